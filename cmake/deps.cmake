@@ -1,0 +1,16 @@
+# Third-party libraries, all from Debian packages (scripts/install-deps.sh).
+# Each pkg-config module becomes an imported target PkgConfig::<NAME>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+foreach(mod zlib minizip expat icu-uc icu-i18n re2 libcurl nettle libjpeg libmspack gumbo)
+  string(TOUPPER ${mod} var)
+  string(REPLACE "-" "_" var ${var})
+  pkg_check_modules(${var} REQUIRED IMPORTED_TARGET ${mod})
+endforeach()
+find_package(nlohmann_json 3 REQUIRED)
+if(VOSTREL_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(VOSTREL_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,23 @@
+// Every cap the library applies to untrusted input, in one place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace common::limits {
+
+// Decoded size of one PDF stream, all filters of a chain together.
+inline constexpr std::uint64_t kMaxDecodedStream = 512ull << 20;
+// Samples of one decoded image (width x height x components).
+inline constexpr std::uint64_t kMaxImageSamples = 1ull << 28;
+// Nesting of PDF arrays and dictionaries.
+inline constexpr int kMaxObjectNesting = 512;
+// Body of a downloaded ".zip" (other extensions use the configured maximum).
+inline constexpr std::uint64_t kMaxZipDownload = 4ull << 30;
+// Longest file extension a host may ask a download to use.
+inline constexpr std::size_t kMaxDownloadExtension = 16;
+// Memory libjpeg-turbo may use for one image, and its progressive scan limit.
+inline constexpr long kMaxJpegMemory = 512l << 20;
+inline constexpr int kMaxJpegScans = 1000;
+
+}  // namespace common::limits
