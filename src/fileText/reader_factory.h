@@ -1,0 +1,31 @@
+// One constructor per reader. A reader not built yet returns nullptr, which
+// the dispatcher reports as an unsupported format (code 5). Registering a
+// reader is a one-line edit of its function in reader_factory.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "config/base_config.h"
+#include "fileText/text_reader.h"
+
+namespace fileText {
+
+std::unique_ptr<TextReader> MakePdfText();
+std::unique_ptr<TextReader> MakeRtfText();
+std::unique_ptr<TextReader> MakeOfdText();
+std::unique_ptr<TextReader> MakeHtmlReader();
+std::unique_ptr<TextReader> MakeMhtText();
+std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig& cfg);  // TempPath, EmlItemsCount
+std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig& cfg);  // TempPath
+std::unique_ptr<TextReader> MakeZipText(const config::BaseConfig& cfg);  // TempPath, ZipItemsCount, MaxSizeOfFileText
+std::unique_ptr<TextReader> MakeMindText();
+std::unique_ptr<TextReader> MakeDocText();
+std::unique_ptr<TextReader> MakeDocxText(const std::string& suffix);  // the lower-cased extension
+std::unique_ptr<TextReader> MakePptReader();
+std::unique_ptr<TextReader> MakePptxText();
+std::unique_ptr<TextReader> MakeXlsText();
+std::unique_ptr<TextReader> MakeXlsxText();
+std::unique_ptr<TextReader> MakeXText(const config::BaseConfig& cfg);  // TextFileExt
+
+}  // namespace fileText
