@@ -6,8 +6,13 @@
 #include <string>
 
 #include "fileText/file_text.h"
+#include "fileText/reader_factory.h"
 
 namespace fileText {
+
+// Which reader TextInterface makes for the path (by extension and, with
+// `sniff`, by the first bytes for the Office families).
+ReaderKind ChooseReader(const std::string& path, bool sniff, const config::BaseConfig& cfg);
 
 // Runs `body`; anything it throws becomes code 1 with an empty text and the
 // message "runtime error - " + what() for a std::exception, or "error - " and

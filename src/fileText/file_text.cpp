@@ -38,36 +38,36 @@ Family familyOf(std::string_view ext) {
   return Family::kNone;
 }
 
-std::unique_ptr<TextReader> officeByType(Family family, FileType type, const std::string& ext) {
+ReaderKind officeByType(Family family, FileType type) {
   switch (type) {
     case kTypeCompound:
-      if (family == Family::kWord) return MakeDocText();
-      if (family == Family::kPresentation) return MakePptReader();
-      return MakeXlsText();
+      if (family == Family::kWord) return ReaderKind::kDoc;
+      if (family == Family::kPresentation) return ReaderKind::kPpt;
+      return ReaderKind::kXls;
     case kTypeZip:
-      if (family == Family::kWord) return MakeDocxText(ext);
-      if (family == Family::kPresentation) return MakePptxText();
-      return MakeXlsxText();
+      if (family == Family::kWord) return ReaderKind::kDocx;
+      if (family == Family::kPresentation) return ReaderKind::kPptx;
+      return ReaderKind::kXlsx;
     case kTypeHtml:
-      return MakeHtmlReader();
+      return ReaderKind::kHtml;
     case kTypeOther:
       break;
   }
-  return nullptr;
+  return ReaderKind::kNone;
 }
 
-std::unique_ptr<TextReader> officeByExtension(Family family, const std::string& ext) {
+ReaderKind officeByExtension(Family family, const std::string& ext) {
   switch (family) {
     case Family::kWord:
-      return (ext == ".doc" || ext == ".wps") ? MakeDocText() : MakeDocxText(ext);
+      return (ext == ".doc" || ext == ".wps") ? ReaderKind::kDoc : ReaderKind::kDocx;
     case Family::kPresentation:
-      return (ext == ".ppt" || ext == ".dps") ? MakePptReader() : MakePptxText();
+      return (ext == ".ppt" || ext == ".dps") ? ReaderKind::kPpt : ReaderKind::kPptx;
     case Family::kSpreadsheet:
-      return (ext == ".xls" || ext == ".et") ? MakeXlsText() : MakeXlsxText();
+      return (ext == ".xls" || ext == ".et") ? ReaderKind::kXls : ReaderKind::kXlsx;
     case Family::kNone:
       break;
   }
-  return nullptr;
+  return ReaderKind::kNone;
 }
 
 Conversion failure(int code, common::Error error) {
@@ -98,6 +98,52 @@ std::string describeCurrentException() {
 
 }  // namespace
 
+const char* ReaderKindName(ReaderKind kind) {
+  switch (kind) {
+    case ReaderKind::kNone: return "none";
+    case ReaderKind::kPdf: return "PdfText";
+    case ReaderKind::kRtf: return "RtfText";
+    case ReaderKind::kOfd: return "OfdText";
+    case ReaderKind::kHtml: return "HtmlReader";
+    case ReaderKind::kMht: return "MhtText";
+    case ReaderKind::kEml: return "EmlText";
+    case ReaderKind::kChm: return "ChmText";
+    case ReaderKind::kZip: return "ZipText";
+    case ReaderKind::kMind: return "MindText";
+    case ReaderKind::kDoc: return "DocText";
+    case ReaderKind::kDocx: return "DocxText";
+    case ReaderKind::kPpt: return "PptReader";
+    case ReaderKind::kPptx: return "PptxText";
+    case ReaderKind::kXls: return "XlsText";
+    case ReaderKind::kXlsx: return "XlsxText";
+    case ReaderKind::kText: return "XText";
+  }
+  return "none";
+}
+
+std::unique_ptr<TextReader> MakeReader(ReaderKind kind, const std::string& ext, const config::BaseConfig& cfg) {
+  switch (kind) {
+    case ReaderKind::kNone: return nullptr;
+    case ReaderKind::kPdf: return MakePdfText();
+    case ReaderKind::kRtf: return MakeRtfText();
+    case ReaderKind::kOfd: return MakeOfdText();
+    case ReaderKind::kHtml: return MakeHtmlReader();
+    case ReaderKind::kMht: return MakeMhtText();
+    case ReaderKind::kEml: return MakeEmlText(cfg);
+    case ReaderKind::kChm: return MakeChmText(cfg);
+    case ReaderKind::kZip: return MakeZipText(cfg);
+    case ReaderKind::kMind: return MakeMindText();
+    case ReaderKind::kDoc: return MakeDocText();
+    case ReaderKind::kDocx: return MakeDocxText(ext);
+    case ReaderKind::kPpt: return MakePptReader();
+    case ReaderKind::kPptx: return MakePptxText();
+    case ReaderKind::kXls: return MakeXlsText();
+    case ReaderKind::kXlsx: return MakeXlsxText();
+    case ReaderKind::kText: return MakeXText(cfg);
+  }
+  return nullptr;
+}
+
 std::string Extension(std::string_view path) {
   for (std::size_t i = path.size(); i > 0; --i) {
     char c = path[i - 1];
@@ -113,25 +159,29 @@ std::string Extension(std::string_view path) {
   return std::string();
 }
 
-std::unique_ptr<TextReader> TextInterface(const std::string& path, bool sniff, const config::BaseConfig& cfg) {
+ReaderKind ChooseReader(const std::string& path, bool sniff, const config::BaseConfig& cfg) {
   std::string ext = Extension(path);
-  if (ext == ".pdf") return MakePdfText();
-  if (ext == ".rtf") return MakeRtfText();
-  if (ext == ".ofd") return MakeOfdText();
-  if (ext == ".htm" || ext == ".html") return MakeHtmlReader();
-  if (ext == ".mht" || ext == ".mhtml") return MakeMhtText();
-  if (ext == ".eml") return MakeEmlText(cfg);
-  if (ext == ".chm") return MakeChmText(cfg);
-  if (ext == ".zip") return MakeZipText(cfg);
-  if (ext == ".emmx" || ext == ".xmind" || ext == ".gmind") return MakeMindText();
+  if (ext == ".pdf") return ReaderKind::kPdf;  // never sniffed
+  if (ext == ".rtf") return ReaderKind::kRtf;
+  if (ext == ".ofd") return ReaderKind::kOfd;
+  if (ext == ".htm" || ext == ".html") return ReaderKind::kHtml;
+  if (ext == ".mht" || ext == ".mhtml") return ReaderKind::kMht;
+  if (ext == ".eml") return ReaderKind::kEml;
+  if (ext == ".chm") return ReaderKind::kChm;
+  if (ext == ".zip") return ReaderKind::kZip;
+  if (ext == ".emmx" || ext == ".xmind" || ext == ".gmind") return ReaderKind::kMind;
   Family family = familyOf(ext);
   if (family != Family::kNone) {
     if (!sniff) return officeByExtension(family, ext);
-    auto type = GetFileType(path);
-    return officeByType(family, type.ok() ? *type : kTypeOther, ext);
+    auto type = GetFileType(path);  // an unreadable file counts as "other"
+    return officeByType(family, type.ok() ? *type : kTypeOther);
   }
-  if (std::find(cfg.TextFileExt.begin(), cfg.TextFileExt.end(), ext) != cfg.TextFileExt.end()) return MakeXText(cfg);
-  return nullptr;
+  if (IsTextFile(path, cfg)) return ReaderKind::kText;
+  return ReaderKind::kNone;
+}
+
+std::unique_ptr<TextReader> TextInterface(const std::string& path, bool sniff, const config::BaseConfig& cfg) {
+  return MakeReader(ChooseReader(path, sniff, cfg), Extension(path), cfg);
 }
 
 common::Result<FileType> GetFileType(const std::string& path) {

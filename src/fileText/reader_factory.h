@@ -11,6 +11,19 @@
 
 namespace fileText {
 
+// The readers the dispatcher can choose.
+enum class ReaderKind {
+  kNone, kPdf, kRtf, kOfd, kHtml, kMht, kEml, kChm, kZip, kMind,
+  kDoc, kDocx, kPpt, kPptx, kXls, kXlsx, kText,
+};
+
+// The reader's type name ("PdfText", "HtmlReader", ...; "none").
+const char* ReaderKindName(ReaderKind kind);
+
+// A new reader of the kind; `ext` is the lower-cased extension (DocxText
+// keeps it). nullptr for kNone and for readers not built yet.
+std::unique_ptr<TextReader> MakeReader(ReaderKind kind, const std::string& ext, const config::BaseConfig& cfg);
+
 std::unique_ptr<TextReader> MakePdfText();
 std::unique_ptr<TextReader> MakeRtfText();
 std::unique_ptr<TextReader> MakeOfdText();
