@@ -1,0 +1,131 @@
+// Synchronous conversion of local files, the last-error store, Ver, LogTest.
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "library.h"
+
+namespace accept {
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+class Convert : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    Lib().Load((dir() + "tmp").c_str());
+  }
+};
+
+TEST_F(Convert, TextFileComesBackAsItsText) {
+  const std::string text = "first line\nzweite Zeile: \xC3\xA4\xC3\xB6\xC3\xBC\n\xE4\xB8\xAD\xE6\x96\x87\n";
+  WriteFile(dir() + "a.txt", text);
+  EXPECT_EQ(ToStdString((dir() + "a.txt").c_str()), text);
+  // Upper-case extensions are lower-cased before the lookup.
+  WriteFile(dir() + "B.TXT", "upper");
+  EXPECT_EQ(ToStdString((dir() + "B.TXT").c_str()), "upper");
+  EXPECT_EQ(Lib().LastErr(), nullptr);
+}
+
+TEST_F(Convert, FailuresGiveTheirCodeAndMessage) {
+  struct Case {
+    std::string path;
+    std::string result;
+    std::string message;
+  };
+  WriteFile(dir() + "data.xyz", "unknown format");
+  const Case cases[] = {
+      // Paths keep "/" and are shown as given.
+      {dir() + "sub/missing.txt", "@ErrCode:2", "Open \"" + dir() + "sub/missing.txt\" error!"},
+      {"", "@ErrCode:2", "Open \"\" error!"},
+      {dir() + "data.xyz", "@ErrCode:5", "a unsupported file format!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ToStdString(c.path.c_str()), c.result);
+    EXPECT_EQ(LastErrText(), c.message);
+  }
+  EXPECT_EQ(ToStdString(nullptr), "@ErrCode:2");
+  EXPECT_EQ(LastErrText(), "Open \"\" error!");
+}
+
+TEST_F(Convert, LastErrKeepsTheLatestFailureAndHandsOutCopies) {
+  EXPECT_EQ(Lib().LastErr(), nullptr);
+  WriteFile(dir() + "ok.txt", "fine");
+  EXPECT_EQ(ToStdString("nope.txt"), "@ErrCode:2");
+  EXPECT_EQ(ToStdString((dir() + "ok.txt").c_str()), "fine");
+  // A success does not clear it, nor does reading it.
+  const char* first = Lib().LastErr();
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first, "Open \"nope.txt\" error!");
+  const char* second = Lib().LastErr();  // frees `first`; do not touch it again
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_STREQ(second, "Open \"nope.txt\" error!");
+  // The later failure wins.
+  EXPECT_EQ(ToStdString("other.txt"), "@ErrCode:2");
+  EXPECT_EQ(LastErrText(), "Open \"other.txt\" error!");
+}
+
+TEST_F(Convert, ToTextFileWritesByteOrderMarkAndText) {
+  WriteFile(dir() + "in.txt", "hello\n");
+  EXPECT_EQ(Lib().ToTextFile((dir() + "in.txt").c_str(), (dir() + "out.txt").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir() + "out.txt"), kBom + "hello\n");
+  // An existing output file is replaced.
+  WriteFile(dir() + "in.txt", "x");
+  EXPECT_EQ(Lib().ToTextFile((dir() + "in.txt").c_str(), (dir() + "out.txt").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir() + "out.txt"), kBom + "x");
+  EXPECT_EQ(Lib().LastErr(), nullptr);
+}
+
+TEST_F(Convert, ToTextFileFailures) {
+  WriteFile(dir() + "in.txt", "hello");
+  // Output in a directory that does not exist: 3 with the file system's message.
+  EXPECT_EQ(Lib().ToTextFile((dir() + "in.txt").c_str(), (dir() + "no/dir/out.txt").c_str()), 3);
+  EXPECT_NE(LastErrText(), "<null>");
+  EXPECT_FALSE(std::filesystem::exists(dir() + "no"));
+  // A failed conversion leaves the output alone.
+  WriteFile(dir() + "out.txt", "previous");
+  EXPECT_EQ(Lib().ToTextFile((dir() + "missing.txt").c_str(), (dir() + "out.txt").c_str()), 2);
+  EXPECT_EQ(LastErrText(), "Open \"" + dir() + "missing.txt\" error!");
+  EXPECT_EQ(ReadFile(dir() + "out.txt"), "previous");
+  EXPECT_EQ(Lib().ToTextFile(nullptr, nullptr), 2);
+}
+
+TEST_F(Convert, ZeroByteCutsTheStringButNotTheFile) {
+  const std::string text("ab\0cd", 5);
+  WriteFile(dir() + "nul.txt", text);
+  char* s = Lib().ToString((dir() + "nul.txt").c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(std::strlen(s), 2u);
+  EXPECT_STREQ(s, "ab");
+  Lib().FreeString(s);
+  EXPECT_EQ(Lib().ToTextFile((dir() + "nul.txt").c_str(), (dir() + "out.txt").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir() + "out.txt"), kBom + text);
+}
+
+TEST_F(Convert, VerIsANewStringEachTime) {
+  char* a = Lib().Ver();
+  char* b = Lib().Ver();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_STREQ(a, "Ver:2.1.0");
+  EXPECT_STREQ(b, "Ver:2.1.0");
+  Lib().FreeString(a);
+  Lib().FreeString(b);
+  Lib().FreeString(nullptr);
+}
+
+TEST_F(Convert, LogTestAppendsExactlyTheText) {
+  Lib().LogTest(nullptr, nullptr);
+  Lib().LogTest("", "");
+  EXPECT_EQ(ReadFile(dir() + "log.txt"), kBom + "---null------null---");
+  Lib().LogTest((dir() + "mine.log").c_str(), "one ");
+  Lib().LogTest((dir() + "mine.log").c_str(), "two");
+  EXPECT_EQ(ReadFile(dir() + "mine.log"), kBom + "one two");
+}
+
+}  // namespace
+}  // namespace accept

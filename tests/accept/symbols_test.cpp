@@ -1,0 +1,44 @@
+// The library's dynamic symbol table holds the C interface and nothing else
+// (no C++ runtime, no internal names that could clash with a host's).
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "library.h"
+
+namespace accept {
+namespace {
+
+const std::set<std::string> kInterface = {
+    "Load",        "Unload",        "LastErr",    "Ver",          "ToString",  "ToTextFile",
+    "HttpToString", "HttpToTextFile", "FreeString", "AddTask",      "AddHttpTask", "AsyncMaxProcs",
+    "AsyncStart",  "AsyncStop",     "AsyncState", "AsyncWait",    "LogTest"};
+const std::set<std::string> kAlwaysThere = {"Load",       "Unload",   "LastErr",   "Ver",
+                                            "ToString",   "ToTextFile", "FreeString", "LogTest"};
+
+TEST(Symbols, DynamicSymbolTableHoldsOnlyTheInterface) {
+  if (std::system("command -v nm >/dev/null 2>&1") != 0) GTEST_SKIP() << "nm is not installed";
+  std::string command = std::string("nm -D --defined-only '") + VOSTREL_LIB_PATH + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  ASSERT_EQ(pclose(pipe), 0) << output;
+
+  std::set<std::string> defined;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (!(fields >> address >> type >> name)) continue;
+    defined.insert(name.substr(0, name.find('@')));  // drop any version suffix
+  }
+  for (const std::string& name : defined) EXPECT_TRUE(kInterface.count(name)) << "exported: " << name;
+  for (const std::string& name : kAlwaysThere) EXPECT_TRUE(defined.count(name)) << "missing: " << name;
+}
+
+}  // namespace
+}  // namespace accept
