@@ -2,6 +2,7 @@
 // syntax). Written with an explicit stack; a container met again inside
 // itself (possible only for graphs built in memory) is written as null.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -79,6 +80,9 @@ void appendFloat(std::string& out, double v, bool pdf) {
     // Shortest fixed-point digits that read back as the same value.
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     out.append(buf, res.ptr);
+    // Integral digits beyond the 64-bit range would read back as the
+    // integer 0: keep them a real.
+    if (std::isfinite(v) && (v >= 0x1p63 || v < -0x1p63)) out += ".0";
   } else {
     int n = std::snprintf(buf, sizeof buf, "%f", v);
     if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
