@@ -1,0 +1,27 @@
+// Shared pieces of the byte-level codecs: the output buffer type, the output
+// cap and the errors every codec may return.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/bytes.h"
+#include "common/result.h"
+#include "paglex/core/errors.h"
+
+namespace paglex::core {
+
+// Decoded bytes; a string like the stored bytes of a stream.
+using ByteBuffer = std::string;
+
+inline std::uint8_t* MutableBytes(ByteBuffer& b) { return reinterpret_cast<std::uint8_t*>(b.data()); }
+
+// Decoded output beyond the cap of one stream (all filters of a chain).
+inline const common::ErrorId errDecodedTooLarge{"decoded stream too large"};
+// An image with more samples than the library decodes.
+inline const common::ErrorId errImageTooLarge{"image too large"};
+// Returned by the Flate and LZW codecs for input that ends too early (data
+// without its end marker gives core's errEOF).
+inline const common::ErrorId errUnexpectedEOF{"unexpected EOF"};
+
+}  // namespace paglex::core

@@ -1,0 +1,84 @@
+// The image-only filters: DCTDecode (JPEG), CCITTFaxDecode, JBIG2Decode and
+// JPXDecode (refused).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "paglex/core/filters/decode_params.h"
+#include "paglex/core/filters/stream_encoder.h"
+#include "paglex/internal/jbig2/jbig2.h"
+
+namespace paglex::core {
+
+inline const common::ErrorId errColorType{"color type error"};
+
+class DCTEncoder final : public StreamEncoder {
+ public:
+  std::int32_t ColorComponents = 3;
+  std::int32_t BitsPerComponent = 8;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::int32_t Quality = 75;
+
+  std::string GetFilterName() const override { return "DCTDecode"; }
+  common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
+};
+
+class CCITTFaxEncoder final : public StreamEncoder {
+ public:
+  std::int32_t K = 0;
+  bool EndOfLine = false;
+  bool EncodedByteAlign = false;
+  std::int32_t Columns = 1728;
+  std::int32_t Rows = 0;
+  bool EndOfBlock = true;
+  bool BlackIs1 = false;
+  std::int32_t DamagedRowsBeforeError = 0;
+
+  std::string GetFilterName() const override { return "CCITTFaxDecode"; }
+  // The fax codec's rows packed into bits, each row starting on a new byte.
+  common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
+};
+
+class JBIG2Encoder final : public StreamEncoder {
+ public:
+  std::int32_t ColorComponents = 0;
+  std::int32_t BitsPerComponent = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  internal::jbig2::Globals Globals;  // empty: none
+  bool IsChocolateData = false;
+
+  std::string GetFilterName() const override { return "JBIG2Decode"; }
+  // Sets the image keys that hold direct numbers.
+  void UpdateParams(PdfObjectDictionary* params) override;
+  // The first page's bitmap, rows padded to whole bytes, a 1 bit white.
+  common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
+};
+
+class JPXEncoder final : public StreamEncoder {
+ public:
+  std::string GetFilterName() const override { return "JPXDecode"; }
+  common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes, std::uint64_t) override;
+};
+
+inline std::unique_ptr<DCTEncoder> NewDCTEncoder() { return std::make_unique<DCTEncoder>(); }
+inline std::unique_ptr<CCITTFaxEncoder> NewCCITTFaxEncoder() { return std::make_unique<CCITTFaxEncoder>(); }
+inline std::unique_ptr<JBIG2Encoder> NewJBIG2Encoder() { return std::make_unique<JBIG2Encoder>(); }
+
+// Reads the JPEG header of the stream's bytes, decoded first through
+// `preceding` (the chain before this filter) when given.
+common::Result<std::unique_ptr<DCTEncoder>> newDCTDecoderFromStream(const PdfObjectStream& stream,
+                                                                   StreamEncoder* preceding);
+common::Result<std::unique_ptr<CCITTFaxEncoder>> newCCITTFaxDecoderFromStream(const PdfObjectStream& stream,
+                                                                             std::optional<HandedParams> handed);
+common::Result<std::unique_ptr<JBIG2Encoder>> newJBIG2DecoderFromStream(const PdfObjectStream& stream,
+                                                                       std::optional<HandedParams> handed);
+
+// A JBIG2 process error: "[PagLex] Process: <process> Message: <message>",
+// then ". " and the cause's text (without its own header) when given.
+common::Error Jbig2ProcessError(std::string_view process, std::string_view message,
+                                const common::Error* cause = nullptr);
+
+}  // namespace paglex::core

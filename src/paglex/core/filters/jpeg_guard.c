@@ -1,0 +1,117 @@
+#include "paglex/core/filters/jpeg_guard.h"
+
+#include <setjmp.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <jpeglib.h>
+
+struct guardError {
+  struct jpeg_error_mgr mgr;
+  jmp_buf jump;
+  int status;
+};
+
+struct guardProgress {
+  struct jpeg_progress_mgr mgr;
+  int maxScans;
+};
+
+static void guardErrorExit(j_common_ptr cinfo) {
+  struct guardError* err = (struct guardError*)cinfo->err;
+  err->status = kPaglexJpegLibraryError;
+  longjmp(err->jump, 1);
+}
+
+/* The library never writes to stderr. */
+static void guardOutputMessage(j_common_ptr cinfo) { (void)cinfo; }
+
+static void guardProgressMonitor(j_common_ptr cinfo) {
+  struct guardProgress* progress = (struct guardProgress*)cinfo->progress;
+  if (cinfo->is_decompressor &&
+      ((j_decompress_ptr)cinfo)->input_scan_number > progress->maxScans) {
+    struct guardError* err = (struct guardError*)cinfo->err;
+    err->status = kPaglexJpegTooManyScans;
+    longjmp(err->jump, 1);
+  }
+}
+
+static int layoutOf(J_COLOR_SPACE space) {
+  switch (space) {
+    case JCS_GRAYSCALE: return kPaglexJpegGray;
+    case JCS_RGB:
+    case JCS_YCbCr: return kPaglexJpegRgb;
+    case JCS_CMYK:
+    case JCS_YCCK: return kPaglexJpegCmyk;
+    default: return kPaglexJpegOther;
+  }
+}
+
+int PaglexJpegRun(const unsigned char* data, size_t size, long maxMemory, int maxScans,
+                  unsigned long long maxSamples,
+                  PaglexJpegOutput output, void* ctx, struct PaglexJpegInfo* info,
+                  char message[PAGLEX_JPEG_MESSAGE_MAX]) {
+  struct jpeg_decompress_struct cinfo;
+  struct guardError err;
+  struct guardProgress progress;
+  /* Written after setjmp and read after a jump: volatile. */
+  volatile int status = kPaglexJpegOk;
+
+  memset(&cinfo, 0, sizeof cinfo);
+  memset(info, 0, sizeof *info);
+  message[0] = '\0';
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = guardErrorExit;
+  err.mgr.output_message = guardOutputMessage;
+  err.status = kPaglexJpegOk;
+  if (setjmp(err.jump)) {
+    status = err.status;
+    if (status == kPaglexJpegLibraryError) {
+      char text[JMSG_LENGTH_MAX];
+      err.mgr.format_message((j_common_ptr)&cinfo, text);
+      snprintf(message, PAGLEX_JPEG_MESSAGE_MAX, "%s", text);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return status;
+  }
+  jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = maxMemory;
+  progress.mgr.progress_monitor = guardProgressMonitor;
+  progress.maxScans = maxScans;
+  cinfo.progress = &progress.mgr;
+
+  jpeg_mem_src(&cinfo, data, (unsigned long)size);
+  jpeg_read_header(&cinfo, TRUE);
+  info->width = (int)cinfo.image_width;
+  info->height = (int)cinfo.image_height;
+  info->layout = layoutOf(cinfo.jpeg_color_space);
+  info->ycbcr = cinfo.jpeg_color_space == JCS_YCbCr;
+  info->adobeMarker = cinfo.saw_Adobe_marker;
+  if (info->layout == kPaglexJpegOther) status = kPaglexJpegBadLayout;
+
+  if (status == kPaglexJpegOk && output != NULL &&
+      (unsigned long long)cinfo.image_width * cinfo.image_height * (unsigned)info->layout > maxSamples)
+    status = kPaglexJpegTooLarge;
+  if (status == kPaglexJpegOk && output != NULL) {
+    unsigned char* pixels;
+    size_t stride;
+    cinfo.out_color_space = info->layout == kPaglexJpegGray  ? JCS_GRAYSCALE
+                            : info->layout == kPaglexJpegRgb ? JCS_RGB
+                                                             : JCS_CMYK;
+    jpeg_start_decompress(&cinfo);
+    info->width = (int)cinfo.output_width;
+    info->height = (int)cinfo.output_height;
+    pixels = cinfo.output_components == info->layout ? output(ctx, info) : NULL;
+    if (pixels == NULL) {
+      status = kPaglexJpegRefused;
+    } else {
+      stride = (size_t)cinfo.output_width * (size_t)cinfo.output_components;
+      while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels + (size_t)cinfo.output_scanline * stride;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+      }
+    }
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return status;
+}
