@@ -94,14 +94,15 @@ std::string DetermineEncoding(std::string_view head) {
   if (head.starts_with("\xFF\xFE")) return "utf-16le";
   std::string declared = PrescanMetaCharset(head);
   if (!declared.empty()) return declared;
-  // Drop an incomplete sequence at the end before the UTF-8 check.
-  for (std::size_t i = head.size(); i > 0 && i + 4 > head.size(); --i) {
-    auto b = static_cast<unsigned char>(head[i - 1]);
+  // Drop an incomplete sequence at the end (the sniffed bytes may cut a
+  // character) before the UTF-8 check; a complete one stays and counts.
+  for (std::size_t back = 1; back <= 3 && back <= head.size(); ++back) {
+    auto b = static_cast<unsigned char>(head[head.size() - back]);
     if (b < 0x80) break;
-    if ((b & 0xC0) != 0x80) {
-      head = head.substr(0, i - 1);
-      break;
-    }
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (back < need) head.remove_suffix(back);
+    break;
   }
   bool highBit = std::any_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   if (highBit && common::IsValidUtf8(head)) return "utf-8";
