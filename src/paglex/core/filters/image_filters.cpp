@@ -80,7 +80,10 @@ common::Result<std::unique_ptr<DCTEncoder>> newDCTDecoderFromStream(const PdfObj
 common::Result<ByteBuffer> CCITTFaxEncoder::DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) {
   internal::ccittfax::Encoder options{K,    EndOfLine, EncodedByteAlign, Columns,
                                       Rows, EndOfBlock, BlackIs1,        DamagedRowsBeforeError};
-  auto rows = TRY(options.Decode(encoded));
+  return PackFaxRows(TRY(options.Decode(encoded)), maxOut);
+}
+
+common::Result<ByteBuffer> PackFaxRows(const std::vector<std::vector<std::uint8_t>>& rows, std::uint64_t maxOut) {
   std::uint64_t total = 0;
   for (const auto& row : rows) total += (row.size() + 7) / 8;
   if (total > maxOut) return errDecodedTooLarge;

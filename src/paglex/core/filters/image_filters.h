@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "paglex/core/filters/decode_params.h"
 #include "paglex/core/filters/stream_encoder.h"
@@ -75,6 +76,10 @@ common::Result<std::unique_ptr<CCITTFaxEncoder>> newCCITTFaxDecoderFromStream(co
                                                                              std::optional<HandedParams> handed);
 common::Result<std::unique_ptr<JBIG2Encoder>> newJBIG2DecoderFromStream(const PdfObjectStream& stream,
                                                                        std::optional<HandedParams> handed);
+
+// Packs fax rows of one byte per pixel (0 or 1) into bits, most significant
+// first, each row starting on a new byte.
+common::Result<ByteBuffer> PackFaxRows(const std::vector<std::vector<std::uint8_t>>& rows, std::uint64_t maxOut);
 
 // A JBIG2 process error: "[PagLex] Process: <process> Message: <message>",
 // then ". " and the cause's text (without its own header) when given.

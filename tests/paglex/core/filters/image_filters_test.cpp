@@ -1,0 +1,214 @@
+// The image filters: DCT through libjpeg-turbo, the CCITTFax and JBIG2
+// parameter handling (their codecs are not built yet), JPX refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "paglex/core/filters/filter_factory.h"
+#include "paglex/core/filters/image_filters.h"
+#include "filter_test_util.h"
+
+namespace paglex::core {
+namespace {
+
+using testing::ReadFixture;
+using testing::TestDoc;
+
+std::string outcome(const common::Result<ByteBuffer>& r) { return r.ok() ? *r : "error:" + r.error().Text(); }
+
+std::string toHex(std::string_view data) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : data) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex + ">";
+}
+
+// Every pixel of `out` is within 3 of `pixel`.
+void expectFlat(const std::string& out, std::string_view pixel, std::size_t pixels) {
+  ASSERT_EQ(out.size(), pixel.size() * pixels);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    int got = static_cast<unsigned char>(out[i]), want = static_cast<unsigned char>(pixel[i % pixel.size()]);
+    ASSERT_LE(std::abs(got - want), 3) << "byte " << i;
+  }
+}
+
+TEST(DctFilter, ComponentLayouts) {
+  TestDoc doc;
+  const struct {
+    const char* file;
+    int components;
+    std::string pixel;  // expected decoded pixel
+  } cases[] = {
+      {"gray.jpg", 1, "\x5a"},
+      {"rgb.jpg", 3, "\xc8\x64\x32"},
+      // Inks 10 20 30 40 as stored, under an Adobe marker: Adobe files
+      // store inverted inks, so the stored bytes are 255 minus each ink.
+      {"cmyk.jpg", 4, "\x0a\x14\x1e\x28"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto* stream = doc.Stream("<< /Filter /DCTDecode /Width 99 /ColorSpace /DeviceGray >>", ReadFixture(c.file));
+    auto built = newDCTDecoderFromStream(*stream, nullptr);
+    ASSERT_TRUE(built.ok());
+    EXPECT_EQ((*built)->Width, 16);
+    EXPECT_EQ((*built)->Height, 8);
+    EXPECT_EQ((*built)->ColorComponents, c.components);
+    EXPECT_EQ((*built)->BitsPerComponent, 8);
+    EXPECT_EQ((*built)->Quality, 75);
+    auto out = DecodeStream(*stream);
+    ASSERT_TRUE(out.ok()) << out.error().Text();
+    expectFlat(*out, c.pixel, 16 * 8);
+  }
+}
+
+TEST(DctFilter, CmykWithoutAdobeMarkerHoldsInks) {
+  TestDoc doc;
+  std::string jpeg = ReadFixture("cmyk.jpg");
+  ASSERT_EQ(jpeg.substr(2, 2), "\xff\xee");
+  jpeg.erase(2, 2 + 14);  // the APP14 segment
+  auto out = DecodeStream(*doc.Stream("<< /Filter /DCTDecode >>", jpeg));
+  ASSERT_TRUE(out.ok()) << out.error().Text();
+  expectFlat(*out, "\xf5\xeb\xe1\xd7", 16 * 8);
+}
+
+TEST(DctFilter, HeaderIsReadAfterThePrecedingFilters) {
+  TestDoc doc;
+  std::string jpeg = ReadFixture("gray.jpg");
+  auto out = DecodeStream(*doc.Stream("<< /Filter [/ASCIIHexDecode /DCTDecode] >>", toHex(jpeg)));
+  ASSERT_TRUE(out.ok()) << out.error().Text();
+  expectFlat(*out, "\x5a", 16 * 8);
+}
+
+TEST(DctFilter, Failures) {
+  TestDoc doc;
+  // Not a JPEG: the builder fails before any decoding.
+  auto notJpeg = NewEncoderFromStream(*doc.Stream("<< /Filter /DCTDecode >>", "plain text"));
+  ASSERT_FALSE(notJpeg.ok());
+  EXPECT_NE(notJpeg.error().Text().find("JPEG"), std::string::npos) << notJpeg.error().Text();
+  EXPECT_FALSE(NewEncoderFromStream(*doc.Stream("<< /Filter /DCTDecode >>", "")).ok());
+
+  // 30000 x 30000 in the frame header: refused before pixels are allocated.
+  std::string huge = ReadFixture("gray.jpg");
+  std::size_t sof = huge.find("\xff\xc0");
+  ASSERT_NE(sof, std::string::npos);
+  huge.replace(sof + 5, 4, "\x75\x30\x75\x30");
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /DCTDecode >>", huge))), "error:image too large");
+
+  // Damaged entropy data decodes without a crash (libjpeg pads the image).
+  std::string damaged = ReadFixture("rgb.jpg");
+  for (std::size_t i = damaged.size() / 2; i < damaged.size() - 2; i += 7) damaged[i] ^= 0x5a;
+  auto out = DecodeStream(*doc.Stream("<< /Filter /DCTDecode >>", damaged));
+  if (out.ok()) {
+    EXPECT_EQ(out->size(), 16u * 8 * 3);
+  }
+}
+
+TEST(CcittFilter, Parameters) {
+  TestDoc doc;
+  const struct {
+    const char* dict;
+    const char* expected;  // K EOL align Columns Rows EOB BlackIs1 Damaged, or the error
+  } cases[] = {
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << >> >>", "0 0 0 1728 0 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 10 /Rows 2 >> >>", "-1 0 0 10 2 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /Columns 10.7 /K 1.9 >> >>", "1 0 0 10 0 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /Columns 3 0 R >> >>", "0 0 0 1728 0 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 1 >> >>", "0 0 0 1728 0 1 1 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 true >> >>", "0 0 0 1728 0 1 1 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 4 0 R >> >>", "0 0 0 1728 0 1 1 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 0 /Decode [1 0] >> >>", "0 0 0 1728 0 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /Decode [1 0] >> >>", "0 0 0 1728 0 1 1 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /Decode [0 1] >> >>", "0 0 0 1728 0 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /Decode [1] >> >>", "0 0 0 1728 0 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /Decode [1.0 0] >> >>", "0 0 0 1728 0 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /EndOfLine true /EncodedByteAlign 2 /EndOfBlock false "
+       "/DamagedRowsBeforeError 5 >> >>",
+       "0 1 1 1728 0 0 0 5"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /EndOfBlock 0 >> >>", "0 0 0 1728 0 0 0 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms [<< /K -1 >>] >>", "-1 0 0 1728 0 1 0 0"},
+      {"<< /Filter /CCITTFaxDecode >>", "invalid DecodeParms"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms null >>", "invalid DecodeParms"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms [] >>", "invalid DecodeParms"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms [null] >>", "invalid DecodeParms"},
+  };
+  doc.Add(3, doc.arena.MakeInteger(10));
+  doc.Add(4, doc.arena.MakeBool(true));
+  for (const auto& c : cases) {
+    auto built = newCCITTFaxDecoderFromStream(*doc.Stream(c.dict, ""), std::nullopt);
+    std::string got;
+    if (!built.ok()) {
+      got = built.error().Text();
+    } else {
+      const CCITTFaxEncoder& e = **built;
+      got = std::to_string(e.K) + " " + std::to_string(e.EndOfLine) + " " + std::to_string(e.EncodedByteAlign) +
+            " " + std::to_string(e.Columns) + " " + std::to_string(e.Rows) + " " + std::to_string(e.EndOfBlock) +
+            " " + std::to_string(e.BlackIs1) + " " + std::to_string(e.DamagedRowsBeforeError);
+    }
+    EXPECT_EQ(got, c.expected) << c.dict;
+  }
+  // The fax codec is not built yet.
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 >> >>", "x"))),
+            "error:not supported");
+}
+
+TEST(CcittFilter, RowsPackIntoBits) {
+  // Two rows of ten pixels: two bytes each, the last six bits 0.
+  std::vector<std::vector<std::uint8_t>> rows = {{1, 0, 1, 0, 1, 0, 1, 0, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 1, 1, 0}};
+  EXPECT_EQ(outcome(PackFaxRows(rows, 100)), std::string("\xaa\xc0\x01\x80", 4));
+  EXPECT_EQ(outcome(PackFaxRows(rows, 3)), "error:decoded stream too large");
+}
+
+TEST(Jbig2Filter, Parameters) {
+  TestDoc doc;
+  doc.Add(5, doc.Stream("<< >>", "global segments"));
+  doc.Add(6, doc.Dict("<< /Width 40 >>"));
+  auto build = [&](const char* dict) { return newJBIG2DecoderFromStream(*doc.Stream(dict, "x"), std::nullopt); };
+
+  auto plain = build("<< /Filter /JBIG2Decode /DecodeParms << /Width 10.7 /Height 20 /BitsPerComponent 1 "
+                     "/ColorComponents 1 >> >>");
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ((*plain)->Width, 10);
+  EXPECT_EQ((*plain)->Height, 20);
+  EXPECT_EQ((*plain)->BitsPerComponent, 1);
+  EXPECT_EQ((*plain)->ColorComponents, 1);
+  EXPECT_TRUE((*plain)->Globals.empty());
+
+  auto fromArray = build("<< /Filter /JBIG2Decode /DecodeParms [6 0 R] >>");
+  ASSERT_TRUE(fromArray.ok());
+  EXPECT_EQ((*fromArray)->Width, 40);
+  EXPECT_TRUE(build("<< /Filter /JBIG2Decode /DecodeParms [] >>").ok());
+  EXPECT_TRUE(build("<< /Filter /JBIG2Decode /DecodeParms [<< >> << >>] >>").ok());
+  EXPECT_TRUE(build("<< /Filter /JBIG2Decode /DecodeParms [null] >>").ok());
+  EXPECT_TRUE(build("<< /Filter /JBIG2Decode >>").ok());
+  EXPECT_TRUE(build("<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 7 >> >>").ok());
+
+  auto null = build("<< /Filter /JBIG2Decode /DecodeParms null >>");
+  ASSERT_FALSE(null.ok());
+  EXPECT_EQ(null.error().Text(),
+            "[PagLex] Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectNull");
+  auto ref = build("<< /Filter /JBIG2Decode /DecodeParms 6 0 R >>");
+  ASSERT_FALSE(ref.ok());
+  EXPECT_EQ(ref.error().Text(),
+            "[PagLex] Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectReference");
+
+  // The globals stream goes to the codec, which is not built yet.
+  auto globals = build("<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 5 0 R >> >>");
+  ASSERT_FALSE(globals.ok());
+  EXPECT_EQ(globals.error().Text(),
+            "[PagLex] Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. not supported");
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", "x"))), "error:not supported");
+}
+
+TEST(Jbig2Filter, ProcessErrorWrapsAnotherOnce) {
+  common::Error inner = Jbig2ProcessError("DecodeGlobals", "no global segments found");
+  EXPECT_EQ(Jbig2ProcessError("newJBIG2DecoderFromStream", "corrupted jbig2 encoded data", &inner).Text(),
+            "[PagLex] Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. Process: "
+            "DecodeGlobals Message: no global segments found");
+}
+
+}  // namespace
+}  // namespace paglex::core
