@@ -20,4 +20,7 @@ inline constexpr std::size_t kMaxDownloadExtension = 16;
 inline constexpr long kMaxJpegMemory = 512l << 20;
 inline constexpr int kMaxJpegScans = 1000;
 
+// "baseconfig.json": a small record; a larger file is not read.
+inline constexpr std::size_t kMaxConfigFileBytes = 16u << 20;
+
 }  // namespace common::limits

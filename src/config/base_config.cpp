@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/limits.h"
+
 namespace config {
 namespace {
 
@@ -14,8 +16,6 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr const char* kFileName = "baseconfig.json";
-// The file holds a small record; anything this large is not ours.
-constexpr long kMaxFileBytes = 16 << 20;
 
 std::string lowerAscii(std::string s) {
   for (char& c : s) {
@@ -113,9 +113,9 @@ std::optional<std::string> readConfigFile() {
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
     text.append(buf, n);
-    if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) break;
+    if (text.size() > common::limits::kMaxConfigFileBytes) break;
   }
-  bool failed = std::ferror(f) != 0 || text.size() > static_cast<std::size_t>(kMaxFileBytes);
+  bool failed = std::ferror(f) != 0 || text.size() > common::limits::kMaxConfigFileBytes;
   std::fclose(f);
   if (failed) return std::nullopt;
   return text;
