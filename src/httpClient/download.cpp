@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -56,6 +57,7 @@ struct Transfer {
   std::uint64_t written = 0;
   std::uint64_t cap = 0;
   bool tooLarge = false;
+  std::uint64_t seen = 0;  // bytes that had arrived when the cap stopped the body
   int writeErrno = 0;
 
   // Limits libcurl has no option for, checked from the progress callback.
@@ -73,6 +75,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   size_t n = size * count;
   if (n > t->cap - t->written) {
     t->tooLarge = true;
+    t->seen = t->written + n;
     return 0;  // not all taken: libcurl stops the transfer
   }
   size_t done = 0;
@@ -148,7 +151,8 @@ struct FdCloser {
 }  // namespace
 
 common::Result<std::int64_t> GetLagerHttpFile(const std::string& url, const std::string& filePath,
-                                              const HttpClientConfig& settings, std::uint64_t maxBodyBytes) {
+                                              const HttpClientConfig& settings, std::uint64_t maxBodyBytes,
+                                              std::uint64_t* bodySize) {
   auto fail = [&url](const std::string& detail) { return common::Error("Get \"" + url + "\": " + detail); };
   if (!hasHttpScheme(url)) {
     auto colon = url.find(':');
@@ -226,11 +230,16 @@ common::Result<std::int64_t> GetLagerHttpFile(const std::string& url, const std:
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
   CURLcode res = curl_easy_perform(c);
+  curl_off_t declared = -1;
+  curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
   curl.reset();  // drops the connection
   closer.fd = -1;
   bool closeFailed = ::close(fd) != 0;
 
-  if (t.tooLarge) return common::Error(errBodyTooLarge);
+  if (t.tooLarge) {
+    if (bodySize != nullptr) *bodySize = std::max(t.seen, declared > 0 ? static_cast<std::uint64_t>(declared) : 0);
+    return common::Error(errBodyTooLarge);
+  }
   if (t.writeErrno != 0) return fail("write " + filePath + ": " + std::strerror(t.writeErrno));
   if (!t.abortReason.empty()) return fail(t.abortReason);
   if (res != CURLE_OK) return fail(errorText[0] != '\0' ? errorText : curl_easy_strerror(res));

@@ -19,9 +19,12 @@ inline const common::ErrorId errBodyTooLarge{"http body is larger than the maxim
 // settings.Params set "Accept-Encoding", certificate checks on, the time-outs
 // of `settings` (zero or negative: no limit; `Timeout` bounds the whole
 // exchange). The body stops with errBodyTooLarge past `maxBodyBytes`.
-// Returns the number of bytes written.
+// Returns the number of bytes written. When the cap stops the body and
+// `bodySize` is given, it receives the size the server declared, or else the
+// bytes that had arrived.
 common::Result<std::int64_t> GetLagerHttpFile(const std::string& url, const std::string& filePath,
                                               const HttpClientConfig& settings,
-                                              std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max());
+                                              std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max(),
+                                              std::uint64_t* bodySize = nullptr);
 
 }  // namespace httpClient

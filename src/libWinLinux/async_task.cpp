@@ -195,8 +195,11 @@ void AsyncTask::runAllTask(int limit) {
       workers.emplace_back();
       startWorker(std::move(*task), workers.size() - 1);
     }
+    // A stop takes effect before the runner waits for a report and before it
+    // starts a worker: tasks not taken stay queued for the next start.
     while (runningCount > 0 && !stopAsked()) {
       size_t slot = awaitOne();
+      if (stopAsked()) break;
       auto task = getTask();
       if (!task) break;
       startWorker(std::move(*task), slot);

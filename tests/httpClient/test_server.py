@@ -20,6 +20,14 @@ import time
 import urllib.parse
 
 PORTS = {}
+GATES = {}
+GATES_LOCK = threading.Lock()
+ARRIVED = set()
+
+
+def gate(name):
+    with GATES_LOCK:
+        return GATES.setdefault(name, threading.Event())
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -75,6 +83,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send_body(302, b"", extra=[("Location", "/redirect/%d" % (n - 1))])
         elif path == "/to-other-port":
             self.send_body(302, b"", extra=[("Location", "http://127.0.0.1:%d/echo" % PORTS["http2"])])
+        elif path.startswith("/hold/"):
+            # Answers only once /release/<name> was asked (or after 60 s).
+            name = path[len("/hold/"):]
+            with GATES_LOCK:
+                ARRIVED.add(name)
+            gate(name).wait(60)
+            self.send_body(200, b"held text\n")
+        elif path.startswith("/arrived/"):
+            with GATES_LOCK:
+                seen = path[len("/arrived/"):] in ARRIVED
+            self.send_body(200, b"yes" if seen else b"no")
+        elif path.startswith("/release/"):
+            gate(path[len("/release/"):]).set()
+            self.send_body(200, b"released\n")
         elif path == "/to-file":
             self.send_body(302, b"", extra=[("Location", "file:///etc/passwd")])
         elif path.startswith("/echo"):
