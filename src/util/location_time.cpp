@@ -26,7 +26,21 @@ std::unique_ptr<icu::TimeZone> makeZone(std::string_view tz) {
   return zone;
 }
 
-// The tz database abbreviation ("CST", "EDT"), or "" when it has none.
+// A numeric abbreviation as the tz database writes them ("+04", "-0330").
+std::string numericAbbreviation(std::int32_t offsetSeconds) {
+  std::int32_t minutes = offsetSeconds / 60;
+  std::string out = minutes < 0 ? "-" : "+";
+  if (minutes < 0) minutes = -minutes;
+  auto two = [&out](std::int32_t v) {
+    out += static_cast<char>('0' + v / 10 % 10);
+    out += static_cast<char>('0' + v % 10);
+  };
+  two(minutes / 60);
+  if (minutes % 60 != 0) two(minutes % 60);
+  return out;
+}
+
+// The tz database abbreviation ("CST", "EDT"), or "" when ICU has none.
 std::string abbreviation(const icu::TimeZone& zone, UDate when, bool daylight) {
   UErrorCode status = U_ZERO_ERROR;
   static const std::unique_ptr<icu::TimeZoneNames> names(
@@ -49,39 +63,51 @@ std::string abbreviation(const icu::TimeZone& zone, UDate when, bool daylight) {
   return out;
 }
 
-CivilTime civil(std::chrono::system_clock::time_point t, const icu::TimeZone& zone) {
-  using namespace std::chrono;
-  auto ns = duration_cast<nanoseconds>(t.time_since_epoch()).count();
-  std::int64_t secs = ns / 1000000000;
-  std::int64_t frac = ns % 1000000000;
+// Whole seconds since the epoch and the nanoseconds after them.
+void splitTime(std::chrono::system_clock::time_point t, std::int64_t& secs, std::int64_t& frac) {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  secs = ns / 1000000000;
+  frac = ns % 1000000000;
   if (frac < 0) {
     frac += 1000000000;
     --secs;
   }
+}
+
+CivilTime civil(std::chrono::system_clock::time_point t, const icu::TimeZone& zone) {
+  std::int64_t secs, frac;
+  splitTime(t, secs, frac);
   UDate when = static_cast<double>(secs) * 1000.0 + static_cast<double>(frac / 1000000);
   int32_t raw = 0, dst = 0;
   UErrorCode status = U_ZERO_ERROR;
   zone.getOffset(when, false, raw, dst, status);
   if (U_FAILURE(status)) raw = dst = 0;
-  return CivilFromUnix(secs, static_cast<int>(frac), (raw + dst) / 1000, abbreviation(zone, when, dst != 0));
+  std::int32_t offset = (raw + dst) / 1000;
+  std::string abbr = abbreviation(zone, when, dst != 0);
+  if (abbr.empty()) abbr = numericAbbreviation(offset);
+  return CivilFromUnix(secs, static_cast<int>(frac), offset, std::move(abbr));
 }
 
 }  // namespace
 
 bool KnownTimeZone(std::string_view tz) { return makeZone(tz) != nullptr; }
 
-std::string LocationTimeString(std::chrono::system_clock::time_point t, std::string_view tz, std::string_view layout) {
+std::string LocationTimeString(std::chrono::system_clock::time_point t, std::string_view tz, std::string_view layout,
+                               std::optional<std::int32_t> ownOffsetSeconds) {
   auto zone = makeZone(tz);
-  if (!zone) {
-    std::unique_ptr<icu::TimeZone> local(icu::TimeZone::createDefault());
-    return FormatLayout(civil(t, *local), kDefaultLayout);
+  if (zone) return FormatLayout(civil(t, *zone), layout);
+  if (ownOffsetSeconds) {
+    std::int64_t secs, frac;
+    splitTime(t, secs, frac);
+    return FormatLayout(CivilFromUnix(secs, static_cast<int>(frac), *ownOffsetSeconds, ""), kDefaultLayout);
   }
-  return FormatLayout(civil(t, *zone), layout);
+  std::unique_ptr<icu::TimeZone> local(icu::TimeZone::createDefault());
+  return FormatLayout(civil(t, *local), kDefaultLayout);
 }
 
-std::string LocationTimeString(std::chrono::system_clock::time_point t) {
+std::string LocationTimeString(std::chrono::system_clock::time_point t, std::optional<std::int32_t> ownOffsetSeconds) {
   auto cfg = config::Current();
-  return LocationTimeString(t, cfg->Tz, cfg->TimeFormat);
+  return LocationTimeString(t, cfg->Tz, cfg->TimeFormat, ownOffsetSeconds);
 }
 
 }  // namespace util

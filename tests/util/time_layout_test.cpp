@@ -65,6 +65,8 @@ TEST(LocationTimeString, UnknownZoneUsesSystemZoneAndDefaultLayout) {
   std::string local = util::LocationTimeString(t, "Local", "2006-01-02 15:04:05");
   EXPECT_EQ(util::LocationTimeString(t, "Nowhere/Atlantis", "Jan 2 (ignored)"), local);
   EXPECT_FALSE(util::KnownTimeZone("Nowhere/Atlantis"));
+  // A time given with its own offset keeps that offset.
+  EXPECT_EQ(util::LocationTimeString(t, "Nowhere/Atlantis", "MST", 2 * 3600), "2024-07-03 11:46:40");
   EXPECT_TRUE(util::KnownTimeZone("Europe/Berlin"));
 }
 
