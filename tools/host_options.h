@@ -12,6 +12,12 @@ struct HostOptions {
   std::string tmp;                  // --tmp DIR: the Load argument; empty: a fresh directory
   std::string output;               // -o FILE: write through ToTextFile instead of stdout
   std::vector<std::string> inputs;  // the files to convert
+  std::string url;                  // --url URL: convert a download instead of files
+  std::string ext;                  // --ext .EXT: the download's extension (empty: the URL's)
+  int timeoutMs = 0;                // --timeout MS: the download's limit (0: none)
+  std::string params;               // --params JSON: request headers and cookies
+  std::string batchDir;             // --batch OUTDIR: convert the files through the queue
+  int jobs = 1;                     // --jobs N: the queue's workers
   bool help = false;
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "host_modes.h"
 #include "host_options.h"
 #include "vostrel_library.h"
 
@@ -118,9 +119,15 @@ int main(int argc, char** argv) {
 
   api.Load(tmp.path().c_str());
   int status = 0;
-  for (const std::string& input : options.inputs) {
-    int code = convertOne(api, options, input);
-    if (status == 0) status = code;
+  if (!options.url.empty()) {
+    status = host::RunUrl(library, options);
+  } else if (!options.batchDir.empty()) {
+    status = host::RunBatch(library, options);
+  } else {
+    for (const std::string& input : options.inputs) {
+      int code = convertOne(api, options, input);
+      if (status == 0) status = code;
+    }
   }
   api.Unload();
   std::cout.flush();
