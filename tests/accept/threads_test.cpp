@@ -83,5 +83,30 @@ TEST_F(Threads, ConcurrentToTextFileWritesEveryFileWhole) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
+// Hosts must not do this, but a server that gets it wrong must not crash:
+// a conversion racing with Unload/Load either works or reports "not loaded".
+TEST_F(Threads, ConversionsRacingWithReloadNeverCrash) {
+  const std::string path = inputs_[0];
+  const std::string expected = ToStdString(path.c_str());
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      while (!done) {
+        std::string got = ToStdString(path.c_str());
+        if (got != expected && got != "<null>") ++wrong;
+      }
+    });
+  }
+  for (int i = 0; i < 50; ++i) {
+    Lib().Unload();
+    Lib().Load((dir() + "tmp").c_str());
+  }
+  done = true;
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 }  // namespace
 }  // namespace accept
