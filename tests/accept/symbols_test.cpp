@@ -15,8 +15,6 @@ const std::set<std::string> kInterface = {
     "Load",        "Unload",        "LastErr",    "Ver",          "ToString",  "ToTextFile",
     "HttpToString", "HttpToTextFile", "FreeString", "AddTask",      "AddHttpTask", "AsyncMaxProcs",
     "AsyncStart",  "AsyncStop",     "AsyncState", "AsyncWait",    "LogTest"};
-const std::set<std::string> kAlwaysThere = {"Load",       "Unload",   "LastErr",   "Ver",
-                                            "ToString",   "ToTextFile", "FreeString", "LogTest"};
 
 TEST(Symbols, DynamicSymbolTableHoldsOnlyTheInterface) {
   if (std::system("command -v nm >/dev/null 2>&1") != 0) GTEST_SKIP() << "nm is not installed";
@@ -37,7 +35,7 @@ TEST(Symbols, DynamicSymbolTableHoldsOnlyTheInterface) {
     defined.insert(name.substr(0, name.find('@')));  // drop any version suffix
   }
   for (const std::string& name : defined) EXPECT_TRUE(kInterface.count(name)) << "exported: " << name;
-  for (const std::string& name : kAlwaysThere) EXPECT_TRUE(defined.count(name)) << "missing: " << name;
+  for (const std::string& name : kInterface) EXPECT_TRUE(defined.count(name)) << "missing: " << name;
 }
 
 }  // namespace
