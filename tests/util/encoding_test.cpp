@@ -156,6 +156,15 @@ TEST(DecodeToUtf8, IcuBackedAndSpecialEncodings) {
   auto euckr = util::DecodeToUtf8("\xC7\xD1", "euc-kr");
   ASSERT_TRUE(euckr.ok());
   EXPECT_EQ(*euckr, "\xED\x95\x9C");
+  for (const auto& [bytes, name] : std::initializer_list<std::pair<std::string, const char*>>{
+           {"\xC6\xFC\xCB\xDC", "euc-jp"},
+           {"\x1B$BF|K\\\x1B(B", "iso-2022-jp"},
+           {"\xA4\xE9\xA5\xBB", "big5"},
+           {"\x93\xFA\x96\x7B", "shift_jis"}}) {
+    auto got = util::DecodeToUtf8(bytes, name);
+    ASSERT_TRUE(got.ok()) << name;
+    EXPECT_EQ(*got, "\xE6\x97\xA5\xE6\x9C\xAC") << name;  // ri ben
+  }
   EXPECT_EQ(*util::DecodeToUtf8("abc", "replacement"), "\xEF\xBF\xBD");
   EXPECT_EQ(*util::DecodeToUtf8("a\xF7", "x-user-defined"), "a\xEF\x9F\xB7");
   EXPECT_FALSE(util::DecodeToUtf8("a", "no-such-encoding").ok());
