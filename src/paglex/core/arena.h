@@ -1,6 +1,7 @@
 // PdfArena: one per document; owns every object of the document. Objects
 // and their containers come from a monotonic memory resource; destroying the
-// arena runs every object's destructor and frees all of it at once, so
+// arena runs the destructors of objects that own other memory (streams,
+// other packages' kinds) and frees all of it at once, so
 // cycles between objects (Parent links, resolved references) are harmless.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "paglex/core/object.h"
@@ -32,9 +34,11 @@ class PdfArena {
   T* New(Args&&... args) {
     void* mem = resource_.allocate(sizeof(T), alignof(T));
     T* obj = ::new (mem) T(std::forward<Args>(args)...);
-    PdfObject* base = obj;
-    base->arenaNext_ = chain_;
-    chain_ = base;
+    if constexpr (!holdsOnlyArenaMemory<T>()) {
+      PdfObject* base = obj;
+      base->arenaNext_ = chain_;
+      chain_ = base;
+    }
     return obj;
   }
 
@@ -79,6 +83,17 @@ class PdfArena {
     std::uint64_t* counter_;
     std::pmr::monotonic_buffer_resource upstream_{64 * 1024};
   };
+
+  // Kinds whose members keep memory only in the arena: their destructors
+  // would free nothing, so they are not run.
+  template <typename T>
+  static constexpr bool holdsOnlyArenaMemory() {
+    return std::is_same_v<T, PdfObjectBool> || std::is_same_v<T, PdfObjectInteger> ||
+           std::is_same_v<T, PdfObjectFloat> || std::is_same_v<T, PdfObjectName> ||
+           std::is_same_v<T, PdfObjectString> || std::is_same_v<T, PdfObjectArray> ||
+           std::is_same_v<T, PdfObjectDictionary> || std::is_same_v<T, PdfObjectReference> ||
+           std::is_same_v<T, PdfIndirectObject>;
+  }
 
   std::uint64_t bytesAllocated_ = 0;
   countingResource resource_{&bytesAllocated_};

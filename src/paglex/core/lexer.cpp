@@ -36,6 +36,7 @@ int hexValue(char c) {
 // included), or 0 without a match.
 std::size_t matchReference(std::string_view p) {
   std::size_t i = 0, n = p.size();
+  if (n < 5) return 0;  // "N G R" at the least
   while (i < n && isPatternSpace(p[i])) ++i;
   while (i < n && p[i] == '-') ++i;
   for (int group = 0; group < 2; ++group) {
@@ -137,6 +138,8 @@ common::Result<std::size_t> PdfLexer::ReadAtLeast(std::span<std::uint8_t> buf, s
 }
 
 common::Result<std::size_t> PdfLexer::skipSpaces() {
+  int first = reader_->PeekByte();
+  if (first >= 0 && !IsWhiteSpace(static_cast<std::uint8_t>(first))) return std::size_t{0};
   std::size_t count = 0;
   for (;;) {
     std::string_view chunk = reader_->Fill();
@@ -407,8 +410,7 @@ common::Result<PdfObjectDictionary*> PdfLexer::ParseDict() {
   if (reader_->ReadByte() != '<' || reader_->ReadByte() != '<') return common::Error("invalid dict");
   PdfObjectDictionary* dict = arena_->MakeDict();
   for (;;) {
-    (void)skipSpaces();
-    (void)skipComments();
+    (void)skipComments();  // white space and comments
     std::string_view two = reader_->Peek(2);
     if (two.size() < 2) return reader_->Err();
     if (two == ">>") break;
