@@ -1,6 +1,8 @@
 #include "fileText/reader_factory.h"
 
+#include "fileText/doc2txt.h"
 #include "fileText/pdf2txt.h"
+#include "fileText/ppt2txt.h"
 #include "fileText/x2txt.h"
 
 namespace fileText {
@@ -14,9 +16,9 @@ std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig&) { return null
 std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig&) { return nullptr; }
 std::unique_ptr<TextReader> MakeZipText(const config::BaseConfig&) { return nullptr; }
 std::unique_ptr<TextReader> MakeMindText() { return nullptr; }
-std::unique_ptr<TextReader> MakeDocText() { return nullptr; }
+std::unique_ptr<TextReader> MakeDocText() { return std::make_unique<DocText>(); }
 std::unique_ptr<TextReader> MakeDocxText(const std::string&) { return nullptr; }
-std::unique_ptr<TextReader> MakePptReader() { return nullptr; }
+std::unique_ptr<TextReader> MakePptReader() { return std::make_unique<PptReader>(); }
 std::unique_ptr<TextReader> MakePptxText() { return nullptr; }
 std::unique_ptr<TextReader> MakeXlsText() { return nullptr; }
 std::unique_ptr<TextReader> MakeXlsxText() { return nullptr; }

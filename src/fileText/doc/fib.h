@@ -1,0 +1,47 @@
+// The file information block at the start of the "WordDocument" stream: what
+// the text road needs of it.
+#pragma once
+
+#include <cstdint>
+
+#include "common/bytes.h"
+#include "common/result.h"
+
+namespace fileText::doc {
+
+inline const common::ErrorId errFibValidation{"file information block validation failed"};
+inline const common::ErrorId errEncrypted{"the document is encrypted; encrypted Word documents are not supported"};
+
+// Bytes of the stream the FIB is read from.
+inline constexpr std::uint64_t kFibReadSize = 898;
+
+struct fibBase {
+  bool fEncrypted = false;
+  std::uint8_t fWhichTblStm = 0;  // 1: "1Table", 0: "0Table"
+};
+
+struct fibRgLw {
+  std::int32_t ccpText = 0, ccpFtn = 0, ccpHdd = 0, ccpMcr = 0, ccpAtn = 0, ccpEdn = 0, ccpTxbx = 0, ccpHdrTxbx = 0;
+  // The CP at which the document's text ends.
+  std::int64_t cpLength = 0;
+};
+
+struct fibRgFcLcb {
+  std::int32_t fcPlcfFldMom = 0, lcbPlcfFldMom = 0, fcPlcfFldHdr = 0, lcbPlcfFldHdr = 0;
+  std::int32_t fcPlcfFldFtn = 0, lcbPlcfFldFtn = 0, fcPlcfFldAtn = 0, lcbPlcfFldAtn = 0;
+  std::int32_t fcClx = 0, lcbClx = 0;
+};
+
+struct fib {
+  fibBase base;
+  std::uint16_t csw = 0;
+  std::uint16_t cslw = 0;
+  fibRgLw rgLw;
+  std::uint16_t cbRgFcLcb = 0;
+  fibRgFcLcb rgFcLcb;
+};
+
+// Parses the first kFibReadSize bytes of "WordDocument".
+common::Result<fib> getFib(common::ByteView bytes);
+
+}  // namespace fileText::doc

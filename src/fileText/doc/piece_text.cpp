@@ -1,0 +1,82 @@
+#include "fileText/doc/piece_text.h"
+
+#include "common/utf.h"
+
+namespace fileText::doc {
+
+char32_t replaceCompressed(std::uint8_t b) {
+  static constexpr char32_t kHigh[32] = {
+      0x0080, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x008E, 0x008F,  // 0x88
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x009E, 0x0178,  // 0x98
+  };
+  if (b >= 0x80 && b <= 0x9F) return kHigh[b - 0x80];
+  return b;
+}
+
+void FieldState::Mark(char32_t c) {
+  if (c == 0x13) {
+    inInstruction_.push_back(true);
+    ++instructionDepth_;
+  } else if (c == 0x14) {
+    if (!inInstruction_.empty() && inInstruction_.back()) {
+      inInstruction_.back() = false;
+      --instructionDepth_;
+    }
+  } else if (c == 0x15) {
+    if (!inInstruction_.empty()) {
+      if (inInstruction_.back()) --instructionDepth_;
+      inInstruction_.pop_back();
+    }
+  }
+}
+
+namespace {
+
+// Applies the field and control-character rules to one character; returns
+// the character to write, or 0 for none.
+inline char32_t filter(char32_t c, FieldState& fields) {
+  if (c == 0x13 || c == 0x14 || c == 0x15) {
+    fields.Mark(c);
+    return 0;
+  }
+  if (fields.Hidden()) return 0;
+  if (c == 0x07) return 0x20;
+  if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return 0;
+  return c;
+}
+
+}  // namespace
+
+void translateText(common::Bytes bytes, bool compressed, FieldState& fields, std::string& out) {
+  if (compressed) {
+    out.reserve(out.size() + bytes.size());
+    for (std::uint8_t b : bytes) {
+      char32_t c = filter(b, fields);
+      if (c == 0) continue;
+      if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+      } else {
+        common::AppendUtf8(out, replaceCompressed(static_cast<std::uint8_t>(c)));
+      }
+    }
+    return;
+  }
+  // Surrogate pairs are joined within the piece; a lone half is U+FFFD.
+  common::Utf16Decoder dec(out);
+  for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+    auto unit = static_cast<std::uint16_t>(bytes[k] | bytes[k + 1] << 8);
+    char32_t c = filter(unit, fields);
+    if (c == 0) continue;
+    if (c < 0x80) {
+      dec.Flush();
+      out.push_back(static_cast<char>(c));
+    } else {
+      dec.Put(static_cast<std::uint16_t>(c));
+    }
+  }
+  dec.Flush();
+}
+
+}  // namespace fileText::doc

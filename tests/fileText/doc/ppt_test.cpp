@@ -1,0 +1,100 @@
+// The PowerPoint binary reader over generated presentations: text blocks
+// committed and discarded, text atoms, persist directories and user edits,
+// the slide walk, and what ends an extraction.
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "fileText/ppt2txt.h"
+#include "fixture.h"
+
+namespace fileText {
+namespace {
+
+using doc::testing::FixturePath;
+using doc::testing::ReadFixture;
+
+struct TextCase {
+  const char* fixture;
+  const char* text;
+};
+
+TEST(PptTest, TextOfTheWalks) {
+  std::string forty;
+  for (int k = 1; k <= 40; ++k) forty += "\nS" + std::to_string(k) + " ";
+  const TextCase cases[] = {
+      // The document container's text first, then each listed slide.
+      {"ppt_basic.ppt", "\nTitle \nBody \nSlide text "},
+      // Two TextHeaderAtoms with no text between them give one line feed.
+      {"ppt_two_headers.ppt", "\nX "},
+      // Text is committed by StyleTextPropAtom, dropped by MasterTextPropAtom,
+      // and lost when nothing commits it.
+      {"ppt_discard.ppt", "\nKept "},
+      {"ppt_bytes.ppt", "\ncaf\u00E9 "},
+      // Control characters inside a text atom are kept.
+      {"ppt_paragraphs.ppt", "\none\rtwo\vthree "},
+      // Surrogate pairs joined within an atom; a lone half is U+FFFD.
+      {"ppt_unicode.ppt", "\n\u4E2D\U0001F600\uFFFDx "},
+      {"ppt_forty.ppt", forty.c_str()},
+      // Slides found through the second run of a persist directory.
+      {"ppt_runs.ppt", "\nR1 \nR2 \nR3 "},
+      // The newest persist directory wins over the older one.
+      {"ppt_two_edits.ppt", "\nNew version "},
+      // A current user with another magic, or a 32-byte UserEditAtom: no text.
+      {"ppt_bad_magic.ppt", ""},
+      {"ppt_edit32.ppt", ""},
+      // A text atom running past the end stops the walk; earlier text stays.
+      {"ppt_truncated_atom.ppt", "\nFine \nx "},
+      // A user-edit chain that loops ends; the document walk still runs.
+      {"ppt_edit_loop.ppt", "\nDoc "},
+      // Containers nested 3000 deep are walked without recursion.
+      {"ppt_deep.ppt", "\nDeep "},
+      // The main presentation's streams, not those of an embedded one.
+      {"ppt_embedded.ppt", "\nMain deck "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    auto text = PptReader().ToText(FixturePath(c.fixture));
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.text);
+  }
+}
+
+TEST(PptTest, Failures) {
+  const TextCase cases[] = {
+      {"ppt_encrypted.ppt", "the presentation is encrypted; encrypted PowerPoint files are not supported"},
+      {"ppt_no_current_user.ppt", "Current User stream not found"},
+      {"word_hello.doc", "Current User stream not found"},
+      {"cfb_zip.cfb", "new mscfb error (E:mscfb: bad signature; 67324752)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    auto text = PptReader().ToText(FixturePath(c.fixture));
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error().Text(), c.text);
+  }
+}
+
+TEST(PptTest, SequentialSourceIsReadIntoMemory) {
+  std::istringstream in(ReadFixture("ppt_basic.ppt"));
+  auto text = ParsePpt(in);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "\nTitle \nBody \nSlide text ");
+}
+
+TEST(PptTest, LibreOfficePresentation) {
+  auto text = PptReader().ToText(FixturePath("lo_sample.ppt"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  const char* parts[] = {"First slide title ", "Body line one\rBody line two caf\u00E9 ",
+                         "Second slide \u4E2D\u6587\u6807\u9898 ", "Emoji \U0001F600 inside ", "Third slide title ",
+                         "Free text box ", "Speaker notes of slide one ", "Notes of the third slide "};
+  std::size_t at = 0;
+  for (const char* part : parts) {
+    std::size_t found = text->find(part, at);
+    ASSERT_NE(found, std::string::npos) << part;
+    at = found;  // slide order is kept
+  }
+}
+
+}  // namespace
+}  // namespace fileText

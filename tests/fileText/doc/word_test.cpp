@@ -1,0 +1,109 @@
+// The Word binary reader over generated documents: text of the pieces,
+// fields, character mapping, tables and control characters, and every
+// failure of the FIB and the piece table.
+#include <gtest/gtest.h>
+
+#include "fileText/doc/parse_doc.h"
+#include "fileText/doc2txt.h"
+#include "fixture.h"
+
+namespace fileText {
+namespace {
+
+using doc::testing::FixturePath;
+using doc::testing::ReadFixture;
+
+struct TextCase {
+  const char* fixture;
+  const char* text;
+};
+
+TEST(WordTest, TextOfThePieces) {
+  const TextCase cases[] = {
+      {"word_hello.doc", "Hello\r"},
+      // Footnotes follow the main text directly; cpLength = 5 + 5 + 1.
+      {"word_stories.doc", "Main\rFoot\r\r"},
+      // The instruction of a field is dropped and its result kept.
+      {"word_field.doc", "Page 3 end\r"},
+      // A field nested in an instruction: no instruction text leaks out.
+      {"word_field_nested.doc", "AyesB\r"},
+      // A field whose instruction runs on into the next piece.
+      {"word_field_span.doc", "AlinkB\r"},
+      // 8-bit pieces: the Windows-1252 table for 0x80-0x9F, Latin-1 otherwise.
+      {"word_cp1252.doc", "\u201CA\u201D\u00E9\u0080\u008E\u009E\r"},
+      // Cell and row marks become spaces.
+      {"word_table.doc", "a b  \r"},
+      // Controls other than tab, line feed and carriage return are dropped.
+      {"word_controls.doc", "abcde\tf\ngh\r"},
+      // 16-bit pieces: surrogate pairs joined, a lone half becomes U+FFFD.
+      {"word_unicode.doc", "caf\u00E9 \u4E2D\u6587 \U0001F600 \uFFFDx\r"},
+      {"word_mixed.doc", "one \u0434\u0432\u0430 three\r"},
+      {"word_table0.doc", "Zero table\r"},
+      {"word_prc.doc", "Prc ok\r"},
+      {"word_prc_10001.doc", "Many\r"},
+      // The main document's streams, not those of an embedded Word object.
+      {"word_embedded.doc", "Main document text\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    auto text = DocText().ToText(FixturePath(c.fixture));
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.text);
+  }
+}
+
+TEST(WordTest, FailuresAndTheirTexts) {
+  const TextCase cases[] = {
+      {"word_no_worddocument.doc", "Error processing file: WordDocument not found"},
+      {"word_table_missing.doc", "Error processing file: cannot find table stream"},
+      {"word_fib_short.doc", "Error processing file: EOF"},
+      {"word_fib_invalid.doc", "Error processing file: file information block validation failed"},
+      {"word_prc_zero.doc", "Error processing file: Invalid Prc structure"},
+      {"word_prc_10002.doc", "Error processing file: Invalid Prc structure"},
+      {"word_clxt.doc", "Error processing file: expected clxt to be equal 0x02"},
+      {"word_last_cp.doc", "Error processing file: expected last aCP value to equal fib.cpLength (2.8.35)"},
+      {"word_clx_empty.doc", "Error processing file: the piece table is empty"},
+      {"word_clx_overrun.doc", "Error processing file: the piece table runs past the end of the Clx"},
+      {"word_piece_order.doc", "Error processing file: a piece of the piece table ends before it starts"},
+      {"word_encrypted.doc",
+       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
+      // A piece outside "WordDocument": the read error, with no prefix.
+      {"word_piece_outside.doc", "EOF"},
+      {"cfb_zip.cfb", "Error processing file: mscfb: bad signature; 67324752"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    auto text = DocText().ToText(FixturePath(c.fixture));
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error().Text(), c.text);
+  }
+}
+
+TEST(WordTest, MissingFileGivesTheOpenError) {
+  auto text = DocText().ToText(FixturePath("no_such_file.doc"));
+  ASSERT_FALSE(text.ok());
+  EXPECT_NE(text.error().Text().find("no_such_file.doc"), std::string::npos);
+}
+
+TEST(WordTest, SequentialSourceIsReadIntoMemory) {
+  std::istringstream in(ReadFixture("word_hello.doc"));
+  auto text = doc::ParseDoc(in);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "Hello\r");
+}
+
+TEST(WordTest, LibreOfficeDocument) {
+  auto text = DocText().ToText(FixturePath("lo_sample.doc"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  for (const char* part : {"Sample heading\r", "The first paragraph has plain words.\r",
+                           "Latin-1 text: caf\u00E9 na\u00EFve M\u00FCller se\u00F1or.\r",
+                           "CJK text: \u4E2D\u6587\u6D4B\u8BD5 \u65E5\u672C\u8A9E\r", "grin \U0001F600 end.",
+                           "Page field: 1 done.", "Cell one Cell two  Cell three Cell four  ", "Footnote body text.",
+                           "Header line of the sample", "Footer page 1"}) {
+    EXPECT_NE(text->find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(text->find("PAGE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fileText
