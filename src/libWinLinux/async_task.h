@@ -1,7 +1,7 @@
 // The background task queue: tasks wait in `tasks`; one run is carried out
-// by a runner thread that hands them, in queue order, to at most `rn` worker
-// threads at once. Each worker converts its task and writes the text, or an
-// error line, to the task's output file.
+// by a runner thread that starts at most `rn` worker threads, which take the
+// tasks in queue order. Each task is converted and its text, or an error
+// line, written to the task's output file.
 #pragma once
 
 #include <atomic>

@@ -135,6 +135,26 @@ TEST_F(Queue, ManyTasksOverEightWorkers) {
   EXPECT_STREQ(LastErr(), "http file is null");
 }
 
+TEST_F(Queue, AtMostTheLimitRunAtOnceInQueueOrder) {
+  RequireServer();
+  for (const char* name : {"w1", "w2", "w3"}) {
+    AddHttpTask(server_->Http(std::string("/hold/") + name).c_str(), ".txt", (dir_ + name).c_str(), 0, nullptr);
+  }
+  ASSERT_EQ(AsyncMaxProcs(2), 2);
+  ASSERT_EQ(AsyncStart(), 1);
+  AwaitHold("w1");
+  AwaitHold("w2");
+  EXPECT_FALSE(HoldArrived("w3"));  // both workers are busy
+  Release("w1");
+  AwaitHold("w3");  // the third starts once one finished
+  EXPECT_EQ(AsyncState(), 1);
+  Release("w2");
+  Release("w3");
+  AsyncWait();
+  EXPECT_EQ(AsyncState(), 99);
+  for (const char* name : {"w1", "w2", "w3"}) EXPECT_EQ(ReadFile(dir_ + name), kBom + "held text\n");
+}
+
 TEST_F(Queue, UnloadWaitsForTheRunnerAndDropsWaitingTasks) {
   RequireServer();
   std::string held = dir_ + "held.out", dropped = dir_ + "dropped.out";

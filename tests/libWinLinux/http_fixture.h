@@ -86,15 +86,16 @@ class LoadedLibrary : public ::testing::Test {
     ASSERT_TRUE(r.ok()) << r.error().Text();
   }
 
-  // Polls until a /hold/<name> request reached the server (its task was taken).
-  void AwaitHold(const std::string& name) {
+  // Whether a /hold/<name> request reached the server (its task was taken).
+  bool HoldArrived(const std::string& name) {
     std::string file = dir_ + "arrived.out";
-    for (;;) {
-      auto r = httpClient::GetLagerHttpFile(server_->Http("/arrived/" + name), file, httpClient::HttpClientConfig{});
-      ASSERT_TRUE(r.ok()) << r.error().Text();
-      if (ReadFile(file) == "yes") return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    auto r = httpClient::GetLagerHttpFile(server_->Http("/arrived/" + name), file, httpClient::HttpClientConfig{});
+    EXPECT_TRUE(r.ok()) << r.error().Text();
+    return ReadFile(file) == "yes";
+  }
+  // Polls until it did.
+  void AwaitHold(const std::string& name) {
+    while (!HoldArrived(name)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 
   static testing_http::TestServer* server_;
