@@ -5,6 +5,8 @@
 
 #include "library.h"
 
+extern "C" int accept_c_to_string(const char* libPath, const char* path, char* out, size_t outSize);
+
 namespace accept {
 namespace {
 
@@ -103,6 +105,13 @@ TEST_F(Convert, ZeroByteCutsTheStringButNotTheFile) {
   Lib().FreeString(s);
   EXPECT_EQ(Lib().ToTextFile((dir() + "nul.txt").c_str(), (dir() + "out.txt").c_str()), 0);
   EXPECT_EQ(ReadFile(dir() + "out.txt"), kBom + text);
+}
+
+TEST_F(Convert, HostWrittenInC) {
+  WriteFile(dir() + "c.txt", "from C");
+  char out[64];
+  ASSERT_EQ(accept_c_to_string(VOSTREL_LIB_PATH, (dir() + "c.txt").c_str(), out, sizeof out), 0);
+  EXPECT_STREQ(out, "from C");
 }
 
 TEST_F(Convert, VerIsANewStringEachTime) {
