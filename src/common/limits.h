@@ -12,6 +12,9 @@ inline constexpr std::uint64_t kMaxDecodedStream = 512ull << 20;
 inline constexpr std::uint64_t kMaxImageSamples = 1ull << 28;
 // Nesting of PDF arrays and dictionaries.
 inline constexpr int kMaxObjectNesting = 512;
+// Memory of one PDF document's objects (its arena) that the object lexer
+// may fill: a few bytes of syntax make tens of bytes of objects.
+inline constexpr std::uint64_t kMaxPdfObjectMemory = 2ull << 30;
 // Body of a downloaded ".zip" (other extensions use the configured maximum).
 inline constexpr std::uint64_t kMaxZipDownload = 4ull << 30;
 // Longest file extension a host may ask a download to use.

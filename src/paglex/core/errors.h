@@ -22,4 +22,8 @@ inline const common::ErrorId errEOF{"EOF"};
 // Arrays and dictionaries nested deeper than common::limits::kMaxObjectNesting.
 inline const common::ErrorId errNestingTooDeep{"object nesting too deep"};
 
+// The document's arena holds more than the lexer may fill
+// (common::limits::kMaxPdfObjectMemory, or PdfLexer::SetMemoryLimit).
+inline const common::ErrorId errObjectMemoryLimit{"document objects exceed the memory limit"};
+
 }  // namespace paglex::core

@@ -105,7 +105,12 @@ class PdfLexer::nestingGuard {
 };
 
 PdfLexer::PdfLexer(ByteSource* source, PdfArena* arena, PdfResolver* resolver)
-    : source_(source), arena_(arena), resolver_(resolver), ownReader_(source), reader_(&ownReader_) {}
+    : source_(source),
+      arena_(arena),
+      resolver_(resolver),
+      ownReader_(source),
+      reader_(&ownReader_),
+      memoryLimit_(common::limits::kMaxPdfObjectMemory) {}
 
 void PdfLexer::SetSource(ByteSource* source) {
   source_ = source;
@@ -189,6 +194,7 @@ common::Result<std::string> PdfLexer::readTextLine() {
 }
 
 common::Result<PdfObject*> PdfLexer::parseObject() {
+  if (arena_->BytesAllocated() > memoryLimit_) return errObjectMemoryLimit;
   for (;;) {
     (void)skipSpaces();
     std::string_view two = reader_->Peek(2);

@@ -39,6 +39,9 @@ class PdfLexer {
   // Replaces the source (e.g. by an offsetReader over it) and drops the buffer.
   void SetSource(ByteSource* source);
   void SetResolver(PdfResolver* resolver) { resolver_ = resolver; }
+  // parseObject fails with errObjectMemoryLimit once the arena holds more
+  // than this many bytes (common::limits::kMaxPdfObjectMemory by default).
+  void SetMemoryLimit(std::uint64_t bytes) { memoryLimit_ = bytes; }
 
   // The buffered reader in use; UseReader redirects reading to another one
   // (nullptr goes back to the lexer's own), e.g. while an object is read out
@@ -89,6 +92,7 @@ class PdfLexer {
   BufferedReader ownReader_;
   BufferedReader* reader_;
   int depth_ = 0;
+  std::uint64_t memoryLimit_;
   std::string scratch_;  // reused text buffer of the single readers
   std::vector<PdfObject*> elements_;  // array elements being read, all levels
 };

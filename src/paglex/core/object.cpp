@@ -2,6 +2,7 @@
 #include "paglex/core/object.h"
 
 #include <algorithm>
+#include <new>
 
 #include "paglex/core/arena.h"
 
@@ -18,12 +19,12 @@ void PdfObjectString::SetBytes(std::string_view bytes) { bytes_ = arena_->CopyBy
 PdfObjectArray::PdfObjectArray(PdfArena* arena) : PdfObject(kKind), elements_(arena->Resource()) {}
 
 PdfObjectDictionary::PdfObjectDictionary(PdfArena* arena)
-    : PdfObject(kKind), arena_(arena), entries_(arena->Resource()), index_(arena->Resource()) {}
+    : PdfObject(kKind), arena_(arena), entries_(arena->Resource()) {}
 
 std::ptrdiff_t PdfObjectDictionary::find(std::string_view key) const {
-  if (!index_.empty()) {
-    auto it = index_.find(key);
-    return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+  if (indexed()) {
+    auto it = index_->find(key);
+    return it == index_->end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
   }
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].key == key) return static_cast<std::ptrdiff_t>(i);
@@ -32,10 +33,15 @@ std::ptrdiff_t PdfObjectDictionary::find(std::string_view key) const {
 }
 
 void PdfObjectDictionary::rebuildIndex() {
-  index_.clear();
+  if (index_ != nullptr) index_->clear();
   if (entries_.size() <= kIndexThreshold) return;
-  index_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+  if (index_ == nullptr) {
+    // Lives in the arena like the entries; nothing of it is on the heap.
+    void* mem = arena_->Resource()->allocate(sizeof(keyIndex), alignof(keyIndex));
+    index_ = ::new (mem) keyIndex(arena_->Resource());
+  }
+  index_->reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
 }
 
 PdfObject* PdfObjectDictionary::Get(std::string_view key) const {
@@ -53,8 +59,8 @@ void PdfObjectDictionary::setEntry(std::string_view key, PdfObject* value, bool 
     return;
   }
   entries_.push_back(Entry{keyInArena ? key : arena_->CopyBytes(key), value});
-  if (!index_.empty()) {
-    index_.emplace(entries_.back().key, entries_.size() - 1);
+  if (indexed()) {
+    index_->emplace(entries_.back().key, entries_.size() - 1);
   } else if (entries_.size() > kIndexThreshold) {
     rebuildIndex();
   }
@@ -74,7 +80,7 @@ void PdfObjectDictionary::Remove(std::string_view key) {
 
 void PdfObjectDictionary::Clear() {
   entries_.clear();
-  index_.clear();
+  if (index_ != nullptr) index_->clear();
 }
 
 std::vector<std::string_view> PdfObjectDictionary::Keys() const {

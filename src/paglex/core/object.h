@@ -208,8 +208,12 @@ class PdfObjectDictionary final : public PdfObject {
 
   PdfArena* arena_;
   std::pmr::vector<Entry> entries_;
-  // Key to position, kept once the dictionary grows past kIndexThreshold keys.
-  std::pmr::unordered_map<std::string_view, std::size_t> index_;
+  using keyIndex = std::pmr::unordered_map<std::string_view, std::size_t>;
+  bool indexed() const { return index_ != nullptr && !index_->empty(); }
+
+  // Key to position, made in the arena once the dictionary grows past
+  // kIndexThreshold keys (small dictionaries are searched in order).
+  keyIndex* index_ = nullptr;
 };
 
 // The null object; MakeNull() gives the one shared instance.

@@ -212,6 +212,17 @@ TEST(PdfLexer, NestingLimit) {
   EXPECT_TRUE(common::Is(million.error(), errNestingTooDeep));
 }
 
+TEST(PdfLexer, MemoryLimit) {
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += "[] ";
+  LexerOver l("[" + many + "]");
+  l.lexer.SetMemoryLimit(100000);
+  auto r = l.lexer.parseObject();
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(common::Is(r.error(), errObjectMemoryLimit));
+  EXPECT_EQ(r.error().Text(), "document objects exceed the memory limit");
+}
+
 // The lexer can read from another buffered reader for a while (object streams).
 TEST(PdfLexer, UseReaderRedirects) {
   LexerOver l("/Outer");
