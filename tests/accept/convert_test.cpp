@@ -107,6 +107,34 @@ TEST_F(Convert, ZeroByteCutsTheStringButNotTheFile) {
   EXPECT_EQ(ReadFile(dir() + "out.txt"), kBom + text);
 }
 
+// Binary Office files go the whole road: the first bytes pick the reader,
+// whatever the Office-family extension says.
+TEST_F(Convert, OfficeBinaryFilesByContent) {
+  const std::string doc = std::string(VOSTREL_FIXTURES) + "/doc/lo_sample.doc";
+  const std::string ppt = std::string(VOSTREL_FIXTURES) + "/doc/lo_sample.ppt";
+  if (!std::filesystem::exists(doc) || !std::filesystem::exists(ppt)) GTEST_SKIP() << "no Office fixtures";
+  std::filesystem::copy_file(doc, dir() + "renamed.docx");
+  std::filesystem::copy_file(ppt, dir() + "renamed.pptx");
+  struct Case {
+    std::string path;
+    std::string phrase;
+  };
+  const Case cases[] = {
+      {doc, "The first paragraph has plain words."},
+      {dir() + "renamed.docx", "The first paragraph has plain words."},
+      {ppt, "First slide title"},
+      {dir() + "renamed.pptx", "First slide title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_NE(ToStdString(c.path.c_str()).find(c.phrase), std::string::npos);
+  }
+  // A plain-text file with an Office extension has no reader.
+  WriteFile(dir() + "plain.doc", "just some text, not a document");
+  EXPECT_EQ(ToStdString((dir() + "plain.doc").c_str()), "@ErrCode:5");
+  EXPECT_EQ(LastErrText(), "a unsupported file format!");
+}
+
 TEST_F(Convert, HostWrittenInC) {
   WriteFile(dir() + "c.txt", "from C");
   char out[64];
