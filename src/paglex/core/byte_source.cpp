@@ -155,6 +155,18 @@ bool BufferedReader::UnreadByte() {
 
 std::size_t BufferedReader::Read(std::span<std::uint8_t> out) {
   if (out.empty()) return 0;
+  if (r_ == w_ && out.size() >= size_ && !sourceDone_) {
+    // A large read with nothing buffered goes straight to the source.
+    r_ = w_ = 0;
+    auto n = source_->Read(out);
+    if (!n.ok()) {
+      failure_ = std::move(n).error();
+      sourceDone_ = true;
+      return 0;
+    }
+    if (*n == 0) sourceDone_ = true;
+    return *n;
+  }
   if (r_ == w_ && !refill()) return 0;
   std::size_t n = std::min(out.size(), w_ - r_);
   std::memcpy(out.data(), buf_.get() + r_, n);

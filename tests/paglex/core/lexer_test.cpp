@@ -171,6 +171,15 @@ TEST(PdfLexer, FileOffsets) {
   ASSERT_EQ(*l.lexer.ReadAtLeast(buf, 5), 5u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 5), "hello");
   EXPECT_EQ(l.lexer.GetFileOffset(), 105);
+  // A read larger than the buffer, from an empty buffer, bypasses it.
+  std::vector<std::uint8_t> large(5000);
+  l.lexer.SetFileOffset(99);
+  ASSERT_EQ(*l.lexer.ReadAtLeast(large, 5000), 5000u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(large.data()), 7), " hello ");
+  EXPECT_EQ(l.lexer.GetFileOffset(), 5099);
+  std::uint8_t after[2];
+  ASSERT_EQ(*l.lexer.ReadAtLeast(after, 2), 2u);
+  EXPECT_EQ(l.lexer.GetFileOffset(), 5101);
   l.lexer.SetFileOffset(-5);
   EXPECT_EQ(l.lexer.GetFileOffset(), 0);
   l.lexer.SetFileOffset(9998);

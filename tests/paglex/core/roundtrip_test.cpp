@@ -138,6 +138,28 @@ TEST(RoundTrip, WrittenObjectsReadBackEqual) {
   }
 }
 
+// The same objects one after another in one text: tokens straddle the
+// reader's buffer refills at every kind of place.
+TEST(RoundTrip, ConcatenatedObjectsAcrossBufferRefills) {
+  PdfArena arena;
+  objectGenerator gen(arena, 42);
+  std::vector<PdfObject*> objs;
+  std::string text;
+  while (text.size() < 200000) {
+    objs.push_back(gen.Make(3));
+    text += objs.back()->WriteString();
+    text += objs.size() % 2 ? " " : "\r\n";
+  }
+  testing::LexerOver l(text);
+  for (PdfObject* obj : objs) {
+    auto back = l.lexer.parseObject();
+    ASSERT_TRUE(back.ok()) << obj->WriteString() << ": " << back.error().Text();
+    std::string why;
+    ASSERT_TRUE(sameObject(obj, *back, why)) << obj->WriteString() << " read back as " << (*back)->WriteString();
+  }
+  EXPECT_EQ(l.lexer.parseObject().error().Text(), "EOF");
+}
+
 TEST(RoundTrip, FloatEdgeValues) {
   PdfArena arena;
   for (double v : {5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.1, 1e-7, 123456789.125, -0.0}) {
