@@ -1,0 +1,28 @@
+// Opens the input as a compound file, then reads every entry whole, in odd
+// pieces and after seeks, so damaged chains are walked every way.
+#include <cstdint>
+#include <vector>
+
+#include "fileText/doc/filebuffer/buffer.h"
+#include "fileText/doc/mscfb/reader.h"
+
+using namespace fileText::doc;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  filebuffer::Buffer source(std::string(reinterpret_cast<const char*>(data), size));
+  auto reader = mscfb::Reader::New(source);
+  if (!reader.ok()) return 0;
+  std::vector<std::uint8_t> buf(777);
+  for (mscfb::File* f : (*reader)->Files()) {
+    (void)f->ReadAll();
+    for (int k = 0; k < 8; ++k) {
+      auto got = f->Read(buf);
+      if (!got.ok() || got->eof) break;
+    }
+    (void)f->Seek(100, 2);
+    (void)f->Read(std::span<std::uint8_t>(buf.data(), 65));
+    (void)f->ReadAt(buf, 3000);
+    (void)f->Seek(-30, 1);
+  }
+  return 0;
+}
