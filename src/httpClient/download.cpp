@@ -51,6 +51,20 @@ bool hasHttpScheme(std::string_view url) {
   return startsFold("http://") || startsFold("https://");
 }
 
+// The URL as error messages show it: a password in it becomes "***".
+std::string redacted(const std::string& url) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return url;
+  size_t hostStart = scheme + 3;
+  size_t authorityEnd = url.find_first_of("/?#", hostStart);
+  if (authorityEnd == std::string::npos) authorityEnd = url.size();
+  size_t at = url.rfind('@', authorityEnd);
+  if (at == std::string::npos || at < hostStart) return url;
+  size_t colon = url.find(':', hostStart);
+  if (colon == std::string::npos || colon > at) return url;
+  return url.substr(0, colon + 1) + "***" + url.substr(at);
+}
+
 // State shared with the libcurl callbacks of one transfer.
 struct Transfer {
   int fd = -1;
@@ -153,7 +167,9 @@ struct FdCloser {
 common::Result<std::int64_t> GetLagerHttpFile(const std::string& url, const std::string& filePath,
                                               const HttpClientConfig& settings, std::uint64_t maxBodyBytes,
                                               std::uint64_t* bodySize) {
-  auto fail = [&url](const std::string& detail) { return common::Error("Get \"" + url + "\": " + detail); };
+  auto fail = [&url](const std::string& detail) {
+    return common::Error("Get \"" + redacted(url) + "\": " + detail);
+  };
   if (!hasHttpScheme(url)) {
     auto colon = url.find(':');
     std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);

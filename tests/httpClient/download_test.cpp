@@ -140,6 +140,10 @@ TEST_F(Download, OnlyHttpAndHttpsAndOnlyTrustedCertificates) {
     ASSERT_FALSE(r.ok()) << url;
     EXPECT_NE(r.error().Text().find("unsupported protocol scheme"), std::string::npos) << r.error().Text();
   }
+  auto withPassword = Get("ftp://user:secret@127.0.0.1/x");
+  ASSERT_FALSE(withPassword.ok());
+  EXPECT_EQ(withPassword.error().Text(), "Get \"ftp://user:***@127.0.0.1/x\": unsupported protocol scheme \"ftp\"");
+
   auto toFile = Get(server_->Http("/to-file"));
   EXPECT_FALSE(toFile.ok());
   EXPECT_EQ(Body(), "");
