@@ -86,9 +86,12 @@ common::Result<std::int64_t> offsetReader::Seek(std::int64_t offset, Whence when
       pos = TRY(source_->Seek(*target, Whence::Start));
       break;
     }
-    case Whence::Current:
-      pos = TRY(source_->Seek(offset, Whence::Current)) - base_;
+    case Whence::Current: {
+      auto shifted = common::CheckedSub(TRY(source_->Seek(offset, Whence::Current)), base_);
+      if (!shifted) return common::Error("seek out of range");
+      pos = *shifted;
       break;
+    }
     case Whence::End:
       pos = TRY(source_->Seek(offset, Whence::End));
       break;
