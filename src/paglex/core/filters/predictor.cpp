@@ -35,7 +35,7 @@ common::Result<ByteBuffer> undoTiff(ByteBuffer data, std::int32_t colors, std::i
   return data;
 }
 
-void unfilterRow(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n,
+void unfilterRow(std::uint8_t type, std::uint8_t* __restrict row, const std::uint8_t* __restrict prev, std::size_t n,
                  std::size_t dist) {
   switch (type) {
     case 1:
