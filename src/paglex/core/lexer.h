@@ -33,6 +33,8 @@ class PdfLexer {
  public:
   // References read carry `resolver` (the document's parser; may be set later).
   PdfLexer(ByteSource* source, PdfArena* arena, PdfResolver* resolver = nullptr);
+  PdfLexer(const PdfLexer&) = delete;
+  PdfLexer& operator=(const PdfLexer&) = delete;
 
   PdfArena& Arena() { return *arena_; }
   ByteSource* Source() const { return source_; }
