@@ -9,6 +9,7 @@
 #include "common/utf.h"
 #include "fileText/doc/filebuffer/buffer.h"
 #include "fileText/doc/mscfb/reader.h"
+#include "fileText/doc/utf16_text.h"
 
 namespace fileText {
 
@@ -288,18 +289,21 @@ class PptParser {
         return docStm_.Skip(h.recLen);
       case kTextCharsAtom: {
         common::Bytes body = TRY(docStm_.Read(h.recLen));
-        {
-          // Surrogate pairs are joined within the atom; a lone half is U+FFFD.
-          common::Utf16Decoder dec(tmpBuf_);
-          for (std::size_t k = 0; k + 1 < body.size(); k += 2) dec.Put(static_cast<std::uint16_t>(body[k] | body[k + 1] << 8));
-        }
+        // Surrogate pairs are joined within the atom; a lone half is U+FFFD.
+        doc::AppendUtf16LE(tmpBuf_, body);
         if (!body.empty()) tmpBuf_.push_back(' ');
         isLineend_ = false;
         return common::Ok();
       }
       case kTextBytesAtom: {
         common::Bytes body = TRY(docStm_.Read(h.recLen));
-        for (std::uint8_t b : body) common::AppendUtf8(tmpBuf_, b);
+        {
+          std::size_t at = tmpBuf_.size();
+          tmpBuf_.resize(at + 2 * body.size());
+          char* p = tmpBuf_.data() + at;
+          for (std::uint8_t b : body) p = doc::PutUtf8Bmp(p, b);
+          tmpBuf_.resize(static_cast<std::size_t>(p - tmpBuf_.data()));
+        }
         if (!body.empty()) tmpBuf_.push_back(' ');
         isLineend_ = false;
         return common::Ok();

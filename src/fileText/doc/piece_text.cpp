@@ -1,6 +1,6 @@
 #include "fileText/doc/piece_text.h"
 
-#include "common/utf.h"
+#include "fileText/doc/utf16_text.h"
 
 namespace fileText::doc {
 
@@ -35,15 +35,15 @@ void FieldState::Mark(char32_t c) {
 namespace {
 
 // Applies the field and control-character rules to one character; returns
-// the character to write, or 0 for none.
-inline char32_t filter(char32_t c, FieldState& fields) {
+// the character to write, or kDropUnit for none.
+inline std::uint32_t filter(std::uint32_t c, FieldState& fields) {
   if (c == 0x13 || c == 0x14 || c == 0x15) {
     fields.Mark(c);
-    return 0;
+    return kDropUnit;
   }
-  if (fields.Hidden()) return 0;
+  if (fields.Hidden()) return kDropUnit;
   if (c == 0x07) return 0x20;
-  if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return 0;
+  if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return kDropUnit;
   return c;
 }
 
@@ -51,32 +51,19 @@ inline char32_t filter(char32_t c, FieldState& fields) {
 
 void translateText(common::Bytes bytes, bool compressed, FieldState& fields, std::string& out) {
   if (compressed) {
-    out.reserve(out.size() + bytes.size());
+    std::size_t at = out.size();
+    out.resize(at + 3 * bytes.size());
+    char* p = out.data() + at;
     for (std::uint8_t b : bytes) {
-      char32_t c = filter(b, fields);
-      if (c == 0) continue;
-      if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-      } else {
-        common::AppendUtf8(out, replaceCompressed(static_cast<std::uint8_t>(c)));
-      }
+      std::uint32_t c = filter(b, fields);
+      if (c == kDropUnit) continue;
+      p = PutUtf8Bmp(p, c < 0x80 ? c : replaceCompressed(static_cast<std::uint8_t>(c)));
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return;
   }
   // Surrogate pairs are joined within the piece; a lone half is U+FFFD.
-  common::Utf16Decoder dec(out);
-  for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
-    auto unit = static_cast<std::uint16_t>(bytes[k] | bytes[k + 1] << 8);
-    char32_t c = filter(unit, fields);
-    if (c == 0) continue;
-    if (c < 0x80) {
-      dec.Flush();
-      out.push_back(static_cast<char>(c));
-    } else {
-      dec.Put(static_cast<std::uint16_t>(c));
-    }
-  }
-  dec.Flush();
+  AppendUtf16(out, bytes, [&](std::uint32_t u) { return filter(u, fields); });
 }
 
 }  // namespace fileText::doc

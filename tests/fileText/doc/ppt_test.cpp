@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config/base_config.h"
+#include "fileText/file_text.h"
 #include "fileText/ppt2txt.h"
 #include "fixture.h"
 
@@ -94,6 +96,31 @@ TEST(PptTest, LibreOfficePresentation) {
     ASSERT_NE(found, std::string::npos) << part;
     at = found;  // slide order is kept
   }
+}
+
+}  // namespace
+}  // namespace fileText
+
+namespace fileText {
+namespace {
+
+// Through the dispatcher: the binary readers are chosen by the compound-file
+// signature, and an encrypted file is a reader failure (code 1).
+TEST(DispatchTest, BinaryOfficeFilesThroughTheDispatcher) {
+  config::BaseConfig cfg;
+  Conversion doc = CheckAndToString(doc::testing::FixturePath("word_hello.doc"), cfg);
+  EXPECT_EQ(doc.code, kCodeOk);
+  EXPECT_EQ(doc.text, "Hello\r");
+  Conversion ppt = CheckAndToString(doc::testing::FixturePath("ppt_basic.ppt"), cfg);
+  EXPECT_EQ(ppt.code, kCodeOk);
+  EXPECT_EQ(ppt.text, "\nTitle \nBody \nSlide text ");
+  Conversion encDoc = CheckAndToString(doc::testing::FixturePath("word_encrypted.doc"), cfg);
+  EXPECT_EQ(encDoc.code, kCodeReaderFailed);
+  EXPECT_EQ(encDoc.error.Text(),
+            "Error processing file: the document is encrypted; encrypted Word documents are not supported");
+  Conversion encPpt = CheckAndToString(doc::testing::FixturePath("ppt_encrypted.ppt"), cfg);
+  EXPECT_EQ(encPpt.code, kCodeReaderFailed);
+  EXPECT_EQ(encPpt.error.Text(), "the presentation is encrypted; encrypted PowerPoint files are not supported");
 }
 
 }  // namespace
