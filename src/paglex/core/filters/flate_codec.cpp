@@ -12,7 +12,7 @@ namespace {
 // Output up to this size grows the buffer directly; beyond it a stream with
 // a bomb-like ratio is measured first, so a bomb fails before its memory is
 // committed.
-constexpr std::uint64_t kDirectGrowLimit = 64ull << 20;
+constexpr std::uint64_t kDirectGrowLimit = 16ull << 20;
 constexpr std::uint64_t kSuspiciousRatio = 100;
 constexpr std::size_t kFirstChunk = 64 << 10;
 
@@ -140,6 +140,7 @@ common::Result<ByteBuffer> InflateZlib(common::Bytes in, std::uint64_t maxOut) {
     if (!more) break;
   }
   out.resize(static_cast<std::size_t>(used));
+  if (out.capacity() - used > used / 4) out.shrink_to_fit();  // a first guess far too large
   return out;
 }
 

@@ -59,13 +59,15 @@ TEST(FlateCodec, CapIsExact) {
 }
 
 TEST(FlateCodec, BombPastTheDirectGrowthLimitFailsOnTheCap) {
-  // 200 MiB of zeros (about 200 KB compressed) against a 150 MiB cap: the
-  // stream is measured before the buffer grows past 64 MiB.
-  std::string bomb = testing::DeflatedZeros(200ull << 20);
-  EXPECT_EQ(outcome(InflateZlib(B(bomb), 150ull << 20)), "error:decoded stream too large");
-  auto ok = InflateZlib(B(bomb), 200ull << 20);
+  // 40 MiB of zeros (about 40 KB compressed): past 16 MiB of output the
+  // stream is measured before the buffer grows, and fails on a 30 MiB cap.
+  std::string bomb = testing::DeflatedZeros(40ull << 20);
+  EXPECT_EQ(outcome(InflateZlib(B(bomb), 30ull << 20)), "error:decoded stream too large");
+  // Within the cap, the measured size is allocated once and filled.
+  auto ok = InflateZlib(B(bomb), 40ull << 20);
   ASSERT_TRUE(ok.ok());
-  EXPECT_EQ(ok->size(), 200ull << 20);
+  EXPECT_EQ(ok->size(), 40ull << 20);
+  EXPECT_EQ(ok->find_first_not_of('\0'), std::string::npos);
 }
 
 TEST(LzwCodec, GhostscriptEncodingsInBothCodeWidthVariants) {

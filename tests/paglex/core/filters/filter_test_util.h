@@ -43,7 +43,7 @@ inline std::string Deflate(std::string_view data, int level = 9) {
 // Zero bytes of `size`, deflated without holding them in memory.
 inline std::string DeflatedZeros(std::uint64_t size) {
   z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, 1, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
   static const std::string chunk(1 << 20, '\0');
   std::string out;
   char buf[1 << 16];

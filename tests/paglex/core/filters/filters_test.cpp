@@ -7,6 +7,7 @@
 
 #include "paglex/core/filters/ascii_filters.h"
 #include "paglex/core/filters/filter_factory.h"
+#include "paglex/core/filters/flate_codec.h"
 #include "paglex/core/filters/flate_lzw_filters.h"
 #include "paglex/core/filters/image_filters.h"
 #include "filter_test_util.h"
@@ -185,11 +186,12 @@ TEST(FilterChain, Ascii85ThenFlateWithPredictor) {
 
 TEST(DecodedSizeCap, FlateBombAndChainedBomb) {
   TestDoc doc;
-  // 600 MiB of zeros, about 600 KB deflated, then deflated again (a few KB).
-  std::string bomb = testing::DeflatedZeros(600ull << 20);
-  EXPECT_EQ(decode(doc, "<< /Filter /FlateDecode >>", bomb), "error:decoded stream too large");
-  std::string chained = Deflate(bomb);
-  EXPECT_LT(chained.size(), 20000u);
+  // 600 MiB of zeros deflated twice, in 1 KB; inflated once it is the
+  // single bomb of about 600 KB.
+  std::string chained = ReadFixture("bomb.zz");
+  auto single = InflateZlib(testing::B(chained), 1u << 20);
+  ASSERT_TRUE(single.ok());
+  EXPECT_EQ(decode(doc, "<< /Filter /FlateDecode >>", *single), "error:decoded stream too large");
   EXPECT_EQ(decode(doc, "<< /Filter [/FlateDecode /FlateDecode] >>", chained), "error:decoded stream too large");
 }
 

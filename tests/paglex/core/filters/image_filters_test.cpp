@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <jpeglib.h>
+
 #include "paglex/core/filters/filter_factory.h"
 #include "paglex/core/filters/image_filters.h"
 #include "filter_test_util.h"
@@ -73,6 +75,61 @@ TEST(DctFilter, CmykWithoutAdobeMarkerHoldsInks) {
   auto out = DecodeStream(*doc.Stream("<< /Filter /DCTDecode >>", jpeg));
   ASSERT_TRUE(out.ok()) << out.error().Text();
   expectFlat(*out, "\xf5\xeb\xe1\xd7", 16 * 8);
+}
+
+// An 8x8 gray progressive JPEG made with libjpeg.
+std::string progressiveJpeg() {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buf = nullptr;
+  unsigned long len = 0;
+  jpeg_mem_dest(&cinfo, &buf, &len);
+  cinfo.image_width = 8;
+  cinfo.image_height = 8;
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  unsigned char row[8] = {0, 30, 60, 90, 120, 150, 180, 210};
+  while (cinfo.next_scanline < 8) {
+    JSAMPROW r = row;
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<char*>(buf), len);
+  free(buf);
+  return out;
+}
+
+// The first scan (SOS header and entropy data) of a JPEG: from its marker to
+// the next marker that is not a stuffed byte or a restart.
+std::pair<std::size_t, std::size_t> firstScan(const std::string& jpeg) {
+  std::size_t sos = jpeg.find("\xff\xda");
+  std::size_t i = sos + 2 + ((static_cast<unsigned char>(jpeg[sos + 2]) << 8) | static_cast<unsigned char>(jpeg[sos + 3]));
+  while (i + 1 < jpeg.size()) {
+    unsigned char m = static_cast<unsigned char>(jpeg[i + 1]);
+    if (static_cast<unsigned char>(jpeg[i]) == 0xff && m != 0 && (m < 0xd0 || m > 0xd7)) break;
+    ++i;
+  }
+  return {sos, i - sos};
+}
+
+TEST(DctFilter, ProgressiveScanLimit) {
+  TestDoc doc;
+  std::string jpeg = progressiveJpeg();
+  auto good = DecodeStream(*doc.Stream("<< /Filter /DCTDecode >>", jpeg));
+  ASSERT_TRUE(good.ok()) << good.error().Text();
+  EXPECT_EQ(good->size(), 64u);
+  // The DC scan repeated 1500 times: libjpeg only warns about each repeat.
+  auto [start, len] = firstScan(jpeg);
+  std::string many = jpeg.substr(0, start);
+  for (int i = 0; i < 1500; ++i) many += jpeg.substr(start, len);
+  many += jpeg.substr(start + len);
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /DCTDecode >>", many))), "error:jpeg: too many scans");
 }
 
 TEST(DctFilter, HeaderIsReadAfterThePrecedingFilters) {
