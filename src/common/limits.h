@@ -26,4 +26,8 @@ inline constexpr int kMaxJpegScans = 1000;
 // "baseconfig.json": a small record; a larger file is not read.
 inline constexpr std::size_t kMaxConfigFileBytes = 16u << 20;
 
+// Nesting of property-set Variant values (each level is a typed value inside
+// another).
+inline constexpr int kMaxPropertyVariantNesting = 32;
+
 }  // namespace common::limits

@@ -241,7 +241,16 @@ StreamData File::ReadAll() {
       data.bytes.resize(at + n);
       auto got = Read(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(data.bytes.data()) + at, n));
       if (!got.ok()) {
+        // Keep what precedes the damage: a failed read leaves the position
+        // at `at`, so go on one unit at a time until the failure.
         data.bytes.resize(at);
+        std::vector<std::uint8_t> piece(unit());
+        for (;;) {
+          auto one = Read(piece);
+          if (!one.ok()) break;
+          data.bytes.append(reinterpret_cast<const char*>(piece.data()), one->n);
+          if (one->eof || one->n == 0) break;
+        }
         data.error = std::move(got).error();
         break;
       }

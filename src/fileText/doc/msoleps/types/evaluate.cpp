@@ -1,6 +1,8 @@
 // Evaluate and the decoder table: type number to decoder.
 #include <unordered_map>
 
+#include "common/limits.h"
+
 #include "fileText/doc/msoleps/types/types.h"
 
 namespace fileText::doc::msoleps::types {
@@ -8,7 +10,7 @@ namespace fileText::doc::msoleps::types {
 namespace {
 
 // Variants nest through Evaluate; this bounds the nesting.
-constexpr int kMaxVariantDepth = 32;
+constexpr int kMaxVariantDepth = common::limits::kMaxPropertyVariantNesting;
 thread_local int variantDepth = 0;
 
 const std::unordered_map<TypeID, MakeType>& decoders() {
