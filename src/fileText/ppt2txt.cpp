@@ -242,11 +242,15 @@ class PptParser {
     if (!lastUserEdit_) return;
     auto docPos = getPersistObjStreamPos(lastUserEdit_->documentRef);
     if (!docPos) return keep(common::Error(errPersistNotFound));
+    // Each record tree is walked once: a crafted slide list naming one
+    // offset many times would otherwise cost its size again and again.
+    std::unordered_set<std::uint32_t> walked{*docPos};
     walk(*docPos);
     for (std::uint32_t id : slideList_) {
       if (lastErr_) return;
       auto pos = getPersistObjStreamPos(id);
       if (!pos) return keep(common::Error(errPersistNotFound));
+      if (!walked.insert(*pos).second) continue;
       walk(*pos);
     }
   }

@@ -16,6 +16,7 @@ inline const common::ErrorId errLastCp{"expected last aCP value to equal fib.cpL
 inline const common::ErrorId errEmptyClx{"the piece table is empty"};
 inline const common::ErrorId errPlcPcdOverrun{"the piece table runs past the end of the Clx"};
 inline const common::ErrorId errPieceOrder{"a piece of the piece table ends before it starts"};
+inline const common::ErrorId errPiecesTooLong{"the piece table covers more text than WordDocument holds"};
 
 struct pcd {
   std::uint32_t fc = 0;      // 30-bit file offset

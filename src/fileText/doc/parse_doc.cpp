@@ -1,5 +1,6 @@
 #include "fileText/doc/parse_doc.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "fileText/doc/clx.h"
@@ -73,6 +74,16 @@ common::Result<std::string> ParseDoc(filebuffer::ReaderAt& source) {
   if (got->n < clxBytes.size()) return prefixed(common::Error(filebuffer::errEOF));
   auto c = getClx(common::ByteView(clxBytes), f->rgLw.cpLength);
   if (!c.ok()) return prefixed(c.error());
+  // Every character is stored once, so the pieces together cannot need more
+  // bytes than the stream holds; this bounds the output of a crafted table
+  // whose pieces all point at the same bytes.
+  std::uint64_t pieceBytes = 0;
+  for (std::size_t k = 0; k < c->PlcPcd.aPcd.size(); ++k) {
+    auto count = static_cast<std::uint64_t>(static_cast<std::int64_t>(c->PlcPcd.aCP[k + 1]) - c->PlcPcd.aCP[k]);
+    pieceBytes += c->PlcPcd.aPcd[k].fCompressed ? count : 2 * count;
+  }
+  if (pieceBytes > static_cast<std::uint64_t>(std::max<std::int64_t>(wordFile->Size, 0)))
+    return prefixed(common::Error(errPiecesTooLong));
 
   return getText(word, *c);
 }

@@ -53,6 +53,8 @@ TEST(PptTest, TextOfTheWalks) {
       {"ppt_deep.ppt", "\nDeep "},
       // The main presentation's streams, not those of an embedded one.
       {"ppt_embedded.ppt", "\nMain deck "},
+      // A slide named many times in the slide list is walked once.
+      {"ppt_repeated_slide.ppt", "\nOnce "},
       // A stream size beyond its chain: what the chain holds is still read.
       {"ppt_size_too_big.ppt", "\nBefore the break "},
   };

@@ -65,6 +65,8 @@ TEST(WordTest, FailuresAndTheirTexts) {
       {"word_clx_empty.doc", "Error processing file: the piece table is empty"},
       {"word_clx_overrun.doc", "Error processing file: the piece table runs past the end of the Clx"},
       {"word_piece_order.doc", "Error processing file: a piece of the piece table ends before it starts"},
+      // Pieces that all point at the same bytes: refused before any output.
+      {"word_pieces_overlap.doc", "Error processing file: the piece table covers more text than WordDocument holds"},
       {"word_encrypted.doc",
        "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
       // A piece outside "WordDocument": the read error, with no prefix.

@@ -245,7 +245,7 @@ StreamData File::ReadAll() {
         // at `at`, so go on one unit at a time until the failure.
         data.bytes.resize(at);
         std::vector<std::uint8_t> piece(unit());
-        for (;;) {
+        while (data.bytes.size() < want) {
           auto one = Read(piece);
           if (!one.ok()) break;
           data.bytes.append(reinterpret_cast<const char*>(piece.data()), one->n);
