@@ -9,11 +9,7 @@ PdfArena::PdfArena() = default;
 
 PdfArena::~PdfArena() {
   // Objects may own heap memory (stream bytes, other packages' kinds).
-  for (PdfObject* obj = chain_; obj != nullptr;) {
-    PdfObject* next = obj->arenaNext_;
-    obj->~PdfObject();
-    obj = next;
-  }
+  for (destroyNode* node = chain_; node != nullptr; node = node->next) node->obj->~PdfObject();
 }
 
 std::string_view PdfArena::CopyBytes(std::string_view bytes) {

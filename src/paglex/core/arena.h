@@ -35,9 +35,8 @@ class PdfArena {
     void* mem = resource_.allocate(sizeof(T), alignof(T));
     T* obj = ::new (mem) T(std::forward<Args>(args)...);
     if constexpr (!holdsOnlyArenaMemory<T>()) {
-      PdfObject* base = obj;
-      base->arenaNext_ = chain_;
-      chain_ = base;
+      void* node = resource_.allocate(sizeof(destroyNode), alignof(destroyNode));
+      chain_ = ::new (node) destroyNode{obj, chain_};
     }
     return obj;
   }
@@ -95,9 +94,15 @@ class PdfArena {
            std::is_same_v<T, PdfIndirectObject>;
   }
 
+  // The objects whose destructors run with the arena, newest first.
+  struct destroyNode {
+    PdfObject* obj;
+    destroyNode* next;
+  };
+
   std::uint64_t bytesAllocated_ = 0;
   countingResource resource_{&bytesAllocated_};
-  PdfObject* chain_ = nullptr;
+  destroyNode* chain_ = nullptr;
 };
 
 }  // namespace paglex::core

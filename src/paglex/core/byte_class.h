@@ -1,14 +1,21 @@
 // The byte classes of PDF syntax, shared by every PDF tokenizer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace paglex::core {
 
+namespace byteclass_internal {
+inline constexpr std::array<bool, 256> kWhiteSpace = [] {
+  std::array<bool, 256> t{};
+  for (std::uint8_t c : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) t[c] = true;
+  return t;
+}();
+}  // namespace byteclass_internal
+
 // NUL, TAB, LF, FF, CR and space.
-constexpr bool IsWhiteSpace(std::uint8_t c) {
-  return c == 0x00 || c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20;
-}
+constexpr bool IsWhiteSpace(std::uint8_t c) { return byteclass_internal::kWhiteSpace[c]; }
 
 // ( ) < > [ ] { } / %
 constexpr bool IsDelimiter(std::uint8_t c) {

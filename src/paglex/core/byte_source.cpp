@@ -142,7 +142,7 @@ int BufferedReader::slowPeekByte() {
   return buf_[r_];
 }
 
-std::string_view BufferedReader::Peek(std::size_t n) {
+std::string_view BufferedReader::slowPeek(std::size_t n) {
   if (n > size_) n = size_;
   while (w_ - r_ < n) {
     if (!refill()) break;

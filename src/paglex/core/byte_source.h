@@ -89,7 +89,7 @@ class BufferedReader {
 
   // Up to n bytes (n is capped at Size()) without taking them; fewer only
   // when the source ended (Err() is errEOF) or failed (Err() is its error).
-  std::string_view Peek(std::size_t n);
+  std::string_view Peek(std::size_t n) { return n <= size_ && w_ - r_ >= n ? view(r_, n) : slowPeek(n); }
   // The buffered unread bytes, refilling an empty buffer first; empty only at
   // the end of input or on a failure.
   std::string_view Fill() {
@@ -122,6 +122,7 @@ class BufferedReader {
     return std::string_view(reinterpret_cast<const char*>(buf_.get()) + from, n);
   }
   int slowPeekByte();
+  std::string_view slowPeek(std::size_t n);
   // Reads more from the source into the buffer; false when nothing came.
   bool refill();
 

@@ -196,7 +196,7 @@ common::Result<std::string> PdfLexer::readTextLine() {
 common::Result<PdfObject*> PdfLexer::parseObject() {
   if (arena_->BytesAllocated() > memoryLimit_) return errObjectMemoryLimit;
   for (;;) {
-    (void)skipSpaces();
+    skipWhite();
     std::string_view two = reader_->Peek(2);
     if (two.empty() || (two.size() < 2 && reader_->Failed())) return reader_->Err();
     char second = two.size() == 2 ? two[1] : ' ';
@@ -268,7 +268,7 @@ common::Status PdfLexer::readName() {
     }
     if (c == '%') {
       (void)readComment();
-      (void)skipSpaces();
+      skipWhite();
       continue;
     }
     std::string text = "invalid name: (";
@@ -394,7 +394,7 @@ common::Result<PdfObjectArray*> PdfLexer::parseArray() {
     ~truncate() { v.resize(n); }
   } restore{elements_, base};
   for (;;) {
-    (void)skipSpaces();
+    skipWhite();
     int c = reader_->PeekByte();
     if (c < 0) return reader_->Err();
     if (c == ']') {
@@ -414,9 +414,17 @@ common::Result<PdfObjectDictionary*> PdfLexer::ParseDict() {
   nestingGuard guard(depth_);
   if (guard.TooDeep()) return errNestingTooDeep;
   if (reader_->ReadByte() != '<' || reader_->ReadByte() != '<') return common::Error("invalid dict");
-  PdfObjectDictionary* dict = arena_->MakeDict();
+  // Entries collect on a stack shared by all levels, so the dictionary is
+  // made once at its size.
+  std::size_t base = entries_.size();
+  struct truncate {
+    std::vector<PdfObjectDictionary::Entry>& v;
+    std::size_t n;
+    ~truncate() { v.resize(n); }
+  } restore{entries_, base};
   for (;;) {
-    (void)skipComments();  // white space and comments
+    skipWhite();
+    if (reader_->PeekByte() == '%') (void)skipComments();
     std::string_view two = reader_->Peek(2);
     if (two.size() < 2) return reader_->Err();
     if (two == ">>") break;
@@ -424,19 +432,23 @@ common::Result<PdfObjectDictionary*> PdfLexer::ParseDict() {
     std::string_view name = arena_->CopyBytes(scratch_);
     if (name.size() > 4 && name.ends_with("null")) {
       // "/Keynull/Next": a value null run into its key.
-      (void)skipSpaces();
+      skipWhite();
       int c = reader_->PeekByte();
       if (c < 0) return reader_->Err();
       if (c == '/') {
-        dict->setEntry(name.substr(0, name.size() - 4), MakeNull(), true);
+        entries_.push_back({name.substr(0, name.size() - 4), MakeNull()});
         continue;
       }
     }
-    (void)skipSpaces();
+    skipWhite();
     PdfObject* value = TRY(parseObject());
-    dict->setEntry(name, value, true);
+    entries_.push_back({name, value});
   }
   reader_->Discard(2);
+  PdfObjectDictionary* dict = arena_->MakeDict();
+  dict->reserveEntries(entries_.size() - base);
+  // In order: a repeated key keeps its first place and takes the later value.
+  for (std::size_t i = base; i < entries_.size(); ++i) dict->setEntry(entries_[i].key, entries_[i].value, true);
   return dict;
 }
 

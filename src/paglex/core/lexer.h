@@ -13,6 +13,7 @@
 
 #include "common/result.h"
 #include "paglex/core/arena.h"
+#include "paglex/core/byte_class.h"
 #include "paglex/core/byte_source.h"
 #include "paglex/core/object.h"
 
@@ -87,6 +88,11 @@ class PdfLexer {
   class nestingGuard;
   // Reads a name (slash and "#" escapes handled) into scratch_.
   common::Status readName();
+  // skipSpaces for callers that ignore its failure (the next peek sees it).
+  void skipWhite() {
+    int c = reader_->PeekByte();
+    if (c >= 0 && IsWhiteSpace(static_cast<std::uint8_t>(c))) (void)skipSpaces();
+  }
 
   ByteSource* source_;
   PdfArena* arena_;
@@ -97,6 +103,7 @@ class PdfLexer {
   std::uint64_t memoryLimit_;
   std::string scratch_;  // reused text buffer of the single readers
   std::vector<PdfObject*> elements_;  // array elements being read, all levels
+  std::vector<PdfObjectDictionary::Entry> entries_;  // dictionary entries being read, all levels
 };
 
 }  // namespace paglex::core

@@ -54,10 +54,8 @@ class PdfObject {
   virtual std::string OwnWriteString() const { return std::string(); }
 
  private:
-  friend class PdfArena;
   friend class textWriter;
   PdfKind kind_;
-  PdfObject* arenaNext_ = nullptr;  // the arena's destruction chain
 };
 
 // The kind-checked downcast: nullptr unless `obj` is of kind T.
@@ -201,6 +199,7 @@ class PdfObjectDictionary final : public PdfObject {
  private:
   friend class PdfLexer;
   static constexpr std::size_t kIndexThreshold = 16;
+  void reserveEntries(std::size_t n) { entries_.reserve(n); }
   std::ptrdiff_t find(std::string_view key) const;
   // Set with a key that already lives in the arena (not copied again).
   void setEntry(std::string_view key, PdfObject* value, bool keyInArena);
