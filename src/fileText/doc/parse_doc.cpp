@@ -62,10 +62,12 @@ common::Result<std::string> ParseDoc(filebuffer::ReaderAt& source) {
   mscfb::File* table = cfb.Find(f->base.fWhichTblStm == 1 ? "1Table" : "0Table");
   if (table == nullptr) return prefixed(common::Error(errTableStreamNotFound));
 
-  // readClx: lcbClx bytes at fcClx, checked against the stream before any
-  // allocation is sized by them.
+  // readClx: lcbClx bytes at fcClx, checked against the stream, and against
+  // the file (a stream's stored size can claim more than the file holds),
+  // before any allocation is sized by them.
   const fibRgFcLcb& fc = f->rgFcLcb;
-  if (fc.fcClx < 0 || fc.lcbClx < 0 || fc.fcClx > table->Size || fc.lcbClx > table->Size - fc.fcClx)
+  const std::int64_t tableLimit = std::min<std::int64_t>(table->Size, static_cast<std::int64_t>(source.Size()));
+  if (fc.fcClx < 0 || fc.lcbClx < 0 || fc.fcClx > tableLimit || fc.lcbClx > tableLimit - fc.fcClx)
     return prefixed(common::Error(filebuffer::errEOF));
   std::string clxBytes(static_cast<std::size_t>(fc.lcbClx), '\0');
   auto got = table->ReadAt(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(clxBytes.data()), clxBytes.size()),
