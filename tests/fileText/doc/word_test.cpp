@@ -69,6 +69,8 @@ TEST(WordTest, FailuresAndTheirTexts) {
       {"word_pieces_overlap.doc", "Error processing file: the piece table covers more text than WordDocument holds"},
       {"word_encrypted.doc",
        "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
+      // A Clx length that only a stream's stored size would allow.
+      {"word_clx_huge.doc", "Error processing file: EOF"},
       // A piece outside "WordDocument": the read error, with no prefix.
       {"word_piece_outside.doc", "EOF"},
       {"cfb_zip.cfb", "Error processing file: mscfb: bad signature; 67324752"},
