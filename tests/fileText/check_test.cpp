@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "fileText/file_text.h"
-#include "temp_dir.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -10,16 +10,9 @@
 #include "fileText/file_text.h"
 #include "fileText/result_messages.h"
 #include "fileText/x2txt.h"
-#include "temp_dir.h"
+#include "support/test_files.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 TEST(CheckAndToString, CodesForTheMainPaths) {
   TempDir dir;
@@ -101,9 +94,9 @@ TEST(SaveToUtf8Text, WritesMarkAndTextOrReportsTheFailure) {
   TempDir dir;
   std::string out = dir.File("out.txt");
   ASSERT_TRUE(fileText::SaveToUtf8Text(out, "").ok());
-  EXPECT_EQ(readFile(out), "\xEF\xBB\xBF");
+  EXPECT_EQ(ReadFile(out), "\xEF\xBB\xBF");
   ASSERT_TRUE(fileText::SaveToUtf8Text(out, std::string("a\0b", 3)).ok());
-  EXPECT_EQ(readFile(out), std::string("\xEF\xBB\xBF" "a\0b", 6));  // replaced, zero byte kept
+  EXPECT_EQ(ReadFile(out), std::string("\xEF\xBB\xBF" "a\0b", 6));  // replaced, zero byte kept
   auto missing = fileText::SaveToUtf8Text(dir.File("no/such/dir/out.txt"), "x");
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().Text().find("No such file or directory"), std::string::npos) << missing.error().Text();

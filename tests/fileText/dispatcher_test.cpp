@@ -3,7 +3,7 @@
 
 #include "fileText/dispatch_guard.h"
 #include "fileText/file_text.h"
-#include "temp_dir.h"
+#include "support/test_files.h"
 
 namespace {
 

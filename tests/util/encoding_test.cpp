@@ -4,18 +4,11 @@
 #include <sstream>
 
 #include "common/utf.h"
-#include "temp_dir.h"
+#include "support/test_files.h"
 #include "util/encoding_str.h"
 #include "util/hz_code.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/encodings/" + name; }
 
@@ -94,7 +87,7 @@ TEST(LoadEncodingStr, DecodesFixturesLikeThePythonReference) {
   for (const char* name : {"windows-1252", "windows-1251", "gbk", "koi8-r", "shift_jis", "utf-8", "utf-16le-bom"}) {
     auto got = util::LoadEncodingStr(fixture(std::string(name) + ".txt"), true);
     ASSERT_TRUE(got.ok()) << name << ": " << got.error().Text();
-    EXPECT_EQ(*got, readFile(fixture(std::string(name) + ".expected"))) << name;
+    EXPECT_EQ(*got, ReadFile(fixture(std::string(name) + ".expected"))) << name;
   }
 }
 

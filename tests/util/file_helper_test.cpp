@@ -4,18 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "temp_dir.h"
+#include "support/test_files.h"
 #include "util/file_helper.h"
 #include "util/platform_path.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 TEST(FileExist, FalseOnlyForMissingPaths) {
   TempDir dir;
@@ -46,13 +39,13 @@ TEST(AppenUtf8ToFile, MarkOnlyWhenCreatedThenAppends) {
   std::string log = dir.File("log.txt");
   ASSERT_TRUE(util::AppenUtf8ToFile(log, "one").ok());
   ASSERT_TRUE(util::AppenUtf8ToFile(log, "one").ok());
-  EXPECT_EQ(readFile(log), "\xEF\xBB\xBF" "oneone");
+  EXPECT_EQ(ReadFile(log), "\xEF\xBB\xBF" "oneone");
   struct stat st;
   ASSERT_EQ(::stat(log.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0111, 0u) << "a log file is not executable";
   std::string existing = dir.Write("old.txt", "old");
   ASSERT_TRUE(util::AppenUtf8ToFile(existing, "+new").ok());
-  EXPECT_EQ(readFile(existing), "old+new");
+  EXPECT_EQ(ReadFile(existing), "old+new");
   EXPECT_FALSE(util::AppenUtf8ToFile(dir.File("missing/log.txt"), "x").ok());
 }
 

@@ -1,9 +1,11 @@
-// A private temporary directory for one test, removed with its contents.
+// Helpers shared by the unit tests: a private temporary directory removed
+// with its contents, and reading a whole file.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 class TempDir {
@@ -30,3 +32,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
