@@ -41,7 +41,7 @@ struct OpenCfb {
   mscfb::File* FindPath(const std::string& path) {
     for (mscfb::File* f : (*reader)->Files()) {
       std::string full;
-      for (const auto& p : f->Path) full += p + "/";
+      for (const auto& p : f->Path()) full += p + "/";
       if (full + f->Name == path) return f;
     }
     return nullptr;

@@ -2,6 +2,7 @@
 // across the mini-stream cutoff, seeking and ReadAt.
 #include <gtest/gtest.h>
 
+#include "fileText/doc/filebuffer/buffer.h"
 #include "fileText/doc/mscfb/reader.h"
 #include "fixture.h"
 
@@ -24,7 +25,7 @@ TEST(MscfbTest, EntriesPathsAndSizesInWalkOrder) {
     OpenCfb cfb(name);
     ASSERT_TRUE(cfb.reader.ok()) << cfb.reader.error().Text();
     std::vector<std::string> seen;
-    for (File* f : (*cfb.reader)->Files()) seen.push_back(joined(f->Path) + f->Name + ":" + std::to_string(f->Size));
+    for (File* f : (*cfb.reader)->Files()) seen.push_back(joined(f->Path()) + f->Name + ":" + std::to_string(f->Size));
     // Root first; each storage's members right after it; the root's name in no path.
     EXPECT_EQ(seen, (std::vector<std::string>{"Root Entry:0", "a:10", "S:0", "S/inner:100", "T:0", "T/inner:50",
                                               "big:4096", "small:4095"}));
@@ -49,8 +50,70 @@ TEST(MscfbTest, SameNameInTwoStoragesLastOneFoundWhenNotInRoot) {
   ASSERT_TRUE(cfb.reader.ok());
   File* inner = cfb.Find("inner");
   ASSERT_NE(inner, nullptr);
-  EXPECT_EQ(inner->Path, std::vector<std::string>{"T"});
+  EXPECT_EQ(inner->Path(), std::vector<std::string>{"T"});
   EXPECT_EQ(ReadWhole(*inner), Pattern(50, 4));
+}
+
+// A version-3 compound file whose root holds a chain of `depth` storages,
+// each the only child of the one before, with a stream "deep" at the bottom.
+std::string nestedStorages(std::uint32_t depth) {
+  const std::uint32_t entries = depth + 2;
+  const std::uint32_t dirSectors = (entries + 3) / 4;
+  const std::uint32_t fatSectors = (dirSectors + 127) / 127;  // FAT sectors follow the directory
+  const std::uint32_t sectors = dirSectors + fatSectors;
+  std::string out(512 * (sectors + 1), '\0');
+  auto put16 = [&](std::size_t off, std::uint16_t v) {
+    out[off] = static_cast<char>(v);
+    out[off + 1] = static_cast<char>(v >> 8);
+  };
+  auto put32 = [&](std::size_t off, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) out[off + k] = static_cast<char>(v >> (8 * k));
+  };
+  const unsigned char sig[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::copy(sig, sig + 8, out.begin());
+  put16(26, 3);
+  put16(30, 9);
+  put32(44, fatSectors);
+  put32(48, 0);            // directorySectorLoc
+  put32(60, kEndOfChain);  // no mini FAT
+  put32(68, kEndOfChain);  // no DIFAT sectors
+  for (std::uint32_t k = 0; k < 109; ++k) put32(76 + 4 * k, k < fatSectors ? dirSectors + k : kNoStream);
+  for (std::uint32_t k = 0; k < 128 * fatSectors; ++k) {
+    std::uint32_t v = k + 1 < dirSectors ? k + 1 : k + 1 == dirSectors ? kEndOfChain : kNoStream;
+    if (k >= dirSectors && k < sectors) v = 0xFFFFFFFD;
+    put32(512 * (dirSectors + 1) + 4 * k, v);
+  }
+  for (std::uint32_t e = 0; e < 4 * dirSectors; ++e) {
+    std::size_t at = 512 + 128 * e;
+    put32(at + 68, kNoStream);
+    put32(at + 72, kNoStream);
+    put32(at + 76, kNoStream);
+    if (e >= entries) continue;
+    std::string name = e == 0 ? "Root Entry" : e + 1 == entries ? "deep" : "Storage" + std::to_string(e);
+    for (std::size_t c = 0; c < name.size(); ++c) put16(at + 2 * c, static_cast<unsigned char>(name[c]));
+    put16(at + 64, static_cast<std::uint16_t>(2 * name.size() + 2));
+    out[at + 66] = static_cast<char>(e == 0 ? kRoot : e + 1 == entries ? kStream : kStorage);
+    if (e + 1 < entries) put32(at + 76, e + 1);
+    put32(at + 116, kEndOfChain);
+  }
+  return out;
+}
+
+TEST(MscfbTest, DeeplyNestedStoragesKeepTheirPathsCheaply) {
+  // Thousands of nested storages: each entry's path is a link to its
+  // storage, not a copy of every name above it.
+  constexpr std::uint32_t kDepth = 10000;
+  filebuffer::Buffer source(nestedStorages(kDepth));
+  auto r = Reader::New(source);
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  ASSERT_EQ((*r)->Files().size(), kDepth + 2);
+  File* deep = (*r)->Find("deep");
+  ASSERT_NE(deep, nullptr);
+  std::vector<std::string> path = deep->Path();
+  ASSERT_EQ(path.size(), kDepth);
+  EXPECT_EQ(path.front(), "Storage1");
+  EXPECT_EQ(path.back(), "Storage" + std::to_string(kDepth));
+  EXPECT_TRUE((*r)->Files()[1]->Path().empty());
 }
 
 TEST(MscfbTest, StreamSizeHighBitsMaskedBeforeVersionFour) {

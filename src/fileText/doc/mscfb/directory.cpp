@@ -1,5 +1,6 @@
 // The directory: entries read from the directory chain, their names and
 // sizes, and the walk of the entry tree from the root.
+#include <algorithm>
 #include <unordered_set>
 
 #include <unicode/uchar.h>
@@ -97,17 +98,19 @@ common::Status Reader::setDirEntries() {
 common::Status Reader::traverse() {
   // An in-order walk (left siblings, the entry, its children, right
   // siblings) kept on an explicit stack. A failed visit ends only itself;
-  // the last failure is returned.
+  // the last failure is returned. A frame's path is a node index: nodes are
+  // made once per storage descended into and never change.
   struct Frame {
     std::uint32_t index;
-    std::vector<std::string> path;
+    std::uint32_t path;
     int stage;  // 0: not visited, 1: left done, 2: children done
   };
   files_.clear();
+  pathNodes_.clear();
   std::optional<common::Error> err;
   std::uint64_t counter = 0;
   std::vector<Frame> stack;
-  stack.push_back({0, {}, 0});
+  stack.push_back({0, kNoPathNode, 0});
   while (!stack.empty()) {
     Frame& fr = stack.back();
     if (fr.stage == 0) {
@@ -124,21 +127,22 @@ common::Status Reader::traverse() {
       }
       fr.stage = 1;
       const directoryEntryFields& d = direntries_[fr.index]->entry_;
-      if (d.leftSibID != kNoStream) {
-        std::vector<std::string> path = fr.path;
-        stack.push_back({d.leftSibID, std::move(path), 0});
-      }
+      if (d.leftSibID != kNoStream) stack.push_back({d.leftSibID, fr.path, 0});
       continue;
     }
     File* file = direntries_[fr.index].get();
     if (fr.stage == 1) {
       fr.stage = 2;
       files_.push_back(file);
-      file->Path = fr.path;
+      file->pathNode_ = fr.path;
       if (file->entry_.childID != kNoStream) {
-        std::vector<std::string> path = fr.path;
-        if (fr.index > 0) path.push_back(file->Name);
-        stack.push_back({file->entry_.childID, std::move(path), 0});
+        std::uint32_t path = fr.path;
+        if (fr.index > 0) {
+          // Visits are bounded by the entry count, and so are the nodes.
+          pathNodes_.push_back({file->Name, fr.path});
+          path = static_cast<std::uint32_t>(pathNodes_.size() - 1);
+        }
+        stack.push_back({file->entry_.childID, path, 0});
       }
       continue;
     }
@@ -153,6 +157,14 @@ common::Status Reader::traverse() {
   }
   if (err) return *err;
   return common::Ok();
+}
+
+std::vector<std::string> File::Path() const {
+  std::vector<std::string> path;
+  // Each node's parent was made before it, so this ends.
+  for (std::uint32_t n = pathNode_; n != kNoPathNode; n = r_->pathNodes_[n].parent) path.push_back(r_->pathNodes_[n].name);
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 }  // namespace fileText::doc::mscfb

@@ -150,7 +150,7 @@ File* Reader::Find(const std::string& name) const {
   for (File* f : files_) {
     if (f->Name != name) continue;
     anywhere = f;
-    if (f->Path.empty() && f != files_.front()) inRoot = f;
+    if (f->pathNode_ == kNoPathNode && f != files_.front()) inRoot = f;
   }
   return inRoot != nullptr ? inRoot : anywhere;
 }

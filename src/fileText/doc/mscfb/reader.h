@@ -27,6 +27,9 @@ inline constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 inline constexpr std::int64_t kMiniStreamCutoff = 4096;
 inline constexpr std::uint64_t kMiniSectorSize = 64;
 
+// No path node: an entry of the root storage.
+inline constexpr std::uint32_t kNoPathNode = 0xFFFFFFFF;
+
 enum ObjectType : std::uint8_t { kUnknown = 0, kStorage = 1, kStream = 2, kRoot = 5 };
 
 struct headerFields {
@@ -80,8 +83,11 @@ class File {
  public:
   std::string Name;               // empty when the stored name is unusable
   std::uint16_t Initial = 0;      // first raw UTF-16 unit of the name
-  std::vector<std::string> Path;  // enclosing storages, outermost first
   std::int64_t Size = 0;          // stream size; 0 for storages and the root
+
+  // The names of the enclosing storages, outermost first; the root's name is
+  // never part of it.
+  std::vector<std::string> Path() const;
 
   // Reads from the current position; eof is set when fewer bytes than asked
   // came back (or none at all at the end).
@@ -123,6 +129,7 @@ class File {
   std::int64_t i_ = 0;
   std::uint32_t curSector_ = 0;
   std::int64_t rem_ = 0;
+  std::uint32_t pathNode_ = kNoPathNode;  // innermost enclosing storage, if any
   Reader* r_ = nullptr;
 };
 
@@ -169,6 +176,14 @@ class Reader {
   std::vector<File*> files_;
   std::size_t entry_ = 0;
   std::vector<File::Run> runs_;  // scratch for stream reads
+  // Paths as shared, immutable links to the enclosing storage's node, so that
+  // deeply nested storages cost one node each rather than a copy of the
+  // whole path per entry.
+  struct pathNode {
+    std::string name;
+    std::uint32_t parent;  // an earlier node, or kNoPathNode
+  };
+  std::vector<pathNode> pathNodes_;
 };
 
 
