@@ -147,8 +147,13 @@ BaseConfig LoadBaseConfigFromText(const std::string* jsonText) {
   std::string_view text = *jsonText;
   // Files saved by Windows editors often start with a UTF-8 byte-order mark.
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || doc.is_null()) return cfg;
+  // One JSON value is read from the start; whatever follows it is not looked
+  // at (a stray line or a second value after the object changes nothing).
+  json doc;
+  nlohmann::detail::json_sax_dom_parser<json> sax(doc, /*allow_exceptions=*/false);
+  bool parsed = json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json,
+                                /*strict=*/false);
+  if (!parsed || sax.is_errored() || doc.is_null()) return cfg;
   if (!doc.is_object()) return cfg;  // a wrong-typed document: no field set, no repair
 
   bool ok = true;

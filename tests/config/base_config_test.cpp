@@ -15,7 +15,7 @@ config::BaseConfig fromText(const std::string& text) { return config::LoadBaseCo
 TEST(BaseConfig, DefaultsWhenMissingMalformedOrNull) {
   for (const config::BaseConfig& cfg :
        {config::LoadBaseConfigFromText(nullptr), fromText("{\"tz\": \"UTC\""), fromText("null"), fromText(""),
-        fromText("[1,2]"), fromText("{\"tz\": \"UTC\"} trailing")}) {
+        fromText("[1,2]"), fromText("nullx"), fromText("{\"tz\" \"UTC\"}")}) {
     EXPECT_EQ(cfg.County, "china");
     EXPECT_EQ(cfg.Tz, "Asia/Shanghai");
     EXPECT_EQ(cfg.TimeFormat, "2006-01-02 15:04:05");
@@ -27,6 +27,13 @@ TEST(BaseConfig, DefaultsWhenMissingMalformedOrNull) {
     EXPECT_EQ(cfg.TextFileExt.front(), ".txt");
     EXPECT_EQ(cfg.TextFileExt.back(), ".dart");
   }
+}
+
+TEST(BaseConfig, OnlyTheFirstValueIsRead) {
+  // Whatever follows the first value is never looked at.
+  EXPECT_EQ(fromText("{\"tz\": \"UTC\"} trailing").Tz, "UTC");
+  EXPECT_EQ(fromText("{\"tz\": \"UTC\"}\n{\"tz\": \"Europe/Paris\"}").Tz, "UTC");
+  EXPECT_EQ(fromText("{\"zipItemsCount\": 0},").ZipItemsCount, 5);  // the read succeeded: repairs run
 }
 
 TEST(BaseConfig, KeysCaseInsensitiveUnknownIgnored) {
