@@ -40,6 +40,7 @@ bool VostrelLibrary::Open(const std::string& path, std::string& error) {
   resolve(api_.ToString, "ToString");
   resolve(api_.ToTextFile, "ToTextFile");
   resolve(api_.FreeString, "FreeString");
+  resolve(api_.LogTest, "LogTest");
   if (!complete) error = path + " lacks " + error;
   return complete;
 }

@@ -16,6 +16,7 @@ struct VostrelApi {
   VostrelToStringFn ToString = nullptr;
   VostrelToTextFileFn ToTextFile = nullptr;
   VostrelFreeStringFn FreeString = nullptr;
+  VostrelLogTestFn LogTest = nullptr;
 };
 
 class VostrelLibrary {

@@ -1,6 +1,5 @@
 #include "library.h"
 
-#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,46 +13,25 @@ namespace accept {
 
 namespace {
 
-void* handle() {
-  static void* h = [] {
-    void* opened = dlopen(VOSTREL_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (opened == nullptr) {
-      std::fprintf(stderr, "cannot load %s: %s\n", VOSTREL_LIB_PATH, dlerror());
+// Opened once per process through the host's own loader.
+const host::VostrelLibrary& library() {
+  static const host::VostrelLibrary* opened = [] {
+    auto* lib = new host::VostrelLibrary();  // kept for the whole run
+    std::string error;
+    if (!lib->Open(VOSTREL_LIB_PATH, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
       std::abort();
     }
-    return opened;
+    return lib;
   }();
-  return h;
-}
-
-template <typename Fn>
-void resolve(Fn& fn, const char* name) {
-  fn = reinterpret_cast<Fn>(dlsym(handle(), name));
-  if (fn == nullptr) {
-    std::fprintf(stderr, "%s lacks %s\n", VOSTREL_LIB_PATH, name);
-    std::abort();
-  }
+  return *opened;
 }
 
 }  // namespace
 
-const Api& Lib() {
-  static const Api api = [] {
-    Api a{};
-    resolve(a.Load, "Load");
-    resolve(a.Unload, "Unload");
-    resolve(a.LastErr, "LastErr");
-    resolve(a.Ver, "Ver");
-    resolve(a.ToString, "ToString");
-    resolve(a.ToTextFile, "ToTextFile");
-    resolve(a.FreeString, "FreeString");
-    resolve(a.LogTest, "LogTest");
-    return a;
-  }();
-  return api;
-}
+const Api& Lib() { return library().api(); }
 
-void* LibSymbol(const char* name) { return dlsym(handle(), name); }
+void* LibSymbol(const char* name) { return library().Symbol(name); }
 
 std::string ToStdString(const char* path) {
   char* s = Lib().ToString(path);

@@ -8,19 +8,12 @@
 #include <string>
 
 #include "vostrel.h"
+#include "vostrel_library.h"
 
 namespace accept {
 
-struct Api {
-  VostrelLoadFn Load;
-  VostrelUnloadFn Unload;
-  VostrelLastErrFn LastErr;
-  VostrelVerFn Ver;
-  VostrelToStringFn ToString;
-  VostrelToTextFileFn ToTextFile;
-  VostrelFreeStringFn FreeString;
-  VostrelLogTestFn LogTest;
-};
+// The exports the tests call directly, resolved by the host's loader.
+using Api = host::VostrelApi;
 
 // The exports; the test binary aborts with a message when the library or one
 // of these names cannot be loaded.
