@@ -7,24 +7,13 @@
 
 #include "common/temp_file.h"
 #include "httpClient/download.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace httpClient {
 namespace {
 
-class Download : public ::testing::Test {
+class Download : public testing_http::ServerSuite {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new testing_http::TestServer();
-    if (!server_->Start()) {
-      delete server_;
-      server_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
     if (server_ == nullptr) GTEST_SKIP() << "the python3 test server did not start";
     char dirTemplate[] = "/tmp/vostrel-dl-XXXXXX";
@@ -49,13 +38,10 @@ class Download : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
-  static testing_http::TestServer* server_;
   HttpClientConfig settings_;
   std::string dir_;
   std::string file_;
 };
-
-testing_http::TestServer* Download::server_ = nullptr;
 
 TEST_F(Download, BodiesWhateverTheStatus) {
   auto ok = Get(server_->Http("/ok"));

@@ -10,20 +10,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "httpClient/download.h"
-#include "test_server.h"
+#include "support/test_files.h"
+#include "support/test_server.h"
 #include "vostrel.h"
 
 namespace libWinLinux_test {
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -32,20 +27,8 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 
 inline const std::string kBom = "\xEF\xBB\xBF";
 
-class LoadedLibrary : public ::testing::Test {
+class LoadedLibrary : public testing_http::ServerSuite {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new testing_http::TestServer();
-    if (!server_->Start()) {
-      delete server_;
-      server_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   // Settings files written before Load; short header and TLS limits keep the
   // time-out cases quick.
   virtual std::string BaseConfigJson() const { return R"({"maxSizeOfFileText": 1048576})"; }
@@ -98,12 +81,9 @@ class LoadedLibrary : public ::testing::Test {
     while (!HoldArrived(name)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 
-  static testing_http::TestServer* server_;
   std::string dir_;  // with "/" at its end
   std::string oldCwd_;
   bool loaded_ = false;
 };
-
-inline testing_http::TestServer* LoadedLibrary::server_ = nullptr;
 
 }  // namespace libWinLinux_test

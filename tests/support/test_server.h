@@ -1,8 +1,9 @@
-// Starts tests/httpClient/test_server.py (loopback HTTP, a second HTTP port,
+// Starts tests/support/test_server.py (loopback HTTP, a second HTTP port,
 // HTTPS with a self-signed certificate, and a silent TCP port) for the
 // duration of a test suite. The server exits when its stdin closes.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -33,7 +34,7 @@ class TestServer {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string script = std::string(VOSTREL_SOURCE_DIR) + "/tests/httpClient/test_server.py";
+    std::string script = std::string(VOSTREL_SOURCE_DIR) + "/tests/support/test_server.py";
     const char* argv[] = {"/usr/bin/python3", script.c_str(), certDir_.c_str(), nullptr};
     int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -74,6 +75,26 @@ class TestServer {
   pid_t pid_ = -1;
   int toServer_ = -1;
   int http_ = 0, http2_ = 0, https_ = 0, silent_ = 0;
+};
+
+// The base of a test suite that shares one server: started before the
+// suite's first test, stopped after its last. `server_` is null when the
+// server could not start (tests then skip).
+class ServerSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new TestServer();
+    if (!server_->Start()) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  static inline TestServer* server_ = nullptr;
 };
 
 }  // namespace testing_http
