@@ -89,9 +89,11 @@ int RunBatch(const VostrelLibrary& library, const HostOptions& options) {
   std::vector<std::string> outputs;
   std::set<std::string> used;
   for (size_t i = 0; i < options.inputs.size(); ++i) {
-    // OUTDIR/<file name>.txt; a name met before gets its position in front.
-    std::string name = std::filesystem::path(options.inputs[i]).filename().string() + ".txt";
-    if (!used.insert(name).second) name = std::to_string(i) + "-" + name;
+    // OUTDIR/<file name>.txt; a name met before gets a number in front, the
+    // input's position or the next free one (an input may be named "1-a" too).
+    std::string base = std::filesystem::path(options.inputs[i]).filename().string() + ".txt";
+    std::string name = base;
+    for (size_t k = i; !used.insert(name).second; ++k) name = std::to_string(k) + "-" + base;
     outputs.push_back((std::filesystem::path(options.batchDir) / name).string());
     addTask(options.inputs[i].c_str(), outputs.back().c_str());
   }
