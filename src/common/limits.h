@@ -30,4 +30,11 @@ inline constexpr std::size_t kMaxConfigFileBytes = 16u << 20;
 // another).
 inline constexpr int kMaxPropertyVariantNesting = 32;
 
+// Work of one PowerPoint extraction (record headers read by the walks and
+// persist-directory words stepped through by lookups), per byte of its
+// document stream. A sound presentation reads each record once; records
+// shared by crafted walks or directories shared by many user edits would
+// otherwise be read again and again.
+inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
+
 }  // namespace common::limits

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/limits.h"
 #include "common/utf.h"
 #include "fileText/doc/filebuffer/buffer.h"
 #include "fileText/doc/mscfb/reader.h"
@@ -36,6 +37,7 @@ inline const common::ErrorId errNotUserEdit{"not a user edit atom"};
 inline const common::ErrorId errNotPersistDir{"not a persist directory atom"};
 inline const common::ErrorId errPersistNotFound{"persist object not found"};
 inline const common::ErrorId errSeekPastEnd{"can't seek past File length"};
+inline const common::ErrorId errTooMuchWork{"the records are read too many times over"};
 
 struct RecordHeader {
   std::uint8_t recVer = 0;
@@ -74,6 +76,8 @@ class StreamCursor {
     return common::Ok();
   }
   common::Status Skip(std::uint64_t n) { return Seek(pos_ + n); }
+  // The bytes actually held (a damaged chain may hold fewer than the size).
+  std::uint64_t Held() const { return data_.bytes.size(); }
   common::Result<common::Bytes> Read(std::uint64_t n) {
     common::ByteView view(common::AsBytes(data_.bytes));
     if (!view.Has(pos_, n)) return data_.error && pos_ + n <= static_cast<std::uint64_t>(size_) ? *data_.error : common::Error(errEOF);
@@ -106,7 +110,10 @@ class StreamCursor {
 
 class PptParser {
  public:
-  PptParser(StreamCursor currentUser, StreamCursor doc) : currentUserStm_(std::move(currentUser)), docStm_(std::move(doc)) {}
+  PptParser(StreamCursor currentUser, StreamCursor doc)
+      : currentUserStm_(std::move(currentUser)),
+        docStm_(std::move(doc)),
+        workLeft_(common::limits::kMaxPptWorkPerStreamByte * (docStm_.Held() + 4096)) {}
 
   // Runs every step; only an encrypted presentation is an error.
   common::Result<std::string> parseContexts() {
@@ -120,6 +127,18 @@ class PptParser {
 
  private:
   void keep(common::Error e) { lastErr_ = std::move(e); }
+
+  // Takes `n` units of work from the extraction's budget; false (with an
+  // error kept) once it is spent.
+  bool spend(std::uint64_t n) {
+    if (n > workLeft_) {
+      workLeft_ = 0;
+      keep(common::Error(errTooMuchWork));
+      return false;
+    }
+    workLeft_ -= n;
+    return true;
+  }
 
   common::Result<bool> readCurrentUser() {
     if (!currentUserStm_.Read(8).ok()) return false;
@@ -171,24 +190,27 @@ class PptParser {
       if (!dir.ok()) {
         keep(dir.error());
       } else if (!dir->empty()) {
-        std::vector<std::uint32_t> words(dh->recLen / 4);
-        for (std::size_t k = 0; k < words.size(); ++k) words[k] = le32(*dir, 4 * k);
-        entryList_.push_back(std::move(words));
+        // A view of the stream, not a copy: many user edits may name one
+        // large directory.
+        entryList_.push_back(dir->first(dir->size() / 4 * 4));
       }
       offset = ue.offsetLastEdit;
     }
   }
 
   // The stream offset of a persist identifier, newest directory first.
-  std::optional<std::uint32_t> getPersistObjStreamPos(std::uint32_t id) const {
-    for (const auto& dir : entryList_) {
+  std::optional<std::uint32_t> getPersistObjStreamPos(std::uint32_t id) {
+    for (common::Bytes dir : entryList_) {
+      const std::uint64_t words = dir.size() / 4;
       std::uint64_t p = 0;
-      while (p < dir.size()) {
-        std::uint32_t base = dir[p] & 0xFFFFF;
-        std::uint32_t count = dir[p] >> 20;
+      while (p < words) {
+        if (!spend(1)) return std::nullopt;
+        std::uint32_t run = le32(dir, 4 * p);
+        std::uint32_t base = run & 0xFFFFF;
+        std::uint32_t count = run >> 20;
         if (id >= base && static_cast<std::uint64_t>(id) < static_cast<std::uint64_t>(base) + count) {
           std::uint64_t at = p + 1 + (id - base);
-          if (at < dir.size()) return dir[at];
+          if (at < words) return le32(dir, 4 * at);
           return std::nullopt;
         }
         p += 1 + static_cast<std::uint64_t>(count);
@@ -272,6 +294,7 @@ class PptParser {
         open.pop_back();
         continue;
       }
+      if (!spend(1)) return;
       auto h = docStm_.ReadHeader();
       if (!h.ok()) return keep(h.error());
       open.back().used += 8 + static_cast<std::uint64_t>(h->recLen);
@@ -328,7 +351,8 @@ class PptParser {
   StreamCursor docStm_;
   std::uint32_t offsetToCurrentEdit_ = 0;
   std::optional<PSR_UserEditAtom> lastUserEdit_;
-  std::vector<std::vector<std::uint32_t>> entryList_;  // newest first
+  std::vector<common::Bytes> entryList_;  // directory bodies, newest first
+  std::uint64_t workLeft_;
   std::vector<std::uint32_t> slideList_;
   int curSlideNum_ = 0;
   std::string builder_;

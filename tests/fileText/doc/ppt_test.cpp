@@ -66,6 +66,18 @@ TEST(PptTest, TextOfTheWalks) {
   }
 }
 
+TEST(PptTest, OverlappingWalksStopOnceTheStreamIsReadManyTimesOver) {
+  // 300 slides start inside one chain of 2000 nested containers: walking
+  // them all would read the chain 300 times. The walks stop early and the
+  // text gathered so far is kept.
+  auto text = PptReader().ToText(FixturePath("ppt_overlapping_walks.ppt"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(text->rfind("\nDoc \nBottom \nBottom ", 0), 0u);
+  std::size_t walks = 0;
+  for (std::size_t at = text->find("Bottom"); at != std::string::npos; at = text->find("Bottom", at + 1)) ++walks;
+  EXPECT_LT(walks, 300u);
+}
+
 TEST(PptTest, Failures) {
   const TextCase cases[] = {
       {"ppt_encrypted.ppt", "the presentation is encrypted; encrypted PowerPoint files are not supported"},
