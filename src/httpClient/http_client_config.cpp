@@ -1,6 +1,5 @@
 #include "httpClient/http_client_config.h"
 
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -14,11 +13,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// ASCII case folding: the host's locale must not change which key matches.
 bool equalsFold(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
 }

@@ -1,7 +1,6 @@
 #include "httpClient/http_params.h"
 
-#include <cctype>
-#include <cstdio>
+#include <charconv>
 
 #include <nlohmann/json.hpp>
 
@@ -10,21 +9,27 @@ namespace {
 
 using Json = nlohmann::json;
 
+// ASCII only: the host's locale must not change names (a Turkish 8-bit
+// locale lowers 'I' to a dotless i; Latin-1 counts 0xE4 as a letter).
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = asciiLower(c);
   return out;
 }
 
-// A number prints with six decimals, as "%f" does: 3 -> "3.000000".
+// A number prints with six decimals, as "%f" does in the C locale: 3 ->
+// "3.000000", with a point whatever locale the host has set.
 std::string numberText(const Json& v) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%f", v.get<double>());
-  return buf;
+  char buf[400];  // the largest double has 309 integer digits
+  auto res = std::to_chars(buf, buf + sizeof buf, v.get<double>(), std::chars_format::fixed, 6);
+  return std::string(buf, res.ptr);
 }
 
 bool isTokenChar(unsigned char c) {
-  if (std::isalnum(c)) return true;
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
   switch (c) {
     case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
     case '-': case '.': case '^': case '_': case '`': case '|': case '~':
@@ -134,8 +139,7 @@ std::string CanonicalHeaderKey(std::string_view name) {
   std::string out(name);
   bool upper = true;
   for (char& c : out) {
-    auto u = static_cast<unsigned char>(c);
-    c = static_cast<char>(upper ? std::toupper(u) : std::tolower(u));
+    c = upper ? asciiUpper(c) : asciiLower(c);
     upper = (c == '-');
   }
   return out;

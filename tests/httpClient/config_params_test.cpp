@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <string>
 #include <vector>
 
 #include "httpClient/file_ext.h"
@@ -123,6 +125,32 @@ TEST(SetRequest, RefusesHeadersThatWouldSplitTheRequest) {
     EXPECT_FALSE(setRequest(r, json).ok()) << json;
   }
 }
+
+// The host may have set any locale: numbers still print with a point, names
+// and keys still compare in ASCII (a Turkish 8-bit locale maps 'I' to a
+// dotless i, a Latin-1 locale counts 0xE4 as a letter).
+class HostLocale : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (std::setlocale(LC_ALL, GetParam()) == nullptr) GTEST_SKIP() << "no locale " << GetParam() << " here";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_P(HostLocale, ParametersAndSettingsDoNotDependOnIt) {
+  Request r;
+  ASSERT_TRUE(setRequest(r, R"({"HEADERS": [{"X-NUM": 2.5, "ID": 1}], "COOKIES": [{"NAME": "a", "VALUE": "1"}]})").ok());
+  std::vector<std::pair<std::string, std::string>> want = {{"Id", "1.000000"}, {"X-Num", "2.500000"}, {"Cookie", "a=1"}};
+  EXPECT_EQ(r.headers, want);
+
+  Request latin;
+  EXPECT_FALSE(setRequest(latin, R"({"headers": [{"X-ê": "1"}]})").ok());  // not a token in any locale
+
+  EXPECT_EQ(fromText(R"({"TIMEOUT": 5, "MAXIDLECONNS": 4})").Timeout, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, HostLocale,
+                         ::testing::Values("de_DE.UTF-8", "fr_FR.UTF-8", "tr_TR.ISO-8859-9", "de_DE.ISO-8859-1"));
 
 TEST(FileExt, FromUrl) {
   struct Case {
