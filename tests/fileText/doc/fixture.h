@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -54,6 +55,34 @@ inline std::string ReadWhole(mscfb::File& f) {
   if (!got.ok()) return "ERROR: " + got.error().Text();
   out.resize(got->n);
   return out;
+}
+
+// A fixture and the text (or error text) a reader gives for it.
+struct TextCase {
+  const char* fixture;
+  const char* text;
+};
+
+// Converts each fixture with a fresh `Reader`; each must give its text.
+template <typename Reader>
+void ExpectTexts(std::span<const TextCase> cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    auto text = Reader().ToText(FixturePath(c.fixture));
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.text);
+  }
+}
+
+// Converts each fixture with a fresh `Reader`; each must fail with its text.
+template <typename Reader>
+void ExpectFailures(std::span<const TextCase> cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    auto text = Reader().ToText(FixturePath(c.fixture));
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error().Text(), c.text);
+  }
 }
 
 // The bytes the fixture script writes for its pattern streams.

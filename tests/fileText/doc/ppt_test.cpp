@@ -15,11 +15,7 @@ namespace {
 
 using doc::testing::FixturePath;
 using doc::testing::ReadFixture;
-
-struct TextCase {
-  const char* fixture;
-  const char* text;
-};
+using doc::testing::TextCase;
 
 TEST(PptTest, TextOfTheWalks) {
   std::string forty;
@@ -58,12 +54,7 @@ TEST(PptTest, TextOfTheWalks) {
       // A stream size beyond its chain: what the chain holds is still read.
       {"ppt_size_too_big.ppt", "\nBefore the break "},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    auto text = PptReader().ToText(FixturePath(c.fixture));
-    ASSERT_TRUE(text.ok()) << text.error().Text();
-    EXPECT_EQ(*text, c.text);
-  }
+  doc::testing::ExpectTexts<PptReader>(cases);
 }
 
 TEST(PptTest, OverlappingWalksStopOnceTheStreamIsReadManyTimesOver) {
@@ -85,12 +76,7 @@ TEST(PptTest, Failures) {
       {"word_hello.doc", "Current User stream not found"},
       {"cfb_zip.cfb", "new mscfb error (E:mscfb: bad signature; 67324752)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    auto text = PptReader().ToText(FixturePath(c.fixture));
-    ASSERT_FALSE(text.ok());
-    EXPECT_EQ(text.error().Text(), c.text);
-  }
+  doc::testing::ExpectFailures<PptReader>(cases);
 }
 
 TEST(PptTest, SequentialSourceIsReadIntoMemory) {

@@ -12,11 +12,7 @@ namespace {
 
 using doc::testing::FixturePath;
 using doc::testing::ReadFixture;
-
-struct TextCase {
-  const char* fixture;
-  const char* text;
-};
+using doc::testing::TextCase;
 
 TEST(WordTest, TextOfThePieces) {
   const TextCase cases[] = {
@@ -44,12 +40,7 @@ TEST(WordTest, TextOfThePieces) {
       // The main document's streams, not those of an embedded Word object.
       {"word_embedded.doc", "Main document text\r"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    auto text = DocText().ToText(FixturePath(c.fixture));
-    ASSERT_TRUE(text.ok()) << text.error().Text();
-    EXPECT_EQ(*text, c.text);
-  }
+  doc::testing::ExpectTexts<DocText>(cases);
 }
 
 TEST(WordTest, FailuresAndTheirTexts) {
@@ -75,12 +66,7 @@ TEST(WordTest, FailuresAndTheirTexts) {
       {"word_piece_outside.doc", "EOF"},
       {"cfb_zip.cfb", "Error processing file: mscfb: bad signature; 67324752"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    auto text = DocText().ToText(FixturePath(c.fixture));
-    ASSERT_FALSE(text.ok());
-    EXPECT_EQ(text.error().Text(), c.text);
-  }
+  doc::testing::ExpectFailures<DocText>(cases);
 }
 
 TEST(WordTest, MissingFileGivesTheOpenError) {
