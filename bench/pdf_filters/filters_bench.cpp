@@ -80,6 +80,7 @@ void zlibInflate(benchmark::State& state, const PngData& d) {
     int rc;
     do rc = inflate(&z, Z_NO_FLUSH);
     while (rc == Z_OK);
+    if (rc != Z_STREAM_END || z.total_out != d.filteredSize) state.SkipWithError("inflate failed");
     inflateEnd(&z);
     benchmark::DoNotOptimize(out.data());
   }

@@ -16,6 +16,11 @@ using ByteBuffer = std::string;
 
 inline std::uint8_t* MutableBytes(ByteBuffer& b) { return reinterpret_cast<std::uint8_t*>(b.data()); }
 
+// Resizes `out` (new bytes zero); a large new buffer is backed by huge pages
+// where the kernel offers them, since page faults would otherwise cost more
+// than decoding into it.
+void ResizeBuffer(ByteBuffer& out, std::uint64_t size);
+
 // Decoded output beyond the cap of one stream (all filters of a chain).
 inline const common::ErrorId errDecodedTooLarge{"decoded stream too large"};
 // An image with more samples than the library decodes.

@@ -105,8 +105,7 @@ common::Result<ByteBuffer> InflateZlib(common::Bytes in, std::uint64_t maxOut) {
   std::uint64_t used = 0;
   std::uint64_t knownTotal = 0;  // exact output size once measured
   bool measured = false;
-  out.resize(static_cast<std::size_t>(
-      std::min<std::uint64_t>(maxOut, std::max<std::uint64_t>(kFirstChunk, in.size() * 4))));
+  ResizeBuffer(out, std::min<std::uint64_t>(maxOut, std::max<std::uint64_t>(kFirstChunk, in.size() * 4)));
   for (;;) {
     if (used == out.size()) {
       if (used == maxOut) {
@@ -132,7 +131,7 @@ common::Result<ByteBuffer> InflateZlib(common::Bytes in, std::uint64_t maxOut) {
       } else {
         grown = std::min<std::uint64_t>(maxOut, used * 2);
       }
-      out.resize(static_cast<std::size_t>(grown));
+      ResizeBuffer(out, grown);
     }
     std::uint64_t produced = 0;
     bool more = inflateStep(inf.z(), next, left, MutableBytes(out) + used, out.size() - used, produced);
@@ -140,7 +139,7 @@ common::Result<ByteBuffer> InflateZlib(common::Bytes in, std::uint64_t maxOut) {
     if (!more) break;
   }
   out.resize(static_cast<std::size_t>(used));
-  if (out.capacity() - used > used / 4) out.shrink_to_fit();  // a first guess far too large
+  if (out.capacity() / 2 > used) out.shrink_to_fit();  // a first guess far too large
   return out;
 }
 

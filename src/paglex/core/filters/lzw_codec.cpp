@@ -99,7 +99,8 @@ common::Result<ByteBuffer> LzwDecode(common::Bytes in, int earlyChange, std::uin
   if (end == LzwEnd::kTooLarge) return errDecodedTooLarge;
   if (end == LzwEnd::kInvalidCode) return errLzwInvalidCode;
   if (end == LzwEnd::kTruncated && total == 0) return errUnexpectedEOF;
-  ByteBuffer out(static_cast<std::size_t>(total), '\0');
+  ByteBuffer out;
+  ResizeBuffer(out, total);
   std::uint64_t written = 0;
   runLzw<true>(in, early, maxOut, MutableBytes(out), written);
   return out;

@@ -10,6 +10,20 @@
 namespace paglex::core {
 namespace {
 
+// The PNG Paeth choice: the nearest of left, up and upper-left to
+// left + up - upLeft, ties in that order. Written with masks instead of
+// branches, which noisy image data would mispredict.
+inline std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
+  int a = left, b = up, c = upLeft;
+  int p = b - c, q = a - c;
+  int pa = std::abs(p), pb = std::abs(q), pc = std::abs(p + q);
+  int takeB = -static_cast<int>(pb < pa);
+  pa = (pb & takeB) | (pa & ~takeB);
+  a = (b & takeB) | (a & ~takeB);
+  int takeC = -static_cast<int>(pc < pa);
+  return static_cast<std::uint8_t>((c & takeC) | (a & ~takeC));
+}
+
 common::Error rowLengthError(std::uint64_t dataLen, std::int64_t rowLen) {
   return common::Error("invalid row length (" + std::to_string(dataLen) + "/" +
                        std::to_string(rowLen) + ")");
@@ -52,7 +66,7 @@ void unfilterRow(std::uint8_t type, std::uint8_t* __restrict row, const std::uin
     case 4:
       for (std::size_t i = 0; i < dist && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i]);
       for (std::size_t i = dist; i < n; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + paethPredictor(row[i - dist], prev[i], prev[i - dist]));
+        row[i] = static_cast<std::uint8_t>(row[i] + paeth(row[i - dist], prev[i], prev[i - dist]));
       break;
     default:  // 0: None
       break;
@@ -88,11 +102,7 @@ common::Result<ByteBuffer> undoPng(ByteBuffer data, std::int32_t colors, std::in
 }  // namespace
 
 std::uint8_t paethPredictor(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
-  int p = int{left} + up - upLeft;
-  int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-  if (pa <= pb && pa <= pc) return left;
-  if (pb <= pc) return up;
-  return upLeft;
+  return paeth(left, up, upLeft);
 }
 
 common::Result<ByteBuffer> ApplyPredictor(ByteBuffer data, std::int32_t predictor,

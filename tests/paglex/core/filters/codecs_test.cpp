@@ -2,6 +2,7 @@
 // RunLength, each against its edge cases and its output cap.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,16 @@ TEST(Predictor, Paeth) {
   EXPECT_EQ(paethPredictor(20, 10, 10), 20);
   EXPECT_EQ(paethPredictor(10, 10, 20), 10);
   EXPECT_EQ(paethPredictor(0, 255, 128), 128);
+  // Against the PNG definition, branch by branch.
+  for (int a = 0; a < 256; a += 3) {
+    for (int b = 0; b < 256; ++b) {
+      for (int c = 0; c < 256; c += 5) {
+        int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        int want = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        ASSERT_EQ(paethPredictor(a, b, c), want) << a << " " << b << " " << c;
+      }
+    }
+  }
 }
 
 TEST(FlatePredictor, GhostscriptEncodings) {
