@@ -84,12 +84,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/to-other-port":
             self.send_body(302, b"", extra=[("Location", "http://127.0.0.1:%d/echo" % PORTS["http2"])])
         elif path.startswith("/hold/"):
-            # Answers only once /release/<name> was asked (or after 60 s).
+            # Sends the body only once /release/<name> was asked (or after
+            # 60 s). The headers go out at once, so that the client's
+            # response-header limit never ends a held download early.
             name = path[len("/hold/"):]
             with GATES_LOCK:
                 ARRIVED.add(name)
+            body = b"held text\n"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.flush()
             gate(name).wait(60)
-            self.send_body(200, b"held text\n")
+            self.wfile.write(body)
         elif path.startswith("/arrived/"):
             with GATES_LOCK:
                 seen = path[len("/arrived/"):] in ARRIVED
