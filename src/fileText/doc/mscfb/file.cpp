@@ -68,16 +68,18 @@ common::Status File::stream(std::uint64_t n, std::vector<Run>& runs) {
 // failed read or write never leaves the chain cursor out of step with i.
 template <typename Op>
 auto File::keepPositionOnFailure(Op op) -> decltype(op()) {
-  auto savedI = i_;
-  auto savedRem = rem_;
-  auto savedSector = curSector_;
+  const position saved = savePosition();
   auto out = op();
-  if (!out.ok()) {
-    i_ = savedI;
-    rem_ = savedRem;
-    curSector_ = savedSector;
-  }
+  if (!out.ok()) restorePosition(saved);
   return out;
+}
+
+common::Result<std::optional<std::uint64_t>> File::planRuns(std::uint64_t want) {
+  if (Size <= 0 || i_ >= Size) return std::optional<std::uint64_t>();
+  std::uint64_t n = std::min<std::uint64_t>(want, static_cast<std::uint64_t>(Size - i_));
+  TRY(checkReach(static_cast<std::uint64_t>(i_) + n));
+  TRY(stream(n, r_->runs_));
+  return std::optional<std::uint64_t>(n);
 }
 
 common::Result<IoCount> File::Read(std::span<std::uint8_t> buf) {
@@ -89,13 +91,11 @@ common::Result<IoCount> File::Write(std::span<const std::uint8_t> buf) {
 }
 
 common::Result<IoCount> File::read(std::span<std::uint8_t> buf) {
-  if (Size <= 0 || i_ >= Size) return IoCount{0, true};
-  std::uint64_t n = std::min<std::uint64_t>(buf.size(), static_cast<std::uint64_t>(Size - i_));
-  TRY(checkReach(static_cast<std::uint64_t>(i_) + n));
-  std::vector<Run>& runs = r_->runs_;
-  TRY(stream(n, runs));
+  std::optional<std::uint64_t> planned = TRY(planRuns(buf.size()));
+  if (!planned) return IoCount{0, true};
+  const std::uint64_t n = *planned;
   std::uint64_t pos = 0;
-  for (const Run& run : runs) {
+  for (const Run& run : r_->runs_) {
     if (pos + run.length > n) return MakeError("bad read length", static_cast<std::int64_t>(pos + run.length));
     auto got = r_->ra_.ReadAt(buf.subspan(pos, run.length), static_cast<std::int64_t>(run.offset));
     if (!got.ok() || (got->eof && got->n < run.length)) {
@@ -110,22 +110,11 @@ common::Result<IoCount> File::read(std::span<std::uint8_t> buf) {
 }
 
 common::Result<IoCount> File::ReadAt(std::span<std::uint8_t> buf, std::int64_t offset) {
-  auto savedI = i_;
-  auto savedRem = rem_;
-  auto savedSector = curSector_;
-  auto restore = [&] {
-    i_ = savedI;
-    rem_ = savedRem;
-    curSector_ = savedSector;
-  };
+  const position saved = savePosition();
   auto s = Seek(offset, 0);
-  if (!s.ok()) {
-    restore();
-    return std::move(s).error();
-  }
-  auto got = Read(buf);
-  restore();
-  return got;
+  common::Result<IoCount> out = s.ok() ? Read(buf) : common::Result<IoCount>(std::move(s).error());
+  restorePosition(saved);
+  return out;
 }
 
 common::Result<std::int64_t> File::Seek(std::int64_t offset, int whence) {
@@ -192,13 +181,11 @@ common::Status File::moveForward(std::uint64_t d) {
 common::Result<IoCount> File::write(std::span<const std::uint8_t> buf) {
   filebuffer::WriterAt* wa = r_->writer();
   if (wa == nullptr) return MakeError("mscfb.New must be given ReaderAt convertible to a io.WriterAt in order to write", 0);
-  if (Size <= 0 || i_ >= Size) return IoCount{0, true};
-  std::uint64_t n = std::min<std::uint64_t>(buf.size(), static_cast<std::uint64_t>(Size - i_));
-  TRY(checkReach(static_cast<std::uint64_t>(i_) + n));
-  std::vector<Run>& runs = r_->runs_;
-  TRY(stream(n, runs));
+  std::optional<std::uint64_t> planned = TRY(planRuns(buf.size()));
+  if (!planned) return IoCount{0, true};
+  const std::uint64_t n = *planned;
   std::uint64_t pos = 0;
-  for (const Run& run : runs) {
+  for (const Run& run : r_->runs_) {
     if (pos + run.length > n) return MakeError("bad write length", static_cast<std::int64_t>(pos + run.length));
     auto put = wa->WriteAt(buf.subspan(pos, run.length), static_cast<std::int64_t>(run.offset));
     if (!put.ok()) return MakeError("underlying writer fail (" + put.error().Text() + ")", static_cast<std::int64_t>(pos));
@@ -210,14 +197,10 @@ common::Result<IoCount> File::write(std::span<const std::uint8_t> buf) {
 }
 
 common::Result<IoCount> File::WriteAt(std::span<const std::uint8_t> buf, std::int64_t offset) {
-  auto savedI = i_;
-  auto savedRem = rem_;
-  auto savedSector = curSector_;
+  const position saved = savePosition();
   auto s = Seek(offset, 0);
   common::Result<IoCount> out = s.ok() ? Write(buf) : common::Result<IoCount>(std::move(s).error());
-  i_ = savedI;
-  rem_ = savedRem;
-  curSector_ = savedSector;
+  restorePosition(saved);
   return out;
 }
 
@@ -225,9 +208,7 @@ StreamData File::ReadAll() {
   StreamData data;
   if (Size <= 0) return data;
   std::uint64_t want = std::min<std::uint64_t>(static_cast<std::uint64_t>(Size), r_->ra_.Size());
-  auto savedI = i_;
-  auto savedRem = rem_;
-  auto savedSector = curSector_;
+  const position saved = savePosition();
   auto s = Seek(0, 0);
   if (!s.ok()) {
     data.error = std::move(s).error();
@@ -259,9 +240,7 @@ StreamData File::ReadAll() {
     }
   }
   if (!data.error && data.bytes.size() < static_cast<std::uint64_t>(Size)) data.error = common::Error(filebuffer::errEOF);
-  i_ = savedI;
-  rem_ = savedRem;
-  curSector_ = savedSector;
+  restorePosition(saved);
   return data;
 }
 

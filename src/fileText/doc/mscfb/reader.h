@@ -114,8 +114,23 @@ class File {
     std::uint64_t length;
   };
 
+  // The read position: offset, chain cursor and offset inside its unit.
+  struct position {
+    std::int64_t i;
+    std::uint32_t curSector;
+    std::int64_t rem;
+  };
+  position savePosition() const { return {i_, curSector_, rem_}; }
+  void restorePosition(const position& p) {
+    i_ = p.i;
+    curSector_ = p.curSector;
+    rem_ = p.rem;
+  }
   template <typename Op>
   auto keepPositionOnFailure(Op op) -> decltype(op());
+  // Plans the runs for the next min(want, Size - i) bytes into the reader's
+  // scratch list and returns that count; nullopt at the end of the stream.
+  common::Result<std::optional<std::uint64_t>> planRuns(std::uint64_t want);
   common::Result<IoCount> read(std::span<std::uint8_t> buf);
   common::Result<IoCount> write(std::span<const std::uint8_t> buf);
   bool mini() const { return Size < kMiniStreamCutoff; }
