@@ -12,7 +12,9 @@ constexpr double kClamp = 1e9;
 }
 
 std::string Point::String() const {
-  char buf[128];
+  // Points are not clamped: room for two "%.2f" of the largest doubles
+  // (309 digits each).
+  char buf[640];
   int n = std::snprintf(buf, sizeof buf, "(%.2f,%.2f)", X, Y);
   return n < 0 ? std::string() : std::string(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1));
 }

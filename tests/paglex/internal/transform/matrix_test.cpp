@@ -77,6 +77,10 @@ TEST(Matrix, TextForms) {
   EXPECT_EQ(NewMatrix(-12.5, 0, 0, 1, 1e9, 0).String(),
             "[-12.5000, 0.0000, 0.0000, 1.0000:1000000000.0000, 0.0000]");
   EXPECT_EQ((Point{3, -4.5}).String(), "(3.00,-4.50)");
+  // Points are not clamped; the largest values are written whole.
+  std::string huge = (Point{-1.7976931348623157e308, 1e300}).String();
+  EXPECT_EQ(huge.size(), 1 + 313 + 1 + 304 + 1) << huge;
+  EXPECT_EQ(huge.substr(huge.size() - 4), ".00)");
 }
 
 }  // namespace
