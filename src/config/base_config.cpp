@@ -5,44 +5,17 @@
 #include <mutex>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
-#include "common/limits.h"
+#include "config/json_settings.h"
 
 namespace config {
 namespace {
 
-// Ordered, so that keys apply in file order (the last of two spellings wins).
-using json = nlohmann::ordered_json;
+using json = SettingsJson;
 
 constexpr const char* kFileName = "baseconfig.json";
 
-std::string lowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 std::optional<std::string> readString(const json& v) {
   if (v.is_string()) return v.get<std::string>();
-  return std::nullopt;
-}
-
-// An integer value that fits the range; fractions, strings and
-// out-of-range numbers are refused.
-template <typename Int>
-std::optional<Int> readInt(const json& v) {
-  if (v.is_number_integer() && !v.is_number_unsigned()) {
-    auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<Int>::min() || n > std::numeric_limits<Int>::max()) return std::nullopt;
-    return static_cast<Int>(n);
-  }
-  if (v.is_number_unsigned()) {
-    auto n = v.get<std::uint64_t>();
-    if (n > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) return std::nullopt;
-    return static_cast<Int>(n);
-  }
   return std::nullopt;
 }
 
@@ -63,7 +36,7 @@ bool applyKey(BaseConfig& cfg, const std::string& key, const json& v, bool& extN
   };
   auto setInt = [&v](auto& field) {
     if (v.is_null()) return true;
-    auto n = readInt<std::remove_reference_t<decltype(field)>>(v);
+    auto n = IntegerOf<std::remove_reference_t<decltype(field)>>(v);
     if (!n) return false;
     field = *n;
     return true;
@@ -105,22 +78,6 @@ void repair(BaseConfig& cfg, bool extNull) {
   if (extNull) cfg.TextFileExt = DefaultTextFileExt();
 }
 
-std::optional<std::string> readConfigFile() {
-  std::FILE* f = std::fopen(kFileName, "rbe");
-  if (f == nullptr) return std::nullopt;
-  std::string text;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    text.append(buf, n);
-    if (text.size() > common::limits::kMaxConfigFileBytes) break;
-  }
-  bool failed = std::ferror(f) != 0 || text.size() > common::limits::kMaxConfigFileBytes;
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  return text;
-}
-
 std::mutex& currentMutex() {
   static std::mutex m;
   return m;
@@ -144,29 +101,22 @@ std::vector<std::string> DefaultTextFileExt() {
 BaseConfig LoadBaseConfigFromText(const std::string* jsonText) {
   BaseConfig cfg;
   if (jsonText == nullptr) return cfg;
-  std::string_view text = *jsonText;
-  // Files saved by Windows editors often start with a UTF-8 byte-order mark.
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  // One JSON value is read from the start; whatever follows it is not looked
-  // at (a stray line or a second value after the object changes nothing).
-  json doc;
-  nlohmann::detail::json_sax_dom_parser<json> sax(doc, /*allow_exceptions=*/false);
-  bool parsed = json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json,
-                                /*strict=*/false);
-  if (!parsed || sax.is_errored() || doc.is_null()) return cfg;
+  auto parsed = ParseSettings(*jsonText);
+  if (!parsed) return cfg;
+  const json& doc = *parsed;
   if (!doc.is_object()) return cfg;  // a wrong-typed document: no field set, no repair
 
   bool ok = true;
   bool extNull = false;
   for (const auto& [key, value] : doc.items()) {
-    if (!applyKey(cfg, lowerAscii(key), value, extNull)) ok = false;
+    if (!applyKey(cfg, LowerAscii(key), value, extNull)) ok = false;
   }
   if (ok) repair(cfg, extNull);
   return cfg;
 }
 
 BaseConfig LoadBaseConfig() {
-  auto text = readConfigFile();
+  auto text = ReadSettingsFile(kFileName);
   return LoadBaseConfigFromText(text ? &*text : nullptr);
 }
 

@@ -1,43 +1,17 @@
 #include "httpClient/http_client_config.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include "config/json_settings.h"
 
 namespace httpClient {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// ASCII case folding: the host's locale must not change which key matches.
-bool equalsFold(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// A whole number that fits the range, or nothing (fractions, exponents,
-// strings and out-of-range numbers are wrong-typed).
-std::optional<std::int64_t> integerIn(const Json& v, std::int64_t lo, std::int64_t hi) {
-  if (v.is_number_unsigned()) {
-    auto u = v.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(hi)) return std::nullopt;
-    return static_cast<std::int64_t>(u);
-  }
-  if (v.is_number_integer()) {
-    auto i = v.get<std::int64_t>();
-    if (i < lo || i > hi) return std::nullopt;
-    return i;
-  }
-  return std::nullopt;
-}
+using config::EqualsFoldAscii;
+using config::IntegerIn;
+using Json = config::SettingsJson;
 
 // Applies one member; false when its value has the wrong type.
 bool applyMember(HttpClientConfig& cfg, const std::string& key, const Json& v) {
@@ -58,19 +32,19 @@ bool applyMember(HttpClientConfig& cfg, const std::string& key, const Json& v) {
       {"idleConnTimeout", &HttpClientConfig::IdleConnTimeout},
   };
   for (const auto& d : kDurations) {
-    if (!equalsFold(key, d.key)) continue;
-    auto n = integerIn(v, kMin64, kMax64);
+    if (!EqualsFoldAscii(key, d.key)) continue;
+    auto n = IntegerIn(v, kMin64, kMax64);
     if (!n) return false;
     cfg.*d.field = *n;
     return true;
   }
-  if (equalsFold(key, "maxIdleConns")) {
-    auto n = integerIn(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  if (EqualsFoldAscii(key, "maxIdleConns")) {
+    auto n = IntegerIn(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     if (!n) return false;
     cfg.MaxIdleConns = static_cast<std::int32_t>(*n);
     return true;
   }
-  if (equalsFold(key, "Params")) {
+  if (EqualsFoldAscii(key, "Params")) {
     if (!v.is_string()) return false;
     cfg.Params = v.get<std::string>();
     return true;
@@ -89,8 +63,9 @@ std::shared_ptr<const HttpClientConfig>& currentSlot() {
 HttpClientConfig LoadConfigFromText(const std::string* jsonText) {
   HttpClientConfig cfg;
   if (jsonText == nullptr) return cfg;
-  Json doc = Json::parse(*jsonText, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || doc.is_null()) return cfg;
+  auto parsed = config::ParseSettings(*jsonText);
+  if (!parsed) return cfg;
+  const Json& doc = *parsed;
   if (!doc.is_object()) return cfg;  // a value of the wrong type: nothing applies, no repair
   bool ok = true;
   for (const auto& [key, value] : doc.items()) {
@@ -101,10 +76,8 @@ HttpClientConfig LoadConfigFromText(const std::string* jsonText) {
 }
 
 HttpClientConfig LoadConfig() {
-  std::ifstream in("httpClientConfig.json", std::ios::binary);
-  if (!in) return LoadConfigFromText(nullptr);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadConfigFromText(&text);
+  auto text = config::ReadSettingsFile("httpClientConfig.json");
+  return LoadConfigFromText(text ? &*text : nullptr);
 }
 
 std::shared_ptr<const HttpClientConfig> Current() {

@@ -47,6 +47,8 @@ TEST(HttpClientConfig, TransportTimeoutRepairOnlyAfterASuccessfulRead) {
       {R"({"transportTimeout": 0,)", 24 * kSecond, 24 * kSecond},               // malformed: defaults
       {"null", 24 * kSecond, 24 * kSecond},
       {"[1,2]", 24 * kSecond, 24 * kSecond},
+      {"\xEF\xBB\xBF{\"transportTimeout\": 7}", 7, 24 * kSecond},               // byte-order mark skipped
+      {R"({"transportTimeout": 7} {"transportTimeout": 9} trailing)", 7, 24 * kSecond},  // first value only
   };
   for (const auto& c : cases) {
     auto cfg = fromText(c.json);
