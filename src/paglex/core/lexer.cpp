@@ -305,7 +305,7 @@ common::Status PdfLexer::readName() {
 
 common::Result<PdfObjectString*> PdfLexer::parseString() {
   reader_->Discard(1);  // "("
-  int depth = 1;
+  std::int64_t depth = 1;  // counts unbalanced "(" of inputs of any size
   scratch_.clear();
   for (;;) {
     std::string_view chunk = reader_->Fill();

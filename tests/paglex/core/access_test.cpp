@@ -50,6 +50,12 @@ TEST(TraceToDirectObject, ReferencesAreFollowed) {
   EXPECT_EQ(TraceToDirectObject(arena.MakeReference({nullptr, 5, 0})), MakeNull());
   EXPECT_TRUE(IsNullObject(arena.MakeReference({&resolver, 8, 0})));
   EXPECT_FALSE(IsNullObject(nullptr));
+  // 10 and 11 hold references to each other: the cycle ends at the
+  // unwrapping bound.
+  resolver.objects[10] = arena.MakeIndirectObject({&resolver, 10, 0}, arena.MakeReference({&resolver, 11, 0}));
+  resolver.objects[11] = arena.MakeIndirectObject({&resolver, 11, 0}, arena.MakeReference({&resolver, 10, 0}));
+  EXPECT_EQ(TraceToDirectObject(arena.MakeReference({&resolver, 10, 0})), nullptr);
+  EXPECT_FALSE(IsNullObject(resolver.objects[11]));
 }
 
 TEST(TypedAccess, GettersTraceAndCheckKinds) {
