@@ -87,6 +87,27 @@ void zlibInflate(benchmark::State& state, const PngData& d) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.filteredSize));
 }
 
+// The same loop into one buffer allocated and touched before timing: the
+// lower bound, with no page faults at all.
+void zlibInflateReused(benchmark::State& state, const PngData& d) {
+  std::string out(d.filteredSize, '\0');
+  for (auto _ : state) {
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d.compressed.data()));
+    z.avail_in = static_cast<uInt>(d.compressed.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc;
+    do rc = inflate(&z, Z_NO_FLUSH);
+    while (rc == Z_OK);
+    if (rc != Z_STREAM_END || z.total_out != d.filteredSize) state.SkipWithError("inflate failed");
+    inflateEnd(&z);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.filteredSize));
+}
+
 void oursFlatePng(benchmark::State& state, const PngData& d) {
   for (auto _ : state) {
     auto inflated = paglex::core::InflateZlib(common::AsBytes(d.compressed), common::limits::kMaxDecodedStream);
@@ -108,11 +129,13 @@ void oursInflateOnly(benchmark::State& state, const PngData& d) {
 }
 
 void BM_ZlibInflateLoop_Up(benchmark::State& s) { zlibInflate(s, pngUp()); }
+void BM_ZlibInflateLoopReusedBuffer_Up(benchmark::State& s) { zlibInflateReused(s, pngUp()); }
 void BM_OursInflateOnly_Up(benchmark::State& s) { oursInflateOnly(s, pngUp()); }
 void BM_OursFlatePng_Up(benchmark::State& s) { oursFlatePng(s, pngUp()); }
 void BM_ZlibInflateLoop_Paeth(benchmark::State& s) { zlibInflate(s, pngPaeth()); }
 void BM_OursFlatePng_Paeth(benchmark::State& s) { oursFlatePng(s, pngPaeth()); }
 BENCHMARK(BM_ZlibInflateLoop_Up)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ZlibInflateLoopReusedBuffer_Up)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OursInflateOnly_Up)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OursFlatePng_Up)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ZlibInflateLoop_Paeth)->Unit(benchmark::kMillisecond)->MinTime(2);
