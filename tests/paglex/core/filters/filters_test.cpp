@@ -137,6 +137,23 @@ TEST(FilterFactory, LzwParameters) {
   EXPECT_EQ(decode(doc, "<< /Filter /LZWDecode >>", ""), "error:unexpected EOF");
 }
 
+TEST(FilterFactory, LzwWithPredictors) {
+  TestDoc doc;
+  std::string image = ReadFixture("image.bin");
+  EXPECT_EQ(decode(doc, "<< /Filter /LZWDecode /DecodeParms << /Predictor 2 /Colors 3 /Columns 30 >> >>",
+                   ReadFixture("image.p2.lzw")),
+            image);
+  EXPECT_EQ(decode(doc, "<< /Filter /LZWDecode /DecodeParms << /Predictor 15 /Colors 3 /Columns 30 >> >>",
+                   ReadFixture("image.p15.lzw")),
+            image);
+  // With a predictor, BitsPerComponent must be 8 for LZW as for Flate.
+  EXPECT_EQ(decode(doc,
+                   "<< /Filter /LZWDecode /DecodeParms << /Predictor 15 /Colors 3 /Columns 30 /BitsPerComponent 4 "
+                   ">> >>",
+                   ReadFixture("image.p15.lzw")),
+            "error:invalid BitsPerComponent=4 (only 8 supported)");
+}
+
 TEST(FilterChain, DecodeParmsPerMember) {
   TestDoc doc;
   std::string hexOfPng;
