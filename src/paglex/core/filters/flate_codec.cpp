@@ -61,9 +61,9 @@ bool inflateStep(z_stream& z, const std::uint8_t*& next, std::uint64_t& left, st
   uInt before = z.avail_out;
   int rc = inflate(&z, Z_NO_FLUSH);
   produced = before - z.avail_out;
-  if (rc == Z_OK) return true;
-  if (rc == Z_BUF_ERROR) return z.avail_in != 0 || left != 0;  // no progress possible otherwise
-  return false;  // Z_STREAM_END, Z_DATA_ERROR, Z_MEM_ERROR: keep what was produced
+  // Input was refilled and output space given, so anything but Z_OK (end,
+  // damage, Z_BUF_ERROR at the end of the input) means no further progress.
+  return rc == Z_OK;
 }
 
 // Total output of the rest of the stream from `from`'s state, stopping once
@@ -119,6 +119,7 @@ common::Result<ByteBuffer> InflateZlib(common::Bytes in, std::uint64_t maxOut) {
       }
       std::uint64_t grown;
       if (measured) {
+        if (used >= knownTotal) break;  // all the measured output is in
         grown = knownTotal;
       } else if (used >= kDirectGrowLimit &&
                  used / std::max<std::uint64_t>(1, inf.z().total_in) >= kSuspiciousRatio) {
