@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "common/utf.h"
+
 namespace paglex::core {
 namespace {
 
@@ -21,6 +23,15 @@ int hexValue(std::uint8_t c) {
 // Writes the first `count` bytes of a big-endian 32-bit value.
 void putGroup(ByteBuffer& out, std::uint32_t v, int count) {
   for (int i = 0; i < count; ++i) out.push_back(static_cast<char>(v >> (24 - 8 * i)));
+}
+
+// "invalid ascii hex character (%c)": the byte printed as the character of
+// that code, so a byte above 0x7F gives its UTF-8 form and the text stays
+// valid UTF-8.
+common::Error invalidHexCharacter(std::uint8_t c) {
+  std::string text = "invalid ascii hex character (";
+  common::AppendUtf8(text, c);
+  return common::Error(text + ")");
 }
 
 std::uint32_t groupValue(const std::uint8_t* digits) {
@@ -45,7 +56,7 @@ common::Result<ByteBuffer> AsciiHexDecode(common::Bytes in, std::uint64_t maxOut
       return out;
     }
     int v = hexValue(c);
-    if (v < 0) return common::Error(std::string("invalid ascii hex character (") + static_cast<char>(c) + ")");
+    if (v < 0) return invalidHexCharacter(c);
     if (high < 0) {
       high = v;
       continue;

@@ -181,6 +181,7 @@ TEST(AsciiHex, Table) {
       {"61 62 6>", "ab`"},
       {"4142", "error:EOF"},
       {"41G>", "error:invalid ascii hex character (G)"},
+      {"41\xe9>", "error:invalid ascii hex character (\xc3\xa9)"},  // U+00E9 as UTF-8
       {"4\n1\t4 2>trailing junk!", "AB"},
       {"6a6B>", "jk"},
       {">", ""},
