@@ -5,7 +5,6 @@
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
 #include "paglex/core/filters/dct_codec.h"
-#include "paglex/internal/ccittfax/ccittfax.h"
 
 namespace paglex::core {
 namespace {
@@ -48,11 +47,13 @@ std::optional<bool> flagParam(PdfObjectDictionary* dict, std::string_view key) {
 }  // namespace
 
 common::Error Jbig2ProcessError(std::string_view process, std::string_view message, const common::Error* cause) {
-  std::string text = std::string(kJbig2Header) + " Process: " + std::string(process);
+  // The header runs straight into "Process: "; a wrapped process error
+  // loses its header, so the header stands once at the front.
+  std::string text = std::string(kJbig2Header) + "Process: " + std::string(process);
   if (!message.empty()) text += " Message: " + std::string(message);
   if (cause == nullptr) return common::Error(text);
   std::string causeText = cause->Text();
-  if (causeText.starts_with(kJbig2Header)) causeText.erase(0, kJbig2Header.size() + 1);
+  if (causeText.starts_with(kJbig2Header)) causeText.erase(0, kJbig2Header.size());
   return common::Error::Wrap(*cause, text + ". " + causeText);
 }
 
@@ -78,8 +79,7 @@ common::Result<std::unique_ptr<DCTEncoder>> newDCTDecoderFromStream(const PdfObj
 }
 
 common::Result<ByteBuffer> CCITTFaxEncoder::DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) {
-  internal::ccittfax::Encoder options{K,    EndOfLine, EncodedByteAlign, Columns,
-                                      Rows, EndOfBlock, BlackIs1,        DamagedRowsBeforeError};
+  const internal::ccittfax::Encoder& options = *this;
   return PackFaxRows(TRY(options.Decode(encoded)), maxOut);
 }
 

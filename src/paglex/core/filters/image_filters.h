@@ -8,6 +8,7 @@
 
 #include "paglex/core/filters/decode_params.h"
 #include "paglex/core/filters/stream_encoder.h"
+#include "paglex/internal/ccittfax/ccittfax.h"
 #include "paglex/internal/jbig2/jbig2.h"
 
 namespace paglex::core {
@@ -26,17 +27,11 @@ class DCTEncoder final : public StreamEncoder {
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
 };
 
-class CCITTFaxEncoder final : public StreamEncoder {
+// The fields (K, EndOfLine, EncodedByteAlign, Columns, Rows, EndOfBlock,
+// BlackIs1, DamagedRowsBeforeError) are the fax codec's option record itself,
+// so the filter hands them to the codec as they are.
+class CCITTFaxEncoder final : public StreamEncoder, public internal::ccittfax::Encoder {
  public:
-  std::int32_t K = 0;
-  bool EndOfLine = false;
-  bool EncodedByteAlign = false;
-  std::int32_t Columns = 1728;
-  std::int32_t Rows = 0;
-  bool EndOfBlock = true;
-  bool BlackIs1 = false;
-  std::int32_t DamagedRowsBeforeError = 0;
-
   std::string GetFilterName() const override { return "CCITTFaxDecode"; }
   // The fax codec's rows packed into bits, each row starting on a new byte.
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
@@ -81,7 +76,7 @@ common::Result<std::unique_ptr<JBIG2Encoder>> newJBIG2DecoderFromStream(const Pd
 // first, each row starting on a new byte.
 common::Result<ByteBuffer> PackFaxRows(const std::vector<std::vector<std::uint8_t>>& rows, std::uint64_t maxOut);
 
-// A JBIG2 process error: "[PagLex] Process: <process> Message: <message>",
+// A JBIG2 process error: "[PagLex]Process: <process> Message: <message>",
 // then ". " and the cause's text (without its own header) when given.
 common::Error Jbig2ProcessError(std::string_view process, std::string_view message,
                                 const common::Error* cause = nullptr);

@@ -246,24 +246,24 @@ TEST(Jbig2Filter, Parameters) {
   auto null = build("<< /Filter /JBIG2Decode /DecodeParms null >>");
   ASSERT_FALSE(null.ok());
   EXPECT_EQ(null.error().Text(),
-            "[PagLex] Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectNull");
+            "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectNull");
   auto ref = build("<< /Filter /JBIG2Decode /DecodeParms 6 0 R >>");
   ASSERT_FALSE(ref.ok());
   EXPECT_EQ(ref.error().Text(),
-            "[PagLex] Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectReference");
+            "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectReference");
 
   // The globals stream goes to the codec, which is not built yet.
   auto globals = build("<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 5 0 R >> >>");
   ASSERT_FALSE(globals.ok());
   EXPECT_EQ(globals.error().Text(),
-            "[PagLex] Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. not supported");
+            "[PagLex]Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. not supported");
   EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", "x"))), "error:not supported");
 }
 
 TEST(Jbig2Filter, ProcessErrorWrapsAnotherOnce) {
   common::Error inner = Jbig2ProcessError("DecodeGlobals", "no global segments found");
   EXPECT_EQ(Jbig2ProcessError("newJBIG2DecoderFromStream", "corrupted jbig2 encoded data", &inner).Text(),
-            "[PagLex] Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. Process: "
+            "[PagLex]Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. Process: "
             "DecodeGlobals Message: no global segments found");
 }
 
