@@ -13,7 +13,11 @@ void ResizeBuffer(ByteBuffer& out, std::uint64_t size) {
     auto start = reinterpret_cast<std::uintptr_t>(out.data());
     auto begin = (start + kHugePage - 1) & ~(kHugePage - 1);
     auto end = (start + size) & ~(kHugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_HUGEPAGE
+    // Advice only: a kernel without transparent huge pages refuses it, and
+    // the buffer works the same.
+    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
   }
   out.resize(static_cast<std::size_t>(size));
 }

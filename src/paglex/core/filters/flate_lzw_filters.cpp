@@ -22,6 +22,15 @@ common::Result<PredictorParams> readPredictorParams(PdfObjectDictionary* dict) {
   return p;
 }
 
+// Stores the predictor parameters in a Flate or LZW encoder.
+template <typename Encoder>
+void setPredictorParams(Encoder& enc, const PredictorParams& p) {
+  enc.Predictor = p.Predictor;
+  enc.BitsPerComponent = p.BitsPerComponent;
+  enc.Columns = p.Columns;
+  enc.Colors = p.Colors;
+}
+
 // Only the predictor step needs one byte per component; without it any
 // BitsPerComponent decodes.
 common::Status checkBitsForPredictor(std::int32_t predictor, std::int32_t bits) {
@@ -58,11 +67,7 @@ common::Result<std::unique_ptr<FlateEncoder>> newFlateDecoderFromStream(const Pd
                                                                        std::optional<HandedParams> handed) {
   auto enc = NewFlateEncoder();
   PdfObjectDictionary* dict = handed ? handed->dict : TRY(FlateDecodeParms(stream));
-  PredictorParams p = TRY(readPredictorParams(dict));
-  enc->Predictor = p.Predictor;
-  enc->BitsPerComponent = p.BitsPerComponent;
-  enc->Columns = p.Columns;
-  enc->Colors = p.Colors;
+  setPredictorParams(*enc, TRY(readPredictorParams(dict)));
   return enc;
 }
 
@@ -83,11 +88,7 @@ common::Result<std::unique_ptr<LZWEncoder>> newLZWDecoderFromStream(const PdfObj
       enc->EarlyChange = static_cast<std::int32_t>(ec->Value());
   }
 
-  PredictorParams p = TRY(readPredictorParams(dict));
-  enc->Predictor = p.Predictor;
-  enc->BitsPerComponent = p.BitsPerComponent;
-  enc->Columns = p.Columns;
-  enc->Colors = p.Colors;
+  setPredictorParams(*enc, TRY(readPredictorParams(dict)));
   return enc;
 }
 
