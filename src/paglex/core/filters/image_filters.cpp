@@ -38,9 +38,10 @@ std::optional<std::int32_t> directNumber(PdfObjectDictionary* dict, std::string_
   return static_cast<std::int32_t>(*v);
 }
 
-// A number above 0 gives true; else a (resolved) boolean; else nullopt.
+// A number above 0 gives true (the whole value, not its low 32 bits); else
+// a (resolved) boolean; else nullopt.
 std::optional<bool> flagParam(PdfObjectDictionary* dict, std::string_view key) {
-  if (auto n = directNumber(dict, key)) return *n > 0;
+  if (auto n = GetNumberAsInt64(dict->Get(key)); n.ok()) return *n > 0;
   return GetBoolVal(dict->Get(key));
 }
 

@@ -176,6 +176,8 @@ TEST(CcittFilter, Parameters) {
       {"<< /Filter /CCITTFaxDecode /DecodeParms << /Columns 3 0 R >> >>", "0 0 0 1728 0 1 0 0"},
       {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 1 >> >>", "0 0 0 1728 0 1 1 0"},
       {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 true >> >>", "0 0 0 1728 0 1 1 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 4294967296 >> >>", "0 0 0 1728 0 1 1 0"},
+      {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 0.5 /EndOfBlock -1 >> >>", "0 0 0 1728 0 0 0 0"},
       {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 4 0 R >> >>", "0 0 0 1728 0 1 1 0"},
       {"<< /Filter /CCITTFaxDecode /DecodeParms << /BlackIs1 0 /Decode [1 0] >> >>", "0 0 0 1728 0 1 0 0"},
       {"<< /Filter /CCITTFaxDecode /DecodeParms << /Decode [1 0] >> >>", "0 0 0 1728 0 1 1 0"},
