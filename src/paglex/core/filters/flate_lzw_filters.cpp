@@ -22,15 +22,6 @@ common::Result<PredictorParams> readPredictorParams(PdfObjectDictionary* dict) {
   return p;
 }
 
-// Stores the predictor parameters in a Flate or LZW encoder.
-template <typename Encoder>
-void setPredictorParams(Encoder& enc, const PredictorParams& p) {
-  enc.Predictor = p.Predictor;
-  enc.BitsPerComponent = p.BitsPerComponent;
-  enc.Columns = p.Columns;
-  enc.Colors = p.Colors;
-}
-
 // Only the predictor step needs one byte per component; without it any
 // BitsPerComponent decodes.
 common::Status checkBitsForPredictor(std::int32_t predictor, std::int32_t bits) {
@@ -67,7 +58,7 @@ common::Result<std::unique_ptr<FlateEncoder>> newFlateDecoderFromStream(const Pd
                                                                        std::optional<HandedParams> handed) {
   auto enc = NewFlateEncoder();
   PdfObjectDictionary* dict = handed ? handed->dict : TRY(FlateDecodeParms(stream));
-  setPredictorParams(*enc, TRY(readPredictorParams(dict)));
+  static_cast<PredictorParams&>(*enc) = TRY(readPredictorParams(dict));
   return enc;
 }
 
@@ -88,7 +79,7 @@ common::Result<std::unique_ptr<LZWEncoder>> newLZWDecoderFromStream(const PdfObj
       enc->EarlyChange = static_cast<std::int32_t>(ec->Value());
   }
 
-  setPredictorParams(*enc, TRY(readPredictorParams(dict)));
+  static_cast<PredictorParams&>(*enc) = TRY(readPredictorParams(dict));
   return enc;
 }
 

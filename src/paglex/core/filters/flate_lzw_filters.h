@@ -10,7 +10,7 @@
 
 namespace paglex::core {
 
-// Predictor parameters shared by Flate and LZW.
+// Predictor parameters shared by Flate and LZW: fields of both encoders.
 struct PredictorParams {
   std::int32_t Predictor = 1;
   std::int32_t BitsPerComponent = 8;
@@ -18,13 +18,9 @@ struct PredictorParams {
   std::int32_t Colors = 1;
 };
 
-class FlateEncoder final : public StreamEncoder {
+class FlateEncoder final : public StreamEncoder, public PredictorParams {
  public:
-  std::int32_t Predictor = 1;
-  std::int32_t BitsPerComponent = 8;
-  std::int32_t Columns = 1;
-  std::int32_t Rows = 0;
-  std::int32_t Colors = 1;
+  std::int32_t Rows = 0;  // neither set nor read when decoding
 
   std::string GetFilterName() const override { return "FlateDecode"; }
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
@@ -34,12 +30,8 @@ class FlateEncoder final : public StreamEncoder {
   common::Result<ByteBuffer> postDecodePredict(ByteBuffer data) const;
 };
 
-class LZWEncoder final : public StreamEncoder {
+class LZWEncoder final : public StreamEncoder, public PredictorParams {
  public:
-  std::int32_t Predictor = 1;
-  std::int32_t BitsPerComponent = 8;
-  std::int32_t Columns = 1;
-  std::int32_t Colors = 1;
   std::int32_t EarlyChange = 1;
 
   std::string GetFilterName() const override { return "LZWDecode"; }
