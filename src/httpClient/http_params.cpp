@@ -89,7 +89,7 @@ Cookie readCookie(const Json& object) {
   Cookie c;
   for (const auto& [key, value] : object.items()) {
     std::string k = lower(key);
-    auto text = [&value]() { return value.is_string() ? value.get<std::string>() : std::string(); };
+    auto text = [&v = value]() { return v.is_string() ? v.get<std::string>() : std::string(); };
     if (k == "name") {
       c.name = text();
     } else if (k == "value") {
