@@ -22,6 +22,10 @@ inline constexpr std::size_t kMaxDownloadExtension = 16;
 // Memory libjpeg-turbo may use for one image, and its progressive scan limit.
 inline constexpr long kMaxJpegMemory = 512l << 20;
 inline constexpr int kMaxJpegScans = 1000;
+// Scans times samples of one JPEG: each scan walks the whole image, so a
+// large image with a few hundred tiny scans would take minutes. 2^32 lets
+// the largest image libjpeg buffers have some 30 scans (sound files have 10).
+inline constexpr std::uint64_t kMaxJpegScanWork = 1ull << 32;
 
 // "baseconfig.json": a small record; a larger file is not read.
 inline constexpr std::size_t kMaxConfigFileBytes = 16u << 20;

@@ -48,8 +48,9 @@ common::Error statusError(int status, const char* message, bool tooLarge, std::u
 common::Result<JpegHeader> ReadJpegHeader(common::Bytes in) {
   PaglexJpegInfo info;
   char message[PAGLEX_JPEG_MESSAGE_MAX];
-  int status = PaglexJpegRun(in.data(), in.size(), common::limits::kMaxJpegMemory,
-                             common::limits::kMaxJpegScans, common::limits::kMaxImageSamples, nullptr, nullptr, &info, message);
+  int status = PaglexJpegRun(in.data(), in.size(), common::limits::kMaxJpegMemory, common::limits::kMaxJpegScans,
+                             common::limits::kMaxJpegScanWork, common::limits::kMaxImageSamples, nullptr, nullptr,
+                             &info, message);
   if (status != kPaglexJpegOk) return statusError(status, message, false, 0);
   JpegHeader h;
   h.width = info.width;
@@ -63,8 +64,9 @@ common::Result<ByteBuffer> DecodeJpeg(common::Bytes in, std::uint64_t maxOut) {
   OutputRequest req{&out, maxOut};
   PaglexJpegInfo info;
   char message[PAGLEX_JPEG_MESSAGE_MAX];
-  int status = PaglexJpegRun(in.data(), in.size(), common::limits::kMaxJpegMemory,
-                             common::limits::kMaxJpegScans, common::limits::kMaxImageSamples, allocatePixels, &req, &info, message);
+  int status = PaglexJpegRun(in.data(), in.size(), common::limits::kMaxJpegMemory, common::limits::kMaxJpegScans,
+                             common::limits::kMaxJpegScanWork, common::limits::kMaxImageSamples, allocatePixels,
+                             &req, &info, message);
   if (status != kPaglexJpegOk) {
     std::uint64_t samples = std::uint64_t(info.width) * std::uint64_t(info.height) * std::uint64_t(info.layout);
     return statusError(status, message, req.tooLarge, samples);

@@ -15,6 +15,7 @@ struct guardError {
 struct guardProgress {
   struct jpeg_progress_mgr mgr;
   int maxScans;
+  unsigned long long maxScanWork;
 };
 
 static void guardErrorExit(j_common_ptr cinfo) {
@@ -28,8 +29,13 @@ static void guardOutputMessage(j_common_ptr cinfo) { (void)cinfo; }
 
 static void guardProgressMonitor(j_common_ptr cinfo) {
   struct guardProgress* progress = (struct guardProgress*)cinfo->progress;
-  if (cinfo->is_decompressor &&
-      ((j_decompress_ptr)cinfo)->input_scan_number > progress->maxScans) {
+  j_decompress_ptr d = (j_decompress_ptr)cinfo;
+  unsigned long long samples, scans;
+  if (!cinfo->is_decompressor) return;
+  /* Each scan walks the whole image: bound scans times samples as well. */
+  samples = (unsigned long long)d->image_width * d->image_height * (unsigned)d->num_components;
+  scans = d->input_scan_number > 0 ? (unsigned long long)d->input_scan_number : 0;
+  if (d->input_scan_number > progress->maxScans || (samples != 0 && scans > progress->maxScanWork / samples)) {
     struct guardError* err = (struct guardError*)cinfo->err;
     err->status = kPaglexJpegTooManyScans;
     longjmp(err->jump, 1);
@@ -48,7 +54,7 @@ static int layoutOf(J_COLOR_SPACE space) {
 }
 
 int PaglexJpegRun(const unsigned char* data, size_t size, long maxMemory, int maxScans,
-                  unsigned long long maxSamples,
+                  unsigned long long maxScanWork, unsigned long long maxSamples,
                   PaglexJpegOutput output, void* ctx, struct PaglexJpegInfo* info,
                   char message[PAGLEX_JPEG_MESSAGE_MAX]) {
   struct jpeg_decompress_struct cinfo;
@@ -78,6 +84,7 @@ int PaglexJpegRun(const unsigned char* data, size_t size, long maxMemory, int ma
   cinfo.mem->max_memory_to_use = maxMemory;
   progress.mgr.progress_monitor = guardProgressMonitor;
   progress.maxScans = maxScans;
+  progress.maxScanWork = maxScanWork;
   cinfo.progress = &progress.mgr;
 
   jpeg_mem_src(&cinfo, data, (unsigned long)size);

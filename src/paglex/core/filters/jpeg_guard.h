@@ -37,9 +37,11 @@ typedef unsigned char* (*PaglexJpegOutput)(void* ctx, const struct PaglexJpegInf
 
 /* Reads the header of `data` into `info`; when `output` is not NULL also
    decodes the pixels into the buffer it returns. Images of more than
-   `maxSamples` samples are refused before any pixel memory is allocated. */
+   `maxSamples` samples are refused before any pixel memory is allocated.
+   Decoding stops with kPaglexJpegTooManyScans past `maxScans` scans, or once
+   scans times samples would pass `maxScanWork`. */
 int PaglexJpegRun(const unsigned char* data, size_t size, long maxMemory, int maxScans,
-                  unsigned long long maxSamples,
+                  unsigned long long maxScanWork, unsigned long long maxSamples,
                   PaglexJpegOutput output, void* ctx, struct PaglexJpegInfo* info,
                   char message[PAGLEX_JPEG_MESSAGE_MAX]);
 

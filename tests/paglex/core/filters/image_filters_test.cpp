@@ -9,6 +9,7 @@
 
 #include "paglex/core/filters/filter_factory.h"
 #include "paglex/core/filters/image_filters.h"
+#include "paglex/core/filters/jpeg_guard.h"
 #include "filter_test_util.h"
 
 namespace paglex::core {
@@ -130,6 +131,19 @@ TEST(DctFilter, ProgressiveScanLimit) {
   for (int i = 0; i < 1500; ++i) many += jpeg.substr(start, len);
   many += jpeg.substr(start + len);
   EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /DCTDecode >>", many))), "error:jpeg: too many scans");
+
+  // Scans times samples is bounded too: a large image with a few hundred
+  // scans would otherwise take minutes. Here 64 samples and a budget of
+  // three scans' work.
+  static unsigned char pixels[64];
+  auto output = [](void*, const PaglexJpegInfo*) -> unsigned char* { return pixels; };
+  PaglexJpegInfo info;
+  char message[PAGLEX_JPEG_MESSAGE_MAX];
+  const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
+  EXPECT_EQ(PaglexJpegRun(data, jpeg.size(), 1 << 20, 1000, 64 * 3, 64, output, nullptr, &info, message),
+            kPaglexJpegTooManyScans);
+  EXPECT_EQ(PaglexJpegRun(data, jpeg.size(), 1 << 20, 1000, 64 * 100, 64, output, nullptr, &info, message),
+            kPaglexJpegOk);
 }
 
 TEST(DctFilter, HeaderIsReadAfterThePrecedingFilters) {
