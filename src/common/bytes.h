@@ -2,6 +2,7 @@
 // returns errOutOfBounds; nothing reads past the end of the view.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,21 @@ inline Bytes AsBytes(std::string_view s) {
 }
 inline std::string_view AsStringView(Bytes b) {
   return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// Little-endian loads from a fixed-size record the caller has already taken
+// whole (a header, a directory entry): `off + size <= b.size()` must hold.
+inline std::uint16_t LoadU16LE(Bytes b, std::size_t off) {
+  assert(off + 2 <= b.size());
+  return static_cast<std::uint16_t>(b[off] | b[off + 1] << 8);
+}
+inline std::uint32_t LoadU32LE(Bytes b, std::size_t off) {
+  assert(off + 4 <= b.size());
+  return static_cast<std::uint32_t>(b[off]) | static_cast<std::uint32_t>(b[off + 1]) << 8 |
+         static_cast<std::uint32_t>(b[off + 2]) << 16 | static_cast<std::uint32_t>(b[off + 3]) << 24;
+}
+inline std::uint64_t LoadU64LE(Bytes b, std::size_t off) {
+  return static_cast<std::uint64_t>(LoadU32LE(b, off + 4)) << 32 | LoadU32LE(b, off);
 }
 
 // Random access into a byte view by 64-bit offsets.

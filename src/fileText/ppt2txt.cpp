@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "common/bytes.h"
 #include "common/utf.h"
 #include "fileText/doc/filebuffer/buffer.h"
 #include "fileText/doc/mscfb/reader.h"
@@ -57,11 +58,6 @@ struct PSR_UserEditAtom {
   std::int16_t lastViewType = 0;
 };
 
-std::uint32_t le32(common::Bytes b, std::size_t off) {
-  return static_cast<std::uint32_t>(b[off]) | static_cast<std::uint32_t>(b[off + 1]) << 8 |
-         static_cast<std::uint32_t>(b[off + 2]) << 16 | static_cast<std::uint32_t>(b[off + 3]) << 24;
-}
-
 // A stream read once into memory and then read like a file: a position that
 // may be sought anywhere up to the stream's size, and reads that fail past
 // the bytes that could be read.
@@ -97,8 +93,8 @@ class StreamCursor {
     RecordHeader h;
     h.recVer = b[0] & 0x0F;
     h.recInstance = static_cast<std::uint16_t>((b[0] >> 4) | b[1] << 4);
-    h.recType = static_cast<std::uint16_t>(b[2] | b[3] << 8);
-    h.recLen = le32(b, 4);
+    h.recType = common::LoadU16LE(b, 2);
+    h.recLen = common::LoadU32LE(b, 4);
     return h;
   }
 
@@ -152,10 +148,10 @@ class PptParser {
       keep(common::Error(errEOF));
     }
     common::Bytes a(atom, 20);
-    std::uint32_t size = le32(a, 0);
-    std::uint32_t magic = le32(a, 4);
-    offsetToCurrentEdit_ = le32(a, 8);
-    std::uint16_t lenUserName = static_cast<std::uint16_t>(a[12] | a[13] << 8);
+    std::uint32_t size = common::LoadU32LE(a, 0);
+    std::uint32_t magic = common::LoadU32LE(a, 4);
+    offsetToCurrentEdit_ = common::LoadU32LE(a, 8);
+    std::uint16_t lenUserName = common::LoadU16LE(a, 12);
     if (magic == kEncryptedMagic) return common::Error(errPptEncrypted);
     return size == 20 && magic == kCurrentUserMagic && lenUserName <= 255;
   }
@@ -173,13 +169,13 @@ class PptParser {
       if (!body.ok()) return keep(body.error());
       lastErr_.reset();
       PSR_UserEditAtom ue;
-      ue.lastSlideID = static_cast<std::int32_t>(le32(*body, 0));
-      ue.version = le32(*body, 4);
-      ue.offsetLastEdit = le32(*body, 8);
-      ue.offsetPersistDirectory = le32(*body, 12);
-      ue.documentRef = le32(*body, 16);
-      ue.maxPersistWritten = le32(*body, 20);
-      ue.lastViewType = static_cast<std::int16_t>((*body)[24] | (*body)[25] << 8);
+      ue.lastSlideID = static_cast<std::int32_t>(common::LoadU32LE(*body, 0));
+      ue.version = common::LoadU32LE(*body, 4);
+      ue.offsetLastEdit = common::LoadU32LE(*body, 8);
+      ue.offsetPersistDirectory = common::LoadU32LE(*body, 12);
+      ue.documentRef = common::LoadU32LE(*body, 16);
+      ue.maxPersistWritten = common::LoadU32LE(*body, 20);
+      ue.lastViewType = static_cast<std::int16_t>(common::LoadU16LE(*body, 24));
       if (!lastUserEdit_) lastUserEdit_ = ue;
 
       if (auto s = docStm_.Seek(ue.offsetPersistDirectory); !s.ok()) return keep(s.error());
@@ -205,12 +201,12 @@ class PptParser {
       std::uint64_t p = 0;
       while (p < words) {
         if (!spend(1)) return std::nullopt;
-        std::uint32_t run = le32(dir, 4 * p);
+        std::uint32_t run = common::LoadU32LE(dir, 4 * p);
         std::uint32_t base = run & 0xFFFFF;
         std::uint32_t count = run >> 20;
         if (id >= base && static_cast<std::uint64_t>(id) < static_cast<std::uint64_t>(base) + count) {
           std::uint64_t at = p + 1 + (id - base);
-          if (at < words) return le32(dir, 4 * at);
+          if (at < words) return common::LoadU32LE(dir, 4 * at);
           return std::nullopt;
         }
         p += 1 + static_cast<std::uint64_t>(count);
@@ -244,7 +240,7 @@ class PptParser {
       } else if (h->recType == kSlidePersistAtom && h->recLen == 20) {
         auto body = docStm_.Read(20);
         if (!body.ok()) return keep(body.error());
-        slideList_.push_back(le32(*body, 0));
+        slideList_.push_back(common::LoadU32LE(*body, 0));
         consumed = 28;
       } else {
         if (auto s = docStm_.Skip(h->recLen); !s.ok()) return keep(s.error());

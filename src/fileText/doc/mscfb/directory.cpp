@@ -5,6 +5,7 @@
 
 #include <unicode/uchar.h>
 
+#include "common/bytes.h"
 #include "common/utf.h"
 #include "fileText/doc/mscfb/reader.h"
 
@@ -13,13 +14,6 @@ namespace fileText::doc::mscfb {
 namespace {
 constexpr std::uint64_t kEntrySize = 128;
 
-std::uint32_t le32(common::Bytes b, std::size_t off) {
-  return static_cast<std::uint32_t>(b[off]) | static_cast<std::uint32_t>(b[off + 1]) << 8 |
-         static_cast<std::uint32_t>(b[off + 2]) << 16 | static_cast<std::uint32_t>(b[off + 3]) << 24;
-}
-std::uint64_t le64(common::Bytes b, std::size_t off) {
-  return static_cast<std::uint64_t>(le32(b, off + 4)) << 32 | le32(b, off);
-}
 
 directoryEntryFields parseEntry(common::Bytes b) {
   directoryEntryFields d;
@@ -27,15 +21,15 @@ directoryEntryFields parseEntry(common::Bytes b) {
   d.nameLength = static_cast<std::uint16_t>(b[64] | b[65] << 8);
   d.objectType = b[66];
   d.color = b[67];
-  d.leftSibID = le32(b, 68);
-  d.rightSibID = le32(b, 72);
-  d.childID = le32(b, 76);
+  d.leftSibID = common::LoadU32LE(b, 68);
+  d.rightSibID = common::LoadU32LE(b, 72);
+  d.childID = common::LoadU32LE(b, 76);
   d.clsid = msoleps::types::makeGuid(b.subspan(80, 16), msoleps::types::ByteOrder::kLittle);
   for (std::size_t k = 0; k < 4; ++k) d.stateBits[k] = b[96 + k];
-  d.create = le64(b, 100);
-  d.modify = le64(b, 108);
-  d.startingSectorLoc = le32(b, 116);
-  d.streamSize = le64(b, 120);
+  d.create = common::LoadU64LE(b, 100);
+  d.modify = common::LoadU64LE(b, 108);
+  d.startingSectorLoc = common::LoadU32LE(b, 116);
+  d.streamSize = common::LoadU64LE(b, 120);
   return d;
 }
 

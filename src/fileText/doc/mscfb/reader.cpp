@@ -2,18 +2,12 @@
 // lookups and the structure read buffer.
 #include "fileText/doc/mscfb/reader.h"
 
+#include "common/bytes.h"
+
 namespace fileText::doc::mscfb {
 
 namespace {
 constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-
-std::uint32_t le32(common::Bytes b, std::size_t off) {
-  return static_cast<std::uint32_t>(b[off]) | static_cast<std::uint32_t>(b[off + 1]) << 8 |
-         static_cast<std::uint32_t>(b[off + 2]) << 16 | static_cast<std::uint32_t>(b[off + 3]) << 24;
-}
-std::uint16_t le16(common::Bytes b, std::size_t off) {
-  return static_cast<std::uint16_t>(b[off] | b[off + 1] << 8);
-}
 }  // namespace
 
 common::Result<std::unique_ptr<Reader>> Reader::New(filebuffer::ReaderAt& source) {
@@ -39,21 +33,21 @@ common::Result<common::Bytes> Reader::readAt(std::uint64_t offset, std::uint64_t
 common::Status Reader::setHeader() {
   common::Bytes b = TRY(readAt(0, 512));
   if (!std::equal(b.begin(), b.begin() + 8, kSignature)) {
-    std::uint64_t sig = static_cast<std::uint64_t>(le32(b, 4)) << 32 | le32(b, 0);
+    std::uint64_t sig = static_cast<std::uint64_t>(common::LoadU32LE(b, 4)) << 32 | common::LoadU32LE(b, 0);
     return MakeError("bad signature", static_cast<std::int64_t>(sig));
   }
   headerFields& h = header_.fields;
-  h.minorVersion = le16(b, 24);
-  h.majorVersion = le16(b, 26);
-  h.sectorSize = le16(b, 30);
-  h.numDirectorySectors = le32(b, 40);
-  h.numFatSectors = le32(b, 44);
-  h.directorySectorLoc = le32(b, 48);
-  h.miniFatSectorLoc = le32(b, 60);
-  h.numMiniFatSectors = le32(b, 64);
-  h.difatSectorLoc = le32(b, 68);
-  h.numDifatSectors = le32(b, 72);
-  for (std::size_t k = 0; k < h.initialDifats.size(); ++k) h.initialDifats[k] = le32(b, 76 + 4 * k);
+  h.minorVersion = common::LoadU16LE(b, 24);
+  h.majorVersion = common::LoadU16LE(b, 26);
+  h.sectorSize = common::LoadU16LE(b, 30);
+  h.numDirectorySectors = common::LoadU32LE(b, 40);
+  h.numFatSectors = common::LoadU32LE(b, 44);
+  h.directorySectorLoc = common::LoadU32LE(b, 48);
+  h.miniFatSectorLoc = common::LoadU32LE(b, 60);
+  h.numMiniFatSectors = common::LoadU32LE(b, 64);
+  h.difatSectorLoc = common::LoadU32LE(b, 68);
+  h.numDifatSectors = common::LoadU32LE(b, 72);
+  for (std::size_t k = 0; k < h.initialDifats.size(); ++k) h.initialDifats[k] = common::LoadU32LE(b, 76 + 4 * k);
 
   if (h.sectorSize != 9 && h.sectorSize != 12) return MakeError("illegal sector size", h.sectorSize);
   sectorSize_ = 1u << h.sectorSize;
@@ -86,8 +80,8 @@ common::Status Reader::setDifats() {
   for (std::uint32_t k = 0; k < h.numDifatSectors; ++k) {
     auto b = readAt((static_cast<std::uint64_t>(sector) + 1) * sectorSize_, sectorSize_);
     if (!b.ok()) return MakeError("error setting DIFAT(" + b.error().Text() + ")", sector);
-    for (std::uint32_t w = 0; w + 1 < e; ++w) header_.difats.push_back(le32(*b, 4 * w));
-    sector = le32(*b, 4 * (e - 1));
+    for (std::uint32_t w = 0; w + 1 < e; ++w) header_.difats.push_back(common::LoadU32LE(*b, 4 * w));
+    sector = common::LoadU32LE(*b, 4 * (e - 1));
   }
   return common::Ok();
 }
@@ -131,7 +125,7 @@ common::Result<std::uint32_t> Reader::findNext(std::uint32_t sector, bool mini) 
   auto b = readAt(off, 4);
   if (!b.ok())
     return MakeError("bad read finding next sector (" + b.error().Text() + ")", static_cast<std::int64_t>(off));
-  return le32(*b, 0);
+  return common::LoadU32LE(*b, 0);
 }
 
 common::Result<std::uint64_t> Reader::unitOffset(std::uint32_t sector, bool mini) const {
