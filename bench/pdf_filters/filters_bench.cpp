@@ -33,7 +33,7 @@ std::string deflate(const std::string& data) {
 }
 
 // A smooth image with a little noise, PNG-filtered row by row with the given
-// type (2 Up, 4 Paeth), then deflated.
+// type (1 Sub, 2 Up, 3 Average, 4 Paeth), then deflated.
 struct PngData {
   std::string compressed;
   std::size_t filteredSize = 0;
@@ -50,7 +50,10 @@ PngData makePng(std::uint8_t type) {
     filtered.push_back(static_cast<char>(type));
     for (std::size_t x = 0; x < kRowBytes; ++x) {
       int left = x >= kColors ? row[x - kColors] : 0, up = prev[x], upLeft = x >= kColors ? prev[x - kColors] : 0;
-      int pred = type == 2 ? up : paglex::core::paethPredictor(left, up, upLeft);
+      int pred = type == 1   ? left
+                 : type == 2 ? up
+                 : type == 3 ? (left + up) / 2
+                             : paglex::core::paethPredictor(left, up, upLeft);
       filtered.push_back(static_cast<char>(row[x] - pred));
     }
     prev = row;
@@ -60,6 +63,14 @@ PngData makePng(std::uint8_t type) {
 
 const PngData& pngUp() {
   static const PngData d = makePng(2);
+  return d;
+}
+const PngData& pngSub() {
+  static const PngData d = makePng(1);
+  return d;
+}
+const PngData& pngAverage() {
+  static const PngData d = makePng(3);
   return d;
 }
 const PngData& pngPaeth() {
@@ -132,13 +143,29 @@ void BM_ZlibInflateLoop_Up(benchmark::State& s) { zlibInflate(s, pngUp()); }
 void BM_ZlibInflateLoopReusedBuffer_Up(benchmark::State& s) { zlibInflateReused(s, pngUp()); }
 void BM_OursInflateOnly_Up(benchmark::State& s) { oursInflateOnly(s, pngUp()); }
 void BM_OursFlatePng_Up(benchmark::State& s) { oursFlatePng(s, pngUp()); }
+// Every row of the image PNG-filtered with one type, 3 bytes per pixel
+// (the Paeth and Average steps run serially along each row).
+void BM_ZlibInflateLoop_Sub(benchmark::State& s) { zlibInflate(s, pngSub()); }
+void BM_OursInflateOnly_Sub(benchmark::State& s) { oursInflateOnly(s, pngSub()); }
+void BM_OursFlatePng_Sub(benchmark::State& s) { oursFlatePng(s, pngSub()); }
+void BM_ZlibInflateLoop_Average(benchmark::State& s) { zlibInflate(s, pngAverage()); }
+void BM_OursInflateOnly_Average(benchmark::State& s) { oursInflateOnly(s, pngAverage()); }
+void BM_OursFlatePng_Average(benchmark::State& s) { oursFlatePng(s, pngAverage()); }
 void BM_ZlibInflateLoop_Paeth(benchmark::State& s) { zlibInflate(s, pngPaeth()); }
+void BM_OursInflateOnly_Paeth(benchmark::State& s) { oursInflateOnly(s, pngPaeth()); }
 void BM_OursFlatePng_Paeth(benchmark::State& s) { oursFlatePng(s, pngPaeth()); }
 BENCHMARK(BM_ZlibInflateLoop_Up)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ZlibInflateLoopReusedBuffer_Up)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OursInflateOnly_Up)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OursFlatePng_Up)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ZlibInflateLoop_Sub)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OursInflateOnly_Sub)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OursFlatePng_Sub)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ZlibInflateLoop_Average)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OursInflateOnly_Average)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OursFlatePng_Average)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ZlibInflateLoop_Paeth)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OursInflateOnly_Paeth)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OursFlatePng_Paeth)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // ---- LZW ----

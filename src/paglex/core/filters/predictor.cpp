@@ -1,28 +1,15 @@
 #include "paglex/core/filters/predictor.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/error.h"
+#include "paglex/core/filters/predictor_rows.h"
 
 namespace paglex::core {
 namespace {
-
-// The PNG Paeth choice: the nearest of left, up and upper-left to
-// left + up - upLeft, ties in that order. Written with masks instead of
-// branches, which noisy image data would mispredict.
-inline std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
-  int a = left, b = up, c = upLeft;
-  int p = b - c, q = a - c;
-  int pa = std::abs(p), pb = std::abs(q), pc = std::abs(p + q);
-  int takeB = -static_cast<int>(pb < pa);
-  pa = (pb & takeB) | (pa & ~takeB);
-  a = (b & takeB) | (a & ~takeB);
-  int takeC = -static_cast<int>(pc < pa);
-  return static_cast<std::uint8_t>((c & takeC) | (a & ~takeC));
-}
 
 common::Error rowLengthError(std::uint64_t dataLen, std::int64_t rowLen) {
   return common::Error("invalid row length (" + std::to_string(dataLen) + "/" +
@@ -49,28 +36,68 @@ common::Result<ByteBuffer> undoTiff(ByteBuffer data, std::int32_t colors, std::i
   return data;
 }
 
-void unfilterRow(std::uint8_t type, std::uint8_t* __restrict row, const std::uint8_t* __restrict prev, std::size_t n,
-                 std::size_t dist) {
+#if defined(__SSE2__)
+template <int B>
+void unfilterRowFixed(std::uint8_t type, std::uint8_t* __restrict row, const std::uint8_t* __restrict prev,
+                      std::size_t n) {
   switch (type) {
     case 1:
-      for (std::size_t i = dist; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - dist]);
+      pngrows::subRow<B>(row, n);
       break;
     case 2:
       for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i]);
       break;
     case 3:
-      for (std::size_t i = 0; i < dist && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i] / 2);
-      for (std::size_t i = dist; i < n; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + (unsigned{row[i - dist]} + prev[i]) / 2);
+      pngrows::averageRow<B>(row, prev, n);
       break;
     case 4:
-      for (std::size_t i = 0; i < dist && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i]);
-      for (std::size_t i = dist; i < n; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + paeth(row[i - dist], prev[i], prev[i - dist]));
+      pngrows::paethRow<B>(row, prev, n);
       break;
     default:  // 0: None
       break;
   }
+}
+#endif
+
+void unfilterRowAnyDistance(std::uint8_t type, std::uint8_t* __restrict row, const std::uint8_t* __restrict prev,
+                            std::size_t n, std::size_t dist) {
+  switch (type) {
+    case 1:
+      pngrows::subRowScalar(row, n, dist);
+      break;
+    case 2:
+      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i]);
+      break;
+    case 3:
+      pngrows::averageRowScalar(row, prev, n, dist);
+      break;
+    case 4:
+      pngrows::paethRowScalar(row, prev, n, dist);
+      break;
+    default:  // 0: None
+      break;
+  }
+}
+
+using RowUnfilter = void (*)(std::uint8_t, std::uint8_t* __restrict, const std::uint8_t* __restrict, std::size_t);
+
+// The loop for `dist` bytes per pixel, or null for the scalar one.
+RowUnfilter fixedUnfilter(std::size_t dist) {
+#if defined(__SSE2__)
+  static constexpr RowUnfilter kByDistance[] = {nullptr,
+                                                unfilterRowFixed<1>,
+                                                unfilterRowFixed<2>,
+                                                unfilterRowFixed<3>,
+                                                unfilterRowFixed<4>,
+                                                unfilterRowFixed<5>,
+                                                unfilterRowFixed<6>,
+                                                unfilterRowFixed<7>,
+                                                unfilterRowFixed<8>};
+  if (dist < std::size(kByDistance)) return kByDistance[dist];
+#else
+  (void)dist;
+#endif
+  return nullptr;
 }
 
 common::Result<ByteBuffer> undoPng(ByteBuffer data, std::int32_t colors, std::int32_t columns) {
@@ -84,6 +111,7 @@ common::Result<ByteBuffer> undoPng(ByteBuffer data, std::int32_t colors, std::in
   std::size_t n = static_cast<std::size_t>(rowLen), dist = static_cast<std::size_t>(colors > 0 ? colors : 1);
   std::size_t rows = data.size() / static_cast<std::size_t>(stored);
   std::vector<std::uint8_t> zeroRow(n, 0);
+  RowUnfilter fixed = fixedUnfilter(dist);
   std::uint8_t* base = MutableBytes(data);
   // Row r is restored where it is stored, then moved to r * n: the previous
   // restored row sits just below that and is never overwritten.
@@ -92,7 +120,10 @@ common::Result<ByteBuffer> undoPng(ByteBuffer data, std::int32_t colors, std::in
     std::uint8_t type = src[0];
     if (type > 4) return common::Error("invalid filter byte (" + std::to_string(type) + ")");
     const std::uint8_t* prev = r == 0 ? zeroRow.data() : base + (r - 1) * n;
-    unfilterRow(type, src + 1, prev, n, dist);
+    if (fixed)
+      fixed(type, src + 1, prev, n);
+    else
+      unfilterRowAnyDistance(type, src + 1, prev, n, dist);
     std::memmove(base + r * n, src + 1, n);
   }
   data.resize(rows * n);
@@ -102,7 +133,7 @@ common::Result<ByteBuffer> undoPng(ByteBuffer data, std::int32_t colors, std::in
 }  // namespace
 
 std::uint8_t paethPredictor(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
-  return paeth(left, up, upLeft);
+  return pngrows::paeth(left, up, upLeft);
 }
 
 common::Result<ByteBuffer> ApplyPredictor(ByteBuffer data, std::int32_t predictor,
