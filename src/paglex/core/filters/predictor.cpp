@@ -36,50 +36,58 @@ common::Result<ByteBuffer> undoTiff(ByteBuffer data, std::int32_t colors, std::i
   return data;
 }
 
+// Up has no chain along the row; the compiler vectorises it.
+void upRow(const std::uint8_t* src, std::uint8_t* dst, const std::uint8_t* __restrict prev, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<std::uint8_t>(src[i] + prev[i]);
+}
+
 #if defined(__SSE2__)
 template <int B>
-void unfilterRowFixed(std::uint8_t type, std::uint8_t* __restrict row, const std::uint8_t* __restrict prev,
-                      std::size_t n) {
+void unfilterRowFixed(std::uint8_t type, const std::uint8_t* src, std::uint8_t* dst,
+                      const std::uint8_t* __restrict prev, std::size_t n) {
   switch (type) {
     case 1:
-      pngrows::subRow<B>(row, n);
+      pngrows::subRow<B>(src, dst, n);
       break;
     case 2:
-      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i]);
+      upRow(src, dst, prev, n);
       break;
     case 3:
-      pngrows::averageRow<B>(row, prev, n);
+      pngrows::averageRow<B>(src, dst, prev, n);
       break;
     case 4:
-      pngrows::paethRow<B>(row, prev, n);
+      pngrows::paethRow<B>(src, dst, prev, n);
       break;
     default:  // 0: None
+      std::memmove(dst, src, n);
       break;
   }
 }
 #endif
 
-void unfilterRowAnyDistance(std::uint8_t type, std::uint8_t* __restrict row, const std::uint8_t* __restrict prev,
-                            std::size_t n, std::size_t dist) {
+void unfilterRowAnyDistance(std::uint8_t type, const std::uint8_t* src, std::uint8_t* dst,
+                            const std::uint8_t* __restrict prev, std::size_t n, std::size_t dist) {
   switch (type) {
     case 1:
-      pngrows::subRowScalar(row, n, dist);
+      pngrows::subRowScalar(src, dst, n, dist);
       break;
     case 2:
-      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i]);
+      upRow(src, dst, prev, n);
       break;
     case 3:
-      pngrows::averageRowScalar(row, prev, n, dist);
+      pngrows::averageRowScalar(src, dst, prev, n, dist);
       break;
     case 4:
-      pngrows::paethRowScalar(row, prev, n, dist);
+      pngrows::paethRowScalar(src, dst, prev, n, dist);
       break;
     default:  // 0: None
+      std::memmove(dst, src, n);
       break;
   }
 }
 
-using RowUnfilter = void (*)(std::uint8_t, std::uint8_t* __restrict, const std::uint8_t* __restrict, std::size_t);
+using RowUnfilter = void (*)(std::uint8_t, const std::uint8_t*, std::uint8_t*, const std::uint8_t* __restrict,
+                             std::size_t);
 
 // The loop for `dist` bytes per pixel, or null for the scalar one.
 RowUnfilter fixedUnfilter(std::size_t dist) {
@@ -113,18 +121,19 @@ common::Result<ByteBuffer> undoPng(ByteBuffer data, std::int32_t colors, std::in
   std::vector<std::uint8_t> zeroRow(n, 0);
   RowUnfilter fixed = fixedUnfilter(dist);
   std::uint8_t* base = MutableBytes(data);
-  // Row r is restored where it is stored, then moved to r * n: the previous
-  // restored row sits just below that and is never overwritten.
+  // Row r is read where it is stored, at r * (n + 1) + 1, and restored to
+  // r * n: the restored rows above stay intact, and the stores of a row
+  // only reach bytes of it already read.
   for (std::size_t r = 0; r < rows; ++r) {
-    std::uint8_t* src = base + r * (n + 1);
+    const std::uint8_t* src = base + r * (n + 1);
     std::uint8_t type = src[0];
     if (type > 4) return common::Error("invalid filter byte (" + std::to_string(type) + ")");
-    const std::uint8_t* prev = r == 0 ? zeroRow.data() : base + (r - 1) * n;
+    std::uint8_t* dst = base + r * n;
+    const std::uint8_t* prev = r == 0 ? zeroRow.data() : dst - n;
     if (fixed)
-      fixed(type, src + 1, prev, n);
+      fixed(type, src + 1, dst, prev, n);
     else
-      unfilterRowAnyDistance(type, src + 1, prev, n, dist);
-    std::memmove(base + r * n, src + 1, n);
+      unfilterRowAnyDistance(type, src + 1, dst, prev, n, dist);
   }
   data.resize(rows * n);
   return data;

@@ -28,23 +28,29 @@ inline std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upLef
   return static_cast<std::uint8_t>((c & takeC) | (a & ~takeC));
 }
 
-// Scalar loops for any distance (bytes per pixel) >= 1; `n` bytes per row.
-inline void subRowScalar(std::uint8_t* __restrict row, std::size_t n, std::size_t dist) {
-  for (std::size_t i = dist; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - dist]);
+// Each row loop reads the filtered row at `src` and writes the restored one
+// at `dst`, which is either `src` or lies below it: every byte is read
+// before a store can reach it. `prev` is the restored row above (zeros for
+// the first row), `n` the bytes of a row.
+
+// Scalar loops for any distance (bytes per pixel) >= 1.
+inline void subRowScalar(const std::uint8_t* src, std::uint8_t* dst, std::size_t n, std::size_t dist) {
+  for (std::size_t i = 0; i < dist && i < n; ++i) dst[i] = src[i];
+  for (std::size_t i = dist; i < n; ++i) dst[i] = static_cast<std::uint8_t>(src[i] + dst[i - dist]);
 }
 
-inline void averageRowScalar(std::uint8_t* __restrict row, const std::uint8_t* __restrict prev, std::size_t n,
-                             std::size_t dist) {
-  for (std::size_t i = 0; i < dist && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i] / 2);
+inline void averageRowScalar(const std::uint8_t* src, std::uint8_t* dst, const std::uint8_t* __restrict prev,
+                             std::size_t n, std::size_t dist) {
+  for (std::size_t i = 0; i < dist && i < n; ++i) dst[i] = static_cast<std::uint8_t>(src[i] + prev[i] / 2);
   for (std::size_t i = dist; i < n; ++i)
-    row[i] = static_cast<std::uint8_t>(row[i] + (unsigned{row[i - dist]} + prev[i]) / 2);
+    dst[i] = static_cast<std::uint8_t>(src[i] + (unsigned{dst[i - dist]} + prev[i]) / 2);
 }
 
-inline void paethRowScalar(std::uint8_t* __restrict row, const std::uint8_t* __restrict prev, std::size_t n,
-                           std::size_t dist) {
-  for (std::size_t i = 0; i < dist && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prev[i]);
+inline void paethRowScalar(const std::uint8_t* src, std::uint8_t* dst, const std::uint8_t* __restrict prev,
+                           std::size_t n, std::size_t dist) {
+  for (std::size_t i = 0; i < dist && i < n; ++i) dst[i] = static_cast<std::uint8_t>(src[i] + prev[i]);
   for (std::size_t i = dist; i < n; ++i)
-    row[i] = static_cast<std::uint8_t>(row[i] + paeth(row[i - dist], prev[i], prev[i - dist]));
+    dst[i] = static_cast<std::uint8_t>(src[i] + paeth(dst[i - dist], prev[i], prev[i - dist]));
 }
 
 #if defined(__SSE2__)
@@ -80,38 +86,38 @@ struct PixelIo {
 // where d is the filtered pixel and b the one above (zero without `prev`);
 // the step keeps its own left state.
 template <int B, typename Step>
-inline void walkRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict prev, std::size_t n, Step step,
-                    std::size_t x = 0) {
+inline void walkRow(const std::uint8_t* src, std::uint8_t* dst, const std::uint8_t* __restrict prev, std::size_t n,
+                    Step step, std::size_t x = 0) {
   auto up = [prev](const std::uint8_t* p) { return prev ? PixelIo<B>::load(p) : _mm_setzero_si128(); };
   for (; x + 8 <= n; x += B) {
-    __m128i d = PixelIo<B>::load(row + x);
-    PixelIo<B>::store(row + x, step(d, prev ? up(prev + x) : _mm_setzero_si128()));
+    __m128i d = PixelIo<B>::load(src + x);
+    PixelIo<B>::store(dst + x, step(d, prev ? up(prev + x) : _mm_setzero_si128()));
   }
   if (x == n) return;
   std::uint8_t tailRow[16] = {}, tailPrev[16] = {};
   std::size_t left = n - x;  // below 8
-  std::memcpy(tailRow, row + x, left);
+  std::memcpy(tailRow, src + x, left);
   if (prev) std::memcpy(tailPrev, prev + x, left);
   for (std::size_t t = 0; t < left; t += B) {
     __m128i d = PixelIo<B>::load(tailRow + t);
     PixelIo<B>::store(tailRow + t, step(d, up(tailPrev + t)));
   }
-  std::memcpy(row + x, tailRow, left);
+  std::memcpy(dst + x, tailRow, left);
 }
 
 template <int B>
-void subRow(std::uint8_t* __restrict row, std::size_t n) {
+void subRow(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
   __m128i a = _mm_setzero_si128();
-  walkRow<B>(row, nullptr, n, [&a](__m128i d, __m128i) {
+  walkRow<B>(src, dst, nullptr, n, [&a](__m128i d, __m128i) {
     a = _mm_add_epi8(d, a);
     return a;
   });
 }
 
 template <int B>
-void averageRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict prev, std::size_t n) {
+void averageRow(const std::uint8_t* src, std::uint8_t* dst, const std::uint8_t* __restrict prev, std::size_t n) {
   __m128i a = _mm_setzero_si128();
-  walkRow<B>(row, prev, n, [&a](__m128i d, __m128i b) {
+  walkRow<B>(src, dst, prev, n, [&a](__m128i d, __m128i b) {
     a = _mm_add_epi8(d, _mm_srli_epi16(_mm_add_epi16(a, b), 1));
     return a;
   });
@@ -156,7 +162,7 @@ inline __m128i pickPaeth(__m128i a, const PaethPlan& plan) {
 }
 
 template <int B>
-void paethRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict prev, std::size_t n) {
+void paethRow(const std::uint8_t* src, std::uint8_t* dst, const std::uint8_t* __restrict prev, std::size_t n) {
   __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();  // left and upper left, lanes 0..B-1
   std::size_t x = 0;
   if constexpr (2 * B <= 8) {
@@ -166,19 +172,19 @@ void paethRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict prev,
     const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(firstLanes));
     __m128i b = _mm_setzero_si128();
     for (; x + 8 <= n; x += 2 * B) {
-      __m128i d = PixelIo<B>::load(row + x);
+      __m128i d = PixelIo<B>::load(src + x);
       b = PixelIo<B>::load(prev + x);
       __m128i upLeft = x == 0 ? _mm_slli_si128(b, 2 * B) : PixelIo<B>::load(prev + x - B);
       PaethPlan plan = planPaeth(d, b, upLeft);
       __m128i one = pickPaeth(a, plan);
       __m128i two = pickPaeth(_mm_slli_si128(one, 2 * B), plan);
-      PixelIo<2 * B>::store(row + x, _mm_or_si128(_mm_and_si128(first, one), _mm_andnot_si128(first, two)));
+      PixelIo<2 * B>::store(dst + x, _mm_or_si128(_mm_and_si128(first, one), _mm_andnot_si128(first, two)));
       a = _mm_srli_si128(two, 2 * B);
     }
     c = _mm_srli_si128(b, 2 * B);
   }
   walkRow<B>(
-      row, prev, n,
+      src, dst, prev, n,
       [&](__m128i d, __m128i b) {
         PaethPlan plan = planPaeth(d, b, c);
         c = b;
