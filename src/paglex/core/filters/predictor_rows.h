@@ -56,7 +56,8 @@ inline void paethRowScalar(const std::uint8_t* src, std::uint8_t* dst, const std
 #if defined(__SSE2__)
 
 // One pixel at a time, each byte in a 16-bit lane: lanes 0..B-1 hold the
-// pixel, the lanes above hold the bytes after it and are never stored back.
+// pixel, the lanes above hold the bytes after it, computed along but never
+// stored.
 // Rows are walked with 8-byte loads while 8 bytes remain; the last pixels go
 // through a zero-padded copy, so no load or store leaves the row. Stores
 // write exactly the pixel: a wider one would overlap the next pixel's load
@@ -88,10 +89,9 @@ struct PixelIo {
 template <int B, typename Step>
 inline void walkRow(const std::uint8_t* src, std::uint8_t* dst, const std::uint8_t* __restrict prev, std::size_t n,
                     Step step, std::size_t x = 0) {
-  auto up = [prev](const std::uint8_t* p) { return prev ? PixelIo<B>::load(p) : _mm_setzero_si128(); };
   for (; x + 8 <= n; x += B) {
     __m128i d = PixelIo<B>::load(src + x);
-    PixelIo<B>::store(dst + x, step(d, prev ? up(prev + x) : _mm_setzero_si128()));
+    PixelIo<B>::store(dst + x, step(d, prev ? PixelIo<B>::load(prev + x) : _mm_setzero_si128()));
   }
   if (x == n) return;
   std::uint8_t tailRow[16] = {}, tailPrev[16] = {};
@@ -100,7 +100,7 @@ inline void walkRow(const std::uint8_t* src, std::uint8_t* dst, const std::uint8
   if (prev) std::memcpy(tailPrev, prev + x, left);
   for (std::size_t t = 0; t < left; t += B) {
     __m128i d = PixelIo<B>::load(tailRow + t);
-    PixelIo<B>::store(tailRow + t, step(d, up(tailPrev + t)));
+    PixelIo<B>::store(tailRow + t, step(d, PixelIo<B>::load(tailPrev + t)));
   }
   std::memcpy(dst + x, tailRow, left);
 }
