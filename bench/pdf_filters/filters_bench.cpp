@@ -78,21 +78,27 @@ const PngData& pngPaeth() {
   return d;
 }
 
+// zlib's own inflate loop over the whole stream into `out`.
+bool zlibInflateInto(const PngData& d, std::string& out) {
+  z_stream z{};
+  inflateInit(&z);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d.compressed.data()));
+  z.avail_in = static_cast<uInt>(d.compressed.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  int rc;
+  do rc = inflate(&z, Z_NO_FLUSH);
+  while (rc == Z_OK);
+  bool ok = rc == Z_STREAM_END && z.total_out == d.filteredSize;
+  inflateEnd(&z);
+  return ok;
+}
+
 // zlib's inflate loop into a new buffer of the known decompressed size.
 void zlibInflate(benchmark::State& state, const PngData& d) {
   for (auto _ : state) {
     std::string out(d.filteredSize, '\0');
-    z_stream z{};
-    inflateInit(&z);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d.compressed.data()));
-    z.avail_in = static_cast<uInt>(d.compressed.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    int rc;
-    do rc = inflate(&z, Z_NO_FLUSH);
-    while (rc == Z_OK);
-    if (rc != Z_STREAM_END || z.total_out != d.filteredSize) state.SkipWithError("inflate failed");
-    inflateEnd(&z);
+    if (!zlibInflateInto(d, out)) state.SkipWithError("inflate failed");
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.filteredSize));
@@ -103,17 +109,7 @@ void zlibInflate(benchmark::State& state, const PngData& d) {
 void zlibInflateReused(benchmark::State& state, const PngData& d) {
   std::string out(d.filteredSize, '\0');
   for (auto _ : state) {
-    z_stream z{};
-    inflateInit(&z);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d.compressed.data()));
-    z.avail_in = static_cast<uInt>(d.compressed.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    int rc;
-    do rc = inflate(&z, Z_NO_FLUSH);
-    while (rc == Z_OK);
-    if (rc != Z_STREAM_END || z.total_out != d.filteredSize) state.SkipWithError("inflate failed");
-    inflateEnd(&z);
+    if (!zlibInflateInto(d, out)) state.SkipWithError("inflate failed");
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.filteredSize));
