@@ -33,4 +33,12 @@ constexpr bool IsOctalDigit(std::uint8_t c) { return c >= '0' && c <= '7'; }
 constexpr bool IsFloatDigit(std::uint8_t c) { return IsDecimalDigit(c) || c == '.'; }
 constexpr bool IsPrintable(std::uint8_t c) { return c >= 0x21 && c <= 0x7E; }
 
+// The value of a hexadecimal digit in either case, or -1.
+constexpr int HexValue(std::uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace paglex::core

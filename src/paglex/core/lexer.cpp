@@ -25,12 +25,7 @@ constexpr std::array<bool, 256> kNameEnd = [] {
 // White space of the reference pattern (\s: TAB, LF, FF, CR, space).
 bool isPatternSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+int hexValue(char c) { return HexValue(static_cast<std::uint8_t>(c)); }
 
 // Length of the reference "-*N\s+G\s+R" at the start of `p` (the "R"
 // included), or 0 without a match.
