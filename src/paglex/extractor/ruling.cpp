@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "paglex/common/logger.h"
+#include "paglex/extractor/format_text.h"
 
 namespace paglex::extractor {
 namespace {
@@ -13,15 +13,6 @@ namespace {
 constexpr double kStrictTolerance = 1e-6;
 // Merged pieces closer than this in primary are the same rule.
 constexpr double kDuplicatePrimary = 1;
-
-std::string format(const char* fmt, auto... args) {
-  int n = std::snprintf(nullptr, 0, fmt, args...);
-  if (n < 0) return std::string();
-  std::string s(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(s.data(), s.size(), fmt, args...);
-  s.resize(static_cast<std::size_t>(n));
-  return s;
-}
 
 // Extents that overlap or come within the gap tolerance.
 bool extentsNear(const ruling& a, const ruling& b) {
@@ -50,7 +41,7 @@ std::string String(rulingKind kind) {
     case rulingKind::vertical:
       return "vertical";
   }
-  return format("Not a ruling: %d", static_cast<int>(kind));
+  return formatText("Not a ruling: %d", static_cast<int>(kind));
 }
 
 std::string String(markKind mark) {
@@ -62,7 +53,7 @@ std::string String(markKind mark) {
     case markKind::augment:
       return "augment";
   }
-  return format("Not a mark: %d", static_cast<int>(mark));
+  return formatText("Not a mark: %d", static_cast<int>(mark));
 }
 
 bool ruling::equals(const ruling& o) const {
@@ -88,8 +79,8 @@ std::string ruling::String() const {
   if (kind == rulingKind::none) return "NOT RULING";
   const char* p = kind == rulingKind::horizontal ? "y" : "x";
   const char* s = kind == rulingKind::horizontal ? "x" : "y";
-  std::string w = width != 0 ? format(" width=%.2f", width) : std::string();
-  return format("%10s %s=%6.2f %s=%6.2f - %6.2f (%6.2f) %s ", extractor::String(kind).c_str(), p, primary, s, secMin,
+  std::string w = width != 0 ? formatText(" width=%.2f", width) : std::string();
+  return formatText("%10s %s=%6.2f %s=%6.2f - %6.2f (%6.2f) %s ", extractor::String(kind).c_str(), p, primary, s, secMin,
                 secMax, secMax - secMin, extractor::String(mark).c_str()) +
          color.String() + w;
 }
@@ -296,11 +287,11 @@ std::string rulingList::String() const {
   if (empty()) return "{ EMPTY }";
   auto [verts, horzs] = vertsHorzs();
   if (!verts.empty() && !horzs.empty()) {
-    return format("{%d x %d: {%6.2f %6.2f %6.2f %6.2f}}", static_cast<int>(verts.size()),
+    return formatText("{%d x %d: {%6.2f %6.2f %6.2f %6.2f}}", static_cast<int>(verts.size()),
                   static_cast<int>(horzs.size()), verts.front()->primary, horzs.back()->primary,
                   verts.back()->primary, horzs.front()->primary);
   }
-  return format("{%d x %d}", static_cast<int>(verts.size()), static_cast<int>(horzs.size()));
+  return formatText("{%d x %d}", static_cast<int>(verts.size()), static_cast<int>(horzs.size()));
 }
 
 sortedRulings::sortedRulings(const rulingList& rulings) {
