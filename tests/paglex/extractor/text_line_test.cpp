@@ -1,6 +1,7 @@
 // Lines of a paragraph bag: joining, spaces, order and hyphenation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "layout_builders.h"
@@ -108,6 +109,18 @@ TEST(Lines, Hyphenation) {
   EXPECT_TRUE(textEndsHyphenated("abc\u2010"));
   EXPECT_FALSE(textEndsHyphenated("ab \u2010"));
   EXPECT_FALSE(textEndsHyphenated("abc"));
+}
+
+TEST(Lines, LongLine) {
+  // Words leave the front of their bin one by one.
+  std::vector<placed> words;
+  std::string want;
+  for (int i = 0; i < 3000; ++i) {
+    words.push_back({i % 2 ? "b" : "a", 50.0 * i, 100 + (i % 3) * 0.5});
+    want += i == 0 ? "a" : i % 2 ? " b" : " a";
+  }
+  std::reverse(words.begin(), words.end());
+  EXPECT_EQ(arrange(words), std::vector<std::string>{want});
 }
 
 TEST(Lines, FromMarksThroughWords) {
