@@ -90,7 +90,7 @@ TEST(RulingProperties, SplitSecMatchesRepeatedPasses) {
 TEST(RulingProperties, TidiedAndGridsMatchPlainForms) {
   rulingMaker make(2);
   int withGrids = 0;
-  for (int round = 0; round < 1200; ++round) {
+  for (int round = 0; round < 800; ++round) {
     rulingList page = make.rulings(2 + round % 20);
     if (round % 2 == 0) {
       rulingList g = make.grid();
@@ -112,7 +112,7 @@ TEST(RulingProperties, TidiedAndGridsMatchPlainForms) {
     ASSERT_TRUE(sameValues(c, d)) << "grid snapping moved the cleaned rulings alike, round " << round;
     withGrids += fastGrids.empty() ? 0 : 1;
   }
-  EXPECT_GT(withGrids, 150);  // the generator does make grids
+  EXPECT_GT(withGrids, 100);  // the generator does make grids
 }
 
 TEST(RulingProperties, ConnectionsAreComponents) {

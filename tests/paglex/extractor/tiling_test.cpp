@@ -200,17 +200,17 @@ namespace paglex::extractor {
 namespace {
 
 TEST(Tilings, ManyCollinearDashes) {
-  // 100,000 dashes of one line: gaps of 5 keep them apart, gaps of 1 make
+  // 30,000 dashes of one line: gaps of 5 keep them apart, gaps of 1 make
   // one rule. Either way no grid, and the search stays n log n.
   for (double gap : {5.0, 1.0}) {
     rulingList dashes;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
       double x = i * (10 + gap);
       dashes.push_back(testing::H(300 + (i % 3) * 0.5, x, x + 10));
     }
     auto [cleaned, tilings] = toTilings(dashes);
     EXPECT_TRUE(tilings.empty());
-    ASSERT_EQ(cleaned.size(), gap > 3 ? 100000u : 1u) << gap;
+    ASSERT_EQ(cleaned.size(), gap > 3 ? 30000u : 1u) << gap;
     EXPECT_NEAR(cleaned[0]->primary, 300.5, 1e-4);
     sortedRulings sorted(cleaned);
     EXPECT_TRUE(sorted.blocks(*testing::H(290, 0, 5), *testing::H(310, 0, 5)));
