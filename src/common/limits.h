@@ -41,4 +41,11 @@ inline constexpr int kMaxPropertyVariantNesting = 32;
 // otherwise be read again and again.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
+// Points one PDF content stream's path state keeps for finding rulings
+// (16.7 M points, some 400 MB); a stream that draws more keeps its first ones.
+inline constexpr std::size_t kMaxPathPoints = std::size_t{1} << 24;
+// Rulings searched for grids on one page: every vertical is tested against
+// every horizontal, so more give no grids.
+inline constexpr std::size_t kMaxGridRulings = 500;
+
 }  // namespace common::limits
