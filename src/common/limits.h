@@ -41,4 +41,13 @@ inline constexpr int kMaxPropertyVariantNesting = 32;
 // otherwise be read again and again.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
+// Code mappings one TrueType cmap may make, all subtables together. Sound
+// fonts map far fewer codes (subset fonts a few hundred, whole CJK fonts
+// some tens of thousands); crafted groups and segments could map the same
+// codes over and over.
+inline constexpr std::uint64_t kMaxTrueTypeCmapCodes = 1ull << 20;
+// Bytes of PostScript-name candidates read from one TrueType name table
+// (every record may point at the same long string).
+inline constexpr std::uint64_t kMaxTrueTypeNameBytes = 16ull << 20;
+
 }  // namespace common::limits
