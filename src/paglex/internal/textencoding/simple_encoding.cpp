@@ -24,17 +24,18 @@ std::vector<CharCode> simpleEncoding::Charcodes() const {
   return codes;
 }
 
-std::string simpleEncoding::String() const { return "simpleEncoding(" + baseName_ + ")"; }
+std::string simpleEncoding::String() const { return "simpleEncoding(" + std::string(baseName_) + ")"; }
 
 core::PdfObject* simpleEncoding::ToPdfObject(core::PdfArena& arena) const { return arena.MakeName(baseName_); }
 
 SimpleEncoderPtr newSimpleEncoding(std::string_view name, const RuneTable& decode) {
   struct tables {
+    std::string name;
     RuneTable decode;
     InverseTable encode;
   };
-  auto own = std::make_shared<const tables>(tables{decode, InvertTable(decode)});
-  return std::make_shared<const simpleEncoding>(name, own->decode, own->encode, own);
+  auto own = std::make_shared<const tables>(tables{std::string(name), decode, InvertTable(decode)});
+  return std::make_shared<const simpleEncoding>(own->name, own->decode, own->encode, own);
 }
 
 namespace {

@@ -17,8 +17,8 @@ namespace paglex::internal::textencoding {
 using SimpleEncoderPtr = std::shared_ptr<const SimpleEncoder>;
 
 // An encoding over a code -> rune table and its inverse. Encoders of a
-// built-in encoding point at that encoding's constant tables; others own
-// theirs through `owner`.
+// built-in encoding point at that encoding's constant tables and name;
+// others own theirs through `owner`, which keeps `baseName` alive too.
 class simpleEncoding final : public SimpleEncoder {
  public:
   simpleEncoding(std::string_view baseName, const RuneTable& decode, const InverseTable& encode,
@@ -39,7 +39,7 @@ class simpleEncoding final : public SimpleEncoder {
   const InverseTable& EncodeTable() const { return *encode_; }
 
  private:
-  std::string baseName_;
+  std::string_view baseName_;
   const RuneTable* decode_;
   const InverseTable* encode_;
   std::shared_ptr<const void> owner_;
