@@ -57,7 +57,7 @@ struct face {
 constexpr std::uint32_t kFixed = 1, kSymbolic = 4, kNonSymbolic = 32, kItalic = 64;
 
 // The 14 faces; each has a table of its own, though some share widths.
-const face kFaces[] = {
+constexpr face kFaces[] = {
     {{"Courier", "Courier", FontWeightMedium, kFixed | kNonSymbolic, {-23, -250, 715, 805}, 0, 629, -157, 562, 426, 51, 51},
      RuneCharSafeMap(std14data::kCourier), encoding::standard},
     {{"Courier-Bold", "Courier", FontWeightBold, kFixed | kNonSymbolic, {-113, -250, 749, 801}, 0, 629, -157, 562, 439, 106, 84},
