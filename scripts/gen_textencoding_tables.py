@@ -26,7 +26,6 @@ alias of that rune's canonical name. The script fails unless the tables are
 one-to-one, every alias leads to a canonical name and the pinned rows hold.
 """
 import argparse
-import codecs
 import importlib
 import os
 import re
