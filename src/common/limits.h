@@ -47,5 +47,13 @@ inline constexpr std::size_t kMaxPathPoints = std::size_t{1} << 24;
 // Rulings searched for grids on one page: every vertical is tested against
 // every horizontal, so more give no grids.
 inline constexpr std::size_t kMaxGridRulings = 500;
+// Code mappings one TrueType cmap may make, all subtables together. Sound
+// fonts map far fewer codes (subset fonts a few hundred, whole CJK fonts
+// some tens of thousands); crafted groups and segments could map the same
+// codes over and over.
+inline constexpr std::uint64_t kMaxTrueTypeCmapCodes = 1ull << 20;
+// Bytes of PostScript-name candidates read from one TrueType name table
+// (every record may point at the same long string).
+inline constexpr std::uint64_t kMaxTrueTypeNameBytes = 16ull << 20;
 
 }  // namespace common::limits
