@@ -40,9 +40,20 @@ common::Error outOfRange(int x, int y) {
   return common::Error(buf, errCoordinatesOutOfRange);
 }
 
-std::int64_t rowStart(int y, std::int64_t bytesPerLine) { return static_cast<std::int64_t>(y) * bytesPerLine; }
-std::int64_t pixelIndex(int x, int y, int width) {
-  return static_cast<std::int64_t>(x) + static_cast<std::int64_t>(y) * width;
+// a x b + c, or -1 (outside every plane) when that overflows or comes near
+// it, so that the last byte of a pixel is computed without overflow too:
+// coordinates far outside a wide image must not wrap into it.
+std::int64_t offsetOf(std::int64_t a, std::int64_t b, std::int64_t c) {
+  std::int64_t r;
+  if (__builtin_mul_overflow(a, b, &r) || __builtin_add_overflow(r, c, &r) || r > (INT64_MAX >> 1)) return -1;
+  return r;
+}
+// The first byte of row y plus `add`.
+std::int64_t rowStart(int y, std::int64_t bytesPerLine, std::int64_t add = 0) { return offsetOf(y, bytesPerLine, add); }
+// (x + y x width) x bytesPerPixel: the first byte of a pixel of the kinds
+// addressed by width.
+std::int64_t pixelOffset(int x, int y, int width, int bytesPerPixel) {
+  return offsetOf(offsetOf(y, width, x), bytesPerPixel, 0);
 }
 
 // 1, 2 and 4-bit gray: the byte and the shift of the pixel's bits.
@@ -54,7 +65,7 @@ packed packedAt(int x, int y, std::int64_t bpl, int bits) {
   int perByte = 8 / bits;
   int log2PerByte = bits == 1 ? 3 : bits == 2 ? 2 : 1;
   int slot = x & (perByte - 1);
-  return {rowStart(y, bpl) + (x >> log2PerByte), 8 - bits * (slot + 1)};
+  return {rowStart(y, bpl, x >> log2PerByte), 8 - bits * (slot + 1)};
 }
 
 bool readPackedGray(int x, int y, std::int64_t bpl, Bytes data, Decode decode, int bits, GrayColor& out) {
@@ -73,14 +84,14 @@ void writePacked(std::vector<std::uint8_t>& data, packed p, int bits, std::uint3
 }
 
 bool readGray8(int x, int y, std::int64_t bpl, Bytes data, Decode decode, GrayColor& out) {
-  std::int64_t off = rowStart(y, bpl) + x;
+  std::int64_t off = rowStart(y, bpl, x);
   if (!inside(off, off, data.size())) return false;
   out.Y = static_cast<std::uint8_t>(decoded(data[at(off)], 8, decode, 0, 1));
   return true;
 }
 
 bool readGray16(int x, int y, std::int64_t bpl, Bytes data, Decode decode, Gray16Color& out) {
-  std::int64_t off = rowStart(y, bpl) + 2 * static_cast<std::int64_t>(x);
+  std::int64_t off = rowStart(y, bpl, 2 * static_cast<std::int64_t>(x));
   if (!inside(off, off + 1, data.size())) return false;
   std::uint32_t v = static_cast<std::uint32_t>(data[at(off)]) << 8 | data[at(off + 1)];
   out.Y = static_cast<std::uint16_t>(decoded(v, 16, decode, 0, 1));
@@ -88,10 +99,10 @@ bool readGray16(int x, int y, std::int64_t bpl, Bytes data, Decode decode, Gray1
 }
 
 std::int64_t nrgba16Offset(int x, int y, std::int64_t bpl) {
-  return rowStart(y, bpl) + ((3 * static_cast<std::int64_t>(x)) >> 1);
+  return rowStart(y, bpl, (3 * static_cast<std::int64_t>(x)) >> 1);
 }
 std::int64_t nrgba16AlphaOffset(int x, int y, int width) {
-  return rowStart(y, BytesPerLine(width, 4, 1)) + (x >> 1);
+  return rowStart(y, BytesPerLine(width, 4, 1), x >> 1);
 }
 
 bool readNRGBA16(int x, int y, int width, std::int64_t bpl, Bytes data, Bytes alpha, Decode decode,
@@ -116,8 +127,8 @@ bool readNRGBA16(int x, int y, int width, std::int64_t bpl, Bytes data, Bytes al
 }
 
 bool readNRGBA32(int x, int y, int width, Bytes data, Bytes alpha, Decode decode, NRGBAColor& out) {
-  std::int64_t i = pixelIndex(x, y, width);
-  std::int64_t off = 3 * i;
+  std::int64_t i = pixelOffset(x, y, width, 1);
+  std::int64_t off = pixelOffset(x, y, width, 3);
   if (!inside(off, off + 2, data.size())) return false;
   auto channel = [&](std::size_t k) {
     return static_cast<std::uint8_t>(decoded(data[at(off) + k], 8, decode, k, 3));
@@ -128,22 +139,22 @@ bool readNRGBA32(int x, int y, int width, Bytes data, Bytes alpha, Decode decode
 }
 
 bool readNRGBA64(int x, int y, int width, Bytes data, Bytes alpha, Decode decode, NRGBA64Color& out) {
-  std::int64_t i = pixelIndex(x, y, width);
-  std::int64_t off = 6 * i;
+  std::int64_t off = pixelOffset(x, y, width, 6);
+  std::int64_t a = pixelOffset(x, y, width, 2);
   if (!inside(off, off + 5, data.size())) return false;
   auto channel = [&](std::size_t k) {
     std::uint32_t v = static_cast<std::uint32_t>(data[at(off) + 2 * k]) << 8 | data[at(off) + 2 * k + 1];
     return static_cast<std::uint16_t>(decoded(v, 16, decode, k, 3));
   };
   out = {channel(0), channel(1), channel(2), 0xffff};
-  if (inside(2 * i, 2 * i + 1, alpha.size())) {
-    out.A = static_cast<std::uint16_t>(alpha[at(2 * i)] << 8 | alpha[at(2 * i + 1)]);
+  if (inside(a, a + 1, alpha.size())) {
+    out.A = static_cast<std::uint16_t>(alpha[at(a)] << 8 | alpha[at(a + 1)]);
   }
   return true;
 }
 
 bool readCMYK(int x, int y, int width, Bytes data, Decode decode, CMYKColor& out) {
-  std::int64_t off = 4 * pixelIndex(x, y, width);
+  std::int64_t off = pixelOffset(x, y, width, 4);
   if (!inside(off, off + 3, data.size())) return false;
   auto channel = [&](std::size_t k) {
     return static_cast<std::uint8_t>(decoded(data[at(off) + k], 8, decode, k, 4));
@@ -335,7 +346,7 @@ void Monochrome::AddPadding() {
   for (int y = 0; y < base_.Height; ++y) {
     for (int x = 0; x < base_.Width; ++x, ++bit) {
       if ((base_.Data[static_cast<std::size_t>(bit >> 3)] >> (7 - (bit & 7))) & 1) {
-        padded[static_cast<std::size_t>(rowStart(y, base_.BytesPerLine) + (x >> 3))] |=
+        padded[static_cast<std::size_t>(rowStart(y, base_.BytesPerLine, x >> 3))] |=
             static_cast<std::uint8_t>(0x80 >> (x & 7));
       }
     }
@@ -402,7 +413,7 @@ GrayColor Gray8::GrayAt(int x, int y) const {
 }
 void Gray8::Set(int x, int y, const Color& c) { SetGray(x, y, ToGray(c)); }
 void Gray8::SetGray(int x, int y, GrayColor g) {
-  std::int64_t off = rowStart(y, base_.BytesPerLine) + x;
+  std::int64_t off = rowStart(y, base_.BytesPerLine, x);
   if (inside(off, off, base_.Data.size())) base_.Data[at(off)] = g.Y;
 }
 HistogramCounts Gray8::Histogram() const {
@@ -425,14 +436,14 @@ GrayColor Gray16::GrayAt(int x, int y) const {
   return GrayColor{static_cast<std::uint8_t>(g.Y >> 8)};
 }
 void Gray16::Set(int x, int y, const Color& c) {
-  std::int64_t off = rowStart(y, base_.BytesPerLine) + 2 * static_cast<std::int64_t>(x);
+  std::int64_t off = rowStart(y, base_.BytesPerLine, 2 * static_cast<std::int64_t>(x));
   if (!inside(off, off + 1, base_.Data.size())) return;
   std::uint16_t v = ToGray16(c).Y;
   base_.Data[at(off)] = static_cast<std::uint8_t>(v >> 8);
   base_.Data[at(off + 1)] = static_cast<std::uint8_t>(v);
 }
 void Gray16::SetGray(int x, int y, GrayColor g) {
-  std::int64_t off = rowStart(y, base_.BytesPerLine) + 2 * static_cast<std::int64_t>(x);
+  std::int64_t off = rowStart(y, base_.BytesPerLine, 2 * static_cast<std::int64_t>(x));
   if (!inside(off, off + 1, base_.Data.size())) return;
   base_.Data[at(off)] = g.Y;
   base_.Data[at(off + 1)] = g.Y;
@@ -483,11 +494,12 @@ NRGBAColor NRGBA32::NRGBAAt(int x, int y) const {
 }
 void NRGBA32::Set(int x, int y, const Color& c) { SetNRGBA(x, y, ToNRGBA(c)); }
 void NRGBA32::SetNRGBA(int x, int y, NRGBAColor c) {
-  std::int64_t i = pixelIndex(x, y, base_.Width);
-  if (!inside(3 * i, 3 * i + 2, base_.Data.size())) return;
-  base_.Data[at(3 * i)] = c.R;
-  base_.Data[at(3 * i + 1)] = c.G;
-  base_.Data[at(3 * i + 2)] = c.B;
+  std::int64_t i = pixelOffset(x, y, base_.Width, 1);
+  std::int64_t off = pixelOffset(x, y, base_.Width, 3);
+  if (!inside(off, off + 2, base_.Data.size())) return;
+  base_.Data[at(off)] = c.R;
+  base_.Data[at(off + 1)] = c.G;
+  base_.Data[at(off + 2)] = c.B;
   if (inside(i, i, base_.Alpha.size())) base_.Alpha[at(i)] = c.A;
 }
 
@@ -500,16 +512,17 @@ NRGBA64Color NRGBA64::NRGBA64At(int x, int y) const {
   return c;
 }
 void NRGBA64::SetNRGBA64(int x, int y, NRGBA64Color c) {
-  std::int64_t i = pixelIndex(x, y, base_.Width);
-  if (!inside(6 * i, 6 * i + 5, base_.Data.size())) return;
+  std::int64_t off = pixelOffset(x, y, base_.Width, 6);
+  if (!inside(off, off + 5, base_.Data.size())) return;
   const std::uint16_t channels[] = {c.R, c.G, c.B};
   for (std::size_t k = 0; k < 3; ++k) {
-    base_.Data[at(6 * i) + 2 * k] = static_cast<std::uint8_t>(channels[k] >> 8);
-    base_.Data[at(6 * i) + 2 * k + 1] = static_cast<std::uint8_t>(channels[k]);
+    base_.Data[at(off) + 2 * k] = static_cast<std::uint8_t>(channels[k] >> 8);
+    base_.Data[at(off) + 2 * k + 1] = static_cast<std::uint8_t>(channels[k]);
   }
-  if (inside(2 * i, 2 * i + 1, base_.Alpha.size())) {
-    base_.Alpha[at(2 * i)] = static_cast<std::uint8_t>(c.A >> 8);
-    base_.Alpha[at(2 * i + 1)] = static_cast<std::uint8_t>(c.A);
+  std::int64_t a = pixelOffset(x, y, base_.Width, 2);
+  if (inside(a, a + 1, base_.Alpha.size())) {
+    base_.Alpha[at(a)] = static_cast<std::uint8_t>(c.A >> 8);
+    base_.Alpha[at(a + 1)] = static_cast<std::uint8_t>(c.A);
   }
 }
 
@@ -524,7 +537,7 @@ CMYKColor CMYK32::CMYKAt(int x, int y) const {
   return c;
 }
 void CMYK32::SetCMYK(int x, int y, CMYKColor c) {
-  std::int64_t off = 4 * pixelIndex(x, y, base_.Width);
+  std::int64_t off = pixelOffset(x, y, base_.Width, 4);
   if (!inside(off, off + 3, base_.Data.size())) return;
   base_.Data[at(off)] = c.C;
   base_.Data[at(off + 1)] = c.M;

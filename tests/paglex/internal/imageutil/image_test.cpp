@@ -175,6 +175,30 @@ TEST(ImageUtil, OutOfRangeReads) {
             "image coordinates out of range (1, 0)");
 }
 
+TEST(ImageUtil, FarCoordinatesOfAWideImage) {
+  // Offsets of far pixels overflow 64 bits unless checked; none may wrap
+  // into the planes.
+  const std::pair<int, int> layouts[] = {{1, 1}, {2, 1}, {4, 1}, {8, 1}, {16, 1}, {4, 3}, {8, 3}, {16, 3}, {8, 4}};
+  const int far[] = {INT_MIN, 0, INT_MAX};
+  for (auto [bits, comps] : layouts) {
+    auto img = make(INT_MAX, 2, bits, comps, std::vector<std::uint8_t>(8, 0x5a));
+    img->Base().Alpha.assign(4, 0x5a);
+    for (int x : far) {
+      for (int y : far) {
+        if (y == 0) continue;  // row 0 of the wide image holds the planes
+        EXPECT_FALSE(img->ColorAt(x, y).ok()) << bits << "x" << comps << " " << x << "," << y;
+        img->Set(x, y, NRGBAColor{1, 2, 3, 4});
+        if (auto* g = dynamic_cast<Gray*>(img.get())) g->SetGray(x, y, {1});
+        if (auto* n = dynamic_cast<NRGBA*>(img.get())) n->SetNRGBA(x, y, {1, 2, 3, 4});
+        if (auto* n = dynamic_cast<nrgba64*>(img.get())) n->SetNRGBA64(x, y, {1, 2, 3, 4});
+        if (auto* k = dynamic_cast<CMYK*>(img.get())) k->SetCMYK(x, y, {1, 2, 3, 4});
+      }
+    }
+    EXPECT_EQ(img->Base().Data, std::vector<std::uint8_t>(8, 0x5a)) << bits << "x" << comps;
+    EXPECT_EQ(img->Base().Alpha, std::vector<std::uint8_t>(4, 0x5a)) << bits << "x" << comps;
+  }
+}
+
 TEST(ImageUtil, DecodeTable) {
   struct row {
     int bits;
