@@ -55,5 +55,15 @@ inline constexpr std::uint64_t kMaxTrueTypeCmapCodes = 1ull << 20;
 // Bytes of PostScript-name candidates read from one TrueType name table
 // (every record may point at the same long string).
 inline constexpr std::uint64_t kMaxTrueTypeNameBytes = 16ull << 20;
+// Nesting of procedures in a PostScript calculator program (type 4
+// functions), as read and as run: procedures are values, so a program can
+// run a copy of one from inside itself.
+inline constexpr int kMaxPsNesting = 100;
+// Elements one evaluation of a calculator program may execute beyond the
+// number of elements the program holds. The language has no loops, so a
+// sound program runs each element at most once; a program that copies
+// procedures and runs them again and again would otherwise take time
+// exponential in its nesting.
+inline constexpr std::uint64_t kMaxPsExtraSteps = 1u << 14;
 
 }  // namespace common::limits

@@ -25,6 +25,15 @@ namespace paglex::core {
 // end of input ends the number. Only another read failure is an error.
 common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena);
 
+// What ParseNumber reads, as a plain value (for tokenizers that keep their
+// own objects).
+struct NumberValue {
+  bool isFloat;
+  double real;           // when isFloat
+  std::int64_t integer;  // otherwise
+};
+common::Result<NumberValue> ReadNumber(BufferedReader& reader);
+
 // The object and generation numbers of a reference text "N G R" (leading
 // minus signs ignored; values beyond 32 bits read as 2147483647), or
 // "unable to parse reference".

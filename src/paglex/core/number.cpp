@@ -58,7 +58,7 @@ struct numberScan {
 
 }  // namespace
 
-common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) {
+common::Result<NumberValue> ReadNumber(BufferedReader& reader) {
   numberScan scan;
   std::string longText;  // only for a number that crosses a buffer refill
   std::string_view text;
@@ -84,8 +84,14 @@ common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) 
       break;
     }
   }
-  if (scan.isFloat) return static_cast<PdfObject*>(arena.MakeFloat(toFloat(text)));
-  return static_cast<PdfObject*>(arena.MakeInteger(toInteger(text)));
+  if (scan.isFloat) return NumberValue{true, toFloat(text), 0};
+  return NumberValue{false, 0.0, toInteger(text)};
+}
+
+common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) {
+  NumberValue n = TRY(ReadNumber(reader));
+  if (n.isFloat) return static_cast<PdfObject*>(arena.MakeFloat(n.real));
+  return static_cast<PdfObject*>(arena.MakeInteger(n.integer));
 }
 
 }  // namespace paglex::core
