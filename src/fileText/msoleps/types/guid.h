@@ -7,7 +7,7 @@
 
 #include "common/bytes.h"
 
-namespace fileText::doc::msoleps::types {
+namespace fileText::msoleps::types {
 
 enum class ByteOrder { kLittle, kBig };
 
@@ -26,4 +26,4 @@ struct Guid {
 // missing bytes read as zero.
 Guid makeGuid(common::Bytes b, ByteOrder order);
 
-}  // namespace fileText::doc::msoleps::types
+}  // namespace fileText::msoleps::types

@@ -1,9 +1,9 @@
 // Reading, seeking and writing one stream through its chain of sectors.
 #include <algorithm>
 
-#include "fileText/doc/mscfb/reader.h"
+#include "fileText/mscfb/reader.h"
 
-namespace fileText::doc::mscfb {
+namespace fileText::mscfb {
 
 std::uint64_t File::unit() const { return mini() ? kMiniSectorSize : r_->sectorSize_; }
 
@@ -244,4 +244,4 @@ StreamData File::ReadAll() {
   return data;
 }
 
-}  // namespace fileText::doc::mscfb
+}  // namespace fileText::mscfb

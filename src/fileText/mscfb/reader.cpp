@@ -1,10 +1,10 @@
 // Opening a compound file: header checks, DIFAT, mini stream set-up, FAT
 // lookups and the structure read buffer.
-#include "fileText/doc/mscfb/reader.h"
+#include "fileText/mscfb/reader.h"
 
 #include "common/bytes.h"
 
-namespace fileText::doc::mscfb {
+namespace fileText::mscfb {
 
 namespace {
 constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -162,4 +162,4 @@ filebuffer::WriterAt* Reader::writer() {
   return wa_;
 }
 
-}  // namespace fileText::doc::mscfb
+}  // namespace fileText::mscfb

@@ -1,4 +1,4 @@
-#include "fileText/doc/msoleps/types/types.h"
+#include "fileText/msoleps/types/types.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/utf.h"
 
-namespace fileText::doc::msoleps::types {
+namespace fileText::msoleps::types {
 
 namespace {
 
@@ -238,4 +238,4 @@ common::Result<TypePtr> MakeVector(MakeType decoder, common::Bytes b) {
   return TypePtr(std::move(vec));
 }
 
-}  // namespace fileText::doc::msoleps::types
+}  // namespace fileText::msoleps::types

@@ -7,9 +7,9 @@
 
 #include "common/bytes.h"
 #include "common/utf.h"
-#include "fileText/doc/mscfb/reader.h"
+#include "fileText/mscfb/reader.h"
 
-namespace fileText::doc::mscfb {
+namespace fileText::mscfb {
 
 namespace {
 constexpr std::uint64_t kEntrySize = 128;
@@ -161,4 +161,4 @@ std::vector<std::string> File::Path() const {
   return path;
 }
 
-}  // namespace fileText::doc::mscfb
+}  // namespace fileText::mscfb

@@ -9,9 +9,9 @@
 
 #include "common/bytes.h"
 #include "common/result.h"
-#include "fileText/doc/msoleps/types/guid.h"
+#include "fileText/msoleps/types/guid.h"
 
-namespace fileText::doc::msoleps::types {
+namespace fileText::msoleps::types {
 
 inline const common::ErrorId errCoerce{"msoleps: error coercing byte stream to type"};
 inline const common::ErrorId errUnknownType{"msoleps: unknown type error"};
@@ -202,4 +202,4 @@ common::Result<TypePtr> MakeVector(MakeType decoder, common::Bytes b);
 // A typed value: 16-bit type number, 16-bit flags (1 vector, 2 array), value.
 common::Result<TypePtr> Evaluate(common::Bytes b);
 
-}  // namespace fileText::doc::msoleps::types
+}  // namespace fileText::msoleps::types

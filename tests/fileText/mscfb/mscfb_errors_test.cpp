@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "fileText/doc/mscfb/reader.h"
-#include "fixture.h"
+#include "fileText/mscfb/reader.h"
+#include "fileText/doc/fixture.h"
 
-namespace fileText::doc::mscfb {
+namespace fileText::mscfb {
 namespace {
 
-using testing::OpenCfb;
-using testing::ReadFixture;
+using doc::testing::OpenCfb;
+using doc::testing::ReadFixture;
 
 struct OpenCase {
   const char* fixture;
@@ -156,7 +156,7 @@ TEST(MscfbErrorsTest, MisbehavingSourceAndWrites) {
   auto put = big.WriteAt(common::AsBytes(text), 600);
   ASSERT_TRUE(put.ok()) << put.error().Text();
   EXPECT_EQ(put->n, text.size());
-  EXPECT_EQ(testing::ReadWhole(big).substr(600, text.size()), text);
+  EXPECT_EQ(doc::testing::ReadWhole(big).substr(600, text.size()), text);
 
   src.failWrites = true;
   ASSERT_TRUE(big.Seek(100, 0).ok());
@@ -179,4 +179,4 @@ TEST(MscfbErrorsTest, MisbehavingSourceAndWrites) {
 }
 
 }  // namespace
-}  // namespace fileText::doc::mscfb
+}  // namespace fileText::mscfb

@@ -3,9 +3,9 @@
 
 #include "common/limits.h"
 
-#include "fileText/doc/msoleps/types/types.h"
+#include "fileText/msoleps/types/types.h"
 
-namespace fileText::doc::msoleps::types {
+namespace fileText::msoleps::types {
 
 namespace {
 
@@ -48,4 +48,4 @@ common::Result<TypePtr> MakeVariant(common::Bytes b) {
   return TypePtr(std::make_unique<Variant>(std::move(*inner)));
 }
 
-}  // namespace fileText::doc::msoleps::types
+}  // namespace fileText::msoleps::types

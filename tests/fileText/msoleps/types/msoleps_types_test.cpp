@@ -1,9 +1,9 @@
 // Property-set typed values: decoders, lengths, texts and Evaluate.
 #include <gtest/gtest.h>
 
-#include "fileText/doc/msoleps/types/types.h"
+#include "fileText/msoleps/types/types.h"
 
-namespace fileText::doc::msoleps::types {
+namespace fileText::msoleps::types {
 namespace {
 
 common::Bytes B(std::initializer_list<std::uint8_t> v) {
@@ -82,4 +82,4 @@ TEST(MsolepsTypesTest, DeeplyNestedVariantsAreRefused) {
 }
 
 }  // namespace
-}  // namespace fileText::doc::msoleps::types
+}  // namespace fileText::msoleps::types

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/result.h"
-#include "fileText/doc/filebuffer/source.h"
+#include "fileText/filebuffer/source.h"
 
-namespace fileText::doc::filebuffer {
+namespace fileText::filebuffer {
 
 inline const common::ErrorId errClosed{"file already closed"};
 inline const common::ErrorId errNegativeOffset{"filebuffer.ReadAt: negative offset"};
@@ -42,4 +42,4 @@ class Buffer final : public ReaderAt {
   bool isClosed = false;
 };
 
-}  // namespace fileText::doc::filebuffer
+}  // namespace fileText::filebuffer

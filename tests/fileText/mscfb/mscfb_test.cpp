@@ -2,16 +2,16 @@
 // across the mini-stream cutoff, seeking and ReadAt.
 #include <gtest/gtest.h>
 
-#include "fileText/doc/filebuffer/buffer.h"
-#include "fileText/doc/mscfb/reader.h"
-#include "fixture.h"
+#include "fileText/filebuffer/buffer.h"
+#include "fileText/mscfb/reader.h"
+#include "fileText/doc/fixture.h"
 
-namespace fileText::doc::mscfb {
+namespace fileText::mscfb {
 namespace {
 
-using testing::OpenCfb;
-using testing::Pattern;
-using testing::ReadWhole;
+using doc::testing::OpenCfb;
+using doc::testing::Pattern;
+using doc::testing::ReadWhole;
 
 std::string joined(const std::vector<std::string>& path) {
   std::string out;
@@ -226,4 +226,4 @@ TEST(MscfbTest, ClassIdIsReadAsAGuid) {
 }
 
 }  // namespace
-}  // namespace fileText::doc::mscfb
+}  // namespace fileText::mscfb

@@ -6,7 +6,7 @@
 
 #include "common/error.h"
 
-namespace fileText::doc::mscfb {
+namespace fileText::mscfb {
 
 // Identity shared by every compound-file error (for common::Is).
 inline const common::ErrorId errMscfb{"mscfb"};
@@ -14,4 +14,4 @@ inline const common::ErrorId errMscfb{"mscfb"};
 // The error whose text is "mscfb: " + msg + "; " + val.
 common::Error MakeError(const std::string& msg, std::int64_t val);
 
-}  // namespace fileText::doc::mscfb
+}  // namespace fileText::mscfb

@@ -1,9 +1,9 @@
-#include "fileText/doc/filebuffer/buffer.h"
+#include "fileText/filebuffer/buffer.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace fileText::doc::filebuffer {
+namespace fileText::filebuffer {
 
 common::Result<IoCount> Buffer::Read(std::span<std::uint8_t> p) {
   if (isClosed) return errClosed;
@@ -55,4 +55,4 @@ std::string Buffer::String() const {
   return Buff.substr(static_cast<std::size_t>(Index));
 }
 
-}  // namespace fileText::doc::filebuffer
+}  // namespace fileText::filebuffer

@@ -11,7 +11,7 @@
 
 #include "common/result.h"
 
-namespace fileText::doc::filebuffer {
+namespace fileText::filebuffer {
 
 // End of data. Not a failure of the source: reads report it next to a count.
 inline const common::ErrorId errEOF{"EOF"};
@@ -64,4 +64,4 @@ class FileSource final : public ReaderAt {
   std::uint64_t blockLen_ = 0;
 };
 
-}  // namespace fileText::doc::filebuffer
+}  // namespace fileText::filebuffer

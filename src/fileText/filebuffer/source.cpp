@@ -1,4 +1,4 @@
-#include "fileText/doc/filebuffer/source.h"
+#include "fileText/filebuffer/source.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fileText::doc::filebuffer {
+namespace fileText::filebuffer {
 
 namespace {
 constexpr std::uint64_t kBlockSize = 64 * 1024;
@@ -71,4 +71,4 @@ common::Result<IoCount> FileSource::ReadAt(std::span<std::uint8_t> dst, std::int
   return IoCount{dst.size(), false};
 }
 
-}  // namespace fileText::doc::filebuffer
+}  // namespace fileText::filebuffer

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "common/result.h"
-#include "fileText/doc/filebuffer/source.h"
-#include "fileText/doc/mscfb/error.h"
-#include "fileText/doc/msoleps/types/guid.h"
+#include "fileText/filebuffer/source.h"
+#include "fileText/mscfb/error.h"
+#include "fileText/msoleps/types/guid.h"
 
-namespace fileText::doc::mscfb {
+namespace fileText::mscfb {
 
 using filebuffer::IoCount;
 
@@ -202,4 +202,4 @@ class Reader {
 };
 
 
-}  // namespace fileText::doc::mscfb
+}  // namespace fileText::mscfb

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes.h"
-#include "fileText/doc/filebuffer/buffer.h"
+#include "fileText/filebuffer/buffer.h"
 
-namespace fileText::doc::filebuffer {
+namespace fileText::filebuffer {
 namespace {
 
 std::span<const std::uint8_t> bytes(const std::string& s) { return common::AsBytes(s); }
@@ -73,4 +73,4 @@ TEST(FileBufferTest, EverythingFailsAfterClose) {
 }
 
 }  // namespace
-}  // namespace fileText::doc::filebuffer
+}  // namespace fileText::filebuffer

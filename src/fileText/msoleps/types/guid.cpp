@@ -1,8 +1,8 @@
-#include "fileText/doc/msoleps/types/guid.h"
+#include "fileText/msoleps/types/guid.h"
 
 #include <cstdio>
 
-namespace fileText::doc::msoleps::types {
+namespace fileText::msoleps::types {
 
 namespace {
 std::uint64_t readUint(common::Bytes b, std::size_t off, unsigned width, ByteOrder order) {
@@ -35,4 +35,4 @@ std::string Guid::String() const {
   return buf;
 }
 
-}  // namespace fileText::doc::msoleps::types
+}  // namespace fileText::msoleps::types
