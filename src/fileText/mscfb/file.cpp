@@ -5,6 +5,8 @@
 
 namespace fileText::mscfb {
 
+bool File::mini() const { return Size < r_->miniCutoff_; }
+
 std::uint64_t File::unit() const { return mini() ? kMiniSectorSize : r_->sectorSize_; }
 
 // A regular chain cannot hold more distinct sectors than the source has, so

@@ -12,13 +12,24 @@ constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A
 
 common::Result<std::unique_ptr<Reader>> Reader::New(filebuffer::ReaderAt& source) {
   std::unique_ptr<Reader> r(new Reader(source));
-  TRY(r->setHeader());
-  if (r->sectorSize_ > 512) r->buf_.resize(r->sectorSize_);
-  TRY(r->setDifats());
-  TRY(r->setDirEntries());
-  TRY(r->setMiniStream());
+  TRY(r->open());
   TRY(r->traverse());
   return r;
+}
+
+common::Result<std::unique_ptr<Reader>> Reader::NewListed(filebuffer::ReaderAt& source) {
+  std::unique_ptr<Reader> r(new Reader(source));
+  TRY(r->open());
+  r->miniCutoff_ = r->header_.fields.miniStreamCutoff;
+  return r;
+}
+
+common::Status Reader::open() {
+  TRY(setHeader());
+  if (sectorSize_ > 512) buf_.resize(sectorSize_);
+  TRY(setDifats());
+  TRY(setDirEntries());
+  return setMiniStream();
 }
 
 common::Result<common::Bytes> Reader::readAt(std::uint64_t offset, std::uint64_t length) {
@@ -43,6 +54,7 @@ common::Status Reader::setHeader() {
   h.numDirectorySectors = common::LoadU32LE(b, 40);
   h.numFatSectors = common::LoadU32LE(b, 44);
   h.directorySectorLoc = common::LoadU32LE(b, 48);
+  h.miniStreamCutoff = common::LoadU32LE(b, 56);
   h.miniFatSectorLoc = common::LoadU32LE(b, 60);
   h.numMiniFatSectors = common::LoadU32LE(b, 64);
   h.difatSectorLoc = common::LoadU32LE(b, 68);

@@ -22,8 +22,8 @@ using filebuffer::IoCount;
 
 inline constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 inline constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
-// Streams below this size live in 64-byte mini sectors (the header's own
-// cutoff field is not read).
+// Streams below this size live in 64-byte mini sectors (Reader::New does not
+// read the header's own cutoff field; Reader::NewListed does).
 inline constexpr std::int64_t kMiniStreamCutoff = 4096;
 inline constexpr std::uint64_t kMiniSectorSize = 64;
 
@@ -39,6 +39,7 @@ struct headerFields {
   std::uint32_t numDirectorySectors = 0;
   std::uint32_t numFatSectors = 0;
   std::uint32_t directorySectorLoc = 0;
+  std::uint32_t miniStreamCutoff = 0;  // as stored; used by NewListed only
   std::uint32_t miniFatSectorLoc = 0;
   std::uint32_t numMiniFatSectors = 0;
   std::uint32_t difatSectorLoc = 0;
@@ -133,7 +134,7 @@ class File {
   common::Result<std::optional<std::uint64_t>> planRuns(std::uint64_t want);
   common::Result<IoCount> read(std::span<std::uint8_t> buf);
   common::Result<IoCount> write(std::span<const std::uint8_t> buf);
-  bool mini() const { return Size < kMiniStreamCutoff; }
+  bool mini() const;
   std::uint64_t unit() const;
   common::Status stream(std::uint64_t n, std::vector<Run>& runs);
   common::Status seek(std::int64_t target);
@@ -152,6 +153,13 @@ class Reader {
  public:
   // Opens a compound file over `source`, which must outlive the Reader.
   static common::Result<std::unique_ptr<Reader>> New(filebuffer::ReaderAt& source);
+  // Opens the container for readers that list the directory instead of
+  // walking the entry tree: the tree is not read (Files() stays empty), and
+  // streams below the header's own cutoff live in the mini stream.
+  static common::Result<std::unique_ptr<Reader>> NewListed(filebuffer::ReaderAt& source);
+
+  // Every entry of the directory chain in stored order, unused ones included.
+  const std::vector<std::unique_ptr<File>>& Entries() const { return direntries_; }
 
   // The entries reachable from the root, in walk order (the root first).
   const std::vector<File*>& Files() const { return files_; }
@@ -167,6 +175,7 @@ class Reader {
  private:
   friend class File;
   explicit Reader(filebuffer::ReaderAt& source) : ra_(source), buf_(512) {}
+  common::Status open();
 
   common::Result<common::Bytes> readAt(std::uint64_t offset, std::uint64_t length);
   common::Status setHeader();
@@ -185,6 +194,7 @@ class Reader {
   bool waChecked_ = false;
   std::uint32_t sectorSize_ = 512;
   std::uint64_t sectorCount_ = 0;  // sectors the source can hold: bounds every chain
+  std::int64_t miniCutoff_ = kMiniStreamCutoff;
   std::vector<std::uint8_t> buf_;
   header header_;
   std::vector<std::unique_ptr<File>> direntries_;
