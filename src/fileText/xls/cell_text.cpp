@@ -77,7 +77,8 @@ util::CivilTime TimeFromExcelTime(double serial, bool date1904) {
   whole = std::clamp(whole, -kMaxSerialDays, kMaxSerialDays);
   if (!std::isfinite(frac)) frac = 0;
   auto days = static_cast<std::int64_t>(whole);
-  auto nanos = static_cast<std::int64_t>(std::trunc(frac * 86400e9));
+  // Whole microseconds: a time typed as 18:00:05 is stored a hair below it.
+  auto nanos = static_cast<std::int64_t>(std::round(frac * 86400e6)) * 1000;
   std::int64_t secs = (date1904 ? kEpoch1904 : kEpoch1900) + days * 86400 + nanos / 1000000000;
   std::int64_t ns = nanos % 1000000000;
   if (ns < 0) {
