@@ -31,8 +31,10 @@ std::string asciiLower(std::string_view s) {
   return out;
 }
 
-// Custom codes an RK cell prints as a number.
-bool numericCode(std::string_view code) {
+}  // namespace
+
+// Workbook-defined codes an RK cell prints as a number.
+bool RkPrintsNumber(std::string_view code) {
   std::string low = asciiLower(code);
   if (low == "general" || code.find('#') != std::string_view::npos || code.find(".00") != std::string_view::npos)
     return true;
@@ -41,8 +43,12 @@ bool numericCode(std::string_view code) {
   return !yymmdd::IsDateFormat(code);
 }
 
-std::string dateText(const WorkBook& wb, double v, std::string_view code) {
-  return yymmdd::Format(TimeFromExcelTime(v, wb.dateMode == 1), code);
+namespace {
+
+std::string dateText(const WorkBook& wb, double v, const NumberFormat& format) {
+  std::string out;
+  format.layout.Append(out, TimeFromExcelTime(v, wb.dateMode == 1));
+  return out;
 }
 
 }  // namespace
@@ -95,7 +101,7 @@ std::string RkCellText(const WorkBook& wb, std::uint16_t xf, std::uint32_t rk) {
   std::uint16_t f = wb.xfFormats[xf];
   if (f >= kFirstCustomFormat) {
     auto it = wb.formats.find(f);
-    if (it == wb.formats.end() || numericCode(it->second)) return RkText(rk);
+    if (it == wb.formats.end() || it->second.rkNumber) return RkText(rk);
     return dateText(wb, RkValue(rk), it->second);
   }
   if (builtinDateFormat(f)) return Rfc3339(TimeFromExcelTime(RkValue(rk), wb.dateMode == 1));
@@ -107,7 +113,7 @@ std::string NumberCellText(const WorkBook& wb, std::uint16_t xf, double v) {
   std::uint16_t f = wb.xfFormats[xf];
   if (f == kGeneralFormat) return NumberText(v);
   auto it = wb.formats.find(f);
-  if (it != wb.formats.end()) return yymmdd::IsDateFormat(it->second) ? dateText(wb, v, it->second) : NumberText(v);
+  if (it != wb.formats.end()) return it->second.date ? dateText(wb, v, it->second) : NumberText(v);
   if (builtinDateFormat(f)) return Rfc3339(TimeFromExcelTime(v, wb.dateMode == 1));
   return NumberText(v);
 }

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/result.h"
@@ -34,17 +35,24 @@ class WorkSheet {
   // record, or up to the end of the stream.
   common::Status Load(const WorkBook& wb, std::uint32_t filepos, SheetBudget& budget);
   // Appends the sheet's rows to `out`.
-  common::Status WriteText(std::string& out, SheetBudget& budget) const;
+  common::Status WriteText(std::string& out, SheetBudget& budget);
 
  private:
-  // One cell record: the texts of the columns it covers, first column first.
+  // A piece of texts_, or with length kShared the shared string `offset`.
+  struct Span {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+  static constexpr std::uint32_t kShared = 0xFFFFFFFF;
+  // One cell record: the texts of the columns it covers, first column first,
+  // as spans_[span] onwards.
   struct Cell {
+    std::uint16_t row = 0;
     std::uint16_t first = 0;
     std::uint16_t last = 0;
     std::uint32_t seq = 0;  // record order: a later record replaces an earlier one
-    std::string text;                // the first column's
-    std::vector<std::string> more;   // the next columns' (MULRK)
-    const std::string& At(std::size_t k) const;
+    std::uint32_t span = 0;
+    std::uint32_t spans = 0;
   };
   struct Link {
     Hyperlink h;
@@ -52,19 +60,38 @@ class WorkSheet {
     std::string text;
   };
   struct Row {
+    std::uint16_t index = 0;
     std::uint16_t fcell = 0;
     std::uint32_t lcell = 0;  // one past the last column
-    std::vector<Cell> cells;
+  };
+  // What may give a column its text while a row is written.
+  struct Entry {
+    std::uint32_t first, last, seq;
+    const Cell* cell;
+    const Link* link;
   };
 
+  void reserve(common::Bytes stream, std::uint32_t filepos);
   Row& rowAt(std::uint16_t index);
-  void store(std::uint16_t row, Cell cell);
+  Span keep(std::string_view text);
+  // Stores a cell covering first..last whose texts are the spans from `span`.
+  void store(std::uint16_t row, std::uint16_t first, std::uint16_t last, std::uint32_t span, std::uint32_t spans);
+  void storeText(std::uint16_t row, std::uint16_t col, std::string_view text);
+  std::string_view textAt(const Entry& e, std::uint32_t col) const;
   // Appends one row; fails once it adds more than `textLeft` bytes.
-  common::Status writeRow(std::string& out, const Row* row, const std::vector<const Link*>& links,
-                          std::uint64_t textLeft) const;
+  common::Status writeRow(std::string& out, const Row& row, const Cell* cells, std::size_t count,
+                          const std::vector<const Link*>& links, std::uint64_t textLeft);
 
-  std::map<std::uint16_t, Row> rows_;
+  const WorkBook* wb_ = nullptr;
+  std::vector<Row> rows_;
+  std::unordered_map<std::uint16_t, std::uint32_t> rowIndex_;
+  std::int32_t lastRow_ = -1;  // the row of the last lookup, and where it is
+  std::uint32_t lastRowSlot_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<Span> spans_;
+  std::string texts_;
   std::vector<Link> links_;
+  std::vector<Entry> entries_;  // scratch of writeRow
   std::uint32_t seq_ = 0;
 };
 

@@ -7,6 +7,8 @@ namespace fileText::xls {
 common::Result<std::string> WorkbookText(const WorkBook& wb) {
   SheetBudget budget = BudgetFor(wb.stream.size());
   std::string out;
+  // Most text is shorter than its records; reserving touches no memory.
+  out.reserve(wb.stream.size());
   for (const SheetEntry& entry : wb.sheets) {
     // Loaded one at a time: only the global tables outlive a sheet.
     WorkSheet sheet;

@@ -1,10 +1,12 @@
 #include "fileText/xls/workbook.h"
 
+#include "fileText/xls/cell_text.h"
 #include "fileText/xls/ole2/ole2.h"
 #include "fileText/xls/record.h"
 
 namespace fileText::xls {
 namespace {
+using filebuffer::IoCount;
 constexpr std::uint16_t kBiff8Version = 0x0600;
 }  // namespace
 
@@ -21,9 +23,22 @@ common::Result<WorkBook> WorkBook::Open(filebuffer::ReaderAt& source) {
     }
   }
   if (chosen == nullptr) return errNoWorkbook;
-  mscfb::StreamData data = chosen->ReadAll();
-  if (data.error) return *data.error;
-  return FromStream(std::move(data.bytes));
+  // One read into a buffer of the stream's size, which the file must hold.
+  if (static_cast<std::uint64_t>(chosen->Size) > source.Size())
+    return mscfb::MakeError("stream longer than the file", chosen->Size);
+  std::string bytes(static_cast<std::size_t>(chosen->Size), '\0');
+  IoCount got = TRY(chosen->ReadAt(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), 0));
+  bytes.resize(got.n);
+  return FromStream(std::move(bytes));
+}
+
+void WorkBook::SetFormat(std::uint16_t index, std::string code) {
+  NumberFormat f;
+  f.date = yymmdd::IsDateFormat(code);
+  f.rkNumber = RkPrintsNumber(code);
+  f.layout = yymmdd::Layout::Compile(code);
+  f.code = std::move(code);
+  formats[index] = std::move(f);
 }
 
 WorkBook WorkBook::FromStream(std::string stream) {
@@ -75,7 +90,7 @@ void WorkBook::readGlobals() {
           index = common::LoadU16LE(fixed, 0);
           code = ReadString(body, common::LoadU16LE(fixed, 2), rules);
         }
-        formats[index] = std::move(code);
+        SetFormat(index, std::move(code));
         break;
       }
       case kSst:

@@ -104,7 +104,7 @@ TEST(XlsCellTextTest, FormatCodesForNumberAndRkCells) {
     SCOPED_TRACE(c.code ? c.code : "(no FORMAT record)");
     WorkBook wb;
     wb.xfFormats = {0, 200};
-    if (c.code != nullptr) wb.formats[200] = c.code;
+    if (c.code != nullptr) wb.SetFormat(200, c.code);
     EXPECT_EQ(NumberCellText(wb, 1, number), c.numberText);
     EXPECT_EQ(RkCellText(wb, 1, rk), c.rkText);
   }
@@ -115,7 +115,7 @@ TEST(XlsCellTextTest, BuiltinFormatsGeneralAndBadXf) {
   const std::uint32_t rk = (4400075u << 2) | 3;
   WorkBook wb;
   wb.xfFormats = {0, 14, 22, 2, 14};
-  wb.formats[14] = "DD/MM/YYYY";  // a FORMAT record for a built-in index
+  wb.SetFormat(14, "DD/MM/YYYY");  // a FORMAT record for a built-in index
   struct Case {
     std::uint16_t xf;
     const char* numberText;

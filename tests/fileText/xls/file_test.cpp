@@ -59,6 +59,7 @@ TEST(XlsFileTest, Failures) {
   } cases[] = {
       {"xls_byte_order.xls", "not an excel file"},
       {"xls_no_workbook.xls", "no Workbook or Book stream in the compound file"},
+      {"xls_unused_entry.xls", "no Workbook or Book stream in the compound file"},  // listed after an unused entry
       {"xls_name_length_1.xls", "ole2: directory entry with an unreadable name length (1)"},
       {"xls_name_length_68.xls", "ole2: directory entry with an unreadable name length (68)"},
       {"xls_bad_chain.xls", "mscfb: FAT index is outside DIFAT range; 131071"},

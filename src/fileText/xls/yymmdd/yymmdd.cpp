@@ -9,15 +9,8 @@
 namespace fileText::xls::yymmdd {
 namespace {
 
-enum class Kind { kText, kRun, kAmPm };
-
-struct Token {
-  Kind kind = Kind::kText;
-  std::string text;     // kText
-  char letter = 0;      // kRun: y m d h s (lower case); 'n' for minutes once resolved
-  std::size_t length = 0;
-  bool shortAmPm = false;  // kAmPm: A/P rather than AM/PM
-};
+using Token = Layout::Token;
+using Kind = Token::Kind;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 bool isMark(char c) {
@@ -105,9 +98,12 @@ void resolveMinutes(std::vector<Token>& tokens) {
 }
 
 void appendNumber(std::string& out, long long v, bool twoDigits) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, twoDigits ? "%02lld" : "%lld", v);
-  out += buf;
+  if (v >= 0 && v < 100) {
+    if (twoDigits || v >= 10) out += static_cast<char>('0' + v / 10);
+    out += static_cast<char>('0' + v % 10);
+    return;
+  }
+  out += std::to_string(v);
 }
 
 constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -137,13 +133,16 @@ bool IsDateFormat(std::string_view code) {
   return false;
 }
 
-std::string Format(const util::CivilTime& t, std::string_view code) {
-  std::vector<Token> tokens = lex(code);
-  resolveMinutes(tokens);
-  bool twelveHour = false;
-  for (const Token& tk : tokens) twelveHour = twelveHour || tk.kind == Kind::kAmPm;
-  std::string out;
-  for (const Token& tk : tokens) {
+Layout Layout::Compile(std::string_view code) {
+  Layout l;
+  l.tokens_ = lex(code);
+  resolveMinutes(l.tokens_);
+  for (const Token& tk : l.tokens_) l.twelveHour_ = l.twelveHour_ || tk.kind == Kind::kAmPm;
+  return l;
+}
+
+void Layout::Append(std::string& out, const util::CivilTime& t) const {
+  for (const Token& tk : tokens_) {
     switch (tk.kind) {
       case Kind::kText:
         out += tk.text;
@@ -171,7 +170,7 @@ std::string Format(const util::CivilTime& t, std::string_view code) {
         switch (tk.letter) {
           case 'm': appendNumber(out, t.month, two); break;
           case 'd': appendNumber(out, t.day, two); break;
-          case 'h': appendNumber(out, twelveHour ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour, two); break;
+          case 'h': appendNumber(out, twelveHour_ ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour, two); break;
           case 'n': appendNumber(out, t.minute, two); break;
           case 's': appendNumber(out, t.second, two); break;
           default: break;
@@ -180,6 +179,11 @@ std::string Format(const util::CivilTime& t, std::string_view code) {
       }
     }
   }
+}
+
+std::string Format(const util::CivilTime& t, std::string_view code) {
+  std::string out;
+  Layout::Compile(code).Append(out, t);
   return out;
 }
 

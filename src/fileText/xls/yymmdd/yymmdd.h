@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/time_layout.h"
 
@@ -26,6 +27,26 @@ namespace fileText::xls::yymmdd {
 // True when the code, outside quoted text, bracketed sections and
 // \-escapes, holds one of y, m, d, h or s in either case.
 bool IsDateFormat(std::string_view code);
+
+// A code read once, printed for many dates.
+class Layout {
+ public:
+  static Layout Compile(std::string_view code);
+  // Appends the date and time `t` printed through the code.
+  void Append(std::string& out, const util::CivilTime& t) const;
+
+  struct Token {
+    enum class Kind { kText, kRun, kAmPm } kind = Kind::kText;
+    std::string text;        // kText
+    char letter = 0;         // kRun: y m d h s, or n for minutes
+    std::size_t length = 0;  // kRun
+    bool shortAmPm = false;  // kAmPm: A/P rather than AM/PM
+  };
+
+ private:
+  std::vector<Token> tokens_;
+  bool twelveHour_ = false;
+};
 
 // The date and time `t` printed through the code.
 std::string Format(const util::CivilTime& t, std::string_view code);
