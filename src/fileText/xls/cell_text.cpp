@@ -47,7 +47,7 @@ namespace {
 
 std::string dateText(const WorkBook& wb, double v, const NumberFormat& format) {
   std::string out;
-  format.layout.Append(out, TimeFromExcelTime(v, wb.dateMode == 1));
+  format.layout.Append(out, timeFromExcelTime(v, wb.dateMode == 1));
   return out;
 }
 
@@ -76,7 +76,7 @@ std::string NumberText(double v) {
   return std::string(buf, res.ptr);
 }
 
-util::CivilTime TimeFromExcelTime(double serial, bool date1904) {
+util::CivilTime timeFromExcelTime(double serial, bool date1904) {
   if (std::isnan(serial)) serial = 0;
   double whole = std::trunc(serial);
   double frac = serial - whole;
@@ -104,7 +104,7 @@ std::string RkCellText(const WorkBook& wb, std::uint16_t xf, std::uint32_t rk) {
     if (it == wb.formats.end() || it->second.rkNumber) return RkText(rk);
     return dateText(wb, RkValue(rk), it->second);
   }
-  if (builtinDateFormat(f)) return Rfc3339(TimeFromExcelTime(RkValue(rk), wb.dateMode == 1));
+  if (builtinDateFormat(f)) return Rfc3339(timeFromExcelTime(RkValue(rk), wb.dateMode == 1));
   return RkText(rk);
 }
 
@@ -114,7 +114,7 @@ std::string NumberCellText(const WorkBook& wb, std::uint16_t xf, double v) {
   if (f == kGeneralFormat) return NumberText(v);
   auto it = wb.formats.find(f);
   if (it != wb.formats.end()) return it->second.date ? dateText(wb, v, it->second) : NumberText(v);
-  if (builtinDateFormat(f)) return Rfc3339(TimeFromExcelTime(v, wb.dateMode == 1));
+  if (builtinDateFormat(f)) return Rfc3339(timeFromExcelTime(v, wb.dateMode == 1));
   return NumberText(v);
 }
 

@@ -23,7 +23,7 @@ std::string NumberText(double v);
 // The serial date `serial` (days from 1899-12-30, or from 1904-01-01 with
 // `date1904`) as a UTC time: whole days toward zero, the fraction of a day
 // to the nearest microsecond.
-util::CivilTime TimeFromExcelTime(double serial, bool date1904);
+util::CivilTime timeFromExcelTime(double serial, bool date1904);
 // "2006-01-02T15:04:05Z" form of a UTC time.
 std::string Rfc3339(const util::CivilTime& t);
 

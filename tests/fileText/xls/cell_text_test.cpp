@@ -65,11 +65,11 @@ TEST(XlsCellTextTest, SerialDates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.serial);
-    EXPECT_EQ(Rfc3339(TimeFromExcelTime(c.serial, c.date1904)), c.text);
+    EXPECT_EQ(Rfc3339(timeFromExcelTime(c.serial, c.date1904)), c.text);
   }
   // Huge serials stop at 1e11 days either way.
-  EXPECT_EQ(Rfc3339(TimeFromExcelTime(1e300, false)), Rfc3339(TimeFromExcelTime(1e11, false)));
-  EXPECT_EQ(Rfc3339(TimeFromExcelTime(-1e300, false)), Rfc3339(TimeFromExcelTime(-1e11, false)));
+  EXPECT_EQ(Rfc3339(timeFromExcelTime(1e300, false)), Rfc3339(timeFromExcelTime(1e11, false)));
+  EXPECT_EQ(Rfc3339(timeFromExcelTime(-1e300, false)), Rfc3339(timeFromExcelTime(-1e11, false)));
 }
 
 // One table of format codes, each through a NUMBER cell holding 18:05:07 on
