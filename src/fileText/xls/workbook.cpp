@@ -15,10 +15,12 @@ common::Result<WorkBook> WorkBook::Open(filebuffer::ReaderAt& source) {
   // The first "Workbook" unless a "Book" comes; the last "Book" wins.
   mscfb::File* chosen = nullptr;
   for (mscfb::File* f : ole->ListDir()) {
-    std::string name = TRY(ole2::Name(*f));
-    if (name == "Workbook" && chosen == nullptr) {
+    auto name = ole2::Name(*f);
+    if (!name.ok()) return name.error();
+    std::string_view n = name.value();
+    if (n == "Workbook" && chosen == nullptr) {
       chosen = f;
-    } else if (name == "Book") {
+    } else if (n == "Book") {
       chosen = f;
     }
   }
