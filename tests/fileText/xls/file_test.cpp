@@ -39,6 +39,7 @@ TEST(XlsFileTest, Texts) {
       {"xls_biff5_cyrillic.xls", "Лист1\n\nПривет 2020-06-18 \n"},
       {"xls_book_and_workbook.xls", "S\n\nfrom Book \n"},
       {"xls_cutoff_64.xls", "S\n\nhello \n"},
+      {"xls_slack.xls", "S\n\nhello \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
