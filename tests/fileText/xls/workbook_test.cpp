@@ -49,7 +49,7 @@ TEST(XlsWorkbookTest, BadReferencesGiveEmptyOrNumberText) {
 
 TEST(XlsWorkbookTest, SharedStringsAcrossContinueRecords) {
   // String 0: 10 000 characters, 8-bit, then 16-bit, then 8-bit again.
-  std::string sst = U32(9) + U32(4) + U16(10000) + U8(0) + std::string(3000, 'a');
+  std::string sst = U32(9) + U32(5) + U16(10000) + U8(0) + std::string(3000, 'a');
   std::u16string cyr(3000, u'б');
   std::string cont1 = Str16(cyr);
   // String 1: formatting runs, its characters cut; its runs follow the rest.
@@ -58,16 +58,17 @@ TEST(XlsWorkbookTest, SharedStringsAcrossContinueRecords) {
                       // String 2: runs cut by the end of the record.
                       + U16(3) + U8(0x08) + U16(2) + "xyz" + U32(0);
   std::string cont4 = U32(0)  // the rest of string 2's runs
-                      // String 3: a phonetic block.
-                      + U16(2) + U8(0x04) + U32(6) + "pq" + std::string(6, '\x7F');
+                      // String 3: a phonetic block cut by the end of the record.
+                      + U16(2) + U8(0x04) + U32(6) + "pq" + std::string(2, '\x7F');
+  std::string cont5 = std::string(4, '\x7F') + U16(2) + U8(0) + "ok";
   std::string globals = Rec(0x00FC, sst) + Rec(0x003C, cont1) + Rec(0x003C, cont2) + Rec(0x003C, cont3) +
-                        Rec(0x003C, cont4);
-  std::string sheet = LabelSst(0, 0, 1) + LabelSst(0, 1, 2) + LabelSst(0, 2, 3) + LabelSst(1, 0, 0);
+                        Rec(0x003C, cont4) + Rec(0x003C, cont5);
+  std::string sheet = LabelSst(0, 0, 1) + LabelSst(0, 1, 2) + LabelSst(0, 2, 3) + LabelSst(0, 3, 4) + LabelSst(1, 0, 0);
   std::string text = textOf(Workbook({{"S", sheet}}, globals));
   std::string big = std::string(3000, 'a');
   for (int k = 0; k < 3000; ++k) big += "б";
   big += std::string(4000, 'c');
-  EXPECT_EQ(text, "S\n\nabcd xyz pq \n" + big + " \n");
+  EXPECT_EQ(text, "S\n\nabcd xyz pq ok \n" + big + " \n");
 }
 
 TEST(XlsWorkbookTest, ContinueAfterAnotherRecordIsIgnored) {
