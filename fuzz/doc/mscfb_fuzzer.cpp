@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "fileText/doc/filebuffer/buffer.h"
-#include "fileText/doc/mscfb/reader.h"
+#include "fileText/filebuffer/buffer.h"
+#include "fileText/mscfb/reader.h"
 
-using namespace fileText::doc;
+using namespace fileText;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   filebuffer::Buffer source(std::string(reinterpret_cast<const char*>(data), size));

@@ -65,5 +65,15 @@ inline constexpr int kMaxPsNesting = 100;
 // procedures and runs them again and again would otherwise take time
 // exponential in its nesting.
 inline constexpr std::uint64_t kMaxPsExtraSteps = 1u << 14;
+// Excel binary workbooks. Bytes of sheet records walked, per byte of the
+// workbook stream: sound sheets are disjoint and walked once, crafted sheet
+// lists point many times into one sheet.
+inline constexpr std::uint64_t kMaxXlsSheetWorkPerStreamByte = 4;
+// Rows written while hyperlinks cover them, counted once per link and row
+// (a link over a whole column counts 65,536).
+inline constexpr std::uint64_t kMaxXlsHyperlinkRows = 1ull << 24;
+// Text of one workbook: a cell range or a hyperlink prints once per column
+// it covers, so a few records can ask for gigabytes.
+inline constexpr std::uint64_t kMaxXlsText = 512ull << 20;
 
 }  // namespace common::limits

@@ -9,15 +9,15 @@
 #include "common/limits.h"
 #include "common/bytes.h"
 #include "common/utf.h"
-#include "fileText/doc/filebuffer/buffer.h"
-#include "fileText/doc/mscfb/reader.h"
+#include "fileText/filebuffer/buffer.h"
+#include "fileText/mscfb/reader.h"
 #include "fileText/doc/utf16_text.h"
 
 namespace fileText {
 
 namespace {
 
-using doc::filebuffer::errEOF;
+using filebuffer::errEOF;
 
 // Record types the reader acts on.
 enum : std::uint16_t {
@@ -64,7 +64,7 @@ struct PSR_UserEditAtom {
 class StreamCursor {
  public:
   StreamCursor() = default;
-  StreamCursor(doc::mscfb::StreamData data, std::int64_t size) : data_(std::move(data)), size_(size) {}
+  StreamCursor(mscfb::StreamData data, std::int64_t size) : data_(std::move(data)), size_(size) {}
 
   common::Status Seek(std::uint64_t offset) {
     if (offset > static_cast<std::uint64_t>(size_)) return errSeekPastEnd;
@@ -99,7 +99,7 @@ class StreamCursor {
   }
 
  private:
-  doc::mscfb::StreamData data_;
+  mscfb::StreamData data_;
   std::int64_t size_ = 0;
   std::uint64_t pos_ = 0;
 };
@@ -357,18 +357,18 @@ class PptParser {
   bool isLineend_ = false;
 };
 
-StreamCursor cursorOf(doc::mscfb::File& f) { return StreamCursor(f.ReadAll(), f.Size); }
+StreamCursor cursorOf(mscfb::File& f) { return StreamCursor(f.ReadAll(), f.Size); }
 
 }  // namespace
 
-common::Result<std::string> ParsePpt(doc::filebuffer::ReaderAt& source) {
-  auto opened = doc::mscfb::Reader::New(source);
+common::Result<std::string> ParsePpt(filebuffer::ReaderAt& source) {
+  auto opened = mscfb::Reader::New(source);
   if (!opened.ok()) return common::Error::Wrap(opened.error(), "new mscfb error (E:" + opened.error().Text() + ")");
-  doc::mscfb::Reader& cfb = **opened;
+  mscfb::Reader& cfb = **opened;
   // Streams of the root storage: an embedded presentation never mixes in.
-  doc::mscfb::File* currentUser = cfb.Find("Current User");
+  mscfb::File* currentUser = cfb.Find("Current User");
   if (currentUser == nullptr) return common::Error(errPptNoCurrentUser);
-  doc::mscfb::File* document = cfb.Find("PowerPoint Document");
+  mscfb::File* document = cfb.Find("PowerPoint Document");
   if (document == nullptr) return common::Error(errPptNoDocument);
   PptParser parser(cursorOf(*currentUser), cursorOf(*document));
   return parser.parseContexts();
@@ -377,14 +377,14 @@ common::Result<std::string> ParsePpt(doc::filebuffer::ReaderAt& source) {
 common::Result<std::string> ParsePpt(std::istream& source) {
   std::string bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
   if (source.bad()) return common::Error("file into memory error (E:read error)");
-  doc::filebuffer::Buffer buffer(std::move(bytes));
+  filebuffer::Buffer buffer(std::move(bytes));
   auto text = ParsePpt(buffer);
   buffer.Close();
   return text;
 }
 
 common::Result<std::string> PptReader::ToText(const std::string& path) {
-  auto source = TRY(doc::filebuffer::FileSource::Open(path));
+  auto source = TRY(filebuffer::FileSource::Open(path));
   return ParsePpt(*source);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/result.h"
-#include "fileText/doc/filebuffer/source.h"
+#include "fileText/filebuffer/source.h"
 #include "fileText/text_reader.h"
 
 namespace fileText {
@@ -23,7 +23,7 @@ class PptReader final : public TextReader {
 };
 
 // The text of a presentation read in place.
-common::Result<std::string> ParsePpt(doc::filebuffer::ReaderAt& source);
+common::Result<std::string> ParsePpt(filebuffer::ReaderAt& source);
 // The text of a presentation that can only be read front to back.
 common::Result<std::string> ParsePpt(std::istream& source);
 

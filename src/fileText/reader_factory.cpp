@@ -4,6 +4,7 @@
 #include "fileText/pdf2txt.h"
 #include "fileText/ppt2txt.h"
 #include "fileText/x2txt.h"
+#include "fileText/xls2txt.h"
 
 namespace fileText {
 
@@ -20,7 +21,7 @@ std::unique_ptr<TextReader> MakeDocText() { return std::make_unique<DocText>(); 
 std::unique_ptr<TextReader> MakeDocxText(const std::string&) { return nullptr; }
 std::unique_ptr<TextReader> MakePptReader() { return std::make_unique<PptReader>(); }
 std::unique_ptr<TextReader> MakePptxText() { return nullptr; }
-std::unique_ptr<TextReader> MakeXlsText() { return nullptr; }
+std::unique_ptr<TextReader> MakeXlsText() { return std::make_unique<XlsText>(); }
 std::unique_ptr<TextReader> MakeXlsxText() { return nullptr; }
 std::unique_ptr<TextReader> MakeXText(const config::BaseConfig& cfg) { return std::make_unique<XText>(cfg.TextFileExt); }
 

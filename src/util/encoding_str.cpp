@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/utf.h"
+#include "util/code_page.h"
 #include "util/file_helper.h"
 #include "util/hz_code.h"
 #include "util/whatwg_tables.h"
@@ -23,21 +24,6 @@ const whatwg::SingleByteTable* singleByteTable(std::string_view name) {
     if (name == whatwg::kSingleByteTables[i].name) return &whatwg::kSingleByteTables[i];
   }
   return nullptr;
-}
-
-std::string decodeSingleByte(std::string_view bytes, const whatwg::SingleByteTable& table) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  for (char ch : bytes) {
-    auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      out += ch;
-    } else {
-      char32_t cp = table.high[b - 0x80];
-      common::AppendUtf8(out, cp != 0 ? cp : common::kReplacementChar);
-    }
-  }
-  return out;
 }
 
 // The multi-byte encodings without a generated table, by their ICU names.
@@ -111,7 +97,7 @@ std::string DetermineEncoding(std::string_view head) {
 
 common::Result<std::string> DecodeToUtf8(std::string_view bytes, std::string_view name) {
   if (name == "utf-8") return std::string(bytes);
-  if (const auto* table = singleByteTable(name)) return decodeSingleByte(bytes, *table);
+  if (const auto* table = singleByteTable(name)) return SingleByteToUtf8(bytes, table->high);
   if (name == "gbk") return GbkToUtf8Bytes(bytes);
   if (name == "gb18030") return Gb18030ToUtf8(bytes);
   if (name == "utf-16le") return common::Utf16LEToUtf8(bytes);

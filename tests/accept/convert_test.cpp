@@ -112,9 +112,13 @@ TEST_F(Convert, ZeroByteCutsTheStringButNotTheFile) {
 TEST_F(Convert, OfficeBinaryFilesByContent) {
   const std::string doc = std::string(VOSTREL_FIXTURES) + "/doc/lo_sample.doc";
   const std::string ppt = std::string(VOSTREL_FIXTURES) + "/doc/lo_sample.ppt";
-  if (!std::filesystem::exists(doc) || !std::filesystem::exists(ppt)) GTEST_SKIP() << "no Office fixtures";
+  const std::string xls = std::string(VOSTREL_FIXTURES) + "/xls/lo_sample.xls";
+  if (!std::filesystem::exists(doc) || !std::filesystem::exists(ppt) || !std::filesystem::exists(xls))
+    GTEST_SKIP() << "no Office fixtures";
   std::filesystem::copy_file(doc, dir() + "renamed.docx");
   std::filesystem::copy_file(ppt, dir() + "renamed.pptx");
+  std::filesystem::copy_file(xls, dir() + "renamed.et");
+  std::filesystem::copy_file(xls, dir() + "renamed.xlsx");
   struct Case {
     std::string path;
     std::string phrase;
@@ -124,6 +128,9 @@ TEST_F(Convert, OfficeBinaryFilesByContent) {
       {dir() + "renamed.docx", "The first paragraph has plain words."},
       {ppt, "First slide title"},
       {dir() + "renamed.pptx", "First slide title"},
+      {xls, "alpha 1 2020-06-18 Home(https://example.com/) \n"},
+      {dir() + "renamed.et", "alpha 1 2020-06-18 Home(https://example.com/) \n"},
+      {dir() + "renamed.xlsx", "alpha 1 2020-06-18 Home(https://example.com/) \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -1,6 +1,6 @@
 #include "fileText/doc/fib.h"
 
-#include "fileText/doc/filebuffer/source.h"
+#include "fileText/filebuffer/source.h"
 
 namespace fileText::doc {
 

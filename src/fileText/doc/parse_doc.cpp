@@ -5,8 +5,8 @@
 
 #include "fileText/doc/clx.h"
 #include "fileText/doc/fib.h"
-#include "fileText/doc/filebuffer/buffer.h"
-#include "fileText/doc/mscfb/reader.h"
+#include "fileText/filebuffer/buffer.h"
+#include "fileText/mscfb/reader.h"
 #include "fileText/doc/piece_text.h"
 
 namespace fileText::doc {

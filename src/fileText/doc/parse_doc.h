@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/result.h"
-#include "fileText/doc/filebuffer/source.h"
+#include "fileText/filebuffer/source.h"
 
 namespace fileText::doc {
 

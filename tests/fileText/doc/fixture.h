@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fileText/doc/filebuffer/source.h"
-#include "fileText/doc/mscfb/reader.h"
+#include "fileText/filebuffer/source.h"
+#include "fileText/mscfb/reader.h"
 
 namespace fileText::doc::testing {
 

@@ -1,0 +1,40 @@
+// The text of number cells: RK values, plain decimal numbers, spreadsheet
+// serial dates, and the choice between a number and a date by the cell's
+// format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fileText/xls/workbook.h"
+#include "util/time_layout.h"
+
+namespace fileText::xls {
+
+// The number an RK value encodes.
+double RkValue(std::uint32_t rk);
+// The RK value as text: an integer without the divide-by-100 bit as a
+// decimal integer, anything else as NumberText.
+std::string RkText(std::uint32_t rk);
+// Plain decimal notation (no exponent) with the fewest digits that read
+// back to the same double; NaN, +Inf, -Inf.
+std::string NumberText(double v);
+
+// The serial date `serial` (days from 1899-12-30, or from 1904-01-01 with
+// `date1904`) as a UTC time: whole days toward zero, the fraction of a day
+// to the nearest microsecond.
+util::CivilTime timeFromExcelTime(double serial, bool date1904);
+// "2006-01-02T15:04:05Z" form of a UTC time.
+std::string Rfc3339(const util::CivilTime& t);
+
+// True when an RK cell whose workbook-defined format has this code prints
+// its number: "General", codes with "#" or ".00" or with one of "m/y",
+// "d/y", "m.y", "d.y", "h:", "д.г" in any case, and codes without date or
+// time elements.
+bool RkPrintsNumber(std::string_view code);
+
+// The text of an RK cell and of a NUMBER cell with cell format `xf`.
+std::string RkCellText(const WorkBook& wb, std::uint16_t xf, std::uint32_t rk);
+std::string NumberCellText(const WorkBook& wb, std::uint16_t xf, double v);
+
+}  // namespace fileText::xls

@@ -1,0 +1,119 @@
+#include "fileText/xls/workbook.h"
+
+#include "fileText/xls/cell_text.h"
+#include "fileText/xls/ole2/ole2.h"
+#include "fileText/xls/record.h"
+
+namespace fileText::xls {
+namespace {
+using filebuffer::IoCount;
+constexpr std::uint16_t kBiff8Version = 0x0600;
+}  // namespace
+
+common::Result<WorkBook> WorkBook::Open(filebuffer::ReaderAt& source) {
+  auto ole = TRY(ole2::Ole::Open(source));
+  // The first "Workbook" unless a "Book" comes; the last "Book" wins.
+  mscfb::File* chosen = nullptr;
+  for (mscfb::File* f : ole->ListDir()) {
+    auto name = ole2::Name(*f);
+    if (!name.ok()) return name.error();
+    std::string_view n = name.value();
+    if (n == "Workbook" && chosen == nullptr) {
+      chosen = f;
+    } else if (n == "Book") {
+      chosen = f;
+    }
+  }
+  if (chosen == nullptr) return errNoWorkbook;
+  // One read into a buffer of the stream's size, which the file must hold.
+  if (static_cast<std::uint64_t>(chosen->Size) > source.Size())
+    return mscfb::MakeError("stream longer than the file", chosen->Size);
+  std::string bytes(static_cast<std::size_t>(chosen->Size), '\0');
+  IoCount got = TRY(chosen->ReadAt(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), 0));
+  bytes.resize(got.n);
+  return FromStream(std::move(bytes));
+}
+
+void WorkBook::SetFormat(std::uint16_t index, std::string code) {
+  NumberFormat f;
+  f.date = yymmdd::IsDateFormat(code);
+  f.rkNumber = RkPrintsNumber(code);
+  f.layout = yymmdd::Layout::Compile(code);
+  f.code = std::move(code);
+  formats[index] = std::move(f);
+}
+
+WorkBook WorkBook::FromStream(std::string stream) {
+  WorkBook wb;
+  wb.stream = std::move(stream);
+  wb.readGlobals();
+  return wb;
+}
+
+void WorkBook::readGlobals() {
+  RecordWalker walk(common::AsBytes(stream));
+  SstBuilder sst;
+  bool inSst = false;
+  while (auto rec = walk.Next()) {
+    Body body(rec->body);
+    bool sstRecord = false;
+    switch (rec->id) {
+      case kBof:
+        if (body.U16() != kBiff8Version) rules.biff5 = true;
+        break;
+      case kDateMode:
+        dateMode = body.U16();
+        break;
+      case kCodePage:
+        rules.codePage = body.U16();
+        break;
+      case kBoundSheet: {
+        common::Bytes fixed = body.Fixed(7);
+        SheetEntry sheet;
+        sheet.filepos = common::LoadU32LE(fixed, 0);
+        sheet.visibility = fixed[4];
+        sheet.name = ReadString(body, fixed[6], rules);
+        sheets.push_back(std::move(sheet));
+        break;
+      }
+      case kXf:
+        // The number-format index is the second 16-bit word in BIFF5 and BIFF8.
+        xfFormats.push_back(common::LoadU16LE(body.Fixed(rules.biff5 ? 16 : 20), 2));
+        break;
+      case kFormat: {
+        std::uint16_t index = 0;
+        std::string code;
+        if (rules.biff5) {
+          common::Bytes fixed = body.Fixed(3);
+          index = common::LoadU16LE(fixed, 0);
+          code = ReadString(body, fixed[2], rules);
+        } else {
+          common::Bytes fixed = body.Fixed(4);
+          index = common::LoadU16LE(fixed, 0);
+          code = ReadString(body, common::LoadU16LE(fixed, 2), rules);
+        }
+        SetFormat(index, std::move(code));
+        break;
+      }
+      case kSst:
+        sst.Start(body);
+        inSst = sstRecord = true;
+        break;
+      case kContinue:
+        if (inSst) {
+          sst.Continue(body);
+          sstRecord = true;
+        }
+        break;
+      default:
+        break;
+    }
+    if (!sstRecord && inSst) {
+      inSst = false;
+      this->sst = sst.Take();
+    }
+  }
+  if (inSst) this->sst = sst.Take();
+}
+
+}  // namespace fileText::xls

@@ -1,0 +1,190 @@
+#include "fileText/xls/yymmdd/yymmdd.h"
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "common/utf.h"
+
+namespace fileText::xls::yymmdd {
+namespace {
+
+using Token = Layout::Token;
+using Kind = Token::Kind;
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+bool isMark(char c) {
+  char l = lower(c);
+  return l == 'y' || l == 'm' || l == 'd' || l == 'h' || l == 's';
+}
+bool startsWithFolded(std::string_view s, std::size_t at, std::string_view word) {
+  if (s.size() - at < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (lower(s[at + k]) != word[k]) return false;
+  return true;
+}
+
+// The bytes of the UTF-8 sequence that starts at `at` (one byte when invalid).
+std::size_t sequenceLength(std::string_view s, std::size_t at) {
+  std::size_t next = at;
+  common::NextUtf8(s, next);
+  return next - at;
+}
+
+void appendText(std::vector<Token>& out, std::string_view text) {
+  if (text.empty()) return;
+  if (out.empty() || out.back().kind != Kind::kText) out.push_back(Token{});
+  out.back().text.append(text);
+}
+
+// Tokens of the code's first section.
+std::vector<Token> lex(std::string_view code) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  while (i < code.size()) {
+    char c = code[i];
+    if (c == ';') break;
+    if (c == '"') {
+      std::size_t end = code.find('"', i + 1);
+      if (end == std::string_view::npos) end = code.size();
+      appendText(out, code.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else if (c == '\\') {
+      if (i + 1 >= code.size()) break;
+      std::size_t n = sequenceLength(code, i + 1);
+      appendText(out, code.substr(i + 1, n));
+      i += 1 + n;
+    } else if (c == '[') {
+      std::size_t end = code.find(']', i + 1);
+      i = end == std::string_view::npos ? code.size() : end + 1;
+    } else if (startsWithFolded(code, i, "am/pm") || startsWithFolded(code, i, "a/p")) {
+      bool shortForm = !startsWithFolded(code, i, "am/pm");
+      out.push_back(Token{Kind::kAmPm, {}, 0, 0, shortForm});
+      i += shortForm ? 3 : 5;
+    } else if (isMark(c)) {
+      char l = lower(c);
+      std::size_t j = i;
+      while (j < code.size() && lower(code[j]) == l) ++j;
+      out.push_back(Token{Kind::kRun, {}, l, j - i, false});
+      i = j;
+    } else {
+      std::size_t n = sequenceLength(code, i);
+      appendText(out, code.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+// An m-run next to an hour or a second is minutes ('n').
+void resolveMinutes(std::vector<Token>& tokens) {
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != Kind::kRun || tokens[k].letter != 'm') continue;
+    char before = 0, after = 0;
+    for (std::size_t b = k; b-- > 0;) {
+      if (tokens[b].kind == Kind::kRun) {
+        before = tokens[b].letter;
+        break;
+      }
+    }
+    for (std::size_t a = k + 1; a < tokens.size(); ++a) {
+      if (tokens[a].kind == Kind::kRun) {
+        after = tokens[a].letter;
+        break;
+      }
+    }
+    if (before == 'h' || after == 's') tokens[k].letter = 'n';
+  }
+}
+
+void appendNumber(std::string& out, long long v, bool twoDigits) {
+  if (v >= 0 && v < 100) {
+    if (twoDigits || v >= 10) out += static_cast<char>('0' + v / 10);
+    out += static_cast<char>('0' + v % 10);
+    return;
+  }
+  out += std::to_string(v);
+}
+
+constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+bool IsDateFormat(std::string_view code) {
+  std::size_t i = 0;
+  while (i < code.size()) {
+    char c = code[i];
+    if (c == '"') {
+      std::size_t end = code.find('"', i + 1);
+      if (end == std::string_view::npos) return false;
+      i = end + 1;
+    } else if (c == '[') {
+      std::size_t end = code.find(']', i + 1);
+      if (end == std::string_view::npos) return false;
+      i = end + 1;
+    } else if (c == '\\') {
+      i += 2;
+    } else {
+      if (isMark(c)) return true;
+      ++i;
+    }
+  }
+  return false;
+}
+
+Layout Layout::Compile(std::string_view code) {
+  Layout l;
+  l.tokens_ = lex(code);
+  resolveMinutes(l.tokens_);
+  for (const Token& tk : l.tokens_) l.twelveHour_ = l.twelveHour_ || tk.kind == Kind::kAmPm;
+  return l;
+}
+
+void Layout::Append(std::string& out, const util::CivilTime& t) const {
+  for (const Token& tk : tokens_) {
+    switch (tk.kind) {
+      case Kind::kText:
+        out += tk.text;
+        break;
+      case Kind::kAmPm:
+        out += t.hour < 12 ? (tk.shortAmPm ? "A" : "AM") : (tk.shortAmPm ? "P" : "PM");
+        break;
+      case Kind::kRun: {
+        if (tk.letter == 'y') {
+          if (tk.length == 2) appendNumber(out, ((t.year % 100) + 100) % 100, true);
+          if (tk.length == 4) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, t.year < 0 ? "-%04lld" : "%04lld",
+                          static_cast<long long>(t.year < 0 ? -t.year : t.year));
+            out += buf;
+          }
+          break;
+        }
+        if (tk.letter == 'm' && tk.length == 3) {
+          out += kMonths[static_cast<std::size_t>(t.month - 1) % 12];
+          break;
+        }
+        if (tk.length > 2) break;
+        bool two = tk.length == 2;
+        switch (tk.letter) {
+          case 'm': appendNumber(out, t.month, two); break;
+          case 'd': appendNumber(out, t.day, two); break;
+          case 'h': appendNumber(out, twelveHour_ ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour, two); break;
+          case 'n': appendNumber(out, t.minute, two); break;
+          case 's': appendNumber(out, t.second, two); break;
+          default: break;
+        }
+        break;
+      }
+    }
+  }
+}
+
+std::string Format(const util::CivilTime& t, std::string_view code) {
+  std::string out;
+  Layout::Compile(code).Append(out, t);
+  return out;
+}
+
+}  // namespace fileText::xls::yymmdd
