@@ -41,4 +41,21 @@ inline constexpr int kMaxPropertyVariantNesting = 32;
 // otherwise be read again and again.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
+// ZIP packages: entries of one central directory that are looked at (each
+// costs a directory record of 46 bytes or more; sound packages have a few
+// thousand). Decompressed member sizes are capped by the configured maximum
+// file size.
+inline constexpr std::uint64_t kMaxZipEntries = 1u << 20;
+// XML parts: element nesting (the parser keeps every open element), and the
+// growth internal entity expansion may bring once the expanded text passes
+// the threshold (no billion-laughs documents; external entities are never
+// loaded).
+inline constexpr int kMaxXmlNesting = 4096;
+inline constexpr float kMaxXmlEntityAmplification = 4.0f;
+inline constexpr unsigned long long kXmlEntityAmplificationThreshold = 1ull << 20;
+// JSON members of mind maps: nesting of arrays and objects.
+inline constexpr int kMaxJsonNesting = 10000;
+// Spaces one OpenDocument <text:s text:c="N"/> element may write.
+inline constexpr std::uint64_t kMaxOdtSpaceRun = 1024;
+
 }  // namespace common::limits

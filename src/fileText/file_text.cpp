@@ -125,19 +125,19 @@ std::unique_ptr<TextReader> MakeReader(ReaderKind kind, const std::string& ext, 
     case ReaderKind::kNone: return nullptr;
     case ReaderKind::kPdf: return MakePdfText();
     case ReaderKind::kRtf: return MakeRtfText();
-    case ReaderKind::kOfd: return MakeOfdText();
+    case ReaderKind::kOfd: return MakeOfdText(cfg);
     case ReaderKind::kHtml: return MakeHtmlReader();
     case ReaderKind::kMht: return MakeMhtText();
     case ReaderKind::kEml: return MakeEmlText(cfg);
     case ReaderKind::kChm: return MakeChmText(cfg);
     case ReaderKind::kZip: return MakeZipText(cfg);
-    case ReaderKind::kMind: return MakeMindText();
+    case ReaderKind::kMind: return MakeMindText(cfg);
     case ReaderKind::kDoc: return MakeDocText();
-    case ReaderKind::kDocx: return MakeDocxText(ext);
+    case ReaderKind::kDocx: return MakeDocxText(ext, cfg);
     case ReaderKind::kPpt: return MakePptReader();
-    case ReaderKind::kPptx: return MakePptxText();
+    case ReaderKind::kPptx: return MakePptxText(cfg);
     case ReaderKind::kXls: return MakeXlsText();
-    case ReaderKind::kXlsx: return MakeXlsxText();
+    case ReaderKind::kXlsx: return MakeXlsxText(cfg);
     case ReaderKind::kText: return MakeXText(cfg);
   }
   return nullptr;
