@@ -8,8 +8,9 @@
 
 namespace fileText {
 
-// Expat's input length is an int: large parts go in in slices.
-constexpr std::size_t kFeedSlice = 1u << 30;
+// Expat copies what it is given into its own buffer: parts go in in slices,
+// so that the copy stays small (and within expat's int lengths).
+constexpr std::size_t kFeedSlice = 256u << 10;
 
 struct XmlPull::Parser {
   XML_Parser p;

@@ -98,6 +98,27 @@ TEST(XmlPullTest, OwnTextSkipInnerXmlAndAttributes) {
   EXPECT_TRUE(common::Is(text.error(), errXmlSyntax));
 }
 
+TEST(XmlPullTest, LargeDocumentsAcrossFeedSlices) {
+  // Text and markup longer than the parser's input slices.
+  std::string words;
+  for (int i = 0; words.size() < (3u << 20); ++i) words += "w" + std::to_string(i) + " ";
+  std::string doc = "<r><a>" + words + "</a><b><i>" + words + "</i></b><c>end</c></r>";
+  XmlPull xml(doc);
+  ASSERT_EQ(xml.Next(), XmlToken::kStartElement);
+  ASSERT_EQ(xml.Next(), XmlToken::kStartElement);
+  auto own = xml.OwnText();
+  ASSERT_TRUE(own.ok());
+  EXPECT_EQ(*own, words);
+  ASSERT_EQ(xml.Next(), XmlToken::kStartElement);
+  auto inner = xml.InnerXml();
+  ASSERT_TRUE(inner.ok());
+  EXPECT_EQ(*inner, "<i>" + words + "</i>");
+  ASSERT_EQ(xml.Next(), XmlToken::kStartElement);
+  EXPECT_EQ(*xml.OwnText(), "end");
+  EXPECT_EQ(xml.Next(), XmlToken::kEndElement);
+  EXPECT_EQ(xml.Next(), XmlToken::kEof);
+}
+
 TEST(XmlPullTest, HostileDocumentsAreBounded) {
   // Billion laughs: expansion stops with an error instead of growing.
   std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";

@@ -1,0 +1,24 @@
+// Prints the text of a Word or Excel package, one process per conversion
+// like the peer, so that both are timed the same way.
+#include <cstdio>
+#include <string>
+
+#include "fileText/docx2txt.h"
+#include "fileText/xlsx2txt.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: package_text_cli FILE.docx|FILE.xlsx\n");
+    return 2;
+  }
+  std::string path = argv[1];
+  constexpr std::uint64_t kCap = 209715200;  // the default maximum size
+  bool xlsx = path.size() >= 5 && path.compare(path.size() - 5, 5, ".xlsx") == 0;
+  auto text = xlsx ? fileText::XlsxText(kCap).ToText(path) : fileText::DocxText(".docx", kCap).ToText(path);
+  if (!text.ok()) {
+    std::fprintf(stderr, "%s\n", text.error().Text().c_str());
+    return 1;
+  }
+  std::fwrite(text->data(), 1, text->size(), stdout);
+  return 0;
+}
