@@ -4,7 +4,8 @@ files: a 500-page .docx and a 100,000-cell .xlsx made by LibreOffice at run
 time from generated flat-ODF sources (nothing large is committed). Each tool
 runs as one process per conversion; the best of a few rounds is kept.
 Prints times, the ratio peer/ours (above 1: we are faster), our peak
-resident memory and its ratio to the uncompressed XML parts we read.
+resident memory net of the process's own (a run on a tiny package) and its
+ratio to the uncompressed XML parts we read.
 
     run_package_bench.py PATH/TO/package_text_cli [--rounds N]
 """
@@ -81,9 +82,8 @@ def best_time(cmd, rounds):
 
 
 def peak_rss_kib(cmd):
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, _, usage = os.wait4(proc.pid, 0)
-    return usage.ru_maxrss
+    out = subprocess.run(cmd + ["--peak"], capture_output=True, text=True).stdout.strip()
+    return int(out) if out else 0
 
 
 def xml_bytes(path, prefixes):
@@ -109,8 +109,10 @@ def main(argv):
         peerdir = os.path.join(work, "peer")
         cases = [("500-page .docx", os.path.join(work, "big.docx"), "txt:Text", ("word/document.xml",)),
                  ("100,000-cell .xlsx", os.path.join(work, "big.xlsx"), "csv", ("xl/worksheets/", "xl/sharedStrings"))]
-        empty = os.path.join(work, "empty.txt")
-        open(empty, "w").close()
+        small = os.path.join(work, "small.docx")
+        with zipfile.ZipFile(small, "w") as z:
+            z.writestr("word/document.xml", "<w:document><w:body/></w:document>")
+        base = peak_rss_kib([ours, small])
         print("%-20s %9s %9s %10s %7s %9s %9s %7s" % ("file", "size", "ours ms", "peer ms", "ratio", "xml KiB",
                                                      "peak KiB", "peak/xml"))
         for label, path, fmt, parts in cases:
@@ -118,7 +120,7 @@ def main(argv):
             t_peer = best_time(["soffice", PROFILE, "--headless", "--convert-to", fmt, "--outdir", peerdir, path],
                                max(1, rounds - 1))
             xml = xml_bytes(path, parts) / 1024.0
-            peak = peak_rss_kib([ours, path])
+            peak = peak_rss_kib([ours, path]) - base
             print("%-20s %9d %9.1f %10.1f %7.1f %9.0f %9d %7.2f" % (
                 label, os.path.getsize(path), t_ours * 1e3, t_peer * 1e3, t_peer / t_ours, xml, peak, peak / xml))
     finally:

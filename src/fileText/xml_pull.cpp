@@ -12,14 +12,19 @@ namespace fileText {
 // so that the copy stays small (and within expat's int lengths).
 constexpr std::size_t kFeedSlice = 256u << 10;
 
+// Events queued before expat is suspended: resuming costs more than a few
+// queued events.
+constexpr std::size_t kEventBatch = 64;
+
 struct XmlPull::Parser {
   XML_Parser p;
 
   static XmlPull* self(void* user) { return static_cast<XmlPull*>(user); }
 
-  // Hands control back to Next after every event, so that expat runs only
-  // as far as the caller reads.
+  // Hands control back to Next once a few events are queued, so that expat
+  // runs only a little ahead of the caller.
   static void suspend(XmlPull* x) {
+    if (x->count_ < kEventBatch) return;
     XML_ParsingStatus st;
     XML_GetParsingStatus(x->parser_->p, &st);
     if (st.parsing == XML_PARSING) XML_StopParser(x->parser_->p, XML_TRUE);
