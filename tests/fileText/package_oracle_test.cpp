@@ -53,6 +53,7 @@ TEST(PackageOracleTest, HandBuiltPackagesExactly) {
       {"sample.xmind", "\n\rCentral idea \n\rBranch one \n\rBranch two Sheet 1 "},
       {"sample.gmind", "\n\rTrip \n\rTickets \n\rHotel \n\rPay "},
       {"traversal.docx", "safe\n"},
+      {"docx_fields.docx", "Introduction ...... 2\nIntroduction\nName\tValue\nnext line\na\n b\n \nc\n d\n \n\nAfter the table.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
