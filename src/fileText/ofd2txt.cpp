@@ -49,25 +49,13 @@ std::int64_t integer(std::string_view s) {
   return n;
 }
 
-common::Status expectRoot(XmlPull& xml, std::string_view root) {
-  for (;;) {
-    XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return xml.error();
-    if (tok == XmlToken::kStartElement) break;
-  }
-  if (xml.Local() != root) {
-    return common::Error("expected element type <" + std::string(root) + "> but have <" + std::string(xml.Local()) + ">");
-  }
-  return common::Ok();
-}
-
 // "OFD.xml": the document information and the path of the document part,
 // from the first DocBody.
 common::Result<DocBody> readBase(ZipPackage& package) {
   std::string doc;
   TRY(package.ReadMember(kOfdRoot, doc));
   XmlPull xml(doc);
-  TRY(expectRoot(xml, "OFD"));
+  TRY(xml.ExpectRoot("OFD"));
   DocBody body;
   bool seen = false;       // the first DocBody has ended
   bool inDocInfo = false;  // the current child of DocBody is DocInfo
@@ -94,7 +82,7 @@ common::Result<std::vector<std::string>> readPages(ZipPackage& package, const st
   std::string doc;
   TRY(package.ReadMember(member, doc));
   XmlPull xml(doc);
-  TRY(expectRoot(xml, "Document"));
+  TRY(xml.ExpectRoot("Document"));
   std::vector<std::string> pages;
   for (;;) {
     XmlToken tok = xml.Next();

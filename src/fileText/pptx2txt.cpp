@@ -11,19 +11,6 @@ namespace {
 constexpr std::string_view kPresentation = "ppt/presentation.xml";
 constexpr std::string_view kPresentationRels = "ppt/_rels/presentation.xml.rels";
 
-// The first start element, which must have the local name `root`.
-common::Status expectRoot(XmlPull& xml, std::string_view root) {
-  for (;;) {
-    XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return xml.error();
-    if (tok == XmlToken::kStartElement) break;
-  }
-  if (xml.Local() != root) {
-    return common::Error("expected element type <" + std::string(root) + "> but have <" + std::string(xml.Local()) + ">");
-  }
-  return common::Ok();
-}
-
 // Walks a whole part; an XML error in it fails it.
 common::Status drain(XmlPull& xml, const std::function<void()>& onStart) {
   for (;;) {
@@ -40,7 +27,7 @@ common::Result<std::vector<std::string>> slideIds(ZipPackage& package) {
   std::string doc;
   TRY(package.ReadMember(kPresentation, doc));
   XmlPull xml(doc);
-  TRY(expectRoot(xml, "presentation"));
+  TRY(xml.ExpectRoot("presentation"));
   std::vector<std::string> ids;
   TRY(drain(xml, [&] {
     if (xml.Local() == "sldId" && xml.Depth() == 3) ids.emplace_back(xml.Attr("id"));
@@ -52,7 +39,7 @@ common::Result<std::vector<std::pair<std::string, std::string>>> relationships(Z
   std::string doc;
   TRY(package.ReadMember(kPresentationRels, doc));
   XmlPull xml(doc);
-  TRY(expectRoot(xml, "Relationships"));
+  TRY(xml.ExpectRoot("Relationships"));
   std::vector<std::pair<std::string, std::string>> rels;
   TRY(drain(xml, [&] {
     if (xml.Local() == "Relationship" && xml.Depth() == 2) {

@@ -17,19 +17,6 @@ struct SheetInfo {
   std::string relId;
 };
 
-// The root element of a part, which must have the local name `root`.
-common::Status expectRoot(XmlPull& xml, std::string_view root) {
-  for (;;) {
-    XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return xml.error();
-    if (tok == XmlToken::kStartElement) break;
-  }
-  if (xml.Local() != root) {
-    return common::Error("expected element type <" + std::string(root) + "> but have <" + std::string(xml.Local()) + ">");
-  }
-  return common::Ok();
-}
-
 // The text of a string item (`si`, or a cell's `is`), the current start
 // element: every `t` in it, plain or in rich-text runs, entities resolved;
 // phonetic runs (`rPh`) left out.
@@ -66,7 +53,7 @@ common::Result<std::vector<std::string>> sharedStrings(ZipPackage& package) {
   std::string doc;
   TRY(package.Read(*index, doc));
   XmlPull xml(doc);
-  TRY(expectRoot(xml, "sst"));
+  TRY(xml.ExpectRoot("sst"));
   for (;;) {
     switch (xml.Next()) {
       case XmlToken::kStartElement:
@@ -91,7 +78,7 @@ common::Result<std::vector<SheetInfo>> workbookSheets(ZipPackage& package) {
   std::string doc;
   TRY(package.ReadMember(kWorkbook, doc));
   XmlPull xml(doc);
-  TRY(expectRoot(xml, "workbook"));
+  TRY(xml.ExpectRoot("workbook"));
   std::vector<SheetInfo> sheets;
   for (;;) {
     switch (xml.Next()) {
@@ -154,7 +141,7 @@ std::string sharedString(const std::vector<std::string>& list, std::string_view 
 // read whole; an XML error ends the sheet there.
 void sheetRows(std::string_view doc, const std::vector<std::string>& shared, std::string& out) {
   XmlPull xml(doc);
-  if (!expectRoot(xml, "worksheet").ok()) return;
+  if (!xml.ExpectRoot("worksheet").ok()) return;
   std::string row;
   int rowDepth = 0;
   for (;;) {

@@ -227,6 +227,18 @@ common::Status XmlPull::Skip() {
   }
 }
 
+common::Status XmlPull::ExpectRoot(std::string_view root) {
+  for (;;) {
+    XmlToken tok = Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return error_;
+    if (tok == XmlToken::kStartElement) break;
+  }
+  if (Local() != root) {
+    return common::Error("expected element type <" + std::string(root) + "> but have <" + std::string(Local()) + ">");
+  }
+  return common::Ok();
+}
+
 common::Result<std::string_view> XmlPull::InnerXml() {
   long long begin = offset_;
   TRY(Skip());

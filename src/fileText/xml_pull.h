@@ -58,6 +58,9 @@ class XmlPull {
   common::Result<std::string> OwnText();
   // After a start element: consume it to its end.
   common::Status Skip();
+  // Reads to the first start element, which must have the local name
+  // `root` ("expected element type <root> but have <other>" otherwise).
+  common::Status ExpectRoot(std::string_view root);
   // After a start element: consume it and return its inner markup as
   // written in the document (nothing decoded).
   common::Result<std::string_view> InnerXml();
