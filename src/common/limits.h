@@ -57,5 +57,9 @@ inline constexpr unsigned long long kXmlEntityAmplificationThreshold = 1ull << 2
 inline constexpr int kMaxJsonNesting = 10000;
 // Spaces one OpenDocument <text:s text:c="N"/> element may write.
 inline constexpr std::uint64_t kMaxOdtSpaceRun = 1024;
+// Text one package conversion may build: a few bytes of markup can stand
+// for much more text (a shared string repeated in every cell, runs of
+// spaces), so the members' size cap alone does not bound it.
+inline constexpr std::uint64_t kMaxPackageText = 512ull << 20;
 
 }  // namespace common::limits

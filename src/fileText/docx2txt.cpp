@@ -26,8 +26,9 @@ std::uint64_t spaceCount(std::string_view c) {
 // The text of an OpenDocument paragraph or heading, the current start
 // element: all character data inside it, spans and links included; `tab`
 // writes three TABs, `s` its count of spaces, `line-break` a line feed.
-// Ends at the element's end, or at the end of input or an XML error.
-std::string odtText(XmlPull& xml) {
+// Ends at the element's end, or at the end of input or an XML error; fails
+// only when the text grows beyond the cap.
+common::Result<std::string> odtText(XmlPull& xml, const std::string& before) {
   std::string out;
   int level = 1;
   for (;;) {
@@ -40,7 +41,9 @@ std::string odtText(XmlPull& xml) {
         } else if (name == "line-break") {
           out += '\n';
         } else if (name == "s") {
-          out.append(static_cast<std::size_t>(spaceCount(xml.Attr("c"))), ' ');
+          auto n = static_cast<std::size_t>(spaceCount(xml.Attr("c")));
+          TRY(CheckPackageText(before, out.size() + n));
+          out.append(n, ' ');
         }
         break;
       }
@@ -58,23 +61,23 @@ std::string odtText(XmlPull& xml) {
 }
 
 // The walk from the body on; ends silently at the end of input or at an
-// XML error.
-void parseNodes(XmlPull& xml, bool odt, std::string& out) {
+// XML error, fails when the text grows beyond the cap.
+common::Status parseNodes(XmlPull& xml, bool odt, std::string& out) {
   bool cell = false, row = false, table = false, textBox = false;
   // Depths of the open `r` elements: a `tab` right inside one is a tab
   // character (those under `tabs` are tab stops).
   std::vector<int> runs;
   for (;;) {
     XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return;
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return common::Ok();
     if (tok == XmlToken::kStartElement) {
       std::string_view name = xml.Local();
       if (name == "h") {
-        out += odtText(xml);
+        out += TRY(odtText(xml, out));
         out += '\n';
       } else if (name == "p") {
         if (odt) {
-          std::string text = odtText(xml);
+          std::string text = TRY(odtText(xml, out));
           if (!text.empty()) {
             out += text;
             out += '\n';
@@ -139,7 +142,7 @@ common::Result<std::string> ParseDocx(ZipPackage& package, const std::string& su
     if (tok == XmlToken::kStartElement && xml.Local() == "body") break;
   }
   std::string out;
-  parseNodes(xml, odt, out);
+  TRY(parseNodes(xml, odt, out));
   return out;
 }
 

@@ -138,15 +138,16 @@ std::string sharedString(const std::vector<std::string>& list, std::string_view 
 }
 
 // Appends the rows of one worksheet. A row is written only once it has been
-// read whole; an XML error ends the sheet there.
-void sheetRows(std::string_view doc, const std::vector<std::string>& shared, std::string& out) {
+// read whole; an XML error ends the sheet there. Fails only when the text
+// grows beyond the cap.
+common::Status sheetRows(std::string_view doc, const std::vector<std::string>& shared, std::string& out) {
   XmlPull xml(doc);
-  if (!xml.ExpectRoot("worksheet").ok()) return;
+  if (!xml.ExpectRoot("worksheet").ok()) return common::Ok();
   std::string row;
   int rowDepth = 0;
   for (;;) {
     XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return;
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return common::Ok();
     if (tok == XmlToken::kEndElement) {
       if (rowDepth != 0 && xml.Depth() == rowDepth - 1) {
         out += row;
@@ -164,7 +165,7 @@ void sheetRows(std::string_view doc, const std::vector<std::string>& shared, std
       continue;
     }
     if (rowDepth == 0 || xml.Depth() != 4 || name != "c") {
-      if (!xml.Skip().ok()) return;
+      if (!xml.Skip().ok()) return common::Ok();
       continue;
     }
     // A cell: its type, its value and an inline string.
@@ -195,9 +196,10 @@ void sheetRows(std::string_view doc, const std::vector<std::string>& shared, std
           break;
       }
     }
-    if (broken) return;
+    if (broken) return common::Ok();
     std::string text = type == "s" ? sharedString(shared, value) : value.empty() ? inlineText : value;
     if (!text.empty()) {
+      TRY(CheckPackageText(out, row.size() + text.size() + 1));
       row += text;
       row += ' ';
     }
@@ -221,7 +223,7 @@ common::Result<std::string> ParseXlsx(ZipPackage& package) {
       }
     }
     std::string doc;
-    if (package.ReadMember(member, doc).ok()) sheetRows(doc, shared, out);
+    if (package.ReadMember(member, doc).ok()) TRY(sheetRows(doc, shared, out));
     out += "-----page" + number + "-----" + sheets[i].name + "-----\n\n";
   }
   return out;
