@@ -23,6 +23,7 @@ namespace {
 // The first bytes GetFileType looks at.
 constexpr std::size_t kSniffBytes = 256;
 constexpr std::size_t kMinSniffBytes = 6;
+constexpr std::string_view kMsgEof = "EOF";
 
 enum class Family { kNone, kWord, kPresentation, kSpreadsheet };
 
@@ -195,6 +196,7 @@ common::Result<FileType> GetFileType(const std::string& path) {
   int err = errno;
   ::close(fd);
   if (n < 0) return common::Error(util::SystemErrorText("read", path, err));
+  if (n == 0) return common::Error(std::string(kMsgEof));  // an empty file
   if (static_cast<std::size_t>(n) < kMinSniffBytes) return kTypeOther;
   if (buf[0] == 0x50 && buf[1] == 0x4B && buf[2] == 0x03 && buf[3] == 0x04) return kTypeZip;
   if (buf[0] == 0xD0 && buf[1] == 0xCF && buf[2] == 0x11 && buf[3] == 0xE0) return kTypeCompound;

@@ -149,6 +149,9 @@ TEST(ZipPackageTest, ListZipFileRefusesOtherFiles) {
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().Text(), path + " is invalid file");
   }
+  auto empty = ListZipFile(dir.Write("empty.emmx", ""), visit, kCap);
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().Text(), "EOF");
 }
 
 TEST(ZipPackageTest, ResolvePartName) {
