@@ -75,5 +75,25 @@ inline constexpr std::uint64_t kMaxXlsHyperlinkRows = 1ull << 24;
 // Text of one workbook: a cell range or a hyperlink prints once per column
 // it covers, so a few records can ask for gigabytes.
 inline constexpr std::uint64_t kMaxXlsText = 512ull << 20;
+// ZIP packages: entries of one central directory that are looked at (each
+// costs a directory record of 46 bytes or more; sound packages have a few
+// thousand). Decompressed member sizes are capped by the configured maximum
+// file size.
+inline constexpr std::uint64_t kMaxZipEntries = 1u << 20;
+// XML parts: element nesting (the parser keeps every open element), and the
+// growth internal entity expansion may bring once the expanded text passes
+// the threshold (no billion-laughs documents; external entities are never
+// loaded).
+inline constexpr int kMaxXmlNesting = 4096;
+inline constexpr float kMaxXmlEntityAmplification = 4.0f;
+inline constexpr unsigned long long kXmlEntityAmplificationThreshold = 1ull << 20;
+// JSON members of mind maps: nesting of arrays and objects.
+inline constexpr int kMaxJsonNesting = 10000;
+// Spaces one OpenDocument <text:s text:c="N"/> element may write.
+inline constexpr std::uint64_t kMaxOdtSpaceRun = 1024;
+// Text one package conversion may build: a few bytes of markup can stand
+// for much more text (a shared string repeated in every cell, runs of
+// spaces), so the members' size cap alone does not bound it.
+inline constexpr std::uint64_t kMaxPackageText = 512ull << 20;
 
 }  // namespace common::limits

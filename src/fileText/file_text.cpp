@@ -23,6 +23,7 @@ namespace {
 // The first bytes GetFileType looks at.
 constexpr std::size_t kSniffBytes = 256;
 constexpr std::size_t kMinSniffBytes = 6;
+constexpr std::string_view kMsgEof = "EOF";
 
 enum class Family { kNone, kWord, kPresentation, kSpreadsheet };
 
@@ -125,19 +126,19 @@ std::unique_ptr<TextReader> MakeReader(ReaderKind kind, const std::string& ext, 
     case ReaderKind::kNone: return nullptr;
     case ReaderKind::kPdf: return MakePdfText();
     case ReaderKind::kRtf: return MakeRtfText();
-    case ReaderKind::kOfd: return MakeOfdText();
+    case ReaderKind::kOfd: return MakeOfdText(cfg);
     case ReaderKind::kHtml: return MakeHtmlReader();
     case ReaderKind::kMht: return MakeMhtText();
     case ReaderKind::kEml: return MakeEmlText(cfg);
     case ReaderKind::kChm: return MakeChmText(cfg);
     case ReaderKind::kZip: return MakeZipText(cfg);
-    case ReaderKind::kMind: return MakeMindText();
+    case ReaderKind::kMind: return MakeMindText(cfg);
     case ReaderKind::kDoc: return MakeDocText();
-    case ReaderKind::kDocx: return MakeDocxText(ext);
+    case ReaderKind::kDocx: return MakeDocxText(ext, cfg);
     case ReaderKind::kPpt: return MakePptReader();
-    case ReaderKind::kPptx: return MakePptxText();
+    case ReaderKind::kPptx: return MakePptxText(cfg);
     case ReaderKind::kXls: return MakeXlsText();
-    case ReaderKind::kXlsx: return MakeXlsxText();
+    case ReaderKind::kXlsx: return MakeXlsxText(cfg);
     case ReaderKind::kText: return MakeXText(cfg);
   }
   return nullptr;
@@ -195,6 +196,7 @@ common::Result<FileType> GetFileType(const std::string& path) {
   int err = errno;
   ::close(fd);
   if (n < 0) return common::Error(util::SystemErrorText("read", path, err));
+  if (n == 0) return common::Error(std::string(kMsgEof));  // an empty file
   if (static_cast<std::size_t>(n) < kMinSniffBytes) return kTypeOther;
   if (buf[0] == 0x50 && buf[1] == 0x4B && buf[2] == 0x03 && buf[3] == 0x04) return kTypeZip;
   if (buf[0] == 0xD0 && buf[1] == 0xCF && buf[2] == 0x11 && buf[3] == 0xE0) return kTypeCompound;

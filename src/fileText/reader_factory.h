@@ -26,19 +26,19 @@ std::unique_ptr<TextReader> MakeReader(ReaderKind kind, const std::string& ext, 
 
 std::unique_ptr<TextReader> MakePdfText();
 std::unique_ptr<TextReader> MakeRtfText();
-std::unique_ptr<TextReader> MakeOfdText();
+std::unique_ptr<TextReader> MakeOfdText(const config::BaseConfig& cfg);  // MaxSizeOfFileText (the ZIP packages below too)
 std::unique_ptr<TextReader> MakeHtmlReader();
 std::unique_ptr<TextReader> MakeMhtText();
 std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig& cfg);  // TempPath, EmlItemsCount
 std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig& cfg);  // TempPath
 std::unique_ptr<TextReader> MakeZipText(const config::BaseConfig& cfg);  // TempPath, ZipItemsCount, MaxSizeOfFileText
-std::unique_ptr<TextReader> MakeMindText();
+std::unique_ptr<TextReader> MakeMindText(const config::BaseConfig& cfg);
 std::unique_ptr<TextReader> MakeDocText();
-std::unique_ptr<TextReader> MakeDocxText(const std::string& suffix);  // the lower-cased extension
+std::unique_ptr<TextReader> MakeDocxText(const std::string& suffix, const config::BaseConfig& cfg);  // the lower-cased extension
 std::unique_ptr<TextReader> MakePptReader();
-std::unique_ptr<TextReader> MakePptxText();
+std::unique_ptr<TextReader> MakePptxText(const config::BaseConfig& cfg);
 std::unique_ptr<TextReader> MakeXlsText();
-std::unique_ptr<TextReader> MakeXlsxText();
+std::unique_ptr<TextReader> MakeXlsxText(const config::BaseConfig& cfg);
 std::unique_ptr<TextReader> MakeXText(const config::BaseConfig& cfg);  // TextFileExt
 
 }  // namespace fileText

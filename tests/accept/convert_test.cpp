@@ -142,6 +142,36 @@ TEST_F(Convert, OfficeBinaryFilesByContent) {
   EXPECT_EQ(LastErrText(), "a unsupported file format!");
 }
 
+// ZIP packages through the C interface: every package extension, a Word
+// package renamed ".doc" sniffed as a package, and a damaged package as code 1.
+TEST_F(Convert, PackagesByExtensionAndContent) {
+  const std::string fixtures = std::string(VOSTREL_FIXTURES) + "/package/";
+  if (!std::filesystem::exists(fixtures + "lo_sample.docx")) GTEST_SKIP() << "no package fixtures";
+  struct Case {
+    const char* fixture;
+    const char* name;
+    const char* phrase;
+  };
+  const Case cases[] = {
+      {"lo_sample.docx", "a.docx", "plain words"}, {"lo_sample.docx", "a.docm", "plain words"},
+      {"lo_sample.docx", "a.dotm", "plain words"}, {"lo_sample.docx", "a.doc", "plain words"},
+      {"lo_sample.odt", "a.odt", "plain words"},   {"lo_sample.xlsx", "a.xlsx", "apples"},
+      {"lo_sample.xlsx", "a.xlsm", "apples"},      {"lo_sample.xlsx", "a.xltm", "apples"},
+      {"lo_sample.pptx", "a.pptx", "Opening"},     {"lo_sample.pptx", "a.pptm", "Opening"},
+      {"lo_sample.pptx", "a.potm", "Opening"},     {"lo_sample.pptx", "a.ppsm", "Opening"},
+      {"sample.ofd", "a.ofd", "Quarterly report"}, {"sample.emmx", "a.emmx", "Project plan"},
+      {"sample.xmind", "a.xmind", "Central idea"}, {"sample.gmind", "a.gmind", "Tickets"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::copy_file(fixtures + c.fixture, dir() + c.name);
+    EXPECT_NE(ToStdString((dir() + c.name).c_str()).find(c.phrase), std::string::npos);
+  }
+  WriteFile(dir() + "cut.docx", ReadFile(fixtures + "lo_sample.docx").substr(0, 2000));
+  EXPECT_EQ(ToStdString((dir() + "cut.docx").c_str()), "@ErrCode:1");
+  EXPECT_EQ(LastErrText(), "zip: not a valid zip file");
+}
+
 TEST_F(Convert, HostWrittenInC) {
   WriteFile(dir() + "c.txt", "from C");
   char out[64];

@@ -10,28 +10,12 @@
 #include "fileText/doc2txt.h"
 #include "fileText/ppt2txt.h"
 #include "fixture.h"
+#include "support/word_sequence.h"
 
 namespace fileText {
 namespace {
 
 using doc::testing::FixturePath;
-
-// Words of ASCII letters and digits, lower-cased: what every tool agrees on.
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) != 0 && c < 0x80) {
-      cur.push_back(static_cast<char>(std::tolower(c)));
-    } else if (!cur.empty()) {
-      out.push_back(cur);
-      cur.clear();
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
 
 // Runs a tool on a fixture; nullopt when it cannot be run.
 std::optional<std::string> runTool(const std::string& tool, const std::string& args, const std::string& file) {
@@ -46,18 +30,6 @@ std::optional<std::string> runTool(const std::string& tool, const std::string& a
   return out;
 }
 
-// Every word the peer prints must appear in our text, in the same order.
-void expectSameWords(const std::string& ours, const std::string& peer, const std::vector<std::string>& peerOnly) {
-  std::vector<std::string> mine = words(ours);
-  std::size_t at = 0;
-  for (const std::string& w : words(peer)) {
-    if (std::find(peerOnly.begin(), peerOnly.end(), w) != peerOnly.end()) continue;
-    auto it = std::find(mine.begin() + static_cast<std::ptrdiff_t>(at), mine.end(), w);
-    ASSERT_NE(it, mine.end()) << "peer word missing or out of order: " << w;
-    at = static_cast<std::size_t>(it - mine.begin()) + 1;
-  }
-}
-
 TEST(OracleTest, WordMatchesAntiwordAndCatdoc) {
   const std::string path = FixturePath("lo_sample.doc");
   auto ours = DocText().ToText(path);
@@ -68,9 +40,9 @@ TEST(OracleTest, WordMatchesAntiwordAndCatdoc) {
                                       std::tuple{"catdoc", "-w -d utf-8", std::vector<std::string>{"page"}}}) {
     SCOPED_TRACE(tool);
     auto peer = runTool(tool, args, path);
-    if (!peer || words(*peer).empty()) continue;
+    if (!peer || Words(*peer).empty()) continue;
     ran = true;
-    expectSameWords(*ours, *peer, peerOnly);
+    ExpectSameWords(*ours, *peer, peerOnly);
   }
   if (!ran) GTEST_SKIP() << "neither antiword nor catdoc could read the document";
 }
@@ -85,9 +57,9 @@ TEST(OracleTest, PowerPointMatchesCatppt) {
     auto ours = PptReader().ToText(path);
     ASSERT_TRUE(ours.ok()) << ours.error().Text();
     auto peer = runTool("catppt", "-d utf-8", path);
-    if (!peer || words(*peer).empty()) continue;
+    if (!peer || Words(*peer).empty()) continue;
     ran = true;
-    expectSameWords(*ours, *peer, {});
+    ExpectSameWords(*ours, *peer, {});
   }
   if (!ran) GTEST_SKIP() << "catppt is absent or reads nothing";
 }

@@ -1,0 +1,154 @@
+#include "fileText/docx2txt.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "common/limits.h"
+#include "fileText/xml_pull.h"
+
+namespace fileText {
+namespace {
+
+constexpr std::string_view kPageRefFill = " ...... ";
+constexpr std::string_view kOdtTab = "\t\t\t";
+
+// Spaces of a `s` element: its count when that is a positive number, one
+// otherwise, never more than the cap.
+std::uint64_t spaceCount(std::string_view c) {
+  std::uint64_t n = 0;
+  auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), n);
+  if (ec == std::errc::result_out_of_range) return common::limits::kMaxOdtSpaceRun;
+  if (ec != std::errc() || end != c.data() + c.size() || n == 0) return 1;
+  return std::min(n, common::limits::kMaxOdtSpaceRun);
+}
+
+// The text of an OpenDocument paragraph or heading, the current start
+// element: all character data inside it, spans and links included; `tab`
+// writes three TABs, `s` its count of spaces, `line-break` a line feed.
+// Ends at the element's end, or at the end of input or an XML error; fails
+// only when the text grows beyond the cap.
+common::Result<std::string> odtText(XmlPull& xml, const std::string& before) {
+  std::string out;
+  int level = 1;
+  for (;;) {
+    switch (xml.Next()) {
+      case XmlToken::kStartElement: {
+        ++level;
+        std::string_view name = xml.Local();
+        if (name == "tab") {
+          out += kOdtTab;
+        } else if (name == "line-break") {
+          out += '\n';
+        } else if (name == "s") {
+          auto n = static_cast<std::size_t>(spaceCount(xml.Attr("c")));
+          TRY(CheckPackageText(before, out.size() + n));
+          out.append(n, ' ');
+        }
+        break;
+      }
+      case XmlToken::kEndElement:
+        if (--level == 0) return out;
+        break;
+      case XmlToken::kCharData:
+        out += xml.Text();
+        break;
+      case XmlToken::kEof:
+      case XmlToken::kError:
+        return out;
+    }
+  }
+}
+
+// The walk from the body on; ends silently at the end of input or at an
+// XML error, fails when the text grows beyond the cap.
+common::Status parseNodes(XmlPull& xml, bool odt, std::string& out) {
+  bool cell = false, row = false, table = false, textBox = false;
+  // Depths of the open `r` elements: a `tab` right inside one is a tab
+  // character (those under `tabs` are tab stops).
+  std::vector<int> runs;
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return common::Ok();
+    if (tok == XmlToken::kStartElement) {
+      std::string_view name = xml.Local();
+      if (name == "h") {
+        out += TRY(odtText(xml, out));
+        out += '\n';
+      } else if (name == "p") {
+        if (odt) {
+          std::string text = TRY(odtText(xml, out));
+          if (!text.empty()) {
+            out += text;
+            out += '\n';
+          }
+        }
+      } else if (name == "t") {
+        auto text = xml.OwnText();
+        if (text.ok()) out += *text;
+        table = true;
+      } else if (name == "tc") {
+        cell = true;
+      } else if (name == "tr") {
+        row = true;
+      } else if (name == "desc" || name == "span" || name == "textbox") {
+        auto text = xml.OwnText();
+        if (text.ok()) out += *text;
+      } else if (name == "instrText") {
+        auto text = xml.OwnText();
+        if (text.ok() && text->find("PAGEREF") != std::string::npos) out += kPageRefFill;
+      } else if (name == "txbxContent") {
+        textBox = true;
+      } else if (!odt && name == "r") {
+        runs.push_back(xml.Depth());
+      } else if (!odt && name == "tab" && !runs.empty() && runs.back() == xml.Depth() - 1) {
+        out += '\t';
+      } else if (!odt && (name == "br" || name == "cr")) {
+        out += '\n';
+      }
+    } else if (tok == XmlToken::kEndElement) {
+      std::string_view name = xml.Local();
+      if (name == "p") {
+        out += '\n';
+      } else if (name == "tc") {
+        if (cell) out += ' ';
+        cell = false;
+      } else if (name == "tr") {
+        if (row) out += '\n';
+        row = false;
+      } else if (name == "tbl") {
+        if (table) out += '\n';
+        table = false;
+      } else if (name == "txbxContent") {
+        if (textBox) out += '\n';
+        textBox = false;
+      } else if (!odt && name == "r" && !runs.empty() && runs.back() == xml.Depth() + 1) {
+        runs.pop_back();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+common::Result<std::string> ParseDocx(ZipPackage& package, const std::string& suffix) {
+  bool odt = suffix == ".odt";
+  std::string doc;
+  TRY(package.ReadMember(odt ? "content.xml" : "word/document.xml", doc));
+  XmlPull xml(doc);
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return xml.error();
+    if (tok == XmlToken::kStartElement && xml.Local() == "body") break;
+  }
+  std::string out;
+  TRY(parseNodes(xml, odt, out));
+  return out;
+}
+
+common::Result<std::string> DocxText::ToText(const std::string& path) {
+  auto package = TRY(ZipPackage::Open(path, maxMemberBytes_));
+  return ParseDocx(*package, suffix_);
+}
+
+}  // namespace fileText

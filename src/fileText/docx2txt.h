@@ -1,0 +1,29 @@
+// DocxText: Word packages (".docx", ".docm", ".dotm" and Word-family files
+// that are ZIP packages) and OpenDocument text (".odt"): the text of the
+// main body's paragraphs, tables, headings, text boxes and page references.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fileText/text_reader.h"
+#include "fileText/zip_package.h"
+
+namespace fileText {
+
+class DocxText final : public TextReader {
+ public:
+  // `suffix`: the lower-cased extension with its dot; ".odt" reads
+  // "content.xml", anything else "word/document.xml".
+  DocxText(std::string suffix, std::uint64_t maxMemberBytes) : suffix_(std::move(suffix)), maxMemberBytes_(maxMemberBytes) {}
+  common::Result<std::string> ToText(const std::string& path) override;
+
+ private:
+  std::string suffix_;
+  std::uint64_t maxMemberBytes_;
+};
+
+// The conversion over an open package.
+common::Result<std::string> ParseDocx(ZipPackage& package, const std::string& suffix);
+
+}  // namespace fileText

@@ -1,0 +1,139 @@
+#include "fileText/pptx2txt.h"
+
+#include <functional>
+#include <vector>
+
+#include "fileText/xml_pull.h"
+
+namespace fileText {
+namespace {
+
+constexpr std::string_view kPresentation = "ppt/presentation.xml";
+constexpr std::string_view kPresentationRels = "ppt/_rels/presentation.xml.rels";
+
+// Walks a whole part; an XML error in it fails it.
+common::Status drain(XmlPull& xml, const std::function<void()>& onStart) {
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof) return common::Ok();
+    if (tok == XmlToken::kError) return xml.error();
+    if (tok == XmlToken::kStartElement) onStart();
+  }
+}
+
+// The slide ids of `sldIdLst`, in order: of the attributes named `id` the
+// last (in ordinary files the relationship id).
+common::Result<std::vector<std::string>> slideIds(ZipPackage& package) {
+  std::string doc;
+  TRY(package.ReadMember(kPresentation, doc));
+  XmlPull xml(doc);
+  TRY(xml.ExpectRoot("presentation"));
+  std::vector<std::string> ids;
+  TRY(drain(xml, [&] {
+    if (xml.Local() == "sldId" && xml.Depth() == 3) ids.emplace_back(xml.Attr("id"));
+  }));
+  return ids;
+}
+
+common::Result<std::vector<std::pair<std::string, std::string>>> relationships(ZipPackage& package) {
+  std::string doc;
+  TRY(package.ReadMember(kPresentationRels, doc));
+  XmlPull xml(doc);
+  TRY(xml.ExpectRoot("Relationships"));
+  std::vector<std::pair<std::string, std::string>> rels;
+  TRY(drain(xml, [&] {
+    if (xml.Local() == "Relationship" && xml.Depth() == 2) {
+      rels.emplace_back(std::string(xml.Attr("Id")), std::string(xml.Attr("Target")));
+    }
+  }));
+  return rels;
+}
+
+// Appends one slide's text; stops at the slide's end, the end of input or
+// an XML error.
+void slideText(std::string_view doc, std::string& out) {
+  XmlPull xml(doc);
+  bool text = false, cell = false, row = false, table = false, group = false;
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return;
+    std::string_view name = xml.Local();
+    if (tok == XmlToken::kStartElement) {
+      if (name == "t") {
+        auto t = xml.OwnText();
+        if (t.ok() && !t->empty()) {
+          out += *t;
+          out += ' ';
+          text = true;
+        }
+      } else if (name == "tc") {
+        cell = true;
+      } else if (name == "tr") {
+        row = true;
+      } else if (name == "tbl") {
+        table = true;
+      } else if (name == "grpSp") {
+        group = true;
+      }
+    } else if (tok == XmlToken::kEndElement) {
+      if (name == "br") {
+        out += '\n';
+      } else if (name == "sp") {
+        if (group && text) {
+          out += ' ';
+          text = false;
+        }
+      } else if (name == "tc") {
+        if (cell) out += ' ';
+        cell = false;
+      } else if (name == "tr") {
+        if (table && row) {
+          out += '\n';
+          row = false;
+        }
+      } else if (name == "tbl") {
+        table = false;
+      } else if (name == "grpSp") {
+        if (group) out += ' ';
+        group = false;
+      } else if (name == "txBody") {
+        if (!table && !group && text) {
+          out += '\n';
+          text = false;
+        }
+      } else if (name == "sld") {
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+common::Result<std::string> ParsePptx(ZipPackage& package) {
+  std::vector<std::string> ids = TRY(slideIds(package));
+  auto rels = TRY(relationships(package));
+  std::string out;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::string* target = nullptr;
+    for (const auto& [id, t] : rels) {
+      if (id == ids[i]) {
+        target = &t;
+        break;
+      }
+    }
+    if (target != nullptr) {
+      std::string doc;
+      if (package.ReadMember(ResolvePartName("ppt", *target), doc).ok()) slideText(doc, out);
+    }
+    out += "-----Slide_" + std::to_string(i + 1) + "-----\n\n";
+  }
+  return out;
+}
+
+common::Result<std::string> PptxText::ToText(const std::string& path) {
+  auto package = TRY(ZipPackage::Open(path, maxMemberBytes_));
+  return ParsePptx(*package);
+}
+
+}  // namespace fileText

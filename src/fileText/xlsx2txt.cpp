@@ -1,0 +1,237 @@
+#include "fileText/xlsx2txt.h"
+
+#include <charconv>
+#include <vector>
+
+#include "fileText/xml_pull.h"
+
+namespace fileText {
+namespace {
+
+constexpr std::string_view kSharedStrings = "xl/sharedStrings.xml";
+constexpr std::string_view kWorkbook = "xl/workbook.xml";
+constexpr std::string_view kWorkbookRels = "xl/_rels/workbook.xml.rels";
+
+struct SheetInfo {
+  std::string name;
+  std::string relId;
+};
+
+// The text of a string item (`si`, or a cell's `is`), the current start
+// element: every `t` in it, plain or in rich-text runs, entities resolved;
+// phonetic runs (`rPh`) left out.
+common::Result<std::string> stringItem(XmlPull& xml) {
+  std::string out;
+  int level = 1;
+  for (;;) {
+    switch (xml.Next()) {
+      case XmlToken::kStartElement:
+        if (xml.Local() == "t") {
+          out += TRY(xml.OwnText());
+        } else if (xml.Local() == "rPh") {
+          TRY(xml.Skip());
+        } else {
+          ++level;
+        }
+        break;
+      case XmlToken::kEndElement:
+        if (--level == 0) return out;
+        break;
+      case XmlToken::kCharData:
+        break;
+      case XmlToken::kEof:
+      case XmlToken::kError:
+        return xml.error();
+    }
+  }
+}
+
+common::Result<std::vector<std::string>> sharedStrings(ZipPackage& package) {
+  std::vector<std::string> list;
+  auto index = package.Find(kSharedStrings);
+  if (!index) return list;  // a workbook of numbers only has none
+  std::string doc;
+  TRY(package.Read(*index, doc));
+  XmlPull xml(doc);
+  TRY(xml.ExpectRoot("sst"));
+  for (;;) {
+    switch (xml.Next()) {
+      case XmlToken::kStartElement:
+        if (xml.Local() == "si" && xml.Depth() == 2) {
+          list.push_back(TRY(stringItem(xml)));
+        } else {
+          TRY(xml.Skip());
+        }
+        break;
+      case XmlToken::kEndElement:
+        return list;  // the root's end
+      case XmlToken::kCharData:
+        break;
+      case XmlToken::kEof:
+      case XmlToken::kError:
+        return xml.error();
+    }
+  }
+}
+
+common::Result<std::vector<SheetInfo>> workbookSheets(ZipPackage& package) {
+  std::string doc;
+  TRY(package.ReadMember(kWorkbook, doc));
+  XmlPull xml(doc);
+  TRY(xml.ExpectRoot("workbook"));
+  std::vector<SheetInfo> sheets;
+  for (;;) {
+    switch (xml.Next()) {
+      case XmlToken::kStartElement:
+        if (xml.Local() == "sheet" && xml.Depth() == 3) {
+          SheetInfo info;
+          info.name = xml.Attr("name");
+          info.relId = xml.Attr("id");
+          sheets.push_back(std::move(info));
+        } else if (!(xml.Local() == "sheets" && xml.Depth() == 2)) {
+          TRY(xml.Skip());
+        }
+        break;
+      case XmlToken::kEndElement:
+        if (xml.Depth() == 0) return sheets;
+        break;
+      case XmlToken::kCharData:
+        break;
+      case XmlToken::kEof:
+      case XmlToken::kError:
+        return xml.error();
+    }
+  }
+}
+
+// Relationship id to target of the workbook's relationships; empty when the
+// part is missing or broken (sheets then go by position).
+std::vector<std::pair<std::string, std::string>> workbookRelationships(ZipPackage& package) {
+  std::vector<std::pair<std::string, std::string>> rels;
+  std::string doc;
+  if (!package.ReadMember(kWorkbookRels, doc).ok()) return rels;
+  XmlPull xml(doc);
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return rels;
+    if (tok == XmlToken::kStartElement && xml.Local() == "Relationship") {
+      rels.emplace_back(std::string(xml.Attr("Id")), std::string(xml.Attr("Target")));
+    }
+  }
+}
+
+std::string sharedString(const std::vector<std::string>& list, std::string_view index) {
+  if (index.empty()) return std::string();
+  // A decimal integer with an optional sign; anything else reads as 0.
+  std::string_view digits = index;
+  bool negative = false;
+  if (digits.front() == '+' || digits.front() == '-') {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  std::uint64_t n = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec == std::errc::result_out_of_range) return std::string();  // beyond any table
+  if (ec != std::errc() || end != digits.data() + digits.size()) n = 0;
+  if (negative && n != 0) return std::string();
+  return n < list.size() ? list[static_cast<std::size_t>(n)] : std::string();
+}
+
+// Appends the rows of one worksheet. A row is written only once it has been
+// read whole; an XML error ends the sheet there. Fails only when the text
+// grows beyond the cap.
+common::Status sheetRows(std::string_view doc, const std::vector<std::string>& shared, std::string& out) {
+  XmlPull xml(doc);
+  if (!xml.ExpectRoot("worksheet").ok()) return common::Ok();
+  std::string row;
+  int rowDepth = 0;
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return common::Ok();
+    if (tok == XmlToken::kEndElement) {
+      if (rowDepth != 0 && xml.Depth() == rowDepth - 1) {
+        out += row;
+        out += '\n';
+        rowDepth = 0;
+      }
+      continue;
+    }
+    if (tok != XmlToken::kStartElement) continue;
+    std::string_view name = xml.Local();
+    if (xml.Depth() == 2 && name == "sheetData") continue;
+    if (xml.Depth() == 3 && name == "row") {
+      row.clear();
+      rowDepth = 3;
+      continue;
+    }
+    if (rowDepth == 0 || xml.Depth() != 4 || name != "c") {
+      if (!xml.Skip().ok()) return common::Ok();
+      continue;
+    }
+    // A cell: its type, its value and an inline string.
+    std::string type(xml.Attr("t"));
+    std::string value, inlineText;
+    bool broken = false;
+    for (bool inCell = true; inCell && !broken;) {
+      switch (xml.Next()) {
+        case XmlToken::kStartElement:
+          if (xml.Local() == "v") {
+            auto v = xml.OwnText();
+            if (!v.ok()) broken = true; else value = std::move(*v);
+          } else if (xml.Local() == "is") {
+            auto t = stringItem(xml);
+            if (!t.ok()) broken = true; else inlineText = std::move(*t);
+          } else if (!xml.Skip().ok()) {
+            broken = true;
+          }
+          break;
+        case XmlToken::kEndElement:
+          inCell = false;
+          break;
+        case XmlToken::kCharData:
+          break;
+        case XmlToken::kEof:
+        case XmlToken::kError:
+          broken = true;
+          break;
+      }
+    }
+    if (broken) return common::Ok();
+    std::string text = type == "s" ? sharedString(shared, value) : value.empty() ? inlineText : value;
+    if (!text.empty()) {
+      TRY(CheckPackageText(out, row.size() + text.size() + 1));
+      row += text;
+      row += ' ';
+    }
+  }
+}
+
+}  // namespace
+
+common::Result<std::string> ParseXlsx(ZipPackage& package) {
+  std::vector<std::string> shared = TRY(sharedStrings(package));
+  std::vector<SheetInfo> sheets = TRY(workbookSheets(package));
+  auto rels = workbookRelationships(package);
+  std::string out;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    std::string member = "xl/worksheets/sheet" + number + ".xml";
+    for (const auto& [id, target] : rels) {
+      if (!sheets[i].relId.empty() && id == sheets[i].relId) {
+        member = ResolvePartName("xl", target);
+        break;
+      }
+    }
+    std::string doc;
+    if (package.ReadMember(member, doc).ok()) TRY(sheetRows(doc, shared, out));
+    out += "-----page" + number + "-----" + sheets[i].name + "-----\n\n";
+  }
+  return out;
+}
+
+common::Result<std::string> XlsxText::ToText(const std::string& path) {
+  auto package = TRY(ZipPackage::Open(path, maxMemberBytes_));
+  return ParseXlsx(*package);
+}
+
+}  // namespace fileText

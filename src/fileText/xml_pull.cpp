@@ -1,0 +1,250 @@
+#include "fileText/xml_pull.h"
+
+#include <expat.h>
+
+#include <algorithm>
+
+#include "common/limits.h"
+
+namespace fileText {
+
+// Expat copies what it is given into its own buffer: parts go in in slices,
+// so that the copy stays small (and within expat's int lengths).
+constexpr std::size_t kFeedSlice = 256u << 10;
+
+// Events queued before expat is suspended: resuming costs more than a few
+// queued events.
+constexpr std::size_t kEventBatch = 64;
+
+struct XmlPull::Parser {
+  XML_Parser p;
+
+  static XmlPull* self(void* user) { return static_cast<XmlPull*>(user); }
+
+  // Hands control back to Next once a few events are queued, so that expat
+  // runs only a little ahead of the caller.
+  static void suspend(XmlPull* x) {
+    if (x->count_ < kEventBatch) return;
+    XML_ParsingStatus st;
+    XML_GetParsingStatus(x->parser_->p, &st);
+    if (st.parsing == XML_PARSING) XML_StopParser(x->parser_->p, XML_TRUE);
+  }
+
+  static void onStart(void* user, const XML_Char* name, const XML_Char** atts) {
+    XmlPull* x = self(user);
+    if (++x->nesting_ > common::limits::kMaxXmlNesting) {
+      if (!x->tooDeep_) {
+        x->tooDeep_ = true;
+        XML_StopParser(x->parser_->p, XML_FALSE);
+      }
+      return;
+    }
+    Event& e = x->push(XmlToken::kStartElement);
+    e.name.assign(name);
+    std::size_t n = 0;
+    for (const XML_Char** a = atts; a[0] != nullptr && a[1] != nullptr; a += 2) {
+      if (n == e.attrs.size()) e.attrs.emplace_back();
+      e.attrs[n].first.assign(a[0]);
+      e.attrs[n].second.assign(a[1]);
+      ++n;
+    }
+    e.attrs.resize(n);
+    XML_Parser p = x->parser_->p;
+    e.offset = static_cast<long long>(XML_GetCurrentByteIndex(p)) + XML_GetCurrentByteCount(p);
+    suspend(x);
+  }
+
+  static void onEnd(void* user, const XML_Char* name) {
+    XmlPull* x = self(user);
+    if (x->tooDeep_) return;
+    --x->nesting_;
+    Event& e = x->push(XmlToken::kEndElement);
+    e.name.assign(name);
+    e.offset = static_cast<long long>(XML_GetCurrentByteIndex(x->parser_->p));
+    suspend(x);
+  }
+
+  static void onText(void* user, const XML_Char* s, int len) {
+    XmlPull* x = self(user);
+    if (x->tooDeep_) return;
+    if (x->count_ > x->head_ && x->queue_[x->count_ - 1].kind == XmlToken::kCharData) {
+      x->queue_[x->count_ - 1].text.append(s, static_cast<std::size_t>(len));
+    } else {
+      x->push(XmlToken::kCharData).text.assign(s, static_cast<std::size_t>(len));
+    }
+    suspend(x);
+  }
+};
+
+std::string_view LocalName(std::string_view qualified) {
+  std::size_t colon = qualified.rfind(':');
+  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+XmlPull::XmlPull(std::string_view doc) : doc_(doc), parser_(new Parser{XML_ParserCreate(nullptr)}) {
+  XML_Parser p = parser_->p;
+  if (p == nullptr) {
+    done_ = true;
+    push(XmlToken::kError).text = "XML parser could not be created";
+    return;
+  }
+  XML_SetUserData(p, this);
+  XML_SetElementHandler(p, &Parser::onStart, &Parser::onEnd);
+  XML_SetCharacterDataHandler(p, &Parser::onText);
+  // No external entity handler and no parameter entities: nothing outside
+  // the part is ever read.
+  XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+#ifdef XML_DTD
+  XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, common::limits::kMaxXmlEntityAmplification);
+  XML_SetBillionLaughsAttackProtectionActivationThreshold(p, common::limits::kXmlEntityAmplificationThreshold);
+#endif
+}
+
+XmlPull::~XmlPull() {
+  if (parser_->p != nullptr) XML_ParserFree(parser_->p);
+  delete parser_;
+}
+
+XmlPull::Event& XmlPull::push(XmlToken kind) {
+  if (count_ == queue_.size()) queue_.emplace_back();
+  Event& e = queue_[count_++];
+  e.kind = kind;
+  e.text.clear();
+  return e;
+}
+
+// Runs expat until it hands back an event, finishes or fails.
+void XmlPull::feed() {
+  XML_Parser p = parser_->p;
+  if (status_ == XML_STATUS_SUSPENDED) {
+    status_ = XML_ResumeParser(p);
+  } else {
+    std::size_t n = std::min(doc_.size() - fed_, kFeedSlice);
+    bool last = fed_ + n == doc_.size();
+    status_ = XML_Parse(p, doc_.data() + fed_, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
+    fed_ += n;
+  }
+  if (status_ == XML_STATUS_ERROR) {
+    done_ = true;
+    Event& e = push(XmlToken::kError);
+    if (tooDeep_) {
+      e.text = errXmlTooDeep.text;
+    } else {
+      e.text = "XML syntax error on line " + std::to_string(XML_GetCurrentLineNumber(p)) + ": " +
+               XML_ErrorString(XML_GetErrorCode(p));
+    }
+  } else if (status_ == XML_STATUS_OK && fed_ == doc_.size()) {
+    done_ = true;
+    push(XmlToken::kEof);
+  }
+}
+
+XmlToken XmlPull::Next() {
+  if (failed_) return kind_;
+  while (head_ == count_) {
+    head_ = count_ = 0;
+    if (done_) {  // only after an Eof or error event, which ends the walk
+      failed_ = true;
+      return kind_ = XmlToken::kError;
+    }
+    feed();
+  }
+  Event& e = queue_[head_++];
+  if (head_ == count_) head_ = count_ = 0;
+  kind_ = e.kind;
+  switch (e.kind) {
+    case XmlToken::kStartElement:
+      ++depth_;
+      name_.swap(e.name);
+      attrs_.swap(e.attrs);
+      offset_ = e.offset;
+      break;
+    case XmlToken::kEndElement:
+      --depth_;
+      name_.swap(e.name);
+      offset_ = e.offset;
+      break;
+    case XmlToken::kCharData:
+      text_.swap(e.text);
+      break;
+    case XmlToken::kEof:
+      failed_ = true;
+      error_ = common::Error(errXmlEof);
+      break;
+    case XmlToken::kError:
+      failed_ = true;
+      error_ = e.text == errXmlTooDeep.text ? common::Error(errXmlTooDeep) : common::Error(e.text, errXmlSyntax);
+      break;
+  }
+  return kind_;
+}
+
+std::string_view XmlPull::Attr(std::string_view local) const {
+  std::string_view found;
+  for (const Attribute& a : attrs_) {
+    if (LocalName(a.first) == local) found = a.second;
+  }
+  return found;
+}
+
+common::Result<std::string> XmlPull::OwnText() {
+  std::string out;
+  int level = 1;
+  for (;;) {
+    switch (Next()) {
+      case XmlToken::kStartElement:
+        ++level;
+        break;
+      case XmlToken::kEndElement:
+        if (--level == 0) return out;
+        break;
+      case XmlToken::kCharData:
+        if (level == 1) out += text_;
+        break;
+      case XmlToken::kEof:
+      case XmlToken::kError:
+        return error_;
+    }
+  }
+}
+
+common::Status XmlPull::Skip() {
+  int level = 1;
+  for (;;) {
+    switch (Next()) {
+      case XmlToken::kStartElement:
+        ++level;
+        break;
+      case XmlToken::kEndElement:
+        if (--level == 0) return common::Ok();
+        break;
+      case XmlToken::kCharData:
+        break;
+      case XmlToken::kEof:
+      case XmlToken::kError:
+        return error_;
+    }
+  }
+}
+
+common::Status XmlPull::ExpectRoot(std::string_view root) {
+  for (;;) {
+    XmlToken tok = Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return error_;
+    if (tok == XmlToken::kStartElement) break;
+  }
+  if (Local() != root) {
+    return common::Error("expected element type <" + std::string(root) + "> but have <" + std::string(Local()) + ">");
+  }
+  return common::Ok();
+}
+
+common::Result<std::string_view> XmlPull::InnerXml() {
+  long long begin = offset_;
+  TRY(Skip());
+  long long end = offset_;
+  if (begin < 0 || end < begin || static_cast<unsigned long long>(end) > doc_.size()) return std::string_view();
+  return doc_.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+}  // namespace fileText

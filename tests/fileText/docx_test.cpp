@@ -1,0 +1,137 @@
+// DocxText on Word and OpenDocument bodies built in the test.
+#include <gtest/gtest.h>
+
+#include "fileText/docx2txt.h"
+#include "package_fixture.h"
+
+namespace fileText {
+namespace {
+
+using testing::ConvertMembers;
+
+constexpr std::uint64_t kCap = 1 << 20;
+
+std::string word(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+         body + "</w:body></w:document>";
+}
+
+std::string odt(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:text>" +
+         body + "</office:text></office:body></office:document-content>";
+}
+
+common::Result<std::string> docx(const std::string& documentXml) {
+  DocxText reader(".docx", kCap);
+  return ConvertMembers(reader, {{"word/document.xml", documentXml}});
+}
+
+common::Result<std::string> odtText(const std::string& contentXml) {
+  DocxText reader(".odt", kCap);
+  return ConvertMembers(reader, {{"mimetype", "application/vnd.oasis.opendocument.text", false}, {"content.xml", contentXml}},
+                        "doc.odt");
+}
+
+struct Case {
+  const char* label;
+  std::string xml;
+  std::string want;
+};
+
+TEST(DocxTest, WordBodies) {
+  const std::string cell = "<w:tc><w:p><w:r><w:t>%</w:t></w:r></w:p></w:tc>";
+  auto cellOf = [&](const char* w) {
+    std::string c = cell;
+    c.replace(c.find('%'), 1, w);
+    return c;
+  };
+  const Case cases[] = {
+      {"runs", "<w:p><w:r><w:t>Hel</w:t></w:r><w:r><w:t>lo</w:t></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>"
+               "<w:r><w:t>world</w:t></w:r></w:p>",
+       "Hello world\n"},
+      {"table", "<w:tbl><w:tr>" + cellOf("a") + cellOf("b") + "</w:tr><w:tr>" + cellOf("c") + cellOf("d") + "</w:tr></w:tbl>",
+       "a\n b\n \nc\n d\n \n\n"},
+      {"page reference", "<w:p><w:r><w:t>Intro</w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                         "<w:r><w:instrText xml:space=\"preserve\"> PAGEREF _Toc1 \\h </w:instrText></w:r>"
+                         "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>3</w:t></w:r>"
+                         "<w:r><w:instrText>HYPERLINK x</w:instrText></w:r></w:p>",
+       "Intro ...... 3\n"},
+      {"tabs and breaks", "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr>"
+                          "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:cr/><w:t>d</w:t></w:r></w:p>",
+       "a\tb\nc\nd\n"},
+      {"entities", "<w:p><w:r><w:t>x &amp; y &lt;z&gt; &#x4E2D;</w:t></w:r></w:p>", "x & y <z> 中\n"},
+      {"text box", "<w:p><w:r><w:t>before</w:t></w:r><w:r><w:pict><v:shape><v:textbox><w:txbxContent><w:p><w:r>"
+                   "<w:t>fallback</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>"
+                   "<w:p><w:r><mc:AlternateContent><mc:Choice><w:drawing><wps:txbx><w:txbxContent><w:p><w:r>"
+                   "<w:t>boxed</w:t></w:r></w:p></w:txbxContent></wps:txbx></w:drawing></mc:Choice></mc:AlternateContent>"
+                   "</w:r></w:p>",
+       "before\nboxed\n\n\n"},
+      {"broken after the body start keeps the text", "<w:p><w:r><w:t>kept</w:t></w:r></w:p><w:p><w:r><w:t>cut",
+       "kept\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string xml = word(c.xml);
+    if (std::string(c.label).find("broken") != std::string::npos) xml = xml.substr(0, xml.find("cut") + 3);
+    auto text = docx(xml);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want);
+  }
+}
+
+TEST(DocxTest, OpenDocumentBodies) {
+  const Case cases[] = {
+      {"tab inside", "<text:p>abcdefghij<text:tab/>b</text:p>", "abcdefghij\t\t\tb\n"},
+      {"leading tab kept", "<text:p><text:tab/>x</text:p>", "\t\t\tx\n"},
+      {"entities decoded", "<text:p>a &amp; b &gt; c</text:p>", "a & b > c\n"},
+      {"heading with spans", "<text:h text:outline-level=\"1\"><text:span>Head</text:span>ing</text:h>", "Heading\n"},
+      {"empty paragraph writes nothing", "<text:p/><text:p></text:p><text:p>x</text:p>", "x\n"},
+      {"spaces", "<text:p>a<text:s text:c=\"3\"/>b<text:s/>c<text:s text:c=\"x\"/>d<text:s text:c=\"0\"/>e</text:p>",
+       "a   b c d e\n"},
+      {"line break", "<text:p>one<text:line-break/>two</text:p>", "one\ntwo\n"},
+      {"note and link text", "<text:p>see<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>"
+                             "body</text:p></text:note-body></text:note> <text:a>link</text:a></text:p>",
+       "see1body link\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto text = odtText(odt(c.xml));
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want);
+  }
+  auto huge = odtText(odt("<text:p>a<text:s text:c=\"99999999999999999999999\"/>b</text:p>"));
+  ASSERT_TRUE(huge.ok());
+  EXPECT_EQ(*huge, "a" + std::string(1024, ' ') + "b\n");
+}
+
+TEST(DocxTest, Failures) {
+  DocxText reader(".docx", kCap);
+  auto missing = ConvertMembers(reader, {{"content.xml", odt("<text:p>x</text:p>")}});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().Text(), "not find file of word/document.xml");
+
+  auto noBody = docx("<w:document><w:p/></w:document>");
+  ASSERT_FALSE(noBody.ok());
+  EXPECT_EQ(noBody.error().Text(), "EOF");
+
+  auto broken = docx("<w:document><w:bo");
+  ASSERT_FALSE(broken.ok());
+  EXPECT_NE(broken.error().Text().find("XML syntax error"), std::string::npos);
+
+  // A member over the cap fails the conversion, never filling memory.
+  DocxText small(".docx", 1000);
+  auto bomb = ConvertMembers(small, {{"word/document.xml", word("<w:p><w:r><w:t>" + std::string(5000, 'x') + "</w:t></w:r></w:p>")}});
+  ASSERT_FALSE(bomb.ok());
+  EXPECT_TRUE(common::Is(bomb.error(), errZipMemberTooLarge));
+
+  TempDir dir;
+  auto notZip = DocxText(".docx", kCap).ToText(dir.Write("x.docx", "plain"));
+  ASSERT_FALSE(notZip.ok());
+  EXPECT_TRUE(common::Is(notZip.error(), errZipNotValid));
+}
+
+}  // namespace
+}  // namespace fileText

@@ -1,0 +1,105 @@
+// The package readers through the dispatcher on the committed fixtures:
+// word sequences against the peer outputs committed beside them, exact
+// output of the hand-built ones, sniffing by extension family, and the
+// hostile packages.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "fileText/file_text.h"
+#include "package_fixture.h"
+#include "support/word_sequence.h"
+
+namespace fileText {
+namespace {
+
+using testing::PackageFixture;
+
+Conversion convert(const std::string& path, std::int64_t maxSize = 209715200) {
+  config::BaseConfig cfg;
+  cfg.MaxSizeOfFileText = maxSize;
+  return CheckAndToString(path, cfg);
+}
+
+TEST(PackageOracleTest, WordsMatchLibreOfficeAndPdftotext) {
+  struct Case {
+    const char* fixture;
+    const char* peer;
+  } cases[] = {
+      {"lo_sample.docx", "lo_sample.docx.peer.txt"},  // soffice --convert-to txt
+      {"lo_sample.odt", "lo_sample.odt.peer.txt"},
+      {"lo_sample.xlsx", "lo_sample.xlsx.peer.csv"},    // soffice --convert-to csv (first sheet)
+      {"lo_sample.pptx", "lo_sample.pptx.peer.txt"},    // pdftotext of soffice's PDF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Conversion ours = convert(PackageFixture(c.fixture));
+    ASSERT_EQ(ours.code, kCodeOk) << ours.error.Text();
+    std::string peer = ReadFile(PackageFixture(c.peer));
+    ASSERT_FALSE(Words(peer).empty());
+    ExpectSameWords(ours.text, peer);
+  }
+}
+
+TEST(PackageOracleTest, HandBuiltPackagesExactly) {
+  struct Case {
+    const char* fixture;
+    const char* want;
+  } cases[] = {
+      {"sample.ofd",
+       "Title: Sales\nAuthor: Li Lei\nDate: 2024-05-01\n\n----------Page0----------\n\n    Quarterly report\n"
+       "    Fish & chips sold well\n\n\n    After the picture\n\n----------Page1----------\n\n    Second page text\n\n"},
+      {"sample.emmx", "Project plan \n\rDesign the & build \n\rShip it "},
+      {"sample.xmind", "\n\rCentral idea \n\rBranch one \n\rBranch two Sheet 1 "},
+      {"sample.gmind", "\n\rTrip \n\rTickets \n\rHotel \n\rPay "},
+      {"traversal.docx", "safe\n"},
+      {"docx_fields.docx", "Introduction ...... 2\nIntroduction\nName\tValue\nnext line\na\n b\n \nc\n d\n \n\nAfter the table.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Conversion ours = convert(PackageFixture(c.fixture));
+    ASSERT_EQ(ours.code, kCodeOk) << ours.error.Text();
+    EXPECT_EQ(ours.text, c.want);
+  }
+  EXPECT_FALSE(std::filesystem::exists("/tmp/vostrel-escape.xml"));
+}
+
+TEST(PackageOracleTest, ExtensionsAndSniffing) {
+  TempDir dir;
+  const std::string docx = ReadFile(PackageFixture("lo_sample.docx"));
+  const std::string xlsx = ReadFile(PackageFixture("lo_sample.xlsx"));
+  const std::string pptx = ReadFile(PackageFixture("lo_sample.pptx"));
+  struct Case {
+    const char* name;
+    const std::string& bytes;
+    const char* word;
+  } cases[] = {
+      {"a.docx", docx, "plain words"}, {"a.docm", docx, "plain words"}, {"a.dotm", docx, "plain words"},
+      {"a.doc", docx, "plain words"},  {"a.wps", docx, "plain words"},  {"a.xlsx", xlsx, "apples"},
+      {"a.xlsm", xlsx, "apples"},      {"a.xltm", xlsx, "apples"},      {"a.xls", xlsx, "apples"},
+      {"a.et", xlsx, "apples"},        {"a.pptx", pptx, "Opening"},     {"a.pptm", pptx, "Opening"},
+      {"a.potm", pptx, "Opening"},     {"a.ppsm", pptx, "Opening"},     {"a.ppt", pptx, "Opening"},
+      {"A.DOCX", docx, "plain words"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Conversion ours = convert(dir.Write(c.name, c.bytes));
+    ASSERT_EQ(ours.code, kCodeOk) << ours.error.Text();
+    EXPECT_NE(ours.text.find(c.word), std::string::npos);
+  }
+  // A package of another family converts with the reader its extension
+  // names, which finds none of its parts.
+  Conversion wrong = convert(dir.Write("b.xlsx", docx));
+  EXPECT_EQ(wrong.code, kCodeReaderFailed);
+  EXPECT_EQ(wrong.error.Text(), "not find file of xl/workbook.xml");
+}
+
+TEST(PackageOracleTest, BombEndsWithCodeOne) {
+  // 16 MiB of zeros in a 16 KiB member, over a 4 MiB maximum.
+  Conversion bomb = convert(PackageFixture("bomb.docx"), 4 << 20);
+  EXPECT_EQ(bomb.code, kCodeReaderFailed);
+  EXPECT_EQ(bomb.error.Text(), "zip: member word/document.xml is larger than the maximum of 4194304 bytes");
+}
+
+}  // namespace
+}  // namespace fileText

@@ -1,0 +1,105 @@
+// PptxText on decks built in the test.
+#include <gtest/gtest.h>
+
+#include "fileText/pptx2txt.h"
+#include "package_fixture.h"
+
+namespace fileText {
+namespace {
+
+using testing::ConvertMembers;
+using testing::ZipMember;
+
+constexpr std::uint64_t kCap = 1 << 20;
+
+std::string presentation(int slides) {
+  std::string ids;
+  for (int i = 1; i <= slides; ++i) {
+    ids += "<p:sldId id=\"" + std::to_string(255 + i) + "\" r:id=\"rId" + std::to_string(i) + "\"/>";
+  }
+  return "<p:presentation xmlns:p=\"urn:p\" xmlns:r=\"urn:r\"><p:sldIdLst>" + ids + "</p:sldIdLst></p:presentation>";
+}
+
+std::string rels(const std::vector<std::string>& targets) {
+  std::string out = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    out += "<Relationship Id=\"rId" + std::to_string(i + 1) + "\" Target=\"" + targets[i] + "\"/>";
+  }
+  return out + "</Relationships>";
+}
+
+std::string slide(const std::string& shapes) {
+  return "<p:sld xmlns:p=\"urn:p\" xmlns:a=\"urn:a\"><p:cSld><p:spTree>" + shapes + "</p:spTree></p:cSld></p:sld>";
+}
+
+std::string shape(const std::string& paragraphs) { return "<p:sp><p:txBody>" + paragraphs + "</p:txBody></p:sp>"; }
+std::string run(const std::string& t) { return "<a:r><a:t>" + t + "</a:t></a:r>"; }
+
+common::Result<std::string> pptx(std::vector<ZipMember> members) {
+  PptxText reader(kCap);
+  return ConvertMembers(reader, members);
+}
+
+TEST(PptxTest, WorkedExampleAndMarkers) {
+  auto text = pptx({{"ppt/presentation.xml", presentation(2)},
+                    {"ppt/_rels/presentation.xml.rels", rels({"slides/slide1.xml", "slides/slide2.xml"})},
+                    {"ppt/slides/slide1.xml", slide(shape("<a:p>" + run("Hello") + run("World") + "</a:p>"))},
+                    {"ppt/slides/slide2.xml", slide("")}});
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "Hello World \n-----Slide_1-----\n\n-----Slide_2-----\n\n");
+}
+
+TEST(PptxTest, Slides) {
+  const std::string cell = "<a:tc><a:txBody><a:p>%</a:p></a:txBody></a:tc>";
+  auto cellOf = [&](const std::string& w) {
+    std::string c = cell;
+    c.replace(c.find('%'), 1, run(w));
+    return c;
+  };
+  struct Case {
+    const char* label;
+    std::string shapes;
+    std::string want;
+  } cases[] = {
+      {"line break", shape("<a:p>" + run("one") + "<a:br/>" + run("two") + "</a:p>"), "one \ntwo \n"},
+      {"paragraphs of one body run on", shape("<a:p>" + run("a") + "</a:p><a:p>" + run("b") + "</a:p>") + shape("<a:p>" + run("c") + "</a:p>"),
+       "a b \nc \n"},
+      {"table", "<p:graphicFrame><a:graphic><a:graphicData><a:tbl><a:tr>" + cellOf("n") + cellOf("s") + "</a:tr><a:tr>" +
+                    cellOf("e") + cellOf("w") + "</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>",
+       "n  s  \ne  w  \n"},
+      {"group", "<p:grpSp>" + shape("<a:p>" + run("left") + "</a:p>") + shape("<a:p>" + run("right") + "</a:p>") + "</p:grpSp>",
+       "left  right   "},
+      {"empty run", shape("<a:p>" + run("") + "<a:r><a:t/></a:r></a:p>"), ""},
+      {"entities", shape("<a:p>" + run("fish &amp; chips") + "</a:p>"), "fish & chips \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto text = pptx({{"ppt/presentation.xml", presentation(1)},
+                      {"ppt/_rels/presentation.xml.rels", rels({"slides/slide1.xml"})},
+                      {"ppt/slides/slide1.xml", slide(c.shapes)}});
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want + "-----Slide_1-----\n\n");
+  }
+}
+
+TEST(PptxTest, TargetsAndBrokenSlides) {
+  const std::string body = slide(shape("<a:p>" + run("x") + "</a:p>"));
+  auto text = pptx({{"ppt/presentation.xml", presentation(4)},
+                    // rId4 is missing; slide 2 is package-absolute; slide 3 breaks off.
+                    {"ppt/_rels/presentation.xml.rels", rels({"slides/slide1.xml", "/ppt/slides/slide2.xml", "slides/slide3.xml"})},
+                    {"ppt/slides/slide1.xml", body},
+                    {"ppt/slides/slide2.xml", slide(shape("<a:p>" + run("absolute") + "</a:p>"))},
+                    {"ppt/slides/slide3.xml", body.substr(0, body.find("</a:t>"))}});
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "x \n-----Slide_1-----\n\nabsolute \n-----Slide_2-----\n\n-----Slide_3-----\n\n-----Slide_4-----\n\n");
+
+  auto noRels = pptx({{"ppt/presentation.xml", presentation(1)}});
+  ASSERT_FALSE(noRels.ok());
+  EXPECT_EQ(noRels.error().Text(), "not find file of ppt/_rels/presentation.xml.rels");
+  auto wrongRoot = pptx({{"ppt/presentation.xml", "<p:other xmlns:p=\"urn:p\"/>"}, {"ppt/_rels/presentation.xml.rels", rels({})}});
+  ASSERT_FALSE(wrongRoot.ok());
+  EXPECT_EQ(wrongRoot.error().Text(), "expected element type <presentation> but have <other>");
+}
+
+}  // namespace
+}  // namespace fileText
