@@ -41,4 +41,10 @@ inline constexpr int kMaxPropertyVariantNesting = 32;
 // otherwise be read again and again.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
+// Memory of the operations and operands of one parsed PDF content stream
+// (they live in an arena of their own, apart from the document's): "0 "
+// makes some 30 bytes of objects, so a large stream of bare numbers would
+// otherwise take many times its size.
+inline constexpr std::uint64_t kMaxContentStreamMemory = 1ull << 30;
+
 }  // namespace common::limits

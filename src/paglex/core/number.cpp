@@ -58,6 +58,21 @@ struct numberScan {
 
 }  // namespace
 
+ScannedNumber ScanNumber(std::string_view text) {
+  numberScan scan;
+  bool ended = false;
+  ScannedNumber out;
+  out.length = scan.Scan(text, ended);
+  out.isFloat = scan.isFloat;
+  std::string_view digits = text.substr(0, out.length);
+  if (out.isFloat) {
+    out.real = toFloat(digits);
+  } else {
+    out.integer = toInteger(digits);
+  }
+  return out;
+}
+
 common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) {
   numberScan scan;
   std::string longText;  // only for a number that crosses a buffer refill

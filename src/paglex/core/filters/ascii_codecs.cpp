@@ -4,21 +4,10 @@
 #include <string>
 
 #include "common/utf.h"
+#include "paglex/core/byte_class.h"
 
 namespace paglex::core {
 namespace {
-
-// The PDF white-space bytes: NUL, TAB, LF, FF, CR, space.
-bool isPdfWhiteSpace(std::uint8_t c) {
-  return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-int hexValue(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Writes the first `count` bytes of a big-endian 32-bit value.
 void putGroup(ByteBuffer& out, std::uint32_t v, int count) {
@@ -47,7 +36,7 @@ common::Result<ByteBuffer> AsciiHexDecode(common::Bytes in, std::uint64_t maxOut
   out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxOut, in.size() / 2 + 1)));
   int high = -1;
   for (std::uint8_t c : in) {
-    if (isPdfWhiteSpace(c)) continue;
+    if (IsWhiteSpace(c)) continue;
     if (c == '>') {
       if (high >= 0) {
         if (out.size() >= maxOut) return errDecodedTooLarge;
@@ -55,7 +44,7 @@ common::Result<ByteBuffer> AsciiHexDecode(common::Bytes in, std::uint64_t maxOut
       }
       return out;
     }
-    int v = hexValue(c);
+    int v = HexValue(c);
     if (v < 0) return invalidHexCharacter(c);
     if (high < 0) {
       high = v;
@@ -76,7 +65,7 @@ common::Result<ByteBuffer> Ascii85Decode(common::Bytes in, std::uint64_t maxOut)
   std::size_t i = 0;
   while (i < in.size()) {
     std::uint8_t c = in[i++];
-    if (isPdfWhiteSpace(c)) continue;
+    if (IsWhiteSpace(c)) continue;
     if (c == '~') {
       if (i < in.size() && in[i] == '>') {
         break;
