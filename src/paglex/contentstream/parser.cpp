@@ -13,7 +13,9 @@ ContentStreamParser::ContentStreamParser(std::string_view content)
     : ownArena_(std::make_unique<core::PdfArena>()),
       arena_(ownArena_.get()),
       tok_(content, arena_, &work_),
-      memoryLimit_(common::limits::kMaxContentStreamMemory) {}
+      memoryLimit_(common::limits::kMaxContentStreamMemory) {
+  tok_.SetMemoryLimit(memoryLimit_);
+}
 
 std::unique_ptr<ContentStreamParser> NewContentStreamParser(std::string_view content) {
   return std::make_unique<ContentStreamParser>(content);

@@ -17,8 +17,6 @@
 
 namespace paglex::contentstream {
 
-inline const common::ErrorId errContentStreamMemory{"content stream operations exceed the memory limit"};
-
 struct ContentStreamOperation {
   std::span<core::PdfObject* const> Params;  // the operands in order
   std::string_view Operand;                  // the operator's name ("Tj")
@@ -70,7 +68,10 @@ class ContentStreamParser {
 
   // Parse fails with errContentStreamMemory once its operations take more
   // (common::limits::kMaxContentStreamMemory by default).
-  void SetMemoryLimit(std::uint64_t bytes) { memoryLimit_ = bytes; }
+  void SetMemoryLimit(std::uint64_t bytes) {
+    memoryLimit_ = bytes;
+    tok_.SetMemoryLimit(bytes);
+  }
 
  private:
   std::span<core::PdfObject* const> takeParams();

@@ -61,6 +61,11 @@ common::Result<token> tokenizer::parseObject() {
   for (;;) {
     PdfObject* value = nullptr;
     if (!w.frames.empty()) {
+      // One array or dictionary may hold most of the content.
+      if (arena_ != nullptr &&
+          arena_->BytesAllocated() + w.elements.capacity() * sizeof(PdfObject*) > memoryLimit_) {
+        return errContentStreamMemory;
+      }
       tokenWorkspace::frame& f = w.frames.back();
       if (f.isArray) {
         skipComments();
@@ -254,6 +259,10 @@ common::Status tokenizer::parseString() {
   const std::size_t n = text_.size();
   std::uint64_t depth = 1;
   for (;;) {
+    if (pos_ >= n) {
+      pos_ = n + 1;  // the appended line feed joins the string, then the data end
+      return core::errEOF;
+    }
     std::size_t i = pos_;
     while (i < n && text_[i] != '\\' && text_[i] != '(' && text_[i] != ')') ++i;
     out.append(text_.substr(pos_, i - pos_));

@@ -18,6 +18,7 @@
 namespace paglex::contentstream {
 
 inline const common::ErrorId errInvalidOperand{"invalid operand"};
+inline const common::ErrorId errContentStreamMemory{"content stream operations exceed the memory limit"};
 
 // One read: a data object or an operator token.
 struct token {
@@ -48,6 +49,9 @@ class tokenizer {
       : text_(text), arena_(arena), work_(work) {}
 
   void SetArena(core::PdfArena* arena) { arena_ = arena; }
+  // parseObject fails with errContentStreamMemory once the arena and the
+  // open arrays' elements take more than this.
+  void SetMemoryLimit(std::uint64_t bytes) { memoryLimit_ = bytes; }
 
   // One data object or operator token. The end of the data (inside an
   // object too) is errEOF.
@@ -88,6 +92,7 @@ class tokenizer {
   std::size_t pos_ = 0;  // up to text_.size() + 1
   core::PdfArena* arena_;
   tokenWorkspace* work_;
+  std::uint64_t memoryLimit_ = UINT64_MAX;
 };
 
 }  // namespace paglex::contentstream

@@ -78,6 +78,7 @@ TEST(ContentStreamParser, OperationsTable) {
       {"q <414", "q", ""},
       {"q <</Anull", "q", ""},
       {"q (\\1", "q", ""},
+      {"q (a\\", "q", ""},
       // Errors come with the operations before them.
       {") Tj", "", "invalid operand"},
       {"q 1 ] x", "q", "invalid operand"},
@@ -152,6 +153,17 @@ TEST(ContentStreamParser, MemoryLimit) {
   EXPECT_TRUE(common::Is(st.error(), errContentStreamMemory));
   EXPECT_GT(ops.size(), 0u);
   EXPECT_LT(ops.size(), 20000u);
+
+  // Inside a single array too.
+  std::string array = "q [";
+  for (int i = 0; i < 20000; ++i) array += "0 ";
+  array += "] x";
+  ContentStreamParser arrayParser(array);
+  arrayParser.SetMemoryLimit(64 * 1024);
+  st = arrayParser.Parse(ops);
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(common::Is(st.error(), errContentStreamMemory));
+  EXPECT_EQ(testing::Describe(ops), "q");
 }
 
 TEST(StandardOperators, SeventyThreeNamesAllFound) {
