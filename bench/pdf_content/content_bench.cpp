@@ -1,6 +1,9 @@
 // Parsing speed of the content-stream parser, in MB/s at 12.5, 25 and 50 MB
 // of the same kind of content (equal rates mean time linear in size), and
-// the memory its operations take per content byte.
+// the memory its operations take per content byte. Every iteration parses
+// into fresh memory; to see the parse alone, with the memory of earlier
+// iterations kept warm by malloc, run it with
+//   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4294967295:glibc.malloc.trim_threshold=4294967295
 #include <benchmark/benchmark.h>
 
 #include <map>

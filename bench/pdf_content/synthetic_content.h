@@ -21,7 +21,7 @@ inline void appendOps(std::string& s, std::size_t until, std::mt19937& rng) {
         "(plain text of a line, number %u) Tj 0 -14 Td <0041004200430044> Tj /Span <</MCID %u>> BDC EMC ET\n",
         r % 600, r % 100, r % 800, r % 10, r % 500, r % 1000, r % 700, r % 100, r % 400, r % 600, r % 300,
         r % 200, r % 350, r % 450, r % 9, r % 7, r % 5, r % 500, r % 700, r % 50, r % 60, r % 20, r % 30, r % 400,
-        r % 10, r % 700, r % 300, r % 200, r % 1000, r % 100000, r % 1000);
+        r % 10, r % 700, r % 300, r % 200, r % 1000, r % 90, r % 80, r % 100000, r % 1000);
     s.append(buf, static_cast<std::size_t>(n));
   }
 }

@@ -45,6 +45,12 @@ common::Status ContentStreamParser::Parse(ContentStreamOperations& ops) {
   }
   ops.arena_ = std::move(ownArena_);
   ops.ops_.clear();
+  // Room for the operations of common content (an operator every 16 bytes
+  // or so) at once: growing the list copies it, and on large pages those
+  // copies and their fresh pages cost more than the parse. Pages of the
+  // room that stay unused are never touched.
+  constexpr std::size_t kBytesPerOperation = 16, kMaxReserved = std::size_t{1} << 22;
+  ops.ops_.reserve(std::min(tok_.Text().size() / kBytesPerOperation + 16, kMaxReserved));
   pending_.clear();
   for (;;) {
     if (ops.MemoryBytes() + pending_.capacity() * sizeof(core::PdfObject*) > memoryLimit_) {

@@ -36,9 +36,9 @@ class ContentStreamOperations {
   auto begin() const { return ops_.begin(); }
   auto end() const { return ops_.end(); }
 
-  // Bytes taken by the operands, names and the list.
+  // Bytes taken by the operands, names and the operations.
   std::uint64_t MemoryBytes() const {
-    return (arena_ ? arena_->BytesAllocated() : 0) + ops_.capacity() * sizeof(ContentStreamOperation);
+    return (arena_ ? arena_->BytesAllocated() : 0) + ops_.size() * sizeof(ContentStreamOperation);
   }
 
  private:
