@@ -41,6 +41,31 @@ inline constexpr int kMaxPropertyVariantNesting = 32;
 // otherwise be read again and again.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
+// Points one PDF content stream's path state keeps for finding rulings
+// (16.7 M points, some 400 MB); a stream that draws more keeps its first ones.
+inline constexpr std::size_t kMaxPathPoints = std::size_t{1} << 24;
+// Rulings searched for grids on one page: every vertical is tested against
+// every horizontal, so more give no grids.
+inline constexpr std::size_t kMaxGridRulings = 500;
+// Code mappings one TrueType cmap may make, all subtables together. Sound
+// fonts map far fewer codes (subset fonts a few hundred, whole CJK fonts
+// some tens of thousands); crafted groups and segments could map the same
+// codes over and over.
+inline constexpr std::uint64_t kMaxTrueTypeCmapCodes = 1ull << 20;
+// Bytes of PostScript-name candidates read from one TrueType name table
+// (every record may point at the same long string).
+inline constexpr std::uint64_t kMaxTrueTypeNameBytes = 16ull << 20;
+// Nesting of procedures in a PostScript calculator program (type 4
+// functions), as read and as run: procedures are values, so a program can
+// run a copy of one from inside itself.
+inline constexpr int kMaxPsNesting = 100;
+// Elements one evaluation of a calculator program may execute beyond the
+// number of elements the program holds. The language has no loops, so a
+// sound program runs each element at most once; a program that copies
+// procedures and runs them again and again would otherwise take time
+// exponential in its nesting.
+inline constexpr std::uint64_t kMaxPsExtraSteps = 1u << 14;
+
 // Memory of the operations and operands of one parsed PDF content stream
 // (they live in an arena of their own, apart from the document's): "0 "
 // makes some 30 bytes of objects, so a large stream of bare numbers would

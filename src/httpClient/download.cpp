@@ -1,6 +1,5 @@
 #include "httpClient/download.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,8 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
+#include "httpClient/curl_api.h"
 #include "httpClient/http_params.h"
 
 namespace httpClient {
@@ -21,11 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUserAgent = "vostrel/2.1.0";
 constexpr long kMaxRedirects = 10;
-
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Nanoseconds to whole milliseconds (rounded up), 0 for "no limit".
 long toMillis(std::int64_t ns) {
@@ -150,10 +144,12 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  const CurlApi* api;
+  void operator()(CURL* c) const { api->easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  const CurlApi* api;
+  void operator()(curl_slist* l) const { api->slist_free_all(l); }
 };
 struct FdCloser {
   int fd;
@@ -178,15 +174,17 @@ common::Result<std::int64_t> GetLagerHttpFile(const std::string& url, const std:
   Request request;
   if (auto st = setRequest(request, settings.Params); !st.ok()) return fail(st.error().Text());
 
-  globalInit();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  auto loaded = LoadCurl();
+  if (!loaded.ok()) return fail(loaded.error().Text());
+  const CurlApi& api = **loaded;
+  std::unique_ptr<CURL, CurlDeleter> curl(api.easy_init(), CurlDeleter{&api});
   if (!curl) return fail("cannot make an HTTP client");
 
-  std::unique_ptr<curl_slist, SlistDeleter> headerList;
+  std::unique_ptr<curl_slist, SlistDeleter> headerList(nullptr, SlistDeleter{&api});
   for (const auto& [name, value] : request.headers) {
     // "Name;" is libcurl's way of sending a header with an empty value.
     std::string line = value.empty() ? name + ";" : name + ": " + value;
-    curl_slist* grown = curl_slist_append(headerList.get(), line.c_str());
+    curl_slist* grown = api.slist_append(headerList.get(), line.c_str());
     if (grown == nullptr) return fail("out of memory");
     headerList.release();
     headerList.reset(grown);
@@ -204,50 +202,50 @@ common::Result<std::int64_t> GetLagerHttpFile(const std::string& url, const std:
   char errorText[CURL_ERROR_SIZE] = {0};
 
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(c, CURLOPT_PROXY, "");  // no proxy, and none from the environment
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
-  if (!request.HasHeader("Accept-Encoding")) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip");
-  if (headerList) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
+  api.easy_setopt(c, CURLOPT_URL, url.c_str());
+  api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  api.easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  api.easy_setopt(c, CURLOPT_PROXY, "");  // no proxy, and none from the environment
+  api.easy_setopt(c, CURLOPT_NOPROXY, "*");
+  api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+  api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
+  if (!request.HasHeader("Accept-Encoding")) api.easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip");
+  if (headerList) api.easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
 
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, toMillis(settings.Timeout));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, toMillis(settings.TransportTimeout));
+  api.easy_setopt(c, CURLOPT_TIMEOUT_MS, toMillis(settings.Timeout));
+  api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, toMillis(settings.TransportTimeout));
   if (long keepAlive = toSeconds(settings.TransportKeepAlive); keepAlive > 0) {
-    curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(c, CURLOPT_TCP_KEEPIDLE, keepAlive);
-    curl_easy_setopt(c, CURLOPT_TCP_KEEPINTVL, keepAlive);
+    api.easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+    api.easy_setopt(c, CURLOPT_TCP_KEEPIDLE, keepAlive);
+    api.easy_setopt(c, CURLOPT_TCP_KEEPINTVL, keepAlive);
   }
   if (long ms = toMillis(settings.ExpectContinueTimeout); ms > 0) {
-    curl_easy_setopt(c, CURLOPT_EXPECT_100_TIMEOUT_MS, ms);
+    api.easy_setopt(c, CURLOPT_EXPECT_100_TIMEOUT_MS, ms);
   }
-  if (long s = toSeconds(settings.IdleConnTimeout); s > 0) curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, s);
-  if (settings.MaxIdleConns > 0) curl_easy_setopt(c, CURLOPT_MAXCONNECTS, static_cast<long>(settings.MaxIdleConns));
+  if (long s = toSeconds(settings.IdleConnTimeout); s > 0) api.easy_setopt(c, CURLOPT_MAXAGE_CONN, s);
+  if (settings.MaxIdleConns > 0) api.easy_setopt(c, CURLOPT_MAXCONNECTS, static_cast<long>(settings.MaxIdleConns));
 
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, onRequestReady);
-  curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
-  curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, onTlsStart);
-  curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &t);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  api.easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  api.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  api.easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  api.easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  api.easy_setopt(c, CURLOPT_PREREQFUNCTION, onRequestReady);
+  api.easy_setopt(c, CURLOPT_PREREQDATA, &t);
+  api.easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, onTlsStart);
+  api.easy_setopt(c, CURLOPT_SSL_CTX_DATA, &t);
+  api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+  api.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
-  CURLcode res = curl_easy_perform(c);
+  CURLcode res = api.easy_perform(c);
   curl_off_t declared = -1;
-  curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+  api.easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
   curl.reset();  // drops the connection
   closer.fd = -1;
   bool closeFailed = ::close(fd) != 0;
@@ -258,7 +256,7 @@ common::Result<std::int64_t> GetLagerHttpFile(const std::string& url, const std:
   }
   if (t.writeErrno != 0) return fail("write " + filePath + ": " + std::strerror(t.writeErrno));
   if (!t.abortReason.empty()) return fail(t.abortReason);
-  if (res != CURLE_OK) return fail(errorText[0] != '\0' ? errorText : curl_easy_strerror(res));
+  if (res != CURLE_OK) return fail(errorText[0] != '\0' ? errorText : api.easy_strerror(res));
   if (closeFailed) return fail("close " + filePath + ": " + std::strerror(errno));
   return static_cast<std::int64_t>(t.written);
 }

@@ -11,6 +11,15 @@
 namespace accept {
 namespace {
 
+// Runs `command` and collects its standard output; false when it fails.
+bool commandOutput(const std::string& command, std::string& output) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  return pclose(pipe) == 0;
+}
+
 const std::set<std::string> kInterface = {
     "Load",        "Unload",        "LastErr",    "Ver",          "ToString",  "ToTextFile",
     "HttpToString", "HttpToTextFile", "FreeString", "AddTask",      "AddHttpTask", "AsyncMaxProcs",
@@ -19,12 +28,8 @@ const std::set<std::string> kInterface = {
 TEST(Symbols, DynamicSymbolTableHoldsOnlyTheInterface) {
   if (std::system("command -v nm >/dev/null 2>&1") != 0) GTEST_SKIP() << "nm is not installed";
   std::string command = std::string("nm -D --defined-only '") + VOSTREL_LIB_PATH + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string output;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  ASSERT_EQ(pclose(pipe), 0) << output;
+  ASSERT_TRUE(commandOutput(command, output)) << output;
 
   std::set<std::string> defined;
   std::istringstream lines(output);
@@ -36,6 +41,17 @@ TEST(Symbols, DynamicSymbolTableHoldsOnlyTheInterface) {
   }
   for (const std::string& name : defined) EXPECT_TRUE(kInterface.count(name)) << "exported: " << name;
   for (const std::string& name : kInterface) EXPECT_TRUE(defined.count(name)) << "missing: " << name;
+}
+
+// The HTTP stack is opened at the first URL conversion, so a process that
+// converts only files does not load it.
+TEST(Symbols, LibcurlIsNotNeededAtLoad) {
+  if (std::system("command -v readelf >/dev/null 2>&1") != 0) GTEST_SKIP() << "readelf is not installed";
+  std::string command = std::string("readelf -d '") + VOSTREL_LIB_PATH + "'";
+  std::string output;
+  ASSERT_TRUE(commandOutput(command, output)) << output;
+  EXPECT_NE(output.find("(NEEDED)"), std::string::npos) << output;
+  EXPECT_EQ(output.find("libcurl"), std::string::npos) << output;
 }
 
 }  // namespace

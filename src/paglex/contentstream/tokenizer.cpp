@@ -188,8 +188,9 @@ common::Result<tokenizer::dispatched> tokenizer::readToken() {
         [[fallthrough]];
       case '.': case '0': case '1': case '2': case '3': case '4':
       case '5': case '6': case '7': case '8': case '9': {
-        core::ScannedNumber num = core::ScanNumber(text_.substr(pos_));
-        pos_ += num.length;
+        std::size_t length = 0;
+        core::NumberValue num = core::ScanNumber(text_.substr(pos_), length);
+        pos_ += length;
         PdfObject* obj = core::MakeNull();
         if (arena_ != nullptr) {
           obj = num.isFloat ? static_cast<PdfObject*>(arena_->MakeFloat(num.real))

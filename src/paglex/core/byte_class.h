@@ -43,7 +43,7 @@ constexpr bool IsPrintable(std::uint8_t c) { return c >= 0x21 && c <= 0x7E; }
 // other delimiters (")", "{", "}", "%") become part of the name.
 constexpr bool IsNameEnd(std::uint8_t c) { return byteclass_internal::kNameEnd[c]; }
 
-// The value of a hexadecimal digit (either case), or -1.
+// The value of a hexadecimal digit in either case, or -1.
 constexpr int HexValue(std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -25,17 +25,18 @@ namespace paglex::core {
 // end of input ends the number. Only another read failure is an error.
 common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena);
 
-// ParseNumber over text in memory: the number at the front of `text` (its
-// length, and its value as an integer or, with "." or an exponent, a real),
-// read by the same rules. Tokenizers over whole texts make their objects
-// from it without a buffered reader.
-struct ScannedNumber {
-  std::size_t length = 0;
-  bool isFloat = false;
-  std::int64_t integer = 0;
-  double real = 0.0;
+// What ParseNumber reads, as a plain value (for tokenizers that keep their
+// own objects).
+struct NumberValue {
+  bool isFloat;
+  double real;           // when isFloat
+  std::int64_t integer;  // otherwise
 };
-ScannedNumber ScanNumber(std::string_view text);
+common::Result<NumberValue> ReadNumber(BufferedReader& reader);
+// ReadNumber over text in memory: the number at the front of `text`, read
+// by the same rules; `length` gets the bytes it takes. Tokenizers over whole
+// texts read numbers with it without a buffered reader.
+NumberValue ScanNumber(std::string_view text, std::size_t& length);
 
 // The object and generation numbers of a reference text "N G R" (leading
 // minus signs ignored; values beyond 32 bits read as 2147483647), or

@@ -56,24 +56,22 @@ struct numberScan {
   }
 };
 
-}  // namespace
-
-ScannedNumber ScanNumber(std::string_view text) {
-  numberScan scan;
-  bool ended = false;
-  ScannedNumber out;
-  out.length = scan.Scan(text, ended);
-  out.isFloat = scan.isFloat;
-  std::string_view digits = text.substr(0, out.length);
-  if (out.isFloat) {
-    out.real = toFloat(digits);
-  } else {
-    out.integer = toInteger(digits);
-  }
-  return out;
+// The value of a scanned number's text.
+NumberValue valueOf(const numberScan& scan, std::string_view text) {
+  if (scan.isFloat) return NumberValue{true, toFloat(text), 0};
+  return NumberValue{false, 0.0, toInteger(text)};
 }
 
-common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) {
+}  // namespace
+
+NumberValue ScanNumber(std::string_view text, std::size_t& length) {
+  numberScan scan;
+  bool ended = false;
+  length = scan.Scan(text, ended);
+  return valueOf(scan, text.substr(0, length));
+}
+
+common::Result<NumberValue> ReadNumber(BufferedReader& reader) {
   numberScan scan;
   std::string longText;  // only for a number that crosses a buffer refill
   std::string_view text;
@@ -99,8 +97,13 @@ common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) 
       break;
     }
   }
-  if (scan.isFloat) return static_cast<PdfObject*>(arena.MakeFloat(toFloat(text)));
-  return static_cast<PdfObject*>(arena.MakeInteger(toInteger(text)));
+  return valueOf(scan, text);
+}
+
+common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) {
+  NumberValue n = TRY(ReadNumber(reader));
+  if (n.isFloat) return static_cast<PdfObject*>(arena.MakeFloat(n.real));
+  return static_cast<PdfObject*>(arena.MakeInteger(n.integer));
 }
 
 }  // namespace paglex::core

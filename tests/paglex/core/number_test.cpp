@@ -91,8 +91,9 @@ TEST(ScanNumber, AgreesWithParseNumber) {
   for (std::string_view in : {"12", "-3", "+7", "1-2", "--5", "-", "", "42)", "9223372036854775808", "007", "4.",
                               "-.25", "1e+2", "1.2.3", "1e", "1e-5-3", "1e400", "-1.5x", "5 6"}) {
     parsed p = parse(arena, in);
-    ScannedNumber s = ScanNumber(in);
-    EXPECT_EQ(s.length, p.taken) << in;
+    std::size_t length = 0;
+    NumberValue s = ScanNumber(in, length);
+    EXPECT_EQ(length, p.taken) << in;
     if (auto* f = As<PdfObjectFloat>(p.obj)) {
       EXPECT_TRUE(s.isFloat) << in;
       EXPECT_EQ(s.real, f->Value()) << in;

@@ -1,0 +1,8 @@
+# Rulings and grids of the PDF text layout: toTilings on ruled grids and on
+# collinear dashes, and blocks queries, at four sizes each (time per item
+# shows the growth).
+add_executable(pdf_layout_bench ${CMAKE_CURRENT_LIST_DIR}/pdf_layout_bench.cpp)
+target_link_libraries(pdf_layout_bench PRIVATE paglex_extractor benchmark::benchmark)
+# Words and lines: marks of a page of text lines, and of one dense line.
+add_executable(pdf_words_bench ${CMAKE_CURRENT_LIST_DIR}/pdf_words_bench.cpp)
+target_link_libraries(pdf_words_bench PRIVATE paglex_extractor benchmark::benchmark)

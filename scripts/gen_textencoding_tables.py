@@ -1,0 +1,334 @@
+#!/usr/bin/python3
+"""Generates the glyph-name table and the seven single-byte encodings of the
+PDF engine from Debian data:
+
+  aglfn          /usr/share/aglfn/glyphlist.txt     Adobe Glyph List
+                 /usr/share/aglfn/zapfdingbats.txt  ITC Zapf Dingbats list
+                 /usr/share/aglfn/aglfn.txt         AGL For New Fonts
+  texlive-base   .../fonts/map/glyphlist/texglyphlist.txt
+  python3-reportlab  reportlab/pdfbase/_fontdata_enc_*.py (code -> glyph name)
+  python3        the mac_roman codec (the Mac OS Roman upper half)
+
+Outputs:
+  src/paglex/internal/textencoding/glyph_table.cpp
+  src/paglex/internal/textencoding/simple_encoding_tables.h
+
+Run from the repository root:
+  /usr/bin/python3 scripts/gen_textencoding_tables.py [--texlive-root DIR]
+DIR is where texlive-base's files live ("/" when installed; an unpacked
+`apt-get download texlive-base` + `dpkg-deb -x` tree works too).
+
+Canonical names. Each rune gets one canonical name: its AGLFN name, else
+the pinned name below, else the first name in list order
+(AGL, Zapf Dingbats, AGLFN, texglyphlist). A name reads as the rune of its
+first appearance; every name that is not canonical for its rune becomes an
+alias of that rune's canonical name. The script fails unless the tables are
+one-to-one, every alias leads to a canonical name and the pinned rows hold.
+"""
+import argparse
+import importlib
+import os
+import re
+import sys
+
+AGL_DIR = "/usr/share/aglfn/"
+TEX_GLYPHLIST = "usr/share/texlive/texmf-dist/fonts/map/glyphlist/texglyphlist.txt"
+OUT_DIR = "src/paglex/internal/textencoding/"
+
+# Rows this system fixes beyond the published lists: names PDF producers
+# write that the lists lack, and canonical choices for runes with several
+# names (name -> rune).
+PINNED_NAMES = [
+    (".notdef", 0xFFFD), ("controlNULL", 0x0000), ("controlSTX", 0x0001),
+    ("controlSOT", 0x0002), ("space", 0x0020), ("nonbreakingspace", 0x00A0),
+    ("hyphen", 0x002D), ("periodcentered", 0x00B7), ("quoteright", 0x2019),
+    ("quotesingle", 0x0027), ("Omega", 0x2126), ("Omegagreek", 0x03A9),
+    ("Delta", 0x2206), ("Deltagreek", 0x0394), ("mu", 0x00B5),
+    ("mugreek", 0x03BC), ("ff", 0xFB00), ("fi", 0xFB01), ("fl", 0xFB02),
+    ("ffi", 0xFB03), ("ffl", 0xFB04), ("longst", 0xFB05), ("st", 0xFB06),
+    ("bullet", 0x2022), ("afii10017", 0x0410), ("afii57666", 0x05D2),
+    ("gimel", 0x2137), ("a1", 0x2701), ("a191", 0x27BE), ("apple", 0xF8FF),
+    ("radicalex", 0xF8E5), ("dotlessj", 0xF6BE), ("250a", 0x250A),
+    ("mttnine", 0x1D7FF), ("BbbC", 0x2102), ("Tcommaaccent", 0x0162),
+    ("spade", 0x2660),
+]
+# Alternate names fixed beyond the lists (alias -> canonical name). Aliases
+# are resolved before the table, so "gimel" reads as U+05D2 although it is
+# the canonical name of U+2137.
+PINNED_ALIASES = [
+    ("f_f", "ff"), ("f_f_i", "ffi"), ("f_f_l", "ffl"), ("f_i", "fi"),
+    ("f_l", "fl"), ("nbspace", "nonbreakingspace"), ("Ohm", "Omega"),
+    ("Acyrillic", "afii10017"), ("Tcedilla", "Tcommaaccent"),
+    (".null", "controlNULL"), ("SOH", "controlSTX"), ("STX", "controlSOT"),
+    ("a109", "spade"), ("Cbb", "BbbC"), ("Cdblstruck", "BbbC"),
+    ("gimel", "afii57666"),
+]
+# The private-use runes the code gives to ligature names ("f_t" U+E000 to
+# "T_h" U+E00B); the glyph table must leave them free.
+LIGATURE_RUNES = range(0xE000, 0xE00C)
+
+
+def valid_rune(r):
+    return 0 <= r <= 0x10FFFF and not 0xD800 <= r <= 0xDFFF
+
+
+def data_lines(path):
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line and not line.startswith("#"):
+                yield line
+
+
+def read_lists(texlive_root):
+    """(name, rune) pairs in list order, and the AGLFN names by rune."""
+    pairs = []
+    for fname in ("glyphlist.txt", "zapfdingbats.txt"):
+        for line in data_lines(AGL_DIR + fname):
+            name, codes = line.split(";")
+            if " " not in codes:  # sequences of several runes are not glyphs
+                pairs.append((name, int(codes, 16)))
+    aglfn = {}
+    for line in data_lines(AGL_DIR + "aglfn.txt"):
+        code, name, _ = line.split(";")
+        aglfn[int(code, 16)] = name
+        pairs.append((name, int(code, 16)))
+    for line in data_lines(os.path.join(texlive_root, TEX_GLYPHLIST)):
+        name, alternatives = line.split(";")
+        first = alternatives.split(",")[0]
+        if " " not in first and valid_rune(int(first, 16)):
+            pairs.append((name, int(first, 16)))
+    return pairs, aglfn
+
+
+def build_glyph_table(pairs, aglfn):
+    pinned = dict(PINNED_NAMES)
+    reads = {}  # name -> rune it reads as
+    order = []  # names in list order
+    for name, rune in list(PINNED_NAMES) + pairs:
+        # A name with a suffix would never reach the table (the suffix is
+        # stripped first), so such names are not taken.
+        if re.fullmatch(r"\w+\.\w+", name):
+            continue
+        if name not in reads:
+            reads[name] = rune
+            order.append(name)
+    for name, rune in pinned.items():
+        reads[name] = rune
+    for name, rune in reads.items():
+        assert valid_rune(rune), (name, rune)
+
+    canonical = {rune: name for rune, name in aglfn.items() if reads.get(name) == rune}
+    for name, rune in PINNED_NAMES:
+        canonical.setdefault(rune, name)
+    for name in order:
+        canonical.setdefault(reads[name], name)
+    names = {name: rune for rune, name in canonical.items()}
+    assert len(names) == len(canonical), "a name is canonical for two runes"
+
+    aliases = dict(PINNED_ALIASES)
+    for name in order:
+        if name in aliases or names.get(name) == reads[name]:
+            continue
+        assert name not in names, name  # only pinned aliases may shadow
+        aliases[name] = canonical[reads[name]]
+    for alias, target in aliases.items():
+        assert target in names, (alias, target)
+    shadowed = sorted(set(aliases) & set(names))
+    assert shadowed == ["gimel"], shadowed
+    return names, aliases
+
+
+def glyph_to_rune(glyph, names, aliases):
+    """The name-to-rune rules of the C++ GlyphToRune (without the ligature
+    names, which no encoding uses)."""
+    if "." in glyph:
+        m = re.fullmatch(r"(\w+)\.\w+", glyph, re.ASCII)
+        if m:
+            glyph = m.group(1)
+    glyph = aliases.get(glyph, glyph)
+    if glyph in names:
+        return names[glyph]
+    m = re.fullmatch(r"uni([0-9A-F]{4})", glyph)
+    if m:
+        return int(m.group(1), 16)
+    m = re.fullmatch(r"[A-Za-z]([0-9]{1,5})", glyph)
+    if m:
+        return int(m.group(1))
+    return None
+
+
+def check_glyph_table(names, aliases):
+    for name, rune in PINNED_NAMES:
+        expect = 0x05D2 if name == "gimel" else rune
+        assert glyph_to_rune(name, names, aliases) == expect, name
+        assert names[name] == rune, name
+    for alias, target in PINNED_ALIASES:
+        assert aliases[alias] == target, alias
+    for name, rune in names.items():
+        if name != "gimel":
+            assert glyph_to_rune(name, names, aliases) == rune, name
+    assert not set(LIGATURE_RUNES) & set(names.values())
+
+
+def cstr(s):
+    assert all(0x20 < ord(c) < 0x7F and c not in '"\\' for c in s), s
+    return '"%s"' % s
+
+
+def write_glyph_table(path, names, aliases):
+    rows = sorted(names.items(), key=lambda kv: kv[0].encode())
+    index = {name: i for i, (name, _) in enumerate(rows)}
+    by_rune = sorted(range(len(rows)), key=lambda i: rows[i][1])
+    alias_rows = sorted(aliases.items(), key=lambda kv: kv[0].encode())
+    with open(path, "w", encoding="ascii") as f:
+        w = f.write
+        w("// Generated by scripts/gen_textencoding_tables.py from the Adobe Glyph List,\n")
+        w("// the Zapf Dingbats list and AGLFN (Debian's aglfn) and texglyphlist.txt\n")
+        w("// (texlive-base). Do not edit.\n")
+        w('#include "paglex/internal/textencoding/glyph_table.h"\n\n')
+        w("namespace paglex::internal::textencoding::glyphdata {\n\n")
+        w("// Canonical names, sorted by name (byte order).\n")
+        w("static constexpr GlyphRow kGlyphRows[] = {\n")
+        for name, rune in rows:
+            w("    {%s, 0x%04X},\n" % (cstr(name), rune))
+        w("};\n\n")
+        w("// Indexes into kGlyphRows, sorted by rune.\n")
+        w("static constexpr std::uint16_t kRuneOrder[] = {\n")
+        for i in range(0, len(by_rune), 12):
+            w("    " + ", ".join(str(v) for v in by_rune[i:i + 12]) + ",\n")
+        w("};\n\n")
+        w("// Alternate names, sorted by name; each with the index of its canonical row.\n")
+        w("static constexpr AliasRow kAliasRows[] = {\n")
+        for alias, target in alias_rows:
+            w("    {%s, %d},\n" % (cstr(alias), index[target]))
+        w("};\n\n")
+        w("static_assert(std::size(kGlyphRows) == std::size(kRuneOrder));\n\n")
+        w("std::span<const GlyphRow> GlyphRows() { return kGlyphRows; }\n")
+        w("std::span<const std::uint16_t> RuneOrder() { return kRuneOrder; }\n")
+        w("std::span<const AliasRow> AliasRows() { return kAliasRows; }\n\n")
+        w("}  // namespace paglex::internal::textencoding::glyphdata\n")
+
+
+# The seven encodings: C++ name, reportlab module and variable.
+ENCODINGS = [
+    ("Standard", "_fontdata_enc_standard", "StandardEncoding"),
+    ("WinAnsi", "_fontdata_enc_winansi", "WinAnsiEncoding"),
+    ("MacRoman", "_fontdata_enc_macroman", "MacRomanEncoding"),
+    ("MacExpert", "_fontdata_enc_macexpert", "MacExpertEncoding"),
+    ("Symbol", "_fontdata_enc_symbol", "SymbolEncoding"),
+    ("ZapfDingbats", "_fontdata_enc_zapfdingbats", "ZapfDingbatsEncoding"),
+    ("PdfDoc", "_fontdata_enc_pdfdoc", "PDFDocEncoding"),
+]
+
+# What each table must hold: code count, first and last code, and named codes
+# (None = undefined).
+EXPECT = {
+    "Standard": (149, 0x20, 0xFB, {0x27: 0x2019, 0x60: 0x2018, 0xA9: 0x27, 0xC1: 0x60,
+                                   0xCD: 0x2DD, 0xCE: 0x2DB, 0xCF: 0x2C7, 0xD0: 0x2014,
+                                   0xCC: None}),
+    "WinAnsi": (224, 0x20, 0xFF, {0x80: 0x20AC, 0x95: 0x2022, 0xA0: 0x20, 0xAD: 0x2D,
+                                  0x7F: 0x2022, 0x81: 0x2022, 0x8D: 0x2022, 0x8F: 0x2022,
+                                  0x90: 0x2022, 0x9D: 0x2022, 0x96: 0x2013, 0x1F: None}),
+    "MacRoman": (255, 0x01, 0xFF, {0x01: 0x01, 0x7F: 0x7F, 0xCA: 0xA0, 0xDB: 0x20AC,
+                                   0xF0: 0xF8FF, 0xAD: 0x2260, 0x00: None}),
+    "MacExpert": (165, 0x20, 0xFB, {0x61: 0xF761, 0x30: 0xF730}),
+    "Symbol": (189, 0x20, 0xFE, {0xA0: 0x20AC, 0x44: 0x2206, 0x57: 0x2126, 0x6D: 0xB5,
+                                 0xD3: 0xF6D9, 0xD2: 0xF6DA, 0xD4: 0xF6DB}),
+    "ZapfDingbats": (202, 0x20, 0xFE, {0x21: 0x2701, 0x25: 0x260E, 0x48: 0x2605,
+                                       0x6C: 0x25CF, 0xA8: 0x2663, 0xA9: 0x2666,
+                                       0xAA: 0x2665, 0xAB: 0x2660, 0xF0: None}),
+    "PdfDoc": (252, 0x01, 0xFF, {0x16: 0x16, 0x18: 0x2D8, 0x19: 0x2C7, 0x1A: 0x2C6,
+                                 0x1B: 0x2D9, 0x1C: 0x2DD, 0x1D: 0x2DB, 0x1E: 0x2DA,
+                                 0x1F: 0x2DC, 0x80: 0x2022, 0x9E: 0x17E, 0xA0: 0x20AC,
+                                 0x7F: None, 0x9F: None, 0xAD: None}),
+}
+
+
+def build_encoding(key, module, var, names, aliases):
+    glyphs = getattr(importlib.import_module("reportlab.pdfbase." + module), var)
+    assert len(glyphs) == 256, key
+    runes = [None] * 256
+    for code, glyph in enumerate(glyphs):
+        if glyph:
+            rune = glyph_to_rune(glyph, names, aliases)
+            assert rune is not None, (key, glyph)
+            runes[code] = rune
+    if key == "WinAnsi":
+        runes[0xA0] = 0x20
+        runes[0xAD] = 0x2D
+        for code in (0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D):
+            runes[code] = 0x2022
+    elif key == "MacRoman":
+        # The whole Mac OS Roman set: controls and ASCII map to themselves;
+        # 0xCA is the no-break space and 0xDB the euro sign (the older table
+        # has space and currency there).
+        for code in range(1, 256):
+            mac = ord(bytes([code]).decode("mac_roman"))
+            assert runes[code] in (None, mac) or code in (0xCA, 0xDB), (code, runes[code], mac)
+            runes[code] = mac
+    elif key == "ZapfDingbats":
+        # The ornaments at 0x80-0x8D keep the private-use values of the
+        # older Zapf Dingbats list (the current list gives U+2768-U+2775).
+        for code in range(0x80, 0x8E):
+            assert 0x2768 <= runes[code] <= 0x2775, (code, runes[code])
+            runes[code] = 0xF8D7 + code - 0x80
+    elif key == "PdfDoc":
+        for code in range(1, 0x18):
+            runes[code] = code
+    return runes
+
+
+def check_encoding(key, runes):
+    count, first, last, named = EXPECT[key]
+    codes = [c for c in range(256) if runes[c] is not None]
+    assert (len(codes), codes[0], codes[-1]) == (count, first, last), (key, len(codes), codes[0], codes[-1])
+    for code, rune in named.items():
+        assert runes[code] == rune, (key, hex(code), runes[code], rune)
+    if key == "ZapfDingbats":
+        assert runes[0xAC:0xB6] == list(range(0x2460, 0x246A))
+        assert runes[0x80:0x8E] == list(range(0xF8D7, 0xF8E5))
+    if key == "Symbol":
+        pieces = set(range(0xF8E5, 0xF8FF)) & set(r for r in runes if r)
+        assert len(pieces) >= 20, key
+    defined = [r for r in runes if r is not None]
+    if key != "WinAnsi":
+        assert len(set(defined)) == len(defined), key
+
+
+def write_encodings(path, tables):
+    with open(path, "w", encoding="ascii") as f:
+        w = f.write
+        w("// Generated by scripts/gen_textencoding_tables.py from the encoding tables of\n")
+        w("// python3-reportlab, the glyph table and Python's mac_roman codec. Do not edit.\n")
+        w("// Code -> rune of the seven built-in single-byte encodings (-1 = undefined).\n")
+        w("#pragma once\n\n")
+        w('#include "paglex/internal/textencoding/rune_table.h"\n\n')
+        w("namespace paglex::internal::textencoding::encodingdata {\n")
+        for key, runes in tables:
+            w("\ninline constexpr RuneTable k%sDecode = {{\n" % key)
+            for i in range(0, 256, 8):
+                w("    " + ", ".join("-1" if r is None else "0x%04X" % r for r in runes[i:i + 8]) + ",\n")
+            w("}};\n")
+        w("\n}  // namespace paglex::internal::textencoding::encodingdata\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--texlive-root", default="/")
+    args = parser.parse_args()
+    pairs, aglfn = read_lists(args.texlive_root)
+    names, aliases = build_glyph_table(pairs, aglfn)
+    check_glyph_table(names, aliases)
+    tables = []
+    for key, module, var in ENCODINGS:
+        runes = build_encoding(key, module, var, names, aliases)
+        check_encoding(key, runes)
+        tables.append((key, runes))
+    write_glyph_table(OUT_DIR + "glyph_table.cpp", names, aliases)
+    write_encodings(OUT_DIR + "simple_encoding_tables.h", tables)
+    print("%d canonical names, %d aliases" % (len(names), len(aliases)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

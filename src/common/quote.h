@@ -1,0 +1,14 @@
+// Quoting of texts for error messages, in the form of Go's %q.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// `s` between double quotes: quote and backslash escaped, \a \b \f \n \r
+// \t \v for those controls, \xNN for other controls, DEL and bytes that
+// are no UTF-8, \u00NN for the C1 controls; other characters as they are.
+std::string Quote(std::string_view s);
+
+}  // namespace common

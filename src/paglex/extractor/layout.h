@@ -1,0 +1,71 @@
+// Geometry shared by the layout records: anything with a box (`bbox`) is
+// `bounded`. Coordinates are page units, y upwards; the depth of a box is
+// the page top minus its bottom edge.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <concepts>
+
+#include "paglex/model/rectangle.h"
+
+namespace paglex::extractor {
+
+using model::PdfRectangle;
+
+template <typename T>
+concept bounded = requires(const T& t) {
+  { t.bbox() } -> std::convertible_to<PdfRectangle>;
+};
+
+// Positions closer than this are equal in sort orders.
+inline constexpr double kEqualPositionTolerance = 1e-6;
+
+// a.Llx - b.Urx: the gap from b's right edge to a's left edge.
+template <bounded A, bounded B>
+double readingGapBetween(const A& a, const B& b) {
+  return a.bbox().Llx - b.bbox().Urx;
+}
+
+template <bounded A, bounded B>
+double readingDelta(const A& a, const B& b) {
+  return a.bbox().Llx - b.bbox().Llx;
+}
+
+// The depth of a minus the depth of b.
+template <bounded A, bounded B>
+double depthDelta(const A& a, const B& b) {
+  return b.bbox().Lly - a.bbox().Lly;
+}
+
+template <bounded A, bounded B>
+double depthThenReadingDelta(const A& a, const B& b) {
+  double d = depthDelta(a, b);
+  return std::fabs(d) < kEqualPositionTolerance ? readingDelta(a, b) : d;
+}
+
+template <bounded A, bounded B>
+double readingThenDepthDelta(const A& a, const B& b) {
+  double d = readingDelta(a, b);
+  return std::fabs(d) < kEqualPositionTolerance ? depthDelta(a, b) : d;
+}
+
+// The smallest rectangle holding both.
+inline PdfRectangle unionRect(const PdfRectangle& r, const PdfRectangle& s) {
+  return PdfRectangle{std::min(r.Llx, s.Llx), std::min(r.Lly, s.Lly), std::max(r.Urx, s.Urx), std::max(r.Ury, s.Ury)};
+}
+
+struct rectIntersection {
+  PdfRectangle rect;  // all zero without overlap
+  bool overlap = false;
+};
+
+// The common part of r and s; touching edges overlap.
+inline rectIntersection intersectRect(const PdfRectangle& r, const PdfRectangle& s) {
+  bool overlap = s.Llx <= r.Urx && r.Llx <= s.Urx && r.Lly <= s.Ury && s.Lly <= r.Ury;
+  if (!overlap) return rectIntersection{};
+  return rectIntersection{
+      PdfRectangle{std::max(r.Llx, s.Llx), std::max(r.Lly, s.Lly), std::min(r.Urx, s.Urx), std::min(r.Ury, s.Ury)}, true};
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,35 @@
+// One shown glyph with its box in the page frame of its orientation: the
+// unit the layout groups into words.
+#pragma once
+
+#include <string>
+
+#include "paglex/extractor/color.h"
+#include "paglex/internal/transform/matrix.h"
+#include "paglex/model/rectangle.h"
+
+namespace paglex::model {
+class PdfFont;
+}
+
+namespace paglex::extractor {
+
+struct textMark : model::PdfRectangle {
+  int orient = 0;                 // 0, 90, 180 or 270 degrees
+  std::string text;               // with ligatures expanded
+  std::string original;           // the encoder's character for the code; may be empty
+  const model::PdfFont* font = nullptr;
+  double fontsize = 0;            // glyph height in device space
+  double charspacing = 0;
+  internal::transform::Matrix trm;
+  internal::transform::Point end;  // device point where the glyph's advance ends
+  model::PdfRectangle deviceBBox;  // device space, clipped to the media box
+  Color fillColor;
+  Color strokeColor;
+
+  const model::PdfRectangle& bbox() const { return *this; }
+  // "{Llx Lly Urx Ury} fontsize=F \"text\"" with two decimals (diagnostics).
+  std::string String() const;
+};
+
+}  // namespace paglex::extractor

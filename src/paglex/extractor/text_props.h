@@ -1,0 +1,31 @@
+// The character classes the layout needs: white space, hyphens, spacing
+// diacritics and their combining forms, and NFKC normalisation.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace paglex::extractor {
+
+// The 25 code points of the Unicode White_Space property.
+bool isWhiteSpace(char32_t cp);
+// The 11 code points of the Unicode Hyphen property.
+bool isHyphen(char32_t cp);
+// True when every code point of the text is white space; true for "".
+bool isAllSpace(std::string_view text);
+
+// The combining character (UTF-8) that replaces a spacing diacritic, or
+// empty when `cp` is none of the 40 spacing diacritics.
+std::string_view combiningFor(char32_t cp);
+// The combining character of a text that is exactly one spacing diacritic,
+// else empty.
+std::string_view diacriticOf(std::string_view text);
+
+// The NFKC normal form of UTF-8 text (invalid bytes become U+FFFD).
+std::string toNFKC(std::string_view text);
+
+// The number of code points and the last one (0 for "").
+std::size_t codePointCount(std::string_view text);
+char32_t lastCodePoint(std::string_view text);
+
+}  // namespace paglex::extractor

@@ -1,0 +1,47 @@
+// Words: runs of marks on one baseline whose gaps are small against the
+// font size, with spacing accents folded into the letters they sit on.
+#pragma once
+
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/layout.h"
+#include "paglex/extractor/text_mark.h"
+
+namespace paglex::extractor {
+
+struct textWord : PdfRectangle {
+  double depth = 0;            // pageTop - Lly
+  std::string text;            // set when the word is closed
+  std::vector<textMark*> marks;  // shared with the page's marks, in content order
+  double fontsize = 0;         // largest of every mark ever added
+  bool spaceBefore = false;
+
+  const PdfRectangle& bbox() const { return *this; }
+  void appendMark(textMark* mark, const PdfRectangle& pageBox);
+  // Appends the combining character to the last mark's own text and brings
+  // that text to NFKC.
+  void addDiacritic(std::string_view combining);
+  std::string computeText() const;
+  // "depth {box} fontsize=F \"text\"" (diagnostics).
+  std::string String() const;
+};
+
+// Owns the words, lines and paragraphs of one page orientation's layout;
+// everything else holds plain pointers into it.
+class layoutArena;
+
+textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox);
+
+// The words of one orientation's marks (in content order), in the order
+// they were closed.
+std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
+                                           const PdfRectangle& pageBox);
+
+// Does the diacritic d sit over the base mark m? Centres less than a quarter
+// of m's width apart and bottoms less than half its height apart.
+bool inDiacriticArea(const textMark& m, const textMark& d);
+
+}  // namespace paglex::extractor

@@ -1,0 +1,142 @@
+// Word bags: words sorted into depth bins 6 units high, each bin in reading
+// order, with the page's rulings that keep words apart.
+#pragma once
+
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "paglex/extractor/layout.h"
+#include "paglex/extractor/ruling.h"
+#include "paglex/extractor/word.h"
+
+namespace paglex::extractor {
+
+// Height of a depth bin.
+inline constexpr double kDepthBinHeight = 6;
+
+// The bin of a depth: floor-like for negative depths (-6 is bin -2), the
+// integer part otherwise; saturated to the int range (NaN is bin 0).
+int binIndex(double depth);
+
+// The words of one bin in order. Words taken out leave a hole that later
+// walks skip and that is compacted once holes outnumber words, so taking
+// words off the front one by one costs constant time each.
+class wordBin {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = textWord*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = textWord* const*;
+    using reference = textWord* const&;
+    iterator() = default;
+    iterator(textWord* const* at, textWord* const* end) : at_(at), end_(end) { skip(); }
+    reference operator*() const { return *at_; }
+    iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    void skip() {
+      while (at_ != end_ && *at_ == nullptr) ++at_;
+    }
+    textWord* const* at_ = nullptr;
+    textWord* const* end_ = nullptr;
+  };
+
+  iterator begin() const { return iterator(slots_.data() + head_, slots_.data() + slots_.size()); }
+  iterator end() const { return iterator(slots_.data() + slots_.size(), slots_.data() + slots_.size()); }
+  bool empty() const { return live_ == 0; }
+  std::size_t size() const { return live_; }
+  textWord* front() const { return *begin(); }
+  std::vector<textWord*> words() const { return std::vector<textWord*>(begin(), end()); }
+
+  void push_back(textWord* w);
+  // Takes out the first entry that is `w` (by identity); false when absent.
+  bool remove(const textWord* w);
+  // Takes out every word of the list; the others keep their order.
+  void removeAll(const std::vector<textWord*>& gone);
+  // Ascending left edge; equal left edges keep their order.
+  void sortByLlx();
+
+ private:
+  void compact();
+  std::vector<textWord*> slots_;
+  std::size_t head_ = 0;  // slots before head_ are holes
+  std::size_t live_ = 0;
+};
+
+// Words taken out of a bag during a scan, by bin, removed only when the scan
+// is over.
+using removalSet = std::map<int, std::vector<textWord*>>;
+
+struct wordBag : PdfRectangle {
+  double fontsize = 0;
+  // The page's rulings by direction, sorted for `blocks`; nullptr for none.
+  const sortedRulings* verticalRulings = nullptr;
+  const sortedRulings* horizontalRulings = nullptr;
+  double pageTop = 0;
+  std::map<int, wordBin> depthBins;  // no empty bins
+
+  const PdfRectangle& bbox() const { return *this; }
+  // Depth of the bottom of a line of the bag's font size at its top edge,
+  // and of its bottom edge.
+  double topDepth() const { return pageTop - (Ury - fontsize); }
+  double bottomDepth() const { return pageTop - Lly; }
+  bool empty() const { return depthBins.empty(); }
+
+  std::vector<int> depthIndexes() const;
+  // binIndex(depth) clamped to the existing bins; the bag must not be empty.
+  int getDepthIdx(double depth) const;
+  std::vector<int> depthRange(int lo, int hi) const;
+  // The bins holding depths minDepth to maxDepth (clamped); none when empty.
+  std::vector<int> depthBand(double minDepth, double maxDepth) const;
+  // The first word of the bin with minDepth <= depth <= maxDepth.
+  textWord* highestWord(int bin, double minDepth, double maxDepth) const;
+  textWord* firstWord(int bin) const;
+  // Where a paragraph or line should start when bin a is the highest left:
+  // the bin within four font sizes below a whose first word starts furthest
+  // left (strictly).
+  int firstReadingIndex(int a) const;
+
+  void pullWord(textWord* word, int bin, removalSet& removals);
+  void removeWord(textWord* word, int bin);
+  removalSet makeRemovals() const;
+  void applyRemovals(const removalSet& removals);
+  // Moves every word of other into this bag; other ends empty.
+  void absorb(wordBag& other);
+  void sort();
+  // Reduces words repeated at nearly the same place (same text, every edge
+  // within 0.2 font sizes) to their first copy in bin order.
+  void removeDuplicates();
+
+  using overlapTest = std::function<bool(const wordBag& para, const textWord& word)>;
+  // Words of this bag that may join `para` (see the paragraph growth);
+  // returns how many joined, or in detect-only mode how many bins hold one
+  // that would.
+  int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
+               double maxDepth, double fontTol, bool detectOnly, bool freezeDepth);
+  // Does a ruling lie between the word and this bag?
+  bool blocked(const textWord& word) const;
+
+  // "{box} fontsize=F n [\"text\" ...]" (diagnostics).
+  std::string String() const;
+};
+
+wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,
+                     const sortedRulings* horizontalRulings);
+
+}  // namespace paglex::extractor

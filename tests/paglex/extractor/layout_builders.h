@@ -1,0 +1,62 @@
+// Synthetic marks and words for the layout tests.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/utf.h"
+#include "paglex/extractor/layout_arena.h"
+#include "paglex/extractor/text_mark.h"
+#include "paglex/extractor/word.h"
+
+namespace paglex::extractor::testing {
+
+// The page of the layout tests: 1000 units high, so depth = 1000 - Lly.
+inline const PdfRectangle kPage{0, 0, 1000, 1000};
+
+// Owns the marks of a synthetic page and hands them out in content order.
+class markPage {
+ public:
+  // One mark per code point of `text`, the first at (x, y), each `advance`
+  // wide and `fs` high, with `gap` between neighbours. Returns the x after
+  // the last mark.
+  double write(std::string_view text, double x, double y, double fs, double advance, double gap = 0,
+               int orient = 0) {
+    for (std::size_t pos = 0; pos < text.size();) {
+      std::size_t start = pos;
+      common::NextUtf8(text, pos);
+      add(text.substr(start, pos - start), x, y, x + advance, y + fs, fs, orient);
+      x += advance + gap;
+    }
+    return x - gap;
+  }
+  textMark* add(std::string_view text, double llx, double lly, double urx, double ury, double fs, int orient = 0) {
+    textMark& m = store_.emplace_back();
+    static_cast<PdfRectangle&>(m) = PdfRectangle{llx, lly, urx, ury};
+    m.text = std::string(text);
+    m.fontsize = fs;
+    m.orient = orient;
+    marks_.push_back(&m);
+    return &m;
+  }
+  const std::vector<textMark*>& marks() const { return marks_; }
+
+ private:
+  std::deque<textMark> store_;
+  std::vector<textMark*> marks_;
+};
+
+// A word with the given box, text and font size on the test page.
+inline textWord* makeWord(layoutArena& arena, std::string_view text, double llx, double lly, double urx, double ury,
+                          double fs) {
+  textWord* w = arena.newWord();
+  static_cast<PdfRectangle&>(*w) = PdfRectangle{llx, lly, urx, ury};
+  w->text = std::string(text);
+  w->fontsize = fs;
+  w->depth = kPage.Ury - lly;
+  return w;
+}
+
+}  // namespace paglex::extractor::testing

@@ -1,0 +1,162 @@
+// Glyph names to runes and back, the generated table's properties, and
+// ligature expansion.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "paglex/internal/textencoding/glyph_table.h"
+#include "paglex/internal/textencoding/glyphs.h"
+
+namespace paglex::internal::textencoding {
+namespace {
+
+struct nameRune {
+  const char* name;
+  Rune rune;
+};
+
+// Canonical rows: the name reads as the rune and the rune writes as the name.
+TEST(Glyphs, CanonicalRowsReadAndWrite) {
+  const nameRune rows[] = {
+      {".notdef", 0xFFFD}, {"controlNULL", 0x0000}, {"controlSTX", 0x0001}, {"controlSOT", 0x0002},
+      {"space", 0x0020}, {"nonbreakingspace", 0x00A0}, {"hyphen", 0x002D}, {"periodcentered", 0x00B7},
+      {"quoteright", 0x2019}, {"quotesingle", 0x0027}, {"Omega", 0x2126}, {"Omegagreek", 0x03A9},
+      {"Delta", 0x2206}, {"Deltagreek", 0x0394}, {"mu", 0x00B5}, {"mugreek", 0x03BC},
+      {"ff", 0xFB00}, {"fi", 0xFB01}, {"fl", 0xFB02}, {"ffi", 0xFB03}, {"ffl", 0xFB04},
+      {"longst", 0xFB05}, {"st", 0xFB06}, {"bullet", 0x2022}, {"afii10017", 0x0410},
+      {"afii57666", 0x05D2}, {"a1", 0x2701}, {"a191", 0x27BE}, {"apple", 0xF8FF},
+      {"radicalex", 0xF8E5}, {"dotlessj", 0xF6BE}, {"250a", 0x250A}, {"mttnine", 0x1D7FF},
+      {"A", 0x0041}, {"Euro", 0x20AC}, {"BbbC", 0x2102}, {"Tcommaaccent", 0x0162}, {"spade", 0x2660},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(GlyphToRune(row.name), (RuneResult{row.rune, true})) << row.name;
+    GlyphResult g = RuneToGlyph(row.rune);
+    EXPECT_TRUE(g.found) << row.name;
+    EXPECT_EQ(g.glyph, row.name);
+  }
+  // "gimel" is the canonical name of U+2137 but reads as its alias first.
+  EXPECT_EQ(RuneToGlyph(0x2137).glyph, "gimel");
+  EXPECT_EQ(GlyphToRune("gimel"), (RuneResult{0x05D2, true}));
+}
+
+TEST(Glyphs, AlternateNamesReadAsTheirCanonicalRune) {
+  const nameRune rows[] = {
+      {"f_f", 0xFB00}, {"f_f_i", 0xFB03}, {"f_f_l", 0xFB04}, {"f_i", 0xFB01}, {"f_l", 0xFB02},
+      {"nbspace", 0x00A0}, {"Ohm", 0x2126}, {"Acyrillic", 0x0410}, {"Tcedilla", 0x0162},
+      {".null", 0x0000}, {"SOH", 0x0001}, {"STX", 0x0002}, {"a109", 0x2660}, {"Cbb", 0x2102},
+      {"Cdblstruck", 0x2102}, {"middot", 0x00B7},
+  };
+  for (const auto& row : rows) EXPECT_EQ(GlyphToRune(row.name), (RuneResult{row.rune, true})) << row.name;
+}
+
+TEST(Glyphs, NamePatterns) {
+  const nameRune found[] = {
+      {"a.sc", 0x0061},     {"f_f.liga", 0xFB00}, {"T_h", 0xE00B},      {"uni20AC", 0x20AC},
+      {"uni0041.sc", 0x41}, {"G00042", 0x002A},   {"g3", 0x0003},       {"c65", 0x0041},
+      {"f_t", 0xE000},      {"f_f_k", 0xE00A},    {"t_f.alt", 0xE006},  {"Z99999", 99999},
+  };
+  for (const auto& row : found) EXPECT_EQ(GlyphToRune(row.name), (RuneResult{row.rune, true})) << row.name;
+  const char* notFound[] = {
+      "uni20ac", "uni00410042", "u1F600", "glyph12", "x123456", "", "a.b.c", ".sc",
+      "uni20A", "uni 20AC", "g-3", "7", "a..b", "a.", "zzzz",
+  };
+  for (const char* name : notFound) EXPECT_EQ(GlyphToRune(name), (RuneResult{0, false})) << name;
+}
+
+TEST(Glyphs, RuneToGlyphFallsBackToUniNames) {
+  EXPECT_EQ(RuneToGlyph(0x41).glyph, "A");
+  EXPECT_EQ(RuneToGlyph(0xE00B).glyph, "uniE00B");
+  EXPECT_EQ(RuneToGlyph(0x1F600).glyph, "uni1F600");
+  EXPECT_EQ(RuneToGlyph(0x378).glyph, "uni0378");
+  EXPECT_EQ(RuneToGlyph(0x3).glyph, "controlETX");
+  for (Rune r : {-1, -0x10000}) {
+    GlyphResult g = RuneToGlyph(r);
+    EXPECT_FALSE(g.found);
+    EXPECT_EQ(g.glyph, "");
+  }
+}
+
+// The whole table: sorted, one to one, every name reads back as its rune
+// (but "gimel") and every alias leads to a canonical row.
+TEST(Glyphs, TableIsOneToOneAndRoundTrips) {
+  auto rows = glyphdata::GlyphRows();
+  auto order = glyphdata::RuneOrder();
+  ASSERT_EQ(rows.size(), order.size());
+  std::set<Rune> runes;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) {
+      EXPECT_LT(rows[i - 1].name, rows[i].name);
+    }
+    EXPECT_TRUE(runes.insert(rows[i].rune).second) << rows[i].name;
+    EXPECT_GE(rows[i].rune, 0);
+    EXPECT_LE(rows[i].rune, 0x10FFFF);
+    std::string name(rows[i].name);
+    GlyphResult g = RuneToGlyph(rows[i].rune);
+    EXPECT_EQ(g.glyph, name);
+    if (name != "gimel") {
+      EXPECT_EQ(GlyphToRune(name), (RuneResult{rows[i].rune, true})) << name;
+    }
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) EXPECT_LT(rows[order[i - 1]].rune, rows[order[i]].rune);
+
+  // Aliases are read first, so only "gimel" may also be a canonical name.
+  std::set<std::string_view> canonical;
+  for (const auto& row : rows) canonical.insert(row.name);
+  auto aliases = glyphdata::AliasRows();
+  for (std::size_t i = 0; i < aliases.size(); ++i) {
+    if (i > 0) {
+      EXPECT_LT(aliases[i - 1].alias, aliases[i].alias);
+    }
+    ASSERT_LT(aliases[i].canonical, rows.size());
+    const auto& target = rows[aliases[i].canonical];
+    EXPECT_EQ(GlyphToRune(aliases[i].alias), (RuneResult{target.rune, true})) << aliases[i].alias;
+    if (canonical.count(aliases[i].alias) != 0) {
+      EXPECT_EQ(aliases[i].alias, "gimel");
+    }
+  }
+  EXPECT_GT(rows.size(), 4000u);
+  EXPECT_GT(aliases.size(), 500u);
+}
+
+TEST(Glyphs, EveryLigatureExpands) {
+  struct expansion {
+    Rune rune;
+    const char* letters;
+  };
+  const expansion rows[] = {
+      {0xA732, "AA"}, {0xA733, "aa"}, {0xA734, "AO"}, {0xA735, "ao"}, {0xA736, "AU"}, {0xA737, "au"},
+      {0xA73C, "AY"}, {0xA73D, "ay"}, {0x1F670, "et"}, {0xFB00, "ff"}, {0xFB03, "ffi"}, {0xFB04, "ffl"},
+      {0xFB01, "fi"}, {0xFB02, "fl"}, {0x0152, "OE"}, {0x0153, "oe"}, {0xA74E, "OO"}, {0xA74F, "oo"},
+      {0xFB06, "st"}, {0xFB05, "\u017Ft"}, {0xA728, "TZ"}, {0xA729, "tz"}, {0x1D6B, "ue"},
+      {0xA760, "VY"}, {0xA761, "vy"}, {0xE000, "ft"}, {0xE001, "fj"}, {0xE002, "fb"}, {0xE003, "fh"},
+      {0xE004, "fk"}, {0xE005, "tt"}, {0xE006, "tf"}, {0xE007, "ffj"}, {0xE008, "ffb"},
+      {0xE009, "ffh"}, {0xE00A, "ffk"}, {0xE00B, "Th"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(RuneToString(row.rune), row.letters) << std::hex << row.rune;
+    std::vector<Rune> one{row.rune};
+    EXPECT_EQ(ExpandLigatures(one), row.letters);
+  }
+  // Every ligature glyph name reads as a rune that expands.
+  const char* names[] = {"f_t", "f_j", "f_b", "f_h", "f_k", "t_t", "t_f", "f_f_j", "f_f_b", "f_f_h", "f_f_k", "T_h"};
+  for (const char* name : names) {
+    RuneResult r = GlyphToRune(name);
+    ASSERT_TRUE(r.found) << name;
+    std::string expected(name);
+    std::erase(expected, '_');
+    EXPECT_EQ(RuneToString(r.rune), expected);
+  }
+}
+
+TEST(Glyphs, ExpandLigaturesOfMixedText) {
+  EXPECT_EQ(ExpandLigatures(std::vector<Rune>{0xFB01, 'x'}), "fix");
+  EXPECT_EQ(ExpandLigatures(std::vector<Rune>{}), "");
+  EXPECT_EQ(ExpandLigatures(std::vector<Rune>{'a', 0xD800, 0x110000, -5, 0x1F600}),
+            "a\uFFFD\uFFFD\uFFFD\U0001F600");
+  EXPECT_EQ(RuneToString(0x20AC), "\u20AC");
+}
+
+}  // namespace
+}  // namespace paglex::internal::textencoding
