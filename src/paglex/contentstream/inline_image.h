@@ -19,6 +19,7 @@ class ContentStreamInlineImage final : public core::PdfObject {
   static const ContentStreamInlineImage* From(const core::PdfObject* obj) {
     return dynamic_cast<const ContentStreamInlineImage*>(obj);
   }
+  static ContentStreamInlineImage* From(core::PdfObject* obj) { return dynamic_cast<ContentStreamInlineImage*>(obj); }
 
   // Stores the value under the field a key names (full key or abbreviation);
   // false for a key that names no field.
