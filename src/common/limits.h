@@ -96,4 +96,10 @@ inline constexpr std::uint64_t kMaxOdtSpaceRun = 1024;
 // spaces), so the members' size cap alone does not bound it.
 inline constexpr std::uint64_t kMaxPackageText = 512ull << 20;
 
+// Memory of the operations and operands of one parsed PDF content stream
+// (they live in an arena of their own, apart from the document's): "0 "
+// makes some 30 bytes of objects, so a large stream of bare numbers would
+// otherwise take many times its size.
+inline constexpr std::uint64_t kMaxContentStreamMemory = 1ull << 30;
+
 }  // namespace common::limits

@@ -12,6 +12,12 @@ inline constexpr std::array<bool, 256> kWhiteSpace = [] {
   for (std::uint8_t c : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) t[c] = true;
   return t;
 }();
+// White space and "/", "[", "(", "]", "<", ">".
+inline constexpr std::array<bool, 256> kNameEnd = [] {
+  std::array<bool, 256> t = kWhiteSpace;
+  for (unsigned char c : {'/', '[', '(', ']', '<', '>'}) t[c] = true;
+  return t;
+}();
 }  // namespace byteclass_internal
 
 // NUL, TAB, LF, FF, CR and space.
@@ -32,6 +38,10 @@ constexpr bool IsDecimalDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 constexpr bool IsOctalDigit(std::uint8_t c) { return c >= '0' && c <= '7'; }
 constexpr bool IsFloatDigit(std::uint8_t c) { return IsDecimalDigit(c) || c == '.'; }
 constexpr bool IsPrintable(std::uint8_t c) { return c >= 0x21 && c <= 0x7E; }
+
+// The bytes that end a name: white space, "/", "[", "(", "]", "<", ">". The
+// other delimiters (")", "{", "}", "%") become part of the name.
+constexpr bool IsNameEnd(std::uint8_t c) { return byteclass_internal::kNameEnd[c]; }
 
 // The value of a hexadecimal digit in either case, or -1.
 constexpr int HexValue(std::uint8_t c) {

@@ -13,15 +13,6 @@ namespace {
 
 constexpr std::size_t kLookAhead = 15;
 
-// Bytes that end a name: white space, "/", "[", "(", "]", "<", ">". The
-// other delimiters (")", "{", "}", "%") become part of the name.
-constexpr std::array<bool, 256> kNameEnd = [] {
-  std::array<bool, 256> t{};
-  for (unsigned char c : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) t[c] = true;
-  for (unsigned char c : std::string_view("/[(]<>")) t[c] = true;
-  return t;
-}();
-
 // White space of the reference pattern (\s: TAB, LF, FF, CR, space).
 bool isPatternSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
@@ -279,7 +270,7 @@ common::Status PdfLexer::readName() {
       return reader_->Err();
     }
     std::size_t i = 0;
-    while (i < chunk.size() && chunk[i] != '#' && !kNameEnd[static_cast<std::uint8_t>(chunk[i])]) ++i;
+    while (i < chunk.size() && chunk[i] != '#' && !IsNameEnd(static_cast<std::uint8_t>(chunk[i]))) ++i;
     scratch_.append(chunk.substr(0, i));
     reader_->Discard(i);
     if (i == chunk.size()) continue;
@@ -332,6 +323,10 @@ common::Result<PdfObjectString*> PdfLexer::parseString() {
       case 'b': scratch_ += '\b'; break;
       case 'f': scratch_ += '\f'; break;
       case '(': case ')': case '\\': scratch_ += static_cast<char>(e); break;
+      case '\r':
+        // A line continuation: backslash, CR and LF are all dropped.
+        if (reader_->PeekByte() == '\n') reader_->Discard(1);
+        break;
       default:
         if (IsOctalDigit(static_cast<std::uint8_t>(e))) {
           std::string_view more = reader_->Peek(2);

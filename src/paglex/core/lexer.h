@@ -33,6 +33,10 @@ struct NumberValue {
   std::int64_t integer;  // otherwise
 };
 common::Result<NumberValue> ReadNumber(BufferedReader& reader);
+// ReadNumber over text in memory: the number at the front of `text`, read
+// by the same rules; `length` gets the bytes it takes. Tokenizers over whole
+// texts read numbers with it without a buffered reader.
+NumberValue ScanNumber(std::string_view text, std::size_t& length);
 
 // The object and generation numbers of a reference text "N G R" (leading
 // minus signs ignored; values beyond 32 bits read as 2147483647), or

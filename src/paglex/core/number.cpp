@@ -56,7 +56,20 @@ struct numberScan {
   }
 };
 
+// The value of a scanned number's text.
+NumberValue valueOf(const numberScan& scan, std::string_view text) {
+  if (scan.isFloat) return NumberValue{true, toFloat(text), 0};
+  return NumberValue{false, 0.0, toInteger(text)};
+}
+
 }  // namespace
+
+NumberValue ScanNumber(std::string_view text, std::size_t& length) {
+  numberScan scan;
+  bool ended = false;
+  length = scan.Scan(text, ended);
+  return valueOf(scan, text.substr(0, length));
+}
 
 common::Result<NumberValue> ReadNumber(BufferedReader& reader) {
   numberScan scan;
@@ -84,8 +97,7 @@ common::Result<NumberValue> ReadNumber(BufferedReader& reader) {
       break;
     }
   }
-  if (scan.isFloat) return NumberValue{true, toFloat(text), 0};
-  return NumberValue{false, 0.0, toInteger(text)};
+  return valueOf(scan, text);
 }
 
 common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) {

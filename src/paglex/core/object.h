@@ -52,11 +52,18 @@ class PdfObject {
   // kinds of this package never use them.
   virtual std::string OwnString() const { return std::string(); }
   virtual std::string OwnWriteString() const { return std::string(); }
+  // The type name TypeName gives for such a kind ("*contentstream.X").
+  virtual std::string OwnTypeName() const { return "*core.PdfObject"; }
 
  private:
   friend class textWriter;
+  friend std::string TypeName(const PdfObject* obj);
   PdfKind kind_;
 };
+
+// The type name of an object's kind as error texts print it ("%T"):
+// "*core.PdfObjectArray", "*core.PdfObjectNull", ..., "<nil>" for no object.
+std::string TypeName(const PdfObject* obj);
 
 // The kind-checked downcast: nullptr unless `obj` is of kind T.
 template <typename T>

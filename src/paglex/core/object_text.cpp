@@ -242,6 +242,25 @@ class textWriter {
   std::unordered_set<const PdfObject*> deep_;
 };
 
+std::string TypeName(const PdfObject* obj) {
+  if (obj == nullptr) return "<nil>";
+  switch (obj->Kind()) {
+    case PdfKind::Bool: return "*core.PdfObjectBool";
+    case PdfKind::Integer: return "*core.PdfObjectInteger";
+    case PdfKind::Float: return "*core.PdfObjectFloat";
+    case PdfKind::Name: return "*core.PdfObjectName";
+    case PdfKind::String: return "*core.PdfObjectString";
+    case PdfKind::Array: return "*core.PdfObjectArray";
+    case PdfKind::Dictionary: return "*core.PdfObjectDictionary";
+    case PdfKind::Null: return "*core.PdfObjectNull";
+    case PdfKind::Reference: return "*core.PdfObjectReference";
+    case PdfKind::Indirect: return "*core.PdfIndirectObject";
+    case PdfKind::Stream: return "*core.PdfObjectStream";
+    case PdfKind::Other: break;
+  }
+  return obj->OwnTypeName();
+}
+
 std::string PdfObject::String() const {
   std::string out;
   textWriter(out, false).Write(this);

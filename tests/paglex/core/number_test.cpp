@@ -85,6 +85,25 @@ TEST(ParseNumber, RealsTable) {
   }
 }
 
+// The text entry reads every number as the buffered one does.
+TEST(ScanNumber, AgreesWithParseNumber) {
+  PdfArena arena;
+  for (std::string_view in : {"12", "-3", "+7", "1-2", "--5", "-", "", "42)", "9223372036854775808", "007", "4.",
+                              "-.25", "1e+2", "1.2.3", "1e", "1e-5-3", "1e400", "-1.5x", "5 6"}) {
+    parsed p = parse(arena, in);
+    std::size_t length = 0;
+    NumberValue s = ScanNumber(in, length);
+    EXPECT_EQ(length, p.taken) << in;
+    if (auto* f = As<PdfObjectFloat>(p.obj)) {
+      EXPECT_TRUE(s.isFloat) << in;
+      EXPECT_EQ(s.real, f->Value()) << in;
+    } else {
+      EXPECT_FALSE(s.isFloat) << in;
+      EXPECT_EQ(s.integer, As<PdfObjectInteger>(p.obj)->Value()) << in;
+    }
+  }
+}
+
 // A failing source is an error; its end is not.
 TEST(ParseNumber, ReadFailureIsReturned) {
   struct failing final : ByteSource {

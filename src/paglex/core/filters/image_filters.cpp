@@ -11,26 +11,6 @@ namespace {
 
 constexpr std::string_view kJbig2Header = "[PagLex]";
 
-// The Go-style type name of an object kind, for "%T".
-std::string kindTypeName(const PdfObject* obj) {
-  if (obj == nullptr) return "<nil>";
-  switch (obj->Kind()) {
-    case PdfKind::Bool: return "*core.PdfObjectBool";
-    case PdfKind::Integer: return "*core.PdfObjectInteger";
-    case PdfKind::Float: return "*core.PdfObjectFloat";
-    case PdfKind::Name: return "*core.PdfObjectName";
-    case PdfKind::String: return "*core.PdfObjectString";
-    case PdfKind::Array: return "*core.PdfObjectArray";
-    case PdfKind::Dictionary: return "*core.PdfObjectDictionary";
-    case PdfKind::Null: return "*core.PdfObjectNull";
-    case PdfKind::Reference: return "*core.PdfObjectReference";
-    case PdfKind::Indirect: return "*core.PdfIndirectObject";
-    case PdfKind::Stream: return "*core.PdfObjectStream";
-    case PdfKind::Other: break;
-  }
-  return "*core.PdfObject";
-}
-
 // A direct integer, or a direct real truncated toward zero; the low 32 bits.
 std::optional<std::int32_t> directNumber(PdfObjectDictionary* dict, std::string_view key) {
   auto v = GetNumberAsInt64(dict->Get(key));
@@ -149,7 +129,7 @@ common::Result<std::unique_ptr<JBIG2Encoder>> newJBIG2DecoderFromStream(const Pd
     } else if (auto* arr = As<PdfObjectArray>(parms)) {
       if (arr->Len() == 1) dict = As<PdfObjectDictionary>(TraceToDirectObject(arr->Get(0)));
     } else {
-      return Jbig2ProcessError(kProcess, "invalid DecodeParms type: " + kindTypeName(parms));
+      return Jbig2ProcessError(kProcess, "invalid DecodeParms type: " + TypeName(parms));
     }
   }
   if (dict == nullptr) return enc;
