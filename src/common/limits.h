@@ -41,4 +41,13 @@ inline constexpr int kMaxPropertyVariantNesting = 32;
 // otherwise be read again and again.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
+// HTML: bytes of one document given to the parser, the parser's live
+// memory for it, elements the converter's walk nests (deeper ones give their
+// text in document order), and the cell lines of all table grids of one
+// conversion (beyond it tables are written cell by cell).
+inline constexpr std::size_t kMaxHtmlBytes = 1u << 30;
+inline constexpr std::size_t kMaxHtmlParseMemory = 4ull << 30;
+inline constexpr int kMaxHtmlDepth = 256;
+inline constexpr std::uint64_t kMaxHtmlGridCells = 1ull << 25;
+
 }  // namespace common::limits

@@ -1,6 +1,7 @@
 #include "fileText/reader_factory.h"
 
 #include "fileText/doc2txt.h"
+#include "fileText/htmlXe/html_xe.h"
 #include "fileText/pdf2txt.h"
 #include "fileText/ppt2txt.h"
 #include "fileText/x2txt.h"
@@ -10,7 +11,7 @@ namespace fileText {
 std::unique_ptr<TextReader> MakePdfText() { return std::make_unique<PdfText>(); }
 std::unique_ptr<TextReader> MakeRtfText() { return nullptr; }
 std::unique_ptr<TextReader> MakeOfdText() { return nullptr; }
-std::unique_ptr<TextReader> MakeHtmlReader() { return nullptr; }
+std::unique_ptr<TextReader> MakeHtmlReader() { return std::make_unique<htmlXe::HtmlReader>(); }
 std::unique_ptr<TextReader> MakeMhtText() { return nullptr; }
 std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig&) { return nullptr; }
 std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig&) { return nullptr; }

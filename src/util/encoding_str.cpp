@@ -87,25 +87,35 @@ std::string LookupEncodingLabel(std::string_view label) {
   return "";
 }
 
-std::string DetermineEncoding(std::string_view head) {
-  if (head.size() > kSniffBytes) head = head.substr(0, kSniffBytes);
+bool IsUtf8Text(std::string_view bytes) {
+  // Drop an incomplete sequence at the end (a sniffed head may cut a
+  // character); a complete one stays and is checked.
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if (b < 0x80) break;
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (back < need) bytes.remove_suffix(back);
+    break;
+  }
+  return common::IsValidUtf8(bytes);
+}
+
+std::string DetermineEncoding(std::string_view data) {
+  std::string_view head = data.substr(0, std::min(data.size(), kSniffBytes));
   if (head.starts_with("\xEF\xBB\xBF")) return "utf-8";
   if (head.starts_with("\xFE\xFF")) return "utf-16be";
   if (head.starts_with("\xFF\xFE")) return "utf-16le";
   std::string declared = PrescanMetaCharset(head);
   if (!declared.empty()) return declared;
-  // Drop an incomplete sequence at the end (the sniffed bytes may cut a
-  // character) before the UTF-8 check; a complete one stays and counts.
-  for (std::size_t back = 1; back <= 3 && back <= head.size(); ++back) {
-    auto b = static_cast<unsigned char>(head[head.size() - back]);
-    if (b < 0x80) break;
-    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (back < need) head.remove_suffix(back);
-    break;
-  }
-  bool highBit = std::any_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (highBit && common::IsValidUtf8(head)) return "utf-8";
+  auto highBit = [](std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  };
+  if (highBit(head)) return IsUtf8Text(head) ? "utf-8" : "windows-1252";
+  // An ASCII head says nothing of the rest: a file that is UTF-8 throughout
+  // (an English header, then Chinese further down) is UTF-8.
+  std::string_view rest = data.substr(head.size());
+  if (highBit(rest) && IsUtf8Text(data)) return "utf-8";
   return "windows-1252";
 }
 
