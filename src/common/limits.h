@@ -48,6 +48,7 @@ inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 inline constexpr std::size_t kMaxHtmlBytes = 1u << 30;
 inline constexpr std::size_t kMaxHtmlParseMemory = 4ull << 30;
 inline constexpr int kMaxHtmlDepth = 256;
-inline constexpr std::uint64_t kMaxHtmlGridCells = 1ull << 25;
+inline constexpr int kMaxHtmlTableNesting = 3;
+inline constexpr std::uint64_t kMaxHtmlGridCells = 1ull << 24;
 
 }  // namespace common::limits

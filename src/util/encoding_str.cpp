@@ -87,9 +87,11 @@ std::string LookupEncodingLabel(std::string_view label) {
   return "";
 }
 
-bool IsUtf8Text(std::string_view bytes) {
-  // Drop an incomplete sequence at the end (a sniffed head may cut a
-  // character); a complete one stays and is checked.
+namespace {
+
+// Drops an incomplete sequence at the end (sniffed bytes may cut a
+// character); a complete one stays.
+std::string_view withoutCutTail(std::string_view bytes) {
   for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
     auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
     if (b < 0x80) break;
@@ -98,8 +100,22 @@ bool IsUtf8Text(std::string_view bytes) {
     if (back < need) bytes.remove_suffix(back);
     break;
   }
-  return common::IsValidUtf8(bytes);
+  return bytes;
 }
+
+bool hasHighByte(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Some byte >= 0x80 and valid UTF-8, a cut sequence at the end aside.
+bool isUtf8WithHighBytes(std::string_view bytes) {
+  bytes = withoutCutTail(bytes);
+  return hasHighByte(bytes) && common::IsValidUtf8(bytes);
+}
+
+}  // namespace
+
+bool IsUtf8Text(std::string_view bytes) { return common::IsValidUtf8(withoutCutTail(bytes)); }
 
 std::string DetermineEncoding(std::string_view data) {
   std::string_view head = data.substr(0, std::min(data.size(), kSniffBytes));
@@ -108,14 +124,11 @@ std::string DetermineEncoding(std::string_view data) {
   if (head.starts_with("\xFF\xFE")) return "utf-16le";
   std::string declared = PrescanMetaCharset(head);
   if (!declared.empty()) return declared;
-  auto highBit = [](std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  };
-  if (highBit(head)) return IsUtf8Text(head) ? "utf-8" : "windows-1252";
+  if (isUtf8WithHighBytes(head)) return "utf-8";
   // An ASCII head says nothing of the rest: a file that is UTF-8 throughout
-  // (an English header, then Chinese further down) is UTF-8.
-  std::string_view rest = data.substr(head.size());
-  if (highBit(rest) && IsUtf8Text(data)) return "utf-8";
+  // (an English header, then Chinese further down) is UTF-8. A character
+  // cut by the end of the head counts with the rest.
+  if (!hasHighByte(withoutCutTail(head)) && data.size() > head.size() && isUtf8WithHighBytes(data)) return "utf-8";
   return "windows-1252";
 }
 

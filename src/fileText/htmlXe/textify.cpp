@@ -191,7 +191,17 @@ common::Status TextifyTraverseContext::handleElement(const GumboNode* node) {
     case GUMBO_TAG_TD:
     case GUMBO_TAG_TH:
     case GUMBO_TAG_TFOOT:
-      if (options_.PrettyTables) return handleTableElement(node, tag);
+      if (options_.PrettyTables && budget_.flatTables == 0) {
+        if (tag != GUMBO_TAG_TABLE || budget_.tableNesting < common::limits::kMaxHtmlTableNesting) {
+          return handleTableElement(node, tag);
+        }
+        // Each level of grids inside grid cells multiplies the lines of the
+        // text inside it; tables nested deeper give their content.
+        ++budget_.flatTables;
+        common::Status status = paragraphHandler(node);
+        --budget_.flatTables;
+        return status;
+      }
       if (tag == GUMBO_TAG_TABLE) return paragraphHandler(node);
       return traverseChildren(node);
     default: return traverseChildren(node);
@@ -314,7 +324,10 @@ common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   // A table met while another is collected (in its caption, say) is drawn
   // on its own; the outer table's cells are kept for it.
   TableTraverseContext outer = std::exchange(table_, TableTraverseContext{});
-  TRY(traverseChildren(node));
+  ++budget_.tableNesting;
+  common::Status walked = traverseChildren(node);
+  --budget_.tableNesting;
+  TRY(std::move(walked));
   std::string grid;
   tablewriter::Table writer = tablewriter::NewWriter(grid);
   if (options_.TableStyle) {

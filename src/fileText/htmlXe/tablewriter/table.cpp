@@ -13,6 +13,7 @@ constexpr int kFooterRowKey = -2;
 
 std::vector<std::string> getLines(std::string_view s) {
   std::vector<std::string> lines;
+  lines.reserve(1 + static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')));
   std::size_t start = 0;
   for (std::size_t i = 0; i <= s.size(); ++i) {
     if (i == s.size() || s[i] == '\n') {

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -77,6 +78,7 @@ std::string PadRight(std::string_view s, std::string_view pad, int width) {
 
 WrappedText WrapString(std::string_view s, int limit) {
   std::vector<std::string> words;
+  words.reserve(1 + static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n'; })));
   std::size_t start = 0;
   for (std::size_t i = 0; i <= s.size(); ++i) {
     if (i == s.size() || s[i] == ' ' || s[i] == '\n') {
@@ -87,6 +89,11 @@ WrappedText WrapString(std::string_view s, int limit) {
   for (const auto& w : words) limit = std::max(limit, DisplayWidth(w));
   WrappedText out;
   out.limit = limit;
+  if (limit == 0) {
+    // Nothing fits beside a word: each word, empty ones included, is a line.
+    out.lines = std::move(words);
+    return out;
+  }
   for (const auto& line : WrapWords(words, 1, limit, 100000)) {
     std::string joined;
     for (std::size_t i = 0; i < line.size(); ++i) {
