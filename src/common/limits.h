@@ -41,13 +41,18 @@ inline constexpr int kMaxPropertyVariantNesting = 32;
 // otherwise be read again and again.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
-// HTML: bytes of one document given to the parser, the parser's live
-// memory for it, elements the converter's walk nests (deeper ones give their
-// text in document order), and the cell lines of all table grids of one
-// conversion (beyond it tables are written cell by cell).
+// HTML: bytes of one document given to the parser and the parser's live
+// memory for it; elements the converter's walk nests (deeper ones give
+// their text in document order); emphasis and headings drawn with their
+// marks inside one another, each copying the text inside it (deeper ones
+// give their content); tables drawn as grids inside the cells of other
+// grids, each level multiplying the lines inside it (deeper ones give their
+// content); cell lines of all grids of one conversion (beyond it tables are
+// written cell by cell).
 inline constexpr std::size_t kMaxHtmlBytes = 1u << 30;
 inline constexpr std::size_t kMaxHtmlParseMemory = 4ull << 30;
 inline constexpr int kMaxHtmlDepth = 256;
+inline constexpr int kMaxHtmlSubRenderings = 16;
 inline constexpr int kMaxHtmlTableNesting = 3;
 inline constexpr std::uint64_t kMaxHtmlGridCells = 1ull << 24;
 

@@ -164,7 +164,9 @@ common::Status TextifyTraverseContext::handleElement(const GumboNode* node) {
   switch (tag) {
     case GUMBO_TAG_A: return handleLink(node);
     case GUMBO_TAG_B:
-    case GUMBO_TAG_STRONG: return handleEmphasis(node);
+    case GUMBO_TAG_STRONG:
+      if (budget_.subRenderings >= common::limits::kMaxHtmlSubRenderings) return traverseChildren(node);
+      return handleEmphasis(node);
     case GUMBO_TAG_P:
     case GUMBO_TAG_UL: return paragraphHandler(node);
     case GUMBO_TAG_LI:
@@ -174,7 +176,10 @@ common::Status TextifyTraverseContext::handleElement(const GumboNode* node) {
     case GUMBO_TAG_BR: return emit("\n");
     case GUMBO_TAG_H1:
     case GUMBO_TAG_H2:
-    case GUMBO_TAG_H3: return handleHeading(node, tag);
+    case GUMBO_TAG_H3:
+      // Each nested sub-rendering copies all the text inside it once more.
+      if (budget_.subRenderings >= common::limits::kMaxHtmlSubRenderings) return traverseChildren(node);
+      return handleHeading(node, tag);
     case GUMBO_TAG_DIV: return handleDiv(node);
     case GUMBO_TAG_BLOCKQUOTE: return handleBlockquote(node);
     case GUMBO_TAG_PRE: {
@@ -238,7 +243,10 @@ common::Status TextifyTraverseContext::handleLink(const GumboNode* node) {
 common::Result<std::string> TextifyTraverseContext::subRendering(const GumboNode* node, bool startInSpace) {
   TextifyTraverseContext sub(kDefaultOptions, budget_);
   sub.lastEndedInSpace_ = startInSpace;
-  TRY(sub.traverseChildren(node));
+  ++budget_.subRenderings;
+  common::Status walked = sub.traverseChildren(node);
+  --budget_.subRenderings;
+  TRY(std::move(walked));
   return std::move(sub.out_);
 }
 

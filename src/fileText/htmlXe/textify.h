@@ -14,11 +14,12 @@
 namespace fileText::htmlXe {
 
 // What all walks of one conversion share: the element nesting so far
-// (sub-renderings included), the tables being drawn around the current
-// node, the tables being written as plain content around it, and what is
-// left of the grid budget.
+// (sub-renderings included), the emphasis and heading sub-renderings around
+// the current node, the tables being drawn around it, the tables being
+// written as plain content around it, and what is left of the grid budget.
 struct ConversionBudget {
   int depth = 0;
+  int subRenderings = 0;
   int tableNesting = 0;
   int flatTables = 0;
   std::uint64_t gridCellsLeft = 0;

@@ -90,6 +90,23 @@ TEST(HtmlText, ReaderOnFiles) {
   EXPECT_EQ(*text, "Hello *world*");
   auto missing = HtmlReader().ToText(dir.Path() + "/missing.html");
   EXPECT_FALSE(missing.ok());
+
+  // Pages in the charsets of the code table (made by make_fixtures.py).
+  const std::string fixtures = std::string(VOSTREL_FIXTURES) + "/htmlXe/";
+  struct Case {
+    const char* file;
+    const char* want;
+  } cases[] = {
+      {"gb2312.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5"},
+      {"lang-zh.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5"},
+      {"utf16.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5"},
+      {"big5.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xB6\xB2\xE9\xA0\x81"},
+  };
+  for (const auto& c : cases) {
+    auto page = HtmlReader().ToText(fixtures + c.file);
+    ASSERT_TRUE(page.ok()) << c.file;
+    EXPECT_EQ(*page, c.want) << c.file;
+  }
 }
 
 }  // namespace
