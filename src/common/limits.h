@@ -101,5 +101,19 @@ inline constexpr std::uint64_t kMaxPackageText = 512ull << 20;
 // makes some 30 bytes of objects, so a large stream of bare numbers would
 // otherwise take many times its size.
 inline constexpr std::uint64_t kMaxContentStreamMemory = 1ull << 30;
+// HTML: bytes of one document given to the parser and the parser's live
+// memory for it; elements the converter's walk nests (deeper ones give
+// their text in document order); emphasis and headings drawn with their
+// marks inside one another, each copying the text inside it (deeper ones
+// give their content); tables drawn as grids inside the cells of other
+// grids, each level multiplying the lines inside it (deeper ones give their
+// content); cell lines of all grids of one conversion (beyond it tables are
+// written cell by cell).
+inline constexpr std::size_t kMaxHtmlBytes = 1u << 30;
+inline constexpr std::size_t kMaxHtmlParseMemory = 4ull << 30;
+inline constexpr int kMaxHtmlDepth = 256;
+inline constexpr int kMaxHtmlSubRenderings = 16;
+inline constexpr int kMaxHtmlTableNesting = 3;
+inline constexpr std::uint64_t kMaxHtmlGridCells = 1ull << 24;
 
 }  // namespace common::limits

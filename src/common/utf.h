@@ -40,4 +40,12 @@ bool IsValidUtf8(std::string_view s);
 // U+FFFD and advances by one byte.
 char32_t NextUtf8(std::string_view s, std::size_t& pos);
 
+// Unicode white space (the White_Space property: ASCII space and controls
+// TAB to CR, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F,
+// U+205F, U+3000).
+bool IsUnicodeSpace(char32_t c);
+
+// `s` without Unicode white space at either end.
+std::string_view TrimUnicodeSpace(std::string_view s);
+
 }  // namespace common

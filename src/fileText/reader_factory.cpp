@@ -4,6 +4,7 @@
 #include "fileText/docx2txt.h"
 #include "fileText/mind2txt.h"
 #include "fileText/ofd2txt.h"
+#include "fileText/htmlXe/html_xe.h"
 #include "fileText/pdf2txt.h"
 #include "fileText/ppt2txt.h"
 #include "fileText/pptx2txt.h"
@@ -24,7 +25,7 @@ std::uint64_t memberCap(const config::BaseConfig& cfg) {
 std::unique_ptr<TextReader> MakePdfText() { return std::make_unique<PdfText>(); }
 std::unique_ptr<TextReader> MakeRtfText() { return nullptr; }
 std::unique_ptr<TextReader> MakeOfdText(const config::BaseConfig& cfg) { return std::make_unique<OfdText>(memberCap(cfg)); }
-std::unique_ptr<TextReader> MakeHtmlReader() { return nullptr; }
+std::unique_ptr<TextReader> MakeHtmlReader() { return std::make_unique<htmlXe::HtmlReader>(); }
 std::unique_ptr<TextReader> MakeMhtText() { return nullptr; }
 std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig&) { return nullptr; }
 std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig&) { return nullptr; }

@@ -73,25 +73,48 @@ std::string LookupEncodingLabel(std::string_view label) {
   return "";
 }
 
-std::string DetermineEncoding(std::string_view head) {
-  if (head.size() > kSniffBytes) head = head.substr(0, kSniffBytes);
+namespace {
+
+// Drops an incomplete sequence at the end (sniffed bytes may cut a
+// character); a complete one stays.
+std::string_view withoutCutTail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if (b < 0x80) break;
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (back < need) bytes.remove_suffix(back);
+    break;
+  }
+  return bytes;
+}
+
+bool hasHighByte(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Some byte >= 0x80 and valid UTF-8, a cut sequence at the end aside.
+bool isUtf8WithHighBytes(std::string_view bytes) {
+  bytes = withoutCutTail(bytes);
+  return hasHighByte(bytes) && common::IsValidUtf8(bytes);
+}
+
+}  // namespace
+
+bool IsUtf8Text(std::string_view bytes) { return common::IsValidUtf8(withoutCutTail(bytes)); }
+
+std::string DetermineEncoding(std::string_view data) {
+  std::string_view head = data.substr(0, std::min(data.size(), kSniffBytes));
   if (head.starts_with("\xEF\xBB\xBF")) return "utf-8";
   if (head.starts_with("\xFE\xFF")) return "utf-16be";
   if (head.starts_with("\xFF\xFE")) return "utf-16le";
   std::string declared = PrescanMetaCharset(head);
   if (!declared.empty()) return declared;
-  // Drop an incomplete sequence at the end (the sniffed bytes may cut a
-  // character) before the UTF-8 check; a complete one stays and counts.
-  for (std::size_t back = 1; back <= 3 && back <= head.size(); ++back) {
-    auto b = static_cast<unsigned char>(head[head.size() - back]);
-    if (b < 0x80) break;
-    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (back < need) head.remove_suffix(back);
-    break;
-  }
-  bool highBit = std::any_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (highBit && common::IsValidUtf8(head)) return "utf-8";
+  if (isUtf8WithHighBytes(head)) return "utf-8";
+  // An ASCII head says nothing of the rest: a file that is UTF-8 throughout
+  // (an English header, then Chinese further down) is UTF-8. A character
+  // cut by the end of the head counts with the rest.
+  if (!hasHighByte(withoutCutTail(head)) && data.size() > head.size() && isUtf8WithHighBytes(data)) return "utf-8";
   return "windows-1252";
 }
 

@@ -13,11 +13,16 @@ namespace util {
 std::string LookupEncodingLabel(std::string_view label);
 
 // Encoding sniffing of the HTML standard over the first 1024 bytes of
-// `head`, with no transport-level type: a byte-order mark, else a charset
+// `data`, with no transport-level type: a byte-order mark, else a charset
 // declared by a meta element, else "utf-8" when a byte is >= 0x80 and the
 // bytes are valid UTF-8 (an incomplete sequence at the end aside), else
-// "windows-1252". Returns the encoding's lower-cased name.
-std::string DetermineEncoding(std::string_view head);
+// "windows-1252". When those 1024 bytes are ASCII, the whole of `data`
+// decides: valid UTF-8 with some byte >= 0x80 is "utf-8". Returns the
+// encoding's lower-cased name.
+std::string DetermineEncoding(std::string_view data);
+
+// Valid UTF-8, an incomplete sequence at the very end aside.
+bool IsUtf8Text(std::string_view bytes);
 
 // The meta prescan alone: the declared encoding's name, or "".
 std::string PrescanMetaCharset(std::string_view head);

@@ -62,9 +62,8 @@ TEST_F(UrlConversion, Results) {
 
 TEST_F(UrlConversion, HtmlErrorPageConverts) {
   RequireServer();
-  std::string text = Fetch(server_->Http("/404"), "");
-  if (text == "@ErrCode:5") GTEST_SKIP() << "no HTML reader in this build";
-  EXPECT_NE(text.find("Not found here"), std::string::npos) << text;
+  // The page declares no charset: it is sniffed; its head gives no text.
+  EXPECT_EQ(Fetch(server_->Http("/404"), ""), "Not found here");
 }
 
 TEST_F(UrlConversion, OnlyHttpAndTrustedHttps) {

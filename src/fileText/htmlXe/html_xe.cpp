@@ -1,0 +1,41 @@
+#include "fileText/htmlXe/html_xe.h"
+
+#include <algorithm>
+
+#include "common/limits.h"
+#include "fileText/htmlXe/html_parse.h"
+#include "fileText/htmlXe/textify.h"
+#include "util/file_helper.h"
+
+namespace fileText::htmlXe {
+
+common::Result<std::string> HtmlReader::ToText(const std::string& path) {
+  std::string bytes = TRY(util::ReadWholeFile(path));
+  return ByteToText(bytes, kCharsetUndetermined);
+}
+
+common::Result<std::string> HtmlReader::ByteToText(std::string_view bytes, int code) const {
+  std::string utf8 = TRY(DecodeHtmlBytes(bytes, code));
+  TextifyOptions options;
+  options.PrettyTables = true;
+  options.HideLinkTargets = true;
+  std::string text = TRY(FromReader(utf8, options));
+  // Vertical bars go everywhere: the grid's column separators and the text's.
+  text.erase(std::remove(text.begin(), text.end(), '|'), text.end());
+  return text;
+}
+
+common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options) {
+  // Also the mark that a UTF-16 decoding turned into EF BB BF.
+  if (utf8.size() >= 3 && utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  ParsedHtml parsed = TRY(ParseHtml(utf8));
+  return FromHTMLNode(parsed.Document(), options);
+}
+
+common::Result<std::string> FromHTMLNode(const GumboNode* node, const TextifyOptions& options) {
+  ConversionBudget budget;
+  budget.gridCellsLeft = common::limits::kMaxHtmlGridCells;
+  return FromHTMLNodeIn(node, options, budget);
+}
+
+}  // namespace fileText::htmlXe

@@ -1,0 +1,130 @@
+// Table: renders header, body and footer cells as a grid of characters into
+// a string (the byte sink), framed by border lines.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fileText::htmlXe::tablewriter {
+
+// Alignment codes.
+inline constexpr int ALIGN_DEFAULT = 0;
+inline constexpr int ALIGN_CENTER = 1;
+inline constexpr int ALIGN_RIGHT = 2;
+inline constexpr int ALIGN_LEFT = 3;
+
+// Which outer borders are drawn.
+struct Border {
+  bool Left = true;
+  bool Right = true;
+  bool Top = true;
+  bool Bottom = true;
+};
+
+// Colour codes of a column (joined with ";" into an escape sequence).
+using Colors = std::vector<int>;
+
+class Table {
+ public:
+  // Cells are lists of lines; the wrapped form of a cell text.
+  using Cell = std::vector<std::string>;
+  using Row = std::vector<Cell>;
+
+  explicit Table(std::string& out) : out_(out) {}
+
+  void SetHeader(const std::vector<std::string>& keys);
+  void SetFooter(const std::vector<std::string>& keys);
+  void Append(const std::vector<std::string>& row);
+  void AppendBulk(const std::vector<std::vector<std::string>>& rows);
+  void SetColumnAlignment(const std::vector<int>& keys);
+
+  void SetAutoFormatHeaders(bool v) { autoFmt_ = v; }
+  void SetAutoWrapText(bool v) { autoWrap_ = v; }
+  void SetReflowDuringAutoWrap(bool v) { reflowText_ = v; }
+  void SetColWidth(int v) { mW_ = v; }
+  void SetColumnSeparator(std::string v) { pColumn_ = std::move(v); }
+  void SetRowSeparator(std::string v) { pRow_ = std::move(v); }
+  void SetCenterSeparator(std::string v) { pCenter_ = std::move(v); }
+  void SetHeaderAlignment(int v) { hAlign_ = v; }
+  void SetFooterAlignment(int v) { fAlign_ = v; }
+  void SetAlignment(int v) { align_ = v; }
+  void SetNewLine(std::string v) { newLine_ = std::move(v); }
+  void SetHeaderLine(bool v) { hdrLine_ = v; }
+  void SetRowLine(bool v) { rowLine_ = v; }
+  void SetAutoMergeCells(bool v) { autoMergeCells_ = v; }
+  void SetBorders(Border v) { borders_ = v; }
+  void SetNoWhiteSpace(bool v) { noWhiteSpace_ = v; }
+  void SetTablePadding(std::string v) { tablePadding_ = std::move(v); }
+  // The caption printed under the table; an empty text keeps the default.
+  void SetCaption(bool show, std::string_view text = {});
+  // Colour codes per column for header, body and footer texts.
+  void SetHeaderColor(const std::vector<Colors>& colors);
+  void SetColumnColor(const std::vector<Colors>& colors);
+  void SetFooterColor(const std::vector<Colors>& colors);
+
+  // Writes the whole table to the sink. Call once, after the cells are set.
+  void Render();
+
+  // Cell lines the rendered grid would hold (every printed line of every
+  // row times its cells, plus header, footer and border lines times the
+  // columns): the size of the grid before it is drawn.
+  std::uint64_t GridCells() const;
+
+ private:
+  Cell parseDimension(std::string_view str, int colKey, int rowKey);
+  std::string center(int i) const;
+  void printLine(bool nl);
+  void printLineOptionalCellSeparators(const std::vector<bool>& displayCellSeparator);
+  void printHeading();
+  void printFooter();
+  void printCaption();
+  void printRows();
+  void printRow(std::string& w, Row& columns, int rowIdx);
+  void printRowsMergeCells();
+  std::vector<std::string> printRowMergeCells(std::string& w, Row& columns, int rowIdx,
+                                              const std::vector<std::string>& previousLine,
+                                              std::vector<bool>& displayCellBorder);
+  std::string alignCell(const std::string& str, int y) const;
+  void fillAlignment(std::size_t num);
+  int tableWidth() const;
+  int height(int rowKey) const;
+
+  std::string& out_;
+  std::vector<Row> lines_;
+  std::vector<int> cs_;        // column widths by column index (keys are 0..n-1)
+  std::map<int, int> rs_;      // printed lines by row key: -1 header, -2 footer, 0.. body
+  std::vector<Cell> headers_;
+  std::vector<Cell> footers_;
+  bool caption_ = false;
+  std::string captionText_ = "Table caption.";
+  bool autoFmt_ = true;
+  bool autoWrap_ = true;
+  bool reflowText_ = true;
+  int mW_ = 30;
+  std::string pCenter_ = "+";
+  std::string pRow_ = "-";
+  std::string pColumn_ = "|";
+  int hAlign_ = ALIGN_DEFAULT;
+  int fAlign_ = ALIGN_DEFAULT;
+  int align_ = ALIGN_DEFAULT;
+  std::string newLine_ = "\n";
+  bool rowLine_ = false;
+  bool autoMergeCells_ = false;
+  bool noWhiteSpace_ = false;
+  std::string tablePadding_;
+  bool hdrLine_ = true;
+  Border borders_;
+  int colSize_ = -1;
+  std::vector<std::string> headerParams_;
+  std::vector<std::string> columnsParams_;
+  std::vector<std::string> footerParams_;
+  std::vector<int> columnsAlign_;
+};
+
+// A new table with the default settings, writing to `out`.
+inline Table NewWriter(std::string& out) { return Table(out); }
+
+}  // namespace fileText::htmlXe::tablewriter

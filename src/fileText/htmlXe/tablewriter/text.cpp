@@ -1,0 +1,152 @@
+#include "fileText/htmlXe/tablewriter/text.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "common/utf.h"
+
+namespace fileText::htmlXe::tablewriter {
+namespace {
+
+bool isNumOrSpace(char32_t c) { return (c >= '0' && c <= '9') || c == ' '; }
+
+std::string repeat(std::string_view s, int times) {
+  std::string out;
+  if (times <= 0) return out;
+  out.reserve(s.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+// Saturating addition of non-negative costs.
+std::int64_t addCost(std::int64_t a, std::int64_t b) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  return a > kMax - b ? kMax : a + b;
+}
+
+}  // namespace
+
+std::string Title(std::string_view name) {
+  std::u32string chars;
+  for (std::size_t pos = 0; pos < name.size();) chars.push_back(common::NextUtf8(name, pos));
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i] == '_') {
+      chars[i] = ' ';
+    } else if (chars[i] == '.') {
+      // A point inside a number such as 0.5 stays; the test sees the
+      // characters before it as already rewritten.
+      bool before = i != 0 && !isNumOrSpace(chars[i - 1]);
+      bool after = i + 1 != chars.size() && !isNumOrSpace(chars[i + 1]);
+      if (before || after) chars[i] = ' ';
+    }
+  }
+  std::string rewritten;
+  for (char32_t c : chars) common::AppendUtf8(rewritten, c);
+  std::string_view trimmed = common::TrimUnicodeSpace(rewritten);
+  // An all-blank line of a multi-line header keeps one character.
+  if (trimmed.empty() && !name.empty()) return " ";
+  std::string out;
+  out.reserve(trimmed.size());
+  for (std::size_t pos = 0; pos < trimmed.size();) {
+    char32_t c = common::NextUtf8(trimmed, pos);
+    common::AppendUtf8(out, static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))));
+  }
+  return out;
+}
+
+std::string Pad(std::string_view s, std::string_view pad, int width) {
+  int gap = width - DisplayWidth(s);
+  if (gap <= 0) return std::string(s);
+  int left = gap / 2;
+  return repeat(pad, left) + std::string(s) + repeat(pad, gap - left);
+}
+
+std::string PadLeft(std::string_view s, std::string_view pad, int width) {
+  int gap = width - DisplayWidth(s);
+  if (gap <= 0) return std::string(s);
+  return repeat(pad, gap) + std::string(s);
+}
+
+std::string PadRight(std::string_view s, std::string_view pad, int width) {
+  int gap = width - DisplayWidth(s);
+  if (gap <= 0) return std::string(s);
+  return std::string(s) + repeat(pad, gap);
+}
+
+WrappedText WrapString(std::string_view s, int limit) {
+  std::vector<std::string> words;
+  words.reserve(1 + static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n'; })));
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == ' ' || s[i] == '\n') {
+      words.emplace_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  for (const auto& w : words) limit = std::max(limit, DisplayWidth(w));
+  WrappedText out;
+  out.limit = limit;
+  if (limit == 0) {
+    // Nothing fits beside a word: each word, empty ones included, is a line.
+    out.lines = std::move(words);
+    return out;
+  }
+  for (const auto& line : WrapWords(words, 1, limit, 100000)) {
+    std::string joined;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (i > 0) joined += ' ';
+      joined += line[i];
+    }
+    out.lines.push_back(std::move(joined));
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& words, int spaceWidth, int limit,
+                                                int penalty) {
+  const std::size_t n = words.size();
+  // Running sums of the word widths: the length of words i..j is
+  // sum[j+1] - sum[i] plus the spaces, with no table for all pairs.
+  std::vector<std::int64_t> sum(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + DisplayWidth(words[i]);
+  auto length = [&](std::size_t i, std::size_t j) {
+    return sum[j + 1] - sum[i] + static_cast<std::int64_t>(spaceWidth) * static_cast<std::int64_t>(j - i);
+  };
+  const std::int64_t lim = limit;
+  std::vector<std::int64_t> cost(n, std::numeric_limits<std::int64_t>::max());
+  std::vector<std::size_t> breakAfter(n, n);
+  for (std::size_t i = n; i-- > 0;) {
+    if (length(i, n - 1) <= lim) {
+      cost[i] = 0;
+      breakAfter[i] = n;
+      continue;
+    }
+    for (std::size_t j = i + 1; j < n; ++j) {
+      std::int64_t len = length(i, j - 1);
+      std::int64_t d = lim - len;
+      // |d| stays far below 2^31 for any text that fits in memory.
+      std::int64_t square = d * d;
+      if (len > lim) {
+        square = addCost(square, penalty);
+        // Later candidates are longer still: none can beat the best.
+        if (square >= cost[i]) break;
+      }
+      std::int64_t c = addCost(square, cost[j]);
+      if (c < cost[i]) {
+        cost[i] = c;
+        breakAfter[i] = j;
+      }
+    }
+  }
+  std::vector<std::vector<std::string>> lines;
+  for (std::size_t i = 0; i < n; i = breakAfter[i]) {
+    lines.emplace_back(words.begin() + static_cast<std::ptrdiff_t>(i),
+                       words.begin() + static_cast<std::ptrdiff_t>(breakAfter[i]));
+  }
+  return lines;
+}
+
+}  // namespace fileText::htmlXe::tablewriter

@@ -1,0 +1,87 @@
+// Charsets of HTML bytes: the code table, detection and decoding, with the
+// standard sniffing where the small table has nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileText/htmlXe/html_charset.h"
+#include "fileText/htmlXe/html_xe.h"
+#include "support/test_files.h"
+#include "util/encoding_str.h"
+
+namespace {
+
+using namespace fileText::htmlXe;
+
+const std::string kZhUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+const std::string kZhGbk = "\xD6\xD0\xCE\xC4";
+const std::string kZhBig5 = "\xA4\xA4\xA4\xE5";
+
+std::string page(const std::string& head, const std::string& body) {
+  return "<html" + head + "><body><p>" + body + "</p></body></html>";
+}
+
+TEST(HtmlCharset, CodeTable) {
+  struct Case {
+    const char* label;
+    int code;
+  } cases[] = {{"UTF-8", 1},   {"\"utf-8\"", 1}, {"ansi", 2},    {"us-ascii", 2}, {"gb2312", 3}, {"zh-CN", 3},
+               {"iso-8859-1", 3}, {"'big5'", 4}, {"utf-16", 5},  {"Unicode", 5},  {"gbk", 0},    {" utf-8", 0},
+               {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(ToHtmlCharset(c.label), c.code) << c.label;
+}
+
+TEST(HtmlCharset, DetectionAndDecoding) {
+  std::string meta = "><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+  std::string asciiHead(1100, 'a');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int detected;      // GetHtmlCharset
+    std::string text;  // ByteToText with code 0
+  } cases[] = {
+      {"bom", "\xEF\xBB\xBF" + page("><head><meta charset=gb2312", kZhUtf8), 1, kZhUtf8},
+      {"content-type gb2312", page(meta + "gb2312\"></head", kZhGbk), 3, kZhUtf8},
+      {"content-type gbk (sniffed)", page(meta + "gbk\"></head", kZhGbk), 0, kZhUtf8},
+      {"content-type big5", page(meta + "big5\"></head", kZhBig5), 4, kZhUtf8},
+      {"content-type windows-1251", page(meta + "windows-1251\"></head", "\xCF\xF0\xE8"), 0,
+       "\xD0\x9F\xD1\x80\xD0\xB8"},
+      {"content-type without value", page(meta.substr(0, meta.size() - 1) + "\"></head", kZhUtf8), 1, kZhUtf8},
+      {"short meta", page("><head><meta charset=\"utf-8\"></head", kZhUtf8), 0, kZhUtf8},
+      {"lang zh-CN on GBK", page(" lang=\"zh-CN\"", kZhGbk), 3, kZhUtf8},
+      {"lang zh-CN on UTF-8", page(" lang=\"zh-CN\"", kZhUtf8), 0, kZhUtf8},
+      {"lang en", page(" lang=\"en\"", "caf\xE9"), 0, "caf\xC3\xA9"},
+      {"iso-8859-1 as GBK", page(meta + "iso-8859-1\"></head", kZhGbk), 3, kZhUtf8},
+      {"utf-16le", std::string("\xFF\xFE<\0p\0>\0\x2D\x4E\x87\x65", 12), 5, kZhUtf8},
+      {"utf-8 after 1024 ascii bytes", page("", asciiHead + " " + kZhUtf8), 0, asciiHead + " " + kZhUtf8},
+      {"three bytes", "abc", 0, "abc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetHtmlCharset(c.bytes), c.detected) << c.name;
+    auto text = HtmlReader().ByteToText(c.bytes, kCharsetUndetermined);
+    ASSERT_TRUE(text.ok()) << c.name << ": " << text.error().Text();
+    EXPECT_EQ(*text, c.text) << c.name;
+  }
+  auto bad = HtmlReader().ByteToText("<p>x</p>", 9);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().Text(), "error html charset");
+}
+
+TEST(DetermineEncoding, UsesTheWholeDataAfterAnAsciiHead) {
+  std::string head(1024, 'a');
+  EXPECT_EQ(util::DetermineEncoding(head + kZhUtf8), "utf-8");
+  EXPECT_EQ(util::DetermineEncoding(head + kZhUtf8.substr(0, 4)), "utf-8");  // cut at the end
+  EXPECT_EQ(util::DetermineEncoding(head.substr(2) + kZhUtf8), "utf-8");     // cut by the head's end
+  EXPECT_EQ(util::DetermineEncoding(head + kZhGbk), "windows-1252");
+  EXPECT_EQ(util::DetermineEncoding(head + "b"), "windows-1252");
+  EXPECT_EQ(util::DetermineEncoding("\xE9" + head + kZhUtf8), "windows-1252");  // the head decides
+
+  // A text file with an English header and Chinese further down.
+  TempDir dir;
+  std::string text = "Title\n" + std::string(2000, '=') + "\n" + kZhUtf8 + "\n";
+  auto loaded = util::LoadEncodingStr(dir.Write("notes.txt", text), true);
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(*loaded, text);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// HTML to text: the element rules, the clean-up, tables as grids and the
+// reader on files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileText/htmlXe/html_xe.h"
+#include "support/test_files.h"
+
+namespace {
+
+using fileText::htmlXe::HtmlReader;
+
+std::string convert(const std::string& html) {
+  auto text = HtmlReader().ByteToText(html, fileText::htmlXe::kCharsetUtf8);
+  EXPECT_TRUE(text.ok()) << html;
+  return text.ok() ? *text : "<error>";
+}
+
+TEST(HtmlText, ElementRules) {
+  struct Case {
+    const char* html;
+    const char* want;
+  } cases[] = {
+      {"<p>one | two</p>", "one  two"},
+      {"<p>see <a href='http://x.org/'>the site</a> now</p>", "see the site now"},
+      {"<b><a href=' mailto:me@x.org '>mail me</a></b>", "*mail me ( me@x.org )*"},
+      {"<b><a href='http://x.org/'>http://x.org/</a></b>", "*http://x.org/*"},
+      {"<a href='x'><img alt='logo' src='l.png'></a>", "logo"},
+      {"a<b></b>c", "a ** c"},
+      {"<h2>Title</h2>", "-----\nTitle\n-----"},
+      {"<h1>Big  News</h1>", "********\nBig News\n********"},
+      {"<h3>Sub</h3>after", "Sub\n---\nafter"},
+      {"<p>a</p><p>b<br>c</p><ul><li>x</li><li>y</li></ul>z", "a\nb\nc\n* x\n* y\nz"},
+      {"<div>outer<div>inner</div>after</div>next", "outer\ninner\nafter next"},
+      {"<pre>  keep   this\n  too</pre>", "keep   this\n too"},  // "\n " loses one space
+      {"<head><title>t</title></head><script>var x;</script><style>p{}</style>text", "text"},
+      {"word<span>.</span> <i>end</i>", "word. end"},
+      {"<p>\xC3\xA9t\xC3\xA9 \xFF!</p>", "\xC3\xA9t\xC3\xA9 \xEF\xBF\xBD!"},
+      {"\xEF\xBB\xBF<p>bom</p>", "bom"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert(c.html), c.want) << c.html;
+}
+
+TEST(HtmlText, QuotationsBreakLongLines) {
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "word" + std::to_string(i) + " ";
+  std::string text = convert("<blockquote>" + words + "<blockquote>inner</blockquote></blockquote>tail");
+  EXPECT_EQ(text,
+            "> \n"
+            "> word0 word1 word2 word3 word4 word5 word6 word7 word8 word9 word10 word11\n"
+            "> word12 word13 word14 word15 word16 word17 word18 word19 word20 word21\n"
+            "> word22 word23 word24 word25 word26 word27 word28 word29\n"
+            ">> inner\n"
+            "> \n"
+            "> \n"
+            "tail");
+  // Without white space before the limit the line breaks at the first after it.
+  text = convert("<blockquote>" + std::string(100, 'x') + " y</blockquote>");
+  EXPECT_EQ(text, "> \n> " + std::string(100, 'x') + "\n> y");
+}
+
+TEST(HtmlText, TablesAsGrids) {
+  EXPECT_EQ(convert("<table><tr><th>Name</th><th>City</th></tr><tr><td>Bob</td><td>New York</td></tr></table>"),
+            "+--+--+\n NAME  CITY \n+--+--+\n Bob  New \n     York \n+--+--+");
+  // Caption text comes before the grid (on its line: it is text like any); footer cells form one row; a cell
+  // holding a table draws it inside the cell text.
+  EXPECT_EQ(convert("<table><caption>Cap</caption><tr><td>a</td></tr><tfoot><tr><td>f</td></tr></tfoot></table>"),
+            "Cap +--+\n a \n+--+\n F \n+--+");
+  EXPECT_EQ(convert("<table><tr><td>x<table><tr><td>in</td></tr></table></td></tr></table>"),
+            "+--+\n x \n +--+ \n  \n in \n  \n +--+ \n+--+");
+}
+
+TEST(HtmlText, TableFaults) {
+  // Cells outside any row (here in a template inside the table) get a row
+  // of their own; the next row still starts its own line.
+  EXPECT_EQ(convert("<table><template><td>stray</td></template><tr><td>row</td></tr></table>"),
+            "+--+\n stray \n row \n+--+");
+  // A table inside a caption, after the first rows, keeps the outer cells.
+  EXPECT_EQ(convert("<table><tr><td>a</td></tr><caption><table><tr><td>c</td></tr></table></caption>"
+                    "<tr><td>b</td></tr></table>"),
+            "+--+\n c \n+--+\n+--+\n a \n b \n+--+");
+}
+
+TEST(HtmlText, ReaderOnFiles) {
+  TempDir dir;
+  auto path = dir.Write("page.html", "<html lang='en'><body><p>Hello <b>world</b></p></body></html>");
+  auto text = HtmlReader().ToText(path);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "Hello *world*");
+  auto missing = HtmlReader().ToText(dir.Path() + "/missing.html");
+  EXPECT_FALSE(missing.ok());
+
+  // Pages in the charsets of the code table (made by make_fixtures.py).
+  const std::string fixtures = std::string(VOSTREL_FIXTURES) + "/htmlXe/";
+  struct Case {
+    const char* file;
+    const char* want;
+  } cases[] = {
+      {"gb2312.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5"},
+      {"lang-zh.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5"},
+      {"utf16.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5"},
+      {"big5.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xB6\xB2\xE9\xA0\x81"},
+  };
+  for (const auto& c : cases) {
+    auto page = HtmlReader().ToText(fixtures + c.file);
+    ASSERT_TRUE(page.ok()) << c.file;
+    EXPECT_EQ(*page, c.want) << c.file;
+  }
+}
+
+}  // namespace
