@@ -1,7 +1,9 @@
 #include "fileText/reader_factory.h"
 
 #include "fileText/doc2txt.h"
+#include "fileText/eml2txt.h"
 #include "fileText/htmlXe/html_xe.h"
+#include "fileText/mht2txt.h"
 #include "fileText/pdf2txt.h"
 #include "fileText/ppt2txt.h"
 #include "fileText/x2txt.h"
@@ -12,8 +14,8 @@ std::unique_ptr<TextReader> MakePdfText() { return std::make_unique<PdfText>(); 
 std::unique_ptr<TextReader> MakeRtfText() { return nullptr; }
 std::unique_ptr<TextReader> MakeOfdText() { return nullptr; }
 std::unique_ptr<TextReader> MakeHtmlReader() { return std::make_unique<htmlXe::HtmlReader>(); }
-std::unique_ptr<TextReader> MakeMhtText() { return nullptr; }
-std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig&) { return nullptr; }
+std::unique_ptr<TextReader> MakeMhtText() { return std::make_unique<MhtText>(); }
+std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig& cfg) { return std::make_unique<EmlText>(cfg); }
 std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig&) { return nullptr; }
 std::unique_ptr<TextReader> MakeZipText(const config::BaseConfig&) { return nullptr; }
 std::unique_ptr<TextReader> MakeMindText() { return nullptr; }
