@@ -172,8 +172,12 @@ AddressList ParseAddressList(std::string_view value) {
     list.addresses.push_back(std::move(*addr));
     return true;
   };
+  // Commas inside a group ("Team: a@b, c@d;") belong to it.
+  bool inGroup = false;
   for (auto& t : *tokens) {
-    if (t == ",") {
+    if (t == ":") inGroup = true;
+    if (t == ";") inGroup = false;
+    if (t == "," && !inGroup) {
       if (!flush()) return list;
     } else {
       group.push_back(std::move(t));

@@ -15,7 +15,7 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::optional<std::pair<std::size_t, std::string>> encodedWordAt(std::string_view s, std::size_t pos) {
   // Encoded words are short (75 characters at most); a bounded look keeps a
   // long header line with many stray "=?" linear.
-  constexpr std::size_t kMaxWord = 1024;
+  constexpr std::size_t kMaxWord = 256;
   std::size_t window = std::min(s.size(), pos + kMaxWord);
   s = s.substr(0, window);
   std::size_t q1 = s.find('?', pos + 2);
