@@ -34,29 +34,51 @@ std::string lower(std::string_view s) {
 
 Decoded DecodeBase64(std::string_view text) {
   Decoded out;
-  out.bytes.reserve(text.size() / 4 * 3 + 3);
+  out.bytes.resize(text.size() / 4 * 3 + 3);
+  char* o = out.bytes.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
   std::uint32_t acc = 0;
   int bits = 0;
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (isSpace(c)) continue;
-    if (c == '=') break;
-    std::int8_t v = kBase64[static_cast<unsigned char>(c)];
+  while (p < end) {
+    // Whole groups of four between line breaks, the common case.
+    if (bits == 0 && end - p >= 4) {
+      int a = kBase64[p[0]], b = kBase64[p[1]], c = kBase64[p[2]], d = kBase64[p[3]];
+      if ((a | b | c | d) >= 0) {
+        std::uint32_t v = (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) |
+                          (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
+        o[0] = static_cast<char>(v >> 16);
+        o[1] = static_cast<char>(v >> 8);
+        o[2] = static_cast<char>(v);
+        o += 3;
+        p += 4;
+        continue;
+      }
+    }
+    char ch = static_cast<char>(*p);
+    if (isSpace(ch)) {
+      ++p;
+      continue;
+    }
+    if (ch == '=') break;
+    std::int8_t v = kBase64[*p];
     if (v < 0) {
       out.ok = false;
-      return out;
+      break;
     }
+    ++p;
     acc = (acc << 6) | static_cast<std::uint32_t>(v);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;
-      out.bytes += static_cast<char>((acc >> bits) & 0xFF);
+      *o++ = static_cast<char>((acc >> bits) & 0xFF);
     }
   }
+  out.bytes.resize(static_cast<std::size_t>(o - out.bytes.data()));
+  if (!out.ok) return out;
   // Only padding and white space may follow; a lone sixth of a byte is a fault.
-  for (; i < text.size(); ++i) {
-    if (text[i] != '=' && !isSpace(text[i])) out.ok = false;
+  for (; p < end; ++p) {
+    if (*p != '=' && !isSpace(static_cast<char>(*p))) out.ok = false;
   }
   if (bits >= 6) out.ok = false;
   return out;
