@@ -29,6 +29,7 @@ struct ParsedMail {
   std::vector<Header> Headers;
   std::vector<Header> ExtraHeaders;
   std::string MessageId;
+  std::string Id;  // from the message id: SHA-1, URL-safe base64, 20 characters
   std::optional<MailDate> Date;  // none: absent or unreadable (the zero time)
   std::vector<Address> From;
   std::optional<Address> Sender;
@@ -50,5 +51,9 @@ struct ParsedMail {
 };
 
 common::Result<ParsedMail> Parse(std::string_view data);
+
+// The short id of a message id: the first 20 characters of the URL-safe
+// base64 (padded) of its SHA-1 digest.
+std::string MakeId(std::string_view messageId);
 
 }  // namespace fileText::eml

@@ -66,7 +66,9 @@ TEST_F(EmlReader, HeadersAndMessagesWithoutContentType) {
 }
 
 TEST_F(EmlReader, Attachments) {
-  EXPECT_EQ(convert("attachments.eml"),
+  // The name with directory parts is saved under its last component inside
+  // the temporary directory (empty again afterwards).
+  EXPECT_EQ(convert("attachments.eml", 10),
             "Subject=Attachments\n" + kHead +
                 "Text=Body before the files.\n\ninline text part two\n\n\n"
                 "+++++++++++++++++notes.txt+++++++++++++++++\nNotes in a text file.\n\n\n"
@@ -74,7 +76,9 @@ TEST_F(EmlReader, Attachments) {
                 "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n\n\n"
                 "+++++++++++++++++report.zip+++++++++++++++++\n"
                 "+++++++++++++++++forwarded.eml+++++++++++++++++\n"
-                "+++++++++++++++++../../etc/picture.png+++++++++++++++++\n");
+                "+++++++++++++++++../../etc/picture.png+++++++++++++++++\n"
+                "+++++++++++++++++dir/../../escape.txt+++++++++++++++++\nText from a file with directory parts.\n\n\n");
+  EXPECT_EQ(convert("attachments.eml", 5).find("escape.txt"), std::string::npos);
   std::string seven = convert("seven.eml");
   EXPECT_NE(seven.find("file4.txt"), std::string::npos);
   EXPECT_EQ(seven.find("file5.txt"), std::string::npos);

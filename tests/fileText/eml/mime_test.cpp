@@ -7,6 +7,7 @@
 #include "fileText/eml/charset.h"
 #include "fileText/eml/encoded_word.h"
 #include "fileText/eml/header.h"
+#include "fileText/eml/mail.h"
 #include "fileText/eml/media_type.h"
 #include "fileText/eml/transfer.h"
 
@@ -93,6 +94,27 @@ TEST(MailCharset, LabelsAndEncodedWords) {
       {"=?utf-8?B?not base64?=", "=?utf-8?B?not base64?="},
   };
   for (const auto& w : words) EXPECT_EQ(eml::DecodeHeader(w.value), w.want) << w.value;
+}
+
+TEST(MailParse, PartsWithoutTypeDispositionsAndIds) {
+  auto mail = eml::Parse(
+      "Message-ID: <unique.1@example.org>\nCC: upper@case.org\nContent-Type: multipart/mixed; boundary=b\n\n"
+      "--b\n\nno type is text/plain\n"
+      "--b\nContent-Type: text/html\nContent-Disposition: attachment; filename=page.html\n\n<p>file</p>\n"
+      "--b\nContent-Type: application/pdf; name=\"=?utf-8?Q?r=C3=A9sum=C3=A9.pdf?=\"\n"
+      "Content-Disposition: attachment\nContent-Transfer-Encoding: base64\n\nJVBERg==\n--b--\n");
+  ASSERT_TRUE(mail.ok()) << mail.error().Text();
+  EXPECT_EQ(mail->Text, "no type is text/plain");
+  EXPECT_TRUE(mail->Html.empty());  // an attachment, not the body
+  ASSERT_EQ(mail->Attachments.size(), 2u);
+  EXPECT_EQ(mail->Attachments[0].Filename, "page.html");
+  EXPECT_EQ(mail->Attachments[1].Filename, "r\xC3\xA9sum\xC3\xA9.pdf");
+  EXPECT_EQ(mail->Attachments[1].Data, "%PDF");
+  EXPECT_EQ(mail->MessageId, "unique.1@example.org");
+  EXPECT_EQ(mail->Id, "7-55rgyOycdtT86vlTYv");
+  EXPECT_TRUE(mail->Cc.empty());  // header names match in their exact case
+  ASSERT_EQ(mail->ExtraHeaders.size(), 1u);
+  EXPECT_EQ(mail->ExtraHeaders[0].Key, "CC");
 }
 
 }  // namespace
