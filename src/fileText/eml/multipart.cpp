@@ -1,5 +1,6 @@
 #include "fileText/eml/multipart.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/limits.h"
