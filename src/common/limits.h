@@ -116,4 +116,9 @@ inline constexpr int kMaxHtmlSubRenderings = 16;
 inline constexpr int kMaxHtmlTableNesting = 3;
 inline constexpr std::uint64_t kMaxHtmlGridCells = 1ull << 24;
 
+// Mail and web archives: multiparts nested inside one another (deeper ones
+// are left out) and parts read from one message (the rest are left out).
+inline constexpr int kMaxMailNesting = 32;
+inline constexpr std::size_t kMaxMailParts = 10000;
+
 }  // namespace common::limits

@@ -2,9 +2,11 @@
 
 #include "fileText/doc2txt.h"
 #include "fileText/docx2txt.h"
+#include "fileText/eml2txt.h"
 #include "fileText/mind2txt.h"
 #include "fileText/ofd2txt.h"
 #include "fileText/htmlXe/html_xe.h"
+#include "fileText/mht2txt.h"
 #include "fileText/pdf2txt.h"
 #include "fileText/ppt2txt.h"
 #include "fileText/pptx2txt.h"
@@ -26,8 +28,8 @@ std::unique_ptr<TextReader> MakePdfText() { return std::make_unique<PdfText>(); 
 std::unique_ptr<TextReader> MakeRtfText() { return nullptr; }
 std::unique_ptr<TextReader> MakeOfdText(const config::BaseConfig& cfg) { return std::make_unique<OfdText>(memberCap(cfg)); }
 std::unique_ptr<TextReader> MakeHtmlReader() { return std::make_unique<htmlXe::HtmlReader>(); }
-std::unique_ptr<TextReader> MakeMhtText() { return nullptr; }
-std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig&) { return nullptr; }
+std::unique_ptr<TextReader> MakeMhtText() { return std::make_unique<MhtText>(); }
+std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig& cfg) { return std::make_unique<EmlText>(cfg); }
 std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig&) { return nullptr; }
 std::unique_ptr<TextReader> MakeZipText(const config::BaseConfig&) { return nullptr; }
 std::unique_ptr<TextReader> MakeMindText(const config::BaseConfig& cfg) { return std::make_unique<MindText>(memberCap(cfg)); }

@@ -82,6 +82,23 @@ TEST(HtmlText, TableFaults) {
             "+--+\n c \n+--+\n+--+\n a \n b \n+--+");
 }
 
+TEST(HtmlText, OptionsOfFromReader) {
+  const std::string page = "<p><a href='http://x.org/'>site</a></p><table><tr><td>a</td><td>b c</td></tr></table>";
+  fileText::htmlXe::TextifyOptions plain;  // no grids, link targets shown
+  auto text = fileText::htmlXe::FromReader(page, plain);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "site ( http://x.org/ )\na b c");
+  fileText::htmlXe::TextifyOptions styled;
+  styled.PrettyTables = true;
+  styled.HideLinkTargets = true;
+  styled.TableStyle.emplace();
+  styled.TableStyle->Borders = {false, false, false, false};
+  styled.TableStyle->ColumnSeparator = "!";
+  text = fileText::htmlXe::FromReader(page, styled);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "site\n a ! b  \n    ! c");
+}
+
 TEST(HtmlText, ReaderOnFiles) {
   TempDir dir;
   auto path = dir.Write("page.html", "<html lang='en'><body><p>Hello <b>world</b></p></body></html>");

@@ -1,0 +1,47 @@
+// MhtText on browser-style web archives made by
+// tests/fixtures/eml/make_fixtures.py, and on single-part files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileText/mht2txt.h"
+#include "support/test_files.h"
+
+namespace {
+
+const std::string kFixtures = std::string(VOSTREL_FIXTURES) + "/eml/";
+
+TEST(MhtReader, SavedPages) {
+  auto page = fileText::MhtText().ToText(kFixtures + "page.mht");
+  ASSERT_TRUE(page.ok()) << page.error().Text();
+  // The page's text; the image and the style sheet give nothing; a .txt
+  // part is written as it is, followed by LF LF CR.
+  EXPECT_EQ(*page, "Saved \xE9\xA1\xB5\xE9\x9D\xA2\n\n**********\nSaved page\n**********\nCaf\xC3\xA9  menu\n\n"
+                   "A saved note.\n\n\r");
+  auto gbk = fileText::MhtText().ToText(kFixtures + "gbk.mht");
+  ASSERT_TRUE(gbk.ok());
+  EXPECT_EQ(*gbk, "GBK page\n\n\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5\n\n");
+}
+
+TEST(MhtReader, SinglePartFilesAndErrors) {
+  TempDir dir;
+  struct Case {
+    const char* content;
+    std::string want;  // or "error: ..."
+  } cases[] = {
+      {"Subject: =?utf-8?B?YQ==?= =?utf-8?B?Yg==?=\nContent-Type: text/html\nContent-Transfer-Encoding: base64\n\n"
+       "PHA+aGk8L3A+",
+       "ab\n\nhi\n\n"},
+      {"Subject: plain =?utf-8?Q?x?= words\nContent-Type: text/html\nContent-Transfer-Encoding: 8bit\n\n<p>8bit</p>",
+       "plain x words\n\n8bit\n\n"},
+      {"Content-Type: text/plain; charset=koi8-r\n\n\xD0\xD2\xC9", "\xD0\xBF\xD1\x80\xD0\xB8\n\n\r"},
+      {"Subject: x\n", "error: unexpected EOF"},
+  };
+  for (const auto& c : cases) {
+    auto text = fileText::MhtText().ToText(dir.Write("a.mht", c.content));
+    std::string got = text.ok() ? *text : "error: " + text.error().Text();
+    EXPECT_EQ(got, c.want) << c.content;
+  }
+}
+
+}  // namespace
