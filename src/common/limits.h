@@ -41,4 +41,8 @@ inline constexpr int kMaxPropertyVariantNesting = 32;
 // otherwise be read again and again.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
+// Decoded object streams one PDF document keeps (each stream is decoded
+// once and kept for the objects it holds).
+inline constexpr std::uint64_t kMaxPdfObjectStreamCache = 1ull << 30;
+
 }  // namespace common::limits
