@@ -49,8 +49,9 @@ std::size_t headerStart(const std::uint8_t* w) {
 }  // namespace
 
 common::Result<std::int64_t> PdfParser::repairLocateXref() {
-  (void)source_->Seek(-kLocateWindow, Whence::Current);  // stays put near the start
-  const std::int64_t c = TRY(source_->Seek(0, Whence::Current));
+  // 1000 bytes back, or to the start of a smaller file.
+  const std::int64_t here = TRY(source_->Seek(0, Whence::Current));
+  const std::int64_t c = TRY(source_->Seek(here < kLocateWindow ? 0 : here - kLocateWindow, Whence::Start));
   std::array<std::uint8_t, kLocateWindow> window{};
   (void)readFull(*source_, window);
   auto at = patterns::FindLastXrefLine(asText(window));
