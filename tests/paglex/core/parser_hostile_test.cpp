@@ -142,8 +142,8 @@ TEST(ParserHostile, SizesFromTheFile) {
   };
   for (const Case& c : cases) {
     PdfBuilder b = catalogOnly();
-    b.Obj(2, c.body);
     b.Obj(3, "(padding so that the file is longer than the data)");
+    b.Obj(2, c.body);  // the last object: no next offset cuts its Length
     b.Table(4, "/Root 1 0 R");
     OpenedPdf pdf(b.out);
     ASSERT_TRUE(pdf.ok()) << c.name;
