@@ -36,6 +36,7 @@ inline const common::ErrorId errLookupTooDeep{"lookup nesting too deep"};
 inline const common::ErrorId errRepairFailed{"repair failed"};
 inline const common::ErrorId errNoObjectSignature{"unable to detect indirect object signature"};
 inline const common::ErrorId errObjectNotInStream{"object not in object stream"};
+inline const common::ErrorId errLookupWorkLimit{"document lookups exceed the work limit"};
 // The seam of document decryption: an encrypted document cannot be read yet.
 inline const common::ErrorId errEncryptedDocument{"encrypted documents are not supported"};
 
@@ -137,7 +138,12 @@ class PdfParser final : public PdfResolver {
   common::Result<lookupResult> lookupByNumber(std::int32_t n, bool repairs);
   common::Result<PdfObject*> lookupObjectViaOS(std::int32_t s, std::int32_t n);
   common::Result<objectStream*> loadObjectStream(std::int32_t s);
+  // Checks, decodes and indexes an object stream's header.
+  common::Result<std::unique_ptr<objectStream>> readObjectStream(PdfObject* obj);
   common::Result<std::pair<PdfObject*, bool>> resolveReference(const PdfObjectReference& ref);
+  // Counts bytes parsed by lookups; fails once the document's budget is spent.
+  common::Status checkWork() const;
+  void chargeWork(std::int64_t from, std::int64_t to) { lookupWork_ += to > from ? static_cast<std::uint64_t>(to - from) : 0; }
 
   // Indirect objects (parser_indirect.cpp).
   common::Result<PdfObject*> readStreamData(PdfObjectDictionary* dict, std::int64_t number, std::int64_t generation);
@@ -172,6 +178,10 @@ class PdfParser final : public PdfResolver {
   std::optional<xrefType> xrefKind_;
   std::unordered_map<std::int32_t, std::unique_ptr<objectStream>> objectStreamCache_;
   std::uint64_t objectStreamBytes_ = 0;
+  // Object streams that failed to load once (decoding, dictionary, header):
+  // their members fail alike without decoding the stream again.
+  std::unordered_map<std::int32_t, common::Error> objectStreamFailures_;
+  std::uint64_t lookupWork_ = 0;
   PdfObjectDictionary* trailer_ = nullptr;
   bool repairAttempted_ = false;
   std::unordered_map<std::int32_t, PdfObject*> objCache_;

@@ -100,8 +100,11 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
   }
   if (entry.XType != XrefTypeTableEntry) return common::Error(kUnknownXrefType);
 
+  TRY(checkWork());
   setFileOffset(entry.Offset);
+  const std::int64_t start = getFileOffset();
   auto parsed = ParseIndirectObject();
+  chargeWork(start, getFileOffset());
   if (!parsed.ok()) {
     if (!repairs) return std::move(parsed).error();
     xrefTable_ = TRY(repairRebuildXrefsTopDown());
@@ -117,6 +120,14 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
   }
   objCache_[n] = *parsed;
   return lookupResult{*parsed, false};
+}
+
+common::Status PdfParser::checkWork() const {
+  const std::uint64_t size = fileSize_ > 0 ? static_cast<std::uint64_t>(fileSize_) : 0;
+  if (lookupWork_ > (size + objectStreamBytes_ + (64u << 10)) * common::limits::kMaxPdfLookupWorkPerByte) {
+    return common::Error(errLookupWorkLimit);
+  }
+  return common::Ok();
 }
 
 common::Result<std::pair<PdfObject*, bool>> PdfParser::resolveReference(const PdfObjectReference& ref) {
@@ -150,8 +161,21 @@ common::Result<PdfObject*> PdfParser::Resolve(PdfObject* obj) {
 common::Result<PdfParser::objectStream*> PdfParser::loadObjectStream(std::int32_t s) {
   if (auto cached = objectStreamCache_.find(s); cached != objectStreamCache_.end()) return cached->second.get();
 
+  if (auto failed = objectStreamFailures_.find(s); failed != objectStreamFailures_.end()) return failed->second;
   lookupResult found = TRY(lookupByNumberWrapper(s, true));
-  auto* stream = As<PdfObjectStream>(found.obj);
+  auto loaded = readObjectStream(found.obj);
+  if (!loaded.ok()) {
+    objectStreamFailures_.emplace(s, loaded.error());
+    return std::move(loaded).error();
+  }
+  objectStreamBytes_ += (*loaded)->data.size();
+  objectStream* result = loaded->get();
+  objectStreamCache_[s] = std::move(*loaded);
+  return result;
+}
+
+common::Result<std::unique_ptr<PdfParser::objectStream>> PdfParser::readObjectStream(PdfObject* obj) {
+  auto* stream = As<PdfObjectStream>(obj);
   if (stream == nullptr) return common::Error(kInvalidObjectStream);
   auto* type = As<PdfObjectName>(stream->Get("Type"));
   if (type == nullptr) return common::Error(kMissingType);
@@ -200,10 +224,7 @@ common::Result<PdfParser::objectStream*> PdfParser::loadObjectStream(std::int32_
     if (consumed() == before) break;
   }
 
-  objectStreamBytes_ += os->data.size();
-  objectStream* result = os.get();
-  objectStreamCache_[s] = std::move(os);
-  return result;
+  return os;
 }
 
 common::Result<PdfObject*> PdfParser::lookupObjectViaOS(std::int32_t s, std::int32_t n) {
@@ -212,10 +233,13 @@ common::Result<PdfObject*> PdfParser::lookupObjectViaOS(std::int32_t s, std::int
   if (at == os->offsets.end() || at->second < 0 || static_cast<std::uint64_t>(at->second) > os->data.size()) {
     return common::Error(errObjectNotInStream);
   }
+  TRY(checkWork());
   osSource_ = std::make_unique<MemorySource>(os->data);
   (void)osSource_->Seek(at->second, Whence::Start);
   osLexer_.SetSource(osSource_.get());
-  PdfObject* obj = TRY(osLexer_.parseObject());
+  auto parsed = osLexer_.parseObject();
+  chargeWork(at->second, osLexer_.GetFileOffset());
+  PdfObject* obj = TRY(std::move(parsed));
   if (obj == nullptr) return common::Error(kObjectCannotBeNull);
   return static_cast<PdfObject*>(arena_->MakeIndirectObject(PdfReferencePart{nullptr, n, 0}, obj));
 }

@@ -169,3 +169,60 @@ TEST(ParserHostile, StartxrefAndPrevExtremes) {
 
 }  // namespace
 }  // namespace paglex::core
+
+namespace paglex::core {
+namespace {
+
+TEST(ParserHostile, ManyReferencesToABrokenLargeObject) {
+  // Object 2 parses 40 KB before it fails; object 4 refers to it 20,000
+  // times. Failed lookups are not cached, so the document's lookup
+  // budget ends the repetition.
+  PdfBuilder b = catalogOnly("%PDF-1.4\n");
+  std::string pad;
+  for (int i = 0; i < 10'000; ++i) pad += "1 2 ";
+  b.Obj(2, "<< /Pad [" + pad + "] /Length 3 0 R >>\nstream\nABC\nendstream");
+  b.Obj(3, "/NotANumber");
+  std::string refs = "[";
+  for (int i = 0; i < 20'000; ++i) refs += "2 0 R ";
+  b.Obj(4, refs + "]");
+  b.Table(5, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  auto list = pdf->LookupByNumber(4);
+  ASSERT_TRUE(list.ok());
+  ASSERT_TRUE(ResolveReferencesDeep(*list).ok());
+  auto again = pdf->LookupByNumber(2);
+  ASSERT_FALSE(again.ok());
+  EXPECT_TRUE(common::Is(again.error(), errLookupWorkLimit)) << again.error().Text();
+  // What was read before stays readable.
+  EXPECT_TRUE(pdf->LookupByNumber(4).ok());
+}
+
+TEST(ParserHostile, BrokenObjectStreamIsDecodedOnce) {
+  // 30,000 objects in one object stream whose data is no valid Flate.
+  PdfBuilder b = catalogOnly();
+  b.Stream(5, "/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", "not flate data");
+  std::int64_t at = static_cast<std::int64_t>(b.out.size());
+  std::string records = XrefRecord({{0, 1}, {0, 4}, {0, 1}}) +
+                        XrefRecord({{1, 1}, {static_cast<std::uint64_t>(b.offsets[1]), 4}, {0, 1}});
+  for (int n = 2; n < 5; ++n) records += XrefRecord({{0, 1}, {0, 4}, {0, 1}});
+  records += XrefRecord({{1, 1}, {static_cast<std::uint64_t>(b.offsets[5]), 4}, {0, 1}});
+  constexpr int kMembers = 30'000;
+  for (int n = 0; n < kMembers; ++n) records += XrefRecord({{2, 1}, {5, 4}, {static_cast<std::uint64_t>(n), 1}});
+  b.Stream(6, "/Type /XRef /Root 1 0 R /Size " + std::to_string(6 + kMembers) + " /W [1 4 1] /Index [0 6 7 " +
+                  std::to_string(kMembers) + "]",
+           records + XrefRecord({{0, 1}, {0, 4}, {0, 1}}));
+  b.Tail(at);
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  std::string first;
+  for (int n = 7; n < 7 + kMembers; ++n) {
+    auto obj = pdf->LookupByNumber(n);
+    ASSERT_FALSE(obj.ok());
+    if (first.empty()) first = obj.error().Text();
+    ASSERT_EQ(obj.error().Text(), first);
+  }
+}
+
+}  // namespace
+}  // namespace paglex::core
