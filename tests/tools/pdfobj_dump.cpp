@@ -54,6 +54,11 @@ std::string Dump(PdfParser& parser) {
   out += "trailer " + parser.GetTrailer()->WriteString() + "\n";
   auto encrypted = parser.IsEncrypted();
   if (!encrypted.ok()) return out + "error: " + encrypted.error().Text() + "\n";
+  if (*encrypted) {
+    auto authenticated = parser.Decrypt("");
+    if (!authenticated.ok()) return out + "error: " + authenticated.error().Text() + "\n";
+    if (!*authenticated) return out + "error: the empty password does not open the document\n";
+  }
 
   std::vector<std::int32_t> numbers;
   for (const auto& [number, entry] : parser.GetXrefTable().ObjectMap) numbers.push_back(number);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "paglex/core/parser_patterns.h"
+#include "paglex/core/security/crypt.h"
 
 namespace paglex::core {
 namespace {
@@ -15,6 +16,22 @@ const char* const kEOFNotFound = "EOF not found";
 const char* const kStartxrefNotFound = "startxref not found";
 const char* const kXrefStmNotInt = "XRefStm != int";
 const char* const kEmptyXrefTable = "empty XREF table - Invalid";
+const char* const kEncryptNotDictionary = "trailer Encrypt object non dictionary";
+const char* const kUnsupportedType = "unsupported type: ";
+const char* const kCheckEncryptionFirst = "check encryption first";
+
+// The kind of a value in an error text.
+const char* kindText(const PdfObject* obj) {
+  switch (obj->Kind()) {
+    case PdfKind::Bool: return "*core.PdfObjectBool";
+    case PdfKind::Integer: return "*core.PdfObjectInteger";
+    case PdfKind::Float: return "*core.PdfObjectFloat";
+    case PdfKind::Name: return "*core.PdfObjectName";
+    case PdfKind::String: return "*core.PdfObjectString";
+    case PdfKind::Array: return "*core.PdfObjectArray";
+    default: return "*core.PdfObject";
+  }
+}
 
 constexpr std::size_t kVersionWindow = 20;
 constexpr std::int64_t kEOFWindow = 2048;
@@ -51,9 +68,45 @@ common::Result<std::unique_ptr<PdfParser>> PdfParser::NewParser(ByteSource* sour
 }
 
 common::Result<bool> PdfParser::IsEncrypted() {
-  if (trailer_ != nullptr && trailer_->Get("Encrypt") != nullptr) return common::Error(errEncryptedDocument);
-  return false;
+  if (encryption_ != nullptr) return true;
+  if (trailer_ == nullptr) return false;
+  PdfObject* entry = trailer_->Get("Encrypt");
+  if (entry == nullptr) return false;
+  PdfObjectDictionary* dict = nullptr;
+  if (auto* d = As<PdfObjectDictionary>(entry)) {
+    dict = d;
+  } else if (auto* ref = As<PdfObjectReference>(entry)) {
+    PdfObject* found = TRY(LookupByReference(*ref));
+    auto* ind = As<PdfIndirectObject>(found);
+    if (ind == nullptr) return common::Error(errTypeCheck);
+    dict = As<PdfObjectDictionary>(ind->Content());
+    if (dict == nullptr) return common::Error(kEncryptNotDictionary);
+  } else if (entry->Kind() == PdfKind::Null) {
+    return false;
+  } else {
+    return common::Error(std::string(kUnsupportedType) + kindText(entry));
+  }
+  auto crypt = TRY(PdfCrypt::PdfCryptNewDecrypt(this, dict, trailer_));
+  if (auto* ref = As<PdfObjectReference>(entry)) {
+    crypt->exempt(static_cast<std::int32_t>(ref->ObjectNumber()));
+  } else if (auto* ind = As<PdfIndirectObject>(entry)) {
+    crypt->markDecrypted(ind);
+    crypt->exempt(static_cast<std::int32_t>(ind->ObjectNumber()));
+  }
+  encryption_ = std::move(crypt);
+  return true;
 }
+
+common::Result<bool> PdfParser::Decrypt(std::string_view password) {
+  if (encryption_ == nullptr) return common::Error(kCheckEncryptionFirst);
+  bool ok = TRY(encryption_->authenticate(password));
+  if (!ok) ok = TRY(encryption_->authenticate(""));
+  // Object streams read before could not be decrypted: read them again.
+  if (ok) objectStreamFailures_.clear();
+  return ok;
+}
+
+bool PdfParser::IsAuthenticated() const { return encryption_ != nullptr && encryption_->Authenticated(); }
 
 common::Status PdfParser::parsePdfVersion() {
   std::array<std::uint8_t, kVersionWindow> head{};

@@ -27,6 +27,8 @@
 
 namespace paglex::core {
 
+class PdfCrypt;
+
 // Lookups nest (a stream's Length, an object stream, a repair); deeper
 // chains than this fail.
 inline constexpr int kMaxLookupNesting = 64;
@@ -37,8 +39,6 @@ inline const common::ErrorId errRepairFailed{"repair failed"};
 inline const common::ErrorId errNoObjectSignature{"unable to detect indirect object signature"};
 inline const common::ErrorId errObjectNotInStream{"object not in object stream"};
 inline const common::ErrorId errLookupWorkLimit{"document lookups exceed the work limit"};
-// The seam of document decryption: an encrypted document cannot be read yet.
-inline const common::ErrorId errEncryptedDocument{"encrypted documents are not supported"};
 
 struct Version {
   std::int32_t Major = 0;
@@ -83,9 +83,15 @@ class PdfParser final : public PdfResolver {
   std::int64_t FileSize() const { return fileSize_; }
   PdfArena& Arena() { return *arena_; }
 
-  // Whether the trailer names an Encrypt dictionary. Decryption is not built
-  // yet: an encrypted document gives errEncryptedDocument.
+  // Whether the document is encrypted; sets up its decryption state from
+  // the trailer's Encrypt dictionary on the first call.
   common::Result<bool> IsEncrypted();
+  // Whether the password, or failing it the empty password, authenticates.
+  // Objects of an encrypted document are decrypted as they are looked up,
+  // once authenticated.
+  common::Result<bool> Decrypt(std::string_view password);
+  PdfCrypt* GetCrypter() const { return encryption_.get(); }
+  bool IsAuthenticated() const;
 
   // The object with repairs allowed (the null object for a number without an
   // entry).
@@ -191,6 +197,7 @@ class PdfParser final : public PdfResolver {
   std::uint64_t lookupsEpoch_ = 0;
   int lookupDepth_ = 0;
   std::unordered_set<std::int64_t> lengthTracesInProgress_;
+  std::unique_ptr<PdfCrypt> encryption_;
 };
 
 }  // namespace paglex::core

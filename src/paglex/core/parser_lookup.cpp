@@ -8,6 +8,7 @@
 #include "paglex/core/byte_class.h"
 #include "paglex/core/filters/filter_factory.h"
 #include "paglex/core/parser.h"
+#include "paglex/core/security/crypt.h"
 
 namespace paglex::core {
 namespace {
@@ -23,6 +24,7 @@ const char* const kInvalidN = "invalid N in stream dictionary";
 const char* const kInvalidFirst = "invalid First in stream dictionary";
 const char* const kInvalidOffsetTable = "invalid object stream offset table";
 const char* const kObjectCannotBeNull = "object cannot be null";
+const char* const kNeedToDecrypt = "need to decrypt the stream";
 const char* const kObjectStreamsTooLarge = "object streams exceed the memory limit";
 
 // The object and generation numbers of an indirect object or a stream.
@@ -76,8 +78,11 @@ common::Result<PdfObject*> PdfParser::LookupByReference(const PdfObjectReference
 
 common::Result<PdfParser::lookupResult> PdfParser::lookupByNumberWrapper(std::int32_t n, bool repairs) {
   lookupResult found = TRY(lookupByNumber(n, repairs));
-  // Decryption of what leaves the file goes here once documents can be
-  // decrypted; IsEncrypted refuses encrypted documents until then.
+  // What leaves the file is decrypted once; objects of an object stream
+  // were decrypted with their stream.
+  if (!found.fromObjectStream && encryption_ != nullptr && !encryption_->isDecrypted(found.obj)) {
+    TRY(encryption_->Decrypt(found.obj, 0, 0));
+  }
   return found;
 }
 
@@ -96,6 +101,7 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
     if (!xrefTable_.ObjectMap.contains(entry.OsObjNumber)) return common::Error(kOsNotCrossReferenced);
     PdfObject* obj = TRY(lookupObjectViaOS(entry.OsObjNumber, n));
     objCache_[n] = obj;
+    if (encryption_ != nullptr) encryption_->markDecrypted(obj);
     return lookupResult{obj, true};
   }
   if (entry.XType != XrefTypeTableEntry) return common::Error(kUnknownXrefType);
@@ -177,6 +183,7 @@ common::Result<PdfParser::objectStream*> PdfParser::loadObjectStream(std::int32_
 common::Result<std::unique_ptr<PdfParser::objectStream>> PdfParser::readObjectStream(PdfObject* obj) {
   auto* stream = As<PdfObjectStream>(obj);
   if (stream == nullptr) return common::Error(kInvalidObjectStream);
+  if (encryption_ != nullptr && !encryption_->isDecrypted(stream)) return common::Error(kNeedToDecrypt);
   auto* type = As<PdfObjectName>(stream->Get("Type"));
   if (type == nullptr) return common::Error(kMissingType);
   if (!isObjStm(type->Text())) return common::Error(kTypeNotObjStm);

@@ -8,16 +8,22 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <map>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "paglex/core/access.h"
 #include "paglex/core/filters/filter_factory.h"
 #include "paglex/core/parser.h"
+#include "paglex/core/qpdf_oracle.h"
+#include "paglex/core/security/crypt.h"
 #include "pdfobj_dump.h"
 
 namespace paglex::core {
 namespace {
+
+using namespace testing::qpdf;
 
 const std::string kDir = std::string(VOSTREL_FIXTURES) + "/pdf/";
 
@@ -36,82 +42,6 @@ openedFile open(const std::string& name) {
   f.source = std::move(*source);
   f.parser = PdfParser::NewParser(f.source.get());
   return f;
-}
-
-std::optional<std::string> run(const std::string& command) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  if (::pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
-
-bool haveQpdf() { return std::system("qpdf --version >/dev/null 2>&1") == 0; }
-
-std::string base64Decode(std::string_view in) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  std::string out;
-  unsigned acc = 0;
-  int bits = 0;
-  for (char c : in) {
-    int v = value(c);
-    if (v < 0) continue;
-    acc = (acc << 6) | static_cast<unsigned>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
-// An object in the form of qpdf's JSON (version 2): names "/N", strings
-// "u:text" (printable ASCII here) or "b:hex", references "N G R"; keys with
-// null values left out, as qpdf leaves them out.
-nlohmann::json toQpdfJson(const PdfObject* obj) {
-  switch (obj->Kind()) {
-    case PdfKind::Bool: return As<PdfObjectBool>(obj)->Value();
-    case PdfKind::Integer: return As<PdfObjectInteger>(obj)->Value();
-    case PdfKind::Float: return As<PdfObjectFloat>(obj)->Value();
-    case PdfKind::Null: return nullptr;
-    case PdfKind::Name: return "/" + std::string(As<PdfObjectName>(obj)->Text());
-    case PdfKind::String: {
-      std::string_view s = As<PdfObjectString>(obj)->Str();
-      bool text = std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-      if (text) return "u:" + std::string(s);
-      static const char kHex[] = "0123456789abcdef";
-      std::string hex = "b:";
-      for (unsigned char c : s) hex += {kHex[c >> 4], kHex[c & 15]};
-      return hex;
-    }
-    case PdfKind::Reference: {
-      auto* r = As<PdfObjectReference>(obj);
-      return std::to_string(r->ObjectNumber()) + " " + std::to_string(r->GenerationNumber()) + " R";
-    }
-    case PdfKind::Array: {
-      nlohmann::json a = nlohmann::json::array();
-      for (PdfObject* e : As<PdfObjectArray>(obj)->Elements()) a.push_back(toQpdfJson(e));
-      return a;
-    }
-    case PdfKind::Dictionary: {
-      nlohmann::json d = nlohmann::json::object();
-      for (const auto& e : As<PdfObjectDictionary>(obj)->Entries()) {
-        if (e.value->Kind() != PdfKind::Null) d["/" + std::string(e.key)] = toQpdfJson(e.value);
-      }
-      return d;
-    }
-    default: return "unexpected kind";
-  }
 }
 
 const char* const kWellFormed[] = {"base.pdf",        "xrefstm.pdf",        "hybrid.pdf",
@@ -151,57 +81,6 @@ TEST(ParserOracle, TableAgreesWithQpdf) {
   }
 }
 
-TEST(ParserOracle, EveryObjectAgreesWithQpdf) {
-  if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
-  for (const char* name : kWellFormed) {
-    SCOPED_TRACE(name);
-    auto text = run("qpdf --json=2 --json-stream-data=inline --decode-level=generalized '" + kDir + name + "'");
-    ASSERT_TRUE(text);
-    nlohmann::json objects = nlohmann::json::parse(*text)["qpdf"][1];
-    auto f = open(name);
-    ASSERT_TRUE(f.parser.ok()) << f.parser.error().Text();
-    PdfParser& parser = **f.parser;
-    std::size_t compared = 0;
-    for (const auto& [key, value] : objects.items()) {
-      if (key == "trailer") {
-        for (const char* k : {"/Root", "/Info", "/ID"}) {
-          if (!value["value"].contains(k)) continue;
-          EXPECT_EQ(toQpdfJson(parser.GetTrailer()->Get(std::string_view(k).substr(1))), value["value"][k]) << k;
-        }
-        continue;
-      }
-      const int n = std::stoi(key.substr(4));
-      auto found = parser.LookupByNumber(n);
-      ASSERT_TRUE(found.ok()) << key << ": " << found.error().Text();
-      if (value.contains("value")) {
-        auto* ind = As<PdfIndirectObject>(*found);
-        ASSERT_NE(ind, nullptr) << key;
-        EXPECT_EQ(toQpdfJson(ind->Content()), value["value"]) << key;
-      } else {
-        auto* stream = As<PdfObjectStream>(*found);
-        ASSERT_NE(stream, nullptr) << key;
-        nlohmann::json dict = toQpdfJson(stream->Dict());
-        const nlohmann::json& want = value["stream"];
-        if (want.contains("data")) {
-          // qpdf shows a decoded stream without its encoding keys.
-          for (const char* k : {"/Length", "/Filter", "/DecodeParms"}) dict.erase(k);
-          auto data = DecodeStream(*stream);
-          ASSERT_TRUE(data.ok()) << key << ": " << data.error().Text();
-          EXPECT_EQ(pdfobjdump::Sha256Hex(*data), pdfobjdump::Sha256Hex(base64Decode(want["data"].get<std::string>())))
-              << key;
-        } else {
-          dict.erase("/Length");
-        }
-        nlohmann::json wantDict = want["dict"];
-        wantDict.erase("/Length");
-        EXPECT_EQ(dict, wantDict) << key;
-      }
-      ++compared;
-    }
-    EXPECT_GE(compared, 6u);
-  }
-}
-
 // The decoded page contents of a document, through its page tree.
 std::vector<std::string> pageContents(PdfParser& parser) {
   std::vector<std::string> out;
@@ -221,6 +100,205 @@ std::vector<std::string> pageContents(PdfParser& parser) {
     out.push_back(data.ok() ? *data : "error: " + data.error().Text());
   }
   return out;
+}
+
+// Every object of the file as qpdf's JSON shows it (decoded, and decrypted
+// with the empty password).
+void expectAgreesWithQpdf(const std::string& name) {
+  SCOPED_TRACE(name);
+  auto text = run("qpdf --json=2 --json-stream-data=inline --decode-level=generalized '" + kDir + name + "'");
+  ASSERT_TRUE(text);
+  nlohmann::json objects = nlohmann::json::parse(*text)["qpdf"][1];
+  auto f = open(name);
+  ASSERT_TRUE(f.parser.ok()) << f.parser.error().Text();
+  PdfParser& parser = **f.parser;
+  auto encrypted = parser.IsEncrypted();
+  ASSERT_TRUE(encrypted.ok()) << encrypted.error().Text();
+  if (*encrypted) ASSERT_TRUE(*parser.Decrypt(""));
+  std::size_t compared = 0;
+  for (const auto& [key, value] : objects.items()) {
+    if (key == "trailer") {
+      for (const char* k : {"/Root", "/Info", "/ID"}) {
+        if (!value["value"].contains(k)) continue;
+        EXPECT_EQ(toQpdfJson(parser.GetTrailer()->Get(std::string_view(k).substr(1))), value["value"][k]) << k;
+      }
+      continue;
+    }
+    const int n = std::stoi(key.substr(4));
+    auto found = parser.LookupByNumber(n);
+    ASSERT_TRUE(found.ok()) << key << ": " << found.error().Text();
+    if (value.contains("value")) {
+      auto* ind = As<PdfIndirectObject>(*found);
+      ASSERT_NE(ind, nullptr) << key;
+      nlohmann::json ours = toQpdfJson(ind->Content());
+      nlohmann::json want = value["value"];
+      if (ours.is_object() && ours.contains("/Filter") && ours["/Filter"] == "/Standard") {
+        // The Encrypt dictionary: qpdf shows its strings in clear text form.
+        for (const char* k : {"/O", "/U", "/OE", "/UE", "/Perms"}) ours.erase(k), want.erase(k);
+      }
+      EXPECT_EQ(ours, want) << key;
+    } else {
+      auto* stream = As<PdfObjectStream>(*found);
+      ASSERT_NE(stream, nullptr) << key;
+      nlohmann::json dict = toQpdfJson(stream->Dict());
+      const nlohmann::json& want = value["stream"];
+      if (want.contains("data")) {
+        // qpdf shows a decoded stream without its encoding keys.
+        for (const char* k : {"/Length", "/Filter", "/DecodeParms"}) dict.erase(k);
+        auto data = DecodeStream(*stream);
+        ASSERT_TRUE(data.ok()) << key << ": " << data.error().Text();
+        EXPECT_EQ(pdfobjdump::Sha256Hex(*data), pdfobjdump::Sha256Hex(base64Decode(want["data"].get<std::string>())))
+            << key;
+      } else {
+        dict.erase("/Length");
+      }
+      nlohmann::json wantDict = want["dict"];
+      wantDict.erase("/Length");
+      EXPECT_EQ(dict, wantDict) << key;
+    }
+    ++compared;
+  }
+  EXPECT_GE(compared, 6u);
+}
+
+TEST(ParserOracle, EveryObjectAgreesWithQpdf) {
+  if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  for (const char* name : kWellFormed) expectAgreesWithQpdf(name);
+}
+
+const char* const kEncrypted[] = {
+    "enc_r2_rc4_40.pdf",          "enc_r3_rc4_128.pdf",          "enc_r4_aes128.pdf",
+    "enc_r4_aes128_clear_metadata.pdf", "enc_r4_aes128_no_length.pdf", "enc_r4_aes128_objstm.pdf",
+    "enc_r5_aes256.pdf",          "enc_r6_aes256.pdf",           "enc_r6_aes256_clear_metadata.pdf",
+    "enc_r5_aes256_objstm.pdf", "enc_r6_aes256_objstm.pdf"};
+
+TEST(ParserDecryption, EveryObjectAgreesWithQpdf) {
+  if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  for (const char* name : kEncrypted) expectAgreesWithQpdf(name);
+}
+
+std::string hex(std::string_view bytes) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) out += {kHex[c >> 4], kHex[c & 15]};
+  return out;
+}
+
+TEST(ParserDecryption, FileKeyAgreesWithQpdf) {
+  if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  for (const char* name : kEncrypted) {
+    SCOPED_TRACE(name);
+    auto shown = run("qpdf --show-encryption --show-encryption-key '" + kDir + name + "'");
+    ASSERT_TRUE(shown);
+    auto at = shown->find("Encryption key = ");
+    ASSERT_NE(at, std::string::npos);
+    std::string want = shown->substr(at + 17, shown->find('\n', at) - at - 17);
+    auto f = open(name);
+    ASSERT_TRUE(f.parser.ok());
+    ASSERT_TRUE(*(*f.parser)->IsEncrypted());
+    ASSERT_TRUE(*(*f.parser)->Decrypt(""));
+    EXPECT_TRUE((*f.parser)->IsAuthenticated());
+    EXPECT_EQ(hex((*f.parser)->GetCrypter()->FileKey()), want);
+  }
+}
+
+TEST(ParserDecryption, PageContentsAndInfoAsThePlainOriginal) {
+  auto plain = open("meta.pdf");
+  ASSERT_TRUE(plain.parser.ok());
+  const std::vector<std::string> want = pageContents(**plain.parser);
+  for (const char* name : kEncrypted) {
+    SCOPED_TRACE(name);
+    auto f = open(name);
+    ASSERT_TRUE(f.parser.ok());
+    PdfParser& p = **f.parser;
+    ASSERT_TRUE(*p.IsEncrypted());
+    ASSERT_TRUE(*p.Decrypt(""));
+    EXPECT_EQ(pageContents(p), want);
+    PdfObjectDictionary* info = GetDict(p.GetTrailer()->Get("Info"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(GetStringVal(info->Get("Title")), "Fixture (one)");
+    // The metadata stream reads as stored in clear or as decrypted.
+    PdfObjectStream* metadata = GetStream(GetDict(p.GetTrailer()->Get("Root"))->Get("Metadata"));
+    ASSERT_NE(metadata, nullptr);
+    auto xmp = DecodeStream(*metadata);
+    ASSERT_TRUE(xmp.ok()) << xmp.error().Text();
+    EXPECT_TRUE(xmp->starts_with("<?xpacket begin=")) << *xmp;
+  }
+}
+
+TEST(ParserDecryption, UserPasswordIsNotTheEmptyOne) {
+  auto f = open("enc_r6_user_password.pdf");
+  ASSERT_TRUE(f.parser.ok());
+  PdfParser& p = **f.parser;
+  ASSERT_TRUE(*p.IsEncrypted());
+  auto empty = p.Decrypt("");
+  ASSERT_TRUE(empty.ok()) << empty.error().Text();
+  EXPECT_FALSE(*empty);
+  EXPECT_FALSE(p.IsAuthenticated());
+  EXPECT_TRUE(*p.Decrypt("secret"));
+  EXPECT_TRUE(p.IsAuthenticated());
+  EXPECT_TRUE(*p.Decrypt("owner"));
+  EXPECT_EQ(GetStringVal(GetDict(p.GetTrailer()->Get("Info"))->Get("Title")), "Fixture (one)");
+}
+
+TEST(ParserDecryption, ObjectsAreDecryptedOnce) {
+  auto f = open("enc_r4_aes128.pdf");
+  ASSERT_TRUE(f.parser.ok());
+  PdfParser& p = **f.parser;
+  ASSERT_TRUE(*p.IsEncrypted());
+  ASSERT_TRUE(*p.Decrypt(""));
+  auto first = p.LookupByNumber(2);
+  auto again = p.LookupByNumber(2);
+  ASSERT_TRUE(first.ok() && again.ok());
+  EXPECT_EQ(*first, *again);
+  EXPECT_EQ(GetStringVal(As<PdfObjectDictionary>(As<PdfIndirectObject>(*again)->Content())->Get("Producer")),
+            "make_fixtures");
+}
+
+TEST(ParserDecryption, DumpMatchesTheDecryptedCopy) {
+  if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  for (const char* name : kEncrypted) {
+    SCOPED_TRACE(name);
+    char tmpl[] = "/tmp/pdfobj_dump_XXXXXX";
+    int fd = ::mkstemp(tmpl);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::string copy = tmpl;
+    ASSERT_TRUE(run("qpdf --decrypt '" + kDir + name + "' " + copy + " && echo ok"));
+    auto ours = pdfobjdump::DumpFile(kDir + name);
+    auto plain = pdfobjdump::DumpFile(copy);
+    std::remove(copy.c_str());
+    ASSERT_TRUE(ours.ok() && plain.ok());
+    // Object lines: the decrypted copy keeps the numbers; it lacks the
+    // Encrypt dictionary, and offsets differ.
+    auto objects = [](const std::string& dump) {
+      std::map<std::string, std::string> byNumber;
+      std::istringstream lines(dump);
+      for (std::string line; std::getline(lines, line);) {
+        auto colon = line.find(':');
+        auto kind = line.find("; ");
+        if (colon == std::string::npos || kind == std::string::npos || line.starts_with("trailer")) continue;
+        byNumber[line.substr(0, colon)] = line.substr(kind + 2);
+      }
+      return byNumber;
+    };
+    auto a = objects(*ours), b = objects(*plain);
+    std::size_t same = 0;
+    for (const auto& [n, text] : b) {
+      if (!a.contains(n) || text.find("/Type /XRef") != std::string::npos) continue;
+      // qpdf writes decrypted strings as literals (ours keep their hex
+      // form) and may rewrite a stream's dictionary: streams compare by
+      // their decoded data.
+      if (text.find('(') != std::string::npos) continue;
+      if (text.starts_with("stream")) {
+        EXPECT_EQ(a[n].substr(a[n].rfind("; ")), text.substr(text.rfind("; "))) << n;
+      } else {
+        EXPECT_EQ(a[n], text) << n;
+      }
+      ++same;
+    }
+    EXPECT_GE(same, 5u);
+  }
 }
 
 TEST(ParserDamage, RepairedFilesGiveTheOriginalContents) {

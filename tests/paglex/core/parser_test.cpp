@@ -541,7 +541,7 @@ TEST(ParserRepair, SectionFoundThroughTheLastXrefKeyword) {
   EXPECT_EQ(straddle->GetXrefTable().ObjectMap.size(), 3u);
 }
 
-TEST(ParserEncryption, EncryptedDocumentsAreRefusedClearly) {
+TEST(ParserEncryption, IncompleteEncryptDictionaryFailsTheSetUp) {
   PdfBuilder b = simpleFile();
   b.Obj(4, "<< /Filter /Standard /V 1 /R 2 >>");
   b.Table(5, "/Root 1 0 R /Encrypt 4 0 R");
@@ -549,7 +549,8 @@ TEST(ParserEncryption, EncryptedDocumentsAreRefusedClearly) {
   ASSERT_TRUE(pdf.ok());
   auto encrypted = pdf->IsEncrypted();
   ASSERT_FALSE(encrypted.ok());
-  EXPECT_TRUE(common::Is(encrypted.error(), errEncryptedDocument));
+  EXPECT_EQ(encrypted.error().Text(), "encrypt dictionary missing O");
+  EXPECT_EQ(pdf->GetCrypter(), nullptr);
 }
 
 }  // namespace
