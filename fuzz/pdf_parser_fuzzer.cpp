@@ -17,7 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parser.ok()) return 0;
   PdfParser& p = **parser;
   (void)p.GetTrailer()->WriteString();
-  (void)p.IsEncrypted();
+  // Encrypted inputs are opened with the empty password, as the reader does.
+  auto encrypted = p.IsEncrypted();
+  if (!encrypted.ok()) return 0;
+  if (*encrypted) {
+    auto authenticated = p.Decrypt("");
+    if (!authenticated.ok() || !*authenticated) return 0;
+  }
   std::vector<std::int32_t> numbers;
   for (const auto& [n, entry] : p.GetXrefTable().ObjectMap) numbers.push_back(n);
   std::sort(numbers.begin(), numbers.end());
