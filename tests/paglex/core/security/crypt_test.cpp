@@ -115,3 +115,23 @@ TEST(PdfCryptWalk, SignatureContentsAndParentLinksStay) {
 
 }  // namespace
 }  // namespace paglex::core
+
+namespace paglex::core {
+namespace {
+
+TEST(PdfCryptWalk, DescriptionOfTheSetUp) {
+  for (auto [name, text] : {std::pair{"enc_r4_aes128.pdf",
+                                      "Standard - Stream filter: StdCF - String filter: StdCF; Crypt filters: - "
+                                      "Identity: Identity (0) - StdCF: AESV2 (16) - 0xfffffffc"},
+                            std::pair{"enc_r3_rc4_128.pdf", "Standard - RC4: 128 bits - 0xfffffffc"}}) {
+    auto source = FileSource::Open(std::string(VOSTREL_FIXTURES) + "/pdf/" + name);
+    ASSERT_TRUE(source.ok());
+    auto parser = PdfParser::NewParser(source->get());
+    ASSERT_TRUE(parser.ok());
+    ASSERT_TRUE(*(*parser)->IsEncrypted());
+    EXPECT_EQ((*parser)->GetCrypter()->String(), text);
+  }
+}
+
+}  // namespace
+}  // namespace paglex::core
