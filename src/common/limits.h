@@ -120,5 +120,14 @@ inline constexpr std::uint64_t kMaxHtmlGridCells = 1ull << 24;
 // are left out) and parts read from one message (the rest are left out).
 inline constexpr int kMaxMailNesting = 32;
 inline constexpr std::size_t kMaxMailParts = 10000;
+// Decoded object streams one PDF document keeps (each stream is decoded
+// once and kept for the objects it holds).
+inline constexpr std::uint64_t kMaxPdfObjectStreamCache = 1ull << 30;
+// Bytes the lookups of one PDF document may parse, per byte of the file and
+// of its decoded object streams (plus 64 KiB). A sound file parses each
+// object once; a lookup that fails is not cached, so many references to a
+// large broken object would otherwise parse it (and fill the arena) again
+// and again.
+inline constexpr std::uint64_t kMaxPdfLookupWorkPerByte = 8;
 
 }  // namespace common::limits

@@ -1,0 +1,250 @@
+// PdfParser construction: the header's version, the end-of-file marker,
+// startxref, and the loading of every cross-reference section (the newest,
+// its XRefStm stream, the Prev chain) into one table.
+#include "paglex/core/parser.h"
+
+#include <array>
+
+#include "paglex/core/parser_patterns.h"
+#include "paglex/core/security/crypt.h"
+
+namespace paglex::core {
+namespace {
+
+const char* const kVersionNotFound = "version not found";
+const char* const kEOFNotFound = "EOF not found";
+const char* const kStartxrefNotFound = "startxref not found";
+const char* const kXrefStmNotInt = "XRefStm != int";
+const char* const kEmptyXrefTable = "empty XREF table - Invalid";
+const char* const kEncryptNotDictionary = "trailer Encrypt object non dictionary";
+const char* const kUnsupportedType = "unsupported type: ";
+const char* const kCheckEncryptionFirst = "check encryption first";
+
+// The kind of a value in an error text.
+const char* kindText(const PdfObject* obj) {
+  switch (obj->Kind()) {
+    case PdfKind::Bool: return "*core.PdfObjectBool";
+    case PdfKind::Integer: return "*core.PdfObjectInteger";
+    case PdfKind::Float: return "*core.PdfObjectFloat";
+    case PdfKind::Name: return "*core.PdfObjectName";
+    case PdfKind::String: return "*core.PdfObjectString";
+    case PdfKind::Array: return "*core.PdfObjectArray";
+    default: return "*core.PdfObject";
+  }
+}
+
+constexpr std::size_t kVersionWindow = 20;
+constexpr std::int64_t kEOFWindow = 2048;
+constexpr std::int64_t kStartxrefWindow = 64;
+constexpr std::size_t kSectionWindow = 20;
+
+}  // namespace
+
+common::Result<std::size_t> PdfParser::readFull(ByteSource& source, std::span<std::uint8_t> buf) {
+  std::size_t total = 0;
+  while (total < buf.size()) {
+    std::size_t n = TRY(source.Read(buf.subspan(total)));
+    if (n == 0) break;
+    total += n;
+  }
+  return total;
+}
+
+PdfParser::PdfParser(ByteSource* source)
+    : arena_(std::make_unique<PdfArena>()),
+      callerSource_(source),
+      source_(source),
+      lexer_(source, arena_.get(), this),
+      osLexer_(nullptr, arena_.get(), this) {}
+
+PdfParser::~PdfParser() = default;
+
+common::Result<std::unique_ptr<PdfParser>> PdfParser::NewParser(ByteSource* source) {
+  std::unique_ptr<PdfParser> parser(new PdfParser(source));
+  TRY(parser->parsePdfVersion());
+  parser->trailer_ = TRY(parser->loadXrefs());
+  if (parser->xrefTable_.ObjectMap.empty()) return common::Error(kEmptyXrefTable);
+  return parser;
+}
+
+common::Result<bool> PdfParser::IsEncrypted() {
+  if (encryption_ != nullptr) return true;
+  if (trailer_ == nullptr) return false;
+  PdfObject* entry = trailer_->Get("Encrypt");
+  if (entry == nullptr) return false;
+  PdfObjectDictionary* dict = nullptr;
+  if (auto* d = As<PdfObjectDictionary>(entry)) {
+    dict = d;
+  } else if (auto* ref = As<PdfObjectReference>(entry)) {
+    PdfObject* found = TRY(LookupByReference(*ref));
+    auto* ind = As<PdfIndirectObject>(found);
+    if (ind == nullptr) return common::Error(errTypeCheck);
+    dict = As<PdfObjectDictionary>(ind->Content());
+    if (dict == nullptr) return common::Error(kEncryptNotDictionary);
+  } else if (entry->Kind() == PdfKind::Null) {
+    return false;
+  } else {
+    return common::Error(std::string(kUnsupportedType) + kindText(entry));
+  }
+  auto crypt = TRY(PdfCrypt::PdfCryptNewDecrypt(this, dict, trailer_));
+  if (auto* ref = As<PdfObjectReference>(entry)) {
+    crypt->exempt(static_cast<std::int32_t>(ref->ObjectNumber()));
+  } else if (auto* ind = As<PdfIndirectObject>(entry)) {
+    crypt->markDecrypted(ind);
+    crypt->exempt(static_cast<std::int32_t>(ind->ObjectNumber()));
+  }
+  encryption_ = std::move(crypt);
+  return true;
+}
+
+common::Result<bool> PdfParser::Decrypt(std::string_view password) {
+  if (encryption_ == nullptr) return common::Error(kCheckEncryptionFirst);
+  bool ok = TRY(encryption_->authenticate(password));
+  if (!ok) ok = TRY(encryption_->authenticate(""));
+  // Object streams read before could not be decrypted: read them again.
+  if (ok) objectStreamFailures_.clear();
+  return ok;
+}
+
+bool PdfParser::IsAuthenticated() const { return encryption_ != nullptr && encryption_->Authenticated(); }
+
+common::Status PdfParser::parsePdfVersion() {
+  std::array<std::uint8_t, kVersionWindow> head{};
+  if (source_->Seek(0, Whence::Start).ok()) (void)readFull(*source_, head);
+  auto found = patterns::FindVersion(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+  if (found) {
+    version_ = {found->first, found->second};
+    TRY(source_->Seek(0, Whence::Start));
+  } else {
+    std::int64_t behindMinor = TRY(seekPdfVersionTopDown());
+    // The header starts where its "%" would stand.
+    shiftedSource_ = std::make_unique<offsetReader>(callerSource_, behindMinor - 8);
+    source_ = shiftedSource_.get();
+    TRY(source_->Seek(0, Whence::Start));
+  }
+  lexer_.SetSource(source_);
+  return common::Ok();
+}
+
+common::Result<std::int64_t> PdfParser::seekPdfVersionTopDown() {
+  TRY(source_->Seek(0, Whence::Start));
+  BufferedReader reader(source_);
+  std::array<char, 6> last{};  // the six bytes before the current one
+  std::int64_t pos = 0;
+  for (;;) {
+    std::string_view chunk = reader.Fill();
+    if (chunk.empty()) {
+      if (reader.Failed()) return reader.Err();
+      return common::Error(kVersionNotFound);
+    }
+    for (char c : chunk) {
+      ++pos;
+      if (patterns::IsDigit(c) && last[0] == 'P' && last[1] == 'D' && last[2] == 'F' && last[3] == '-' &&
+          patterns::IsDigit(last[4]) && last[5] == '.') {
+        version_ = {last[4] - '0', c - '0'};
+        return pos;
+      }
+      std::copy(last.begin() + 1, last.end(), last.begin());
+      last[5] = c;
+    }
+    reader.Discard(chunk.size());
+  }
+}
+
+common::Status PdfParser::seekToEOFMarker() {
+  if (fileSize_ <= 4) return common::Error(kEOFNotFound);
+  std::string window;
+  std::int64_t o = 0, n = kEOFWindow;
+  while (o < fileSize_ - 4) {
+    if (fileSize_ <= o + n) n = fileSize_ - o;
+    window.assign(static_cast<std::size_t>(n), '\0');
+    if (source_->Seek(-(o + n), Whence::End).ok()) {
+      (void)readFull(*source_, std::span(reinterpret_cast<std::uint8_t*>(window.data()), window.size()));
+    }
+    std::size_t at = window.rfind("%%EO");
+    if (at != std::string::npos) {
+      TRY(source_->Seek(-(o + n) + static_cast<std::int64_t>(at), Whence::End));
+      return common::Ok();
+    }
+    o += n - 4;
+  }
+  return common::Error(kEOFNotFound);
+}
+
+common::Result<PdfObjectDictionary*> PdfParser::loadXrefs() {
+  xrefTable_ = XrefTable{};
+  objectStreamCache_.clear();
+  fileSize_ = TRY(source_->Seek(0, Whence::End));
+  TRY(seekToEOFMarker());
+
+  std::int64_t p = TRY(source_->Seek(0, Whence::Current));
+  TRY(source_->Seek(p < kStartxrefWindow ? 0 : p - kStartxrefWindow, Whence::Start));
+  std::array<std::uint8_t, kStartxrefWindow> tail{};
+  TRY(readFull(*source_, tail));
+  auto x = patterns::FindStartxref(std::string_view(reinterpret_cast<const char*>(tail.data()), tail.size()));
+  if (!x) return common::Error(kStartxrefNotFound);
+  std::int64_t offset = *x;
+  if (offset > fileSize_) offset = TRY(repairLocateXref());
+
+  setFileOffset(offset);
+  PdfObjectDictionary* trailer = TRY(parseXref());
+
+  if (PdfObject* stm = trailer->Get("XRefStm")) {
+    auto* at = As<PdfObjectInteger>(stm);
+    if (at == nullptr) return common::Error(kXrefStmNotInt);
+    TRY(parseXrefStream(at->Value()));
+  }
+
+  // The Prev chain; a section that fails ends the walk with what was read.
+  std::unordered_set<std::int64_t> visited;
+  PdfObject* prev = trailer->Get("Prev");
+  while (prev != nullptr) {
+    auto* at = As<PdfObjectInteger>(prev);
+    if (at == nullptr) break;
+    setFileOffset(at->Value());
+    auto section = parseXref();
+    if (!section.ok()) break;
+    // An older hybrid section names its own stream of compressed objects.
+    (void)followXrefStm(*section);
+    PdfObject* next = (*section)->Get("Prev");
+    auto* nextAt = As<PdfObjectInteger>(next);
+    if (nextAt == nullptr || !visited.insert(nextAt->Value()).second) break;
+    prev = next;
+  }
+  return trailer;
+}
+
+common::Status PdfParser::followXrefStm(PdfObjectDictionary* trailer) {
+  auto* at = As<PdfObjectInteger>(trailer->Get("XRefStm"));
+  if (at == nullptr) return common::Ok();
+  TRY(parseXrefStream(at->Value()));
+  return common::Ok();
+}
+
+common::Result<PdfObjectDictionary*> PdfParser::parseXref() {
+  std::string window(reader().Peek(kSectionWindow));
+  std::optional<std::int64_t> returnTo;  // set by a step back
+  std::optional<common::Result<PdfObjectDictionary*>> result;
+  for (int attempt = 0; attempt < 2 && !result; ++attempt) {
+    if (xrefOffset_ == 0) xrefOffset_ = getFileOffset();
+    if (patterns::FindObjectHeader(window)) {
+      result = parseXrefStream(std::nullopt);
+    } else if (window.find("xref") != std::string::npos) {
+      result = parseXrefTable();
+    } else if (attempt == 0) {
+      // Look 20 bytes earlier too: offsets a little late are common.
+      std::int64_t q = getFileOffset();
+      returnTo = q;
+      setFileOffset(q < static_cast<std::int64_t>(kSectionWindow) ? 0 : q - static_cast<std::int64_t>(kSectionWindow));
+      window.insert(0, reader().Peek(kSectionWindow));
+    }
+  }
+  if (!result) {
+    common::Status marker = repairSeekXrefMarker();
+    result = marker.ok() ? parseXrefTable() : common::Result<PdfObjectDictionary*>(marker.error());
+  }
+  if (returnTo) setFileOffset(*returnTo);
+  return std::move(*result);
+}
+
+}  // namespace paglex::core

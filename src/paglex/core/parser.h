@@ -1,0 +1,203 @@
+// PdfParser: reads one PDF file. Construction finds the header's version and
+// loads every cross-reference section (tables, streams, hybrid files, the
+// Prev chain) into one table; afterwards the parser answers lookups of
+// objects by number, reads object streams, corrects stream lengths and
+// repairs its table when an entry proves wrong. One parser serves one thread.
+//
+// The parser's jobs live in separate files: parser.cpp (construction and
+// section loading), parser_xref.cpp (tables and cross-reference streams),
+// parser_lookup.cpp (lookups, caches, object streams, Resolve),
+// parser_indirect.cpp (indirect objects and stream data), parser_repair.cpp
+// (the repairs).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/result.h"
+#include "paglex/core/arena.h"
+#include "paglex/core/byte_source.h"
+#include "paglex/core/lexer.h"
+#include "paglex/core/object.h"
+
+namespace paglex::core {
+
+class PdfCrypt;
+
+// Lookups nest (a stream's Length, an object stream, a repair); deeper
+// chains than this fail.
+inline constexpr int kMaxLookupNesting = 64;
+
+inline const common::ErrorId errRecursiveLookup{"recursive lookup attempt blocked"};
+inline const common::ErrorId errLookupTooDeep{"lookup nesting too deep"};
+inline const common::ErrorId errRepairFailed{"repair failed"};
+inline const common::ErrorId errNoObjectSignature{"unable to detect indirect object signature"};
+inline const common::ErrorId errObjectNotInStream{"object not in object stream"};
+inline const common::ErrorId errLookupWorkLimit{"document lookups exceed the work limit"};
+
+struct Version {
+  std::int32_t Major = 0;
+  std::int32_t Minor = 0;
+  std::string String() const { return std::to_string(Major) + "." + std::to_string(Minor); }
+};
+
+using xrefType = std::int32_t;
+inline constexpr xrefType XrefTypeTableEntry = 0;    // at Offset in the file
+inline constexpr xrefType XrefTypeObjectStream = 1;  // inside an object stream
+
+struct XrefObject {
+  xrefType XType = XrefTypeTableEntry;
+  std::int32_t ObjectNumber = 0;
+  std::int32_t Generation = 0;
+  std::int64_t Offset = 0;
+  std::int32_t OsObjNumber = 0;
+  std::int32_t OsObjIndex = 0;
+};
+
+struct XrefTable {
+  std::unordered_map<std::int32_t, XrefObject> ObjectMap;
+  // The entries with an Offset above 0, sorted by Offset; built on first need.
+  std::vector<XrefObject> byOffset;
+};
+
+class PdfParser final : public PdfResolver {
+ public:
+  // Reads the header and the cross-reference data of the file in `source`,
+  // which must outlive the parser (it is never closed by it). Every object
+  // read lives in the parser's arena until the parser is destroyed.
+  static common::Result<std::unique_ptr<PdfParser>> NewParser(ByteSource* source);
+
+  PdfParser(const PdfParser&) = delete;
+  PdfParser& operator=(const PdfParser&) = delete;
+  ~PdfParser();
+
+  const Version& GetVersion() const { return version_; }
+  PdfObjectDictionary* GetTrailer() const { return trailer_; }
+  std::int64_t GetXrefOffset() const { return xrefOffset_; }
+  const XrefTable& GetXrefTable() const { return xrefTable_; }
+  std::int64_t FileSize() const { return fileSize_; }
+  PdfArena& Arena() { return *arena_; }
+
+  // Whether the document is encrypted; sets up its decryption state from
+  // the trailer's Encrypt dictionary on the first call.
+  common::Result<bool> IsEncrypted();
+  // Whether the password, or failing it the empty password, authenticates.
+  // Objects of an encrypted document are decrypted as they are looked up,
+  // once authenticated.
+  common::Result<bool> Decrypt(std::string_view password);
+  PdfCrypt* GetCrypter() const { return encryption_.get(); }
+  bool IsAuthenticated() const;
+
+  // The object with repairs allowed (the null object for a number without an
+  // entry).
+  common::Result<PdfObject*> LookupByNumber(std::int32_t n);
+  common::Result<PdfObject*> LookupByReference(const PdfObjectReference& ref);
+  // A reference looked up and unwrapped by one level, the reading position
+  // kept; anything else returned unchanged.
+  common::Result<PdfObject*> Resolve(PdfObject* obj);
+  // PdfResolver: the object a reference names, or the null object.
+  PdfObject* Resolve(const PdfObjectReference& ref) override;
+
+  // The indirect object or stream at the current reading position.
+  common::Result<PdfObject*> ParseIndirectObject();
+
+  // Objects read so far, by number.
+  const std::unordered_map<std::int32_t, PdfObject*>& ObjCache() const { return objCache_; }
+
+ private:
+  struct lookupResult {
+    PdfObject* obj;
+    bool fromObjectStream;
+  };
+  struct objectStream {
+    std::int32_t N = 0;
+    std::string data;
+    std::unordered_map<std::int32_t, std::int64_t> offsets;
+  };
+  class lookupGuard;
+
+  explicit PdfParser(ByteSource* source);
+
+  // Construction and section loading (parser.cpp).
+  common::Status parsePdfVersion();
+  // Finds "PDF-d.d" anywhere; the position just behind the minor digit.
+  common::Result<std::int64_t> seekPdfVersionTopDown();
+  common::Result<PdfObjectDictionary*> loadXrefs();
+  common::Status seekToEOFMarker();
+  common::Result<PdfObjectDictionary*> parseXref();
+  // Tables and cross-reference streams (parser_xref.cpp).
+  common::Result<PdfObjectDictionary*> parseXrefTable();
+  common::Result<PdfObjectDictionary*> parseXrefStream(std::optional<std::int64_t> offset);
+  // An offset entry enters when its number has none or a lower generation.
+  void addOffsetEntry(const XrefObject& entry);
+
+  // A section's XRefStm, followed when it is a direct integer.
+  common::Status followXrefStm(PdfObjectDictionary* trailer);
+
+  // Lookups (parser_lookup.cpp).
+  common::Result<lookupResult> lookupByNumberWrapper(std::int32_t n, bool repairs);
+  common::Result<lookupResult> lookupByNumber(std::int32_t n, bool repairs);
+  common::Result<PdfObject*> lookupObjectViaOS(std::int32_t s, std::int32_t n);
+  common::Result<objectStream*> loadObjectStream(std::int32_t s);
+  // Checks, decodes and indexes an object stream's header.
+  common::Result<std::unique_ptr<objectStream>> readObjectStream(PdfObject* obj);
+  common::Result<std::pair<PdfObject*, bool>> resolveReference(const PdfObjectReference& ref);
+  // Counts bytes parsed by lookups; fails once the document's budget is spent.
+  common::Status checkWork() const;
+  void chargeWork(std::int64_t from, std::int64_t to) { lookupWork_ += to > from ? static_cast<std::uint64_t>(to - from) : 0; }
+
+  // Indirect objects (parser_indirect.cpp).
+  common::Result<PdfObject*> readStreamData(PdfObjectDictionary* dict, std::int64_t number, std::int64_t generation);
+  common::Result<PdfObject*> traceStreamLength(PdfObject* v);
+  std::int64_t xrefNextObjectOffset(std::int64_t p);
+
+  // Repairs (parser_repair.cpp).
+  common::Result<std::int64_t> repairLocateXref();
+  common::Status repairSeekXrefMarker();
+  common::Result<XrefTable> repairRebuildXrefsTopDown();
+  common::Status rebuildXrefTable();
+
+  // Fills buf from the source's position; the count (short at the end of
+  // input), or the source's error.
+  static common::Result<std::size_t> readFull(ByteSource& source, std::span<std::uint8_t> buf);
+
+  void setFileOffset(std::int64_t offset) { lexer_.SetFileOffset(offset); }
+  std::int64_t getFileOffset() { return lexer_.GetFileOffset(); }
+  BufferedReader& reader() { return lexer_.Reader(); }
+
+  std::unique_ptr<PdfArena> arena_;
+  std::unique_ptr<MemorySource> osSource_;  // the object stream being read by osLexer_
+  ByteSource* callerSource_;
+  std::unique_ptr<offsetReader> shiftedSource_;  // when bytes precede the header
+  ByteSource* source_;
+  PdfLexer lexer_;
+  PdfLexer osLexer_;  // reads objects out of decoded object streams
+  Version version_;
+  std::int64_t fileSize_ = 0;
+  XrefTable xrefTable_;
+  std::int64_t xrefOffset_ = 0;
+  std::optional<xrefType> xrefKind_;
+  std::unordered_map<std::int32_t, std::unique_ptr<objectStream>> objectStreamCache_;
+  std::uint64_t objectStreamBytes_ = 0;
+  // Object streams that failed to load once (decoding, dictionary, header):
+  // their members fail alike without decoding the stream again.
+  std::unordered_map<std::int32_t, common::Error> objectStreamFailures_;
+  std::uint64_t lookupWork_ = 0;
+  PdfObjectDictionary* trailer_ = nullptr;
+  bool repairAttempted_ = false;
+  std::unordered_map<std::int32_t, PdfObject*> objCache_;
+  // Numbers whose lookup is under way; a top-down repair drops the set, and
+  // the epoch tells a lookup that its number went with it.
+  std::unordered_set<std::int32_t> lookupsInProgress_;
+  std::uint64_t lookupsEpoch_ = 0;
+  int lookupDepth_ = 0;
+  std::unordered_set<std::int64_t> lengthTracesInProgress_;
+  std::unique_ptr<PdfCrypt> encryption_;
+};
+
+}  // namespace paglex::core

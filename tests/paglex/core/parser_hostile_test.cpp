@@ -1,0 +1,228 @@
+// PdfParser on hostile files: counts and sizes from the file that must not
+// drive allocations or loops, long chains, deep nesting. Each case's outcome
+// is asserted; a hang is left to ctest's timeout.
+#include <gtest/gtest.h>
+
+#include "paglex/core/access.h"
+#include "paglex/core/parser.h"
+#include "paglex/core/pdf_builder.h"
+
+namespace paglex::core {
+namespace {
+
+using testing::OpenedPdf;
+using testing::PdfBuilder;
+using testing::XrefRecord;
+
+PdfBuilder catalogOnly(std::string header = "%PDF-1.5\n") {
+  PdfBuilder b(std::move(header));
+  b.Obj(1, "<< /Type /Catalog >>");
+  return b;
+}
+
+TEST(ParserHostile, CrossReferenceStreamCounts) {
+  struct Case {
+    const char* name;
+    std::string dict;
+    std::string records;
+    const char* error;  // nullptr: opens
+  } cases[] = {
+      {"Index [0 2147483647]", "/Size 2 /W [1 2 1] /Index [0 2147483647]", XrefRecord({{1, 1}, {15, 2}, {0, 1}}),
+       "xref stm num entries != len(indices)"},
+      {"many runs", "/Size 2 /W [1 2 1] /Index [0 2147483647 5 2147483647 9 2147483647]",
+       XrefRecord({{1, 1}, {15, 2}, {0, 1}}), "xref stm num entries != len(indices)"},
+      {"W [8 8 8] over one byte", "/Size 1 /W [8 8 8]", "\x01", "xref stm num entries != len(indices)"},
+      {"W summing past 64 bits", "/Size 1 /W [9223372036854775807 9223372036854775807 1]", "\x01",
+       "range check error"},
+      {"huge W over one byte", "/Size 0 /W [2147483647 2147483647 2147483647]", "\x01",
+       "slice index b out of bounds"},
+      {"negative Size", "/Size -5 /W [1 2 1]", "", "empty XREF table - Invalid"},
+      {"Size 0 and no data", "/Size 0 /W [1 2 1]", "", "empty XREF table - Invalid"},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder b = catalogOnly();
+    std::int64_t at = static_cast<std::int64_t>(b.out.size());
+    b.Stream(9, "/Type /XRef " + c.dict, c.records);
+    b.Tail(at);
+    OpenedPdf pdf(b.out);
+    EXPECT_EQ(pdf.Error(), c.error) << c.name;
+  }
+}
+
+TEST(ParserHostile, MillionJunkLinesInATable) {
+  PdfBuilder b = catalogOnly();
+  std::int64_t at = static_cast<std::int64_t>(b.out.size());
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(b.offsets[1]));
+  b.out += std::string("xref\n0 2\n0000000000 65535 f \n") + entry;
+  b.out.reserve(b.out.size() + 12'000'000);
+  for (int i = 0; i < 1'000'000; ++i) b.out += "junk line\n";
+  b.out += "trailer\n<< /Size 2 /Root 1 0 R >>\n";
+  b.Tail(at);
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 1u);
+}
+
+TEST(ParserHostile, LongReferenceChainWalkedDeep) {
+  constexpr int kChain = 100'000;
+  PdfBuilder b("%PDF-1.4\n");
+  b.out.reserve(static_cast<std::size_t>(kChain) * 60);
+  for (int n = 1; n <= kChain; ++n) b.Obj(n, "[" + std::to_string(n + 1) + " 0 R]");
+  b.Obj(kChain + 1, "(end)");
+  b.Table(kChain + 2, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  PdfObject* first = GetArray(pdf->GetTrailer()->Get("Root"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(ResolveReferencesDeep(first).ok());
+  // Every link now holds the indirect object it named.
+  PdfObject* at = first;
+  int steps = 0;
+  while (auto* arr = As<PdfObjectArray>(at)) {
+    auto* ind = As<PdfIndirectObject>(arr->Get(0));
+    ASSERT_NE(ind, nullptr) << steps;
+    at = ind->Content();
+    ++steps;
+  }
+  EXPECT_EQ(steps, kChain);
+  EXPECT_EQ(As<PdfObjectString>(at)->Str(), "end");
+}
+
+TEST(ParserHostile, LengthChainsEndAtTheNestingLimit) {
+  // Stream n's Length is stream n+1: each lookup nests in the one before.
+  constexpr int kChain = 200;
+  PdfBuilder b("%PDF-1.4\n");
+  b.Obj(1, "<< /Type /Catalog >>");
+  for (int n = 2; n < kChain; ++n) b.Obj(n, "<< /Length " + std::to_string(n + 1) + " 0 R >>\nstream\nABC\nendstream");
+  b.Obj(kChain, "3");
+  b.Table(kChain + 1, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  auto deep = pdf->LookupByNumber(2);
+  ASSERT_FALSE(deep.ok());
+  // The limit fails the innermost lookup; the failure sets off the one
+  // top-down rebuild and the retry meets the limit again.
+  EXPECT_EQ(deep.error().Text(), "repair failed");
+  // The position survives: shallow streams read fine afterwards.
+  auto last = pdf->LookupByNumber(kChain - 1);
+  ASSERT_TRUE(last.ok()) << last.error().Text();
+  EXPECT_EQ(As<PdfObjectStream>(*last)->Stream(), "ABC");
+}
+
+TEST(ParserHostile, ObjectStreamChains) {
+  // Object 20 in stream 21, 21 in stream 22, ... each object stream itself
+  // compressed in the next: the chain nests lookups until the limit.
+  constexpr int kChain = 100;
+  PdfBuilder b = catalogOnly();
+  std::int64_t at = static_cast<std::int64_t>(b.out.size());
+  std::string records = XrefRecord({{0, 1}, {0, 2}, {0, 1}}) + XrefRecord({{1, 1}, {static_cast<std::uint64_t>(b.offsets[1]), 2}, {0, 1}});
+  for (int n = 2; n < 20; ++n) records += XrefRecord({{0, 1}, {0, 2}, {0, 1}});
+  for (int n = 20; n < 20 + kChain; ++n) records += XrefRecord({{2, 1}, {static_cast<std::uint64_t>(n + 1), 2}, {0, 1}});
+  b.Stream(9, "/Type /XRef /Root 1 0 R /Size " + std::to_string(20 + kChain) + " /W [1 2 1]", records);
+  b.Tail(at);
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  auto obj = pdf->LookupByNumber(20);
+  ASSERT_FALSE(obj.ok());
+  EXPECT_EQ(obj.error().Text(), "lookup nesting too deep");
+}
+
+TEST(ParserHostile, SizesFromTheFile) {
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* error;
+  } cases[] = {
+      {"Length of the largest int64", "<< /Length 9223372036854775807 >>\nstream\nABC\nendstream",
+       "invalid stream length, larger than file size"},
+      {"ObjStm First near the int64 limit",
+       "<< /Type /ObjStm /N 1 /First 9223372036854775807 /Length 4 >>\nstream\n5 10\nendstream",
+       "invalid object stream offset table"},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder b = catalogOnly();
+    b.Obj(3, "(padding so that the file is longer than the data)");
+    b.Obj(2, c.body);  // the last object: no next offset cuts its Length
+    b.Table(4, "/Root 1 0 R");
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok()) << c.name;
+    auto obj = pdf->LookupByNumber(2);
+    if (std::string_view(c.name).starts_with("ObjStm")) {
+      ASSERT_TRUE(obj.ok()) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(obj.ok()) << c.name;
+    EXPECT_EQ(obj.error().Text(), c.error) << c.name;
+  }
+}
+
+TEST(ParserHostile, StartxrefAndPrevExtremes) {
+  PdfBuilder b = catalogOnly("%PDF-1.4\n");
+  std::int64_t at = b.Table(2, "/Root 1 0 R /Prev -5", false);
+  b.out += "startxref\n99999999999999999999999\n%%EOF\n";  // saturates, then repaired
+  (void)at;
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 1u);
+}
+
+}  // namespace
+}  // namespace paglex::core
+
+namespace paglex::core {
+namespace {
+
+TEST(ParserHostile, ManyReferencesToABrokenLargeObject) {
+  // Object 2 parses 40 KB before it fails; object 4 refers to it 20,000
+  // times. Failed lookups are not cached, so the document's lookup
+  // budget ends the repetition.
+  PdfBuilder b = catalogOnly("%PDF-1.4\n");
+  std::string pad;
+  for (int i = 0; i < 10'000; ++i) pad += "1 2 ";
+  b.Obj(2, "<< /Pad [" + pad + "] /Length 3 0 R >>\nstream\nABC\nendstream");
+  b.Obj(3, "/NotANumber");
+  std::string refs = "[";
+  for (int i = 0; i < 20'000; ++i) refs += "2 0 R ";
+  b.Obj(4, refs + "]");
+  b.Table(5, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  auto list = pdf->LookupByNumber(4);
+  ASSERT_TRUE(list.ok());
+  ASSERT_TRUE(ResolveReferencesDeep(*list).ok());
+  auto again = pdf->LookupByNumber(2);
+  ASSERT_FALSE(again.ok());
+  EXPECT_TRUE(common::Is(again.error(), errLookupWorkLimit)) << again.error().Text();
+  // What was read before stays readable.
+  EXPECT_TRUE(pdf->LookupByNumber(4).ok());
+}
+
+TEST(ParserHostile, BrokenObjectStreamIsDecodedOnce) {
+  // 30,000 objects in one object stream whose data is no valid Flate.
+  PdfBuilder b = catalogOnly();
+  b.Stream(5, "/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", "not flate data");
+  std::int64_t at = static_cast<std::int64_t>(b.out.size());
+  std::string records = XrefRecord({{0, 1}, {0, 4}, {0, 1}}) +
+                        XrefRecord({{1, 1}, {static_cast<std::uint64_t>(b.offsets[1]), 4}, {0, 1}});
+  for (int n = 2; n < 5; ++n) records += XrefRecord({{0, 1}, {0, 4}, {0, 1}});
+  records += XrefRecord({{1, 1}, {static_cast<std::uint64_t>(b.offsets[5]), 4}, {0, 1}});
+  constexpr int kMembers = 30'000;
+  for (int n = 0; n < kMembers; ++n) records += XrefRecord({{2, 1}, {5, 4}, {static_cast<std::uint64_t>(n), 1}});
+  b.Stream(6, "/Type /XRef /Root 1 0 R /Size " + std::to_string(6 + kMembers) + " /W [1 4 1] /Index [0 6 7 " +
+                  std::to_string(kMembers) + "]",
+           records + XrefRecord({{0, 1}, {0, 4}, {0, 1}}));
+  b.Tail(at);
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  std::string first;
+  for (int n = 7; n < 7 + kMembers; ++n) {
+    auto obj = pdf->LookupByNumber(n);
+    ASSERT_FALSE(obj.ok());
+    if (first.empty()) first = obj.error().Text();
+    ASSERT_EQ(obj.error().Text(), first);
+  }
+}
+
+}  // namespace
+}  // namespace paglex::core

@@ -1,0 +1,557 @@
+// PdfParser on small files built in memory: construction and section
+// loading, lookups and object streams, stream data, and the repairs.
+#include "paglex/core/parser.h"
+
+#include <gtest/gtest.h>
+
+#include "paglex/core/access.h"
+#include "paglex/core/filters/filter_factory.h"
+#include "paglex/core/pdf_builder.h"
+
+namespace paglex::core {
+namespace {
+
+using testing::OpenedPdf;
+using testing::PdfBuilder;
+using testing::XrefRecord;
+
+// A small valid file: a catalog (1), a dictionary (2), an integer (3).
+PdfBuilder simpleFile(std::string header = "%PDF-1.4\n") {
+  PdfBuilder b(std::move(header));
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Count 0 >>");
+  b.Obj(3, "42");
+  return b;
+}
+
+PdfObject* contentOf(PdfParser& p, std::int32_t n) {
+  auto obj = p.LookupByNumber(n);
+  if (!obj.ok()) return nullptr;
+  auto* ind = As<PdfIndirectObject>(*obj);
+  return ind != nullptr ? ind->Content() : *obj;
+}
+
+std::string lookupError(PdfParser& p, std::int32_t n) {
+  auto obj = p.LookupByNumber(n);
+  return obj.ok() ? "no error" : obj.error().Text();
+}
+
+std::string decoded(PdfParser& p, std::int32_t n) {
+  auto obj = p.LookupByNumber(n);
+  if (!obj.ok()) return "error: " + obj.error().Text();
+  auto* s = As<PdfObjectStream>(*obj);
+  if (s == nullptr) return "not a stream";
+  auto data = DecodeStream(*s);
+  return data.ok() ? *data : "error: " + data.error().Text();
+}
+
+// ---------------------------------------------------------------- loading
+
+TEST(ParserLoading, VersionAndOffsetsFromTheHeader) {
+  PdfBuilder b = simpleFile("%PDF-1.7\n");
+  std::int64_t table = b.Table(4, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(pdf->GetVersion().Major, 1);
+  EXPECT_EQ(pdf->GetVersion().Minor, 7);
+  EXPECT_EQ(pdf->GetVersion().String(), "1.7");
+  EXPECT_EQ(pdf->GetXrefOffset(), table);
+  EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), 42);
+}
+
+TEST(ParserLoading, BytesBeforeTheHeaderShiftEveryOffset) {
+  PdfBuilder b = simpleFile();
+  b.Table(4, "/Root 1 0 R");
+  {
+    OpenedPdf pdf(std::string(100, 'x') + b.out);  // no version within the first 20 bytes
+    ASSERT_TRUE(pdf.ok()) << pdf.Error();
+    EXPECT_EQ(pdf->GetVersion().String(), "1.4");
+    EXPECT_EQ(pdf->FileSize(), static_cast<std::int64_t>(b.out.size() + 100));
+    EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), 42);
+  }
+  {
+    // "PDF-1.5" without its "%" at offset 10: offsets count from offset 9.
+    PdfBuilder c = simpleFile("%PDF-1.5\n");
+    c.Table(4, "/Root 1 0 R");
+    OpenedPdf pdf(std::string(9, '.') + "X" + c.out.substr(1));
+    ASSERT_TRUE(pdf.ok()) << pdf.Error();
+    EXPECT_EQ(pdf->GetVersion().String(), "1.5");
+    EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), 42);
+  }
+}
+
+TEST(ParserLoading, ConstructionFailures) {
+  PdfBuilder valid = simpleFile();
+  valid.Table(4, "/Root 1 0 R");
+  std::string noStartxref = valid.out;
+  noStartxref.replace(noStartxref.rfind("startxref"), 9, "somewhere");
+  PdfBuilder onlyFree;
+  onlyFree.Obj(1, "<< >>");
+  onlyFree.offsets.clear();
+  onlyFree.Table(2, "");
+  PdfBuilder xrefStmRef = simpleFile();
+  xrefStmRef.Table(4, "/Root 1 0 R /XRefStm 3 0 R");
+  PdfBuilder entryFirst = simpleFile();
+  std::int64_t at = static_cast<std::int64_t>(entryFirst.out.size());
+  entryFirst.out += "xref\n0000000015 00000 n \ntrailer\n<< /Size 2 >>\n";
+  entryFirst.Tail(at);
+  PdfBuilder eofInTable = simpleFile();
+  at = static_cast<std::int64_t>(eofInTable.out.size());
+  eofInTable.out += "xref\n0 1\n0000000000 65535 f \n%%EOF\n";
+  eofInTable.Tail(at);
+
+  struct Case {
+    const char* name;
+    std::string data;
+    const char* error;
+  } cases[] = {
+      {"no version", "no header here at all\n%%EOF\n", "version not found"},
+      {"four bytes", "%PDF", "version not found"},
+      {"tiny", "%PDF-1.4", "EOF not found"},
+      {"no marker", valid.out.substr(0, valid.out.rfind("%%EOF")), "EOF not found"},
+      {"no startxref", noStartxref, "startxref not found"},
+      {"only free entries", onlyFree.out, "empty XREF table - Invalid"},
+      {"XRefStm reference", xrefStmRef.out, "XRefStm != int"},
+      {"entry before a subsection", entryFirst.out, "xref invalid format"},
+      {"marker inside the table", eofInTable.out, "end of file - trailer not found"},
+  };
+  for (const Case& c : cases) {
+    OpenedPdf pdf(c.data);
+    EXPECT_EQ(pdf.Error(), c.error) << c.name;
+  }
+}
+
+TEST(ParserLoading, MarkerWithoutItsF) {
+  PdfBuilder b = simpleFile();
+  b.Table(4, "/Root 1 0 R");
+  std::string cut = b.out.substr(0, b.out.size() - 2);  // "%%EO"
+  OpenedPdf pdf(cut);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+}
+
+TEST(ParserLoading, TrailerLayoutsAndSplitSubsectionHeader) {
+  for (const char* layout : {"trailer<< /Size 4\n/Root 1 0 R >>\n", "trailer\n<< /Size 4 /Root 1 0 R >>\n",
+                             "trailer %c\n<< /Size 4 /Root 1 0 R >>\n"}) {
+    PdfBuilder b = simpleFile();
+    std::int64_t at = static_cast<std::int64_t>(b.out.size());
+    b.out += "xref\n0\n4\n0000000000 65535 f \n";
+    for (int n = 1; n <= 3; ++n) {
+      char line[32];
+      std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(b.offsets[n]));
+      b.out += line;
+    }
+    b.out += layout;
+    b.Tail(at);
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok()) << pdf.Error() << " " << layout;
+    EXPECT_NE(As<PdfObjectReference>(pdf->GetTrailer()->Get("Root")), nullptr);
+    EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 3u) << layout;
+    EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), 42);
+  }
+}
+
+TEST(ParserLoading, WhichEntryWins) {
+  // Older section: objects 5 (gen 0), 6 (gen 1), 7 (gen 0). Newer section:
+  // 5 (gen 0), 6 (gen 0), 7 free, and entries with offsets 0 and 1.
+  PdfBuilder b;
+  b.Obj(1, "<< /Type /Catalog >>");
+  std::int64_t old5 = b.Obj(5, "(old 5)");
+  std::int64_t old6 = b.Obj(6, "(old 6)", 1);
+  std::int64_t old7 = b.Obj(7, "(old 7)");
+  std::int64_t first = static_cast<std::int64_t>(b.out.size());
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "xref\n0 2\n0000000000 65535 f \n%010lld 00000 n \n5 3\n%010lld 00000 n \n%010lld 00001 n \n"
+                "%010lld 00000 n \ntrailer\n<< /Size 8 /Root 1 0 R >>\n",
+                static_cast<long long>(b.offsets[1]), static_cast<long long>(old5), static_cast<long long>(old6),
+                static_cast<long long>(old7));
+  b.out += buf;
+  std::int64_t new5 = b.Obj(5, "(new 5)");
+  std::int64_t new6 = b.Obj(6, "(new 6)");
+  std::int64_t second = static_cast<std::int64_t>(b.out.size());
+  std::snprintf(buf, sizeof buf,
+                "xref\n2 6\n0000000001 00000 n \n0000000000 00000 n \n0000000017 00000 f \n%010lld 00000 n \n"
+                "%010lld 00000 n \n0000000000 65535 f \ntrailer\n<< /Size 8 /Root 1 0 R /Prev %lld >>\n",
+                static_cast<long long>(new5), static_cast<long long>(new6), static_cast<long long>(first));
+  b.out += buf;
+  b.Tail(second);
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  const auto& map = pdf->GetXrefTable().ObjectMap;
+  EXPECT_FALSE(map.contains(2));  // offset 1
+  EXPECT_FALSE(map.contains(3));  // offset 0
+  EXPECT_FALSE(map.contains(4));  // free
+  EXPECT_EQ(map.at(5).Offset, new5);
+  EXPECT_EQ(map.at(6).Offset, old6);  // the older generation 1 wins
+  EXPECT_EQ(map.at(7).Offset, old7);  // a newer free entry hides nothing
+  EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 5))->Str(), "new 5");
+  EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 7))->Str(), "old 7");
+}
+
+TEST(ParserLoading, PrevChainEnds) {
+  // Sections A (newest) and B name each other: A is read twice, no error.
+  PdfBuilder b = simpleFile();
+  std::int64_t a = b.Table(4, "/Root 1 0 R /Prev ########", false);
+  std::int64_t bSection = static_cast<std::int64_t>(b.out.size());
+  b.out += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 4 /Prev " + std::to_string(a) + " >>\n";
+  char prevA[16];
+  std::snprintf(prevA, sizeof prevA, "%08lld", static_cast<long long>(bSection));
+  b.out.replace(b.out.find("########"), 8, prevA);
+  b.Tail(a);
+  OpenedPdf loop(b.out);
+  ASSERT_TRUE(loop.ok()) << loop.Error();
+  EXPECT_EQ(loop->GetXrefTable().ObjectMap.size(), 3u);
+
+  // A Prev given as a reference ends the walk; what was read stays.
+  PdfBuilder c = simpleFile();
+  c.Table(4, "/Root 1 0 R /Prev 3 0 R");
+  OpenedPdf ref(c.out);
+  ASSERT_TRUE(ref.ok()) << ref.Error();
+  EXPECT_EQ(ref->GetXrefTable().ObjectMap.size(), 3u);
+
+  // A Prev beyond the file fails only that section.
+  PdfBuilder d = simpleFile();
+  d.Table(4, "/Root 1 0 R /Prev 99999999");
+  OpenedPdf far(d.out);
+  ASSERT_TRUE(far.ok()) << far.Error();
+}
+
+// ------------------------------------------------ cross-reference streams
+
+// A file whose only section is a cross-reference stream (object 9) with the
+// given dictionary entries and records.
+std::string xrefStreamFile(const std::string& dictInner, const std::string& records, PdfBuilder b = simpleFile()) {
+  std::int64_t at = static_cast<std::int64_t>(b.out.size());
+  b.Stream(9, "/Type /XRef /Root 1 0 R " + dictInner, records);
+  b.Tail(at);
+  return b.out;
+}
+
+TEST(ParserXrefStream, RecordsAndNumbers) {
+  PdfBuilder b = simpleFile("%PDF-1.5\n");
+  std::int64_t self = static_cast<std::int64_t>(b.out.size());
+  // W [0 2 1]: every record is an offset entry; Index [1 3] with four
+  // records: the fourth describes object 4... here the stream itself.
+  std::string records = XrefRecord({{static_cast<std::uint64_t>(b.offsets[1]), 2}, {0, 1}}) +
+                        XrefRecord({{static_cast<std::uint64_t>(b.offsets[2]), 2}, {0, 1}}) +
+                        XrefRecord({{static_cast<std::uint64_t>(b.offsets[3]), 2}, {0, 1}}) +
+                        XrefRecord({{static_cast<std::uint64_t>(self), 2}, {0, 1}});
+  OpenedPdf pdf(xrefStreamFile("/Size 4 /W [0 2 1] /Index [1 3]", records, b));
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  const auto& map = pdf->GetXrefTable().ObjectMap;
+  ASSERT_EQ(map.size(), 4u);
+  EXPECT_EQ(map.at(3).Offset, b.offsets[3]);
+  EXPECT_EQ(map.at(9).Offset, self);  // the record at the stream's own offset takes its number
+  EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), 42);
+  EXPECT_EQ(pdf->GetTrailer()->Get("Type")->String(), "XRef");
+}
+
+TEST(ParserXrefStream, Failures) {
+  std::string oneRecord = XrefRecord({{1, 1}, {15, 2}, {0, 1}});
+  struct Case {
+    const char* dict;
+    std::string records;
+    const char* error;
+  } cases[] = {
+      {"/Size 8388608 /W [1 2 1]", oneRecord, "range check error"},
+      {"/W [1 2 1]", oneRecord, "missing Size from xref stm"},
+      {"/Size 1 /W 5", oneRecord, "invalid W in xref stream"},
+      {"/Size 1 /W [1 2 1 0]", oneRecord, "unsupported xref stm len(W) != 3"},
+      {"/Size 1 /W [1 2 /x]", oneRecord, "invalid w object type"},
+      {"/Size 1 /W [1 -2 1]", oneRecord, "range check error"},
+      {"/Size 1 /W [1 2 1] /Index 5", oneRecord, "invalid Index object"},
+      {"/Size 1 /W [1 2 1] /Index [0]", oneRecord, "range check error"},
+      {"/Size 1 /W [1 2 1] /Index [0 /a]", oneRecord, "type check error"},
+      {"/Size 5 /W [1 2 1]", oneRecord, "xref stm num entries != len(indices)"},
+      {"/Size 2 /W [1 2 1]", oneRecord + oneRecord + "\x01", "slice index b out of bounds"},
+  };
+  for (const Case& c : cases) {
+    OpenedPdf pdf(xrefStreamFile(c.dict, c.records));
+    EXPECT_EQ(pdf.Error(), c.error) << c.dict;
+  }
+  PdfBuilder plain = simpleFile();
+  std::int64_t at = plain.Obj(9, "<< /Type /XRef >>");
+  plain.Tail(at);
+  EXPECT_EQ(OpenedPdf(plain.out).Error(), "XRefStm pointing to a non-stream object");
+}
+
+TEST(ParserXrefStream, HybridSectionsOfThePrevChainAreFollowed) {
+  // Newest: a table with no XRefStm whose Prev is a hybrid table naming a
+  // stream that alone lists object 3.
+  PdfBuilder b = simpleFile("%PDF-1.5\n");
+  std::int64_t stm = static_cast<std::int64_t>(b.out.size());
+  b.Stream(9, "/Type /XRef /Size 4 /W [1 2 1] /Index [3 1]", XrefRecord({{1, 1}, {static_cast<std::uint64_t>(b.offsets[3]), 2}, {0, 1}}));
+  std::int64_t three = b.offsets[3];
+  b.offsets.erase(3);
+  b.offsets.erase(9);
+  std::int64_t older = b.Table(4, "/Root 1 0 R /XRefStm " + std::to_string(stm), false);
+  std::int64_t newest = static_cast<std::int64_t>(b.out.size());
+  b.out += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 4 /Root 1 0 R /Prev " + std::to_string(older) + " >>\n";
+  b.Tail(newest);
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  ASSERT_TRUE(pdf->GetXrefTable().ObjectMap.contains(3));
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.at(3).Offset, three);
+}
+
+// ------------------------------------------------------------- lookups
+
+TEST(ParserLookup, MissingNumbersAndCaching) {
+  PdfBuilder b = simpleFile();
+  b.Table(4, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok());
+  auto missing = pdf->LookupByNumber(77);
+  ASSERT_TRUE(missing.ok());
+  EXPECT_EQ((*missing)->Kind(), PdfKind::Null);
+  EXPECT_FALSE(pdf->ObjCache().contains(77));
+  PdfObjectReference ref({&*pdf, 77, 0});
+  EXPECT_EQ(pdf->Resolve(ref)->Kind(), PdfKind::Null);
+  EXPECT_TRUE(pdf->ObjCache().contains(77));
+
+  auto first = pdf->LookupByNumber(2);
+  auto again = pdf->LookupByNumber(2);
+  ASSERT_TRUE(first.ok() && again.ok());
+  EXPECT_EQ(*first, *again);  // the same instance
+}
+
+TEST(ParserLookup, IndirectObjectContents) {
+  PdfBuilder b = simpleFile();
+  b.Obj(4, "42 endobj");  // a direct value: "endobj" is not looked for
+  b.Obj(5, "6 0 R");
+  b.Obj(6, "(six)");
+  b.Obj(7, "]<< /A 1 >> % comment\n");  // a stray array end and a comment
+  b.Table(8, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok());
+  EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 4))->Value(), 42);
+  EXPECT_EQ(As<PdfObjectDictionary>(contentOf(*pdf, 7))->Len(), 1u);
+  PdfObjectReference toFive({&*pdf, 5, 0});
+  auto resolved = pdf->Resolve(static_cast<PdfObject*>(&toFive));
+  ASSERT_FALSE(resolved.ok());
+  EXPECT_EQ(resolved.error().Text(), "multi depth trace pointer to pointer");
+  PdfObjectReference toSix({&*pdf, 6, 0});
+  EXPECT_EQ(As<PdfObjectString>(*pdf->Resolve(static_cast<PdfObject*>(&toSix)))->Str(), "six");
+}
+
+TEST(ParserLookup, StreamDataStartsAfterTheLineEnd) {
+  for (const char* eol : {"\r\n", "\n", "\r", " \n", "\t\r\n"}) {
+    PdfBuilder b = simpleFile();
+    b.Obj(4, std::string("<< /Length 5 >>\nstream") + eol + "ABCDE\nendstream");
+    b.Table(5, "/Root 1 0 R");
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok());
+    auto obj = pdf->LookupByNumber(4);
+    ASSERT_TRUE(obj.ok()) << obj.error().Text();
+    EXPECT_EQ(As<PdfObjectStream>(*obj)->Stream(), "ABCDE") << ::testing::PrintToString(eol);
+  }
+}
+
+TEST(ParserLookup, StreamLengthsAndTheirFailures) {
+  PdfBuilder b = simpleFile();
+  // Length 1000 while the next object starts 60 bytes after the data.
+  b.offsets[4] = static_cast<std::int64_t>(b.out.size());
+  b.out += "4 0 obj\n<< /Length 1000 >>\nstream\n" + std::string(43, 'x') + "endstream\nendobj\n";
+  b.Obj(5, "<< /Length 6 0 R >>\nstream\nABC\nendstream");
+  b.Obj(6, "3");
+  b.Obj(7, "<< /Length -1 >>\nstream\nABC\nendstream");
+  b.Obj(8, "<< /Length /x >>\nstream\nABC\nendstream");
+  b.Obj(10, "[1]\nstream\nABC\nendstream");
+  b.Obj(11, "<< /Length 11 0 R >>\nstream\nABC\nendstream");
+  b.Obj(12, "<< /Length 0 >>\nstream\n\nendstream");
+  b.Obj(13, "<< /Length 99999 >>\nstream\nABC\nendstream");
+  b.Table(14, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok());
+  const std::int64_t dataStart = b.offsets[4] + static_cast<std::int64_t>(std::string("4 0 obj\n<< /Length 1000 >>\nstream\n").size());
+  ASSERT_EQ(b.offsets[5] - dataStart, 60);
+  auto four = pdf->LookupByNumber(4);
+  ASSERT_TRUE(four.ok()) << four.error().Text();
+  EXPECT_EQ(As<PdfObjectStream>(*four)->Stream(), std::string(43, 'x'));
+  EXPECT_EQ(As<PdfObjectInteger>(As<PdfObjectStream>(*four)->Get("Length"))->Value(), 43);
+  EXPECT_EQ(decoded(*pdf, 5), "ABC");
+  EXPECT_EQ(decoded(*pdf, 12), "");
+  // Failures ask for the one top-down repair: the first gives its own text
+  // again from the rebuilt table, later ones "repair failed".
+  EXPECT_EQ(lookupError(*pdf, 7), "stream needs to be longer than 0");
+  EXPECT_EQ(lookupError(*pdf, 8), "repair failed");
+  EXPECT_EQ(lookupError(*pdf, 10), "repair failed");
+  EXPECT_EQ(lookupError(*pdf, 11), "repair failed");
+  EXPECT_EQ(lookupError(*pdf, 13), "repair failed");
+}
+
+TEST(ParserLookup, StreamErrorsWithoutRepairs) {
+  struct Case {
+    const char* body;
+    const char* error;
+  } cases[] = {
+      {"[1]\nstream\nABC\nendstream", "stream object missing dictionary"},
+      {"<< /Length 4 0 R >>\nstream\nABC\nendstream", "recursive lookup attempt blocked"},
+      {"<< /Length 99999 >>\nstream\nABC\nendstream", "invalid stream length, larger than file size"},
+      {"<< /Length 250 >>\nstream\nABC\nendstream", "failed reading"},
+      {"<< /Length /x >>\nstream\nABC\nendstream", "stream length needs to be an integer"},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder b = simpleFile();
+    b.Obj(4, c.body);
+    b.Table(5, "/Root 1 0 R");
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok());
+    // The top-down rebuild finds object 4 where the table says, so the
+    // lookup on the rebuilt table fails the same way.
+    EXPECT_EQ(lookupError(*pdf, 4), c.error) << c.body;
+  }
+}
+
+TEST(ParserLookup, ObjectStreams) {
+  PdfBuilder b = simpleFile("%PDF-1.5\n");
+  std::string header = "20 0 21 3 ";
+  std::string objects = "(a)[1 2]<< /K 20 0 R >>";
+  b.Stream(5, "/Type /OBJSTM /N 2 /First " + std::to_string(header.size()), header + objects);
+  b.Stream(6, "/Type /Other /N 1 /First 0", "1 0 ");
+  b.Stream(7, "/Type /ObjStm /N 2147483647 /First 4", "30 0 (x)");
+  b.Obj(8, "<< /Type /ObjStm /N 1 /First 0 >>");
+  std::int64_t at = static_cast<std::int64_t>(b.out.size());
+  auto rec = [](std::uint64_t t, std::uint64_t f2, std::uint64_t f3) { return XrefRecord({{t, 1}, {f2, 2}, {f3, 1}}); };
+  std::string records = rec(0, 0, 0);
+  for (int n = 1; n <= 8; ++n) records += b.offsets.contains(n) ? rec(1, static_cast<std::uint64_t>(b.offsets[n]), 0) : rec(0, 0, 0);
+  records += rec(1, static_cast<std::uint64_t>(at), 0);  // 9: the stream itself
+  records += rec(2, 5, 0) + rec(2, 5, 1) + rec(2, 5, 2) + rec(2, 6, 0) + rec(2, 24, 0) + rec(2, 15, 0);  // 20..25
+  records += rec(2, 8, 0) + rec(2, 28, 0) + rec(2, 27, 0);  // 26..28
+  records += rec(2, 7, 1) + rec(2, 7, 0);                    // 29, 30
+  b.Stream(9, "/Type /XRef /Root 1 0 R /Size 31 /W [1 2 1] /Index [0 10 20 11]", records);
+  b.Tail(at);
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 20))->Str(), "a");
+  EXPECT_EQ(As<PdfObjectArray>(contentOf(*pdf, 21))->Len(), 2u);
+  auto twenty = pdf->LookupByNumber(20);
+  EXPECT_EQ(As<PdfIndirectObject>(*twenty)->Resolver(), nullptr);  // names no parser
+  EXPECT_EQ(lookupError(*pdf, 22), "object not in object stream");
+  EXPECT_EQ(lookupError(*pdf, 23), "object stream type != ObjStm");
+  EXPECT_EQ(lookupError(*pdf, 24), "xref circular reference");
+  EXPECT_EQ(lookupError(*pdf, 25), "os belongs to a non cross referenced object");
+  EXPECT_EQ(lookupError(*pdf, 26), "invalid object stream");
+  EXPECT_EQ(lookupError(*pdf, 27), "recursive lookup attempt blocked");
+  // N 2147483647 over one pair: the header ends with the data.
+  EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 30))->Str(), "x");
+  EXPECT_EQ(lookupError(*pdf, 29), "object not in object stream");
+}
+
+// ------------------------------------------------------------- repairs
+
+TEST(ParserRepair, WrongOffsetRebuildsOnceFromTheHeaders) {
+  PdfBuilder b = simpleFile();
+  b.Obj(4, "(four)");
+  b.Obj(5, "(five)");
+  std::string text;
+  {
+    PdfBuilder t = b;
+    t.offsets[4] += 3;  // points into the header
+    t.offsets[5] += 3;
+    t.Table(6, "/Root 1 0 R");
+    text = t.out;
+  }
+  OpenedPdf pdf(text);
+  ASSERT_TRUE(pdf.ok());
+  EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 4))->Str(), "four");
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.at(4).Offset, b.offsets[4]);
+  EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 5))->Str(), "five");  // the rebuilt table holds it
+}
+
+TEST(ParserRepair, TheRebuildRunsOnce) {
+  PdfBuilder b = simpleFile();
+  b.Obj(4, "(four)");
+  b.Obj(6, "<< /Length /x >>\nstream\nABC\nendstream");
+  std::int64_t padding = b.Obj(8, "(" + std::string(100, '-') + ")");
+  b.offsets[4] = padding + 40;  // no header there, nor anywhere for number 5
+  b.offsets[5] = padding + 60;
+  b.Table(9, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok());
+  EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 4))->Str(), "four");
+  auto five = pdf->LookupByNumber(5);
+  ASSERT_TRUE(five.ok());
+  EXPECT_EQ((*five)->Kind(), PdfKind::Null);  // the rebuilt table has no 5
+  EXPECT_EQ(lookupError(*pdf, 6), "repair failed");
+}
+
+TEST(ParserRepair, RenumberedObjectReKeysTheTable) {
+  PdfBuilder b = simpleFile();
+  b.Obj(13, "(thirteen)");
+  b.offsets[12] = b.offsets[13];
+  b.offsets.erase(13);
+  b.Table(14, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok());
+  auto twelve = pdf->LookupByNumber(12);
+  ASSERT_TRUE(twelve.ok()) << twelve.error().Text();
+  EXPECT_EQ((*twelve)->Kind(), PdfKind::Null);
+  EXPECT_TRUE(pdf->GetXrefTable().ObjectMap.contains(13));
+  EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 13))->Str(), "thirteen");
+}
+
+TEST(ParserRepair, TopDownTableKeepsTheFirstCopyOfAGeneration) {
+  for (int laterGeneration : {0, 1}) {
+    PdfBuilder b = simpleFile();
+    std::int64_t firstCopy = b.Obj(4, "(first)");
+    b.out += std::string(700, ' ');
+    std::int64_t secondCopy = b.Obj(4, "(second)", laterGeneration);
+    b.out += "endobj12 0 obj (twelve) endobj\n";  // a header right behind "endobj"
+    b.out += "99 0obj\n";                        // no space before "obj": not a header
+    b.out += std::string("5 0\0 obj 6 0 obj (six) endobj\n", 30);  // a NUL look-alike, then object 6
+    b.offsets[4] = firstCopy + 50;  // in the blanks: the lookup asks for the rebuild
+    b.Table(5, "/Root 1 0 R");
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok());
+    ASSERT_TRUE(pdf->LookupByNumber(4).ok());
+    const auto& map = pdf->GetXrefTable().ObjectMap;
+    EXPECT_EQ(map.at(4).Offset, laterGeneration == 0 ? firstCopy : secondCopy);
+    ASSERT_TRUE(map.contains(12));
+    EXPECT_EQ(b.out.substr(static_cast<std::size_t>(map.at(12).Offset), 8), "12 0 obj");
+    EXPECT_FALSE(map.contains(99));
+    EXPECT_TRUE(map.contains(6));  // the scan went on past the look-alike
+    EXPECT_FALSE(map.contains(5));
+  }
+}
+
+TEST(ParserRepair, SectionFoundThroughTheLastXrefKeyword) {
+  PdfBuilder b = simpleFile();
+  std::int64_t table = b.Table(4, "/Root 1 0 R", false);
+  b.out += std::string(200, ' ') + "\n";
+  // startxref 30 bytes beyond the table start: inside its entries.
+  b.Tail(table + 30);
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 3u);
+
+  // The keyword straddles two backward windows of the search.
+  PdfBuilder c = simpleFile();
+  c.Table(4, "/Root 1 0 R", false);
+  std::string file = c.out;
+  std::size_t keyword = file.rfind("\nxref");
+  // Pad after the table so that "\nxref" ends up 1002 bytes from the end;
+  // startxref points into the blanks.
+  std::string tailText = "startxref\n" + std::to_string(keyword + 600) + "\n%%EOF\n";
+  std::size_t pad = 1002 - (file.size() - keyword) - tailText.size();
+  file += std::string(pad, ' ') + tailText;
+  ASSERT_EQ(file.size() - file.rfind("\nxref"), 1002u);
+  OpenedPdf straddle(file);
+  ASSERT_TRUE(straddle.ok()) << straddle.Error();
+  EXPECT_EQ(straddle->GetXrefTable().ObjectMap.size(), 3u);
+}
+
+TEST(ParserEncryption, IncompleteEncryptDictionaryFailsTheSetUp) {
+  PdfBuilder b = simpleFile();
+  b.Obj(4, "<< /Filter /Standard /V 1 /R 2 >>");
+  b.Table(5, "/Root 1 0 R /Encrypt 4 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok());
+  auto encrypted = pdf->IsEncrypted();
+  ASSERT_FALSE(encrypted.ok());
+  EXPECT_EQ(encrypted.error().Text(), "encrypt dictionary missing O");
+  EXPECT_EQ(pdf->GetCrypter(), nullptr);
+}
+
+}  // namespace
+}  // namespace paglex::core
