@@ -114,7 +114,9 @@ void expectAgreesWithQpdf(const std::string& name) {
   PdfParser& parser = **f.parser;
   auto encrypted = parser.IsEncrypted();
   ASSERT_TRUE(encrypted.ok()) << encrypted.error().Text();
-  if (*encrypted) ASSERT_TRUE(*parser.Decrypt(""));
+  if (*encrypted) {
+    ASSERT_TRUE(*parser.Decrypt(""));
+  }
   std::size_t compared = 0;
   for (const auto& [key, value] : objects.items()) {
     if (key == "trailer") {
