@@ -25,6 +25,17 @@ namespace paglex::core {
 // end of input ends the number. Only another read failure is an error.
 common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena);
 
+// The number at the start of `text` read as ParseNumber reads it, for
+// tokenizers over bytes in memory: how many bytes it takes and its value
+// (`real` when `isFloat`, else `integer`).
+struct ScannedNumber {
+  std::size_t length = 0;
+  bool isFloat = false;
+  std::int64_t integer = 0;
+  double real = 0.0;
+};
+ScannedNumber ScanNumber(std::string_view text);
+
 // The object and generation numbers of a reference text "N G R" (leading
 // minus signs ignored; values beyond 32 bits read as 2147483647), or
 // "unable to parse reference".

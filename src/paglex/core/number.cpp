@@ -88,4 +88,19 @@ common::Result<PdfObject*> ParseNumber(BufferedReader& reader, PdfArena& arena) 
   return static_cast<PdfObject*>(arena.MakeInteger(toInteger(text)));
 }
 
+ScannedNumber ScanNumber(std::string_view text) {
+  numberScan scan;
+  bool ended = false;
+  ScannedNumber out;
+  out.length = scan.Scan(text, ended);
+  out.isFloat = scan.isFloat;
+  std::string_view digits = text.substr(0, out.length);
+  if (out.isFloat) {
+    out.real = toFloat(digits);
+  } else {
+    out.integer = toInteger(digits);
+  }
+  return out;
+}
+
 }  // namespace paglex::core
