@@ -34,14 +34,16 @@ bool readFile(const fs::path& path, std::string& out) {
 }
 
 // Drops every line that starts with "%" (the DSC header, copyright and
-// trailer); the CMap text itself holds no comments.
+// trailer; the CMap text itself holds no comments) and the blank lines
+// before the text.
 std::string stripComments(const std::string& text) {
   std::string out;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     end = end == std::string::npos ? text.size() : end + 1;
-    if (text[pos] != '%') out.append(text, pos, end - pos);
+    bool blank = text.find_first_not_of(" \t\r\n", pos) >= end;
+    if (text[pos] != '%' && !(out.empty() && blank)) out.append(text, pos, end - pos);
     pos = end;
   }
   return out;
