@@ -27,8 +27,8 @@ void appendLatin1(std::string& out, std::uint8_t b) {
 }  // namespace
 
 const cmapObject* cmapObject::Find(std::string_view key) const {
-  for (const auto& [k, v] : dict)
-    if (k == key) return &v;
+  for (const auto& e : dict)
+    if (e.key == key) return &e.value;
   return nullptr;
 }
 
@@ -187,14 +187,14 @@ common::Result<cmapObject> cMapParser::parseDict(int depth) {
     cmapObject value = TRY(parseObjectAt(depth + 1));
     TRY(countHeld());
     bool replaced = false;
-    for (auto& [k, v] : obj.dict) {
-      if (k == key.text) {
-        v = std::move(value);
+    for (auto& e : obj.dict) {
+      if (e.key == key.text) {
+        e.value = std::move(value);
         replaced = true;
         break;
       }
     }
-    if (!replaced) obj.dict.emplace_back(std::move(key.text), std::move(value));
+    if (!replaced) obj.dict.push_back({std::move(key.text), std::move(value)});
     skipSpaces();
     if (left() < 3) return endOfData();
     if (data_.substr(pos_, 3) == "def") pos_ += 3;

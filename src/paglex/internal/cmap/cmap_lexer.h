@@ -30,11 +30,17 @@ struct cmapObject {
   double floatValue = 0.0;
   std::vector<cmapObject> array;
   // Dictionary entries; a repeated key replaces the value in place.
-  std::vector<std::pair<std::string, cmapObject>> dict;
+  struct dictEntry;
+  std::vector<dictEntry> dict;
 
   bool Is(Kind k) const { return kind == k; }
   bool IsOperand(std::string_view word) const { return kind == Kind::Operand && text == word; }
   const cmapObject* Find(std::string_view key) const;
+};
+
+struct cmapObject::dictEntry {
+  std::string key;
+  cmapObject value;
 };
 
 class cMapParser {

@@ -2,6 +2,9 @@
 // hostile input.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "common/utf.h"
 #include "paglex/core/arena.h"
 #include "paglex/core/errors.h"
@@ -239,6 +242,23 @@ TEST(CMapReader, DeepNestingIsClipped) {
   std::string dicts(kCodespace2);
   for (int i = 0; i < 1000; ++i) dicts += "<</a ";
   EXPECT_TRUE(LoadCmapFromData(dicts, false).ok());
+}
+
+TEST(CMapReader, FixtureWithEverySection) {
+  std::ifstream in(std::string(VOSTREL_FIXTURES) + "/cmap/tounicode_cid.cmap", std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto cm = load(data);
+  ASSERT_TRUE(cm);
+  EXPECT_EQ(cm->Name(), "Test-UCS");
+  EXPECT_EQ(cm->Version(), "1.500000");
+  EXPECT_EQ(cm->SystemInfo(), (CIDSystemInfo{"Adobe", "UCS", 0}));
+  EXPECT_EQ(cm->Codespaces(), (std::vector<Codespace>{{1, 0x00, 0x7F}, {2, 0x8000, 0xFFFF}}));
+  EXPECT_EQ(text(*cm, 4), "fm");
+  EXPECT_EQ(text(*cm, 0x8001), "BC");
+  EXPECT_EQ(cm->CharcodeToCID(0x81FF).value, 633u + 255u);
+  EXPECT_EQ(cm->CharcodeToCID(0x8200).value, 5u);
+  EXPECT_EQ(cm->String(), "CMAP{`Test-UCS` nbits:16 type:2 version:1.500000 systemInfo:Adobe-UCS-000 codespaces:2 "
+                          "codeToUnicode:6}");
 }
 
 TEST(CMapReader, NewCIDSystemInfo) {
