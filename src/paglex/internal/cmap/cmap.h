@@ -14,6 +14,7 @@
 #include "common/result.h"
 #include "paglex/core/arena.h"
 #include "paglex/core/object.h"
+#include "paglex/internal/cmap/code_map.h"
 
 namespace paglex::internal::cmap {
 
@@ -61,7 +62,7 @@ class CMap {
   const CIDSystemInfo& SystemInfo() const { return systemInfo_; }
   // Sorted by Low.
   const std::vector<Codespace>& Codespaces() const { return codespaces_; }
-  const std::unordered_map<CharCode, CharCode>& CodeToCID() const { return codeToCID_; }
+  const CodeMap& CodeToCID() const { return codeToCID_; }
   const std::unordered_map<CharCode, std::string>& CodeToUnicode() const { return codeToUnicode_; }
 
   // The codes of a shown string, split by the codespace ranges (every byte
@@ -102,8 +103,8 @@ class CMap {
   std::string usecmap_;
   CIDSystemInfo systemInfo_;
   std::vector<Codespace> codespaces_;
-  std::unordered_map<CharCode, CharCode> codeToCID_;
-  std::unordered_map<CharCode, CharCode> cidToCode_;
+  CodeMap codeToCID_;
+  CodeMap cidToCode_;
   std::unordered_map<CharCode, std::string> codeToUnicode_;
   std::unordered_map<std::string, CharCode> unicodeToCode_;
 };

@@ -13,11 +13,13 @@ constexpr std::string_view kReplacementText = "\xEF\xBF\xBD";
 
 void CMap::computeInverseMappings() {
   cidToCode_.clear();
-  for (const auto& [code, cid] : codeToCID_) {
-    auto [it, inserted] = cidToCode_.try_emplace(cid, code);
-    if (!inserted && code < it->second) it->second = code;
+  cidToCode_.reserve(codeToCID_.size());
+  for (const auto [code, cid] : codeToCID_) {
+    auto [value, inserted] = cidToCode_.tryInsert(cid, code);
+    if (!inserted && code < *value) *value = code;
   }
   unicodeToCode_.clear();
+  unicodeToCode_.reserve(codeToUnicode_.size());
   for (const auto& [code, text] : codeToUnicode_) {
     auto [it, inserted] = unicodeToCode_.try_emplace(text, code);
     if (!inserted && code < it->second) it->second = code;
@@ -71,15 +73,15 @@ Lookup<std::string_view> CMap::CharcodeToUnicode(CharCode code) const {
 }
 
 Lookup<CharCode> CMap::CharcodeToCID(CharCode code) const {
-  auto it = codeToCID_.find(code);
-  if (it == codeToCID_.end()) return {};
-  return {it->second, true};
+  const CharCode* cid = codeToCID_.find(code);
+  if (cid == nullptr) return {};
+  return {*cid, true};
 }
 
 Lookup<CharCode> CMap::CIDToCharcode(CharCode cid) const {
-  auto it = cidToCode_.find(cid);
-  if (it == cidToCode_.end()) return {};
-  return {it->second, true};
+  const CharCode* code = cidToCode_.find(cid);
+  if (code == nullptr) return {};
+  return {*code, true};
 }
 
 Lookup<CharCode> CMap::StringToCID(std::string_view text) const {

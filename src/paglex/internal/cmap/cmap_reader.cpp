@@ -114,7 +114,7 @@ class cmapReader {
   bool mayMap() { return writes_ < kMaxMappingsPerCMap; }
   void setCID(CharCode code, CharCode cid) {
     ++writes_;
-    cmap_.codeToCID_[code] = cid;
+    cmap_.codeToCID_.set(code, cid);
   }
   void setText(CharCode code, std::string text) {
     ++writes_;

@@ -39,7 +39,8 @@ common::Result<CMapPtr> loadPredefined(std::size_t index, std::vector<std::size_
       if (!parentIndex) return common::Error("Asset " + cmap.usecmap_ + " not found");
       CMapPtr parent = TRY(loadPredefined(*parentIndex, chain));
       // Entries of the nearer CMap win; the parent's codespaces follow.
-      for (const auto& [code, cid] : parent->codeToCID_) cmap.codeToCID_.try_emplace(code, cid);
+      cmap.codeToCID_.reserve(cmap.codeToCID_.size() + parent->codeToCID_.size());
+      for (const auto [code, cid] : parent->codeToCID_) cmap.codeToCID_.tryInsert(code, cid);
       cmap.codespaces_.insert(cmap.codespaces_.end(), parent->codespaces_.begin(), parent->codespaces_.end());
     }
     cmap.computeInverseMappings();
