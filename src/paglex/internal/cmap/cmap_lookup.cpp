@@ -24,6 +24,8 @@ void CMap::computeInverseMappings() {
     auto [it, inserted] = unicodeToCode_.try_emplace(text, code);
     if (!inserted && code < it->second) it->second = code;
   }
+  codeToCID_.Freeze();
+  cidToCode_.Freeze();
   std::stable_sort(codespaces_.begin(), codespaces_.end(),
                    [](const Codespace& a, const Codespace& b) { return a.Low < b.Low; });
 }

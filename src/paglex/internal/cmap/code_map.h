@@ -1,7 +1,10 @@
-// A hash map from 32-bit codes to 32-bit values with open addressing: one
-// array, no allocation per entry (CID-keyed CMaps hold tens of thousands).
+// A map from 32-bit codes to 32-bit values: while it is filled, a hash table
+// with open addressing (one array, no allocation per entry); once frozen, the
+// entries alone sorted by key and found by binary search, so that the
+// predefined CMaps kept for the whole process take 12 bytes per entry.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +49,12 @@ class CodeMap {
   // The value of `key`, or nullptr.
   const std::uint32_t* find(std::uint32_t key) const {
     if (capacity_ == 0) return nullptr;
+    if (frozen_) {
+      const slot* begin = slots_.get();
+      const slot* end = begin + size_;
+      const slot* it = std::lower_bound(begin, end, key, [](const slot& s, std::uint32_t k) { return s.key < k; });
+      return it != end && it->key == key ? &it->value : nullptr;
+    }
     for (std::size_t i = home(key);; i = (i + 1) & mask()) {
       const slot& s = slots_[i];
       if (!s.used) return nullptr;
@@ -63,10 +72,23 @@ class CodeMap {
   void clear() {
     slots_.reset();
     capacity_ = size_ = 0;
+    frozen_ = false;
+  }
+  // Packs the entries sorted by key; later inserts unpack them again.
+  void Freeze() {
+    if (frozen_) return;
+    std::unique_ptr<slot[]> packed(new slot[size_ > 0 ? size_ : 1]);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < capacity_; ++i)
+      if (slots_[i].used) packed[n++] = slots_[i];
+    std::sort(packed.get(), packed.get() + n, [](const slot& a, const slot& b) { return a.key < b.key; });
+    slots_ = std::move(packed);
+    capacity_ = n;
+    frozen_ = true;
   }
   // Room for `n` entries without growing.
   void reserve(std::size_t n) {
-    if (n * 2 > capacity_) rehash(n * 2);
+    if (frozen_ || n * 2 > capacity_) rehash(n * 2);
   }
 
  private:
@@ -75,6 +97,7 @@ class CodeMap {
     return static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 32) & mask();
   }
   std::pair<std::uint32_t*, bool> place(std::uint32_t key) {
+    if (frozen_) rehash(size_ * 2 + 2);
     if ((size_ + 1) * 2 > capacity_) rehash(capacity_ == 0 ? 16 : capacity_ * 2);
     for (std::size_t i = home(key);; i = (i + 1) & mask()) {
       slot& s = slots_[i];
@@ -97,12 +120,14 @@ class CodeMap {
     std::memset(static_cast<void*>(slots_.get()), 0, capacity * sizeof(slot));
     capacity_ = capacity;
     size_ = 0;
+    frozen_ = false;
     for (std::size_t i = 0; i < oldCapacity; ++i)
       if (old[i].used) *place(old[i].key).first = old[i].value;
   }
 
   std::unique_ptr<slot[]> slots_;
-  std::size_t capacity_ = 0;  // 0 or a power of two
+  std::size_t capacity_ = 0;  // 0 or a power of two while not frozen
+  bool frozen_ = false;
   std::size_t size_ = 0;
 };
 

@@ -21,5 +21,6 @@ struct packedFile {
 inline constexpr std::size_t kPackedFileCount = kAssetCount;
 extern const packedFile kPackedFiles[kPackedFileCount];
 extern const std::size_t kPackedBlobSize;
+extern const unsigned long kPackedChecksum;
 
 }  // namespace paglex::internal::cmap::bcmaps
