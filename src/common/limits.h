@@ -96,4 +96,10 @@ inline constexpr std::uint64_t kMaxOdtSpaceRun = 1024;
 // spaces), so the members' size cap alone does not bound it.
 inline constexpr std::uint64_t kMaxPackageText = 512ull << 20;
 
+// One JBIG2 decode call (globals or one page): bitmap memory it may hold
+// (64 bytes counted per bitmap besides its rows) and pixels it may decode
+// or place on a page.
+inline constexpr std::uint64_t kMaxJbig2BitmapMemory = 256ull << 20;
+inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
+
 }  // namespace common::limits
