@@ -298,16 +298,16 @@ TEST(Jbig2Hostile, EndsWithErrorsInBoundedTime) {
   auto globals = DecodeGlobals(common::AsBytes(g + std::string(40, 'q')));
   ASSERT_TRUE(globals.ok());
   EXPECT_TRUE(globals->at(1)->GetSegmentData().ok());
-  // Placing more pixels than the decode budget allows: five page-sized
-  // regions on a 2^28-pixel page.
-  std::string big = seg(0, 48, 1, pageInfo(1 << 14, 1 << 14));
-  std::vector<std::shared_ptr<FakeRegion>> regions;
-  auto tile = *Bitmap::New(1 << 14, 1 << 14);
-  for (int i = 0; i < 5; ++i) {
-    big += seg(static_cast<std::uint32_t>(i + 1), 38, 1, regionInfo(1, 1, 0, 0, 0));
-    regions.push_back(std::make_shared<FakeRegion>(tile, at(0, 0, 0)));
-  }
-  auto r = compose(big, regions);
+  // Placing more pixels than the decode budget allows (most of it spent
+  // before this page).
+  std::string small = seg(0, 48, 1, pageInfo(8, 8)) + seg(1, 38, 1, regionInfo(1, 1, 0, 0, 0)) +
+                      seg(2, 38, 1, regionInfo(1, 1, 0, 0, 0));
+  auto doc = *Document::DecodeDocument(std::make_shared<bitwise::Reader>(common::AsBytes(small)), nullptr);
+  ASSERT_TRUE(doc->budget().ChargePixels((1ull << 30) - 100).ok());
+  auto& page = *doc->Pages.at(1);
+  page.Segments[1]->SegmentData = std::make_shared<FakeRegion>(solid(8, 8), at(0, 0, 0));
+  page.Segments[2]->SegmentData = std::make_shared<FakeRegion>(solid(8, 8), at(0, 0, 0));
+  auto r = page.GetBitmap();
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(common::Is(r.error(), errBudgetExceeded));
 }
