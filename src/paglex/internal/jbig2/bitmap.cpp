@@ -92,14 +92,24 @@ common::Status rasterOpLow(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::i
                                                          : ProcessError("rasterOpGeneralLow", "raster operation not permitted");
     return WrapProcessError(cause, "rasterOpLow");
   }
+  const std::int64_t firstB = dx >> 3, lastB = (dx + dw - 1) >> 3;
+  const std::uint8_t firstMask = byteMask(firstB, dx, dx + dw), lastMask = byteMask(lastB, dx, dx + dw);
+  const int off = static_cast<int>((sx - dx) & 7);  // source bit offset of every destination byte
   for (std::int64_t j = 0; j < dh; ++j) {
     std::uint8_t* row = dst->bytes() + (dy + j) * dst->RowStride;
     const std::int64_t srcRow = (sy + j) * src->RowStride;
-    for (std::int64_t b = dx >> 3; b <= (dx + dw - 1) >> 3; ++b) {
-      const std::uint8_t m = byteMask(b, dx, dx + dw);
-      const std::uint8_t s = sourceByte(*src, srcRow, sx + (b * 8 - dx));
-      row[b] = combinePartial(row[b], applyOp(op, s, row[b]), m);
+    // Edge bytes may need source bits outside the rectangle: checked reads.
+    row[firstB] = combinePartial(row[firstB], applyOp(op, sourceByte(*src, srcRow, sx + (firstB * 8 - dx)), row[firstB]),
+                                 firstMask);
+    if (lastB == firstB) continue;
+    // Whole bytes in between: their source bits lie inside the source row.
+    const std::uint8_t* s = src->bytes() + srcRow + ((sx + ((firstB + 1) * 8 - dx)) >> 3);
+    for (std::int64_t b = firstB + 1; b < lastB; ++b, ++s) {
+      const auto sb = off == 0 ? *s : static_cast<std::uint8_t>((s[0] << off) | (s[1] >> (8 - off)));
+      row[b] = applyOp(op, sb, row[b]);
     }
+    row[lastB] = combinePartial(row[lastB], applyOp(op, sourceByte(*src, srcRow, sx + (lastB * 8 - dx)), row[lastB]),
+                                lastMask);
   }
   return common::Ok();
 }
