@@ -324,6 +324,8 @@ std::string readFile(const std::string& path) {
 TEST(Jbig2Oracle, StructureOnlyStreamsAgreeWithJbig2dec) {
   if (std::system("jbig2dec --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "jbig2dec not installed";
   const std::string dir = std::string(VOSTREL_FIXTURES) + "/jbig2/";
+  // striped.jb2 is left out: jbig2dec sizes a striped page without regions
+  // by its maximum stripe size (8 rows), the decoder by its last end row.
   for (const char* name : {"blank_64x32.jb2", "black_10x3.jb2", "long_page_assoc.jb2", "references.jb2",
                            "file_sequential.jbig2", "file_random.jbig2"}) {
     const std::string path = dir + name;
