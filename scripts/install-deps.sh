@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl valgrind
   # optional peers used as oracles by tests (they skip when absent)
   catdoc antiword
+  jbig2dec
 )
 
 missing=()

@@ -129,5 +129,10 @@ inline constexpr std::uint64_t kMaxPdfObjectStreamCache = 1ull << 30;
 // large broken object would otherwise parse it (and fill the arena) again
 // and again.
 inline constexpr std::uint64_t kMaxPdfLookupWorkPerByte = 8;
+// One JBIG2 decode call (globals or one page): bitmap memory it may hold
+// (64 bytes counted per bitmap besides its rows) and pixels it may decode
+// or place on a page.
+inline constexpr std::uint64_t kMaxJbig2BitmapMemory = 256ull << 20;
+inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
 
 }  // namespace common::limits

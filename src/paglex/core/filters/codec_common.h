@@ -8,6 +8,7 @@
 #include "common/bytes.h"
 #include "common/result.h"
 #include "paglex/core/errors.h"
+#include "paglex/internal/imageutil/image.h"
 
 namespace paglex::core {
 
@@ -24,7 +25,7 @@ void ResizeBuffer(ByteBuffer& out, std::uint64_t size);
 // Decoded output beyond the cap of one stream (all filters of a chain).
 inline const common::ErrorId errDecodedTooLarge{"decoded stream too large"};
 // An image with more samples than the library decodes.
-inline const common::ErrorId errImageTooLarge{"image too large"};
+using internal::imageutil::errImageTooLarge;
 // Returned by the Flate and LZW codecs for input that ends too early (data
 // without its end marker gives core's errEOF).
 inline const common::ErrorId errUnexpectedEOF{"unexpected EOF"};

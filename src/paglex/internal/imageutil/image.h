@@ -20,6 +20,9 @@ namespace paglex::internal::imageutil {
 // A layout outside the nine kinds, negative dimensions, a size that
 // overflows or (without data) one beyond the caps of common/limits.h.
 inline const common::ErrorId errInvalidImage{"invalid image data size for provided dimensions"};
+// An image with more samples than the library decodes (the image codecs
+// and the stream filters share it).
+inline const common::ErrorId errImageTooLarge{"image too large"};
 // A pixel whose bytes lie outside the data; the text carries the x and y.
 inline const common::ErrorId errCoordinatesOutOfRange{"image coordinates out of range"};
 

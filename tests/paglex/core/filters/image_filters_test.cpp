@@ -1,5 +1,5 @@
 // The image filters: DCT through libjpeg-turbo, the CCITTFax and JBIG2
-// parameter handling (their codecs are not built yet), JPX refused.
+// parameter handling, JBIG2 pages through the codec, JPX refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -237,7 +237,8 @@ TEST(CcittFilter, RowsPackIntoBits) {
 
 TEST(Jbig2Filter, Parameters) {
   TestDoc doc;
-  doc.Add(5, doc.Stream("<< >>", "global segments"));
+  // A globals stream holding only a page's segment (an end of page).
+  doc.Add(5, doc.Stream("<< >>", std::string("\0\0\0\0\x31\0\x01\0\0\0\0", 11)));
   doc.Add(6, doc.Dict("<< /Width 40 >>"));
   auto build = [&](const char* dict) { return newJBIG2DecoderFromStream(*doc.Stream(dict, "x"), std::nullopt); };
 
@@ -268,12 +269,19 @@ TEST(Jbig2Filter, Parameters) {
   EXPECT_EQ(ref.error().Text(),
             "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectReference");
 
-  // The globals stream goes to the codec, which is not built yet.
+  // The codec finds no global segment in the globals stream.
   auto globals = build("<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 5 0 R >> >>");
   ASSERT_FALSE(globals.ok());
   EXPECT_EQ(globals.error().Text(),
-            "[PagLex]Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. not supported");
-  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", "x"))), "error:not supported");
+            "[PagLex]Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. Process: "
+            "DecodeGlobals Message: no global segments found");
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", "x"))),
+            "error:[PagLex]Process: mapData. Process: NewHeader. Process: parse. Process: readSegmentNumber. EOF");
+
+  // A page of 10 x 2 black pixels (default pixel 1): 0 bits, padding kept.
+  std::string page("\0\0\0\0\x30\0\x01\0\0\0\x13"
+                   "\0\0\0\x0a\0\0\0\x02\0\0\0\0\0\0\0\0\x04\0\0", 30);
+  EXPECT_EQ(toHex(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", page)))), "003f003f>");
 }
 
 TEST(Jbig2Filter, ProcessErrorWrapsAnotherOnce) {
