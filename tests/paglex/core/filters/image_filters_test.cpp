@@ -223,9 +223,26 @@ TEST(CcittFilter, Parameters) {
     }
     EXPECT_EQ(got, c.expected) << c.dict;
   }
-  // The fax codec is not built yet.
-  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 >> >>", "x"))),
-            "error:not supported");
+}
+
+TEST(CcittFilter, Decodes) {
+  TestDoc doc;
+  // Two white rows of ten pixels (V0, V0, EOFB): two bytes a row, the last
+  // six bits 0.
+  const std::string twoRows("\xc0\x04\x00\x40", 4);
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 10 >> >>",
+                                             twoRows))),
+            std::string("\xff\xc0\xff\xc0", 4));
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream(
+                "<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 10 /BlackIs1 true >> >>", twoRows))),
+            std::string("\x00\x00\x00\x00", 4));
+  // The codec's errors pass unchanged.
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 >> >>",
+                                             std::string("\x00\x10\xff", 3)))),
+            "error:EOFB code is corrupted");
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 0 >> >>",
+                                             twoRows))),
+            "error:invalid Columns");
 }
 
 TEST(CcittFilter, RowsPackIntoBits) {
