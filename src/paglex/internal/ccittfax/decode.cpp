@@ -186,9 +186,12 @@ class Decoder {
   }
 
   // --- the three codings ---
+  // Group 3 passes run while any bit other than 0 is left: the zero bits
+  // that fill the last byte of data without an RTC are no row (and no
+  // missing EOL).
   common::Status decodeG31D() {
     std::uint64_t pos = 0;
-    while (d_.Before(pos)) {
+    while (!d_.ZerosToEnd(pos)) {
       std::uint64_t start = pos;
       if (TestCode(d_, pos, eolCode)) {
         int n = countCodes(pos, eolCode, 6);
@@ -221,7 +224,7 @@ class Decoder {
 
   common::Status decodeG32D() {
     std::uint64_t pos = 0;
-    while (d_.Before(pos)) {
+    while (!d_.ZerosToEnd(pos)) {
       std::uint64_t start = pos;
       if (TRY(rtc(pos))) return common::Ok();
       if (TestCode(d_, pos, eol1Code)) {
@@ -237,7 +240,7 @@ class Decoder {
       } else {
         dropRow();
       }
-      for (std::int32_t i = 1; i < opt_.K && d_.Before(pos); ++i) {
+      for (std::int32_t i = 1; i < opt_.K && !d_.ZerosToEnd(pos); ++i) {
         std::uint64_t rowStart = pos;
         if (TestCode(d_, pos, eol0Code)) {
           pos += 13;

@@ -24,6 +24,15 @@ class BitData {
   bool Before(std::uint64_t p) const { return p < bits_; }
   // Bits left from p (0 at or past the end).
   std::uint64_t Available(std::uint64_t p) const { return p < bits_ ? bits_ - p : 0; }
+  // True when every bit from p to the end is 0 (also at or past the end).
+  bool ZerosToEnd(std::uint64_t p) const {
+    if (p >= bits_) return true;
+    std::size_t byte = static_cast<std::size_t>(p >> 3);
+    if ((data_[byte] & (0xFFu >> (p & 7))) != 0) return false;
+    for (std::size_t i = byte + 1; i < data_.size(); ++i)
+      if (data_[i] != 0) return false;
+    return true;
+  }
   // The next 32 bits from p, left-aligned; bits past the end read as 0.
   std::uint32_t Peek32(std::uint64_t p) const {
     std::uint64_t byte = p >> 3;

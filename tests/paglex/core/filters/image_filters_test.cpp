@@ -245,6 +245,25 @@ TEST(CcittFilter, Decodes) {
             "error:invalid Columns");
 }
 
+TEST(CcittFilter, Tiff2pdfImageStream) {
+  // tiff2pdf's stream of a group 4 page (tests/fixtures/ccitt), BlackIs1
+  // false: the packed rows are the source PBM's rows inverted (a 1 bit
+  // white), each row's two fill bits 0.
+  TestDoc doc;
+  std::string dict = ReadFixture("../ccitt/tiff2pdf.dict");
+  std::string data = ReadFixture("../ccitt/tiff2pdf.stream");
+  std::string pbm = ReadFixture("../ccitt/page.pbm");
+  const std::string header = "P4\n2550 500\n";
+  ASSERT_EQ(pbm.compare(0, header.size(), header), 0);
+  std::string want = pbm.substr(header.size());
+  ASSERT_EQ(want.size(), 319u * 500);
+  for (std::size_t i = 0; i < want.size(); ++i)
+    want[i] = static_cast<char>(~want[i] & (i % 319 == 318 ? 0xFC : 0xFF));
+  auto out = DecodeStream(*doc.Stream(dict, data));
+  ASSERT_TRUE(out.ok()) << out.error().Text();
+  EXPECT_TRUE(*out == want);
+}
+
 TEST(CcittFilter, RowsPackIntoBits) {
   // Two rows of ten pixels: two bytes each, the last six bits 0.
   std::vector<std::vector<std::uint8_t>> rows = {{1, 0, 1, 0, 1, 0, 1, 0, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 1, 1, 0}};

@@ -134,8 +134,12 @@ TEST(FaxDecode, Cases) {
       {"g4 horizontal mode", opts(-1, 8), "001 0111 11 1", "11001111"},
       {"g4 pass mode", opts(-1, 8), "001 1000 011 1 0001 1", "11100001|11111111"},
       {"g3 1-D row, then no code", opts(0, 8), "00000000 00011001 10000000", "11111111"},
-      {"g3 1-D EndOfLine", opts(0, 8, true), "00000000 00011001 10000000",
+      {"g3 1-D EndOfLine", opts(0, 8, true), "00000000 00011001 11000000",
        "error:no EOL found while the EndOfLine parameter is true"},
+      // Zero bits that fill the last byte are no row start without its EOL.
+      {"g3 1-D EndOfLine, zero fill at the end", opts(0, 8, true), "00000000 00011001 10000000", "11111111"},
+      {"g3 2-D EndOfLine, zero fill at the end", opts(2, 8, true), kEol1 + "10011 " + kEol0 + "1", "11111111|11111111"},
+      {"g3 1-D aligned, zero fill at the end", opts(0, 8, false, true), kEol + "10011 0000000 00000000", "11111111"},
       {"g3 1-D two EOLs", opts(0, 8), kEol + kEol + "10011", "error:invalid EOL"},
       {"g3 1-D RTC", opts(0, 8), kEol + kEol + kEol + kEol + kEol + kEol + kEol + "10011", ""},
       {"g3 1-D short row", opts(0, 8), kEol + "1000 " + kEol + "10011", "111|11111111"},

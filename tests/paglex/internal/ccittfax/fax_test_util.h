@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <cctype>
 #include <optional>
 #include <sstream>
 #include <string>
