@@ -28,6 +28,9 @@ class Decoder {
   Decoder(const Encoder& options, common::Bytes data, std::uint64_t maxPacked)
       : opt_(options), d_(data), maxPacked_(maxPacked) {
     ref_ = {0, 0, options.Columns};  // the imaginary white row
+    // Every change takes at least one bit of data: reserving for a good
+    // share of them at once saves the copies of a growing vector.
+    changes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(d_.Bits() / 2, 1u << 22)));
   }
 
   common::Status Run() {

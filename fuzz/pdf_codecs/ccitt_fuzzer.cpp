@@ -1,0 +1,59 @@
+// The fax decoder on any data and options: the packed path gives exactly the
+// packed rows of Decode (or fails when Decode fails), and the rows encode
+// and decode back when they are all Columns long.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "paglex/internal/ccittfax/ccittfax.h"
+
+namespace {
+
+std::string pack(const std::vector<paglex::internal::ccittfax::Row>& rows) {
+  std::string out;
+  for (const auto& row : rows) {
+    std::string bytes((row.size() + 7) / 8, '\0');
+    for (std::size_t i = 0; i < row.size(); ++i)
+      if (row[i] != 0) bytes[i / 8] = static_cast<char>(bytes[i / 8] | (0x80 >> (i % 8)));
+    out += bytes;
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using paglex::internal::ccittfax::Encoder;
+  if (size < 4) return 0;
+  // Four bytes of options: K in -1..5, the flags, Columns 1..4096, Rows 0..15.
+  Encoder e;
+  e.K = static_cast<std::int32_t>(data[0] % 7) - 1;
+  e.EndOfLine = data[1] & 1;
+  e.EncodedByteAlign = data[1] & 2;
+  e.EndOfBlock = data[1] & 4;
+  e.BlackIs1 = data[1] & 8;
+  e.Rows = data[1] >> 4;
+  e.Columns = 1 + ((data[2] << 8 | data[3]) & 4095);
+  common::Bytes in(data + 4, size - 4);
+
+  constexpr std::uint64_t kMaxOut = 16u << 20;
+  auto rows = e.Decode(in);
+  auto packed = e.DecodePacked(in, kMaxOut);
+  if (!rows.ok()) {
+    if (packed.ok()) std::abort();
+    return 0;
+  }
+  std::string want = pack(*rows);
+  if (want.size() > kMaxOut) {
+    if (packed.ok()) std::abort();
+    return 0;
+  }
+  if (!packed.ok() || *packed != want) std::abort();
+
+  for (const auto& row : *rows)
+    if (row.size() != static_cast<std::size_t>(e.Columns)) return 0;
+  e.EndOfLine = false;  // group 3 fill before the end has no EOL
+  auto again = e.Decode(common::Bytes(e.Encode(*rows)));
+  if (!again.ok() || *again != *rows) std::abort();
+  return 0;
+}
