@@ -1,26 +1,12 @@
-// The fax decoder on any data and options: the packed path gives exactly the
-// packed rows of Decode (or fails when Decode fails), and the rows encode
+// The fax decoder on any data and options: the packed path gives exactly
+// PackFaxRows of Decode's rows (or fails when Decode fails), and the rows encode
 // and decode back when they are all Columns long.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "paglex/core/filters/image_filters.h"
 #include "paglex/internal/ccittfax/ccittfax.h"
-
-namespace {
-
-std::string pack(const std::vector<paglex::internal::ccittfax::Row>& rows) {
-  std::string out;
-  for (const auto& row : rows) {
-    std::string bytes((row.size() + 7) / 8, '\0');
-    for (std::size_t i = 0; i < row.size(); ++i)
-      if (row[i] != 0) bytes[i / 8] = static_cast<char>(bytes[i / 8] | (0x80 >> (i % 8)));
-    out += bytes;
-  }
-  return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using paglex::internal::ccittfax::Encoder;
@@ -43,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (packed.ok()) std::abort();
     return 0;
   }
-  std::string want = pack(*rows);
-  if (want.size() > kMaxOut) {
+  auto want = paglex::core::PackFaxRows(*rows, kMaxOut);
+  if (!want.ok()) {
     if (packed.ok()) std::abort();
     return 0;
   }
-  if (!packed.ok() || *packed != want) std::abort();
+  if (!packed.ok() || *packed != *want) std::abort();
 
   for (const auto& row : *rows)
     if (row.size() != static_cast<std::size_t>(e.Columns)) return 0;

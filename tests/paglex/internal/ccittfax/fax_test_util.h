@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "paglex/core/filters/image_filters.h"
 #include "paglex/internal/ccittfax/ccittfax.h"
 
 namespace faxtest {
@@ -42,16 +43,10 @@ inline std::string Show(const common::Result<std::vector<Row>>& r) {
   return s;
 }
 
-// Packs rows the way the stream filter does: a 1 bit for a pixel of 1.
+// The stream filter's packing of rows (PackFaxRows): a 1 bit for a pixel of 1.
 inline std::string Pack(const std::vector<Row>& rows) {
-  std::string out;
-  for (const Row& row : rows) {
-    std::string bytes((row.size() + 7) / 8, '\0');
-    for (std::size_t i = 0; i < row.size(); ++i)
-      if (row[i] != 0) bytes[i / 8] = static_cast<char>(bytes[i / 8] | (0x80 >> (i % 8)));
-    out += bytes;
-  }
-  return out;
+  auto packed = paglex::core::PackFaxRows(rows, UINT64_MAX);
+  return packed.ok() ? *packed : std::string("pack failed");
 }
 
 struct Pbm {
