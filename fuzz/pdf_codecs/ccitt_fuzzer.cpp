@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/size_errors.h"
 #include "paglex/core/filters/image_filters.h"
 #include "paglex/internal/ccittfax/ccittfax.h"
 
@@ -22,19 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   e.Columns = 1 + ((data[2] << 8 | data[3]) & 4095);
   common::Bytes in(data + 4, size - 4);
 
-  constexpr std::uint64_t kMaxOut = 16u << 20;
-  auto rows = e.Decode(in);
+  // A small cap keeps bombs quick: they end at the cap, before any rows.
+  constexpr std::uint64_t kMaxOut = 64u << 10;
   auto packed = e.DecodePacked(in, kMaxOut);
-  if (!rows.ok()) {
-    if (packed.ok()) std::abort();
+  if (!packed.ok() && common::Is(packed.error(), common::errDecodedTooLarge)) return 0;
+  auto rows = e.Decode(in);
+  if (!packed.ok()) {
+    if (rows.ok() || rows.error().Text() != packed.error().Text()) std::abort();
     return 0;
   }
+  if (!rows.ok()) std::abort();
   auto want = paglex::core::PackFaxRows(*rows, kMaxOut);
-  if (!want.ok()) {
-    if (packed.ok()) std::abort();
-    return 0;
-  }
-  if (!packed.ok() || *packed != *want) std::abort();
+  if (!want.ok() || *packed != *want) std::abort();
 
   for (const auto& row : *rows)
     if (row.size() != static_cast<std::size_t>(e.Columns)) return 0;

@@ -126,6 +126,9 @@ const std::string kEol0 = "0000000000010 ";
 TEST(FaxDecode, Cases) {
   const DecodeCase cases[] = {
       {"g4 one row, then a damaged one", opts(-1, 8), "10000000", "11111111"},
+      // A damaged row is dropped; the next starts at the next byte.
+      {"g4 damaged row skipped", opts(-1, 8), "10000000 10000000", "11111111|11111111"},
+      {"g4 bad horizontal run damages the row", opts(-1, 8), "00100000 00000000 10000000", "11111111"},
       {"g4 BlackIs1", opts(-1, 8, false, false, true, 0, true), "10000000", "00000000"},
       {"g4 EOFB at once", opts(-1, 8), "00000000 00010000 00000001", ""},
       {"g4 EOL without a second", opts(-1, 8), "00000000 00010000 11111111", "error:EOFB code is corrupted"},
