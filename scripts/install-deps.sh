@@ -14,6 +14,8 @@ packages=(
   # optional peers used as oracles by tests (they skip when absent)
   catdoc antiword
   jbig2dec
+  # fax peers (tests/fixtures/ccitt: fax2tiff, tifftopnm); libtiff-dev only for bench_ccitt
+  libtiff-tools netpbm libtiff-dev
 )
 
 missing=()

@@ -53,8 +53,10 @@ common::Result<std::unique_ptr<DCTEncoder>> newDCTDecoderFromStream(const PdfObj
 }
 
 common::Result<ByteBuffer> CCITTFaxEncoder::DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) {
+  // The codec packs its rows itself, byte for byte what PackFaxRows would
+  // make of its unpacked rows.
   const internal::ccittfax::Encoder& options = *this;
-  return PackFaxRows(TRY(options.Decode(encoded)), maxOut);
+  return options.DecodePacked(encoded, maxOut);
 }
 
 common::Result<ByteBuffer> PackFaxRows(const std::vector<std::vector<std::uint8_t>>& rows, std::uint64_t maxOut) {

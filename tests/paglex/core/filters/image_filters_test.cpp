@@ -223,9 +223,45 @@ TEST(CcittFilter, Parameters) {
     }
     EXPECT_EQ(got, c.expected) << c.dict;
   }
-  // The fax codec is not built yet.
-  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 >> >>", "x"))),
-            "error:not supported");
+}
+
+TEST(CcittFilter, Decodes) {
+  TestDoc doc;
+  // Two white rows of ten pixels (V0, V0, EOFB): two bytes a row, the last
+  // six bits 0.
+  const std::string twoRows("\xc0\x04\x00\x40", 4);
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 10 >> >>",
+                                             twoRows))),
+            std::string("\xff\xc0\xff\xc0", 4));
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream(
+                "<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 10 /BlackIs1 true >> >>", twoRows))),
+            std::string("\x00\x00\x00\x00", 4));
+  // The codec's errors pass unchanged.
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 >> >>",
+                                             std::string("\x00\x10\xff", 3)))),
+            "error:EOFB code is corrupted");
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 0 >> >>",
+                                             twoRows))),
+            "error:invalid Columns");
+}
+
+TEST(CcittFilter, Tiff2pdfImageStream) {
+  // tiff2pdf's stream of a group 4 page (tests/fixtures/ccitt), BlackIs1
+  // false: the packed rows are the source PBM's rows inverted (a 1 bit
+  // white), each row's two fill bits 0.
+  TestDoc doc;
+  std::string dict = ReadFixture("../ccitt/tiff2pdf.dict");
+  std::string data = ReadFixture("../ccitt/tiff2pdf.stream");
+  std::string pbm = ReadFixture("../ccitt/page.pbm");
+  const std::string header = "P4\n2550 500\n";
+  ASSERT_EQ(pbm.compare(0, header.size(), header), 0);
+  std::string want = pbm.substr(header.size());
+  ASSERT_EQ(want.size(), 319u * 500);
+  for (std::size_t i = 0; i < want.size(); ++i)
+    want[i] = static_cast<char>(~want[i] & (i % 319 == 318 ? 0xFC : 0xFF));
+  auto out = DecodeStream(*doc.Stream(dict, data));
+  ASSERT_TRUE(out.ok()) << out.error().Text();
+  EXPECT_TRUE(*out == want);
 }
 
 TEST(CcittFilter, RowsPackIntoBits) {
