@@ -76,4 +76,9 @@ inline constexpr std::uint64_t kMaxXlsHyperlinkRows = 1ull << 24;
 // it covers, so a few records can ask for gigabytes.
 inline constexpr std::uint64_t kMaxXlsText = 512ull << 20;
 
+// Nesting of RTF groups whose states are kept; deeper groups get back the
+// state of the deepest kept level when they close (sound documents nest a
+// few dozen levels).
+inline constexpr std::size_t kMaxRtfGroupDepth = std::size_t{1} << 16;
+
 }  // namespace common::limits

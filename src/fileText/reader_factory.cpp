@@ -3,13 +3,14 @@
 #include "fileText/doc2txt.h"
 #include "fileText/pdf2txt.h"
 #include "fileText/ppt2txt.h"
+#include "fileText/rtf2txt.h"
 #include "fileText/x2txt.h"
 #include "fileText/xls2txt.h"
 
 namespace fileText {
 
 std::unique_ptr<TextReader> MakePdfText() { return std::make_unique<PdfText>(); }
-std::unique_ptr<TextReader> MakeRtfText() { return nullptr; }
+std::unique_ptr<TextReader> MakeRtfText() { return std::make_unique<RtfText>(); }
 std::unique_ptr<TextReader> MakeOfdText() { return nullptr; }
 std::unique_ptr<TextReader> MakeHtmlReader() { return nullptr; }
 std::unique_ptr<TextReader> MakeMhtText() { return nullptr; }
