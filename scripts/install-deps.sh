@@ -12,7 +12,7 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl valgrind
   # optional peers used as oracles by tests (they skip when absent)
-  catdoc antiword
+  catdoc antiword unrtf
 )
 
 missing=()
