@@ -1,8 +1,8 @@
 #include "fileText/rtf/control_words.h"
 
-#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <utility>
-#include <vector>
 
 namespace fileText::rtf {
 namespace {
@@ -68,28 +68,54 @@ constexpr std::pair<std::string_view, std::string_view> kSpecials[] = {
     {"rdblquote", "\u201D"},
 };
 
-using Entry = std::pair<std::string_view, WordAction>;
+// An open-addressing hash table over every listed word, built once: the
+// tokenizer looks up each control word of the document.
+class WordTable {
+ public:
+  WordTable() {
+    for (std::string_view w : kDestinations) insert(w, {WordKind::Destination, {}});
+    for (const auto& [w, out] : kSpecials) insert(w, {WordKind::Special, out});
+    insert("ansicpg", {WordKind::AnsiCodePage, {}});
+    insert("uc", {WordKind::UnicodeSkip, {}});
+    insert("u", {WordKind::Unicode, {}});
+    insert("bin", {WordKind::Binary, {}});
+  }
 
-std::vector<Entry> buildTable() {
-  std::vector<Entry> table;
-  for (std::string_view w : kDestinations) table.push_back({w, {WordKind::Destination, {}}});
-  for (const auto& [w, out] : kSpecials) table.push_back({w, {WordKind::Special, out}});
-  table.push_back({"ansicpg", {WordKind::AnsiCodePage, {}}});
-  table.push_back({"uc", {WordKind::UnicodeSkip, {}}});
-  table.push_back({"u", {WordKind::Unicode, {}}});
-  table.push_back({"bin", {WordKind::Binary, {}}});
-  std::sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
-  return table;
-}
+  WordAction Find(std::string_view word) const {
+    for (std::size_t i = hash(word);; i = (i + 1) & kMask) {
+      const Slot& s = slots_[i];
+      if (s.word.empty()) return {};
+      if (s.word == word) return s.action;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1024;  // a power of two, over twice the words
+  static constexpr std::size_t kMask = kSize - 1;
+  struct Slot {
+    std::string_view word;
+    WordAction action;
+  };
+
+  static std::size_t hash(std::string_view w) {
+    std::uint32_t h = 2166136261u;
+    for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h & kMask;
+  }
+  void insert(std::string_view word, WordAction action) {
+    std::size_t i = hash(word);
+    while (!slots_[i].word.empty()) i = (i + 1) & kMask;
+    slots_[i] = {word, action};
+  }
+
+  std::array<Slot, kSize> slots_{};
+};
 
 }  // namespace
 
 WordAction LookupWord(std::string_view word) {
-  static const std::vector<Entry> table = buildTable();
-  auto it = std::lower_bound(table.begin(), table.end(), word,
-                             [](const Entry& e, std::string_view w) { return e.first < w; });
-  if (it == table.end() || it->first != word) return {};
-  return it->second;
+  static const WordTable table;
+  return table.Find(word);
 }
 
 }  // namespace fileText::rtf

@@ -46,7 +46,9 @@ struct Group {
 
 class Stripper {
  public:
-  explicit Stripper(std::string_view in) : in_(in), utf16_(out_) {}
+  // The text is never longer than the document, so it never grows past
+  // this (untouched capacity costs no memory).
+  explicit Stripper(std::string_view in) : in_(in), utf16_(out_) { out_.reserve(in.size()); }
 
   std::string Run() {
     const std::size_t n = in_.size();
