@@ -98,8 +98,8 @@ class Stripper {
     }
   }
 
-  // Beyond the stack's cap every group gets back the state of the deepest
-  // saved level. A "}" with no group open is ignored.
+  // Groups beyond the stack's cap all get back the state that held when the
+  // first of them opened. A "}" with no group open is ignored.
   void closeGroup() {
     curskip_ = 0;
     Group g;
