@@ -2,6 +2,7 @@
 // against the source text, the hand-built hostile files, the whole
 // conversion road, and unrtf as an oracle where its output is comparable.
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
