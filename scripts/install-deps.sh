@@ -16,6 +16,7 @@ packages=(
   jbig2dec
   # fax peers (tests/fixtures/ccitt: fax2tiff, tifftopnm); libtiff-dev only for bench_ccitt
   libtiff-tools netpbm libtiff-dev
+  catdoc antiword unrtf
 )
 
 missing=()

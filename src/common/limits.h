@@ -135,4 +135,9 @@ inline constexpr std::uint64_t kMaxPdfLookupWorkPerByte = 8;
 inline constexpr std::uint64_t kMaxJbig2BitmapMemory = 256ull << 20;
 inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
 
+// Nesting of RTF groups whose states are kept; deeper groups get back the
+// state of the deepest kept level when they close (sound documents nest a
+// few dozen levels).
+inline constexpr std::size_t kMaxRtfGroupDepth = std::size_t{1} << 16;
+
 }  // namespace common::limits
