@@ -70,6 +70,7 @@ inline textPara* makePara(layoutArena& arena, double llx, double lly, double urx
     textLine* line = arena.newLine();
     static_cast<PdfRectangle&>(*line) = p->bbox();
     line->fontsize = fs;
+    line->depth = kPage.Ury - lly;
     p->lines.push_back(line);
   }
   return p;

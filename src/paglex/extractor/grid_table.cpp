@@ -1,0 +1,338 @@
+// Grid tables: the closed tiles of a ruled grid filled with the paragraphs
+// inside them, thin rows and columns dropped, and each filled tile cut
+// along the gaps between lines that all tiles of its row share.
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "common/numeric.h"
+#include "paglex/common/logger.h"
+#include "paglex/extractor/format_text.h"
+#include "paglex/extractor/layout_arena.h"
+#include "paglex/extractor/text_line.h"
+#include "paglex/extractor/text_table.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A tiling with more than this share of empty tiles is no table.
+constexpr double kMaxEmptyShare = 0.7;
+// Rows and columns thinner than this are dropped when empty.
+constexpr double kMinRowSize = 3;
+// The slack of gridTile::contains.
+constexpr double kTileSlack = 1.5;
+constexpr std::size_t kCellTextBytes = 50;
+
+bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
+
+}  // namespace
+
+void compositeCell::updateBBox() {
+  PdfRectangle box = *this;
+  for (const textPara* p : paras) box = unionRect(box, p->bbox());
+  static_cast<PdfRectangle&>(*this) = box;
+}
+
+bool compositeCell::hasLines(const std::vector<textLine*>& lines) const {
+  for (const textLine* l : lines) {
+    if (l->Llx <= Urx && Llx <= l->Urx && Lly <= l->Ury && l->Lly <= Ury) return true;
+  }
+  return false;
+}
+
+std::string compositeCell::String() const {
+  std::string text;
+  for (const textLine* l : paras.lines()) {
+    if (!text.empty()) text += ' ';
+    text += l->text();
+    if (text.size() >= kCellTextBytes) break;
+  }
+  if (text.size() > kCellTextBytes) text.resize(kCellTextBytes);
+  return formatText("{%6.2f %6.2f %6.2f %6.2f} %zu paras \"", Llx, Lly, Urx, Ury, paras.size()) + text + "\"";
+}
+
+void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {
+  if (paras.empty()) {
+    logging::Log().Error("textTable) putComposite: empty paras");
+    return;
+  }
+  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return;
+  compositeCell cell;
+  static_cast<PdfRectangle&>(cell) = box;
+  cell.paras = paras;
+  cell.updateBBox();
+  composites[cellKey(x, y)] = std::move(cell);
+}
+
+textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys,
+                                  double minSize) const {
+  std::vector<int> rowTo(static_cast<std::size_t>(h), -1), columnTo(static_cast<std::size_t>(w), -1);
+  int rows = 0, columns = 0;
+  for (int y = 0; y < h; ++y) {
+    const auto i = static_cast<std::size_t>(y);
+    const bool drop = y >= 1 && i < ys.size() && std::fabs(ys[i - 1] - ys[i]) < minSize && emptyRow(y);
+    if (!drop) rowTo[i] = rows++;
+  }
+  for (int x = 0; x < w; ++x) {
+    const auto i = static_cast<std::size_t>(x);
+    const bool drop = x < w - 1 && i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < minSize && emptyColumn(x);
+    if (!drop) columnTo[i] = columns++;
+  }
+  if (rows == h && columns == w) return *this;
+  textTable reduced;
+  reduced.w = columns;
+  reduced.h = rows;
+  reduced.flag = flag;
+  for (const auto& [key, cell] : composites) {
+    const auto x = static_cast<std::size_t>(key >> 24), y = static_cast<std::size_t>(key & (kMaxTableIndex - 1));
+    if (x >= columnTo.size() || y >= rowTo.size() || columnTo[x] < 0 || rowTo[y] < 0 || cell.paras.empty()) continue;
+    reduced.putComposite(columnTo[x], rowTo[y], cell.paras, cell);
+  }
+  return reduced;
+}
+
+rowCorridors textTable::compositeRowCorridors() const {
+  rowCorridors corridors;
+  for (int y = 1; y < h; ++y) {
+    std::vector<const compositeCell*> row;
+    for (int x = 0; x < w; ++x) {
+      auto it = composites.find(cellKey(x, y));
+      if (it != composites.end()) row.push_back(&it->second);
+    }
+    if (row.empty()) continue;
+    corridors[y] = cellRowCorridors(row).value_or(std::vector<double>{});
+  }
+  return corridors;
+}
+
+std::optional<std::vector<double>> cellRowCorridors(const std::vector<const compositeCell*>& cells) {
+  std::vector<textLine*> lines;
+  for (const compositeCell* c : cells) {
+    const std::vector<textLine*> ls = c->paras.lines();
+    lines.insert(lines.end(), ls.begin(), ls.end());
+  }
+  // The tolerance makes this no strict weak order: a stable sort only.
+  std::stable_sort(lines.begin(), lines.end(), [](const textLine* a, const textLine* b) {
+    if (std::fabs(a->depth - b->depth) < kEqualPositionTolerance) return a->Llx < b->Llx;
+    return a->depth < b->depth;
+  });
+  std::vector<double> corridors;
+  std::vector<std::vector<textLine*>> groups(1);
+  if (!lines.empty()) {
+    const textLine* q = lines.front();
+    groups.back().push_back(lines.front());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      textLine* r = lines[i];
+      if (q->Lly > r->Ury) {
+        corridors.push_back((r->Ury + q->Lly) * 0.5);
+        groups.emplace_back();
+      }
+      groups.back().push_back(r);
+      if (r->Lly < q->Lly) q = r;
+    }
+  }
+  for (const std::vector<textLine*>& group : groups) {
+    for (const compositeCell* c : cells) {
+      if (!c->hasLines(group)) return std::nullopt;
+    }
+  }
+  return corridors;
+}
+
+std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b) {
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  std::vector<double> out{a};
+  for (double v : values) {
+    if (v <= lo) continue;
+    if (v >= hi) break;
+    out.push_back(v);
+  }
+  out.push_back(b);
+  return out;
+}
+
+textTable split(layoutArena& arena, compositeCell& cell, const std::vector<double>& rowCorridors,
+                const std::vector<double>& columnCorridors) {
+  const std::vector<double> ys = valuesBetween(rowCorridors, cell.Ury, cell.Lly);
+  const std::vector<double> xs = valuesBetween(columnCorridors, cell.Llx, cell.Urx);
+  textTable sub;
+  sub.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(rowCorridors.size()) + 1);
+  sub.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(columnCorridors.size()) + 1);
+  std::stable_sort(cell.paras.begin(), cell.paras.end(), [](const textPara* a, const textPara* b) {
+    if (a->Lly != b->Lly) return a->Lly < b->Lly;
+    return a->Llx < b->Llx;
+  });
+  const std::size_t rows = ys.size() - 1, columns = xs.size() - 1;
+  std::vector<std::vector<textLine*>> received(rows * columns);
+  for (const textPara* p : cell.paras) {
+    for (textLine* line : p->lines) {
+      std::size_t slot = received.size();
+      for (std::size_t i = 0; i < rows && slot == received.size(); ++i) {
+        for (std::size_t j = 0; j < columns; ++j) {
+          if (xs[j] <= line->Llx && line->Urx <= xs[j + 1] && ys[i + 1] <= line->Lly && line->Ury <= ys[i]) {
+            slot = i * columns + j;
+            break;
+          }
+        }
+      }
+      if (slot == received.size()) {
+        // A line across a corridor goes to the band holding its middle (the
+        // upper one on a tie), or to the nearest end band, in the first
+        // column: no text is lost.
+        const double middle = (line->Lly + line->Ury) / 2;
+        std::size_t band = middle > ys.front() ? 0 : rows - 1;
+        for (std::size_t i = 0; i < rows; ++i) {
+          if (ys[i + 1] <= middle && middle <= ys[i]) {
+            band = i;
+            break;
+          }
+        }
+        slot = band * columns;
+      }
+      received[slot].push_back(line);
+    }
+  }
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      std::vector<textLine*>& lines = received[i * columns + j];
+      if (lines.empty()) continue;
+      textPara* p = arena.newPara();
+      static_cast<PdfRectangle&>(*p) = PdfRectangle{xs[j], ys[i + 1], xs[j + 1], ys[i]};
+      p->lines = std::move(lines);
+      sub.put(static_cast<int>(j), static_cast<int>(i), p);
+    }
+  }
+  return sub;
+}
+
+textTable textTable::subdivide(layoutArena& arena) const {
+  const rowCorridors corridors = compositeRowCorridors();
+  std::vector<std::int64_t> offset(static_cast<std::size_t>(h) + 1, 0);
+  for (int y = 0; y < h; ++y) {
+    auto it = corridors.find(y);
+    const std::int64_t rows = it == corridors.end() ? 1 : static_cast<std::int64_t>(it->second.size()) + 1;
+    offset[static_cast<std::size_t>(y) + 1] = offset[static_cast<std::size_t>(y)] + rows;
+  }
+  textTable out;
+  static_cast<PdfRectangle&>(out) = bbox();
+  out.flag = flag;
+  out.w = w;
+  out.h = common::SaturatingNarrow<int>(offset.back());
+  static const std::vector<double> kNone;
+  for (const auto& [key, c] : composites) {
+    const int x = static_cast<int>(key >> 24), y = static_cast<int>(key & (kMaxTableIndex - 1));
+    if (y >= h) continue;
+    auto it = corridors.find(y);
+    compositeCell cell = c;
+    const textTable sub = split(arena, cell, it == corridors.end() ? kNone : it->second, kNone);
+    for (const auto& [subKey, p] : sub.cells) {
+      const std::int64_t row = offset[static_cast<std::size_t>(y)] + static_cast<std::int64_t>(subKey & (kMaxTableIndex - 1));
+      if (row >= kMaxTableIndex) continue;
+      out.put(x, static_cast<int>(row), p);
+    }
+  }
+  return out;
+}
+
+tileIndex::tileIndex(const paraList& paras) : paras_(paras) {
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const textPara& p = *paras[i];
+    if (p.isCell) continue;
+    if (!regular(p.bbox())) {
+      irregular_.push_back(static_cast<int>(i));
+      continue;
+    }
+    byLlx_.emplace_back(p.Llx, static_cast<int>(i));
+    byLly_.emplace_back(p.Lly, static_cast<int>(i));
+  }
+  std::sort(byLlx_.begin(), byLlx_.end());
+  std::sort(byLly_.begin(), byLly_.end());
+}
+
+paraList tileIndex::inTile(const gridTile& tile) const {
+  paraList found;
+  if (int{tile.top} + int{tile.left} + int{tile.bottom} + int{tile.right} < 3) return found;
+  // A tile with three borders bounds one axis on both sides; a regular box
+  // inside starts in that window.
+  using entry = std::pair<double, int>;
+  auto window = [](const std::vector<entry>& sorted, double lo, double hi) {
+    auto from = std::lower_bound(sorted.begin(), sorted.end(), entry{lo, -1});
+    auto to = std::upper_bound(from, sorted.end(), entry{hi, INT32_MAX});
+    return std::make_pair(from, to);
+  };
+  std::vector<int> candidates = irregular_;
+  const double xlo = tile.Llx - kTileSlack, xhi = tile.Urx + kTileSlack;
+  const double ylo = tile.Lly - kTileSlack, yhi = tile.Ury + kTileSlack;
+  const bool xWindow = tile.left && tile.right && xlo <= xhi;
+  const bool yWindow = tile.bottom && tile.top && ylo <= yhi;
+  if (xWindow || yWindow) {
+    auto [xf, xt] = xWindow ? window(byLlx_, xlo, xhi) : std::make_pair(byLlx_.end(), byLlx_.end());
+    auto [yf, yt] = yWindow ? window(byLly_, ylo, yhi) : std::make_pair(byLly_.end(), byLly_.end());
+    const bool useX = xWindow && (!yWindow || xt - xf <= yt - yf);
+    for (auto it = useX ? xf : yf, end = useX ? xt : yt; it != end; ++it) candidates.push_back(it->second);
+  } else {
+    // Edges of the tile that are no interval (NaN): every paragraph.
+    for (const entry& e : byLlx_) candidates.push_back(e.second);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (int i : candidates) {
+    textPara* p = paras_[static_cast<std::size_t>(i)];
+    if (tile.contains(p->bbox())) found.push_back(p);
+  }
+  return found;
+}
+
+gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridTiling& tiling) {
+  gridSearch result;
+  textTable table;
+  table.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.xs.size()));
+  table.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.ys.size()));
+  if (table.w >= kMaxTableIndex || table.h >= kMaxTableIndex) return result;
+  const auto maxEmpty = common::SaturatingCast<std::int64_t>(kMaxEmptyShare * table.w * table.h);
+  std::int64_t empty = 0;
+  for (std::size_t i = 0; i < tiling.ys.size(); ++i) {
+    auto row = tiling.tiles.find(tiling.ys[i]);
+    if (row == tiling.tiles.end()) continue;
+    for (std::size_t k = 0; k < tiling.xs.size(); ++k) {
+      auto tile = row->second.find(tiling.xs[k]);
+      if (tile == row->second.end()) continue;
+      const paraList paras = index.inTile(tile->second);
+      if (paras.empty()) {
+        if (++empty > maxEmpty) return result;
+        continue;
+      }
+      table.putComposite(static_cast<int>(k), static_cast<int>(i), paras, tile->second);
+    }
+  }
+  if (table.w == 0) return result;
+  const textTable reduced = table.reduceTiling(tiling.xs, tiling.ys, kMinRowSize);
+  // The page paragraphs taken are those of the tiles kept: a dropped thin
+  // row leaves its paragraphs on the page.
+  std::unordered_set<textPara*> seen;
+  for (const auto& [key, cell] : reduced.composites) {
+    for (textPara* p : cell.paras) {
+      if (seen.insert(p).second) result.used.push_back(p);
+    }
+  }
+  result.table = reduced.subdivide(arena);
+  return result;
+}
+
+std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
+                                       const std::vector<gridTiling>& tilings) {
+  std::vector<textTable*> tables;
+  for (const gridTiling& tiling : tilings) {
+    // Paragraphs taken by an earlier tiling's table stay out of later ones.
+    const tileIndex index(paras);
+    gridSearch found = findTableGrid(arena, index, tiling);
+    if (found.table) {
+      textTable* t = arena.newTable(std::move(*found.table));
+      for (const auto& [key, p] : t->cells) p->isCell = true;
+      tables.push_back(t);
+    }
+    for (textPara* p : found.used) p->isCell = true;
+  }
+  return tables;
+}
+
+}  // namespace paglex::extractor
