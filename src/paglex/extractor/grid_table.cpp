@@ -3,6 +3,7 @@
 // along the gaps between lines that all tiles of its row share.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 #include "common/numeric.h"
@@ -24,6 +25,21 @@ constexpr double kTileSlack = 1.5;
 constexpr std::size_t kCellTextBytes = 50;
 
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
+
+// The first band [ys[i + 1], ys[i]] of strictly descending edges that holds
+// [lo, hi]; ys.size() - 1 when none does. Only the band whose top is the
+// lowest edge at or above hi, or the one above it when lo and hi sit on
+// that edge, can hold it.
+std::size_t firstBand(const std::vector<double>& ys, double lo, double hi) {
+  const std::size_t rows = ys.size() - 1;
+  const auto above = static_cast<std::size_t>(
+      std::partition_point(ys.begin(), ys.end(), [&](double y) { return y >= hi; }) - ys.begin());
+  if (above == 0) return rows;
+  const std::size_t i = above - 1;
+  auto holds = [&](std::size_t k) { return k < rows && ys[k + 1] <= lo && hi <= ys[k]; };
+  if (i > 0 && holds(i - 1)) return i - 1;
+  return holds(i) ? i : rows;
+}
 
 }  // namespace
 
@@ -163,15 +179,21 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
     return a->Llx < b->Llx;
   });
   const std::size_t rows = ys.size() - 1, columns = xs.size() - 1;
+  const bool descending = std::adjacent_find(ys.begin(), ys.end(), std::less_equal<double>()) == ys.end();
   std::vector<std::vector<textLine*>> received(rows * columns);
   for (const textPara* p : cell.paras) {
     for (textLine* line : p->lines) {
       std::size_t slot = received.size();
-      for (std::size_t i = 0; i < rows && slot == received.size(); ++i) {
-        for (std::size_t j = 0; j < columns; ++j) {
-          if (xs[j] <= line->Llx && line->Urx <= xs[j + 1] && ys[i + 1] <= line->Lly && line->Ury <= ys[i]) {
-            slot = i * columns + j;
-            break;
+      if (columns == 1 && descending) {
+        const std::size_t band = firstBand(ys, line->Lly, line->Ury);
+        if (band < rows && xs[0] <= line->Llx && line->Urx <= xs[1]) slot = band;
+      } else {
+        for (std::size_t i = 0; i < rows && slot == received.size(); ++i) {
+          for (std::size_t j = 0; j < columns; ++j) {
+            if (xs[j] <= line->Llx && line->Urx <= xs[j + 1] && ys[i + 1] <= line->Lly && line->Ury <= ys[i]) {
+              slot = i * columns + j;
+              break;
+            }
           }
         }
       }
@@ -180,13 +202,15 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
         // upper one on a tie), or to the nearest end band, in the first
         // column: no text is lost.
         const double middle = (line->Lly + line->Ury) / 2;
-        std::size_t band = middle > ys.front() ? 0 : rows - 1;
-        for (std::size_t i = 0; i < rows; ++i) {
-          if (ys[i + 1] <= middle && middle <= ys[i]) {
-            band = i;
-            break;
+        std::size_t band = rows;
+        if (descending) {
+          band = firstBand(ys, middle, middle);
+        } else {
+          for (std::size_t i = 0; i < rows && band == rows; ++i) {
+            if (ys[i + 1] <= middle && middle <= ys[i]) band = i;
           }
         }
+        if (band >= rows) band = middle > ys.front() ? 0 : rows - 1;
         slot = band * columns;
       }
       received[slot].push_back(line);
