@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <unordered_set>
 
 #include "common/numeric.h"
@@ -267,36 +268,53 @@ tileIndex::tileIndex(const paraList& paras) : paras_(paras) {
       continue;
     }
     byLlx_.emplace_back(p.Llx, static_cast<int>(i));
-    byLly_.emplace_back(p.Lly, static_cast<int>(i));
   }
   std::sort(byLlx_.begin(), byLlx_.end());
-  std::sort(byLly_.begin(), byLly_.end());
+  leaves_ = 1;
+  while (leaves_ < byLlx_.size()) leaves_ *= 2;
+  tree_.assign(2 * leaves_, {});
+  for (std::size_t k = 0; k < byLlx_.size(); ++k) {
+    const int i = byLlx_[k].second;
+    tree_[leaves_ + k].emplace_back(paras[static_cast<std::size_t>(i)]->Lly, i);
+  }
+  for (std::size_t k = leaves_; k-- > 1;) {
+    const auto& a = tree_[2 * k];
+    const auto& b = tree_[2 * k + 1];
+    tree_[k].resize(a.size() + b.size());
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), tree_[k].begin());
+  }
+}
+
+void tileIndex::collect(double xlo, double xhi, double ylo, double yhi, std::vector<int>& out) const {
+  auto from = std::lower_bound(byLlx_.begin(), byLlx_.end(), entry{xlo, INT32_MIN});
+  auto to = std::upper_bound(byLlx_.begin(), byLlx_.end(), entry{xhi, INT32_MAX});
+  if (from >= to) return;
+  auto take = [&](const std::vector<entry>& node) {
+    for (auto it = std::lower_bound(node.begin(), node.end(), entry{ylo, INT32_MIN});
+         it != node.end() && it->first <= yhi; ++it) {
+      out.push_back(it->second);
+    }
+  };
+  std::size_t l = static_cast<std::size_t>(from - byLlx_.begin()) + leaves_;
+  std::size_t r = static_cast<std::size_t>(to - byLlx_.begin()) + leaves_;
+  for (; l < r; l /= 2, r /= 2) {
+    if (l & 1) take(tree_[l++]);
+    if (r & 1) take(tree_[--r]);
+  }
 }
 
 paraList tileIndex::inTile(const gridTile& tile) const {
   paraList found;
   if (int{tile.top} + int{tile.left} + int{tile.bottom} + int{tile.right} < 3) return found;
-  // A tile with three borders bounds one axis on both sides; a regular box
-  // inside starts in that window.
-  using entry = std::pair<double, int>;
-  auto window = [](const std::vector<entry>& sorted, double lo, double hi) {
-    auto from = std::lower_bound(sorted.begin(), sorted.end(), entry{lo, -1});
-    auto to = std::upper_bound(from, sorted.end(), entry{hi, INT32_MAX});
-    return std::make_pair(from, to);
-  };
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double xlo = tile.left ? tile.Llx - kTileSlack : -kInf, xhi = tile.right ? tile.Urx + kTileSlack : kInf;
+  const double ylo = tile.bottom ? tile.Lly - kTileSlack : -kInf, yhi = tile.top ? tile.Ury + kTileSlack : kInf;
   std::vector<int> candidates = irregular_;
-  const double xlo = tile.Llx - kTileSlack, xhi = tile.Urx + kTileSlack;
-  const double ylo = tile.Lly - kTileSlack, yhi = tile.Ury + kTileSlack;
-  const bool xWindow = tile.left && tile.right && xlo <= xhi;
-  const bool yWindow = tile.bottom && tile.top && ylo <= yhi;
-  if (xWindow || yWindow) {
-    auto [xf, xt] = xWindow ? window(byLlx_, xlo, xhi) : std::make_pair(byLlx_.end(), byLlx_.end());
-    auto [yf, yt] = yWindow ? window(byLly_, ylo, yhi) : std::make_pair(byLly_.end(), byLly_.end());
-    const bool useX = xWindow && (!yWindow || xt - xf <= yt - yf);
-    for (auto it = useX ? xf : yf, end = useX ? xt : yt; it != end; ++it) candidates.push_back(it->second);
-  } else {
-    // Edges of the tile that are no interval (NaN): every paragraph.
+  if (std::isnan(xlo) || std::isnan(xhi) || std::isnan(ylo) || std::isnan(yhi)) {
+    // A tile edge that is no number bounds nothing: every paragraph.
     for (const entry& e : byLlx_) candidates.push_back(e.second);
+  } else {
+    collect(xlo, xhi, ylo, yhi, candidates);
   }
   std::sort(candidates.begin(), candidates.end());
   for (int i : candidates) {

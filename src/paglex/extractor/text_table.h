@@ -118,16 +118,24 @@ class tileIndex;
 gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridTiling& tiling);
 
 // The paragraphs of a list (not yet taken into a table) inside tiles, in
-// list order, found through the paragraphs' left and bottom edges.
+// list order. A box inside a tile starts inside the window that the tile's
+// borders bound (one axis on both sides at least): the boxes are found by
+// their left and bottom edges in a tree over the left edges whose nodes
+// hold their bottom edges sorted.
 class tileIndex {
  public:
   explicit tileIndex(const paraList& paras);
   paraList inTile(const gridTile& tile) const;
 
  private:
+  using entry = std::pair<double, int>;  // an edge and the paragraph's index
+  void collect(double xlo, double xhi, double ylo, double yhi, std::vector<int>& out) const;
+
   const paraList& paras_;
-  std::vector<std::pair<double, int>> byLlx_, byLly_;  // regular boxes
-  std::vector<int> irregular_;                          // boxes with NaN or upside down edges
+  std::vector<entry> byLlx_;               // regular boxes
+  std::size_t leaves_ = 0;                 // a power of two
+  std::vector<std::vector<entry>> tree_;   // by Lly, over ranges of byLlx_
+  std::vector<int> irregular_;             // boxes with NaN or upside down edges
 };
 
 // One paragraph for each table, then the paragraphs not taken as cells.
