@@ -1,7 +1,7 @@
 // Paragraphs and their reading order: n scattered one-word paragraphs, and
 // one column of n short paragraphs, at n = 250 to 4,000 (the most the
-// reading order searches). Each laid out from marks (makeTextPage), and the
-// reading order alone on the finished paragraphs.
+// reading order searches). Each laid out from marks (makeTextPage, where the
+// scattered words also form text tables), and the reading order alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "paglex/extractor/layout_arena.h"
+#include "paglex/extractor/text_line.h"
 #include "paglex/extractor/text_page.h"
+#include "paglex/extractor/word.h"
 
 namespace {
 
@@ -70,9 +72,21 @@ void layOut(benchmark::State& state, const page& p) {
   state.SetComplexityN(state.range(0));
 }
 
-void readingOrder(benchmark::State& state, const page& p) {
+// The reading order alone: on the page's paragraphs, or on one paragraph
+// per word (the scattered page, whose table search would fold the words
+// into tables).
+void readingOrder(benchmark::State& state, const page& p, bool perWord) {
   layoutArena arena;
-  const paraList laidOut = makeTextPage(arena, p.marks, p.box, {}, {});
+  paraList laidOut;
+  if (!perWord) laidOut = makeTextPage(arena, p.marks, p.box, {}, {});
+  for (textWord* w : perWord ? groupMarksIntoWords(arena, p.marks, p.box) : std::vector<textWord*>{}) {
+    textLine* line = arena.newLine();
+    line->appendWord(w);
+    textPara* para = arena.newPara();
+    static_cast<PdfRectangle&>(*para) = w->bbox();
+    para->lines.push_back(line);
+    laidOut.push_back(para);
+  }
   for (auto _ : state) {
     paraList paras = laidOut;
     paras.sortReadingOrder();
@@ -84,8 +98,8 @@ void readingOrder(benchmark::State& state, const page& p) {
 
 void BM_ScatteredPage(benchmark::State& state) { layOut(state, scattered(static_cast<int>(state.range(0)))); }
 void BM_ColumnPage(benchmark::State& state) { layOut(state, column(static_cast<int>(state.range(0)))); }
-void BM_ScatteredOrder(benchmark::State& state) { readingOrder(state, scattered(static_cast<int>(state.range(0)))); }
-void BM_ColumnOrder(benchmark::State& state) { readingOrder(state, column(static_cast<int>(state.range(0)))); }
+void BM_ScatteredOrder(benchmark::State& state) { readingOrder(state, scattered(static_cast<int>(state.range(0))), true); }
+void BM_ColumnOrder(benchmark::State& state) { readingOrder(state, column(static_cast<int>(state.range(0))), false); }
 
 #define SIZES ->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(BM_ScatteredPage) SIZES;
