@@ -140,4 +140,14 @@ inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
 // few dozen levels).
 inline constexpr std::size_t kMaxRtfGroupDepth = std::size_t{1} << 16;
 
+// Paragraphs of one page orientation put in reading order; a page with more
+// keeps its top-to-bottom order (the search costs n^2 log n).
+inline constexpr std::size_t kMaxReadingOrderParas = 4000;
+// Overlapping pairs the paragraph neighbour sweep visits on one axis; a page
+// with more gets no neighbour links (and so no text tables).
+inline constexpr std::uint64_t kMaxNeighbourPairs = 1ull << 24;
+// Paragraph bags tested against each other for absorption (every pair is
+// tested); a page with more keeps them all as they were grown.
+inline constexpr std::size_t kMaxMergedBags = 10000;
+
 }  // namespace common::limits
