@@ -62,6 +62,8 @@ common::Result<ByteBuffer> DCTEncoder::EncodeBytes(common::Bytes data) {
     return EncodeJpeg(data.first(static_cast<std::size_t>(*count)), Width, Height, 1, Quality);
   }
   auto img = TRY(rasterOf(Width, Height, BitsPerComponent, ColorComponents, data));
+  // An empty image is libjpeg's to refuse, without walking its rows.
+  if (Width == 0 || Height == 0) return EncodeJpeg(common::Bytes(), Width, Height, 3, Quality);
   // Gray images stay gray, CMYK stays CMYK; every other kind becomes RGB.
   const int outComponents = ColorComponents == 1 ? 1 : ColorComponents == 4 ? 4 : 3;
   std::vector<std::uint8_t> pixels;
@@ -84,7 +86,7 @@ common::Result<ByteBuffer> DCTEncoder::EncodeBytes(common::Bytes data) {
 
 common::Result<ByteBuffer> CCITTFaxEncoder::EncodeBytes(common::Bytes data) {
   auto count = pixelCount(Columns, Rows);
-  if (!count) return errCcittInvalidInput;
+  if (!count || Columns < 1) return errCcittInvalidInput;
   std::unique_ptr<iu::Image> img;
   if (*count == data.size()) {
     img = TRY(rasterOf(Columns, Rows, 8, 1, data));

@@ -412,9 +412,11 @@ TEST(DctEncoder, RefusesShortDataAndUnknownLayouts) {
     EXPECT_EQ(r.error().Text(), kInvalid);
   }
   // libjpeg's own refusal passes through.
-  auto empty = dct(0, 0, 3, 8)->EncodeBytes(B(""));
-  ASSERT_FALSE(empty.ok());
-  EXPECT_FALSE(empty.error().Text().empty());
+  for (auto& enc : {dct(0, 0, 3, 8), dct(0, 1 << 30, 3, 16), dct(1 << 30, 0, 1, 8)}) {
+    auto empty = enc->EncodeBytes(B(""));
+    ASSERT_FALSE(empty.ok());
+    EXPECT_FALSE(empty.error().Text().empty());
+  }
 }
 
 TEST(FaxAndJbig2Encoders, InputChecksBeforeTheCodecs) {
@@ -424,6 +426,12 @@ TEST(FaxAndJbig2Encoders, InputChecksBeforeTheCodecs) {
   auto shortData = fax->EncodeBytes(B("abc"));  // neither 20 bytes nor 2 rows of 2
   ASSERT_FALSE(shortData.ok());
   EXPECT_EQ(shortData.error().Text(), "provided invalid input data");
+  auto noColumns = NewCCITTFaxEncoder();
+  noColumns->Columns = 0;
+  noColumns->Rows = 1 << 30;
+  auto r0 = noColumns->EncodeBytes(B(""));
+  ASSERT_FALSE(r0.ok());
+  EXPECT_EQ(r0.error().Text(), "provided invalid input data");
   // Both image forms get to the codec, which cannot encode yet.
   for (std::string data : {std::string(20, '\x80'), std::string(4, '\xF0')}) {
     auto r = fax->EncodeBytes(B(data));
