@@ -182,6 +182,27 @@ TEST(EncodersOracle, QpdfDecodesTheLosslessEncoders) {
   }
 }
 
+TEST(EncodersOracle, QpdfDecodesLongLzwAndFlate) {
+  // Long enough for 12-bit LZW codes and several table resets.
+  if (!havePeer("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  TempDir dir;
+  std::mt19937 rng(23);
+  std::string data(200000, '\0');
+  for (auto& c : data) c = static_cast<char>('a' + rng() % 5);
+  auto lzw = NewLZWEncoder();
+  lzw->EarlyChange = 0;
+  auto flate = NewFlateEncoder();
+  for (StreamEncoder* enc : {static_cast<StreamEncoder*>(lzw.get()), static_cast<StreamEncoder*>(flate.get())}) {
+    PdfArena arena;
+    auto s = MakeStream(arena, testing::B(data), enc);
+    ASSERT_TRUE(s.ok());
+    std::string in = dir.Write("in.pdf", imagePdf(**s));
+    auto decoded = run("qpdf --decode-level=specialized --show-object=4 --filtered-stream-data '" + in + "'");
+    ASSERT_TRUE(decoded.has_value()) << enc->GetFilterName();
+    EXPECT_TRUE(*decoded == data) << enc->GetFilterName() << ": " << decoded->size() << " bytes";
+  }
+}
+
 TEST(EncodersOracle, GhostscriptRendersTheLosslessEncoders) {
   if (!havePeer("gs")) GTEST_SKIP() << "ghostscript is not installed";
   TempDir dir;
