@@ -1,5 +1,5 @@
 // The encoding direction: every encoder against its decoder on random data,
-// the Part's byte-exact examples, the stream dictionaries and MakeStream.
+// byte-exact examples, the stream dictionaries and MakeStream.
 #include <gtest/gtest.h>
 
 #include <functional>
