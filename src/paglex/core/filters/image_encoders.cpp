@@ -30,9 +30,9 @@ common::Result<std::unique_ptr<iu::Image>> rasterOf(int width, int height, int b
 }
 
 // The fax codec's encoder is not built yet: rows go nowhere.
-common::Result<ByteBuffer> encodeFaxRows(const internal::ccittfax::Encoder& /*options*/,
-                                         const std::vector<internal::ccittfax::Row>& /*rows*/) {
-  return common::Error(internal::ccittfax::errNotSupported);
+ByteBuffer encodeFaxRows(const internal::ccittfax::Encoder& options, const std::vector<internal::ccittfax::Row>& rows) {
+  std::vector<std::uint8_t> coded = options.Encode(rows);
+  return ByteBuffer(coded.begin(), coded.end());
 }
 
 common::Error jbig2NotSupported(std::string_view process) {

@@ -7,6 +7,9 @@
 #include "common/quote.h"
 #include "common/utf.h"
 #include "paglex/core/errors.h"
+#include "paglex/core/filters/filter_factory.h"
+#include "paglex/core/filters/flate_lzw_filters.h"
+#include "paglex/core/filters/stream_encoder.h"
 #include "paglex/internal/cmap/cmap_internal.h"
 
 namespace paglex::internal::cmap {
@@ -28,7 +31,6 @@ constexpr std::string_view kTail =
     "end\n"
     "end\n";
 constexpr std::size_t kEntriesPerBlock = 100;
-constexpr const char* kNoFlateEncoder = "flate stream encoding is not available";
 
 std::vector<char32_t> runesOf(std::string_view utf8) {
   std::vector<char32_t> out;
@@ -140,15 +142,11 @@ std::string CMap::Bytes() const {
   return out;
 }
 
-// The stream is to be made by MakeStream with a Flate encoder (Predictor 1)
-// once the filters can encode; until then no ToUnicode stream is written
-// and the font writer leaves the entry out.
-common::Result<core::PdfObjectStream*> makeFlateStream(std::string_view /*text*/, core::PdfArena& /*arena*/) {
-  return common::Error::Wrap(common::Error(core::errNotSupported), kNoFlateEncoder);
-}
-
 common::Result<core::PdfObjectStream*> CMap::Stream(core::PdfArena& arena) const {
-  return makeFlateStream(Bytes(), arena);
+  // Flate with no predictor, as font writers store ToUnicode maps.
+  std::string text = Bytes();
+  auto flate = core::NewFlateEncoder();
+  return core::MakeStream(arena, common::AsBytes(text), flate.get());
 }
 
 std::string CIDSystemInfo::String() const {

@@ -432,11 +432,18 @@ TEST(FaxAndJbig2Encoders, InputChecksBeforeTheCodecs) {
   auto r0 = noColumns->EncodeBytes(B(""));
   ASSERT_FALSE(r0.ok());
   EXPECT_EQ(r0.error().Text(), "provided invalid input data");
-  // Both image forms get to the codec, which cannot encode yet.
-  for (std::string data : {std::string(20, '\x80'), std::string(4, '\xF0')}) {
-    auto r = fax->EncodeBytes(B(data));
-    ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(common::Is(r.error(), internal::ccittfax::errNotSupported)) << r.error().Text();
+  // Both image forms reach the fax codec and decode back to their rows
+  // (a gray byte of 128 and up is white, as a 1 bit is).
+  const std::pair<std::string, std::string> images[] = {
+      {std::string(20, '\x80'), "\xFF\xC0\xFF\xC0"},
+      {std::string(4, '\xF0'), "\xF0\xC0\xF0\xC0"},
+  };
+  for (const auto& [data, packed] : images) {
+    auto coded = fax->EncodeBytes(B(data));
+    ASSERT_TRUE(coded.ok()) << coded.error().Text();
+    auto back = fax->DecodeBytesWithin(B(*coded), 1 << 20);
+    ASSERT_TRUE(back.ok()) << back.error().Text();
+    EXPECT_EQ(*back, packed);
   }
 
   auto jbig2 = NewJBIG2Encoder();

@@ -3,6 +3,7 @@
 
 #include "paglex/core/arena.h"
 #include "paglex/core/errors.h"
+#include "paglex/core/filters/filter_factory.h"
 #include "paglex/internal/cmap/cmap.h"
 
 namespace paglex::internal::cmap {
@@ -81,13 +82,18 @@ TEST(ToUnicodeWriter, HexForms) {
   EXPECT_EQ(runesToHexString("\xF0\x9F\x98\x80"), "<d83dde00>");
 }
 
-TEST(ToUnicodeWriter, StreamNeedsTheFlateEncoder) {
+TEST(ToUnicodeWriter, StreamIsFlateOfTheText) {
   auto cm = load("1 beginbfchar <0041> <0041> endbfchar");
   ASSERT_TRUE(cm);
   core::PdfArena arena;
   auto stream = cm->Stream(arena);
-  ASSERT_FALSE(stream.ok());
-  EXPECT_TRUE(common::Is(stream.error(), core::errNotSupported));
+  ASSERT_TRUE(stream.ok()) << stream.error().Text();
+  auto* filter = (*stream)->Dict()->Get("Filter");
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->String(), "FlateDecode");
+  auto decoded = core::DecodeStream(**stream);
+  ASSERT_TRUE(decoded.ok()) << decoded.error().Text();
+  EXPECT_EQ(*decoded, cm->Bytes());
 }
 
 }  // namespace
