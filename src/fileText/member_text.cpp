@@ -20,13 +20,16 @@ std::string_view lastComponent(std::string_view name) {
   return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
-common::Status writeFile(const std::string& path, std::string_view bytes) {
+// Streams the member into the (already created) temporary file.
+common::Status writeFile(const std::string& path, const MemberBytes& fetch) {
   int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return common::Error(util::SystemErrorText("open", path, errno));
-  bool written = util::WriteAll(fd, bytes);
-  int err = errno;
+  common::Status fetched = fetch([fd, &path](std::string_view chunk) -> common::Status {
+    if (!util::WriteAll(fd, chunk)) return common::Error(util::SystemErrorText("write", path, errno));
+    return common::Ok();
+  });
   bool closed = ::close(fd) == 0;
-  if (!written) return common::Error(util::SystemErrorText("write", path, err));
+  if (!fetched.ok()) return fetched;
   if (!closed) return common::Error(util::SystemErrorText("close", path, errno));
   return common::Ok();
 }
@@ -37,10 +40,7 @@ common::Result<std::string> MemberText(std::string_view name, std::string_view b
                                        std::string_view tag, const config::BaseConfig& cfg) {
   return MemberText(
       name,
-      [bytes](std::string& out) {
-        out.assign(bytes);
-        return common::Ok();
-      },
+      [bytes](const ByteSink& sink) { return sink(bytes); },
       tempPrefix, tag, cfg);
 }
 
@@ -54,11 +54,8 @@ common::Result<std::string> MemberText(std::string_view name, const MemberBytes&
   if (reader == nullptr) return errorsXe::New(std::string(kMsgUnsupported));
   std::string suffix(tag);
   suffix += ext;
-  std::string bytes;
-  TRY(fetch(bytes));
   auto file = TRY(common::TempFile::Create(tempPrefix, suffix));
-  TRY(writeFile(file.path(), bytes));
-  bytes = std::string();  // the reader reads the file: do not hold two copies
+  TRY(writeFile(file.path(), fetch));
   return reader->ToText(file.path());
 }
 

@@ -20,8 +20,10 @@ namespace fileText {
 // file format!".
 common::Result<std::string> MemberText(std::string_view name, std::string_view bytes, std::string_view tempPrefix,
                                        std::string_view tag, const config::BaseConfig& cfg);
-// The same with the bytes fetched only once a reader is chosen.
-using MemberBytes = std::function<common::Status(std::string& out)>;
+// The same with the bytes streamed only once a reader is chosen: `fetch`
+// hands them to the sink in chunks, straight into the temporary file.
+using ByteSink = std::function<common::Status(std::string_view chunk)>;
+using MemberBytes = std::function<common::Status(const ByteSink& sink)>;
 common::Result<std::string> MemberText(std::string_view name, const MemberBytes& fetch, std::string_view tempPrefix,
                                        std::string_view tag, const config::BaseConfig& cfg);
 

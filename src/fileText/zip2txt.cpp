@@ -31,7 +31,7 @@ common::Result<std::string> ZipText::ToText(const std::string& path) {
     if (entry.IsDir() || entry.uncompressedSize > static_cast<std::uint64_t>(maxSize)) continue;
     std::string name = ZipMemberName(entry.name);
     out += kMemberBar + name + kMemberBar + "\n";
-    auto fetch = [&package, i](std::string& bytes) { return package->Read(i, bytes); };
+    auto fetch = [&package, i](const ByteSink& sink) { return package->ReadTo(i, sink); };
     auto text = MemberText(name, fetch, cfg_.TempPath, "_" + std::to_string(i), cfg_);
     if (!text.ok()) {
       common::DebugLog("zip member " + name + ": " + text.error().Text());
