@@ -100,6 +100,8 @@ PipeResult PipeCmdWithTimeout(std::int32_t timeoutMs, const std::string& name, c
   posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&setup.actions, out.write, 1);
   posix_spawn_file_actions_adddup2(&setup.actions, err.write, 2);
+  // The host's descriptors opened without close-on-exec stay with the host.
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
 
   std::vector<std::string> argvStore;
   argvStore.reserve(args.size() + 1);

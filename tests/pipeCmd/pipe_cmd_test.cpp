@@ -1,6 +1,8 @@
 #include "pipeCmd/pipe_cmd.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -28,6 +30,14 @@ TEST(PipeCmdWithTimeout, CollectsBothOutputsTrimmed) {
 TEST(PipeCmdWithTimeout, ArgumentsArriveWholeWithoutAShell) {
   auto r = PipeCmdWithTimeout(10000, "printf", {"%s|", "a b", "\"q\"", "$(id)", ";x"});
   EXPECT_EQ(r.out, "a b|\"q\"|$(id)|;x|");
+}
+
+TEST(PipeCmdWithTimeout, HostDescriptorsDoNotReachTheProgram) {
+  int fd = ::open("/dev/null", O_RDONLY);  // no close-on-exec
+  ASSERT_GE(fd, 3);
+  auto r = PipeCmdWithTimeout(10000, "sh", {"-c", "test -e /proc/self/fd/" + std::to_string(fd) + " && echo leaked || echo closed"});
+  EXPECT_EQ(r.out, "closed");
+  ::close(fd);
 }
 
 TEST(PipeCmdWithTimeout, StandardInputIsEmpty) {
