@@ -150,4 +150,11 @@ inline constexpr std::uint64_t kMaxNeighbourPairs = 1ull << 24;
 // tested); a page with more keeps them all as they were grown.
 inline constexpr std::size_t kMaxMergedBags = 10000;
 
+// CHM files the unpacking helper writes (names refused or skipped do not
+// count) and the bytes it writes in all; files past either cap are left out.
+// Directory nesting of the unpacked pages that the CHM reader walks.
+inline constexpr std::size_t kMaxChmFiles = 100000;
+inline constexpr std::uint64_t kMaxChmBytes = 1ull << 30;
+inline constexpr int kMaxChmDepth = 64;
+
 }  // namespace common::limits

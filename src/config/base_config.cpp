@@ -48,6 +48,7 @@ bool applyKey(BaseConfig& cfg, const std::string& key, const json& v, bool& extN
   if (key == "emlitemscount") return setInt(cfg.EmlItemsCount);
   if (key == "zipitemscount") return setInt(cfg.ZipItemsCount);
   if (key == "temppath") return setString(cfg.TempPath);
+  if (key == "chmunpacker") return setString(cfg.ChmUnpacker);
   if (key == "textfileext") {
     if (v.is_null()) {
       cfg.TextFileExt.clear();

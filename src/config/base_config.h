@@ -21,6 +21,9 @@ struct BaseConfig {
   std::int32_t ZipItemsCount = 5;
   std::string TempPath = "temp/";
   std::vector<std::string> TextFileExt = DefaultTextFileExt();
+  // The program that unpacks CHM files; empty: vostrel-chm-unpack next to
+  // the library.
+  std::string ChmUnpacker;
 };
 
 // Defaults overlaid with "baseconfig.json" from the working directory.

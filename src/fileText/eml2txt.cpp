@@ -1,17 +1,11 @@
 #include "fileText/eml2txt.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "common/debug.h"
-#include "common/temp_file.h"
-#include "errorsXe/fundamental.h"
 #include "fileText/eml/mail.h"
-#include "fileText/file_text.h"
 #include "fileText/htmlXe/html_xe.h"
-#include "fileText/result_messages.h"
+#include "fileText/member_text.h"
 #include "util/file_helper.h"
 #include "util/location_time.h"
 #include "util/time_layout.h"
@@ -38,37 +32,7 @@ void addEmail(std::string& out, const char* label, const std::vector<eml::Addres
   out += '\n';
 }
 
-// The last component of a name (after its last slash or backslash): no
-// attachment name reaches outside the temporary directory.
-std::string_view lastComponent(std::string_view name) {
-  std::size_t cut = name.find_last_of("/\\");
-  return cut == std::string_view::npos ? name : name.substr(cut + 1);
-}
-
-common::Status writeFile(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return common::Error(util::SystemErrorText("open", path, errno));
-  bool written = util::WriteAll(fd, bytes);
-  int err = errno;
-  bool closed = ::close(fd) == 0;
-  if (!written) return common::Error(util::SystemErrorText("write", path, err));
-  if (!closed) return common::Error(util::SystemErrorText("close", path, errno));
-  return common::Ok();
-}
-
 }  // namespace
-
-common::Result<std::string> EmlText::attachmentText(const std::string& name, const std::string& bytes) const {
-  std::string ext = Extension(lastComponent(name));
-  // Nested archives and messages are not opened.
-  if (ext == ".zip" || ext == ".eml") return std::string();
-  // The extension alone chooses the reader; no sniffing.
-  auto reader = TextInterface("attachment" + ext, false, cfg_);
-  if (reader == nullptr) return errorsXe::New(std::string(kMsgUnsupported));
-  auto file = TRY(common::TempFile::Create(cfg_.TempPath + "eml-", ext));
-  TRY(writeFile(file.path(), bytes));
-  return reader->ToText(file.path());
-}
 
 common::Result<std::string> EmlText::ToText(const std::string& path) {
   std::string data = TRY(util::ReadWholeFile(path));
@@ -93,7 +57,7 @@ common::Result<std::string> EmlText::ToText(const std::string& path) {
   for (std::size_t i = 0; i < mail.Attachments.size() && i < limit; ++i) {
     const auto& attachment = mail.Attachments[i];
     out += kAttachmentBar + attachment.Filename + kAttachmentBar + "\n";
-    auto text = attachmentText(attachment.Filename, attachment.Data);
+    auto text = MemberText(attachment.Filename, attachment.Data, cfg_.TempPath + "eml-", "", cfg_);
     if (!text.ok()) {
       common::DebugLog("eml attachment " + attachment.Filename + ": " + text.error().Text());
       continue;

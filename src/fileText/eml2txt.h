@@ -18,7 +18,6 @@ class EmlText final : public TextReader {
   common::Result<std::string> ToText(const std::string& path) override;
 
  private:
-  common::Result<std::string> attachmentText(const std::string& name, const std::string& bytes) const;
   config::BaseConfig cfg_;
 };
 

@@ -1,5 +1,6 @@
 #include "fileText/reader_factory.h"
 
+#include "fileText/chm2txt.h"
 #include "fileText/doc2txt.h"
 #include "fileText/docx2txt.h"
 #include "fileText/eml2txt.h"
@@ -14,6 +15,7 @@
 #include "fileText/x2txt.h"
 #include "fileText/xls2txt.h"
 #include "fileText/xlsx2txt.h"
+#include "fileText/zip2txt.h"
 
 namespace fileText {
 namespace {
@@ -31,8 +33,8 @@ std::unique_ptr<TextReader> MakeOfdText(const config::BaseConfig& cfg) { return 
 std::unique_ptr<TextReader> MakeHtmlReader() { return std::make_unique<htmlXe::HtmlReader>(); }
 std::unique_ptr<TextReader> MakeMhtText() { return std::make_unique<MhtText>(); }
 std::unique_ptr<TextReader> MakeEmlText(const config::BaseConfig& cfg) { return std::make_unique<EmlText>(cfg); }
-std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig&) { return nullptr; }
-std::unique_ptr<TextReader> MakeZipText(const config::BaseConfig&) { return nullptr; }
+std::unique_ptr<TextReader> MakeChmText(const config::BaseConfig& cfg) { return std::make_unique<ChmText>(cfg); }
+std::unique_ptr<TextReader> MakeZipText(const config::BaseConfig& cfg) { return std::make_unique<ZipText>(cfg); }
 std::unique_ptr<TextReader> MakeMindText(const config::BaseConfig& cfg) { return std::make_unique<MindText>(memberCap(cfg)); }
 std::unique_ptr<TextReader> MakeDocText() { return std::make_unique<DocText>(); }
 std::unique_ptr<TextReader> MakeDocxText(const std::string& suffix, const config::BaseConfig& cfg) {

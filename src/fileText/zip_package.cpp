@@ -138,6 +138,20 @@ std::optional<std::size_t> ZipPackage::Find(std::string_view name) const {
 }
 
 common::Status ZipPackage::Read(std::size_t index, std::string& out) {
+  if (index < entries_.size()) {
+    // Room for what the compressed bytes can hold (deflate expands at most
+    // some 1032 times), so a lying size reserves nothing big.
+    const ZipEntry& e = entries_[index];
+    std::uint64_t expect = std::min<std::uint64_t>(e.uncompressedSize, e.compressedSize * 1032 + kReadChunk);
+    if (e.uncompressedSize <= maxMemberBytes_) out.reserve(out.size() + static_cast<std::size_t>(expect));
+  }
+  return ReadTo(index, [&out](std::string_view chunk) {
+    out.append(chunk);
+    return common::Ok();
+  });
+}
+
+common::Status ZipPackage::ReadTo(std::size_t index, const std::function<common::Status(std::string_view)>& sink) {
   if (index >= entries_.size()) return common::Error(errZipNotValid);
   const ZipEntry& e = entries_[index];
   if (e.method != 0 && e.method != Z_DEFLATED) return common::Error(errZipAlgorithm);
@@ -155,10 +169,6 @@ common::Status ZipPackage::Read(std::size_t index, std::string& out) {
   }
   // minizip stops at the declared size; the cap holds even so, should a
   // later version read on.
-  // Room for what the compressed bytes can hold (deflate expands at most
-  // some 1032 times), so a lying size reserves nothing big.
-  std::uint64_t expect = std::min<std::uint64_t>(e.uncompressedSize, e.compressedSize * 1032 + kReadChunk);
-  out.reserve(out.size() + static_cast<std::size_t>(expect));
   std::uint64_t total = 0;
   uLong crc = crc32(0L, Z_NULL, 0);
   char buf[kReadChunk];
@@ -174,7 +184,8 @@ common::Status ZipPackage::Read(std::size_t index, std::string& out) {
       status = tooLarge();
       break;
     }
-    out.append(buf, static_cast<std::size_t>(n));
+    status = sink(std::string_view(buf, static_cast<std::size_t>(n)));
+    if (!status.ok()) break;
     crc = crc32(crc, reinterpret_cast<const Bytef*>(buf), static_cast<uInt>(n));
     total += static_cast<std::uint64_t>(n);
   }

@@ -66,6 +66,9 @@ class ZipPackage {
   // error after the bytes are appended; a member over the cap fails before
   // more than the cap is held.
   common::Status Read(std::size_t index, std::string& out);
+  // The same, the bytes handed to `sink` in chunks as they are inflated; an
+  // error of the sink ends the read with that error.
+  common::Status ReadTo(std::size_t index, const std::function<common::Status(std::string_view)>& sink);
   // Find, then Read; "not find file of <name>" when absent (out unchanged).
   common::Status ReadMember(std::string_view name, std::string& out);
 

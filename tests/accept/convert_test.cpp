@@ -172,6 +172,20 @@ TEST_F(Convert, PackagesByExtensionAndContent) {
   EXPECT_EQ(LastErrText(), "zip: not a valid zip file");
 }
 
+// Containers through the C interface: a ZIP archive's members, and a CHM
+// unpacked by vostrel-chm-unpack found next to the library.
+TEST_F(Convert, ZipArchivesAndChmFiles) {
+  const std::string fixtures = std::string(VOSTREL_FIXTURES);
+  std::filesystem::copy_file(fixtures + "/zip/two.zip", dir() + "two.zip");
+  const std::string bar(17, '+');
+  EXPECT_EQ(ToStdString((dir() + "two.zip").c_str()), bar + "a.txt" + bar + "\nhello\n\n" + bar + "b.png" + bar + "\n\n");
+  std::filesystem::copy_file(fixtures + "/chm/pages.chm", dir() + "pages.chm");
+  std::string chm = ToStdString((dir() + "pages.chm").c_str());
+  EXPECT_NE(chm.find("Nested page"), std::string::npos) << chm;
+  EXPECT_NE(chm.find("----------Page4----------\n"), std::string::npos) << chm;
+  EXPECT_TRUE(std::filesystem::is_empty(dir() + "tmp"));
+}
+
 TEST_F(Convert, HostWrittenInC) {
   WriteFile(dir() + "c.txt", "from C");
   char out[64];

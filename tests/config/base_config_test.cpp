@@ -49,6 +49,8 @@ TEST(BaseConfig, KeysCaseInsensitiveUnknownIgnored) {
   EXPECT_EQ(cfg.TextFileExt, std::vector<std::string>{".md"});
   EXPECT_EQ(cfg.County, "x");
   EXPECT_EQ(fromText(R"({"TempPath": "a/"})").TempPath, "a/");
+  EXPECT_EQ(cfg.ChmUnpacker, "");  // the helper next to the library
+  EXPECT_EQ(fromText(R"({"ChmUnpacker": "/opt/x/unpack"})").ChmUnpacker, "/opt/x/unpack");
 }
 
 TEST(BaseConfig, RepairsOnlyAfterASuccessfulRead) {

@@ -1,0 +1,143 @@
+#include "fileText/chm2txt.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "common/limits.h"
+#include "common/temp_file.h"
+#include "errorsXe/fundamental.h"
+#include "fileText/file_text.h"
+#include "fileText/htmlXe/html_xe.h"
+#include "pipeCmd/pipe_cmd.h"
+
+namespace fileText {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A unique work directory, mode 0700, removed with its contents when this
+// goes away.
+class WorkDir {
+ public:
+  static common::Result<WorkDir> Create(const std::string& prefix) {
+    std::string tmpl = prefix + "chm-" + common::LocalTimeStamp() + "-XXXXXX";
+    if (::mkdtemp(tmpl.data()) == nullptr) return common::Error("create " + tmpl + " error");
+    return WorkDir(std::move(tmpl));
+  }
+  WorkDir(WorkDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  WorkDir& operator=(WorkDir&&) = delete;
+  ~WorkDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  explicit WorkDir(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+common::Error cantFind(const std::string& path) {
+  return errorsXe::New(std::string(kMsgChmWalkPrefix) + "can't find \"" + path + "\"");
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// The "html" folder under `root`, whatever its letter case (the first in
+// byte order when several match).
+std::optional<std::string> htmlFolder(const std::string& root) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec) && lower(it->path().filename().string()) == "html") {
+      names.push_back(it->path().filename().string());
+    }
+  }
+  if (names.empty()) return std::nullopt;
+  std::sort(names.begin(), names.end());
+  return root + "/" + names.front();
+}
+
+struct PageWalk {
+  std::string text;
+  int pageNum = 0;
+
+  void page(const std::string& path) {
+    std::string ext = Extension(path);
+    if (ext != ".htm" && ext != ".html") return;
+    auto html = htmlXe::HtmlReader().ToText(path);
+    if (html.ok() && !html->empty()) text += *html;
+    ++pageNum;
+    text += "----------Page" + std::to_string(pageNum) + "----------\n";
+  }
+
+  // Depth first, each directory's entries in byte order of their names;
+  // an explicit stack with a depth bound, links never followed.
+  common::Status walk(const std::string& root) {
+    struct Frame {
+      std::vector<std::string> paths;  // reversed: the next one is at the back
+      int depth;
+    };
+    std::vector<Frame> stack;
+    auto list = [](const std::string& dir) {
+      std::vector<std::string> paths;
+      std::error_code ec;
+      for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) paths.push_back(it->path().string());
+      std::sort(paths.rbegin(), paths.rend());
+      return paths;
+    };
+    stack.push_back({list(root), 0});
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (top.paths.empty()) {
+        stack.pop_back();
+        continue;
+      }
+      std::string path = std::move(top.paths.back());
+      top.paths.pop_back();
+      int depth = top.depth;
+      struct stat st;
+      if (::lstat(path.c_str(), &st) != 0) return cantFind(path);
+      if (S_ISDIR(st.st_mode)) {
+        if (depth + 1 < common::limits::kMaxChmDepth) stack.push_back({list(path), depth + 1});
+      } else if (S_ISREG(st.st_mode)) {
+        page(path);
+      }
+    }
+    return common::Ok();
+  }
+};
+
+}  // namespace
+
+std::string DefaultChmUnpacker() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&DefaultChmUnpacker), &info) == 0 || info.dli_fname == nullptr) {
+    return "vostrel-chm-unpack";
+  }
+  return (fs::path(info.dli_fname).parent_path() / "vostrel-chm-unpack").string();
+}
+
+common::Result<std::string> ChmText::ToText(const std::string& path) {
+  WorkDir work = TRY(WorkDir::Create(cfg_.TempPath));
+  std::string program = cfg_.ChmUnpacker.empty() ? DefaultChmUnpacker() : cfg_.ChmUnpacker;
+  auto run = pipeCmd::PipeCmdWithTimeout(timeoutMs_, program, {"-decompile", work.path(), path});
+  if (run.timedOut) return errorsXe::New(std::string(kMsgChmTimeout));
+  auto html = htmlFolder(work.path());
+  if (!html) return cantFind(work.path() + "/html");
+  PageWalk pages;
+  TRY(pages.walk(*html));
+  return std::move(pages.text);
+}
+
+}  // namespace fileText

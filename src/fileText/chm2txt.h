@@ -1,0 +1,33 @@
+// ChmText: the reader for compiled HTML help (".chm"). An unpacking program
+// (vostrel-chm-unpack by default) writes the CHM's files into a private work
+// directory; the pages under its "html" folder are converted in name order,
+// each followed by a page line, and the directory is removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/base_config.h"
+#include "fileText/text_reader.h"
+
+namespace fileText {
+
+inline constexpr std::string_view kMsgChmTimeout = "timeout of file decompile";
+inline constexpr std::string_view kMsgChmWalkPrefix = "walk chm pages: ";
+inline constexpr std::int32_t kChmUnpackTimeoutMs = 30000;
+
+class ChmText final : public TextReader {
+ public:
+  explicit ChmText(config::BaseConfig cfg, std::int32_t timeoutMs = kChmUnpackTimeoutMs)
+      : cfg_(std::move(cfg)), timeoutMs_(timeoutMs) {}
+  common::Result<std::string> ToText(const std::string& path) override;
+
+ private:
+  config::BaseConfig cfg_;
+  std::int32_t timeoutMs_;
+};
+
+// vostrel-chm-unpack in the directory of the module holding this code.
+std::string DefaultChmUnpacker();
+
+}  // namespace fileText

@@ -1,0 +1,130 @@
+// ChmText with vostrel-chm-unpack on the CHM files made by
+// tests/fixtures/chm/make_fixtures.sh (chmcmd), the unpacker's name rules,
+// hostile names, a hanging unpacker, and an empty temporary directory after
+// every conversion.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "chm_unpack.h"
+#include "config/base_config.h"
+#include "fileText/chm2txt.h"
+#include "fileText/htmlXe/html_xe.h"
+#include "support/test_files.h"
+
+namespace {
+
+const std::string kFixtures = std::string(VOSTREL_FIXTURES) + "/chm/";
+
+std::string page(int n) { return "----------Page" + std::to_string(n) + "----------\n"; }
+
+// What the HTML reader makes of a page the fixture script writes.
+std::string pageText(const std::string& title, const std::string& body) {
+  auto text = fileText::htmlXe::HtmlReader().ByteToText(
+      "<html><head><title>" + title + "</title></head><body><p>" + body + "</p></body></html>\n", 0);
+  return text.ok() ? *text : "error";
+}
+
+class ChmReader : public ::testing::Test {
+ protected:
+  config::BaseConfig config() {
+    config::BaseConfig cfg;
+    cfg.TempPath = tmp_ + "/";
+    cfg.ChmUnpacker = VOSTREL_CHM_UNPACKER;
+    return cfg;
+  }
+  std::string convert(const std::string& path, const config::BaseConfig& cfg, std::int32_t timeoutMs = 30000) {
+    auto text = fileText::ChmText(cfg, timeoutMs).ToText(path);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << path;
+    if (!text.ok()) return "error: " + text.error().Text();
+    return *text;
+  }
+  std::string convert(const std::string& file) { return convert(kFixtures + file, config()); }
+
+  TempDir dir_;
+  std::string tmp_ = [this] {
+    std::string p = dir_.Path() + "/a/b/tmp";
+    std::filesystem::create_directories(p);
+    return p;
+  }();
+};
+
+TEST_F(ChmReader, PagesInNameOrderEachWithItsPageLine) {
+  // html/: a.htm, b.htm, empty.htm, notes.txt, style.css, sub/c.html.
+  EXPECT_EQ(convert("pages.chm"), pageText("A", "First page") + page(1) + pageText("B", "Second page") + page(2) +
+                                      page(3) + pageText("C", "Nested page") + page(4));
+  // The folder is found whatever its letter case.
+  EXPECT_EQ(convert("upper.chm"), pageText("One", "Upper case folder") + page(1));
+}
+
+TEST_F(ChmReader, NoHtmlFolderIsTheWalkError) {
+  for (const char* file : {"flat.chm", "not-a-chm.chm"}) {
+    std::string path = kFixtures + file;
+    if (std::string(file) == "not-a-chm.chm") path = dir_.Write(file, "ITSF but not really");
+    std::string text = convert(path, config());
+    EXPECT_TRUE(text.starts_with("error: walk chm pages: can't find \"" + tmp_ + "/chm-")) << text;
+    EXPECT_TRUE(text.ends_with("/html\"")) << text;
+  }
+  // A missing unpacker looks like one that unpacked nothing.
+  auto cfg = config();
+  cfg.ChmUnpacker = dir_.Path() + "/no-such-unpacker";
+  EXPECT_TRUE(convert(kFixtures + "pages.chm", cfg).ends_with("/html\""));
+}
+
+TEST_F(ChmReader, HostileNamesStayInsideTheWorkDirectory) {
+  // a.htm became "/../../a.ht", b.htm "//tmp/b.htm", empty.htm
+  // "/html\..\ex.htm": only c.html is left to convert.
+  EXPECT_EQ(convert("hostile.chm"), pageText("C", "Nested page") + page(1));
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.Path())) files += !e.is_directory();
+  EXPECT_EQ(files, 0u);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/b.htm"));
+}
+
+TEST_F(ChmReader, HangingUnpackerEndsWithTheTimeout) {
+  std::string script = dir_.Write("hang.sh", "#!/bin/sh\nmkdir \"$2/html\"; echo '<p>x</p>' > \"$2/html/a.htm\"; exec sleep 30\n");
+  ::chmod(script.c_str(), 0700);
+  auto cfg = config();
+  cfg.ChmUnpacker = script;
+  EXPECT_EQ(convert(kFixtures + "pages.chm", cfg, 200), "error: timeout of file decompile");
+}
+
+TEST(ChmUnpackNames, SystemFilesSkippedOneSlashStrippedHostileRefused) {
+  struct Case {
+    std::string internal;
+    std::optional<std::string> want;
+  } cases[] = {
+      {"/html/a.htm", "html/a.htm"},
+      {"/#SYSTEM", std::nullopt},
+      {"/$FIftiMain", std::nullopt},
+      {"/$WWKeywordLinks/BTree", std::nullopt},
+      {"html/rel.htm", "html/rel.htm"},
+      {"/../x", std::nullopt},
+      {"/a/../../x", std::nullopt},
+      {"//x", std::nullopt},
+      {"/a\\b.htm", std::nullopt},
+      {std::string("/a\0b.htm", 8), std::nullopt},
+      {"/", std::nullopt},
+      {"/dir/", std::nullopt},
+      {"/a//b.htm", std::nullopt},
+      {"/a.b/c#d.htm", "a.b/c#d.htm"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(chmUnpack::OutputName(c.internal), c.want) << c.internal;
+}
+
+TEST(ChmUnpackCaps, FilesPastTheCapsAreLeftOut) {
+  TempDir dir;
+  chmUnpack::Summary summary;
+  ASSERT_TRUE(chmUnpack::Unpack(kFixtures + "pages.chm", dir.Path(), 2, 1 << 20, summary));
+  EXPECT_EQ(summary.written, 2u);
+  EXPECT_EQ(summary.refused, 5u);
+  chmUnpack::Summary tiny;
+  ASSERT_TRUE(chmUnpack::Unpack(kFixtures + "upper.chm", dir.Path() + "/", 100, 0, tiny));
+  EXPECT_EQ(tiny.written, 0u);
+  chmUnpack::Summary none;
+  EXPECT_FALSE(chmUnpack::Unpack(kFixtures + "make_fixtures.sh", dir.Path(), 100, 1 << 20, none));
+}
+
+}  // namespace

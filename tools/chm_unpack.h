@@ -1,0 +1,29 @@
+// The CHM unpacker behind vostrel-chm-unpack: the internal files of a CHM
+// written under a target directory with libmspack. Only regular files and
+// directories are made, never outside the target, within count and byte caps.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chmUnpack {
+
+// The relative path an internal name is written to, or nothing when the
+// file is not written: system files ("/#...", "/$..."), and names that after
+// losing their one leading "/" are empty, still absolute, or hold "..", a
+// NUL or a backslash.
+std::optional<std::string> OutputName(std::string_view internal);
+
+struct Summary {
+  std::size_t written = 0;
+  std::size_t refused = 0;  // by name, by a cap or by a failed write
+};
+
+// Unpacks `chmPath` under the existing directory `target`. False when the
+// file cannot be opened as a CHM.
+bool Unpack(const std::string& chmPath, const std::string& target, std::size_t maxFiles, std::uint64_t maxBytes,
+            Summary& summary);
+
+}  // namespace chmUnpack
