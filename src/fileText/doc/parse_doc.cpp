@@ -29,6 +29,9 @@ struct WordStream {
 
 common::Result<std::string> getText(const WordStream& word, const clx& c) {
   std::string out;
+  // The text is about as long as the stream that holds it (one byte a
+  // character in compressed pieces, two in the others).
+  out.reserve(word.data.bytes.size());
   FieldState fields;
   const plcPcd& t = c.PlcPcd;
   for (std::size_t k = 0; k < t.aPcd.size(); ++k) {

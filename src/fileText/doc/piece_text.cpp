@@ -51,15 +51,20 @@ inline std::uint32_t filter(std::uint32_t c, FieldState& fields) {
 
 void translateText(common::Bytes bytes, bool compressed, FieldState& fields, std::string& out) {
   if (compressed) {
-    std::size_t at = out.size();
-    out.resize(at + 3 * bytes.size());
-    char* p = out.data() + at;
+    // Through a block on the stack, like AppendUtf16.
+    char block[8192];
+    char* const flushAt = block + sizeof block - 3;
+    char* p = block;
     for (std::uint8_t b : bytes) {
+      if (p > flushAt) {
+        out.append(block, static_cast<std::size_t>(p - block));
+        p = block;
+      }
       std::uint32_t c = filter(b, fields);
       if (c == kDropUnit) continue;
       p = PutUtf8Bmp(p, c < 0x80 ? c : replaceCompressed(static_cast<std::uint8_t>(c)));
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    out.append(block, static_cast<std::size_t>(p - block));
     return;
   }
   // Surrogate pairs are joined within the piece; a lone half is U+FFFD.

@@ -36,10 +36,16 @@ template <typename Filter>
 void AppendUtf16(std::string& out, common::Bytes b, Filter filter) {
   const std::size_t n = b.size() / 2;
   auto raw = [&](std::size_t k) { return b[2 * k] | static_cast<std::uint32_t>(b[2 * k + 1]) << 8; };
-  std::size_t at = out.size();
-  out.resize(at + 3 * n);  // 3 bytes per unit at most; a pair takes 4 for 2 units
-  char* p = out.data() + at;
+  // Written through a block on the stack and appended once it fills, so the
+  // output is never zero-filled ahead at three bytes per unit.
+  char block[8192];
+  char* const flushAt = block + sizeof block - 4;  // a unit writes at most 4 bytes
+  char* p = block;
   for (std::size_t k = 0; k < n; ++k) {
+    if (p > flushAt) {
+      out.append(block, static_cast<std::size_t>(p - block));
+      p = block;
+    }
     std::uint32_t u = filter(raw(k));
     if (u == kDropUnit) continue;
     if (u < 0xD800 || u > 0xDFFF) {
@@ -58,7 +64,7 @@ void AppendUtf16(std::string& out, common::Bytes b, Filter filter) {
       p = PutUtf8Bmp(p, 0xFFFD);
     }
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  out.append(block, static_cast<std::size_t>(p - block));
 }
 
 // Every 16-bit little-endian unit of `b`, unfiltered (a last odd byte is ignored).

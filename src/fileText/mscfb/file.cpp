@@ -215,9 +215,12 @@ StreamData File::ReadAll() {
   if (!s.ok()) {
     data.error = std::move(s).error();
   } else {
-    // Grow in chunks so that a damaged chain stops the read early without a
-    // large allocation up front.
+    // Read in chunks so that a damaged chain stops the read early.
+    // Reserving up front saves the copies of growth; only up to a bound, since
+    // a damaged chain may end long before the size the entry claims.
     constexpr std::uint64_t kChunk = 1 << 20;
+    constexpr std::uint64_t kReserveAtMost = 16 << 20;
+    data.bytes.reserve(static_cast<std::size_t>(std::min(want, kReserveAtMost)));
     while (data.bytes.size() < want) {
       std::uint64_t n = std::min<std::uint64_t>(kChunk, want - data.bytes.size());
       std::size_t at = data.bytes.size();
