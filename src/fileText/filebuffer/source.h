@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/read_only_file.h"
 #include "common/result.h"
 
 namespace fileText::filebuffer {
@@ -40,13 +41,12 @@ class WriterAt {
   virtual common::Result<std::uint64_t> WriteAt(std::span<const std::uint8_t> src, std::int64_t offset) = 0;
 };
 
-// A local file read in place with pread. Small reads go through one cached
+// A local file (common::ReadOnlyFile) read in place. Small reads go through one cached
 // block, so the many 4-byte FAT lookups of a chain walk cost no system call.
 class FileSource final : public ReaderAt {
  public:
   // Opens `path` read-only; the error text names the path and the reason.
   static common::Result<std::unique_ptr<FileSource>> Open(const std::string& path);
-  ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
@@ -54,10 +54,10 @@ class FileSource final : public ReaderAt {
   std::uint64_t Size() const override { return size_; }
 
  private:
-  FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  explicit FileSource(std::unique_ptr<common::ReadOnlyFile> file) : file_(std::move(file)), size_(file_->Size()) {}
   common::Result<IoCount> readDirect(std::span<std::uint8_t> dst, std::uint64_t offset);
 
-  int fd_;
+  std::unique_ptr<common::ReadOnlyFile> file_;
   std::uint64_t size_;
   std::vector<std::uint8_t> block_;
   std::uint64_t blockStart_ = 0;

@@ -1,9 +1,6 @@
 // Byte sources and the buffered reader.
 #include "paglex/core/byte_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,28 +42,15 @@ common::Result<std::int64_t> MemorySource::Seek(std::int64_t offset, Whence when
 }
 
 common::Result<std::unique_ptr<FileSource>> FileSource::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return common::Error(std::string("open ") + path + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    return common::Error(std::string("stat ") + path + ": " + std::strerror(e));
-  }
-  return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::int64_t>(st.st_size)));
+  auto file = TRY(common::ReadOnlyFile::Open(path));
+  return std::unique_ptr<FileSource>(new FileSource(std::move(file)));
 }
-
-FileSource::~FileSource() { ::close(fd_); }
 
 common::Result<std::size_t> FileSource::Read(std::span<std::uint8_t> buf) {
   if (buf.empty() || pos_ >= size_) return std::size_t{0};
-  for (;;) {
-    ssize_t n = ::pread(fd_, buf.data(), buf.size(), pos_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return common::Error(std::string("read: ") + std::strerror(errno));
-    pos_ += n;
-    return static_cast<std::size_t>(n);
-  }
+  std::size_t n = TRY(file_->ReadAt(buf, static_cast<std::uint64_t>(pos_)));
+  pos_ += static_cast<std::int64_t>(n);
+  return n;
 }
 
 common::Result<std::int64_t> FileSource::Seek(std::int64_t offset, Whence whence) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/bytes.h"
+#include "common/read_only_file.h"
 #include "common/result.h"
 #include "paglex/core/errors.h"
 
@@ -41,17 +42,17 @@ class MemorySource final : public ByteSource {
   std::uint64_t pos_ = 0;
 };
 
-// A source over an open file, read with pread at its own position.
+// A source over a file (common::ReadOnlyFile), read at its own position.
 class FileSource final : public ByteSource {
  public:
   static common::Result<std::unique_ptr<FileSource>> Open(const std::string& path);
-  ~FileSource() override;
   common::Result<std::size_t> Read(std::span<std::uint8_t> buf) override;
   common::Result<std::int64_t> Seek(std::int64_t offset, Whence whence) override;
 
  private:
-  FileSource(int fd, std::int64_t size) : fd_(fd), size_(size) {}
-  int fd_;
+  explicit FileSource(std::unique_ptr<common::ReadOnlyFile> file)
+      : file_(std::move(file)), size_(static_cast<std::int64_t>(file_->Size())) {}
+  std::unique_ptr<common::ReadOnlyFile> file_;
   std::int64_t size_;
   std::int64_t pos_ = 0;
 };
