@@ -78,12 +78,20 @@ common::Result<std::string> ReadWholeFile(const std::string& path) {
   if (fd < 0) return common::Error(SystemErrorText("open", path, errno));
   std::string out;
   struct stat st;
+  // A regular file is read straight into a string of its size; what it
+  // gained since the stat is read after that.
+  std::size_t expected = 0;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    expected = static_cast<std::size_t>(st.st_size);
   }
+  out.resize(expected);
+  std::size_t have = 0;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const bool direct = have < out.size();
+    char* into = direct ? out.data() + have : buf;
+    std::size_t room = direct ? out.size() - have : sizeof buf;
+    ssize_t n = ::read(fd, into, room);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
@@ -91,8 +99,14 @@ common::Result<std::string> ReadWholeFile(const std::string& path) {
       return common::Error(SystemErrorText("read", path, err));
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    if (direct) {
+      have += static_cast<std::size_t>(n);
+    } else {
+      out.append(buf, static_cast<std::size_t>(n));
+      have = out.size();
+    }
   }
+  out.resize(have);
   ::close(fd);
   return out;
 }
