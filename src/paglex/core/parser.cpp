@@ -20,19 +20,6 @@ const char* const kEncryptNotDictionary = "trailer Encrypt object non dictionary
 const char* const kUnsupportedType = "unsupported type: ";
 const char* const kCheckEncryptionFirst = "check encryption first";
 
-// The kind of a value in an error text.
-const char* kindText(const PdfObject* obj) {
-  switch (obj->Kind()) {
-    case PdfKind::Bool: return "*core.PdfObjectBool";
-    case PdfKind::Integer: return "*core.PdfObjectInteger";
-    case PdfKind::Float: return "*core.PdfObjectFloat";
-    case PdfKind::Name: return "*core.PdfObjectName";
-    case PdfKind::String: return "*core.PdfObjectString";
-    case PdfKind::Array: return "*core.PdfObjectArray";
-    default: return "*core.PdfObject";
-  }
-}
-
 constexpr std::size_t kVersionWindow = 20;
 constexpr std::int64_t kEOFWindow = 2048;
 constexpr std::int64_t kStartxrefWindow = 64;
@@ -84,7 +71,7 @@ common::Result<bool> PdfParser::IsEncrypted() {
   } else if (entry->Kind() == PdfKind::Null) {
     return false;
   } else {
-    return common::Error(std::string(kUnsupportedType) + kindText(entry));
+    return common::Error(std::string(kUnsupportedType) + TypeName(entry));
   }
   auto crypt = TRY(PdfCrypt::PdfCryptNewDecrypt(this, dict, trailer_));
   if (auto* ref = As<PdfObjectReference>(entry)) {

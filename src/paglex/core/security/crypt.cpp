@@ -20,25 +20,6 @@ const char* const kUnsupportedAlgorithm = "unsupported algorithm";
 const char* const kInvalidTrailerId = "invalid trailer ID";
 const char* const kInvalidCF = "invalid CF";
 
-std::string kindName(const PdfObject* obj) {
-  if (obj == nullptr) return "nil";
-  switch (obj->Kind()) {
-    case PdfKind::Bool: return "*core.PdfObjectBool";
-    case PdfKind::Integer: return "*core.PdfObjectInteger";
-    case PdfKind::Float: return "*core.PdfObjectFloat";
-    case PdfKind::Name: return "*core.PdfObjectName";
-    case PdfKind::String: return "*core.PdfObjectString";
-    case PdfKind::Array: return "*core.PdfObjectArray";
-    case PdfKind::Dictionary: return "*core.PdfObjectDictionary";
-    case PdfKind::Null: return "*core.PdfObjectNull";
-    case PdfKind::Reference: return "*core.PdfObjectReference";
-    case PdfKind::Indirect: return "*core.PdfIndirectObject";
-    case PdfKind::Stream: return "*core.PdfObjectStream";
-    case PdfKind::Other: return "other";
-  }
-  return "other";
-}
-
 bool nameIs(PdfObject* obj, std::string_view name) {
   auto* n = As<PdfObjectName>(obj);
   return n != nullptr && n->Text() == name;
@@ -148,7 +129,7 @@ common::Status PdfCrypt::loadCryptFilters(PdfObjectDictionary* ed) {
     auto* fd = As<PdfObjectDictionary>(value);
     if (fd == nullptr) {
       return common::Error("invalid dict in CF (name " + std::string(entry.key) + ") - not a dictionary but " +
-                           kindName(value));
+                           TypeName(value));
     }
     if (entry.key == "Identity") continue;
     FilterDict filterDict;
