@@ -130,4 +130,10 @@ inline constexpr std::uint64_t kMaxPdfObjectStreamCache = 1ull << 30;
 // and again.
 inline constexpr std::uint64_t kMaxPdfLookupWorkPerByte = 8;
 
+// PDF page trees: levels of one tree (and steps of a page's Parent chain);
+// sound trees are balanced and a few levels deep. Pages of one document:
+// each costs a record at open.
+inline constexpr int kMaxPageTreeDepth = 256;
+inline constexpr std::size_t kMaxPdfPages = std::size_t{1} << 21;
+
 }  // namespace common::limits
