@@ -2,8 +2,6 @@
 // and their content streams.
 #include "paglex/model/page.h"
 
-#include <unordered_set>
-
 #include "common/limits.h"
 #include "paglex/core/access.h"
 #include "paglex/core/arena.h"
@@ -18,8 +16,10 @@ using core::PdfObjectDictionary;
 
 namespace {
 
-// Steps up a Parent chain: each node once, at most kMaxPageTreeDepth of
-// them; a node met again or a chain longer than that ends it.
+// Steps up a Parent chain, at most kMaxPageTreeDepth nodes; a node met
+// again ends it. Loops are found by Brent's method (the node saved at each
+// power of two is compared with the ones after it), so a walk allocates
+// nothing: it runs for every page at open.
 class parentChain {
  public:
   explicit parentChain(PdfObject* start) : next_(start) {}
@@ -29,17 +29,22 @@ class parentChain {
     next_ = nullptr;
     return node;
   }
-  // Whether the traced node is new and within the bound; records it.
+  // Whether the traced node is new and within the bound.
   bool Enter(const PdfObjectDictionary* dict) {
-    if (++steps_ > common::limits::kMaxPageTreeDepth) return false;
-    return seen_.insert(dict).second;
+    if (dict == saved_ || ++steps_ > common::limits::kMaxPageTreeDepth) return false;
+    if (steps_ == power_) {
+      saved_ = dict;
+      power_ *= 2;
+    }
+    return true;
   }
   void Continue(PdfObject* parent) { next_ = parent; }
 
  private:
   PdfObject* next_;
   int steps_ = 0;
-  std::unordered_set<const PdfObjectDictionary*> seen_;
+  int power_ = 1;
+  const PdfObjectDictionary* saved_ = nullptr;
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ common::Result<std::unique_ptr<PdfPage>> PdfReader::newPdfPageFromDict(PdfObject
   if (typeName == nullptr) return errPageTypeMissing;
   if (typeName->Text() != "Page") return errPageTypeNotPage;
 
-  const std::string label = "page " + std::to_string(pageList.size() + 1) + " ";
+  auto label = [this](const char* key) { return "page " + std::to_string(pageList.size() + 1) + " " + key; };
   std::unique_ptr<PdfPage> page = NewPdfPage(parser->Arena());
   page->pageDict = dict;
   page->Parent = dict->Get("Parent");
@@ -45,10 +45,10 @@ common::Result<std::unique_ptr<PdfPage>> PdfReader::newPdfPageFromDict(PdfObject
       if (auto date = NewPdfDate(s->Str()); date.ok()) {
         page->LastModified = *date;
       } else {
-        drop(label + "LastModified", date.error());
+        drop(label("LastModified"), date.error());
       }
     } else {
-      drop(label + "LastModified", common::Error(errLastModifiedNotString));
+      drop(label("LastModified"), common::Error(errLastModifiedNotString));
     }
   }
 
@@ -78,7 +78,7 @@ common::Result<std::unique_ptr<PdfPage>> PdfReader::newPdfPageFromDict(PdfObject
     if (auto rect = readBox(box, b.notArray); rect.ok()) {
       b.field = *rect;
     } else {
-      drop(label + b.key, rect.error());
+      drop(label(b.key), rect.error());
     }
   }
 
@@ -88,7 +88,7 @@ common::Result<std::unique_ptr<PdfPage>> PdfReader::newPdfPageFromDict(PdfObject
     if (auto v = core::GetNumberAsInt64(core::TraceToDirectObject(rot)); v.ok()) {
       page->Rotate = *v;
     } else {
-      drop(label + "Rotate", common::Error(errInvalidRotate));
+      drop(label("Rotate"), common::Error(errInvalidRotate));
     }
   }
   page->Group = dict->Get("Group");
