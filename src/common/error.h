@@ -28,7 +28,14 @@ class Error {
     e.cause_ = std::make_shared<const Error>(std::move(cause));
     return e;
   }
-  // Go-style "prefix: cause" wrapping.
+  // An error with the fixed text and identity of `id` that keeps `cause`
+  // for `Is` (an identity of its own over a recognisable cause).
+  static Error Wrap(Error cause, const ErrorId& id) {
+    Error e(id);
+    e.cause_ = std::make_shared<const Error>(std::move(cause));
+    return e;
+  }
+  // "prefix: cause", keeping the cause for `Is`.
   static Error Prefix(Error cause, const std::string& prefix) {
     std::string text = prefix + ": " + cause.Text();
     return Wrap(std::move(cause), std::move(text));

@@ -157,4 +157,10 @@ inline constexpr std::size_t kMaxChmFiles = 100000;
 inline constexpr std::uint64_t kMaxChmBytes = 1ull << 30;
 inline constexpr int kMaxChmDepth = 64;
 
+// PDF page trees: levels of one tree (and steps of a page's Parent chain);
+// sound trees are balanced and a few levels deep. Pages of one document:
+// each costs a record at open.
+inline constexpr int kMaxPageTreeDepth = 256;
+inline constexpr std::size_t kMaxPdfPages = std::size_t{1} << 21;
+
 }  // namespace common::limits

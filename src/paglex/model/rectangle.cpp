@@ -19,10 +19,11 @@ core::PdfObjectArray* PdfRectangle::ToPdfObject(core::PdfArena& arena) const {
 common::Result<PdfRectangle> NewPdfRectangle(std::span<core::PdfObject* const> elements) {
   if (elements.size() != 4) return errRectangleLength;
   PdfRectangle r;
-  r.Llx = TRY(core::GetNumberAsFloat(elements[0]));
-  r.Lly = TRY(core::GetNumberAsFloat(elements[1]));
-  r.Urx = TRY(core::GetNumberAsFloat(elements[2]));
-  r.Ury = TRY(core::GetNumberAsFloat(elements[3]));
+  // Elements are traced: a reference to a number counts as the number.
+  r.Llx = TRY(core::GetNumberAsFloat(core::TraceToDirectObject(elements[0])));
+  r.Lly = TRY(core::GetNumberAsFloat(core::TraceToDirectObject(elements[1])));
+  r.Urx = TRY(core::GetNumberAsFloat(core::TraceToDirectObject(elements[2])));
+  r.Ury = TRY(core::GetNumberAsFloat(core::TraceToDirectObject(elements[3])));
   return r;
 }
 

@@ -31,9 +31,9 @@ struct PdfRectangle {
   bool operator==(const PdfRectangle&) const = default;
 };
 
-// The four elements of a rectangle array, each an integer or a real written
-// directly (not followed); errRectangleLength for another count, the
-// object layer's "not a number" for the first element of another kind.
+// The four elements of a rectangle array, each traced to an integer or a
+// real; errRectangleLength for another count, the object layer's "not a
+// number" for the first element of another kind.
 common::Result<PdfRectangle> NewPdfRectangle(std::span<core::PdfObject* const> elements);
 
 }  // namespace paglex::model
