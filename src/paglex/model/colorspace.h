@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <unordered_map>
+#include <utility>
 #include <memory>
 #include <span>
 #include <string>
@@ -113,5 +115,25 @@ common::Result<std::vector<double>> OperandsAsFloats(std::span<core::PdfObject* 
 // XYZ to linear RGB through the fixed matrix, each component clamped into [0, 1].
 PdfColor XYZToRGB(double x, double y, double z);
 }  // namespace colorspace_detail
+
+}  // namespace paglex::model
+
+namespace paglex::model {
+
+inline const common::ErrorId errCSAttributeType{"CS attribute type error"};
+
+// A resource set's ColorSpace dictionary, parsed.
+struct PdfPageResourcesColorspaces {
+  std::vector<std::string> Names;  // key order; only entries that were built
+  std::unordered_map<std::string, PdfColorspacePtr> Colorspaces;
+  core::PdfObject* container = nullptr;  // the indirect object that held the dictionary
+
+  PdfColorspacePtr Get(std::string_view name) const;
+};
+
+// Each entry is built on its own: an entry that fails is left out (and
+// logged to the debug sink). "CS attribute type error" for a non-dictionary.
+common::Result<std::shared_ptr<PdfPageResourcesColorspaces>> newPdfPageResourcesColorspacesFromPdfObject(
+    core::PdfObject* object);
 
 }  // namespace paglex::model

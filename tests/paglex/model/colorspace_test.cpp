@@ -290,3 +290,34 @@ TEST(SpecialColorspaces, Pattern) {
 
 }  // namespace
 }  // namespace paglex::model
+
+#include "paglex/model/resources.h"
+
+namespace paglex::model {
+namespace {
+
+TEST(ResourceColorspaces, BrokenEntriesAreLeftOutAndTheParseIsKept) {
+  testing::ModelObjects o;
+  o.Define(8, "<< /CS0 /DeviceRGB /Bad [/Foo] /CS1 [/Indexed /DeviceGray 1 <00FF>] >>");
+  auto* dict = core::As<core::PdfObjectDictionary>(o.Obj("<< /ColorSpace 8 0 R >>"));
+  auto res = NewPdfPageResourcesFromDict(dict);
+  auto all = res->GetColorspaces();
+  ASSERT_TRUE(all.ok());
+  EXPECT_EQ((*all)->Names, (std::vector<std::string>{"CS0", "CS1"}));
+  EXPECT_EQ(res->GetColorspaces().value(), *all);  // parsed once
+  EXPECT_EQ(res->GetColorspaceByName("CS0"), NewPdfColorspaceDeviceRGB());
+  ASSERT_NE(res->GetColorspaceByName("CS1"), nullptr);
+  EXPECT_EQ(res->GetColorspaceByName("CS1")->String(), "Indexed");
+  EXPECT_EQ(res->GetColorspaceByName("Bad"), nullptr);
+
+  auto notDict = NewPdfPageResourcesFromDict(core::As<core::PdfObjectDictionary>(o.Obj("<< /ColorSpace 5 >>")));
+  EXPECT_EQ(notDict->GetColorspaces().error().Text(), "CS attribute type error");
+  EXPECT_EQ(notDict->GetColorspaces().error().Text(), "CS attribute type error");
+  EXPECT_EQ(notDict->GetColorspaceByName("CS0"), nullptr);
+
+  auto none = NewPdfPageResourcesFromDict(core::As<core::PdfObjectDictionary>(o.Obj("<< >>")));
+  EXPECT_EQ(none->GetColorspaces().value(), nullptr);
+}
+
+}  // namespace
+}  // namespace paglex::model
