@@ -141,7 +141,7 @@ PdfColorspacePtr deviceSpace(std::string_view name) {
 
 Result<PdfColorspacePtr> NewPdfColorspaceFromPdfObject(PdfObject* object, int depth) {
   if (object == nullptr) return PdfColorspacePtr();
-  if (depth > kMaxModelNesting) return Error(errColorspaceNestingTooDeep);
+  if (depth > kMaxModelNesting || !ModelReadBudget::Take(depth)) return Error(errColorspaceNestingTooDeep);
   PdfObject* handed = core::As<core::PdfIndirectObject>(object) != nullptr ? object : nullptr;
   PdfObject* direct = core::TraceToDirectObject(object);
   if (auto* name = core::As<core::PdfObjectName>(direct)) {

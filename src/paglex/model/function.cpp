@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/limits.h"
+
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
 #include "paglex/core/filters/filter_factory.h"
@@ -66,10 +68,19 @@ Result<std::int64_t> functionType(core::PdfObjectDictionary* dict) {
   return t->Value();
 }
 
+thread_local int readsLeft = 0;
+
 }  // namespace
 
+bool ModelReadBudget::Take(int depth) {
+  if (depth == 0) readsLeft = common::limits::kMaxPdfFunctionParts;
+  if (readsLeft <= 0) return false;
+  --readsLeft;
+  return true;
+}
+
 Result<PdfFunctionPtr> newPdfFunctionFromObject(PdfObject* object, int depth) {
-  if (depth > kMaxModelNesting) return Error(errFunctionNestingTooDeep);
+  if (depth > kMaxModelNesting || !ModelReadBudget::Take(depth)) return Error(errFunctionNestingTooDeep);
   if (core::As<core::PdfObjectReference>(object) != nullptr) object = core::ResolveReference(object);
   if (auto* stream = core::As<core::PdfObjectStream>(object)) {
     switch (TRY(functionType(stream->Dict()))) {

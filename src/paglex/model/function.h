@@ -37,6 +37,15 @@ inline const common::ErrorId errColorspaceNestingTooDeep{"colorspace nesting too
 // parts, alternate and base spaces); one depth bounds both.
 inline constexpr int kMaxModelNesting = 16;
 
+// Counts the functions and colour spaces read under one top-level read
+// (depth 0), against common::limits::kMaxPdfFunctionParts.
+class ModelReadBudget {
+ public:
+  // False once the budget of the current top-level read is spent; a call at
+  // depth 0 starts a new budget.
+  static bool Take(int depth);
+};
+
 class PdfFunction {
  public:
   virtual ~PdfFunction() = default;

@@ -229,3 +229,30 @@ TEST(FunctionType4, CalculatorEvaluation) {
 
 }  // namespace
 }  // namespace paglex::model
+
+namespace paglex::model {
+namespace {
+
+// Ten levels of stitching functions, each naming the next ten times: no
+// cycle, but 10^10 reads without a budget.
+TEST(FunctionType3, SharedPartsAreBudgeted) {
+  testing::ModelObjects o;
+  o.Define(20, "<< /FunctionType 2 /Domain [0 1] /N 1 >>");
+  for (int level = 19; level >= 10; --level) {
+    std::string parts, bounds, encode;
+    for (int i = 0; i < 10; ++i) {
+      parts += std::to_string(level + 1) + " 0 R ";
+      if (i > 0) bounds += std::to_string(i / 10.0) + " ";
+      encode += "0 1 ";
+    }
+    o.Define(level, "<< /FunctionType 3 /Domain [0 1] /Functions [" + parts + "] /Bounds [" + bounds +
+                        "] /Encode [" + encode + "] >>");
+  }
+  auto fn = newPdfFunctionFromObject(o.Obj("10 0 R"));
+  EXPECT_EQ(fn.ok() ? "ok" : fn.error().Text(), "function nesting too deep");
+  // A fresh read has its own budget.
+  EXPECT_TRUE(newPdfFunctionFromObject(o.Obj("18 0 R")).ok());
+}
+
+}  // namespace
+}  // namespace paglex::model
