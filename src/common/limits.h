@@ -163,4 +163,10 @@ inline constexpr int kMaxChmDepth = 64;
 inline constexpr int kMaxPageTreeDepth = 256;
 inline constexpr std::size_t kMaxPdfPages = std::size_t{1} << 21;
 
+// Functions and colour spaces read for one colour space or function given
+// at the top (stitching parts, alternate and base spaces, all together):
+// parts shared by reference are read once per use, so a few objects that
+// each name the next one many times would otherwise ask for billions.
+inline constexpr int kMaxPdfFunctionParts = 4096;
+
 }  // namespace common::limits

@@ -27,6 +27,8 @@ enum XObjectType : int {
 };
 
 struct XObjectForm;
+struct PdfPageResourcesColorspaces;
+class PdfColorspace;
 
 class PdfPageResources {
  public:
@@ -56,9 +58,17 @@ class PdfPageResources {
   // stream, "not a form" for an image or PostScript XObject.
   common::Result<std::unique_ptr<XObjectForm>> GetXObjectFormByName(std::string_view name) const;
 
+  // The ColorSpace entries, parsed on first request and kept (a failure
+  // too); nullptr without error when there is no ColorSpace entry.
+  common::Result<const PdfPageResourcesColorspaces*> GetColorspaces();
+  // The space under the name; nullptr when it is absent or could not be built.
+  std::shared_ptr<PdfColorspace> GetColorspaceByName(std::string_view name);
+
  private:
   core::PdfArena* arena_;
   core::PdfObjectDictionary* dict = nullptr;  // the resources' own dictionary
+  std::shared_ptr<const PdfPageResourcesColorspaces> colorspaces;
+  std::shared_ptr<const common::Error> colorspacesError;  // the kept failure
 };
 
 // A record with no entries.
