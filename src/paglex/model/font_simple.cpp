@@ -152,7 +152,8 @@ common::Result<std::pair<std::string, te::CharCodeGlyphMap>> pdfFontSimple::getF
 
 common::Status pdfFontSimple::addEncoding(core::PdfArena& arena) {
   std::string fallback;
-  if (auto* s = dynamic_cast<const te::SimpleEncoder*>(Encoder().get())) fallback = std::string(s->BaseName());
+  TextEncoderPtr current = Encoder();
+  if (auto* s = dynamic_cast<const te::SimpleEncoder*>(current.get())) fallback = std::string(s->BaseName());
   TextEncoderPtr found;
   if (Encoding != nullptr) {
     auto [base, diffs] = TRY(getFontEncoding(arena));
