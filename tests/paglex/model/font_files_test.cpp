@@ -148,5 +148,12 @@ TEST(FontFiles, ReportlabFontsDecodeToTheirText) {
   EXPECT_EQ(shownTexts(dir + "fonts_reportlab.pdf"), expectedLines(dir + "fonts_reportlab.txt"));
 }
 
+// Programs with their own encoding (LF and CRLF line ends) and a broken
+// ToUnicode, which the font loads without.
+TEST(FontFiles, EmbeddedProgramsAndBrokenToUnicode) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/fontmodel/";
+  EXPECT_EQ(shownTexts(dir + "fonts_programs.pdf"), expectedLines(dir + "fonts_programs.txt"));
+}
+
 }  // namespace
 }  // namespace paglex::model
