@@ -155,5 +155,11 @@ TEST(FontFiles, EmbeddedProgramsAndBrokenToUnicode) {
   EXPECT_EQ(shownTexts(dir + "fonts_programs.pdf"), expectedLines(dir + "fonts_programs.txt"));
 }
 
+// LibreOffice Writer: TrueType subsets whose codes only ToUnicode explains.
+TEST(FontFiles, WriterText) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/fontmodel/";
+  EXPECT_EQ(shownTexts(dir + "fonts_writer.pdf"), expectedLines(dir + "fonts_writer.txt"));
+}
+
 }  // namespace
 }  // namespace paglex::model
