@@ -1,0 +1,324 @@
+#include "paglex/model/font.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/debug.h"
+#include "common/quote.h"
+#include "common/utf.h"
+#include "paglex/core/access.h"
+#include "paglex/core/errors.h"
+#include "paglex/core/filters/filter_factory.h"
+#include "paglex/internal/textencoding/cmap_encoder.h"
+#include "paglex/model/errors.h"
+#include "paglex/model/font_simple.h"
+
+namespace paglex::model {
+namespace {
+
+namespace fonts = internal::fonts;
+
+// Go's %#q: between grave accents when that needs no escape, else %q.
+std::string backQuote(std::string_view s) {
+  bool plain = common::IsValidUtf8(s);
+  for (unsigned char c : s) {
+    if (c == '`' || c == 0x7F || (c < 0x20 && c != '\t')) plain = false;
+  }
+  return plain ? "`" + std::string(s) + "`" : common::Quote(s);
+}
+
+std::string hexFlags(std::int32_t flags) {
+  char buf[24];
+  if (flags < 0) {
+    std::snprintf(buf, sizeof buf, "-%x", static_cast<unsigned>(-static_cast<std::int64_t>(flags)));
+  } else {
+    std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(flags));
+  }
+  return buf;
+}
+
+constexpr std::string_view kStandardEncodingNames[] = {"WinAnsiEncoding", "MacRomanEncoding", "MacExpertEncoding",
+                                                       "StandardEncoding"};
+
+bool isStandardEncodingName(std::string_view name) {
+  return std::find(std::begin(kStandardEncodingNames), std::end(kStandardEncodingNames), name) !=
+         std::end(kStandardEncodingNames);
+}
+
+void appendRune(std::string& out, te::Rune r) {
+  if (r < 0) r = te::kReplacementRune;
+  common::AppendUtf8(out, static_cast<char32_t>(r));
+}
+
+}  // namespace
+
+std::string fontCommon::coreString() const {
+  std::int32_t flags = fontDescriptor ? fontDescriptor->flags : 0;
+  return backQuote(subtype) + " " + backQuote(baseFont) + " " + common::Quote(name) +
+         " obj=" + std::to_string(objectNumber) + " ToUnicode=" + (toUnicode != nullptr ? "true" : "false") +
+         " flags=0x" + hexFlags(flags) + " " + (fontDescriptor ? fontDescriptor->String() : std::string());
+}
+
+std::string fontCommon::String() const { return "FONT{" + coreString() + "}"; }
+
+common::Result<cmap::CMapPtr> loadToUnicodeCMap(core::PdfObject* obj, const fontCommon& fields) {
+  core::PdfObject* target = obj;
+  if (auto* ref = core::As<core::PdfObjectReference>(obj)) target = ref->Resolve();
+  auto* stream = core::As<core::PdfObjectStream>(core::TraceToDirectObject(target));
+  if (stream == nullptr) return common::Error(core::errTypeCheck);
+  std::string data = TRY(core::DecodeStream(*stream));
+  return cmap::LoadCmapFromData(data, !fields.isCIDFont());
+}
+
+fontCommonRead newFontCommonFromObject(core::PdfObject* obj) {
+  fontCommonRead out;
+  fontCommon& f = out.fields;
+  if (auto* ind = core::As<core::PdfIndirectObject>(obj)) f.objectNumber = ind->ObjectNumber();
+  auto* dict = core::As<core::PdfObjectDictionary>(core::TraceToDirectObject(obj));
+  if (dict == nullptr) {
+    out.err = ErrUnsupportedFont();
+    return out;
+  }
+  auto* type = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Type")));
+  auto* subtype = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Subtype")));
+  if (type == nullptr) {
+    out.err = common::Error(errRequiredAttributeMissing);
+    return out;
+  }
+  if (type->Text() != "Font") {
+    out.err = common::Error(core::errTypeCheck);
+    return out;
+  }
+  if (subtype == nullptr) {
+    out.err = common::Error(errRequiredAttributeMissing);
+    return out;
+  }
+  out.dict = dict;
+  f.subtype = std::string(subtype->Text());
+  if (auto* n = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Name")))) f.name = std::string(n->Text());
+
+  // An unusable ToUnicode counts as absent.
+  if (core::PdfObject* tu = dict->Get("ToUnicode"); tu != nullptr) {
+    auto cm = loadToUnicodeCMap(tu, f);
+    if (cm.ok()) {
+      f.toUnicode = core::TraceToDirectObject(tu);
+      f.toUnicodeCMap = *cm;
+    } else if (common::DebugEnabled()) {
+      common::DebugLog(f.String() + ": ToUnicode ignored: " + cm.error().Text());
+    }
+  }
+  if (f.toUnicodeCMap == nullptr && (f.subtype == "CIDFontType0" || f.subtype == "CIDFontType2")) {
+    auto info = cmap::NewCIDSystemInfo(dict->Get("CIDSystemInfo"));
+    if (!info.ok()) {
+      out.err = info.error();
+      return out;
+    }
+    std::string name = info->Registry + "-" + info->Ordering + "-UCS2";
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (cmap::IsPredefinedCMap(name)) {
+      auto cm = cmap::LoadPredefinedCMap(name);
+      if (cm.ok()) f.toUnicodeCMap = *cm;
+    }
+  }
+  if (core::PdfObject* fd = dict->Get("FontDescriptor"); fd != nullptr) {
+    auto read = newPdfFontDescriptorFromObject(fd);
+    if (!read.ok()) {
+      out.err = read.error();
+      return out;
+    }
+    if (read->type1C) {
+      out.err = ErrType1CNotSupported();
+      return out;
+    }
+    f.fontDescriptor = read->descriptor;
+  }
+  if (f.subtype != "Type3") {
+    auto* base = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("BaseFont")));
+    if (base == nullptr) {
+      out.err = common::Error(errRequiredAttributeMissing);
+      return out;
+    }
+    f.baseFont = std::string(base->Text());
+  }
+  return out;
+}
+
+PdfFontLoad newPdfFontFromObject(core::PdfObject* obj, bool allowType0) {
+  PdfFontLoad out;
+  fontCommonRead read = newFontCommonFromObject(obj);
+  if (read.err) {
+    if (read.dict != nullptr && read.err->Id() == &errType1CNotSupported) {
+      auto simple = newSimpleFontFromDict(read.dict, read.fields, nullptr);
+      if (simple.ok()) out.font = PdfFont(*simple);
+    }
+    out.err = std::move(read.err);
+    return out;
+  }
+  const std::string& subtype = read.fields.subtype;
+  if (subtype == "Type0") {
+    out.err = allowType0 ? common::Error(core::errNotSupported) : common::Error(errCyclicalType0);
+    return out;
+  }
+  if (subtype == "Type3" || subtype == "CIDFontType0" || subtype == "CIDFontType2") {
+    out.err = common::Error(core::errNotSupported);
+    return out;
+  }
+  if (subtype != "Type1" && subtype != "MMType1" && subtype != "TrueType") {
+    out.err = common::Error::Wrap(common::Error(core::errNotSupported), kUnsupportedFontType + read.fields.String());
+    return out;
+  }
+  core::PdfArena& arena = *read.dict->Arena();
+  std::shared_ptr<pdfFontSimple> simple;
+  std::optional<fonts::StdFont> standard = fonts::NewStdFontByName(read.fields.baseFont);
+  if (standard) {
+    std::shared_ptr<pdfFontSimple> stdFont = simpleFontFromStdFont(*standard, arena);
+    // The standard font's own dictionary with the file's keys laid over it;
+    // the file's dictionary stays as it is.
+    core::PdfObjectDictionary* merged = arena.MakeDict();
+    merged->Set("Type", arena.MakeName("Font"));
+    merged->Set("BaseFont", arena.MakeName(standard->Name()));
+    merged->Set("Subtype", arena.MakeName("Type1"));
+    for (const auto& entry : read.dict->Entries()) merged->Set(entry.key, entry.value);
+    auto made = newSimpleFontFromDict(merged, stdFont->common, stdFont->stdEncoder);
+    if (!made.ok()) {
+      out.err = made.error();
+      return out;
+    }
+    simple = *made;
+    simple->codeWidths = stdFont->codeWidths;
+    simple->stdMetrics = stdFont->stdMetrics;
+    if (!simple->stdDescriptor) simple->stdDescriptor = stdFont->stdDescriptor;
+  } else {
+    auto made = newSimpleFontFromDict(read.dict, read.fields, nullptr);
+    if (!made.ok()) {
+      out.err = made.error();
+      return out;
+    }
+    simple = *made;
+  }
+  if (auto st = simple->addEncoding(arena); !st.ok()) {
+    out.err = st.error();
+    return out;
+  }
+  if (standard) simple->updateStandard14Font();
+  out.font = PdfFont(std::move(simple));
+  return out;
+}
+
+PdfFontLoad NewPdfFontFromPdfObject(core::PdfObject* obj) { return newPdfFontFromObject(obj, true); }
+
+PdfFont DefaultFont() {
+  std::optional<fonts::StdFont> helvetica = fonts::NewStdFontByName("Helvetica");
+  auto arena = std::make_shared<core::PdfArena>();
+  // The registry is built in; Helvetica is always there (a unit test holds it).
+  std::shared_ptr<pdfFontSimple> font = simpleFontFromStdFont(helvetica.value_or(fonts::StdFont()), *arena);
+  font->ownArena = std::move(arena);
+  return PdfFont(std::move(font));
+}
+
+std::vector<std::uint32_t> PdfFont::BytesToCharcodes(std::string_view data) const {
+  std::vector<std::uint32_t> codes;
+  const fontCommon* fields = baseFields();
+  if (fields == nullptr || !fields->isCIDFont()) {
+    codes.reserve(data.size());
+    for (unsigned char b : data) codes.push_back(b);
+    return codes;
+  }
+  if (data.size() == 1) return {static_cast<unsigned char>(data[0])};
+  codes.reserve(data.size() / 2 + 1);
+  for (std::size_t i = 0; i < data.size(); i += 2) {
+    std::uint32_t hi = static_cast<unsigned char>(data[i]);
+    std::uint32_t lo = i + 1 < data.size() ? static_cast<unsigned char>(data[i + 1]) : 0;
+    codes.push_back(hi << 8 | lo);
+  }
+  return codes;
+}
+
+CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& codes) const {
+  CharcodeTexts out;
+  out.offsets.reserve(codes.size() + 1);
+  out.text.reserve(codes.size());
+  const fontCommon* fields = baseFields();
+  const cmap::CMap* toUnicode = fields != nullptr ? fields->toUnicodeCMap.get() : nullptr;
+  TextEncoderPtr enc = Encoder();
+  const auto* simple = dynamic_cast<const te::SimpleEncoder*>(enc.get());
+  const auto* cmapEnc = dynamic_cast<const te::CMapEncoder*>(enc.get());
+  bool encoderOnly = simple != nullptr && isStandardEncodingName(simple->BaseName());
+
+  auto fromCMap = [&](std::uint32_t code) {
+    if (toUnicode == nullptr) return false;
+    cmap::Lookup<std::string_view> t = toUnicode->CharcodeToUnicode(static_cast<cmap::CharCode>(code));
+    if (!t.found) return false;
+    out.text.append(t.value);
+    return true;
+  };
+  for (std::uint32_t code : codes) {
+    if (encoderOnly) {
+      te::RuneResult r = code <= 0xFFFF ? simple->CharcodeToRune(static_cast<te::CharCode>(code)) : te::RuneResult{};
+      if (r.found && r.rune != 0) {
+        appendRune(out.text, r.rune);
+      } else if (fromCMap(code)) {
+        // the font's ToUnicode knows what the encoding lacks
+      } else if (r.found) {
+        appendRune(out.text, 0);
+      } else {
+        appendRune(out.text, te::kReplacementRune);
+        ++out.misses;
+      }
+    } else if (fromCMap(code)) {
+    } else if (cmapEnc != nullptr) {
+      cmap::Lookup<std::string_view> t = cmapEnc->charcodeToString(code);
+      if (t.found) {
+        out.text.append(t.value);
+      } else {
+        appendRune(out.text, te::kReplacementRune);
+        ++out.misses;
+      }
+    } else {
+      te::RuneResult r = enc && code <= 0xFFFF ? enc->CharcodeToRune(static_cast<te::CharCode>(code)) : te::RuneResult{};
+      if (r.found) {
+        appendRune(out.text, r.rune);
+      } else {
+        appendRune(out.text, te::kReplacementRune);
+        ++out.misses;
+      }
+    }
+    out.offsets.push_back(static_cast<std::uint32_t>(out.text.size()));
+  }
+  return out;
+}
+
+const PdfFontDescriptor* PdfFont::FontDescriptor() const {
+  if (!context_) return nullptr;
+  if (context_->baseFields().fontDescriptor) return context_->baseFields().fontDescriptor.get();
+  return context_->getFontDescriptor();
+}
+
+MetricsResult PdfFont::descriptorFallback() const {
+  const PdfFontDescriptor* d = context_ ? context_->getFontDescriptor() : nullptr;
+  if (d == nullptr) return {};
+  return {CharMetrics{d->missingWidth, 0}, true};
+}
+
+MetricsResult PdfFont::GetCharMetrics(std::uint32_t code) const {
+  if (!context_) return {};
+  MetricsResult m = context_->GetCharMetrics(code);
+  return m.found ? m : descriptorFallback();
+}
+
+MetricsResult PdfFont::GetRuneMetrics(te::Rune r) const {
+  if (!context_) return {};
+  MetricsResult m = context_->GetRuneMetrics(r);
+  return m.found ? m : descriptorFallback();
+}
+
+std::string PdfFont::String() const {
+  if (!context_) return "FONT{}";
+  TextEncoderPtr enc = context_->Encoder();
+  return "FONT{" + context_->label() + " " + context_->baseFields().coreString() + " " +
+         (enc ? enc->String() : std::string()) + "}";
+}
+
+std::string PdfFont::Subtype() const { return context_ ? context_->baseFields().subtype : std::string(); }
+
+}  // namespace paglex::model

@@ -1,0 +1,230 @@
+#include "paglex/model/font_simple.h"
+
+#include <string_view>
+
+#include "common/debug.h"
+#include "paglex/core/access.h"
+#include "paglex/core/errors.h"
+#include "paglex/internal/textencoding/differences_encoding.h"
+#include "paglex/internal/textencoding/simple_encoding.h"
+
+namespace paglex::model {
+namespace {
+
+namespace fonts = internal::fonts;
+
+void debugLine(const fontCommon& fields, std::string_view what) {
+  if (common::DebugEnabled()) common::DebugLog(fields.String() + ": " + std::string(what));
+}
+
+// Symbol wins over ZapfDingbats when a name holds both.
+constexpr std::pair<std::string_view, std::string_view> kSymbolFontEncodings[] = {
+    {"Symbol", "SymbolEncoding"}, {"ZapfDingbats", "ZapfDingbatsEncoding"}};
+constexpr std::int32_t kSymbolicFlag = 4;
+
+// FirstChar or LastChar: the entry traced to an integer, or the default
+// when absent.
+common::Result<std::int64_t> charBound(core::PdfObjectDictionary* dict, std::string_view key, std::int64_t def,
+                                       core::PdfObject*& stored) {
+  core::PdfObject* obj = dict->Get(key);
+  if (obj == nullptr) {
+    stored = dict->Arena()->MakeInteger(def);
+    return def;
+  }
+  stored = obj;
+  auto* i = core::As<core::PdfObjectInteger>(core::TraceToDirectObject(obj));
+  if (i == nullptr) return common::Error(core::errTypeCheck);
+  return i->Value();
+}
+
+// Widths as far as the array and the FirstChar..LastChar range both go; an
+// element that is not a number ends them.
+void readWidths(pdfFontSimple& font, core::PdfObjectDictionary* dict, std::int64_t first, std::int64_t last) {
+  font.Widths = dict->Get("Widths");
+  if (font.Widths == nullptr) return;
+  auto* arr = core::As<core::PdfObjectArray>(core::TraceToDirectObject(font.Widths));
+  if (arr == nullptr) {
+    debugLine(font.common, "Widths is not an array");
+    return;
+  }
+  if (last < first) return;
+  std::uint64_t span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);  // count - 1
+  std::size_t n = arr->Len();
+  if (n > 0 && span < n - 1) n = static_cast<std::size_t>(span) + 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    auto w = core::GetNumberAsFloat(core::TraceToDirectObject(arr->Get(i)));
+    if (!w.ok()) {
+      debugLine(font.common, "Widths element is not a number");
+      return;
+    }
+    auto code = static_cast<te::CharCode>(static_cast<std::uint64_t>(first) + i);
+    font.codeWidths.insert_or_assign(code, *w);
+  }
+}
+
+// The Differences of an Encoding dictionary; a defect keeps what came
+// before it.
+te::CharCodeGlyphMap readDifferences(const fontCommon& fields, core::PdfObject* obj, core::PdfArena& arena) {
+  auto* arr = core::As<core::PdfObjectArray>(core::TraceToDirectObject(obj));
+  if (arr == nullptr) {
+    debugLine(fields, "Differences is not an array");
+    return {};
+  }
+  std::size_t good = 0;
+  while (good < arr->Len() && (core::As<core::PdfObjectInteger>(arr->Get(good)) != nullptr ||
+                               core::As<core::PdfObjectName>(arr->Get(good)) != nullptr)) {
+    ++good;
+  }
+  const core::PdfObjectArray* use = arr;
+  if (good < arr->Len()) {
+    debugLine(fields, "bad Differences element");
+    use = arena.MakeArray(arr->Elements().subspan(0, good));
+  }
+  auto diffs = te::FromFontDifferences(use);
+  return diffs.ok() ? *diffs : te::CharCodeGlyphMap{};
+}
+
+}  // namespace
+
+TextEncoderPtr pdfFontSimple::Encoder() const {
+  if (encoder) return encoder;
+  if (stdEncoder) return stdEncoder;
+  return te::NewStandardEncoder();
+}
+
+const PdfFontDescriptor* pdfFontSimple::getFontDescriptor() const {
+  if (common.fontDescriptor) return common.fontDescriptor.get();
+  return stdDescriptor.get();
+}
+
+MetricsResult pdfFontSimple::GetCharMetrics(std::uint32_t code) const {
+  if (code <= 0xFFFF) {
+    if (auto it = codeWidths.find(static_cast<te::CharCode>(code)); it != codeWidths.end()) {
+      return {CharMetrics{it->second, 0}, true};
+    }
+  }
+  if (fonts::IsStdFont(common.baseFont)) return {CharMetrics{250, 0}, true};
+  return {};
+}
+
+MetricsResult pdfFontSimple::GetRuneMetrics(te::Rune r) const {
+  if (stdMetrics != nullptr) {
+    MetricsResult m = stdMetrics->Read(r);
+    if (m.found) return m;
+  }
+  TextEncoderPtr enc = Encoder();
+  if (enc) {
+    te::CharCodeResult c = enc->RuneToCharcode(r);
+    if (c.found) return GetCharMetrics(c.code);
+  }
+  return {};
+}
+
+common::Result<std::pair<std::string, te::CharCodeGlyphMap>> pdfFontSimple::getFontEncoding(
+    core::PdfArena& arena) const {
+  std::string base = "StandardEncoding";
+  bool exact = false;
+  for (const auto& [font, enc] : kSymbolFontEncodings) {
+    if (common.baseFont == font) {
+      base = std::string(enc);
+      exact = true;
+    }
+  }
+  if (!exact && common.fontDescriptor && (common.fontDescriptor->flags & kSymbolicFlag) != 0) {
+    for (const auto& [font, enc] : kSymbolFontEncodings) {
+      if (common.baseFont.find(font) != std::string::npos) {
+        base = std::string(enc);
+        break;
+      }
+    }
+  }
+  if (Encoding == nullptr) return std::make_pair(base, te::CharCodeGlyphMap{});
+  if (auto* n = core::As<core::PdfObjectName>(Encoding)) return std::make_pair(std::string(n->Text()), te::CharCodeGlyphMap{});
+  auto* dict = core::As<core::PdfObjectDictionary>(Encoding);
+  if (dict == nullptr) return common::Error(core::errTypeCheck);
+  if (auto* b = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("BaseEncoding")))) {
+    base = std::string(b->Text());
+  }
+  core::PdfObject* diffs = dict->Get("Differences");
+  if (diffs == nullptr) return std::make_pair(base, te::CharCodeGlyphMap{});
+  return std::make_pair(base, readDifferences(common, diffs, arena));
+}
+
+common::Status pdfFontSimple::addEncoding(core::PdfArena& arena) {
+  std::string fallback;
+  TextEncoderPtr current = Encoder();
+  if (auto* s = dynamic_cast<const te::SimpleEncoder*>(current.get())) fallback = std::string(s->BaseName());
+  TextEncoderPtr found;
+  if (Encoding != nullptr) {
+    auto [base, diffs] = TRY(getFontEncoding(arena));
+    if (base.empty()) base = fallback;
+    found = TRY(te::NewSimpleTextEncoder(base, diffs));
+  } else if (common.fontDescriptor) {
+    if (common.subtype == "Type1" && common.fontDescriptor->fontFile && common.fontDescriptor->fontFile->encoder) {
+      found = common.fontDescriptor->fontFile->encoder;
+    } else if (common.subtype == "TrueType" && common.fontDescriptor->fontFile2) {
+      auto made = common.fontDescriptor->fontFile2->MakeEncoder();
+      if (made.ok()) found = *made;
+    }
+  }
+  if (found) encoder = std::move(found);
+  return common::Ok();
+}
+
+void pdfFontSimple::updateStandard14Font() {
+  TextEncoderPtr enc = Encoder();
+  auto* simple = dynamic_cast<const te::SimpleEncoder*>(enc.get());
+  if (simple == nullptr) return;
+  codeWidths.clear();
+  for (te::CharCode code : simple->Charcodes()) {
+    te::Rune r = simple->CharcodeToRune(code).rune;
+    double w = 0;
+    if (stdMetrics != nullptr) {
+      MetricsResult m = stdMetrics->Read(r);
+      if (m.found) w = m.metrics.Wx;
+    }
+    codeWidths.insert_or_assign(code, w);
+  }
+}
+
+common::Result<std::shared_ptr<pdfFontSimple>> newSimpleFontFromDict(core::PdfObjectDictionary* dict,
+                                                                     const fontCommon& fields,
+                                                                     TextEncoderPtr stdEncoder) {
+  auto font = std::make_shared<pdfFontSimple>();
+  font->common = fields;
+  font->stdEncoder = std::move(stdEncoder);
+  if (!font->stdEncoder) {
+    std::int64_t first = TRY(charBound(dict, "FirstChar", 0, font->FirstChar));
+    std::int64_t last = TRY(charBound(dict, "LastChar", 255, font->LastChar));
+    readWidths(*font, dict, first, last);
+  }
+  core::PdfObject* enc = core::TraceToDirectObject(dict->Get("Encoding"));
+  font->Encoding = core::As<core::PdfObjectNull>(enc) != nullptr ? nullptr : enc;
+  return font;
+}
+
+std::shared_ptr<pdfFontSimple> simpleFontFromStdFont(const fonts::StdFont& standard, core::PdfArena& arena) {
+  auto font = std::make_shared<pdfFontSimple>();
+  font->common.subtype = "Type1";
+  font->common.baseFont = std::string(standard.Name());
+  font->stdMetrics = standard.GetMetricsTable();
+  font->stdEncoder = standard.Encoder();
+  const fonts::Descriptor& d = standard.GetDescriptor();
+  auto desc = std::make_shared<PdfFontDescriptor>();
+  desc->FontName = arena.MakeName(d.Name);
+  desc->FontFamily = arena.MakeName(d.Family);
+  desc->FontWeight = arena.MakeFloat(static_cast<double>(d.Weight));
+  desc->Flags = arena.MakeInteger(d.Flags);
+  desc->FontBBox = arena.MakeArrayFromFloats(d.BBox);
+  desc->ItalicAngle = arena.MakeFloat(d.ItalicAngle);
+  desc->Ascent = arena.MakeFloat(d.Ascent);
+  desc->Descent = arena.MakeFloat(d.Descent);
+  desc->CapHeight = arena.MakeFloat(d.CapHeight);
+  desc->XHeight = arena.MakeFloat(d.XHeight);
+  desc->StemV = arena.MakeFloat(d.StemV);
+  desc->StemH = arena.MakeFloat(d.StemH);
+  font->stdDescriptor = std::move(desc);
+  return font;
+}
+
+}  // namespace paglex::model

@@ -1,0 +1,50 @@
+// Simple fonts (Type1, MMType1, TrueType and the standard 14): one-byte
+// codes, an encoder chosen from Encoding, the embedded program or the
+// standard font, and a width table.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "paglex/core/arena.h"
+#include "paglex/model/font.h"
+
+namespace paglex::model {
+
+class pdfFontSimple final : public pdfFont {
+ public:
+  fontCommon common;
+  std::unordered_map<te::CharCode, double> codeWidths;
+  TextEncoderPtr encoder;
+  TextEncoderPtr stdEncoder;
+  PdfFontDescriptorPtr stdDescriptor;
+  core::PdfObject* FirstChar = nullptr;
+  core::PdfObject* LastChar = nullptr;
+  core::PdfObject* Widths = nullptr;
+  core::PdfObject* Encoding = nullptr;
+  const internal::fonts::RuneCharSafeMap* stdMetrics = nullptr;
+  // Holds the objects of a font made outside any document.
+  std::shared_ptr<core::PdfArena> ownArena;
+
+  TextEncoderPtr Encoder() const override;
+  MetricsResult GetRuneMetrics(te::Rune r) const override;
+  MetricsResult GetCharMetrics(std::uint32_t code) const override;
+  const fontCommon& baseFields() const override { return common; }
+  const PdfFontDescriptor* getFontDescriptor() const override;
+  std::string label() const override { return "*model.pdfFontSimple"; }
+
+  // The base encoding name and the Differences of the Encoding entry.
+  common::Result<std::pair<std::string, te::CharCodeGlyphMap>> getFontEncoding(core::PdfArena& arena) const;
+  common::Status addEncoding(core::PdfArena& arena);
+  void updateStandard14Font();
+};
+
+common::Result<std::shared_ptr<pdfFontSimple>> newSimpleFontFromDict(core::PdfObjectDictionary* dict,
+                                                                     const fontCommon& fields,
+                                                                     TextEncoderPtr stdEncoder);
+std::shared_ptr<pdfFontSimple> simpleFontFromStdFont(const internal::fonts::StdFont& standard, core::PdfArena& arena);
+
+}  // namespace paglex::model
