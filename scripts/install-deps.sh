@@ -13,6 +13,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl valgrind
   # optional peers used as oracles by tests (they skip when absent)
   catdoc antiword
+  jbig2dec
+  # fax peers (tests/fixtures/ccitt: fax2tiff, tifftopnm); libtiff-dev only for bench_ccitt
+  libtiff-tools netpbm libtiff-dev
+  catdoc antiword unrtf
 )
 
 missing=()

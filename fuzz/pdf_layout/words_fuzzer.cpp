@@ -3,62 +3,22 @@
 // words, put in a word bag with one vertical and one horizontal ruling, and
 // arranged into lines.
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "paglex/extractor/layout_arena.h"
 #include "paglex/extractor/text_line.h"
 #include "paglex/extractor/word_bag.h"
 
-namespace {
-
 using namespace paglex::extractor;
 
-class input {
- public:
-  input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool more() const { return pos_ < size_; }
-  std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  double number() {
-    std::uint8_t b = byte();
-    if (b != 0xFF) return static_cast<double>(static_cast<std::int8_t>(b)) / 2;
-    double d = 0;
-    if (size_ - pos_ >= sizeof d) {
-      std::memcpy(&d, data_ + pos_, sizeof d);
-      pos_ += sizeof d;
-    }
-    return d;
-  }
-  std::string text() {
-    std::size_t n = byte() % 8;
-    std::string s;
-    while (n-- > 0 && more()) s += static_cast<char>(byte());
-    return s;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  input in(data, size);
+  layoutfuzz::input in(data, size);
   const PdfRectangle pageBox{0, 0, 100, 100};
   std::deque<textMark> store;
-  std::vector<textMark*> marks;
-  while (in.more() && marks.size() < 4096) {
-    textMark& m = store.emplace_back();
-    m.text = in.text();
-    double x = in.number(), y = in.number();
-    static_cast<PdfRectangle&>(m) = PdfRectangle{x, y, x + in.number(), y + in.number()};
-    m.fontsize = in.number();
-    marks.push_back(&m);
-  }
+  std::vector<textMark*> marks = layoutfuzz::readMarks(in, store, 4096);
   layoutArena arena;
   std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   rulingList verts{std::make_shared<ruling>(ruling{rulingKind::vertical, markKind::stroke, {}, 50, 0, 100, 0})};

@@ -129,6 +129,26 @@ inline constexpr std::uint64_t kMaxPdfObjectStreamCache = 1ull << 30;
 // large broken object would otherwise parse it (and fill the arena) again
 // and again.
 inline constexpr std::uint64_t kMaxPdfLookupWorkPerByte = 8;
+// One JBIG2 decode call (globals or one page): bitmap memory it may hold
+// (64 bytes counted per bitmap besides its rows) and pixels it may decode
+// or place on a page.
+inline constexpr std::uint64_t kMaxJbig2BitmapMemory = 256ull << 20;
+inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
+
+// Nesting of RTF groups whose states are kept; deeper groups get back the
+// state of the deepest kept level when they close (sound documents nest a
+// few dozen levels).
+inline constexpr std::size_t kMaxRtfGroupDepth = std::size_t{1} << 16;
+
+// Paragraphs of one page orientation put in reading order; a page with more
+// keeps its top-to-bottom order (the search costs n^2 log n).
+inline constexpr std::size_t kMaxReadingOrderParas = 4000;
+// Overlapping pairs the paragraph neighbour sweep visits on one axis; a page
+// with more gets no neighbour links (and so no text tables).
+inline constexpr std::uint64_t kMaxNeighbourPairs = 1ull << 24;
+// Paragraph bags tested against each other for absorption (every pair is
+// tested); a page with more keeps them all as they were grown.
+inline constexpr std::size_t kMaxMergedBags = 10000;
 
 // PDF page trees: levels of one tree (and steps of a page's Parent chain);
 // sound trees are balanced and a few levels deep. Pages of one document:

@@ -10,6 +10,7 @@
 #include "fileText/pdf2txt.h"
 #include "fileText/ppt2txt.h"
 #include "fileText/pptx2txt.h"
+#include "fileText/rtf2txt.h"
 #include "fileText/x2txt.h"
 #include "fileText/xls2txt.h"
 #include "fileText/xlsx2txt.h"
@@ -25,7 +26,7 @@ std::uint64_t memberCap(const config::BaseConfig& cfg) {
 }  // namespace
 
 std::unique_ptr<TextReader> MakePdfText() { return std::make_unique<PdfText>(); }
-std::unique_ptr<TextReader> MakeRtfText() { return nullptr; }
+std::unique_ptr<TextReader> MakeRtfText() { return std::make_unique<RtfText>(); }
 std::unique_ptr<TextReader> MakeOfdText(const config::BaseConfig& cfg) { return std::make_unique<OfdText>(memberCap(cfg)); }
 std::unique_ptr<TextReader> MakeHtmlReader() { return std::make_unique<htmlXe::HtmlReader>(); }
 std::unique_ptr<TextReader> MakeMhtText() { return std::make_unique<MhtText>(); }

@@ -1,7 +1,9 @@
 // A paragraph of one page orientation: its box and lines in reading order,
-// or a whole table.
+// or a whole table; and the page's list of paragraphs with its reading
+// order and neighbour links.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "paglex/extractor/layout.h"
@@ -10,6 +12,7 @@ namespace paglex::extractor {
 
 struct textLine;
 struct textTable;
+class layoutArena;
 
 struct textPara : PdfRectangle {
   PdfRectangle eBBox;               // extended box of the reading order; zero when new
@@ -22,6 +25,40 @@ struct textPara : PdfRectangle {
   textPara* below = nullptr;
 
   const PdfRectangle& bbox() const { return *this; }
+  // The font size of its first line; 0 without lines.
+  double fontsize() const;
 };
+
+class paraList : public std::vector<textPara*> {
+ public:
+  using std::vector<textPara*>::vector;
+
+  // Puts the paragraphs in reading order: extended boxes, a pre-sort top to
+  // bottom, then a depth-first search of the read-before relation.
+  void sortReadingOrder();
+  // Widens each paragraph's box sideways to the edges of the paragraphs
+  // below it, but never past the nearest paragraph beside it.
+  void computeEBBoxes();
+  // Indexes of the list in reading order.
+  std::vector<int> topoOrder() const;
+  // Indexes ordered by ascending bottom edge; equal bottoms keep index order.
+  std::vector<int> llyOrdering() const;
+  // The positions [first, last) of `ordering` whose paragraphs have
+  // lo <= Lly <= hi.
+  std::pair<std::size_t, std::size_t> llyRange(const std::vector<int>& ordering, double lo, double hi) const;
+  // The list becomes the paragraphs at positions order[0], order[1], ...
+  void reorder(const std::vector<int>& order);
+  // All lines of all paragraphs, paragraph after paragraph.
+  std::vector<textLine*> lines() const;
+  // One paragraph of all of them in reading order (the list is sorted);
+  // nullptr for an empty list.
+  textPara* merge(layoutArena& arena);
+
+  // Links each paragraph to its nearest neighbour on each side when that
+  // neighbour is alone in its lane and links back.
+  void addNeighbours();
+};
+
+std::vector<int> reversedInts(std::vector<int> list);
 
 }  // namespace paglex::extractor

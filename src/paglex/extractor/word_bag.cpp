@@ -255,8 +255,9 @@ void wordBag::removeDuplicates() {
 int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
                       double fontTol, bool detectOnly, bool freezeDepth) {
   const double half = 0.5 * para.fontsize;
+  // Entries are made as words are taken: a scan costs what its band holds,
+  // not what the whole bag holds.
   removalSet removals;
-  if (!detectOnly) removals = makeRemovals();
   int count = 0;
   for (int b : depthBand(minDepth - half, maxDepth + half)) {
     auto it = depthBins.find(b);

@@ -8,6 +8,8 @@
 
 #include "common/utf.h"
 #include "paglex/extractor/layout_arena.h"
+#include "paglex/extractor/para.h"
+#include "paglex/extractor/text_line.h"
 #include "paglex/extractor/text_mark.h"
 #include "paglex/extractor/word.h"
 
@@ -57,6 +59,21 @@ inline textWord* makeWord(layoutArena& arena, std::string_view text, double llx,
   w->fontsize = fs;
   w->depth = kPage.Ury - lly;
   return w;
+}
+
+// A paragraph with the given box and one line of font size fs (no line for
+// fs < 0).
+inline textPara* makePara(layoutArena& arena, double llx, double lly, double urx, double ury, double fs = 10) {
+  textPara* p = arena.newPara();
+  static_cast<PdfRectangle&>(*p) = PdfRectangle{llx, lly, urx, ury};
+  if (fs >= 0) {
+    textLine* line = arena.newLine();
+    static_cast<PdfRectangle&>(*line) = p->bbox();
+    line->fontsize = fs;
+    line->depth = kPage.Ury - lly;
+    p->lines.push_back(line);
+  }
+  return p;
 }
 
 }  // namespace paglex::extractor::testing

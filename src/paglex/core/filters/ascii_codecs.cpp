@@ -116,4 +116,110 @@ common::Result<ByteBuffer> RunLengthDecode(common::Bytes in, std::uint64_t maxOu
   }
 }
 
+ByteBuffer AsciiHexEncode(common::Bytes in) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  ByteBuffer out;
+  out.reserve(in.size() * 3 + 1);
+  for (std::uint8_t b : in) {
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 0x0f]);
+    out.push_back(' ');
+  }
+  out.push_back('>');
+  return out;
+}
+
+std::array<std::uint8_t, 5> base256Tobase85(std::uint32_t value) {
+  std::array<std::uint8_t, 5> digits{};
+  for (int i = 4; i >= 0; --i) {
+    digits[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value % 85);
+    value /= 85;
+  }
+  return digits;
+}
+
+ByteBuffer Ascii85Encode(common::Bytes in) {
+  ByteBuffer out;
+  out.reserve(in.size() / 4 * 5 + 7);
+  for (std::size_t i = 0; i < in.size(); i += 4) {
+    std::size_t n = std::min<std::size_t>(4, in.size() - i);
+    std::uint32_t v = 0;
+    for (std::size_t j = 0; j < 4; ++j) v = (v << 8) | (j < n ? in[i + j] : 0u);
+    if (n == 4 && v == 0) {
+      out.push_back('z');
+      continue;
+    }
+    auto digits = base256Tobase85(v);
+    for (std::size_t j = 0; j < n + 1; ++j) out.push_back(static_cast<char>('!' + digits[j]));
+  }
+  out += "~>";
+  return out;
+}
+
+namespace {
+
+// The run-length writer: pending literals and the current run.
+class runLengthWriter {
+ public:
+  explicit runLengthWriter(ByteBuffer& out) : out_(out) {}
+  void FlushLiterals() {
+    if (literals_.empty()) return;
+    out_.push_back(static_cast<char>(literals_.size() - 1));
+    out_ += literals_;
+    literals_.clear();
+  }
+  void Run(int length, std::uint8_t byte) {
+    out_.push_back(static_cast<char>((257 - length) & 0xff));
+    out_.push_back(static_cast<char>(byte));
+  }
+  ByteBuffer& Literals() { return literals_; }
+
+ private:
+  ByteBuffer& out_;
+  ByteBuffer literals_;
+};
+
+}  // namespace
+
+ByteBuffer RunLengthEncode(common::Bytes in) {
+  constexpr std::size_t kMaxLength = 127;
+  ByteBuffer out;
+  if (in.empty()) return out;
+  out.reserve(in.size() + in.size() / kMaxLength + 2);
+  runLengthWriter w(out);
+  std::uint8_t prev = in[0];
+  int run = 1;
+  for (std::size_t i = 1; i < in.size(); ++i) {
+    std::uint8_t b = in[i];
+    if (b == prev) {
+      if (!w.Literals().empty()) {
+        w.Literals().pop_back();  // the last literal opens the run
+        w.FlushLiterals();
+        run = 1;
+      }
+      if (++run == static_cast<int>(kMaxLength)) {
+        w.Run(run, b);
+        run = 0;
+      }
+    } else {
+      if (run == 1) {
+        w.Literals().assign(1, static_cast<char>(prev));
+      } else if (run > 1) {
+        w.Run(run, prev);
+      }
+      run = 0;
+      w.Literals().push_back(static_cast<char>(b));
+      if (w.Literals().size() == kMaxLength) w.FlushLiterals();
+    }
+    prev = b;
+  }
+  if (!w.Literals().empty()) {
+    w.FlushLiterals();
+  } else if (run > 0) {
+    w.Run(run, prev);  // a lone last byte: 0 and the byte, a literal of one
+  }
+  out.push_back(static_cast<char>(128));
+  return out;
+}
+
 }  // namespace paglex::core

@@ -1,7 +1,8 @@
 // ASCIIHexDecode, ASCII85Decode and RunLengthDecode over byte spans, each
-// with an output cap.
+// with an output cap, and their encoders.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "paglex/core/filters/codec_common.h"
@@ -22,5 +23,16 @@ common::Result<ByteBuffer> Ascii85Decode(common::Bytes in, std::uint64_t maxOut)
 // 257-L times, 128 ends the data. Data without the end marker fails with
 // "EOF".
 common::Result<ByteBuffer> RunLengthDecode(common::Bytes in, std::uint64_t maxOut);
+
+// Each byte as two upper-case hex digits and a space, then ">".
+ByteBuffer AsciiHexEncode(common::Bytes in);
+// The five base-85 digits of a 32-bit value, most significant first.
+std::array<std::uint8_t, 5> base256Tobase85(std::uint32_t value);
+// Groups of four bytes as five base-85 digits ("z" for a whole zero group;
+// a last group of n bytes as n + 1 digits), then "~>"; no line breaks.
+ByteBuffer Ascii85Encode(common::Bytes in);
+// Runs of 2 to 127 equal bytes and literal lists of up to 127 bytes, then
+// the end marker 128; empty input gives empty output.
+ByteBuffer RunLengthEncode(common::Bytes in);
 
 }  // namespace paglex::core

@@ -12,6 +12,7 @@ class ASCIIHexEncoder final : public StreamEncoder {
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override {
     return AsciiHexDecode(encoded, maxOut);
   }
+  common::Result<ByteBuffer> EncodeBytes(common::Bytes data) override { return AsciiHexEncode(data); }
 };
 
 class ASCII85Encoder final : public StreamEncoder {
@@ -20,6 +21,7 @@ class ASCII85Encoder final : public StreamEncoder {
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override {
     return Ascii85Decode(encoded, maxOut);
   }
+  common::Result<ByteBuffer> EncodeBytes(common::Bytes data) override { return Ascii85Encode(data); }
 };
 
 class RunLengthEncoder final : public StreamEncoder {
@@ -28,6 +30,7 @@ class RunLengthEncoder final : public StreamEncoder {
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override {
     return RunLengthDecode(encoded, maxOut);
   }
+  common::Result<ByteBuffer> EncodeBytes(common::Bytes data) override { return RunLengthEncode(data); }
 };
 
 }  // namespace paglex::core

@@ -7,6 +7,7 @@
 
 #include "common/bytes.h"
 #include "common/result.h"
+#include "common/size_errors.h"
 #include "paglex/core/errors.h"
 
 namespace paglex::core {
@@ -21,10 +22,11 @@ inline std::uint8_t* MutableBytes(ByteBuffer& b) { return reinterpret_cast<std::
 // than decoding into it.
 void ResizeBuffer(ByteBuffer& out, std::uint64_t size);
 
-// Decoded output beyond the cap of one stream (all filters of a chain).
-inline const common::ErrorId errDecodedTooLarge{"decoded stream too large"};
-// An image with more samples than the library decodes.
-inline const common::ErrorId errImageTooLarge{"image too large"};
+// Decoded output beyond the cap of one stream (all filters of a chain), and
+// an image with more samples than the library decodes: the identities of
+// common, which the image codecs outside core return too.
+inline const common::ErrorId& errDecodedTooLarge = common::errDecodedTooLarge;
+inline const common::ErrorId& errImageTooLarge = common::errImageTooLarge;
 // Returned by the Flate and LZW codecs for input that ends too early (data
 // without its end marker gives core's errEOF).
 inline const common::ErrorId errUnexpectedEOF{"unexpected EOF"};

@@ -79,4 +79,19 @@ common::Result<ByteBuffer> DecodeJpeg(common::Bytes in, std::uint64_t maxOut) {
   return out;
 }
 
+common::Result<ByteBuffer> EncodeJpeg(common::Bytes pixels, std::int32_t width, std::int32_t height,
+                                      int components, std::int32_t quality) {
+  if (width < 0 || height < 0 ||
+      std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(components) > pixels.size())
+    return common::Error("jpeg: pixel data shorter than the image");
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  char message[PAGLEX_JPEG_MESSAGE_MAX];
+  int status = PaglexJpegEncode(pixels.data(), width, height, components, quality, &out, &outSize, message);
+  if (status != kPaglexJpegOk) return common::Error(std::string(message));
+  ByteBuffer encoded(reinterpret_cast<const char*>(out), outSize);
+  PaglexJpegFree(out);
+  return encoded;
+}
+
 }  // namespace paglex::core

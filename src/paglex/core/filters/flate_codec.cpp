@@ -144,4 +144,31 @@ common::Result<ByteBuffer> InflateZlib(common::Bytes in, std::uint64_t maxOut) {
   return out;
 }
 
+common::Result<ByteBuffer> DeflateZlib(common::Bytes in) {
+  z_stream z{};
+  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return common::Error("zlib: out of memory");
+  ByteBuffer out;
+  ResizeBuffer(out, deflateBound(&z, static_cast<uLong>(std::min<std::uint64_t>(in.size(), std::numeric_limits<uLong>::max()))));
+  const std::uint8_t* next = in.data();
+  std::uint64_t left = in.size();
+  std::uint64_t used = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    refillInput(z, next, left);
+    if (used == out.size()) ResizeBuffer(out, out.size() * 2 + 64);
+    z.next_out = MutableBytes(out) + used;
+    z.avail_out = static_cast<uInt>(std::min<std::uint64_t>(out.size() - used, std::numeric_limits<uInt>::max()));
+    uInt before = z.avail_out;
+    rc = deflate(&z, left == 0 && z.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
+    used += before - z.avail_out;
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+      deflateEnd(&z);
+      return common::Error("zlib: compression failed");
+    }
+  }
+  deflateEnd(&z);
+  out.resize(static_cast<std::size_t>(used));
+  return out;
+}
+
 }  // namespace paglex::core

@@ -1,4 +1,4 @@
-// zlib (RFC 1950/1951) decompression with an output cap.
+// zlib (RFC 1950/1951) decompression with an output cap, and compression.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,9 @@ inline const common::ErrorId errZlibDictionary{"zlib: invalid dictionary"};
 // up to that point with no error. More than `maxOut` bytes of output fails
 // with errDecodedTooLarge.
 common::Result<ByteBuffer> InflateZlib(common::Bytes in, std::uint64_t maxOut);
+
+// Compresses into a zlib stream at the default level, without a preset
+// dictionary.
+common::Result<ByteBuffer> DeflateZlib(common::Bytes in);
 
 }  // namespace paglex::core

@@ -83,4 +83,44 @@ common::Result<std::unique_ptr<LZWEncoder>> newLZWDecoderFromStream(const PdfObj
   return enc;
 }
 
+PdfObjectDictionary* PredictorParams::makePredictorParams(PdfArena& arena) const {
+  if (Predictor < 2) return nullptr;
+  PdfObjectDictionary* dict = arena.MakeDict();
+  dict->Set("Predictor", arena.MakeInteger(Predictor));
+  if (BitsPerComponent != 8) dict->Set("BitsPerComponent", arena.MakeInteger(BitsPerComponent));
+  if (Columns != 1) dict->Set("Columns", arena.MakeInteger(Columns));
+  if (Colors != 1) dict->Set("Colors", arena.MakeInteger(Colors));
+  return dict;
+}
+
+common::Result<ByteBuffer> FlateEncoder::EncodeBytes(common::Bytes data) {
+  if (Predictor == 1) return DeflateZlib(data);
+  if (Predictor == 11) {
+    ByteBuffer rows = TRY(EncodePngSubRows(data, Columns));
+    return DeflateZlib(common::AsBytes(rows));
+  }
+  return errUnsupportedEncodingParameters;
+}
+
+common::Result<ByteBuffer> LZWEncoder::EncodeBytes(common::Bytes data) {
+  if (Predictor != 1) return errLzwPredictor;
+  if (EarlyChange != 0) return errLzwEarlyChange;
+  return LzwEncode(data);
+}
+
+PdfObject* LZWEncoder::MakeDecodeParams(PdfArena& arena) const {
+  PdfObjectDictionary* dict = makePredictorParams(arena);
+  if (EarlyChange == 0) {
+    if (dict == nullptr) dict = arena.MakeDict();
+    dict->Set("EarlyChange", arena.MakeInteger(0));
+  }
+  return dict;
+}
+
+PdfObjectDictionary* LZWEncoder::MakeStreamDict(PdfArena& arena) const {
+  PdfObjectDictionary* dict = StreamEncoder::MakeStreamDict(arena);
+  dict->Set("EarlyChange", arena.MakeInteger(EarlyChange));
+  return dict;
+}
+
 }  // namespace paglex::core

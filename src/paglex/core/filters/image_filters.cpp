@@ -5,11 +5,10 @@
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
 #include "paglex/core/filters/dct_codec.h"
+#include "paglex/internal/bitwise/process_error.h"
 
 namespace paglex::core {
 namespace {
-
-constexpr std::string_view kJbig2Header = "[PagLex]";
 
 // A direct integer, or a direct real truncated toward zero; the low 32 bits.
 std::optional<std::int32_t> directNumber(PdfObjectDictionary* dict, std::string_view key) {
@@ -28,14 +27,8 @@ std::optional<bool> flagParam(PdfObjectDictionary* dict, std::string_view key) {
 }  // namespace
 
 common::Error Jbig2ProcessError(std::string_view process, std::string_view message, const common::Error* cause) {
-  // The header runs straight into "Process: "; a wrapped process error
-  // loses its header, so the header stands once at the front.
-  std::string text = std::string(kJbig2Header) + "Process: " + std::string(process);
-  if (!message.empty()) text += " Message: " + std::string(message);
-  if (cause == nullptr) return common::Error(text);
-  std::string causeText = cause->Text();
-  if (causeText.starts_with(kJbig2Header)) causeText.erase(0, kJbig2Header.size());
-  return common::Error::Wrap(*cause, text + ". " + causeText);
+  if (cause == nullptr) return internal::bitwise::ProcessError(process, message);
+  return internal::bitwise::WrapProcessError(*cause, process, message);
 }
 
 common::Result<ByteBuffer> DCTEncoder::DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) {
@@ -60,8 +53,10 @@ common::Result<std::unique_ptr<DCTEncoder>> newDCTDecoderFromStream(const PdfObj
 }
 
 common::Result<ByteBuffer> CCITTFaxEncoder::DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) {
+  // The codec packs its rows itself, byte for byte what PackFaxRows would
+  // make of its unpacked rows.
   const internal::ccittfax::Encoder& options = *this;
-  return PackFaxRows(TRY(options.Decode(encoded)), maxOut);
+  return options.DecodePacked(encoded, maxOut);
 }
 
 common::Result<ByteBuffer> PackFaxRows(const std::vector<std::vector<std::uint8_t>>& rows, std::uint64_t maxOut) {

@@ -25,6 +25,8 @@ class DCTEncoder final : public StreamEncoder {
 
   std::string GetFilterName() const override { return "DCTDecode"; }
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
+  // A JPEG at Quality of the Width x Height image the data holds.
+  common::Result<ByteBuffer> EncodeBytes(common::Bytes data) override;
 };
 
 // The fields (K, EndOfLine, EncodedByteAlign, Columns, Rows, EndOfBlock,
@@ -35,6 +37,26 @@ class CCITTFaxEncoder final : public StreamEncoder, public internal::ccittfax::E
   std::string GetFilterName() const override { return "CCITTFaxDecode"; }
   // The fax codec's rows packed into bits, each row starting on a new byte.
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
+  // The image (8-bit gray when the data holds Rows x Columns bytes, else
+  // 1-bit rows padded to whole bytes) through the fax codec's encoder.
+  common::Result<ByteBuffer> EncodeBytes(common::Bytes data) override;
+  // Always a dictionary: K and Columns, then the flags and counts that
+  // differ from what a reader assumes.
+  PdfObject* MakeDecodeParams(PdfArena& arena) const override;
+};
+
+// The page settings of the JBIG2 encoder.
+struct JBIG2EncoderSettings {
+  bool FileMode = false;  // a complete JBIG2 file rather than the embedded form
+  std::int32_t Compression = 0;  // 0: generic-region encoding, the only one
+  bool DuplicatedLinesRemoval = false;
+  std::uint8_t DefaultPixelValue = 0;  // 0 or 1
+  std::int32_t ResolutionX = 0;
+  std::int32_t ResolutionY = 0;
+  double Threshold = 0.0;  // 0.0 to 1.0
+
+  // The first failing check as a "validateEncoder" process error.
+  common::Status Validate() const;
 };
 
 class JBIG2Encoder final : public StreamEncoder {
@@ -45,18 +67,31 @@ class JBIG2Encoder final : public StreamEncoder {
   std::int32_t Height = 0;
   internal::jbig2::Globals Globals;  // empty: none
   bool IsChocolateData = false;
+  JBIG2EncoderSettings DefaultPageSettings;
 
   std::string GetFilterName() const override { return "JBIG2Decode"; }
   // Sets the image keys that hold direct numbers.
   void UpdateParams(PdfObjectDictionary* params) override;
   // The first page's bitmap, rows padded to whole bytes, a 1 bit white.
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes encoded, std::uint64_t maxOut) override;
+  // A 1-bit image (ColorComponents and BitsPerComponent 1) as one generic
+  // page; the settings are validated first.
+  common::Result<ByteBuffer> EncodeBytes(common::Bytes data) override;
+  // Encodes the document EncodeBytes filled.
+  common::Result<ByteBuffer> Encode();
+  // A new empty dictionary.
+  PdfObject* MakeDecodeParams(PdfArena& arena) const override { return arena.MakeDict(); }
+  // Filter only.
+  PdfObjectDictionary* MakeStreamDict(PdfArena& arena) const override;
 };
 
 class JPXEncoder final : public StreamEncoder {
  public:
   std::string GetFilterName() const override { return "JPXDecode"; }
   common::Result<ByteBuffer> DecodeBytesWithin(common::Bytes, std::uint64_t) override;
+  // Refused like decoding: "JPXDecode encoding is not yet implemented".
+  common::Result<ByteBuffer> EncodeBytes(common::Bytes) override { return errNoJPXDecode; }
+  PdfObjectDictionary* MakeStreamDict(PdfArena& arena) const override { return arena.MakeDict(); }
 };
 
 inline std::unique_ptr<DCTEncoder> NewDCTEncoder() { return std::make_unique<DCTEncoder>(); }

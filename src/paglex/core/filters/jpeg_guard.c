@@ -2,9 +2,11 @@
 
 #include <setjmp.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 struct guardError {
   struct jpeg_error_mgr mgr;
@@ -122,3 +124,96 @@ int PaglexJpegRun(const unsigned char* data, size_t size, long maxMemory, int ma
   jpeg_destroy_decompress(&cinfo);
   return status;
 }
+
+/* The encoder's output: a buffer grown with realloc, owned here until the
+   caller takes it, so an error frees it whatever libjpeg had written. */
+struct growDest {
+  struct jpeg_destination_mgr mgr;
+  unsigned char* buf;
+  size_t cap;
+};
+
+static void growInit(j_compress_ptr cinfo) {
+  struct growDest* d = (struct growDest*)cinfo->dest;
+  d->mgr.next_output_byte = d->buf;
+  d->mgr.free_in_buffer = d->cap;
+}
+
+static boolean growEmpty(j_compress_ptr cinfo) {
+  struct growDest* d = (struct growDest*)cinfo->dest;
+  size_t cap = d->cap * 2;
+  unsigned char* grown = (unsigned char*)realloc(d->buf, cap);
+  if (grown == NULL) {
+    cinfo->err->msg_code = JERR_OUT_OF_MEMORY;
+    cinfo->err->msg_parm.i[0] = 0;
+    cinfo->err->error_exit((j_common_ptr)cinfo);
+  }
+  d->buf = grown;
+  d->mgr.next_output_byte = grown + d->cap;
+  d->mgr.free_in_buffer = cap - d->cap;
+  d->cap = cap;
+  return TRUE;
+}
+
+static void growTerm(j_compress_ptr cinfo) { (void)cinfo; }
+
+int PaglexJpegEncode(const unsigned char* pixels, int width, int height, int components, int quality,
+                     unsigned char** out, unsigned long* outSize, char message[PAGLEX_JPEG_MESSAGE_MAX]) {
+  struct jpeg_compress_struct cinfo;
+  struct guardError err;
+  /* On the heap and set before setjmp: the jump leaves the pointer valid. */
+  struct growDest* dest = (struct growDest*)calloc(1, sizeof *dest);
+  size_t stride = (size_t)width * (size_t)components;
+
+  memset(&cinfo, 0, sizeof cinfo);
+  message[0] = '\0';
+  *out = NULL;
+  *outSize = 0;
+  if (dest != NULL) {
+    dest->cap = 4096;
+    dest->buf = (unsigned char*)malloc(dest->cap);
+  }
+  if (dest == NULL || dest->buf == NULL) {
+    if (dest != NULL) free(dest);
+    snprintf(message, PAGLEX_JPEG_MESSAGE_MAX, "%s", "jpeg: out of memory");
+    return kPaglexJpegLibraryError;
+  }
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = guardErrorExit;
+  err.mgr.output_message = guardOutputMessage;
+  err.status = kPaglexJpegOk;
+  if (setjmp(err.jump)) {
+    char text[JMSG_LENGTH_MAX];
+    err.mgr.format_message((j_common_ptr)&cinfo, text);
+    snprintf(message, PAGLEX_JPEG_MESSAGE_MAX, "%s", text);
+    jpeg_destroy_compress(&cinfo);
+    free(dest->buf);
+    free(dest);
+    return kPaglexJpegLibraryError;
+  }
+  jpeg_create_compress(&cinfo);
+  dest->mgr.init_destination = growInit;
+  dest->mgr.empty_output_buffer = growEmpty;
+  dest->mgr.term_destination = growTerm;
+  cinfo.dest = &dest->mgr;
+
+  cinfo.image_width = (JDIMENSION)width;
+  cinfo.image_height = (JDIMENSION)height;
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = (JSAMPROW)(pixels + (size_t)cinfo.next_scanline * stride);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  *outSize = (unsigned long)(dest->cap - dest->mgr.free_in_buffer);
+  *out = dest->buf;
+  free(dest);
+  return kPaglexJpegOk;
+}
+
+void PaglexJpegFree(unsigned char* data) { free(data); }

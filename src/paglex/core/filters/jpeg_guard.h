@@ -1,4 +1,4 @@
-/* One guarded run of libjpeg-turbo. The library reports fatal errors by
+/* Guarded runs of libjpeg-turbo (decoding and encoding). The library reports fatal errors by
    longjmp; this C function is the only place that holds the jump target, so
    no C++ frame is ever skipped. */
 #ifndef PAGLEX_CORE_FILTERS_JPEG_GUARD_H_
@@ -44,6 +44,14 @@ int PaglexJpegRun(const unsigned char* data, size_t size, long maxMemory, int ma
                   unsigned long long maxScanWork, unsigned long long maxSamples,
                   PaglexJpegOutput output, void* ctx, struct PaglexJpegInfo* info,
                   char message[PAGLEX_JPEG_MESSAGE_MAX]);
+
+/* Encodes width x height pixels of `components` bytes (1 gray, 3 RGB, 4
+   CMYK) at `quality`. On success *out holds the JPEG (release it with
+   PaglexJpegFree); on failure nothing is left allocated and message holds
+   libjpeg's text. */
+int PaglexJpegEncode(const unsigned char* pixels, int width, int height, int components, int quality,
+                     unsigned char** out, unsigned long* outSize, char message[PAGLEX_JPEG_MESSAGE_MAX]);
+void PaglexJpegFree(unsigned char* data);
 
 #ifdef __cplusplus
 }

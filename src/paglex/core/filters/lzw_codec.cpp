@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace paglex::core {
 namespace {
@@ -103,6 +104,100 @@ common::Result<ByteBuffer> LzwDecode(common::Bytes in, int earlyChange, std::uin
   ResizeBuffer(out, total);
   std::uint64_t written = 0;
   runLzw<true>(in, early, maxOut, MutableBytes(out), written);
+  return out;
+}
+
+namespace {
+
+// MSB-first code writer.
+class codeWriter {
+ public:
+  explicit codeWriter(ByteBuffer& out) : out_(out) {}
+  void Put(unsigned code, unsigned width) {
+    bits_ = (bits_ << width) | code;
+    count_ += width;
+    while (count_ >= 8) {
+      count_ -= 8;
+      out_.push_back(static_cast<char>((bits_ >> count_) & 0xff));
+    }
+  }
+  void Flush() {
+    if (count_ > 0) out_.push_back(static_cast<char>((bits_ << (8 - count_)) & 0xff));
+    count_ = 0;
+  }
+
+ private:
+  ByteBuffer& out_;
+  std::uint64_t bits_ = 0;
+  unsigned count_ = 0;
+};
+
+// The string table as an open-addressing hash of (prefix code, byte) to code.
+class lzwTable {
+ public:
+  void Clear() { keys_.fill(kEmpty); }
+  int Find(unsigned prefix, std::uint8_t byte) const {
+    std::uint32_t key = (prefix << 8) | byte;
+    for (std::uint32_t i = slot(key);; i = (i + 1) & kMask) {
+      if (keys_[i] == kEmpty) return -1;
+      if (keys_[i] == key) return codes_[i];
+    }
+  }
+  void Add(unsigned prefix, std::uint8_t byte, unsigned code) {
+    std::uint32_t key = (prefix << 8) | byte;
+    std::uint32_t i = slot(key);
+    while (keys_[i] != kEmpty) i = (i + 1) & kMask;
+    keys_[i] = key;
+    codes_[i] = static_cast<std::uint16_t>(code);
+  }
+
+ private:
+  static constexpr std::uint32_t kSlots = 8192;  // twice the table size
+  static constexpr std::uint32_t kMask = kSlots - 1;
+  static constexpr std::uint32_t kEmpty = 0xffffffffu;
+  static std::uint32_t slot(std::uint32_t key) { return (key * 2654435761u) >> 19; }
+  std::array<std::uint32_t, kSlots> keys_;
+  std::array<std::uint16_t, kSlots> codes_;
+};
+
+}  // namespace
+
+ByteBuffer LzwEncode(common::Bytes in) {
+  ByteBuffer out;
+  out.reserve(in.size() / 2 + 16);
+  codeWriter w(out);
+  auto table = std::make_unique<lzwTable>();
+  table->Clear();
+  unsigned width = 9;
+  unsigned next = kFirstFree;
+  w.Put(kClear, width);
+  if (!in.empty()) {
+    unsigned current = in[0];
+    for (std::size_t i = 1; i < in.size(); ++i) {
+      std::uint8_t b = in[i];
+      if (int code = table->Find(current, b); code >= 0) {
+        current = static_cast<unsigned>(code);
+        continue;
+      }
+      w.Put(current, width);
+      table->Add(current, b, next++);
+      // The reader adds each entry one code later, so a code is read at the
+      // width that holds every code the writer could have sent by then.
+      if (next > (1u << width) && width < 12) ++width;
+      if (next == kTableSize) {
+        w.Put(kClear, width);
+        table->Clear();
+        width = 9;
+        next = kFirstFree;
+      }
+      current = b;
+    }
+    w.Put(current, width);
+    // The reader adds an entry for this last code before it reads the end code.
+    if (next + 1 > (1u << width) && width < 12) ++width;
+  }
+  w.Put(kEnd, width);
+  w.Flush();
   return out;
 }
 

@@ -153,4 +153,20 @@ common::Result<ByteBuffer> ApplyPredictor(ByteBuffer data, std::int32_t predicto
   return common::Error("unsupported predictor (" + std::to_string(predictor) + ")");
 }
 
+common::Result<ByteBuffer> EncodePngSubRows(common::Bytes data, std::int32_t columns) {
+  if (columns < 1 || data.size() % static_cast<std::size_t>(columns) != 0) return errInvalidRowLength;
+  const std::size_t cols = static_cast<std::size_t>(columns);
+  const std::size_t rows = data.size() / cols;
+  ByteBuffer out;
+  ResizeBuffer(out, std::uint64_t{rows} * (cols + 1));
+  std::uint8_t* dst = MutableBytes(out);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const std::uint8_t* row = data.data() + r * cols;
+    *dst++ = 1;
+    *dst++ = row[0];
+    for (std::size_t i = 1; i < cols; ++i) *dst++ = static_cast<std::uint8_t>(row[i] - row[i - 1]);
+  }
+  return out;
+}
+
 }  // namespace paglex::core

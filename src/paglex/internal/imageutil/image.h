@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "common/size_errors.h"
 #include "paglex/internal/imageutil/color.h"
 #include "paglex/internal/imageutil/interpolate.h"
 
@@ -20,6 +21,9 @@ namespace paglex::internal::imageutil {
 // A layout outside the nine kinds, negative dimensions, a size that
 // overflows or (without data) one beyond the caps of common/limits.h.
 inline const common::ErrorId errInvalidImage{"invalid image data size for provided dimensions"};
+// An image with more samples than the library decodes (the image codecs
+// and the stream filters share it).
+inline const common::ErrorId& errImageTooLarge = common::errImageTooLarge;
 // A pixel whose bytes lie outside the data; the text carries the x and y.
 inline const common::ErrorId errCoordinatesOutOfRange{"image coordinates out of range"};
 

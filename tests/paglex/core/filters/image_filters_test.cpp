@@ -1,5 +1,5 @@
 // The image filters: DCT through libjpeg-turbo, the CCITTFax and JBIG2
-// parameter handling (their codecs are not built yet), JPX refused.
+// parameter handling, JBIG2 pages through the codec, JPX refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -223,9 +223,45 @@ TEST(CcittFilter, Parameters) {
     }
     EXPECT_EQ(got, c.expected) << c.dict;
   }
-  // The fax codec is not built yet.
-  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 >> >>", "x"))),
-            "error:not supported");
+}
+
+TEST(CcittFilter, Decodes) {
+  TestDoc doc;
+  // Two white rows of ten pixels (V0, V0, EOFB): two bytes a row, the last
+  // six bits 0.
+  const std::string twoRows("\xc0\x04\x00\x40", 4);
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 10 >> >>",
+                                             twoRows))),
+            std::string("\xff\xc0\xff\xc0", 4));
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream(
+                "<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 10 /BlackIs1 true >> >>", twoRows))),
+            std::string("\x00\x00\x00\x00", 4));
+  // The codec's errors pass unchanged.
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 >> >>",
+                                             std::string("\x00\x10\xff", 3)))),
+            "error:EOFB code is corrupted");
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 0 >> >>",
+                                             twoRows))),
+            "error:invalid Columns");
+}
+
+TEST(CcittFilter, Tiff2pdfImageStream) {
+  // tiff2pdf's stream of a group 4 page (tests/fixtures/ccitt), BlackIs1
+  // false: the packed rows are the source PBM's rows inverted (a 1 bit
+  // white), each row's two fill bits 0.
+  TestDoc doc;
+  std::string dict = ReadFixture("../ccitt/tiff2pdf.dict");
+  std::string data = ReadFixture("../ccitt/tiff2pdf.stream");
+  std::string pbm = ReadFixture("../ccitt/page.pbm");
+  const std::string header = "P4\n2550 500\n";
+  ASSERT_EQ(pbm.compare(0, header.size(), header), 0);
+  std::string want = pbm.substr(header.size());
+  ASSERT_EQ(want.size(), 319u * 500);
+  for (std::size_t i = 0; i < want.size(); ++i)
+    want[i] = static_cast<char>(~want[i] & (i % 319 == 318 ? 0xFC : 0xFF));
+  auto out = DecodeStream(*doc.Stream(dict, data));
+  ASSERT_TRUE(out.ok()) << out.error().Text();
+  EXPECT_TRUE(*out == want);
 }
 
 TEST(CcittFilter, RowsPackIntoBits) {
@@ -237,7 +273,8 @@ TEST(CcittFilter, RowsPackIntoBits) {
 
 TEST(Jbig2Filter, Parameters) {
   TestDoc doc;
-  doc.Add(5, doc.Stream("<< >>", "global segments"));
+  // A globals stream holding only a page's segment (an end of page).
+  doc.Add(5, doc.Stream("<< >>", std::string("\0\0\0\0\x31\0\x01\0\0\0\0", 11)));
   doc.Add(6, doc.Dict("<< /Width 40 >>"));
   auto build = [&](const char* dict) { return newJBIG2DecoderFromStream(*doc.Stream(dict, "x"), std::nullopt); };
 
@@ -268,12 +305,19 @@ TEST(Jbig2Filter, Parameters) {
   EXPECT_EQ(ref.error().Text(),
             "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectReference");
 
-  // The globals stream goes to the codec, which is not built yet.
+  // The codec finds no global segment in the globals stream.
   auto globals = build("<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 5 0 R >> >>");
   ASSERT_FALSE(globals.ok());
   EXPECT_EQ(globals.error().Text(),
-            "[PagLex]Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. not supported");
-  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", "x"))), "error:not supported");
+            "[PagLex]Process: newJBIG2DecoderFromStream Message: corrupted jbig2 encoded data. Process: "
+            "DecodeGlobals Message: no global segments found");
+  EXPECT_EQ(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", "x"))),
+            "error:[PagLex]Process: mapData. Process: NewHeader. Process: parse. Process: readSegmentNumber. EOF");
+
+  // A page of 10 x 2 black pixels (default pixel 1): 0 bits, padding kept.
+  std::string page("\0\0\0\0\x30\0\x01\0\0\0\x13"
+                   "\0\0\0\x0a\0\0\0\x02\0\0\0\0\0\0\0\0\x04\0\0", 30);
+  EXPECT_EQ(toHex(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", page)))), "003f003f>");
 }
 
 TEST(Jbig2Filter, ProcessErrorWrapsAnotherOnce) {

@@ -1,0 +1,157 @@
+// Paragraph bags grown from the page's word bag by band scans, merged, and
+// laid out as the page's paragraphs.
+#include "paglex/extractor/text_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+#include "common/limits.h"
+#include "paglex/common/logger.h"
+#include "paglex/extractor/layout_arena.h"
+#include "paglex/extractor/text_line.h"
+#include "paglex/extractor/text_table.h"
+#include "paglex/extractor/word.h"
+
+namespace paglex::extractor {
+namespace {
+
+// The table search needs this many paragraphs.
+constexpr std::size_t kMinTableParas = 6;
+
+// Font sizes a scan reaches above and below the bag (scan 1), the gap beside
+// it (scan 2) and how far right of it a line continues (scans 3 and 4).
+constexpr double kVerticalReach = 1;
+constexpr double kHorizontalGap = 0.4;
+constexpr double kContinuationGap = 1;
+// Font size mismatches each scan accepts.
+constexpr double kVerticalFontTol = 0.04;
+constexpr double kHorizontalFontTol = 0.7;
+constexpr double kContinuationFontTol = 0.1;
+// A bag with more continuations than this, sparse against its height, is
+// complete without them.
+constexpr int kMaxContinuations = 10;
+constexpr double kContinuationDensity = 0.3;
+
+bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double gap) {
+  return word.Llx < para.Urx + gap && word.Urx > para.Llx - gap;
+}
+
+bool startsJustRightOf(const wordBag& para, const textWord& word, double width) {
+  return para.Urx <= word.Llx && word.Llx < para.Urx + width;
+}
+
+// One pass of growth; false when the bag is complete.
+bool growPass(wordBag& page, wordBag& para) {
+  const double fs = para.fontsize;
+  const int vertical = page.scanBand(
+      "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
+      para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false);
+  const int horizontal = page.scanBand(
+      "horizontal", para,
+      [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
+      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false);
+  if (vertical > 0 || horizontal > 0) return true;
+  auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
+  const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false);
+  if (n == 0) return false;
+  if (n > kMaxContinuations &&
+      n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
+    return false;
+  }
+  return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
+                       true) > 0;
+}
+
+}  // namespace
+
+std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
+                                       const sortedRulings* horizontalRulings) {
+  std::vector<wordBag> bags;
+  for (int a : pageBag.depthIndexes()) {
+    while (pageBag.depthBins.count(a) != 0) {
+      const int idx = pageBag.firstReadingIndex(a);
+      textWord* seed = pageBag.firstWord(idx);
+      wordBag para;
+      para.depthBins[binIndex(seed->depth)].push_back(seed);
+      static_cast<PdfRectangle&>(para) = seed->bbox();
+      para.fontsize = seed->fontsize;
+      para.pageTop = pageTop;
+      para.verticalRulings = verticalRulings;
+      para.horizontalRulings = horizontalRulings;
+      pageBag.removeWord(seed, idx);
+      while (growPass(pageBag, para)) {
+      }
+      bags.push_back(std::move(para));
+    }
+  }
+  return bags;
+}
+
+std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
+  if (bags.size() < 2) return bags;
+  if (bags.size() > common::limits::kMaxMergedBags) {
+    logging::Log().Debug("mergeWordBags: %d bags, none merged", bags.size());
+    return bags;
+  }
+  std::vector<std::size_t> order(bags.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  auto area = [&](std::size_t i) { return std::fabs(bags[i].Urx - bags[i].Llx) * std::fabs(bags[i].Ury - bags[i].Lly); };
+  auto height = [&](std::size_t i) { return std::fabs(bags[i].Ury - bags[i].Lly); };
+  // Index breaks ties, so this is a total order but for NaN boxes, which the
+  // stable sort survives.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (area(a) != area(b)) return area(a) > area(b);
+    return height(a) > height(b);
+  });
+  std::vector<bool> absorbed(bags.size(), false);
+  std::size_t nAbsorbed = 0;
+  for (std::size_t x = 0; x < order.size(); ++x) {
+    if (absorbed[order[x]]) continue;
+    wordBag& i = bags[order[x]];
+    for (std::size_t y = x + 1; y < order.size(); ++y) {
+      if (absorbed[order[y]]) continue;
+      wordBag& k = bags[order[y]];
+      if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury) {
+        i.absorb(k);
+        absorbed[order[y]] = true;
+        ++nAbsorbed;
+      }
+    }
+  }
+  std::vector<wordBag> merged;
+  merged.reserve(bags.size() - nAbsorbed);
+  for (std::size_t x : order) {
+    if (!absorbed[x]) merged.push_back(std::move(bags[x]));
+  }
+  if (merged.size() + nAbsorbed != bags.size()) {
+    logging::Log().Error("mergeWordBags: %d→%d absorbed=%d", bags.size(), merged.size(), nAbsorbed);
+  }
+  return merged;
+}
+
+paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox,
+                      const rulingList& rulings, const std::vector<gridTiling>& tilings) {
+  logging::Log().Trace("makeTextPage: %d elements pageSize=%.2f", marks.size(), pageBox);
+  if (marks.empty()) return {};
+  const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
+  if (words.empty()) return {};
+  const auto [verticals, horizontals] = rulings.vertsHorzs();
+  std::optional<sortedRulings> v, h;
+  if (!verticals.empty()) v.emplace(verticals);
+  if (!horizontals.empty()) h.emplace(horizontals);
+  const sortedRulings* vp = v ? &*v : nullptr;
+  const sortedRulings* hp = h ? &*h : nullptr;
+  wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
+  std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
+  paraList paras;
+  for (wordBag& bag : bags) {
+    if (textPara* para = arrangeText(arena, bag)) paras.push_back(para);
+  }
+  if (paras.size() >= kMinTableParas) paras = extractTables(arena, paras, tilings);
+  paras.sortReadingOrder();
+  return paras;
+}
+
+}  // namespace paglex::extractor

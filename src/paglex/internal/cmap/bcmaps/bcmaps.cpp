@@ -1,0 +1,63 @@
+#include "paglex/internal/cmap/bcmaps/bcmaps.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/quote.h"
+#include "paglex/internal/cmap/bcmaps/packed.h"
+
+namespace paglex::internal::cmap::bcmaps {
+namespace {
+
+std::string slashed(std::string_view name) {
+  std::string s(name);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+const packedFile* findFile(std::string_view name) {
+  const packedFile* end = kPackedFiles + kPackedFileCount;
+  const packedFile* it = std::lower_bound(kPackedFiles, end, name,
+                                          [](const packedFile& f, std::string_view n) { return f.name < n; });
+  return it != end && it->name == name ? it : nullptr;
+}
+
+common::Result<std::string> readPacked(const packedFile& f) {
+  std::string text(f.size, '\0');
+  uLongf size = f.size;
+  int rc = uncompress(reinterpret_cast<Bytef*>(text.data()), &size, vostrel_bcmaps_blob + f.offset,
+                      f.compressedSize);
+  if (rc != Z_OK || size != f.size)
+    return common::Error("Read " + common::Quote(f.name) + ": " + (rc == Z_OK ? "short data" : zError(rc)));
+  return text;
+}
+
+}  // namespace
+
+common::Result<std::string> Asset(std::string_view name) {
+  const packedFile* f = findFile(slashed(name));
+  if (f == nullptr) return common::Error("Asset " + std::string(name) + " not found");
+  auto text = readPacked(*f);
+  if (!text.ok())
+    return common::Error::Wrap(text.error(), "Asset " + std::string(name) + " can't read by error: " +
+                                                 text.error().Text());
+  return text;
+}
+
+bool AssetExists(std::string_view name) { return findFile(slashed(name)) != nullptr; }
+
+std::size_t AssetCount() { return kPackedFileCount; }
+
+std::string_view AssetName(std::size_t index) {
+  return index < kPackedFileCount ? kPackedFiles[index].name : std::string_view();
+}
+
+std::optional<std::size_t> AssetIndex(std::string_view name) {
+  const packedFile* f = findFile(name);
+  if (f == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(f - kPackedFiles);
+}
+
+}  // namespace paglex::internal::cmap::bcmaps

@@ -1,0 +1,383 @@
+#include "paglex/internal/jbig2/bitmap.h"
+
+#include <algorithm>
+
+#include "common/limits.h"
+#include "paglex/internal/bitwise/bitwise.h"
+#include "paglex/internal/bitwise/process_error.h"
+#include "paglex/internal/imageutil/image.h"
+
+namespace paglex::internal::jbig2 {
+
+using bitwise::ProcessError;
+using bitwise::WrapProcessError;
+
+namespace {
+
+constexpr std::uint64_t kBitmapOverhead = 64;
+
+// The result of op for eight source and destination pixels at once.
+inline std::uint8_t applyOp(RasterOperator op, std::uint8_t s, std::uint8_t d) {
+  unsigned r = 0;
+  if (op & 1) r |= ~s & ~d;
+  if (op & 2) r |= ~s & d;
+  if (op & 4) r |= s & ~d;
+  if (op & 8) r |= s & d;
+  return static_cast<std::uint8_t>(r);
+}
+
+inline std::uint8_t combinePartial(std::uint8_t d, std::uint8_t r, std::uint8_t m) {
+  return static_cast<std::uint8_t>(d ^ ((d ^ r) & m));
+}
+
+// Eight source pixels of a row starting at pixel `bit` (may be -7..-1: the
+// missing pixels read 0); bytes outside the data read 0.
+inline std::uint8_t sourceByte(const Bitmap& s, std::int64_t rowStart, std::int64_t bit) {
+  const auto size = static_cast<std::int64_t>(s.Data.size());
+  auto at = [&](std::int64_t i) -> unsigned { return i >= 0 && i < size ? s.bytes()[i] : 0u; };
+  if (bit < 0) {
+    return static_cast<std::uint8_t>(at(rowStart) >> (-bit));
+  }
+  const std::int64_t idx = rowStart + (bit >> 3);
+  const int off = static_cast<int>(bit & 7);
+  if (off == 0) return static_cast<std::uint8_t>(at(idx));
+  return static_cast<std::uint8_t>((at(idx) << off) | (at(idx + 1) >> (8 - off)));
+}
+
+// The bits of destination byte `b` that lie in pixels [lo, hi).
+inline std::uint8_t byteMask(std::int64_t b, std::int64_t lo, std::int64_t hi) {
+  const std::int64_t first = std::max(lo, b * 8) - b * 8;
+  const std::int64_t last = std::min(hi, b * 8 + 8) - b * 8;  // exclusive
+  return static_cast<std::uint8_t>((0xFFu >> first) & (0xFFu << (8 - last)));
+}
+
+bool needsSource(RasterOperator op) { return !(op == 0 || op == 5 || op == 10 || op == 15); }
+
+void rasterOpUnary(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh,
+                   RasterOperator op) {
+  if (dx < 0) { dw += dx; dx = 0; }
+  if (dx + dw > dst->Width) dw = dst->Width - dx;
+  if (dy < 0) { dh += dy; dy = 0; }
+  if (dy + dh > dst->Height) dh = dst->Height - dy;
+  if (dw <= 0 || dh <= 0) return;
+  for (std::int64_t j = 0; j < dh; ++j) {
+    std::uint8_t* row = dst->bytes() + (dy + j) * dst->RowStride;
+    for (std::int64_t b = dx >> 3; b <= (dx + dw - 1) >> 3; ++b) {
+      const std::uint8_t m = byteMask(b, dx, dx + dw);
+      std::uint8_t& d = row[b];
+      switch (op) {
+        case 0: d = static_cast<std::uint8_t>(d & ~m); break;
+        case 5: d = static_cast<std::uint8_t>(d ^ m); break;
+        case 15: d = static_cast<std::uint8_t>(d | m); break;
+        default: break;
+      }
+    }
+  }
+}
+
+common::Status rasterOpLow(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh,
+                           RasterOperator op, const Bitmap* src, std::int64_t sx, std::int64_t sy) {
+  if (dx < 0) { dw += dx; sx -= dx; dx = 0; }
+  if (sx < 0) { dw += sx; dx -= sx; sx = 0; }
+  if (dx + dw > dst->Width) dw = dst->Width - dx;
+  if (sx + dw > src->Width) dw = src->Width - sx;
+  if (dy < 0) { dh += dy; sy -= dy; dy = 0; }
+  if (sy < 0) { dh += sy; dy -= sy; sy = 0; }
+  if (dy + dh > dst->Height) dh = dst->Height - dy;
+  if (sy + dh > src->Height) dh = src->Height - sy;
+  if (dw <= 0 || dh <= 0) return common::Ok();
+  if (op < 0 || op > 15 || !needsSource(op)) {
+    common::Error cause = (dx % 8 == 0 && sx % 8 == 0)   ? ProcessError("rasterOpByteAlignedLow", "invalid raster operator")
+                          : (dx % 8 == sx % 8)           ? ProcessError("rasterOpVAlignedLow", "invalid raster operator")
+                                                         : ProcessError("rasterOpGeneralLow", "raster operation not permitted");
+    return WrapProcessError(cause, "rasterOpLow");
+  }
+  const std::int64_t firstB = dx >> 3, lastB = (dx + dw - 1) >> 3;
+  const std::uint8_t firstMask = byteMask(firstB, dx, dx + dw), lastMask = byteMask(lastB, dx, dx + dw);
+  const int off = static_cast<int>((sx - dx) & 7);  // source bit offset of every destination byte
+  for (std::int64_t j = 0; j < dh; ++j) {
+    std::uint8_t* row = dst->bytes() + (dy + j) * dst->RowStride;
+    const std::int64_t srcRow = (sy + j) * src->RowStride;
+    // Edge bytes may need source bits outside the rectangle: checked reads.
+    row[firstB] = combinePartial(row[firstB], applyOp(op, sourceByte(*src, srcRow, sx + (firstB * 8 - dx)), row[firstB]),
+                                 firstMask);
+    if (lastB == firstB) continue;
+    // Whole bytes in between: their source bits lie inside the source row.
+    const std::uint8_t* s = src->bytes() + srcRow + ((sx + ((firstB + 1) * 8 - dx)) >> 3);
+    for (std::int64_t b = firstB + 1; b < lastB; ++b, ++s) {
+      const auto sb = off == 0 ? *s : static_cast<std::uint8_t>((s[0] << off) | (s[1] >> (8 - off)));
+      row[b] = applyOp(op, sb, row[b]);
+    }
+    row[lastB] = combinePartial(row[lastB], applyOp(op, sourceByte(*src, srcRow, sx + (lastB * 8 - dx)), row[lastB]),
+                                lastMask);
+  }
+  return common::Ok();
+}
+
+RasterOperator rasterOpOf(CombinationOperator op) {
+  switch (op) {
+    case CmbOpOr: return 14;
+    case CmbOpAnd: return 8;
+    case CmbOpXor: return 6;
+    case CmbOpXNor: return 9;
+    case CmbOpNot: return 3;
+    default: return 12;
+  }
+}
+
+}  // namespace
+
+std::string CombinationOperatorString(CombinationOperator op) {
+  static const char* const kNames[] = {"OR", "AND", "XOR", "XNOR", "REPLACE", "NOT"};
+  return op >= 0 && op <= 5 ? kNames[op] : "";
+}
+
+common::Status Budget::ChargeBitmap(std::uint64_t bytes) {
+  const std::uint64_t add = bytes + kBitmapOverhead;
+  if (add < bytes || add > common::limits::kMaxJbig2BitmapMemory - bytes_) return errBudgetExceeded;
+  bytes_ += add;
+  return common::Ok();
+}
+
+common::Status Budget::ChargePixels(std::uint64_t pixels) {
+  if (pixels > common::limits::kMaxJbig2Pixels - pixels_) return errBudgetExceeded;
+  pixels_ += pixels;
+  return common::Ok();
+}
+
+common::Result<std::shared_ptr<Bitmap>> Bitmap::New(std::int64_t width, std::int64_t height, Budget* budget) {
+  if (width < 0 || height < 0) return ProcessError("New", "negative bitmap size");
+  if (width > INT32_MAX || height > INT32_MAX ||
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > common::limits::kMaxImageSamples)
+    return common::Error(imageutil::errImageTooLarge);
+  const std::int64_t stride = (width + 7) / 8;
+  const auto size = static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
+  if (budget != nullptr) TRY(budget->ChargeBitmap(size));
+  auto bm = std::make_shared<Bitmap>();
+  bm->Width = static_cast<std::int32_t>(width);
+  bm->Height = static_cast<std::int32_t>(height);
+  bm->RowStride = static_cast<std::int32_t>(stride);
+  bm->Data.assign(static_cast<std::size_t>(size), '\0');
+  return bm;
+}
+
+common::Result<std::shared_ptr<Bitmap>> Bitmap::NewWithData(std::int64_t width, std::int64_t height,
+                                                            std::string data) {
+  auto bm = TRY(New(width, 0));
+  const std::uint64_t want = static_cast<std::uint64_t>(bm->RowStride) * static_cast<std::uint64_t>(height);
+  if (height < 0) return ProcessError("New", "negative bitmap size");
+  if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > common::limits::kMaxImageSamples)
+    return common::Error(imageutil::errImageTooLarge);
+  if (data.size() < want)
+    return ProcessError("NewWithData", "invalid data length: " + std::to_string(data.size()) +
+                                           " - should be: " + std::to_string(want));
+  bm->Height = static_cast<std::int32_t>(height);
+  bm->Data = std::move(data);
+  return bm;
+}
+
+common::Result<std::shared_ptr<Bitmap>> Bitmap::NewWithUnpaddedData(std::int64_t width, std::int64_t height,
+                                                                    std::string data) {
+  auto bm = TRY(New(width, 0));
+  if (height < 0) return ProcessError("New", "negative bitmap size");
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (pixels > common::limits::kMaxImageSamples) return common::Error(imageutil::errImageTooLarge);
+  const std::uint64_t want = (pixels + 7) / 8;
+  if (data.size() < want)
+    return ProcessError("NewWithUnpaddedData", "invalid data length: '" + std::to_string(data.size()) +
+                                                   "'. The data should contain at least: '" + std::to_string(want) +
+                                                   "' bytes");
+  bm->Height = static_cast<std::int32_t>(height);
+  bm->Data = std::move(data);
+  auto st = bm->addPadBits();
+  if (!st.ok()) return WrapProcessError(st.error(), "NewWithUnpaddedData");
+  return bm;
+}
+
+common::Status Bitmap::addPadBits() {
+  const int rest = Width % 8;
+  if (rest == 0) return common::Ok();
+  constexpr std::string_view kProcess = "bitmap.addPadBits";
+  bitwise::Reader r(common::AsBytes(Data));
+  std::string padded(static_cast<std::size_t>(RowStride) * static_cast<std::size_t>(Height), '\0');
+  bitwise::Writer w(reinterpret_cast<std::uint8_t*>(padded.data()), padded.size());
+  std::vector<std::uint8_t> full(static_cast<std::size_t>(Width / 8));
+  for (std::int32_t y = 0; y < Height; ++y) {
+    for (auto& b : full) {
+      auto v = r.ReadByte();
+      if (!v.ok()) return WrapProcessError(v.error(), kProcess, "full byte");
+      b = *v;
+    }
+    if (auto st = w.Write(full); !st.ok()) return WrapProcessError(st.error(), kProcess, "full bytes");
+    auto n = r.ReadBits(static_cast<std::uint8_t>(rest));
+    if (!n.ok()) return WrapProcessError(n.error(), kProcess, "skipping bits");
+    if (auto st = w.WriteByte(static_cast<std::uint8_t>(*n << (8 - rest))); !st.ok())
+      return WrapProcessError(st.error(), kProcess, "last byte");
+  }
+  Data = std::move(padded);
+  return common::Ok();
+}
+
+bool Bitmap::GetPixel(std::int64_t x, std::int64_t y) const {
+  const std::int64_t i = GetByteIndex(x, y);
+  if (i < 0 || i >= static_cast<std::int64_t>(Data.size())) return false;
+  return (bytes()[i] >> (7 - GetBitOffset(x))) & 1;
+}
+
+common::Status Bitmap::SetPixel(std::int64_t x, std::int64_t y, std::uint8_t value) {
+  const std::int64_t i = GetByteIndex(x, y);
+  if (i < 0 || i >= static_cast<std::int64_t>(Data.size()))
+    return ProcessError("SetPixel", "index out of range: " + std::to_string(i));
+  const auto bit = static_cast<std::uint8_t>(0x80 >> GetBitOffset(x));
+  if (value == 1) {
+    bytes()[i] |= bit;
+  } else {
+    bytes()[i] &= static_cast<std::uint8_t>(~bit);
+  }
+  return common::Ok();
+}
+
+common::Result<std::uint8_t> Bitmap::GetByte(std::int64_t index) const {
+  if (index < 0 || index >= static_cast<std::int64_t>(Data.size()))
+    return ProcessError("GetByte", "index: " + std::to_string(index) + " out of range");
+  return bytes()[index];
+}
+
+common::Status Bitmap::SetByte(std::int64_t index, std::uint8_t value) {
+  if (index < 0 || index >= static_cast<std::int64_t>(Data.size()))
+    return ProcessError("SetByte", "index out of range: " + std::to_string(index));
+  bytes()[index] = value;
+  return common::Ok();
+}
+
+void Bitmap::SetDefaultPixel() { std::fill(Data.begin(), Data.end(), '\xFF'); }
+
+common::Result<std::string> Bitmap::GetUnpaddedData() const {
+  const int rest = Width % 8;
+  if (rest == 0) return Data;
+  const std::uint64_t pixels = static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height);
+  std::string out(static_cast<std::size_t>((pixels + 7) / 8), '\0');
+  bitwise::BufferedWriter w;
+  for (std::int32_t y = 0; y < Height; ++y) {
+    const std::uint8_t* row = bytes() + static_cast<std::int64_t>(y) * RowStride;
+    for (std::int32_t i = 0; i + 1 < RowStride; ++i)
+      if (auto st = w.WriteByte(row[i]); !st.ok()) return WrapProcessError(st.error(), "GetUnpaddedData");
+    const std::uint8_t last = row[RowStride - 1];
+    for (int b = 0; b < rest; ++b)
+      if (auto st = w.WriteBit((last >> (7 - b)) & 1); !st.ok())
+        return WrapProcessError(st.error(), "GetUnpaddedData");
+  }
+  const auto& d = w.Data();
+  std::copy(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(std::min(d.size(), out.size())), out.begin());
+  return out;
+}
+
+void Bitmap::InverseData() {
+  rasterOpUnary(this, 0, 0, Width, Height, 5);
+  Color = Color == 1 ? 0 : 1;
+}
+
+std::shared_ptr<Bitmap> Bitmap::Copy() const {
+  auto c = std::make_shared<Bitmap>();
+  c->Width = Width;
+  c->Height = Height;
+  c->RowStride = RowStride;
+  c->Color = Color;
+  c->BitmapNumber = BitmapNumber;
+  c->Special = Special;
+  c->Text = Text;
+  c->Data = Data;
+  return c;
+}
+
+std::string Bitmap::String() const {
+  std::string s = "\n";
+  for (std::int32_t y = 0; y < Height; ++y) {
+    for (std::int32_t x = 0; x < Width; ++x) s += GetPixel(x, y) ? '1' : '0';
+    s += '\n';
+  }
+  return s;
+}
+
+common::Status rasterOperation(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh,
+                               RasterOperator op, const Bitmap* src, std::int64_t sx, std::int64_t sy) {
+  if (dst == nullptr) return ProcessError("rasterOperation", "nil 'dest' Bitmap");
+  if (op == 10) return common::Ok();
+  if (op == 0 || op == 5 || op == 15) {
+    rasterOpUnary(dst, dx, dy, dw, dh, op);
+    return common::Ok();
+  }
+  if (src == nullptr) return ProcessError("rasterOperation", "nil 'src' bitmap");
+  if (auto st = rasterOpLow(dst, dx, dy, dw, dh, op, src, sx, sy); !st.ok())
+    return WrapProcessError(st.error(), "rasterOperation");
+  return common::Ok();
+}
+
+common::Status Bitmap::RasterOperation(std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh,
+                                       RasterOperator op, const Bitmap* src, std::int64_t sx, std::int64_t sy) {
+  return rasterOperation(this, dx, dy, dw, dh, op, src, sx, sy);
+}
+
+common::Result<std::shared_ptr<Bitmap>> Bitmap::addBorderGeneral(std::int64_t left, std::int64_t right,
+                                                                 std::int64_t top, std::int64_t bottom,
+                                                                 int value) const {
+  if (left < 0 || right < 0 || top < 0 || bottom < 0)
+    return ProcessError("addBorderGeneral", "negative border added");
+  if (left > INT32_MAX || right > INT32_MAX || top > INT32_MAX || bottom > INT32_MAX)
+    return common::Error(imageutil::errImageTooLarge);
+  const std::int64_t w = Width + left + right, h = Height + top + bottom;
+  auto bm = TRY(New(w, h));
+  bm->Color = Color;
+  const RasterOperator op = value > 0 ? 15 : 0;
+  rasterOpUnary(bm.get(), 0, 0, left, h, op);
+  rasterOpUnary(bm.get(), left + Width, 0, right, h, op);
+  rasterOpUnary(bm.get(), 0, 0, w, top, op);
+  rasterOpUnary(bm.get(), 0, top + Height, w, bottom, op);
+  TRY(rasterOperation(bm.get(), left, top, Width, Height, 12, this, 0, 0));
+  return bm;
+}
+
+common::Result<std::shared_ptr<Bitmap>> Bitmap::AddBorder(std::int64_t size, int value) const {
+  if (size == 0) return Copy();
+  auto bm = addBorderGeneral(size, size, size, size, value);
+  if (!bm.ok()) return WrapProcessError(bm.error(), "AddBorder");
+  return bm;
+}
+
+common::Status Blit(const Bitmap* src, Bitmap* dst, std::int64_t x, std::int64_t y, CombinationOperator op) {
+  if (src == nullptr || dst == nullptr) return ProcessError("Blit", "nil bitmap");
+  return rasterOperation(dst, x, y, src->Width, src->Height, rasterOpOf(op), src, 0, 0);
+}
+
+std::uint8_t CombineBytes(std::uint8_t oldByte, std::uint8_t newByte, CombinationOperator op) {
+  return applyOp(rasterOpOf(op), newByte, oldByte);
+}
+
+common::Result<std::shared_ptr<Bitmap>> Extract(const Rectangle& r, const Bitmap& src, Budget* budget) {
+  auto bm = TRY(Bitmap::New(r.MaxX - r.MinX, r.MaxY - r.MinY, budget));
+  if (bm->RowStride == 0) return bm;
+  const int pad = (8 - bm->Width % 8) % 8;
+  const auto lastMask = static_cast<std::uint8_t>(0xFFu << pad);
+  const auto size = static_cast<std::int64_t>(src.Data.size());
+  for (std::int64_t y = r.MinY; y < r.MaxY; ++y) {
+    const std::int64_t rowStart = y * src.RowStride;
+    const std::int64_t first = rowStart + (r.MinX >> 3);
+    const std::int64_t last = rowStart + ((r.MaxX - 1) >> 3);
+    if (first < 0 || first >= size) return src.GetByte(first).error();
+    if (last < 0 || last >= size) return src.GetByte(last).error();
+    std::uint8_t* out = bm->bytes() + (y - r.MinY) * bm->RowStride;
+    for (std::int32_t i = 0; i < bm->RowStride; ++i) {
+      const std::int64_t bit = r.MinX + 8 * static_cast<std::int64_t>(i);
+      // Bits past the rectangle's last byte read 0 (masked below anyway).
+      const std::int64_t idx = rowStart + (bit >> 3);
+      const int off = static_cast<int>(bit & 7);
+      unsigned hi = idx <= last ? src.bytes()[idx] : 0u;
+      unsigned lo = off != 0 && idx + 1 <= last ? src.bytes()[idx + 1] : 0u;
+      out[i] = static_cast<std::uint8_t>((hi << off) | (lo >> (8 - off)));
+    }
+    if (bm->RowStride > 0) out[bm->RowStride - 1] &= lastMask;
+  }
+  return bm;
+}
+
+}  // namespace paglex::internal::jbig2

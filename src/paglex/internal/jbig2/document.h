@@ -1,0 +1,82 @@
+// The JBIG2 document: the walk over the segment headers (embedded streams
+// and whole files, sequential or random-access), its pages and globals,
+// and the composition of a page bitmap from its regions.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "paglex/internal/jbig2/segments.h"
+
+namespace paglex::internal::jbig2 {
+
+class Document;
+
+// The global segments (page association 0) in the order they were added.
+struct DocumentGlobals {
+  std::vector<std::shared_ptr<Header>> Segments;
+
+  common::Result<std::shared_ptr<Header>> GetSegment(std::int64_t number) const;
+  void AddSegment(std::shared_ptr<Header> h) { Segments.push_back(std::move(h)); }
+  common::Result<std::shared_ptr<Header>> GetSymbolDictionary() const;
+};
+
+class Page final : public Pager {
+ public:
+  Page(Document* document, std::int64_t number) : PageNumber(number), document_(document) {}
+
+  common::Result<std::shared_ptr<Bitmap>> GetBitmap() override;
+  common::Result<std::shared_ptr<Header>> GetSegment(std::int64_t number) override;
+  std::string String() const { return "Page #" + std::to_string(PageNumber); }
+
+  std::vector<std::shared_ptr<Header>> Segments;
+  std::int64_t PageNumber;
+  std::shared_ptr<Bitmap> Bitmap_;
+  std::int64_t FinalHeight = 0;
+  std::int64_t FinalWidth = 0;
+
+ private:
+  common::Status composePageBitmap();
+  common::Result<PageInformationSegment*> pageInformation();
+  common::Status createNormalPage(PageInformationSegment& info);
+  common::Status createStripedPage(PageInformationSegment& info);
+  common::Status placeRegion(Header& h, PageInformationSegment& info, const std::shared_ptr<Bitmap>& page,
+                             bool useYLocation, std::string_view process);
+  std::size_t countRegions() const;
+  void clearSegmentData();
+  void dropFailedState();
+
+  Document* document_;
+};
+
+class Document final : public Documenter {
+ public:
+  // Builds the document over `reader` and walks every segment header.
+  static common::Result<std::unique_ptr<Document>> DecodeDocument(std::shared_ptr<bitwise::StreamReader> reader,
+                                                                  std::shared_ptr<DocumentGlobals> globals);
+
+  common::Result<std::shared_ptr<Header>> GetGlobalSegment(std::int64_t number) override;
+  common::Result<Pager*> GetPage(std::int64_t number) override;
+  Budget& budget() { return budget_; }
+
+  std::map<std::int64_t, std::unique_ptr<Page>> Pages;
+  bool NumberOfPagesUnknown = true;
+  std::uint32_t NumberOfPages = 0;
+  bool GBUseExtTemplate = false;
+  std::shared_ptr<bitwise::StreamReader> InputStream;
+  std::shared_ptr<DocumentGlobals> GlobalSegments;
+  OrganizationType OrganizationType_ = SequentialOrganization;
+  bool FullHeaders = false;
+  std::uint8_t fileHeaderLength = 9;
+
+ private:
+  common::Status mapData();
+  common::Status parseFileHeader();
+  common::Result<bool> reachedEOF(std::uint64_t offset);
+
+  Budget budget_;
+};
+
+}  // namespace paglex::internal::jbig2

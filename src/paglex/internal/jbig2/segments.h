@@ -1,0 +1,148 @@
+// JBIG2 segment headers, the segment kinds and the contracts between
+// segment objects, pages and the document.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "paglex/internal/bitwise/bitwise.h"
+#include "paglex/internal/jbig2/bitmap.h"
+
+namespace paglex::internal::jbig2 {
+
+inline const common::ErrorId errNotSupported{"not supported"};
+
+using SegmentType = std::int32_t;
+inline constexpr SegmentType TSymbolDictionary = 0, TIntermediateTextRegion = 4, TImmediateTextRegion = 6,
+                      TImmediateLosslessTextRegion = 7, TPatternDictionary = 16, TIntermediateHalftoneRegion = 20,
+                      TImmediateHalftoneRegion = 22, TImmediateLosslessHalftoneRegion = 23,
+                      TIntermediateGenericRegion = 36, TImmediateGenericRegion = 38,
+                      TImmediateLosslessGenericRegion = 39, TIntermediateGenericRefinementRegion = 40,
+                      TImmediateGenericRefinementRegion = 42, TImmediateLosslessGenericRefinementRegion = 43,
+                      TPageInformation = 48, TEndOfPage = 49, TEndOfStrip = 50, TEndOfFile = 51, TProfiles = 52,
+                      TTables = 53, TExtension = 62, TBitmap = 70;
+// The name of a segment type ("End Of Strip", ...).
+std::string TypeString(SegmentType t);
+bool IsImmediateRegion(SegmentType t);
+
+using OrganizationType = std::uint8_t;
+inline constexpr OrganizationType RandomAccessOrganization = 0, SequentialOrganization = 1;
+
+struct Header;
+class Pager;
+
+class Segmenter {
+ public:
+  virtual ~Segmenter() = default;
+  // Keeps the data window and parses the segment's own header fields.
+  virtual common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) = 0;
+  // "%T" of the object.
+  virtual std::string TypeName() const = 0;
+};
+
+class Documenter {
+ public:
+  virtual ~Documenter() = default;
+  virtual common::Result<std::shared_ptr<Header>> GetGlobalSegment(std::int64_t number) = 0;
+  virtual common::Result<Pager*> GetPage(std::int64_t number) = 0;
+};
+
+class Pager {
+ public:
+  virtual ~Pager() = default;
+  virtual common::Result<std::shared_ptr<Bitmap>> GetBitmap() = 0;
+  virtual common::Result<std::shared_ptr<Header>> GetSegment(std::int64_t number) = 0;
+};
+
+// The region segment information field every region kind reads first.
+struct RegionSegment {
+  std::shared_ptr<bitwise::StreamReader> streamReader;
+  std::uint32_t BitmapWidth = 0;
+  std::uint32_t BitmapHeight = 0;
+  std::uint32_t XLocation = 0;
+  std::uint32_t YLocation = 0;
+  CombinationOperator CombinaionOperator = 0;
+
+  explicit RegionSegment(std::shared_ptr<bitwise::StreamReader> reader = nullptr) : streamReader(std::move(reader)) {}
+  common::Status parseHeader();
+  std::string String() const;
+};
+
+class Regioner {
+ public:
+  virtual ~Regioner() = default;
+  virtual common::Result<std::shared_ptr<Bitmap>> GetRegionBitmap() = 0;
+  virtual RegionSegment* GetRegionInfo() = 0;
+};
+
+struct Header {
+  std::uint32_t SegmentNumber = 0;
+  SegmentType Type = 0;
+  bool RetainFlag = false;
+  std::int64_t PageAssociation = 0;
+  bool PageAssociationFieldSize = false;
+  std::vector<std::shared_ptr<Header>> RTSegments;
+  std::int64_t HeaderLength = 0;
+  std::uint64_t SegmentDataLength = 0;
+  std::uint64_t SegmentDataStartOffset = 0;
+  std::shared_ptr<bitwise::StreamReader> Reader;
+  std::shared_ptr<Segmenter> SegmentData;
+  std::vector<std::int64_t> RTSNumbers;
+  std::vector<std::uint8_t> RetainBits;
+  // The budget of the decode call that uses the header now.
+  Budget* budget = nullptr;
+
+  // The segment's object, made and parsed on first call.
+  common::Result<std::shared_ptr<Segmenter>> GetSegmentData();
+  void CleanSegmentData() { SegmentData.reset(); }
+  std::string String() const;
+
+  common::Status parse(Documenter* d, std::uint64_t offset, OrganizationType organization);
+};
+
+common::Result<std::shared_ptr<Header>> NewHeader(Documenter* d, std::shared_ptr<bitwise::StreamReader> reader,
+                                                  std::uint64_t offset, OrganizationType organization);
+
+// Type 50.
+class EndOfStripe final : public Segmenter {
+ public:
+  common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
+  std::string TypeName() const override { return "*segments.EndOfStripe"; }
+  std::int64_t LineNumber() const { return lineNumber_; }
+
+ private:
+  std::shared_ptr<bitwise::StreamReader> reader_;
+  std::int64_t lineNumber_ = 0;
+};
+
+// Type 48.
+class PageInformationSegment final : public Segmenter {
+ public:
+  common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
+  std::string TypeName() const override { return "*segments.PageInformationSegment"; }
+  bool CombinationOperatorOverrideAllowed() const { return combinationOperatorOverrideAllowed; }
+  CombinationOperator GetCombinationOperator() const { return combinationOperator; }
+  std::string String() const;
+
+  std::int64_t PageBMHeight = 0;
+  std::int64_t PageBMWidth = 0;
+  std::int64_t ResolutionX = 0;
+  std::int64_t ResolutionY = 0;
+  bool combinationOperatorOverrideAllowed = false;
+  CombinationOperator combinationOperator = 0;
+  bool requiresAuxiliaryBuffer = false;
+  std::uint8_t DefaultPixelValue = 0;
+  bool containsRefinement = false;
+  bool IsLossless = false;
+  bool IsStripe = false;
+  std::uint16_t MaxStripeSize = 0;
+
+ private:
+  common::Status parseHeader();
+  std::shared_ptr<bitwise::StreamReader> reader_;
+};
+
+}  // namespace paglex::internal::jbig2

@@ -1,0 +1,274 @@
+// Page layout from synthetic marks: paragraph growth, bag merging and the
+// reading order of the paragraphs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout_builders.h"
+#include "paglex/extractor/text_page.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::kPage;
+using testing::makePara;
+using testing::makeWord;
+using testing::markPage;
+
+// Writes the words of `text` (split at spaces) from (x, y): glyphs half a
+// font size wide, words `gap` font sizes apart.
+double writeLine(markPage& page, std::string_view text, double x, double y, double fs, double gap = 0.3) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) x = page.write(text.substr(start, end - start), x, y, fs, fs / 2) + gap * fs;
+    start = end + 1;
+  }
+  return x - gap * fs;
+}
+
+// Lines of a paragraph from the top line at y downwards, 1.2 font sizes apart.
+void writeLines(markPage& page, const std::vector<std::string>& lines, double x, double y, double fs) {
+  for (const std::string& l : lines) {
+    writeLine(page, l, x, y, fs);
+    y -= 1.2 * fs;
+  }
+}
+
+// Each paragraph as its lines joined by "/".
+std::vector<std::string> layOut(const markPage& page, const rulingList& rulings = {}) {
+  layoutArena arena;
+  const paraList paras = makeTextPage(arena, page.marks(), kPage, rulings, {});
+  std::vector<std::string> out;
+  for (const textPara* p : paras) {
+    std::string s;
+    for (const textLine* l : p->lines) s += (s.empty() ? "" : "/") + l->text();
+    out.push_back(s);
+  }
+  return out;
+}
+
+rulingPtr verticalRuling(double x, double y0, double y1) {
+  auto r = std::make_shared<ruling>();
+  r->kind = rulingKind::vertical;
+  r->primary = x;
+  r->secMin = y0;
+  r->secMax = y1;
+  return r;
+}
+
+// A bag of the words given as boxes (font size 10).
+wordBag bagOf(layoutArena& arena, const std::vector<PdfRectangle>& boxes, double fs = 10) {
+  std::vector<textWord*> words;
+  for (const PdfRectangle& b : boxes) words.push_back(makeWord(arena, "w", b.Llx, b.Lly, b.Urx, b.Ury, fs));
+  return buildWordBag(words, kPage.Ury, nullptr, nullptr);
+}
+
+TEST(TextPage, NothingToLayOut) {
+  markPage blank;
+  EXPECT_TRUE(layOut(blank).empty());
+  markPage spaces;
+  spaces.write("  \t ", 100, 500, 10, 5);
+  EXPECT_TRUE(layOut(spaces, rulingList{verticalRuling(50, 0, 1000)}).empty());
+}
+
+TEST(TextPage, ParagraphGrowth) {
+  {
+    // Two columns 1.5 font sizes apart: two paragraphs, the left one first.
+    markPage page;
+    writeLines(page, {"ab cd", "ef gh", "ij kl"}, 600, 800, 10);
+    writeLines(page, {"ab cd", "ef gh", "ij kl"}, 100, 800, 10);
+    writeLines(page, {"mn op", "qr st", "uv wx"}, 123 + 15, 800, 10);
+    EXPECT_EQ(layOut(page), (std::vector<std::string>{"ab cd/ef gh/ij kl", "mn op/qr st/uv wx", "ab cd/ef gh/ij kl"}));
+  }
+  {
+    // Columns 0.3 font sizes apart read as one paragraph, unless a ruling
+    // stands between them.
+    markPage page;
+    writeLines(page, {"ab cd", "ef gh"}, 100, 800, 10);
+    writeLines(page, {"mn op", "qr st"}, 123 + 3, 800, 10);
+    EXPECT_EQ(layOut(page), (std::vector<std::string>{"ab cd mn op/ef gh qr st"}));
+    EXPECT_EQ(layOut(page, rulingList{verticalRuling(124.5, 700, 820)}),
+              (std::vector<std::string>{"ab cd/ef gh", "mn op/qr st"}));
+  }
+  {
+    // A heading 1.5 times the body size right above it stays apart.
+    markPage page;
+    writeLine(page, "Head", 100, 815, 15);
+    writeLines(page, {"ab cd", "ef gh"}, 100, 800, 10);
+    EXPECT_EQ(layOut(page), (std::vector<std::string>{"Head", "ab cd/ef gh"}));
+  }
+  {
+    // Words 0.6 font sizes apart on one line continue the bag to the right;
+    // 1.1 apart they do not.
+    markPage near, far;
+    writeLine(near, "ab cd ef gh", 100, 800, 10, 0.6);
+    writeLine(far, "ab cd ef", 100, 800, 10, 1.1);
+    EXPECT_EQ(layOut(near), (std::vector<std::string>{"ab cd ef gh"}));
+    EXPECT_EQ(layOut(far), (std::vector<std::string>{"ab", "cd", "ef"}));
+  }
+  {
+    // A tall paragraph with k lines continued 0.6 font sizes to the right:
+    // a few continuations join it; more than 10 that are sparse against its
+    // height (k <= 0.3 * 468 / 10) leave it complete; more than that join.
+    for (const auto& [k, count] : std::vector<std::pair<int, std::size_t>>{{5, 1}, {12, 2}, {14, 2}, {15, 1}}) {
+      markPage page;
+      for (int l = 0; l < 40; ++l) {
+        const double end = writeLine(page, "ab cd", 100, 800 - 12 * l, 10);
+        if (l < k) writeLine(page, "ef", end + 6, 800 - 12 * l, 10);
+      }
+      EXPECT_EQ(layOut(page).size(), count) << k;
+    }
+  }
+}
+
+TEST(TextPage, ManyBagsAreNotMerged) {
+  // One bag more than are compared: the small one inside the large one stays.
+  layoutArena arena;
+  std::vector<wordBag> bags;
+  bags.push_back(bagOf(arena, {{0, 0, 100, 100}}));
+  for (int i = 0; i < 10000; ++i) bags.push_back(bagOf(arena, {{10, 10, 20, 20}}));
+  EXPECT_EQ(mergeWordBags(std::move(bags)).size(), 10001u);
+}
+
+TEST(TextPage, MergeWordBags) {
+  struct mergeCase {
+    const char* name;
+    std::vector<std::vector<PdfRectangle>> bags;
+    std::vector<std::size_t> sizes;  // word counts of the bags kept, in order
+    std::vector<double> llx;         // their left edges
+  };
+  const std::vector<mergeCase> cases = {
+      {"inside", {{{110, 710, 150, 720}}, {{100, 700, 200, 800}}}, {2}, {100}},
+      {"out left by less than the font size", {{{100, 700, 200, 800}}, {{91, 710, 150, 720}}}, {2}, {91}},
+      {"out left by more", {{{100, 700, 200, 800}}, {{89, 710, 150, 720}}}, {1, 1}, {100, 89}},
+      {"out at the top", {{{100, 700, 200, 800}}, {{110, 710, 150, 801}}}, {1, 1}, {100, 110}},
+      // The second bag widens the first to 95, which then reaches 85 (but
+      // only through the test's font size: the box itself ends at 85).
+      {"absorption widens later tests",
+       {{{100, 700, 200, 800}}, {{86, 700, 150, 712}}, {{95, 700, 150, 730}}},
+       {3},
+       {86}},
+      // The smaller bag comes first in the sort and is not widened by the
+      // larger one that it lies in.
+      {"area decides who absorbs", {{{110, 710, 150, 720}}, {{100, 700, 200, 800}}, {{300, 0, 301, 1}}}, {2, 1}, {100, 300}},
+      {"equal areas: the taller first", {{{0, 0, 20, 10}}, {{0, 0, 10, 20}}}, {1, 1}, {0, 0}},
+  };
+  for (const mergeCase& c : cases) {
+    layoutArena arena;
+    std::vector<wordBag> bags;
+    for (const auto& boxes : c.bags) bags.push_back(bagOf(arena, boxes));
+    const std::vector<wordBag> merged = mergeWordBags(std::move(bags));
+    std::vector<std::size_t> sizes;
+    std::vector<double> llx;
+    for (const wordBag& b : merged) {
+      std::size_t n = 0;
+      for (const auto& [k, bin] : b.depthBins) n += bin.size();
+      sizes.push_back(n);
+      llx.push_back(b.Llx);
+    }
+    EXPECT_EQ(sizes, c.sizes) << c.name;
+    EXPECT_EQ(llx, c.llx) << c.name;
+  }
+}
+
+TEST(TextPage, ReadingOrder) {
+  struct block {
+    std::string text;
+    double x, y;
+    int lines = 2;
+  };
+  struct orderCase {
+    const char* name;
+    std::vector<block> blocks;  // written in this order
+    std::vector<std::string> order;
+  };
+  // Columns at x 100 and 300, paragraphs 40 wide and 2 lines high, 30 apart.
+  const std::vector<orderCase> cases = {
+      {"two columns",
+       {{"R2", 300, 770}, {"L2", 100, 770}, {"R1", 300, 800}, {"L1", 100, 800}},
+       {"L1", "L2", "R1", "R2"}},
+      {"heading and footer spanning both",
+       {{"foot foot foot foot foot foot foot foot foot foot", 100, 700, 1},
+        {"R2", 300, 770},
+        {"L2", 100, 770},
+        {"head head head head head head head head head head", 100, 840, 1},
+        {"R1", 300, 800},
+        {"L1", 100, 800}},
+       {"head", "L1", "L2", "R1", "R2", "foot"}},
+      {"a short right column beside a long left one",
+       {{"R1", 300, 800}, {"L3", 100, 740}, {"L1", 100, 800}, {"L2", 100, 770}},
+       {"L1", "L2", "L3", "R1"}},
+  };
+  for (const orderCase& c : cases) {
+    markPage page;
+    for (const block& b : c.blocks) {
+      for (int l = 0; l < b.lines; ++l) writeLine(page, b.text, b.x, b.y - 12 * l, 10);
+    }
+    std::vector<std::string> firstWords;
+    for (const std::string& p : layOut(page)) firstWords.push_back(p.substr(0, p.find_first_of(" /")));
+    EXPECT_EQ(firstWords, c.order) << c.name;
+  }
+}
+
+TEST(TextPage, ReadingOrderOfFewAndIdenticalParagraphs) {
+  layoutArena arena;
+  paraList none;
+  none.sortReadingOrder();
+  EXPECT_TRUE(none.empty());
+
+  textPara* only = makePara(arena, 0, 0, 10, 10);
+  only->eBBox = PdfRectangle{1, 2, 3, 4};
+  paraList one{only};
+  one.sortReadingOrder();
+  EXPECT_EQ(one.front()->eBBox, (PdfRectangle{1, 2, 3, 4}));
+
+  // Identical boxes: the pre-sort keeps them in list order and the search
+  // lists the later first.
+  textPara* a = makePara(arena, 0, 0, 10, 10);
+  textPara* b = makePara(arena, 0, 0, 10, 10);
+  textPara* c = makePara(arena, 0, 0, 10, 10);
+  paraList same{a, b, c};
+  same.sortReadingOrder();
+  EXPECT_EQ(same, (paraList{c, b, a}));
+
+  // Paragraphs without lines have boxes all the same.
+  paraList bare{makePara(arena, 0, 0, 10, 10, -1), makePara(arena, 0, 20, 10, 30, -1)};
+  bare.sortReadingOrder();
+  EXPECT_EQ(bare.front()->Lly, 20);
+  EXPECT_EQ(bare.back()->eBBox, bare.back()->bbox());
+}
+
+TEST(TextPage, TooManyParagraphsKeepTopToBottomOrder) {
+  // One more than the search handles: no extended boxes, just the pre-sort.
+  layoutArena arena;
+  paraList paras;
+  for (int i = 0; i < 4001; ++i) {
+    const double x = (i % 50) * 20, y = (i / 50) * 12;
+    paras.push_back(makePara(arena, x, y, x + 10, y + 10));
+  }
+  paras.sortReadingOrder();
+  for (std::size_t i = 1; i < paras.size(); ++i) {
+    ASSERT_LT(depthThenReadingDelta(*paras[i - 1], *paras[i]), 0) << i;
+  }
+  EXPECT_EQ(paras.front()->eBBox, PdfRectangle{});
+}
+
+TEST(TextPage, MergeOfAParagraphList) {
+  layoutArena arena;
+  paraList empty;
+  EXPECT_EQ(empty.merge(arena), nullptr);
+  textPara* low = makePara(arena, 0, 0, 10, 10);
+  textPara* high = makePara(arena, 5, 20, 30, 30);
+  paraList paras{low, high};
+  textPara* merged = paras.merge(arena);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->bbox(), (PdfRectangle{0, 0, 30, 30}));
+  EXPECT_EQ(merged->lines, (std::vector<textLine*>{high->lines[0], low->lines[0]}));
+}
+
+}  // namespace
+}  // namespace paglex::extractor
