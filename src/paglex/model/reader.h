@@ -31,6 +31,7 @@ namespace paglex::model {
 
 // Records loaded at open that text extraction never reads.
 struct PdfOutlineTreeNode;
+struct PdfOutlineItem;
 struct PdfAcroForm;
 struct DSS;
 
@@ -148,10 +149,25 @@ class PdfReader {
   void addPage(core::PdfIndirectObject* node, core::PdfObjectDictionary* dict, core::PdfIndirectObject* parent);
   void drop(std::string what, const common::Error& err);
 
-  // Loaded at open, not read by text extraction: none until they are built.
-  common::Result<PdfOutlineTreeNode*> loadOutlines() { return static_cast<PdfOutlineTreeNode*>(nullptr); }
+  // Loaded at open, not read by text extraction.
+  common::Result<PdfOutlineTreeNode*> loadOutlines();
   common::Result<PdfAcroForm*> loadForms() { return static_cast<PdfAcroForm*>(nullptr); }
-  common::Result<DSS*> loadDSS() { return static_cast<DSS*>(nullptr); }
+  common::Result<DSS*> loadDSS();
+  // The outline walk from `top` (an indirect object holding a dictionary):
+  // only an error of `top` itself is returned; below it a bad First or Next
+  // target cuts the tree there (recorded in Dropped()).
+  common::Result<PdfOutlineTreeNode*> buildOutlineTree(core::PdfObject* top);
+  common::Result<PdfOutlineTreeNode*> readOutlineNode(core::PdfObject* obj, PdfOutlineTreeNode* parent,
+                                                      PdfOutlineTreeNode* previous, core::PdfVisitedSet& visited);
+  common::Result<PdfOutlineItem*> newPdfOutlineItemFromIndirectObject(core::PdfIndirectObject* container);
+
+  // Keeps a record for the reader's lifetime.
+  template <class T>
+  T* keep(std::unique_ptr<T> record) {
+    T* raw = record.get();
+    records.push_back(std::shared_ptr<void>(std::move(record)));
+    return raw;
+  }
 
   std::unique_ptr<core::PdfParser> parser;
   core::PdfObject* rootRef = nullptr;
@@ -171,6 +187,7 @@ class PdfReader {
   core::ByteSource* source;
   std::string uniqueID;
   std::vector<DroppedStructure> dropped;
+  std::vector<std::shared_ptr<void>> records;
 };
 
 }  // namespace paglex::model
