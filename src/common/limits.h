@@ -156,4 +156,12 @@ inline constexpr std::size_t kMaxMergedBags = 10000;
 inline constexpr int kMaxPageTreeDepth = 256;
 inline constexpr std::size_t kMaxPdfPages = std::size_t{1} << 21;
 
+// PDF interactive forms: levels of the field tree, field records of one form
+// (a field reached through several parents counts once per path), and
+// nested popup reads (a markup annotation's Popup is read before it is
+// checked to be a popup).
+inline constexpr int kMaxPdfFieldDepth = 64;
+inline constexpr std::size_t kMaxPdfFieldRecords = 100000;
+inline constexpr int kMaxPdfAnnotationNesting = 32;
+
 }  // namespace common::limits
