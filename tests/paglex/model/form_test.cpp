@@ -315,5 +315,40 @@ TEST(Annotation, PopupsAndKinds) {
   EXPECT_EQ(direct->newPdfAnnotationFromIndirectObject(ink).error().Text(), "popup should point to an indirect object");
 }
 
+TEST(ModelOpen, ChangesNoObject) {
+  const std::map<int, std::string> objects = {
+      {4, "<< /Type /Outlines /First 5 0 R /Last 6 0 R /Count 2 >>"},
+      {5, "<< /Title (one) /Parent 4 0 R /Next 6 0 R /Dest [3 0 R /Fit] /SE 6 0 R >>"},
+      {6, "<< /Title (two) /Parent 4 0 R /Prev 5 0 R /A << /S /GoTo /D [3 0 R /Fit] >> >>"},
+      {7, "<< /Fields [8 0 R 10 0 R] /DA (/Helv 0 Tf) /Extra 9 0 R /DR << /Font 16 0 R >> >>"},
+      {8, "<< /FT /Tx /T (name) /Kids [9 0 R] /DA (x) >>"},
+      {9, "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /P 3 0 R /Parent 8 0 R /MK << /BG [1] >> "
+          "/Popup 15 0 R >>"},
+      {10, "<< /FT /Sig /T (sig) /V 11 0 R /Subtype /Widget /Rect [0 0 0 0] /P 3 0 R >>"},
+      {11, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 1 2 3] >>"},
+      {12, "<< /Certs [13 0 R] /VRI << /abc << /Cert [13 0 R] >> >> >>"},
+      {13, "<< /Length 1 >>\nstream\nc\nendstream"},
+      {15, "<< /Subtype /Popup >>"},
+      {16, "<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>"},
+  };
+  const std::string catalog = "/Outlines 4 0 R /AcroForm 7 0 R /DSS 12 0 R";
+  OpenedReader before(catalog, objects);
+  ASSERT_TRUE(before.reader.ok());
+  // A plain parser over the same bytes gives the objects as written.
+  core::testing::OpenedPdf plain(before.data);
+  ASSERT_TRUE(plain.ok());
+  std::map<int, std::string> written;
+  for (const auto& [n, body] : objects) written[n] = plain->LookupByNumber(n).value()->WriteString();
+
+  PdfReader& reader = *before;
+  ASSERT_NE(reader.OutlineTree(), nullptr);
+  ASSERT_NE(reader.AcroForm(), nullptr);
+  ASSERT_NE(reader.GetDSS(), nullptr);
+  EXPECT_TRUE(reader.Dropped().empty());
+  for (const auto& [n, text] : written) {
+    EXPECT_EQ(reader.Parser().LookupByNumber(n).value()->WriteString(), text) << n;
+  }
+}
+
 }  // namespace
 }  // namespace paglex::model
