@@ -168,5 +168,12 @@ inline constexpr std::size_t kMaxPdfPages = std::size_t{1} << 21;
 // parts shared by reference are read once per use, so a few objects that
 // each name the next one many times would otherwise ask for billions.
 inline constexpr int kMaxPdfFunctionParts = 4096;
+// PDF interactive forms: levels of the field tree, field records of one form
+// (a field reached through several parents counts once per path), and
+// nested popup reads (a markup annotation's Popup is read before it is
+// checked to be a popup).
+inline constexpr int kMaxPdfFieldDepth = 64;
+inline constexpr std::size_t kMaxPdfFieldRecords = 100000;
+inline constexpr int kMaxPdfAnnotationNesting = 32;
 
 }  // namespace common::limits

@@ -31,7 +31,12 @@ namespace paglex::model {
 
 // Records loaded at open that text extraction never reads.
 struct PdfOutlineTreeNode;
+struct PdfOutlineItem;
 struct PdfAcroForm;
+struct PdfAnnotation;
+struct PdfAnnotationMarkup;
+struct PdfField;
+struct PdfFieldSignature;
 struct DSS;
 
 // A model record that knows the PDF object it was read from.
@@ -130,6 +135,12 @@ class PdfReader {
   // left out and recorded in Dropped().
   common::Result<std::unique_ptr<PdfPage>> newPdfPageFromDict(core::PdfObjectDictionary* dict,
                                                               core::PdfIndirectObject* walkParent = nullptr);
+  // Reads (once per dictionary) the annotation held by `container`: null
+  // without error for an unknown Subtype. `depth` counts nested popup reads.
+  common::Result<PdfAnnotation*> newPdfAnnotationFromIndirectObject(core::PdfIndirectObject* container,
+                                                                    int depth = 0);
+  common::Result<std::unique_ptr<PdfAnnotationMarkup>> newPdfAnnotationMarkupFromDict(core::PdfObjectDictionary* dict,
+                                                                                      int depth = 0);
   // Deep resolution with the reader's one traversed set.
   common::Status traverseObjectData(core::PdfObject* obj);
 
@@ -148,10 +159,34 @@ class PdfReader {
   void addPage(core::PdfIndirectObject* node, core::PdfObjectDictionary* dict, core::PdfIndirectObject* parent);
   void drop(std::string what, const common::Error& err);
 
-  // Loaded at open, not read by text extraction: none until they are built.
-  common::Result<PdfOutlineTreeNode*> loadOutlines() { return static_cast<PdfOutlineTreeNode*>(nullptr); }
-  common::Result<PdfAcroForm*> loadForms() { return static_cast<PdfAcroForm*>(nullptr); }
-  common::Result<DSS*> loadDSS() { return static_cast<DSS*>(nullptr); }
+  // Loaded at open, not read by text extraction.
+  common::Result<PdfOutlineTreeNode*> loadOutlines();
+  common::Result<PdfAcroForm*> loadForms();
+  common::Result<DSS*> loadDSS();
+  // The outline walk from `top` (an indirect object holding a dictionary):
+  // only an error of `top` itself is returned; below it a bad First or Next
+  // target cuts the tree there (recorded in Dropped()).
+  common::Result<PdfOutlineTreeNode*> buildOutlineTree(core::PdfObject* top);
+  common::Result<PdfOutlineTreeNode*> readOutlineNode(core::PdfObject* obj, PdfOutlineTreeNode* parent,
+                                                      PdfOutlineTreeNode* previous, core::PdfVisitedSet& visited);
+  common::Result<PdfOutlineItem*> newPdfOutlineItemFromIndirectObject(core::PdfIndirectObject* container);
+
+  // The form and its field trees; `walk` counts records and holds the
+  // ancestors of the field being read.
+  struct fieldWalk;
+  common::Result<PdfAcroForm*> newPdfAcroFormFromDict(core::PdfIndirectObject* container,
+                                                      core::PdfObjectDictionary* dict);
+  common::Result<PdfField*> newPdfFieldFromIndirectObject(core::PdfIndirectObject* container, PdfField* parent,
+                                                          fieldWalk& walk);
+  common::Result<std::unique_ptr<PdfFieldSignature>> newPdfFieldSignatureFromDict(core::PdfObjectDictionary* dict);
+
+  // Keeps a record for the reader's lifetime.
+  template <class T>
+  T* keep(std::unique_ptr<T> record) {
+    T* raw = record.get();
+    records.push_back(std::shared_ptr<void>(std::move(record)));
+    return raw;
+  }
 
   std::unique_ptr<core::PdfParser> parser;
   core::PdfObject* rootRef = nullptr;
@@ -171,6 +206,7 @@ class PdfReader {
   core::ByteSource* source;
   std::string uniqueID;
   std::vector<DroppedStructure> dropped;
+  std::vector<std::shared_ptr<void>> records;
 };
 
 }  // namespace paglex::model
