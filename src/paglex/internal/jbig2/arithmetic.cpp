@@ -95,6 +95,9 @@ void ArithmeticDecoder::byteIn() {
   const std::uint8_t b1 = p_[1];
   if (*p_ == 0xFF) {
     if (b1 > 0x8F) {
+      // An encoder's flush leaves a few bytes' worth of decisions after
+      // its marker; far more means the data has run out.
+      if (++pastMarker_ > kMaxByteInsPastMarker) ended_ = true;
       c_ += 0xFF00;
       ct_ = 8;
     } else {

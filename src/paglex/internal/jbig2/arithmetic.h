@@ -1,7 +1,8 @@
 // The MQ arithmetic decoder of JBIG2 with the integer (IAx) and symbol ID
 // (IAID) procedures built on it. The coded bytes are copied once out of
 // the reader and read through a pointer; running past the data without a
-// final marker raises a flag that callers check once per row.
+// final marker, or far past that marker, raises a flag that callers check
+// once per row.
 #pragma once
 
 #include <cstdint>
@@ -114,7 +115,9 @@ class ArithmeticDecoder {
   std::uint32_t a_ = 0;
   std::int32_t ct_ = 0;
   std::int64_t previous_ = 0;
+  std::int32_t pastMarker_ = 0;
   bool ended_ = false;
+  static constexpr std::int32_t kMaxByteInsPastMarker = 32;
 };
 
 }  // namespace paglex::internal::jbig2

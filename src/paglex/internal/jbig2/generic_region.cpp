@@ -37,6 +37,14 @@ constexpr int kAtBits1[] = {3};
 constexpr int kAtBits23[] = {2};
 constexpr int kAtBits3[] = {4};
 
+// The pixels of each template as windows: on row y-2 from left2, count2
+// pixels; on row y-1 from left1, count1; on row y the count0 pixels left
+// of x. The context is the three windows side by side, row y-2 highest.
+struct Window {
+  int left2, count2, left1, count1, count0;
+};
+constexpr Window kWindows[] = {{-2, 5, -3, 7, 4}, {-1, 4, -2, 6, 3}, {-1, 3, -2, 5, 2}, {0, 0, -3, 6, 4}};
+
 constexpr std::uint32_t kSltpContext[] = {0x9B25, 0x0795, 0x00E5, 0x0195};
 
 struct TemplateShape {
@@ -153,15 +161,17 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
   if (!contextStats) contextStats = NewStats(65536, 1);
   if (contextStats->contextSize < 65536) return ProcessError(process, "too few generic contexts");
 
-  // The template's pixels with the AT pixels at their actual positions.
-  std::array<Tap, 16> taps{};
-  for (int t = 0; t < shape.count; ++t) {
-    taps[static_cast<std::size_t>(t)] = shape.taps[t];
-    for (int i = 0; i < shape.atCount; ++i)
-      if (shape.taps[t].bit == shape.atBits[i])
-        taps[static_cast<std::size_t>(t)] = {GBAtX[static_cast<std::size_t>(i)], GBAtY[static_cast<std::size_t>(i)],
-                                             shape.taps[t].bit};
+  // The AT pixels that moved: their bit and actual offset.
+  std::array<Tap, 12> moved{};
+  int movedCount = 0;
+  for (int i = 0; i < shape.atCount; ++i) {
+    if (!GBAtOverride.empty() && GBAtOverride[static_cast<std::size_t>(i)])
+      moved[static_cast<std::size_t>(movedCount++)] = {GBAtX[static_cast<std::size_t>(i)],
+                                                      GBAtY[static_cast<std::size_t>(i)], shape.atBits[i]};
   }
+  const Window win = kWindows[GBTemplate];
+  const std::uint32_t mask2 = (1u << win.count2) - 1, mask1 = (1u << win.count1) - 1, mask0 = (1u << win.count0) - 1;
+  const int shift2 = win.count1 + win.count0;
 
   ArithmeticDecoder& dec = *arithDecoder;
   DecoderStats& stats = *contextStats;
@@ -173,6 +183,10 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
     if (x < 0 || x >= width || y < 0 || y >= height) return 0;
     return (data[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
   };
+  auto rowPixel = [width](const std::uint8_t* row, std::int64_t x) -> std::uint32_t {
+    if (row == nullptr || x < 0 || x >= width) return 0;
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+  };
   int ltp = 0;
   for (std::int64_t y = 0; y < height; ++y) {
     if (IsTPGDon) ltp ^= dec.DecodeBit(stats, kSltpContext[GBTemplate]);
@@ -180,13 +194,24 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
     if (ltp != 0) {
       if (y > 0) std::memcpy(row, row - stride, static_cast<std::size_t>(stride));
     } else {
+      const std::uint8_t* up2 = y >= 2 ? row - 2 * stride : nullptr;
+      const std::uint8_t* up1 = y >= 1 ? row - stride : nullptr;
+      // The windows over the rows above, but for their newest pixel.
+      std::uint32_t c2 = 0, c1 = 0, c0 = 0;
+      for (int k = 0; k + 1 < win.count2; ++k) c2 = (c2 << 1) | rowPixel(up2, win.left2 + k);
+      for (int k = 0; k + 1 < win.count1; ++k) c1 = (c1 << 1) | rowPixel(up1, win.left1 + k);
+      const std::int64_t next2 = win.left2 + win.count2 - 1, next1 = win.left1 + win.count1 - 1;
       for (std::int64_t x = 0; x < width; ++x) {
-        std::uint32_t cx = 0;
-        for (int t = 0; t < shape.count; ++t) {
-          const Tap& tap = taps[static_cast<std::size_t>(t)];
-          cx |= pixel(x + tap.dx, y + tap.dy) << tap.bit;
+        c2 = ((c2 << 1) | rowPixel(up2, x + next2)) & mask2;
+        c1 = ((c1 << 1) | rowPixel(up1, x + next1)) & mask1;
+        std::uint32_t cx = (c2 << shift2) | (c1 << win.count0) | c0;
+        for (int i = 0; i < movedCount; ++i) {
+          const Tap& at = moved[static_cast<std::size_t>(i)];
+          cx = (cx & ~(1u << at.bit)) | (pixel(x + at.dx, y + at.dy) << at.bit);
         }
-        if (dec.DecodeBit(stats, cx) != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        const int d = dec.DecodeBit(stats, cx);
+        if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        c0 = ((c0 << 1) | static_cast<std::uint32_t>(d)) & mask0;
       }
     }
     if (dec.AtEnd()) return WrapProcessError(dec.Status().error(), process);

@@ -30,8 +30,14 @@ TEST(Jbig2Arithmetic, DecodesTheReferenceSequence) {
     }
     EXPECT_EQ(byte, decisions[i]) << "byte " << i;
   }
-  // The final marker keeps feeding 1 bits without an end-of-data error.
+  // The final marker feeds 1 bits for the decisions a flush leaves after
+  // it, but not without end.
   for (int i = 0; i < 64; ++i) ASSERT_TRUE((*dec)->DecodeBit(*stats).ok());
+  common::Status last = common::Ok();
+  for (int i = 0; i < 1000000 && last.ok(); ++i)
+    if (auto d = (*dec)->DecodeBit(*stats); !d.ok()) last = d.error();
+  ASSERT_FALSE(last.ok());
+  EXPECT_TRUE(common::Is(last.error(), bitwise::errEOF));
 }
 
 TEST(Jbig2Arithmetic, EndsOfData) {
