@@ -153,6 +153,11 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
   const std::int64_t height = RegionSegment_.BitmapHeight;
   auto bm = TRY(Bitmap::New(width, height, budget));
   if (budget != nullptr) TRY(budget->ChargePixels(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height)));
+  // An empty region has nothing to decode, however many rows it claims.
+  if (width == 0 || height == 0) {
+    Bitmap_ = bm;
+    return bm;
+  }
   if (!arithDecoder) {
     auto made = ArithmeticDecoder::New(*streamReader);
     if (!made.ok()) return WrapProcessError(made.error(), process);
@@ -212,6 +217,8 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
         const int d = dec.DecodeBit(stats, cx);
         if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
         c0 = ((c0 << 1) | static_cast<std::uint32_t>(d)) & mask0;
+        // Very wide rows look for the end of data inside the row too.
+        if ((x & 0xFFF) == 0xFFF && dec.AtEnd()) break;
       }
     }
     if (dec.AtEnd()) return WrapProcessError(dec.Status().error(), process);

@@ -94,6 +94,14 @@ TEST(Jbig2Generic, DecodesOnceAndKeepsTheBitmap) {
   EXPECT_EQ(first->get(), second->get());
   EXPECT_EQ((*first)->Width, 9);
   EXPECT_EQ((*first)->Height, 2);
+
+  // A region without columns decodes nothing, however many rows it has.
+  const std::string empty = regionInfo(0, 1u << 25) + std::string("\x0E\x02\xFF", 3) + "\xFF\xAC";
+  GenericRegion none;
+  ASSERT_TRUE(none.Init(h, std::make_shared<bitwise::Reader>(common::AsBytes(empty))).ok());
+  auto bm = none.GetRegionBitmap();
+  ASSERT_TRUE(bm.ok()) << bm.error().Text();
+  EXPECT_EQ((*bm)->Height, 1 << 25);
 }
 
 TEST(Jbig2Generic, ErrorsAndHostileSizes) {
