@@ -5,6 +5,7 @@
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
 #include "paglex/core/filters/dct_codec.h"
+#include "paglex/core/filters/filter_factory.h"
 #include "paglex/internal/bitwise/process_error.h"
 
 namespace paglex::core {
@@ -118,7 +119,13 @@ common::Result<std::unique_ptr<JBIG2Encoder>> newJBIG2DecoderFromStream(const Pd
   PdfObjectDictionary* dict = nullptr;
   if (handed) {
     dict = handed->dict;
-  } else if (PdfObject* parms = stream.Get("DecodeParms")) {  // as stored
+  } else if (PdfObject* stored = stream.Get("DecodeParms")) {
+    // An indirect dictionary or array serves as well as a direct one.
+    PdfObject* parms = stored;
+    if (As<PdfObjectReference>(stored) != nullptr) {
+      PdfObject* direct = TraceToDirectObject(stored);
+      if (As<PdfObjectDictionary>(direct) != nullptr || As<PdfObjectArray>(direct) != nullptr) parms = direct;
+    }
     if (auto* d = As<PdfObjectDictionary>(parms)) {
       dict = d;
     } else if (auto* arr = As<PdfObjectArray>(parms)) {
@@ -131,7 +138,15 @@ common::Result<std::unique_ptr<JBIG2Encoder>> newJBIG2DecoderFromStream(const Pd
 
   enc->UpdateParams(dict);
   if (PdfObjectStream* globals = GetStream(dict->Get("JBIG2Globals"))) {
-    auto decoded = internal::jbig2::DecodeGlobals(common::AsBytes(globals->Stream()));
+    // The globals stream goes through its own filters first; a globals
+    // stream that is itself JBIG2 with globals would only loop.
+    thread_local int globalsDepth = 0;
+    if (globalsDepth > 0) return Jbig2ProcessError(kProcess, "nested JBIG2Globals");
+    ++globalsDepth;
+    auto bytes = DecodeStream(*globals);
+    --globalsDepth;
+    if (!bytes.ok()) return Jbig2ProcessError(kProcess, "corrupted jbig2 encoded data", &bytes.error());
+    auto decoded = internal::jbig2::DecodeGlobals(common::AsBytes(*bytes));
     if (!decoded.ok()) return Jbig2ProcessError(kProcess, "corrupted jbig2 encoded data", &decoded.error());
     enc->Globals = std::move(decoded).value();
   }

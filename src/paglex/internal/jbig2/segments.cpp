@@ -1,6 +1,7 @@
 #include "paglex/internal/jbig2/segments.h"
 
 #include "paglex/internal/bitwise/process_error.h"
+#include "paglex/internal/jbig2/generic_region.h"
 
 namespace paglex::internal::jbig2 {
 
@@ -9,12 +10,15 @@ using bitwise::WrapProcessError;
 
 namespace {
 
-enum class Kind { None, Unknown, NotBuilt, PageInformation, EndOfStripe };
+enum class Kind { None, Unknown, NotBuilt, PageInformation, EndOfStripe, GenericRegion };
 
 Kind kindOf(SegmentType t) {
   switch (t) {
     case TPageInformation: return Kind::PageInformation;
     case TEndOfStrip: return Kind::EndOfStripe;
+    case TIntermediateGenericRegion:
+    case TImmediateGenericRegion:
+    case TImmediateLosslessGenericRegion: return Kind::GenericRegion;
     case TEndOfPage:
     case TEndOfFile:
     case TProfiles:
@@ -28,9 +32,6 @@ Kind kindOf(SegmentType t) {
     case TIntermediateHalftoneRegion:
     case TImmediateHalftoneRegion:
     case TImmediateLosslessHalftoneRegion:
-    case TIntermediateGenericRegion:
-    case TImmediateGenericRegion:
-    case TImmediateLosslessGenericRegion:
     case TIntermediateGenericRefinementRegion:
     case TImmediateGenericRefinementRegion:
     case TImmediateLosslessGenericRefinementRegion:
@@ -45,6 +46,7 @@ common::Result<std::shared_ptr<Segmenter>> makeSegment(SegmentType t) {
   switch (kindOf(t)) {
     case Kind::PageInformation: return std::shared_ptr<Segmenter>(std::make_shared<PageInformationSegment>());
     case Kind::EndOfStripe: return std::shared_ptr<Segmenter>(std::make_shared<EndOfStripe>());
+    case Kind::GenericRegion: return std::shared_ptr<Segmenter>(std::make_shared<GenericRegion>());
     case Kind::NotBuilt: return common::Error("type: " + named + " decoding not supported", errNotSupported);
     case Kind::None: return common::Error("type: " + named + " has no segment object");
     case Kind::Unknown: break;

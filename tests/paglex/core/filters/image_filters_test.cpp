@@ -300,10 +300,35 @@ TEST(Jbig2Filter, Parameters) {
   ASSERT_FALSE(null.ok());
   EXPECT_EQ(null.error().Text(),
             "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectNull");
+  // An indirect dictionary or one-element array is used; an indirect null
+  // keeps the error.
   auto ref = build("<< /Filter /JBIG2Decode /DecodeParms 6 0 R >>");
-  ASSERT_FALSE(ref.ok());
-  EXPECT_EQ(ref.error().Text(),
+  ASSERT_TRUE(ref.ok()) << ref.error().Text();
+  EXPECT_EQ((*ref)->Width, 40);
+  doc.Add(8, doc.Parse("[6 0 R]"));
+  auto refArray = build("<< /Filter /JBIG2Decode /DecodeParms 8 0 R >>");
+  ASSERT_TRUE(refArray.ok());
+  EXPECT_EQ((*refArray)->Width, 40);
+  auto refNull = build("<< /Filter /JBIG2Decode /DecodeParms 9 0 R >>");
+  ASSERT_FALSE(refNull.ok());
+  EXPECT_EQ(refNull.error().Text(),
             "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectReference");
+
+  // Globals raw and Flate-compressed: one extension segment of page 0.
+  const std::string global("\0\0\0\0\x3e\0\0\0\0\0\x04\0\0\0\0", 15);
+  doc.Add(10, doc.Stream("<< >>", global));
+  doc.Add(11, doc.Stream("<< /Filter /FlateDecode >>", testing::Deflate(global)));
+  for (const char* d : {"<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 10 0 R >> >>",
+                        "<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 11 0 R >> >>"}) {
+    auto withGlobals = build(d);
+    ASSERT_TRUE(withGlobals.ok()) << d << ": " << withGlobals.error().Text();
+    EXPECT_EQ((*withGlobals)->Globals.size(), 1u) << d;
+  }
+  // A globals stream coded as JBIG2 with globals of its own is refused.
+  doc.Add(12, doc.Stream("<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 12 0 R >> >>", global));
+  auto nested = build("<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 12 0 R >> >>");
+  ASSERT_FALSE(nested.ok());
+  EXPECT_NE(nested.error().Text().find("nested JBIG2Globals"), std::string::npos) << nested.error().Text();
 
   // The codec finds no global segment in the globals stream.
   auto globals = build("<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 5 0 R >> >>");

@@ -71,8 +71,8 @@ TEST(Jbig2Document, EntryErrors) {
        "empty"},
       // A normal page of height 2^31-1 meets the size limit.
       {seg(0, 48, 1, pageInfo(0x7FFFFFFF, 0xFFFFFFFF)), "image too large"},
-      // A generic region (not decodable yet) fails the page.
-      {seg(0, 48, 1, pageInfo(8, 1)) + seg(1, 38, 1, regionInfo(8, 1, 0, 0, 0) + "xxxx"), "not supported"},
+      // A text region (not decodable yet) fails the page.
+      {seg(0, 48, 1, pageInfo(8, 1)) + seg(1, 6, 1, regionInfo(8, 1, 0, 0, 0) + "xxxx"), "not supported"},
       // Striped page of unknown height without an end of stripe.
       {seg(0, 48, 1, pageInfo(8, 0xFFFFFFFF, 0, 0x8008)), "end of stripe"},
   };
@@ -260,8 +260,8 @@ TEST(Jbig2Page, StripesAndFailures) {
 
   // A failed composition leaves nothing half-decoded behind: the next
   // request decodes again and fails the same way.
-  std::string two = seg(0, 48, 1, pageInfo(4, 1)) + seg(1, 38, 1, regionInfo(1, 1, 0, 0, 0)) +
-                    seg(2, 38, 1, regionInfo(1, 1, 0, 0, 0));
+  std::string two = seg(0, 48, 1, pageInfo(4, 1)) + seg(1, 6, 1, regionInfo(1, 1, 0, 0, 0)) +
+                    seg(2, 6, 1, regionInfo(1, 1, 0, 0, 0));
   auto reader = std::make_shared<bitwise::Reader>(common::AsBytes(two));
   auto doc = *Document::DecodeDocument(reader, nullptr);
   auto& page = *doc->Pages.at(1);

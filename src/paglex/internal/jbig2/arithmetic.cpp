@@ -1,0 +1,165 @@
+#include "paglex/internal/jbig2/arithmetic.h"
+
+#include <algorithm>
+
+namespace paglex::internal::jbig2 {
+
+// Qe, NMPS, NLPS and SWITCH per state.
+const ArithmeticDecoder::QeRow ArithmeticDecoder::kQe[47] = {
+    {0x5601, 1, 1, 1},   {0x3401, 2, 6, 0},   {0x1801, 3, 9, 0},   {0x0AC1, 4, 12, 0},  {0x0521, 5, 29, 0},
+    {0x0221, 38, 33, 0}, {0x5601, 7, 6, 1},   {0x5401, 8, 14, 0},  {0x4801, 9, 14, 0},  {0x3801, 10, 14, 0},
+    {0x3001, 11, 17, 0}, {0x2401, 12, 18, 0}, {0x1C01, 13, 20, 0}, {0x1601, 29, 21, 0}, {0x5601, 15, 14, 1},
+    {0x5401, 16, 14, 0}, {0x5101, 17, 15, 0}, {0x4801, 18, 16, 0}, {0x3801, 19, 17, 0}, {0x3401, 20, 18, 0},
+    {0x3001, 21, 19, 0}, {0x2801, 22, 19, 0}, {0x2401, 23, 20, 0}, {0x2201, 24, 21, 0}, {0x1C01, 25, 22, 0},
+    {0x1801, 26, 23, 0}, {0x1601, 27, 24, 0}, {0x1401, 28, 25, 0}, {0x1201, 29, 26, 0}, {0x1101, 30, 27, 0},
+    {0x0AC1, 31, 28, 0}, {0x09C1, 32, 29, 0}, {0x08A1, 33, 30, 0}, {0x0521, 34, 31, 0}, {0x0441, 35, 32, 0},
+    {0x02A1, 36, 33, 0}, {0x0221, 37, 34, 0}, {0x0141, 38, 35, 0}, {0x0111, 39, 36, 0}, {0x0085, 40, 37, 0},
+    {0x0049, 41, 38, 0}, {0x0025, 42, 39, 0}, {0x0015, 43, 40, 0}, {0x0009, 44, 41, 0}, {0x0005, 45, 42, 0},
+    {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
+};
+
+void DecoderStats::Reset() {
+  std::fill(states.begin(), states.end(), 0);
+  std::fill(mps.begin(), mps.end(), 0);
+}
+
+std::string DecoderStats::String() const {
+  std::string s = "DecoderStats: " + std::to_string(contextSize) + " contexts\n";
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i] != 0)
+      s += "  " + std::to_string(i) + ": state " + std::to_string(states[i]) + " mps " + std::to_string(mps[i]) + "\n";
+  return s;
+}
+
+std::unique_ptr<DecoderStats> NewStats(std::int32_t contextSize, std::int32_t index) {
+  auto s = std::make_unique<DecoderStats>();
+  s->contextSize = std::max(contextSize, 0);
+  s->index = index;
+  s->states.assign(static_cast<std::size_t>(s->contextSize), 0);
+  s->mps.assign(static_cast<std::size_t>(s->contextSize), 0);
+  return s;
+}
+
+common::Result<std::unique_ptr<ArithmeticDecoder>> ArithmeticDecoder::New(bitwise::StreamReader& reader) {
+  const std::int64_t pos = reader.StreamPosition();
+  const std::uint64_t length = reader.Length();
+  const std::uint64_t left = pos >= 0 && static_cast<std::uint64_t>(pos) < length
+                                 ? length - static_cast<std::uint64_t>(pos) : 0;
+  if (left == 0) return common::Error("EOF", bitwise::errEOF);
+  std::unique_ptr<ArithmeticDecoder> d(new ArithmeticDecoder());
+  d->owned_.resize(static_cast<std::size_t>(left));
+  const std::int64_t got = TRY(reader.Read(d->owned_.data(), d->owned_.size()));
+  d->owned_.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+  if (d->owned_.empty()) return common::Error("EOF", bitwise::errEOF);
+  d->p_ = d->owned_.data();
+  d->end_ = d->p_ + d->owned_.size();
+  d->init();
+  TRY(d->Status());
+  return d;
+}
+
+common::Result<std::unique_ptr<ArithmeticDecoder>> ArithmeticDecoder::NewOver(const std::uint8_t* data,
+                                                                             std::size_t size) {
+  if (size == 0) return common::Error("EOF", bitwise::errEOF);
+  std::unique_ptr<ArithmeticDecoder> d(new ArithmeticDecoder());
+  d->p_ = data;
+  d->end_ = data + size;
+  d->init();
+  TRY(d->Status());
+  return d;
+}
+
+common::Status ArithmeticDecoder::Status() const {
+  if (ended_) return common::Error("EOF", bitwise::errEOF);
+  return common::Ok();
+}
+
+void ArithmeticDecoder::init() {
+  c_ = static_cast<std::uint32_t>(*p_) << 16;
+  byteIn();
+  c_ <<= 7;
+  ct_ -= 7;
+  a_ = 0x8000;
+}
+
+// p_ points at the current byte B. A marker (0xFF then a byte above 0x8F)
+// stops the pointer there and feeds 1 bits from then on; data that ends
+// without one sets the end flag instead of inventing bytes.
+void ArithmeticDecoder::byteIn() {
+  if (p_ + 1 >= end_) {
+    ended_ = true;
+    c_ += 0xFF00;
+    ct_ = 8;
+    return;
+  }
+  const std::uint8_t b1 = p_[1];
+  if (*p_ == 0xFF) {
+    if (b1 > 0x8F) {
+      // An encoder's flush leaves a few bytes' worth of decisions after
+      // its marker; far more means the data has run out.
+      if (++pastMarker_ > kMaxByteInsPastMarker) ended_ = true;
+      c_ += 0xFF00;
+      ct_ = 8;
+    } else {
+      ++p_;
+      c_ += static_cast<std::uint32_t>(b1) << 9;
+      ct_ = 7;
+    }
+  } else {
+    ++p_;
+    c_ += static_cast<std::uint32_t>(b1) << 8;
+    ct_ = 8;
+  }
+}
+
+int ArithmeticDecoder::decodeIntBit(DecoderStats& stats) {
+  const int d = DecodeBit(stats, static_cast<std::uint32_t>(previous_) & 511);
+  if (previous_ < 256)
+    previous_ = (previous_ << 1) | d;
+  else
+    previous_ = (((previous_ << 1) | d) & 511) | 256;
+  return d;
+}
+
+common::Result<std::int32_t> ArithmeticDecoder::DecodeInt(DecoderStats* stats) {
+  std::unique_ptr<DecoderStats> fresh;
+  if (stats == nullptr) {
+    fresh = NewStats(512, 1);
+    stats = fresh.get();
+  }
+  if (stats->contextSize < 512) return common::Error("IAx statistics need 512 contexts");
+  previous_ = 1;
+  const int s = decodeIntBit(*stats);
+  int bits = 32;
+  std::uint32_t offset = 4436;
+  static constexpr struct {
+    int bits;
+    std::uint32_t offset;
+  } kPrefix[] = {{2, 0}, {4, 4}, {6, 20}, {8, 84}, {12, 340}};
+  for (const auto& p : kPrefix) {
+    if (decodeIntBit(*stats) == 0) {
+      bits = p.bits;
+      offset = p.offset;
+      break;
+    }
+  }
+  std::uint32_t v = 0;
+  for (int i = 0; i < bits; ++i) v = (v << 1) | static_cast<std::uint32_t>(decodeIntBit(*stats));
+  TRY(Status());
+  const auto value = static_cast<std::int32_t>(v + offset);
+  if (s == 0) return value;
+  if (value > 0) return -value;
+  return common::Error("out of band", ErrOutOfBand);
+}
+
+common::Result<std::int64_t> ArithmeticDecoder::DecodeIAID(std::uint64_t codeLength, DecoderStats& stats) {
+  if (codeLength > 31 || (std::uint64_t{1} << codeLength) > static_cast<std::uint64_t>(stats.contextSize))
+    return common::Error("IAID statistics too small for the code length");
+  std::int64_t prev = 1;
+  for (std::uint64_t i = 0; i < codeLength; ++i)
+    prev = (prev << 1) | DecodeBit(stats, static_cast<std::uint32_t>(prev));
+  TRY(Status());
+  return prev - (std::int64_t{1} << codeLength);
+}
+
+}  // namespace paglex::internal::jbig2
