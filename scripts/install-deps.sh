@@ -12,11 +12,10 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl valgrind
   # optional peers used as oracles by tests (they skip when absent)
-  catdoc antiword
-  jbig2dec
+  catdoc antiword unrtf jbig2dec
+  qpdf poppler-utils mupdf-tools ghostscript
   # fax peers (tests/fixtures/ccitt: fax2tiff, tifftopnm); libtiff-dev only for bench_ccitt
   libtiff-tools netpbm libtiff-dev
-  catdoc antiword unrtf
 )
 
 missing=()
