@@ -14,7 +14,10 @@ namespace {
 // committed.
 constexpr std::uint64_t kDirectGrowLimit = 16ull << 20;
 constexpr std::uint64_t kSuspiciousRatio = 100;
-constexpr std::size_t kFirstChunk = 64 << 10;
+// The first output guess is four times the input and at least this much:
+// small streams (fonts' maps, object streams) are many, and each guess is
+// zero-filled.
+constexpr std::size_t kFirstChunk = 4 << 10;
 
 class Inflater {
  public:
