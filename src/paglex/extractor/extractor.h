@@ -1,0 +1,62 @@
+// The page extractor: interprets a page's content (and the forms it draws)
+// into raw marks and paths, and reads the page's text from their views.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/result.h"
+#include "paglex/extractor/page_text.h"
+#include "paglex/internal/transform/matrix.h"
+#include "paglex/model/rectangle.h"
+
+namespace paglex::model {
+class PdfPage;
+class PdfPageResources;
+}  // namespace paglex::model
+
+namespace paglex::extractor {
+
+// Work shared by the pages of one document: fonts built once per font
+// object, parsed form content. Owned by whoever converts the document and
+// outliving every page Extractor made with it.
+class DocumentCache;
+
+struct PageTextResult {
+  PageText pageText;
+  std::int64_t numChars = 0;
+  std::int64_t numMisses = 0;
+};
+
+struct TextWithStats {
+  std::string text;
+  std::int64_t numChars = 0;
+  std::int64_t numMisses = 0;
+};
+
+class Extractor {
+ public:
+  // The extractor of one page; fails with "extractor requires mediaBox. "
+  // followed by the model's text when the page has no usable media box.
+  static common::Result<std::unique_ptr<Extractor>> New(const model::PdfPage& page, DocumentCache& cache);
+  ~Extractor();
+
+  // Interprets the page and computes its views.
+  common::Result<PageTextResult> ExtractPageText();
+  common::Result<TextWithStats> ExtractTextWithStats();
+  common::Result<std::string> ExtractText();
+
+  // Interprets one content stream (the page's, or a form's at nesting
+  // level > 0) drawn under `parent`.
+  common::Result<PageTextResult> extractPageText(const std::string& contents, model::PdfPageResources* resources,
+                                                 const internal::transform::Matrix& parent, int level);
+
+ private:
+  Extractor() = default;
+  // Everything else the interpretation needs is private to it.
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace paglex::extractor
