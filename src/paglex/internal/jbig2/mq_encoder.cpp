@@ -82,7 +82,6 @@ void ArithmeticEncoder::Init() {
   ct_ = 12;
   b_ = 0;
   bp_ = -1;
-  ec_ = 0;
   chunks_.clear();
   chunk_ = std::make_unique<std::uint8_t[]>(kChunkSize);
   chunkUsed_ = 0;
@@ -98,14 +97,7 @@ common::Status ArithmeticEncoder::EncodeBit(CodingContext& context, std::uint32_
   return common::Ok();
 }
 
-void ArithmeticEncoder::codeMPS(std::uint8_t& index) {
-  ++ec_;
-  const std::uint32_t qe = kQe[index].qe;
-  a_ -= qe;
-  if ((a_ & 0x8000) != 0) {
-    c_ += qe;
-    return;
-  }
+void ArithmeticEncoder::codeMPS(std::uint8_t& index, std::uint32_t qe) {
   if (a_ < qe)
     a_ = qe;
   else
@@ -115,7 +107,6 @@ void ArithmeticEncoder::codeMPS(std::uint8_t& index) {
 }
 
 void ArithmeticEncoder::codeLPS(std::uint8_t& index, std::uint8_t& mps) {
-  ++ec_;
   const std::uint32_t qe = kQe[index].qe;
   a_ -= qe;
   if (a_ < qe)
@@ -231,6 +222,8 @@ common::Status ArithmeticEncoder::EncodeBitmap(const Bitmap& bm, bool duplicateL
     const int validBits = static_cast<int>(width - 8 * shape.lastByte);
     shape.lastMask = static_cast<std::uint8_t>(0xFF00u >> validBits);
   }
+  std::uint8_t* const states = context_.stateIndex.data();
+  std::uint8_t* const mpses = context_.mps.data();
   bool previousDuplicate = false;
   for (std::int64_t y = 0; y < height; ++y) {
     const std::uint8_t* row = data + y * stride;
@@ -259,7 +252,7 @@ common::Status ArithmeticEncoder::EncodeBitmap(const Bitmap& bm, bool duplicateL
       c1 = ((c1 << 1) | ((byte1 >> (7 - (p1 & 7))) & 1u)) & mask1;
       const std::uint32_t cx = (c2 << shift2) | (c1 << win.count0) | c0;
       const std::uint32_t d = (byte0 >> (7 - (x & 7))) & 1u;
-      codeBit(context_, cx, static_cast<int>(d));
+      codeBitAt(states + cx, mpses + cx, static_cast<int>(d));
       c0 = ((c0 << 1) | d) & mask0;
     }
   }

@@ -13,6 +13,7 @@
 
 #include "common/result.h"
 #include "paglex/internal/bitwise/bitwise.h"
+#include "paglex/internal/jbig2/arithmetic.h"
 #include "paglex/internal/jbig2/bitmap.h"
 
 namespace paglex::internal::jbig2 {
@@ -60,14 +61,24 @@ class ArithmeticEncoder {
 
  private:
   void codeBit(CodingContext& context, std::uint32_t cx, int d) {
-    std::uint8_t& index = context.stateIndex[cx];
-    std::uint8_t& mps = context.mps[cx];
-    if (d == mps)
-      codeMPS(index);
-    else
-      codeLPS(index, mps);
+    codeBitAt(context.stateIndex.data() + cx, context.mps.data() + cx, d);
   }
-  void codeMPS(std::uint8_t& index);
+  // CODEMPS's common case (no renormalisation) inline, the rest out of line.
+  void codeBitAt(std::uint8_t* index, std::uint8_t* mps, int d) {
+    if (d == *mps) {
+      const std::uint32_t qe = ArithmeticDecoder::kQe[*index].qe;
+      a_ -= qe;
+      if ((a_ & 0x8000) != 0) {
+        c_ += qe;
+        return;
+      }
+      codeMPS(*index, qe);
+    } else {
+      codeLPS(*index, *mps);
+    }
+  }
+  // CODEMPS after `a` fell below 0x8000.
+  void codeMPS(std::uint8_t& index, std::uint32_t qe);
   void codeLPS(std::uint8_t& index, std::uint8_t& mps);
   void renormalize();
   void byteOut();
@@ -83,7 +94,6 @@ class ArithmeticEncoder {
   std::uint32_t ct_ = 0;
   std::uint32_t b_ = 0;
   std::int64_t bp_ = -1;
-  std::int64_t ec_ = 0;
   std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
   std::unique_ptr<std::uint8_t[]> chunk_;
   std::size_t chunkUsed_ = 0;
