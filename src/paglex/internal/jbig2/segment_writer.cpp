@@ -91,7 +91,8 @@ common::Result<std::int64_t> Header::writeReferredToCount(bitwise::BinaryWriter&
   for (const auto& h : RTSegments) RTSNumbers.push_back(h ? h->SegmentNumber : 0);
   const std::size_t n = RTSNumbers.size();
   if (n <= 4) {
-    const std::uint8_t retain = RetainBits.empty() ? 0 : RetainBits[0];
+    // Only bits 4-0 hold retention flags; higher ones would change the count.
+    const std::uint8_t retain = RetainBits.empty() ? 0 : RetainBits[0] & 0x1F;
     TRY(wrapped(w.WriteByte(static_cast<std::uint8_t>((n << 5) | retain)), kProcess, "short format"));
     return 1;
   }

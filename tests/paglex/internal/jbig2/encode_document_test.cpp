@@ -195,7 +195,8 @@ TEST(Jbig2EncodeDocument, RoundTrips) {
 }
 
 TEST(Jbig2EncodeDocument, EmptyPages) {
-  // Pages without pixels still make well-formed streams for our decoder.
+  // Pages without pixels still make well-formed streams for our decoder
+  // (jbig2dec refuses zero-sized images of its own accord).
   for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
     for (bool tpgdon : {false, true}) {
       auto doc = Document::InitEncodeDocument(false);

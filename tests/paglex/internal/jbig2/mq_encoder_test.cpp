@@ -58,6 +58,18 @@ TEST(Jbig2MqEncoder, SmallestOutputs) {
   }
 }
 
+TEST(Jbig2MqEncoder, PaddingBitsOnlyTakePartInTheDuplicateTest) {
+  auto code = [](std::initializer_list<int> rows, bool tpgdon) {
+    ArithmeticEncoder e;
+    EXPECT_TRUE(e.EncodeBitmap(*bitmapOf(3, 2, rows), tpgdon).ok());
+    return finish(e);
+  };
+  EXPECT_EQ(code({0xE0, 0xE0}, false), code({0xE0, 0xE1}, false));
+  // Rows differing in padding only are not duplicates: the second row is
+  // coded instead of repeated.
+  EXPECT_NE(code({0xE0, 0xE0}, true), code({0xE0, 0xE1}, true));
+}
+
 TEST(Jbig2MqEncoder, CodesTheReferenceSequence) {
   const Bytes decisions = {0x00, 0x02, 0x00, 0x51, 0x00, 0x00, 0x00, 0xC0, 0x03, 0x52, 0x87, 0x2A, 0xAA, 0xAA, 0xAA, 0xAA,
                            0x82, 0xC0, 0x20, 0x00, 0xFC, 0xD7, 0x9E, 0xF6, 0xBF, 0x7F, 0xED, 0x90, 0x4F, 0x46, 0xA3, 0xBF};

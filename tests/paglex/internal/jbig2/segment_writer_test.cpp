@@ -93,6 +93,12 @@ TEST(Jbig2SegmentWriter, LongReferredToCounts) {
     EXPECT_EQ(out[9 + retentionBytes], 0x00);  // the first referred-to number
     EXPECT_EQ(out[9 + retentionBytes + count - 1], count - 1);
   }
+  // Retention bits of the short form never reach the count bits.
+  Header h;
+  h.SegmentNumber = 2;
+  h.RTSegments = {numbered(1)};
+  h.RetainBits = {0xFF};
+  EXPECT_EQ(written(h)[5], 0x3F);
 }
 
 TEST(Jbig2SegmentWriter, PageInformation) {
