@@ -183,7 +183,9 @@ common::Status readCIDFont(pdfCIDFont& font, core::PdfObjectDictionary* dict, co
   font.W2 = dict->Get("W2");
   // DW by reference counts too: producers write it so.
   if (std::optional<double> dw = tracedNumber(font.DW)) font.defaultWidth = *dw;
-  font.codeWidths = parseCIDWidths(font.W, fields);
+  CIDWidthsRead widths = parseCIDWidths(font.W);
+  if (!widths.defect.empty()) debugLine(fields, widths.defect);
+  font.codeWidths = std::move(widths.widths);
   return common::Ok();
 }
 
@@ -218,15 +220,13 @@ cmap::CMapPtr encodingCMapOf(core::PdfObject* enc, const fontCommon& fields) {
 
 }  // namespace
 
-CIDWidths parseCIDWidths(core::PdfObject* w, const fontCommon& fields) {
-  CIDWidths out;
+CIDWidthsRead parseCIDWidths(core::PdfObject* w) {
+  CIDWidthsRead out;
   auto* arr = core::As<core::PdfObjectArray>(core::TraceToDirectObject(w));
   if (arr == nullptr) return out;
-  std::string defect;
-  std::vector<wGroup> groups = splitWGroups(arr, defect);
-  if (!defect.empty()) debugLine(fields, defect);
+  std::vector<wGroup> groups = splitWGroups(arr, out.defect);
   if (groups.empty()) return out;
-  widthStore store(out);
+  widthStore store(out.widths);
   for (std::size_t k = groups.size(); k-- > 0 && !store.Full();) storeGroup(groups[k], store);
   return out;
 }

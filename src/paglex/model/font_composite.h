@@ -18,11 +18,15 @@ namespace paglex::model {
 // CID -> width, from a W array.
 using CIDWidths = std::unordered_map<te::CharCode, double>;
 
-// The widths of a W entry (references followed). Groups are read up to the
-// first defect; a defect keeps the groups before it and its text goes to
-// the debug sink. Later groups win over earlier ones for the same CID. A
-// CID is the low 16 bits of its integer.
-CIDWidths parseCIDWidths(core::PdfObject* w, const fontCommon& fields);
+// The widths of a W entry (references followed), and the text of its
+// first defect (empty when none). Groups are read up to that defect; the
+// groups before it are kept. Later groups win over earlier ones for the
+// same CID. A CID is the low 16 bits of its integer.
+struct CIDWidthsRead {
+  CIDWidths widths;
+  std::string defect;
+};
+CIDWidthsRead parseCIDWidths(core::PdfObject* w);
 
 // The fields and widths both CID-keyed kinds share.
 class pdfCIDFont : public pdfFont {
