@@ -15,6 +15,8 @@ namespace paglex::model {
 namespace {
 
 constexpr std::uint32_t kCodeCount = 65536;
+// W arrays touching at most this many codes in all are stored code by code.
+constexpr std::uint64_t kDirectSpan = 2 * kCodeCount;
 // Longest object text a W diagnostic prints.
 constexpr std::size_t kDebugObjectText = 200;
 
@@ -104,21 +106,35 @@ std::vector<wGroup> splitWGroups(core::PdfObjectArray* arr, std::string& defect)
 }
 
 // Codes written at most once: walked from the last group to the first, a
-// code already set is skipped, and `next` jumps over runs of set codes.
+// code already set is skipped. When the groups span many codes, `next_`
+// (65,537 entries) jumps over runs of set codes, so that no W array costs
+// more than 65,536 stores plus a step per group; small arrays check each
+// code in the map instead.
 class widthStore {
  public:
-  explicit widthStore(CIDWidths& out) : out_(out), next_(kCodeCount + 1) {
-    std::iota(next_.begin(), next_.end(), 0u);
+  widthStore(CIDWidths& out, bool jumpTable) : out_(out) {
+    if (jumpTable) {
+      next_.resize(kCodeCount + 1);
+      std::iota(next_.begin(), next_.end(), 0u);
+    }
   }
 
   bool Full() const { return out_.size() >= kCodeCount; }
-  bool IsSet(std::uint32_t code) const { return next_[code] != code; }
+  bool IsSet(std::uint32_t code) const {
+    return next_.empty() ? out_.count(static_cast<te::CharCode>(code)) != 0 : next_[code] != code;
+  }
   void Set(std::uint32_t code, double w) {
     out_.emplace(static_cast<te::CharCode>(code), w);
-    next_[code] = code + 1;
+    if (!next_.empty()) next_[code] = code + 1;
   }
   // Every unset code of lo..hi (hi < 65536) gets w.
   void Fill(std::uint32_t lo, std::uint32_t hi, double w) {
+    if (next_.empty()) {
+      for (std::uint32_t c = lo; c <= hi; ++c) {
+        if (!IsSet(c)) Set(c, w);
+      }
+      return;
+    }
     for (std::uint32_t c = find(lo); c <= hi; c = find(c + 1)) Set(c, w);
   }
 
@@ -135,6 +151,17 @@ class widthStore {
   CIDWidths& out_;
   std::vector<std::uint32_t> next_;
 };
+
+// The codes a group touches, at most 65,536.
+std::uint64_t groupSpan(const wGroup& g) {
+  if (!g.range) return std::min<std::uint64_t>(g.widths.size(), kCodeCount);
+  if (g.last < g.first) return 0;
+  std::int64_t span = 0;
+  if (__builtin_sub_overflow(g.last, g.first, &span) || span >= static_cast<std::int64_t>(kCodeCount - 1)) {
+    return kCodeCount;
+  }
+  return static_cast<std::uint64_t>(span) + 1;
+}
 
 void storeGroup(const wGroup& g, widthStore& store) {
   if (!g.range) {
@@ -226,7 +253,9 @@ CIDWidthsRead parseCIDWidths(core::PdfObject* w) {
   if (arr == nullptr) return out;
   std::vector<wGroup> groups = splitWGroups(arr, out.defect);
   if (groups.empty()) return out;
-  widthStore store(out.widths);
+  std::uint64_t span = 0;
+  for (const wGroup& g : groups) span += groupSpan(g);
+  widthStore store(out.widths, span > kDirectSpan);
   for (std::size_t k = groups.size(); k-- > 0 && !store.Full();) storeGroup(groups[k], store);
   return out;
 }
