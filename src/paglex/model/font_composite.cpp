@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <map>
 
 #include "common/debug.h"
 #include "paglex/core/access.h"
@@ -15,8 +15,6 @@ namespace paglex::model {
 namespace {
 
 constexpr std::uint32_t kCodeCount = 65536;
-// W arrays touching at most this many codes in all are stored code by code.
-constexpr std::uint64_t kDirectSpan = 2 * kCodeCount;
 // Longest object text a W diagnostic prints.
 constexpr std::size_t kDebugObjectText = 200;
 
@@ -105,63 +103,44 @@ std::vector<wGroup> splitWGroups(core::PdfObjectArray* arr, std::string& defect)
   return groups;
 }
 
-// Codes written at most once: walked from the last group to the first, a
-// code already set is skipped. When the groups span many codes, `next_`
-// (65,537 entries) jumps over runs of set codes, so that no W array costs
-// more than 65,536 stores plus a step per group; small arrays check each
-// code in the map instead.
+// Codes written at most once: the groups are walked from the last to the
+// first, and each stores only the codes no later group set. The codes set
+// so far are kept as disjoint intervals, so that a range costs a step per
+// interval it meets (each interval is merged away once), whatever its
+// length: no W array costs more than 65,536 codes stored plus a few steps
+// per group.
 class widthStore {
  public:
-  widthStore(CIDWidths& out, bool jumpTable) : out_(out) {
-    if (jumpTable) {
-      next_.resize(kCodeCount + 1);
-      std::iota(next_.begin(), next_.end(), 0u);
-    }
-  }
+  explicit widthStore(CIDWidths& out) : out_(out) {}
 
-  bool Full() const { return out_.size() >= kCodeCount; }
+  bool Full() const { return out_.Count() >= kCodeCount; }
   bool IsSet(std::uint32_t code) const {
-    return next_.empty() ? out_.count(static_cast<te::CharCode>(code)) != 0 : next_[code] != code;
-  }
-  void Set(std::uint32_t code, double w) {
-    out_.emplace(static_cast<te::CharCode>(code), w);
-    if (!next_.empty()) next_[code] = code + 1;
+    auto it = covered_.upper_bound(code);
+    if (it == covered_.begin()) return false;
+    return code <= std::prev(it)->second;
   }
   // Every unset code of lo..hi (hi < 65536) gets w.
   void Fill(std::uint32_t lo, std::uint32_t hi, double w) {
-    if (next_.empty()) {
-      for (std::uint32_t c = lo; c <= hi; ++c) {
-        if (!IsSet(c)) Set(c, w);
-      }
-      return;
+    auto it = covered_.upper_bound(lo);
+    if (it != covered_.begin() && std::prev(it)->second + 1 >= lo) --it;
+    std::uint32_t cur = lo;
+    std::uint32_t first = lo;
+    std::uint32_t last = hi;
+    while (it != covered_.end() && it->first <= hi + 1) {
+      if (it->first > cur) out_.Add(static_cast<te::CharCode>(cur), static_cast<te::CharCode>(it->first - 1), w);
+      cur = std::max(cur, it->second + 1);
+      first = std::min(first, it->first);
+      last = std::max(last, it->second);
+      it = covered_.erase(it);
     }
-    for (std::uint32_t c = find(lo); c <= hi; c = find(c + 1)) Set(c, w);
+    if (cur <= hi) out_.Add(static_cast<te::CharCode>(cur), static_cast<te::CharCode>(hi), w);
+    covered_.emplace(first, last);
   }
 
  private:
-  // The smallest unset code from `c` (65536 when none).
-  std::uint32_t find(std::uint32_t c) {
-    while (next_[c] != c) {
-      next_[c] = next_[next_[c]];
-      c = next_[c];
-    }
-    return c;
-  }
-
   CIDWidths& out_;
-  std::vector<std::uint32_t> next_;
+  std::map<std::uint32_t, std::uint32_t> covered_;  // first -> last
 };
-
-// The codes a group touches, at most 65,536.
-std::uint64_t groupSpan(const wGroup& g) {
-  if (!g.range) return std::min<std::uint64_t>(g.widths.size(), kCodeCount);
-  if (g.last < g.first) return 0;
-  std::int64_t span = 0;
-  if (__builtin_sub_overflow(g.last, g.first, &span) || span >= static_cast<std::int64_t>(kCodeCount - 1)) {
-    return kCodeCount;
-  }
-  return static_cast<std::uint64_t>(span) + 1;
-}
 
 void storeGroup(const wGroup& g, widthStore& store) {
   if (!g.range) {
@@ -170,7 +149,7 @@ void storeGroup(const wGroup& g, widthStore& store) {
     const std::size_t from = count > kCodeCount ? count - kCodeCount : 0;
     for (std::size_t k = count; k-- > from;) {
       std::uint32_t code = lowBits(static_cast<std::int64_t>(static_cast<std::uint64_t>(g.first) + k));
-      if (!store.IsSet(code)) store.Set(code, g.widths[k]);
+      if (!store.IsSet(code)) store.Fill(code, code, g.widths[k]);
     }
     return;
   }
@@ -253,18 +232,52 @@ CIDWidthsRead parseCIDWidths(core::PdfObject* w) {
   if (arr == nullptr) return out;
   std::vector<wGroup> groups = splitWGroups(arr, out.defect);
   if (groups.empty()) return out;
-  std::uint64_t span = 0;
-  for (const wGroup& g : groups) span += groupSpan(g);
-  widthStore store(out.widths, span > kDirectSpan);
+  widthStore store(out.widths);
   for (std::size_t k = groups.size(); k-- > 0 && !store.Full();) storeGroup(groups[k], store);
+  out.widths.Finish();
   return out;
 }
 
-const double* pdfCIDFont::widthOf(std::uint32_t cid) const {
-  if (cid >= kCodeCount) return nullptr;
-  auto it = codeWidths.find(static_cast<te::CharCode>(cid));
-  return it != codeWidths.end() ? &it->second : nullptr;
+void CIDWidths::Add(te::CharCode first, te::CharCode last, double width) {
+  count_ += static_cast<std::size_t>(last - first) + 1;
+  if (!runs_.empty()) {
+    Run& r = runs_.back();
+    if (r.width == width && r.last + 1 == first) {
+      r.last = last;
+      return;
+    }
+    if (r.width == width && last + 1 == r.first) {
+      r.first = first;
+      return;
+    }
+  }
+  runs_.push_back(Run{first, last, width});
 }
+
+void CIDWidths::Finish() {
+  std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.first < b.first; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (kept > 0 && runs_[kept - 1].width == runs_[i].width && runs_[kept - 1].last + 1 == runs_[i].first) {
+      runs_[kept - 1].last = runs_[i].last;
+    } else {
+      runs_[kept++] = runs_[i];
+    }
+  }
+  runs_.resize(kept);
+  runs_.shrink_to_fit();
+}
+
+const double* CIDWidths::Find(std::uint32_t cid) const {
+  if (cid >= kCodeCount) return nullptr;
+  auto it =
+      std::upper_bound(runs_.begin(), runs_.end(), cid, [](std::uint32_t c, const Run& r) { return c < r.first; });
+  if (it == runs_.begin()) return nullptr;
+  --it;
+  return cid <= it->last ? &it->width : nullptr;
+}
+
+const double* pdfCIDFont::widthOf(std::uint32_t cid) const { return codeWidths.Find(cid); }
 
 MetricsResult pdfCIDFontType0::GetCharMetrics(std::uint32_t cid) const {
   const double* w = widthOf(cid);
@@ -313,14 +326,14 @@ bool pdfFontType0::bytesToCharcodes(std::string_view data, std::vector<std::uint
 }
 
 common::Result<std::shared_ptr<pdfCIDFontType0>> newCIDFontType0FromDict(core::PdfObjectDictionary* dict,
-                                                                        const fontCommon& fields) {
+                                                                         const fontCommon& fields) {
   auto font = std::make_shared<pdfCIDFontType0>();
   TRY(readCIDFont(*font, dict, fields, "CIDFontType0"));
   return font;
 }
 
 common::Result<std::shared_ptr<pdfCIDFontType2>> newCIDFontType2FromDict(core::PdfObjectDictionary* dict,
-                                                                        const fontCommon& fields) {
+                                                                         const fontCommon& fields) {
   auto font = std::make_shared<pdfCIDFontType2>();
   TRY(readCIDFont(*font, dict, fields, "CIDFontType2"));
   font->CIDToGIDMap = dict->Get("CIDToGIDMap");
@@ -328,7 +341,7 @@ common::Result<std::shared_ptr<pdfCIDFontType2>> newCIDFontType2FromDict(core::P
 }
 
 common::Result<std::shared_ptr<pdfFontType0>> newType0FontFromDict(core::PdfObjectDictionary* dict,
-                                                                  const fontCommon& fields) {
+                                                                   const fontCommon& fields) {
   auto* descendants = core::As<core::PdfObjectArray>(core::TraceToDirectObject(dict->Get("DescendantFonts")));
   if (descendants == nullptr || descendants->Len() != 1) return common::Error(core::errRangeCheck);
   PdfFontLoad descendant = newPdfFontFromObject(descendants->Get(0), false);

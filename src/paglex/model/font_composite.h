@@ -8,15 +8,37 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "paglex/model/font.h"
 
 namespace paglex::model {
 
-// CID -> width, from a W array.
-using CIDWidths = std::unordered_map<te::CharCode, double>;
+// CID -> width, from a W array: sorted, disjoint runs of CIDs sharing a
+// width, so that a range costs one entry whatever its length.
+class CIDWidths {
+ public:
+  struct Run {
+    te::CharCode first = 0;
+    te::CharCode last = 0;
+    double width = 0;
+  };
+
+  // The width of a CID, or nullptr.
+  const double* Find(std::uint32_t cid) const;
+  // The number of CIDs with a width.
+  std::size_t Count() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+  const std::vector<Run>& Runs() const { return runs_; }
+
+  // Building: CIDs first..last, none added before; then Finish.
+  void Add(te::CharCode first, te::CharCode last, double width);
+  void Finish();
+
+ private:
+  std::vector<Run> runs_;
+  std::size_t count_ = 0;
+};
 
 // The widths of a W entry (references followed), and the text of its
 // first defect (empty when none). Groups are read up to that defect; the
@@ -98,10 +120,10 @@ class pdfFontType0 final : public pdfFont {
 };
 
 common::Result<std::shared_ptr<pdfCIDFontType0>> newCIDFontType0FromDict(core::PdfObjectDictionary* dict,
-                                                                        const fontCommon& fields);
+                                                                         const fontCommon& fields);
 common::Result<std::shared_ptr<pdfCIDFontType2>> newCIDFontType2FromDict(core::PdfObjectDictionary* dict,
-                                                                        const fontCommon& fields);
+                                                                         const fontCommon& fields);
 common::Result<std::shared_ptr<pdfFontType0>> newType0FontFromDict(core::PdfObjectDictionary* dict,
-                                                                  const fontCommon& fields);
+                                                                   const fontCommon& fields);
 
 }  // namespace paglex::model

@@ -25,7 +25,7 @@ constexpr std::int32_t kSymbolicFlag = 4;
 }  // namespace
 
 common::Result<std::int64_t> readCharBound(core::PdfObjectDictionary* dict, std::string_view key, std::int64_t def,
-                                       core::PdfObject*& stored) {
+                                           core::PdfObject*& stored) {
   core::PdfObject* obj = dict->Get(key);
   if (obj == nullptr) {
     stored = dict->Arena()->MakeInteger(def);

@@ -82,7 +82,7 @@ MetricsResult pdfFontType3::GetRuneMetrics(te::Rune r) const {
 }
 
 common::Result<std::shared_ptr<pdfFontType3>> newType3FontFromDict(core::PdfObjectDictionary* dict,
-                                                                  const fontCommon& fields) {
+                                                                   const fontCommon& fields) {
   auto font = std::make_shared<pdfFontType3>();
   font->common = fields;
   std::int64_t first = TRY(readCharBound(dict, "FirstChar", 0, font->FirstChar));

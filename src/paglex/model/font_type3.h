@@ -37,6 +37,6 @@ class pdfFontType3 final : public pdfFont {
 // LastChar not an integer: core::errTypeCheck. Defects of Widths,
 // FontMatrix and Differences load the font with what came before them.
 common::Result<std::shared_ptr<pdfFontType3>> newType3FontFromDict(core::PdfObjectDictionary* dict,
-                                                                  const fontCommon& fields);
+                                                                   const fontCommon& fields);
 
 }  // namespace paglex::model

@@ -84,7 +84,7 @@ TEST_F(CompositeTest, WArrays) {
       {"[65534 65537 9]", {{65534, 9}, {65535, 9}, {0, 9}, {1, 9}}, 4, ""},
       {"[65536 [42]]", {{0, 42}}, 1, ""},
       {"[10 5 1]", {}, 0, ""},
-      // Enough codes for the jump table over set codes.
+      // Later ranges split earlier ones into pieces.
       {"[0 65535 1 0 65535 2 100 200 3 150 [4 5] 65535 [6]]",
        {{0, 2}, {99, 2}, {100, 3}, {149, 3}, {150, 4}, {151, 5}, {152, 3}, {200, 3}, {201, 2}, {65534, 2}, {65535, 6}},
        65536,
@@ -97,18 +97,22 @@ TEST_F(CompositeTest, WArrays) {
   };
   for (const Row& row : rows) {
     CIDWidthsRead got = parseCIDWidths(doc.Parse(row.w));
-    EXPECT_EQ(got.widths.size(), row.count) << row.w;
+    EXPECT_EQ(got.widths.Count(), row.count) << row.w;
     for (const auto& [code, w] : row.widths) {
-      auto it = got.widths.find(static_cast<te::CharCode>(code));
-      ASSERT_NE(it, got.widths.end()) << row.w << " code " << code;
-      EXPECT_EQ(it->second, w) << row.w << " code " << code;
+      const double* found = got.widths.Find(code);
+      ASSERT_NE(found, nullptr) << row.w << " code " << code;
+      EXPECT_EQ(*found, w) << row.w << " code " << code;
     }
+    // The runs cover exactly the codes counted.
+    std::size_t covered = 0;
+    for (const CIDWidths::Run& r : got.widths.Runs()) covered += r.last - r.first + 1u;
+    EXPECT_EQ(covered, row.count) << row.w;
     EXPECT_EQ(got.defect.rfind(row.defect, 0), 0u) << row.w << ": " << got.defect;
     if (row.defect[0] == '\0') {
       EXPECT_EQ(got.defect, "") << row.w;
     }
   }
-  EXPECT_TRUE(parseCIDWidths(nullptr).widths.empty());
+  EXPECT_TRUE(parseCIDWidths(nullptr).widths.Empty());
 }
 
 // Many overlapping ranges over the whole code space: each code is stored
@@ -118,8 +122,9 @@ TEST_F(CompositeTest, HostileWArray) {
   for (int i = 0; i < 20000; ++i) w += "0 4294967295 " + std::to_string(i) + " ";
   w += "]";
   CIDWidthsRead got = parseCIDWidths(doc.Parse(w));
-  EXPECT_EQ(got.widths.size(), 65536u);
-  EXPECT_EQ(got.widths.at(12345), 19999);
+  EXPECT_EQ(got.widths.Count(), 65536u);
+  EXPECT_EQ(*got.widths.Find(12345), 19999);
+  EXPECT_EQ(got.widths.Runs().size(), 1u);
   PdfFont font = MustLoad(Type0("/Identity-H", kJapan1, "/W " + w));
   EXPECT_EQ(Width(font, 0xFFFF), 19999);
 }
