@@ -2,6 +2,10 @@
 
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/jbig2/generic_region.h"
+#include "paglex/internal/jbig2/huffman.h"
+#include "paglex/internal/jbig2/refinement.h"
+#include "paglex/internal/jbig2/symbol_dictionary.h"
+#include "paglex/internal/jbig2/text_region.h"
 
 namespace paglex::internal::jbig2 {
 
@@ -10,7 +14,18 @@ using bitwise::WrapProcessError;
 
 namespace {
 
-enum class Kind { None, Unknown, NotBuilt, PageInformation, EndOfStripe, GenericRegion };
+enum class Kind {
+  None,
+  Unknown,
+  NotBuilt,
+  PageInformation,
+  EndOfStripe,
+  GenericRegion,
+  SymbolDictionary,
+  TextRegion,
+  RefinementRegion,
+  Table,
+};
 
 Kind kindOf(SegmentType t) {
   switch (t) {
@@ -24,18 +39,18 @@ Kind kindOf(SegmentType t) {
     case TProfiles:
     case TExtension:
     case TBitmap: return Kind::None;
-    case TSymbolDictionary:
+    case TSymbolDictionary: return Kind::SymbolDictionary;
     case TIntermediateTextRegion:
     case TImmediateTextRegion:
-    case TImmediateLosslessTextRegion:
+    case TImmediateLosslessTextRegion: return Kind::TextRegion;
+    case TIntermediateGenericRefinementRegion:
+    case TImmediateGenericRefinementRegion:
+    case TImmediateLosslessGenericRefinementRegion: return Kind::RefinementRegion;
+    case TTables: return Kind::Table;
     case TPatternDictionary:
     case TIntermediateHalftoneRegion:
     case TImmediateHalftoneRegion:
-    case TImmediateLosslessHalftoneRegion:
-    case TIntermediateGenericRefinementRegion:
-    case TImmediateGenericRefinementRegion:
-    case TImmediateLosslessGenericRefinementRegion:
-    case TTables: return Kind::NotBuilt;
+    case TImmediateLosslessHalftoneRegion: return Kind::NotBuilt;
     default: return Kind::Unknown;
   }
 }
@@ -47,6 +62,10 @@ common::Result<std::shared_ptr<Segmenter>> makeSegment(SegmentType t) {
     case Kind::PageInformation: return std::shared_ptr<Segmenter>(std::make_shared<PageInformationSegment>());
     case Kind::EndOfStripe: return std::shared_ptr<Segmenter>(std::make_shared<EndOfStripe>());
     case Kind::GenericRegion: return std::shared_ptr<Segmenter>(std::make_shared<GenericRegion>());
+    case Kind::SymbolDictionary: return std::shared_ptr<Segmenter>(std::make_shared<SymbolDictionary>());
+    case Kind::TextRegion: return std::shared_ptr<Segmenter>(std::make_shared<TextRegion>());
+    case Kind::RefinementRegion: return std::shared_ptr<Segmenter>(std::make_shared<GenericRefinementRegion>());
+    case Kind::Table: return std::shared_ptr<Segmenter>(std::make_shared<TableSegment>());
     case Kind::NotBuilt: return common::Error("type: " + named + " decoding not supported", errNotSupported);
     case Kind::None: return common::Error("type: " + named + " has no segment object");
     case Kind::Unknown: break;
