@@ -236,10 +236,8 @@ void SymbolDictionary::addSymbol(std::shared_ptr<Bitmap> symbol) {
 }
 
 common::Status SymbolDictionary::decodeDirectlyThroughGenericRegion(std::int32_t width, std::int32_t height) {
-  if (!genericRegion_) {
-    genericRegion_ = std::make_unique<GenericRegion>(reader_);
-    genericRegion_->budget = budget();
-  }
+  if (!genericRegion_) genericRegion_ = std::make_unique<GenericRegion>(reader_);
+  genericRegion_->budget = budget();
   genericRegion_->setParametersWithAt(false, static_cast<std::uint8_t>(SdTemplate), false, false, SdATX, SdATY,
                                       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), cxBitmap_,
                                       arithDecoder_);
@@ -281,10 +279,8 @@ common::Status SymbolDictionary::decodeRefinedSymbol(std::int32_t width, std::in
     return common::Error("symbol ID " + std::to_string(id) + " out of range");
   if (rdx < INT32_MIN || rdx > INT32_MAX || rdy < INT32_MIN || rdy > INT32_MAX)
     return common::Error("refinement offset out of range");
-  if (!refinementRegion_) {
-    refinementRegion_ = std::make_unique<GenericRefinementRegion>(reader_);
-    refinementRegion_->budget = budget();
-  }
+  if (!refinementRegion_) refinementRegion_ = std::make_unique<GenericRefinementRegion>(reader_);
+  refinementRegion_->budget = budget();
   if (!cxBitmap_) cxBitmap_ = NewStats(65536, 1);
   std::shared_ptr<ArithmeticDecoder> decoder = arithDecoder_;
   std::int64_t resume = 0;
@@ -311,12 +307,12 @@ common::Status SymbolDictionary::decodeThroughTextRegion(std::int32_t width, std
   if (!cxBitmap_) cxBitmap_ = NewStats(65536, 1);
   if (!textRegion_) {
     textRegion_ = std::make_unique<TextRegion>(reader_);
-    textRegion_->budget = budget();
     textRegion_->cxIAID = cxIAID_;
     textRegion_->cxIARDX = cxIARDX_;
     textRegion_->cxIARDY = cxIARDY_;
     textRegion_->cxRefinement = cxBitmap_;
   }
+  textRegion_->budget = budget();
   AggregateParameters p;
   p.decoder = arithDecoder_;
   p.huffman = IsHuffmanEncoded;

@@ -362,10 +362,8 @@ common::Result<std::shared_ptr<Bitmap>> TextRegion::decodeIb(std::int64_t id) {
   if (dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX)
     return ProcessError("decodeIb", "refinement offset out of range");
 
-  if (!refinementRegion_) {
-    refinementRegion_ = std::make_unique<GenericRefinementRegion>(streamReader);
-    refinementRegion_->budget = budget;
-  }
+  if (!refinementRegion_) refinementRegion_ = std::make_unique<GenericRefinementRegion>(streamReader);
+  refinementRegion_->budget = budget;
   if (!cxRefinement) cxRefinement = NewStats(kRefinementContexts, 0);
   std::shared_ptr<ArithmeticDecoder> decoder = arithDecoder_;
   std::int64_t resume = 0;

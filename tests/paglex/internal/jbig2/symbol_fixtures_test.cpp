@@ -77,5 +77,66 @@ TEST(Jbig2Symbols, FixturesDecodeToTheirPages) {
   EXPECT_GT(withOracle, 10);
 }
 
+TEST(Jbig2Symbols, HostileStreamsEndWithErrors) {
+  struct Case {
+    const char* name;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"bad_numnew_max", "more than 1048576 symbols"},
+      {"bad_instances_max", ""},  // whatever the data after the marker gives
+      {"bad_id_range", "decoding IB bitmap. index out of range"},
+      {"bad_refined_size", "refined size -27 out of range"},
+      {"bad_export_run", "export run 5 outside the 3 symbols left"},
+      {"bad_refagg_zero", "REFAGGNINST 0 below 1"},
+  };
+  for (const Case& c : cases) {
+    auto r = decodeFixture(c.name);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_NE(r.error().Text().find(c.want), std::string::npos) << c.name << ": " << r.error().Text();
+  }
+}
+
+// Globals kept by a filter serve every page decoded through it: the same
+// stream decoded twice gives the same page, also where a dictionary
+// reuses the contexts of a global one.
+TEST(Jbig2Symbols, GlobalsServeEveryDecode) {
+  for (const char* stem : {"sym_mq_imports", "sym_huff_imports", "sym_mq_context_reuse"}) {
+    auto globals = DecodeGlobals(common::AsBytes(readFile(kDir + stem + ".globals")));
+    ASSERT_TRUE(globals.ok()) << stem;
+    const std::string page = readFile(kDir + stem + ".jb2");
+    auto first = DecodeBytes(common::AsBytes(page), DecodeParameters{}, &*globals);
+    auto second = DecodeBytes(common::AsBytes(page), DecodeParameters{}, &*globals);
+    ASSERT_TRUE(first.ok()) << stem << ": " << first.error().Text();
+    ASSERT_TRUE(second.ok()) << stem << ": " << second.error().Text();
+    EXPECT_EQ(*first, *second) << stem;
+    expectPbm(*second, readFile(kDir + stem + ".expected.pbm"), stem);
+  }
+}
+
+// A global dictionary that fails fails every decode through the filter the
+// same way.
+TEST(Jbig2Symbols, FailingGlobalDictionaryFailsEveryDecode) {
+  // The dictionary of bad_export_run.jb2 moved into globals (segment 1 of
+  // the stream, page association 0), its text region left on the page.
+  const std::string bad = readFile(kDir + "bad_export_run.jb2");
+  auto doc = Document::DecodeDocument(std::make_shared<bitwise::Reader>(common::AsBytes(bad)), nullptr);
+  ASSERT_TRUE(doc.ok());
+  const Header& dict = *(*doc)->Pages.at(1)->Segments[1];
+  const Header& text = *(*doc)->Pages.at(1)->Segments[2];
+  auto globalsData = bad.substr(dict.SegmentDataStartOffset - dict.HeaderLength, dict.HeaderLength + dict.SegmentDataLength);
+  globalsData[dict.HeaderLength - 5] = '\0';  // page association 0
+  std::string page = bad.substr(0, dict.SegmentDataStartOffset - dict.HeaderLength) +
+                     bad.substr(text.SegmentDataStartOffset - text.HeaderLength);
+  auto globals = DecodeGlobals(common::AsBytes(globalsData));
+  ASSERT_TRUE(globals.ok()) << globals.error().Text();
+  auto first = DecodeBytes(common::AsBytes(page), DecodeParameters{}, &*globals);
+  auto second = DecodeBytes(common::AsBytes(page), DecodeParameters{}, &*globals);
+  ASSERT_FALSE(first.ok());
+  ASSERT_FALSE(second.ok());
+  EXPECT_NE(first.error().Text().find("export run 5"), std::string::npos) << first.error().Text();
+  EXPECT_EQ(first.error().Text(), second.error().Text());
+}
+
 }  // namespace
 }  // namespace paglex::internal::jbig2
