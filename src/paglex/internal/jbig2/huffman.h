@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/limits.h"
 #include "common/result.h"
 #include "paglex/internal/bitwise/bitwise.h"
 #include "paglex/internal/jbig2/arithmetic.h"
@@ -62,7 +63,7 @@ common::Result<const Tabler*> GetStandardTable(int number);
 // A table of the caller's lines, as they are.
 common::Result<std::shared_ptr<const Tabler>> NewFixedSizeTable(std::vector<Code> lines);
 
-inline constexpr std::uint32_t kMaxUserTableLines = 65536;
+inline constexpr std::uint32_t kMaxUserTableLines = common::limits::kMaxJbig2UserTableLines;
 
 // Segment type 53: a user-defined table (T.88 B.2). Its lines are read on
 // the first request and the table is kept, so every user of the segment

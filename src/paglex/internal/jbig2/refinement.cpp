@@ -1,6 +1,7 @@
 #include "paglex/internal/jbig2/refinement.h"
 
 #include "paglex/internal/bitwise/process_error.h"
+#include "paglex/internal/jbig2/reference_depth.h"
 
 namespace paglex::internal::jbig2 {
 
@@ -59,6 +60,8 @@ common::Status GenericRefinementRegion::parseHeader() {
 common::Result<std::shared_ptr<Bitmap>> GenericRefinementRegion::getGrReference() {
   if (header == nullptr || header->RTSegments.empty() || !header->RTSegments[0])
     return common::Error("Referenced Segment not exists");
+  ReferenceDepth depth;
+  TRY(depth.Check());
   auto seg = TRY(header->RTSegments[0]->GetSegmentData());
   auto* region = dynamic_cast<Regioner*>(seg.get());
   if (region == nullptr) return common::Error("referred to Segment is not a Regioner: " + seg->TypeName());

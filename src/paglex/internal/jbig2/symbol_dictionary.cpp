@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "paglex/internal/bitwise/process_error.h"
+#include "paglex/internal/jbig2/reference_depth.h"
 
 namespace paglex::internal::jbig2 {
 
@@ -64,6 +65,8 @@ common::Status SymbolDictionary::parseHeader() {
 }
 
 common::Status SymbolDictionary::retrieveImportSymbols() {
+  ReferenceDepth depth;
+  TRY(depth.Check());
   for (const auto& rt : header_->RTSegments) {
     if (!rt || rt->Type != TSymbolDictionary) continue;
     auto seg = TRY(rt->GetSegmentData());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "paglex/internal/bitwise/process_error.h"
+#include "paglex/internal/jbig2/reference_depth.h"
 #include "paglex/internal/jbig2/symbol_dictionary.h"
 
 namespace paglex::internal::jbig2 {
@@ -98,6 +99,8 @@ common::Status TextRegion::parseHeader() {
 common::Status TextRegion::initSymbols() {
   constexpr std::string_view kProcess = "initSymbols";
   if (header == nullptr) return common::Ok();
+  ReferenceDepth depth;
+  TRY(depth.Check());
   for (const auto& rt : header->RTSegments) {
     if (!rt) return ProcessError(kProcess, "nil segment provided for the text region Symbols");
     if (rt->Type != TSymbolDictionary) continue;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/limits.h"
 #include "paglex/internal/jbig2/arithmetic.h"
 #include "paglex/internal/jbig2/huffman.h"
 #include "paglex/internal/jbig2/refinement.h"
@@ -18,9 +19,7 @@ namespace paglex::internal::jbig2 {
 
 using SymbolList = std::vector<std::shared_ptr<Bitmap>>;
 
-// At most this many symbols in a dictionary or a text region, so symbol
-// codes stay at 20 bits or less.
-inline constexpr std::uint64_t kMaxSymbols = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kMaxSymbols = common::limits::kMaxJbig2Symbols;
 
 // The smallest L with 2^L >= count (0 for none or one).
 std::int32_t SymbolCodeLength(std::uint64_t count);

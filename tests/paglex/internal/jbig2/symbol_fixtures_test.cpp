@@ -97,6 +97,30 @@ TEST(Jbig2Symbols, HostileStreamsEndWithErrors) {
   }
 }
 
+std::string be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A segment of page 1 (numbers below 256) referring to at most four others.
+std::string seg(std::uint32_t number, int type, const std::string& data, std::vector<std::uint8_t> refs = {}) {
+  std::string h = be32(number) + static_cast<char>(type) + static_cast<char>(refs.size() << 5);
+  for (auto r : refs) h += static_cast<char>(r);
+  return h + '\1' + be32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+TEST(Jbig2Symbols, LongImportChainsAreRefused) {
+  // 100 empty Huffman dictionaries, each importing the one before, and a
+  // text region using the last.
+  std::string stream = seg(0, 48, be32(8) + be32(8) + be32(0) + be32(0) + std::string(3, '\0'));
+  const std::string empty = std::string("\0\1", 2) + be32(0) + be32(0);
+  for (std::uint32_t i = 1; i <= 100; ++i)
+    stream += seg(i, 0, empty, i > 1 ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(i - 1)} : std::vector<std::uint8_t>{});
+  stream += seg(101, 6, be32(8) + be32(8) + be32(0) + be32(0) + '\0' + std::string(2, '\0') + be32(0), {100});
+  auto r = DecodeBytes(common::AsBytes(stream), DecodeParameters{}, nullptr);
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().Text().find("segments refer to each other too deeply"), std::string::npos) << r.error().Text();
+}
+
 // Globals kept by a filter serve every page decoded through it: the same
 // stream decoded twice gives the same page, also where a dictionary
 // reuses the contexts of a global one.
