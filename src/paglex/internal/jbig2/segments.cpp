@@ -1,5 +1,7 @@
 #include "paglex/internal/jbig2/segments.h"
 
+#include <algorithm>
+
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/jbig2/generic_region.h"
 #include "paglex/internal/jbig2/huffman.h"
@@ -252,7 +254,11 @@ common::Status Header::parse(Documenter* d, std::uint64_t offset, OrganizationTy
 common::Result<std::shared_ptr<Segmenter>> Header::GetSegmentData() {
   if (SegmentData) return SegmentData;
   auto seg = TRY(makeSegment(Type));
-  auto window = TRY(bitwise::SubstreamReader::New(Reader, SegmentDataStartOffset, SegmentDataLength));
+  // The window holds what the stream has: a declared length past its end
+  // would size buffers (coded data copies, MMR input) by the declaration.
+  const std::uint64_t size = Reader->Length();
+  const std::uint64_t available = SegmentDataStartOffset < size ? size - SegmentDataStartOffset : 0;
+  auto window = TRY(bitwise::SubstreamReader::New(Reader, SegmentDataStartOffset, std::min(SegmentDataLength, available)));
   TRY(seg->Init(*this, std::shared_ptr<bitwise::StreamReader>(std::move(window))));
   SegmentData = seg;
   return seg;

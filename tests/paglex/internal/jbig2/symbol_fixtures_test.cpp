@@ -121,6 +121,16 @@ TEST(Jbig2Symbols, LongImportChainsAreRefused) {
   EXPECT_NE(r.error().Text().find("segments refer to each other too deeply"), std::string::npos) << r.error().Text();
 }
 
+// A segment whose declared data length runs far past the stream sizes no
+// buffer by that length (an MMR region declaring about 2^31 bytes).
+TEST(Jbig2Symbols, DeclaredLengthsPastTheStreamSizeNothing) {
+  const std::string stream(
+      "\x00\x00\x00\x00\x30\x00\x01\x00\x00\x00\x13\x00\x00\x00\x08\x00\x00\x00\x0C\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x26\x00\x01\xF8\x00\x00\x1C\x00\x00\x00\x08\x00\x00\x00\x0C\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\xE6\x2F\x0C\x3C\x1E\x62\x8C\x00\x40\x04\x00\x00\x00\x02\x31\xFF\x01\x00\x00\x00\x00",
+      80);
+  auto r = DecodeBytes(common::AsBytes(stream), DecodeParameters{}, nullptr);
+  EXPECT_TRUE(r.ok()) << r.error().Text();
+}
+
 // Globals kept by a filter serve every page decoded through it: the same
 // stream decoded twice gives the same page, also where a dictionary
 // reuses the contexts of a global one.
