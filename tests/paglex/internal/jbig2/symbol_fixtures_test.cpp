@@ -89,6 +89,7 @@ TEST(Jbig2Symbols, HostileStreamsEndWithErrors) {
       {"bad_refined_size", "refined size -27 out of range"},
       {"bad_export_run", "export run 5 outside the 3 symbols left"},
       {"bad_refagg_zero", "REFAGGNINST 0 below 1"},
+      {"bad_huff_fs2", "huffman flag value is not permitted"},
   };
   for (const Case& c : cases) {
     auto r = decodeFixture(c.name);
