@@ -205,7 +205,6 @@ common::Status SymbolDictionary::decode() {
   while (newSymbols_.size() + newWidths_.size() < NumberOfNewSymbols) {
     hcHeight = TRY(checkedSize(hcHeight, TRY(decodeHeightClassDeltaHeight()), "HCHEIGHT"));
     std::int32_t symWidth = 0, totWidth = 0;
-    const std::size_t first = newSymbols_.size();
     for (;;) {
       auto dw = decodeDifferenceWidth();
       if (!dw.ok()) {
@@ -227,7 +226,7 @@ common::Status SymbolDictionary::decode() {
     if (IsHuffmanEncoded && !UseRefinementAggregation) {
       const std::int64_t bmSize = TRY(decodeHuffman(kBMSize));
       reader_->Align();
-      TRY(decodeHeightClassCollectiveBitmap(bmSize, totWidth, hcHeight, first));
+      TRY(decodeHeightClassCollectiveBitmap(bmSize, totWidth, hcHeight));
     }
   }
   return setExportedSymbols();
@@ -335,7 +334,7 @@ common::Status SymbolDictionary::decodeThroughTextRegion(std::int32_t width, std
 }
 
 common::Status SymbolDictionary::decodeHeightClassCollectiveBitmap(std::int64_t bmSize, std::int32_t totalWidth,
-                                                                   std::int32_t height, std::size_t firstSymbol) {
+                                                                   std::int32_t height) {
   bitwise::StreamReader& r = *reader_;
   const std::uint64_t at = static_cast<std::uint64_t>(r.StreamPosition());
   const std::uint64_t left = r.Length() > at ? r.Length() - at : 0;
@@ -365,7 +364,6 @@ common::Status SymbolDictionary::decodeHeightClassCollectiveBitmap(std::int64_t 
     addSymbol(TRY(Extract(Rectangle{x, 0, x + w, height}, *collective, budget())));
     x += w;
   }
-  (void)firstSymbol;
   newWidths_.clear();
   return common::Ok();
 }

@@ -67,8 +67,8 @@ class SymbolDictionary final : public Segmenter {
   common::Status decodeAggregate(std::int32_t width, std::int32_t height);
   common::Status decodeRefinedSymbol(std::int32_t width, std::int32_t height);
   common::Status decodeThroughTextRegion(std::int32_t width, std::int32_t height, std::uint32_t instances);
-  common::Status decodeHeightClassCollectiveBitmap(std::int64_t bmSize, std::int32_t totalWidth, std::int32_t height,
-                                                   std::size_t firstSymbol);
+  // Cuts the symbols of the widths recorded for the class out of it.
+  common::Status decodeHeightClassCollectiveBitmap(std::int64_t bmSize, std::int32_t totalWidth, std::int32_t height);
   common::Status setExportedSymbols();
   common::Result<std::shared_ptr<ArithmeticDecoder>> decoderOverNextBytes(std::int64_t size);
   void addSymbol(std::shared_ptr<Bitmap> symbol);
