@@ -134,6 +134,13 @@ inline constexpr std::uint64_t kMaxPdfLookupWorkPerByte = 8;
 // or place on a page.
 inline constexpr std::uint64_t kMaxJbig2BitmapMemory = 256ull << 20;
 inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
+// Symbols of one JBIG2 dictionary (imported and new) or text region, so
+// symbol codes stay at 20 bits; lines of one user Huffman table; segments
+// reached through chains of references (a dictionary importing one that
+// imports another, a refinement of a refinement) while one is decoded.
+inline constexpr std::uint64_t kMaxJbig2Symbols = std::uint64_t{1} << 20;
+inline constexpr std::uint32_t kMaxJbig2UserTableLines = 65536;
+inline constexpr int kMaxJbig2ReferenceDepth = 64;
 
 // Nesting of RTF groups whose states are kept; deeper groups get back the
 // state of the deepest kept level when they close (sound documents nest a
