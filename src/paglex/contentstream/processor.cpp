@@ -65,12 +65,35 @@ Status ContentStreamProcessor::Process(model::PdfPageResources* resources) {
 Status ContentStreamProcessor::handleInternally(const ContentStreamOperation& op,
                                                 model::PdfPageResources* resources) {
   std::string_view name = op.Operand;
-  if (name == "cm") return handleCommand_cm(op);
-  if (name.size() > 3) return common::Ok();
-  static constexpr std::string_view kColorOperators[] = {"cs", "CS", "sc", "SC", "scn", "SCN",
-                                                         "g",  "G",  "rg", "RG", "k",   "K"};
-  for (std::string_view colorOp : kColorOperators) {
-    if (name == colorOp) return handleColorOperator(op, resources);
+  if (name.empty() || name.size() > 3) return common::Ok();
+  switch (name[0]) {
+    case 'c':
+      if (name == "cm") return handleCommand_cm(op);
+      if (name == "cs") return handleColorOperator(op, resources);
+      break;
+    case 'C':
+      if (name == "CS") return handleColorOperator(op, resources);
+      break;
+    case 's':
+      if (name == "sc" || name == "scn") return handleColorOperator(op, resources);
+      break;
+    case 'S':
+      if (name == "SC" || name == "SCN") return handleColorOperator(op, resources);
+      break;
+    case 'g':
+    case 'G':
+    case 'k':
+    case 'K':
+      if (name.size() == 1) return handleColorOperator(op, resources);
+      break;
+    case 'r':
+    case 'R':
+      if (name.size() == 2 && (name[1] == 'g' || name[1] == 'G') && (name[0] == 'r') == (name[1] == 'g')) {
+        return handleColorOperator(op, resources);
+      }
+      break;
+    default:
+      break;
   }
   return common::Ok();
 }

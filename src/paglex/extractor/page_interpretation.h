@@ -4,11 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "common/error.h"
@@ -46,8 +46,21 @@ struct formKey {
   std::array<std::uint64_t, 6> matrix{};
   const model::PdfPageResources* resources = nullptr;
 
-  bool operator<(const formKey& o) const {
-    return std::tie(stream, matrix, resources) < std::tie(o.stream, o.matrix, o.resources);
+  bool operator==(const formKey&) const = default;
+};
+struct formKeyHash {
+  std::size_t operator()(const formKey& k) const {
+    std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.stream));
+    for (std::uint64_t v : k.matrix) h = mix(h ^ v);
+    return static_cast<std::size_t>(mix(h ^ reinterpret_cast<std::uintptr_t>(k.resources)));
+  }
+  // splitmix64's finaliser: every input bit reaches every output bit.
+  static std::uint64_t mix(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
   }
 };
 formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
@@ -59,7 +72,7 @@ struct pageInterpretation {
   model::PdfPageResources* resources = nullptr;
   model::PdfRectangle mediaBox;  // Llx <= Urx, Lly <= Ury
 
-  std::map<formKey, formResult> formResults;
+  std::unordered_map<formKey, formResult, formKeyHash> formResults;
   // Parsed forms this page used, held so that their resources (which key
   // formResults) live as long as the page.
   std::vector<std::shared_ptr<const parsedForm>> formsHeld;

@@ -8,6 +8,7 @@
 #include "common/debug.h"
 #include "common/limits.h"
 #include "paglex/contentstream/processor.h"
+#include "paglex/extractor/operator_kind.h"
 #include "paglex/extractor/page_interpretation.h"
 
 namespace paglex::extractor {
@@ -81,52 +82,59 @@ void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResourc
 common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
                                          model::PdfPageResources* resources) {
   if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
-  const std::string_view name = op.Operand;
-  if (name == "BT") {
-    beginText(gs, resources);
-    return common::Ok();
-  }
-  if (name == "ET") {
-    inTextObject_ = false;
-    flushMarks();
-    textObj_->reset();
-    return common::Ok();
-  }
-  if (name == "q") {
-    stack_.push(state_);
-    return common::Ok();
-  }
-  if (name == "Q") {
-    stack_.pop(state_);
-    shapes_.setCTM(gs.CTM);
-    return common::Ok();
-  }
-  if (name == "cm") {
-    // A singular CTM keeps only its translation for paths, so a rectangle
-    // drawn under it still lands somewhere.
-    if (gs.CTM.Singular()) {
-      shapes_.setCTM(internal::transform::TranslationMatrix(gs.CTM.Tx(), gs.CTM.Ty()));
-    } else {
+  const opKind kind = classifyOperator(op.Operand);
+  switch (kind) {
+    case opKind::other:
+      return common::Ok();
+    case opKind::BT:
+      beginText(gs, resources);
+      return common::Ok();
+    case opKind::ET:
+      inTextObject_ = false;
+      flushMarks();
+      textObj_->reset();
+      return common::Ok();
+    case opKind::q:
+      stack_.push(state_);
+      return common::Ok();
+    case opKind::Q:
+      stack_.pop(state_);
       shapes_.setCTM(gs.CTM);
-    }
-    return common::Ok();
+      return common::Ok();
+    case opKind::cm:
+      // A singular CTM keeps only its translation for paths, so a
+      // rectangle drawn under it still lands somewhere.
+      if (gs.CTM.Singular()) {
+        shapes_.setCTM(internal::transform::TranslationMatrix(gs.CTM.Tx(), gs.CTM.Ty()));
+      } else {
+        shapes_.setCTM(gs.CTM);
+      }
+      return common::Ok();
+    case opKind::strokeColor:
+      textObj_->setStrokingColor(gs);
+      return common::Ok();
+    case opKind::fillColor:
+      textObj_->setNonStrokingColor(gs);
+      return common::Ok();
+    case opKind::Do:
+      return handleDo(op, gs, resources);
+    case opKind::m:
+    case opKind::l:
+    case opKind::c:
+    case opKind::v:
+    case opKind::y:
+    case opKind::re:
+    case opKind::h:
+    case opKind::n:
+    case opKind::S:
+    case opKind::s:
+    case opKind::f:
+    case opKind::B:
+    case opKind::b:
+      return handlePath(op, kind);
+    default:
+      return handleText(op, kind);
   }
-  if (name == "CS" || name == "SC" || name == "SCN" || name == "G" || name == "RG" || name == "K") {
-    textObj_->setStrokingColor(gs);
-    return common::Ok();
-  }
-  if (name == "cs" || name == "sc" || name == "scn" || name == "g" || name == "rg" || name == "k") {
-    textObj_->setNonStrokingColor(gs);
-    return common::Ok();
-  }
-  if (name == "Do") return handleDo(op, gs, resources);
-
-  bool handled = false;
-  TRY(handleTextState(op, handled));
-  if (handled) return common::Ok();
-  TRY(handleTextShowing(op, handled));
-  if (handled) return common::Ok();
-  return handlePath(op, handled);
 }
 
 PageTextResult streamInterpreter::finish() {

@@ -9,6 +9,7 @@
 #include "paglex/contentstream/graphics_state.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/extractor/extractor.h"
+#include "paglex/extractor/operator_kind.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/extractor/page_text.h"
 #include "paglex/extractor/shapes.h"
@@ -50,9 +51,10 @@ class streamInterpreter {
   PageTextResult finish();
 
  private:
-  common::Status handleTextState(const contentstream::ContentStreamOperation& op, bool& handled);
-  common::Status handleTextShowing(const contentstream::ContentStreamOperation& op, bool& handled);
-  common::Status handlePath(const contentstream::ContentStreamOperation& op, bool& handled);
+  // The text-state, positioning and showing operators.
+  common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);
+  // Path construction and painting.
+  common::Status handlePath(const contentstream::ContentStreamOperation& op, opKind kind);
   common::Status handleFont(const contentstream::ContentStreamOperation& op);
   common::Status handleDo(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                           model::PdfPageResources* resources);

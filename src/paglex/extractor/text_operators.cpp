@@ -13,47 +13,6 @@ using contentstream::ContentStreamOperation;
 using contentstream::OperandNumber;
 using contentstream::OperandNumbers;
 
-common::Status streamInterpreter::handleTextState(const ContentStreamOperation& op, bool& handled) {
-  const std::string_view name = op.Operand;
-  handled = true;
-  textObject& to = *textObj_;
-  if (name == "Tc") {
-    to.setCharSpacing(TRY(oneFloatParam(op)));
-  } else if (name == "Tw") {
-    to.setWordSpacing(TRY(oneFloatParam(op)));
-  } else if (name == "Tz") {
-    to.setHorizScaling(TRY(oneFloatParam(op)));
-  } else if (name == "TL") {
-    to.setTextLeading(TRY(oneFloatParam(op)));
-  } else if (name == "Ts") {
-    to.setTextRise(TRY(oneFloatParam(op)));
-  } else if (name == "Tr") {
-    TRY(checkOp(op, 1));
-    core::PdfObjectInteger* mode = core::GetInt(op.Params[0]);
-    if (mode == nullptr) return common::Error(core::errTypeCheck);
-    to.setTextRenderMode(static_cast<RenderMode>(mode->Value()));
-  } else if (name == "Tf") {
-    return handleFont(op);
-  } else if (name == "Td") {
-    TRY(checkOp(op, 2));
-    auto [tx, ty] = TRY(twoFloatParams(op.Params));
-    to.moveText(tx, ty);
-  } else if (name == "TD") {
-    TRY(checkOp(op, 2));
-    auto [tx, ty] = TRY(twoFloatParams(op.Params));
-    to.moveTextSetLeading(tx, ty);
-  } else if (name == "Tm") {
-    TRY(checkOp(op, 6));
-    std::vector<double> v = TRY(OperandNumbers(op.Params));
-    to.setTextMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
-  } else if (name == "T*") {
-    to.nextLine();
-  } else {
-    handled = false;
-  }
-  return common::Ok();
-}
-
 common::Status streamInterpreter::handleFont(const ContentStreamOperation& op) {
   TRY(checkOp(op, 2));
   core::PdfObjectName* fontName = core::GetName(op.Params[0]);
@@ -65,35 +24,95 @@ common::Status streamInterpreter::handleFont(const ContentStreamOperation& op) {
   return common::Ok();
 }
 
-common::Status streamInterpreter::handleTextShowing(const ContentStreamOperation& op, bool& handled) {
-  const std::string_view name = op.Operand;
-  handled = true;
+namespace {
+
+// The string operand of Tj and ', or "type check error".
+common::Result<std::string_view> stringOperand(core::PdfObject* obj) {
+  core::PdfObjectString* text = core::GetString(obj);
+  if (text == nullptr) return common::Error(core::errTypeCheck);
+  return text->Str();
+}
+
+}  // namespace
+
+common::Status streamInterpreter::handleText(const ContentStreamOperation& op, opKind kind) {
   textObject& to = *textObj_;
-  if (name == "Tj" || name == "'") {
-    TRY(checkOp(op, 1));
-    core::PdfObjectString* text = core::GetString(op.Params[0]);
-    if (text == nullptr) return common::Error(core::errTypeCheck);
-    if (name == "'") to.nextLine();
-    return to.showText(text->Str());
+  switch (kind) {
+    case opKind::Tc:
+      to.setCharSpacing(TRY(oneFloatParam(op)));
+      break;
+    case opKind::Tw:
+      to.setWordSpacing(TRY(oneFloatParam(op)));
+      break;
+    case opKind::Tz:
+      to.setHorizScaling(TRY(oneFloatParam(op)));
+      break;
+    case opKind::TL:
+      to.setTextLeading(TRY(oneFloatParam(op)));
+      break;
+    case opKind::Ts:
+      to.setTextRise(TRY(oneFloatParam(op)));
+      break;
+    case opKind::Tr: {
+      TRY(checkOp(op, 1));
+      core::PdfObjectInteger* mode = core::GetInt(op.Params[0]);
+      if (mode == nullptr) return common::Error(core::errTypeCheck);
+      to.setTextRenderMode(static_cast<RenderMode>(mode->Value()));
+      break;
+    }
+    case opKind::Tf:
+      return handleFont(op);
+    case opKind::Td: {
+      TRY(checkOp(op, 2));
+      auto [tx, ty] = TRY(twoFloatParams(op.Params));
+      to.moveText(tx, ty);
+      break;
+    }
+    case opKind::TD: {
+      TRY(checkOp(op, 2));
+      auto [tx, ty] = TRY(twoFloatParams(op.Params));
+      to.moveTextSetLeading(tx, ty);
+      break;
+    }
+    case opKind::Tm: {
+      TRY(checkOp(op, 6));
+      std::vector<double> v = TRY(OperandNumbers(op.Params));
+      to.setTextMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
+      break;
+    }
+    case opKind::Tstar:
+      to.nextLine();
+      break;
+    case opKind::Tj: {
+      TRY(checkOp(op, 1));
+      std::string_view text = TRY(stringOperand(op.Params[0]));
+      return to.showText(text);
+    }
+    case opKind::quote: {
+      TRY(checkOp(op, 1));
+      std::string_view text = TRY(stringOperand(op.Params[0]));
+      to.nextLine();
+      return to.showText(text);
+    }
+    case opKind::doubleQuote: {
+      TRY(checkOp(op, 3));
+      double aw = TRY(OperandNumber(op.Params[0]));
+      double ac = TRY(OperandNumber(op.Params[1]));
+      std::string_view text = TRY(stringOperand(op.Params[2]));
+      to.setWordSpacing(aw);
+      to.setCharSpacing(ac);
+      to.nextLine();
+      return to.showText(text);
+    }
+    case opKind::TJ: {
+      TRY(checkOp(op, 1));
+      core::PdfObjectArray* array = core::GetArray(op.Params[0]);
+      if (array == nullptr) return common::Ok();  // passed over
+      return to.showTextAdjusted(*array);
+    }
+    default:
+      break;
   }
-  if (name == "\"") {
-    TRY(checkOp(op, 3));
-    double aw = TRY(OperandNumber(op.Params[0]));
-    double ac = TRY(OperandNumber(op.Params[1]));
-    core::PdfObjectString* text = core::GetString(op.Params[2]);
-    if (text == nullptr) return common::Error(core::errTypeCheck);
-    to.setWordSpacing(aw);
-    to.setCharSpacing(ac);
-    to.nextLine();
-    return to.showText(text->Str());
-  }
-  if (name == "TJ") {
-    TRY(checkOp(op, 1));
-    core::PdfObjectArray* array = core::GetArray(op.Params[0]);
-    if (array == nullptr) return common::Ok();
-    return to.showTextAdjusted(*array);
-  }
-  handled = false;
   return common::Ok();
 }
 
