@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/limits.h"
 #include "interpretation_fixture.h"
 
 namespace paglex::extractor {
@@ -186,6 +187,27 @@ TEST(Forms, FormTreeStopsAtTheOperationBudget) {
   auto r = page.Run("BT /F1 10 Tf (A) Tj ET /X1 Do BT /F1 10 Tf (B) Tj ET");
   ASSERT_TRUE(r.ok()) << r.error().Text();
   EXPECT_EQ(Origins(*r), "A@0,0");
+}
+
+}  // namespace
+}  // namespace paglex::extractor
+
+namespace paglex::extractor {
+namespace {
+
+// A form of 1,000 glyphs drawn 1,001 times at one place: its result is
+// reused, and the page stops at its mark budget with exactly the marks it
+// may make.
+TEST(Forms, ReusedFormStopsAtTheMarkBudget) {
+  TestPage page("/XObject << /Fm0 20 0 R >>");
+  page.Stream(20, "/Subtype /Form", "BT /F1 0.5 Tf (" + std::string(1000, 'A') + ") Tj ET");
+  std::string content;
+  for (int i = 0; i < 1001; ++i) content += "/Fm0 Do ";
+  content += "BT /F1 10 Tf (B) Tj ET";
+  auto r = page.Run(content);
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(r->pageText.rawMarks.size(), common::limits::kMaxPageMarks);
+  EXPECT_EQ(r->pageText.rawMarks.back().text, "A");
 }
 
 }  // namespace
