@@ -186,5 +186,19 @@ inline constexpr int kMaxPdfAnnotationNesting = 32;
 // JBIG2 encoding: the symbol ID code length the encoder accepts (its
 // contexts take 2^length entries).
 inline constexpr int kMaxJbig2SymbolCodeLength = 24;
+// Page interpretation. Saved graphics states one content stream keeps
+// (deeper "q" are only counted, and their "Q" restores nothing); operations
+// one page may run, its forms included (a form result drawn again costs its
+// operations again); text marks one page may make. A page past either
+// budget stops there and keeps what it has.
+inline constexpr std::size_t kMaxGraphicsStateDepth = std::size_t{1} << 16;
+inline constexpr std::uint64_t kMaxPageOperations = 20000000;
+inline constexpr std::size_t kMaxPageMarks = 1000000;
+// Form results one page keeps for reuse (a form drawn again under the same
+// matrix with the same resources); past it, a form drawn again runs again.
+inline constexpr std::size_t kMaxPageFormResults = std::size_t{1} << 16;
+// Bytes of parsed form content one document keeps for reuse (the oldest
+// form is dropped first).
+inline constexpr std::uint64_t kMaxFormContentCache = 256ull << 20;
 
 }  // namespace common::limits
