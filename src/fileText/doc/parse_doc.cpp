@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -81,7 +82,8 @@ class WordStream {
   // Reads each piece through one window, moving forward along the chain.
   common::Status translateInOnePass(const plcPcd& t, FieldState& fields, std::string& out) {
     constexpr std::size_t kWindow = 64 * 1024;  // even: UTF-16 units stay whole
-    std::vector<std::uint8_t> window(kWindow);
+    // Not zero-filled: each read fills what is used.
+    auto window = std::make_unique_for_overwrite<std::uint8_t[]>(kWindow);
     for (std::size_t k = 0; k < t.aPcd.size(); ++k) {
       Range r = range(t, k);
       if (r.length == 0) continue;
@@ -89,7 +91,7 @@ class WordStream {
       std::size_t held = 0;  // a high surrogate kept from the window before
       while (r.length > 0) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(r.length, kWindow - held));
-        auto got = TRY(file_.Read(std::span<std::uint8_t>(window.data() + held, n)));
+        auto got = TRY(file_.Read(std::span<std::uint8_t>(window.get() + held, n)));
         if (got.n != n) return common::Error(filebuffer::errEOF);
         r.length -= n;
         std::size_t have = held + n;
@@ -99,8 +101,8 @@ class WordStream {
           held = 2;
           have -= 2;
         }
-        translateText(common::Bytes(window.data(), have), r.compressed, fields, out);
-        if (held != 0) std::memmove(window.data(), window.data() + have, held);
+        translateText(common::Bytes(window.get(), have), r.compressed, fields, out);
+        if (held != 0) std::memmove(window.get(), window.get() + have, held);
       }
     }
     return common::Ok();
