@@ -25,5 +25,5 @@ def cases(ctx):
                             ("xlsx", "csv", "100,000-cell .xlsx (LibreOffice)")):
         path = made.get(ext, "")
         peer = ["soffice", pkg.PROFILE, "--headless", "--convert-to", fmt, "--outdir", peerdir, path]
-        out.append(Case(label, [ctx.host, path], peer, "soffice --convert-to", skip=why, runs=3))
+        out.append(Case(label, [ctx.host, path], peer, "soffice", skip=why, runs=3))
     return out
