@@ -1,12 +1,13 @@
 #include "util/location_time.h"
 
 #include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/tznames.h>
 #include <unicode/unistr.h>
 
 #include <memory>
 
 #include "config/base_config.h"
-#include "util/icu_zones.h"
 #include "util/time_layout.h"
 
 namespace util {
@@ -14,11 +15,11 @@ namespace {
 
 constexpr std::string_view kDefaultLayout = "2006-01-02 15:04:05";
 
-std::unique_ptr<icu::TimeZone> makeZone(const IcuZoneApi& zones, std::string_view tz) {
-  if (tz.empty()) return std::unique_ptr<icu::TimeZone>(zones.getGMT()->clone());
-  if (tz == "Local") return std::unique_ptr<icu::TimeZone>(zones.createDefault());
+std::unique_ptr<icu::TimeZone> makeZone(std::string_view tz) {
+  if (tz.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::getGMT()->clone());
+  if (tz == "Local") return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
   icu::UnicodeString id = icu::UnicodeString::fromUTF8(icu::StringPiece(tz.data(), static_cast<int32_t>(tz.size())));
-  std::unique_ptr<icu::TimeZone> zone(zones.createTimeZone(id));
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
   icu::UnicodeString got;
   zone->getID(got);
   if (got == icu::UnicodeString(u"Etc/Unknown")) return nullptr;
@@ -40,10 +41,10 @@ std::string numericAbbreviation(std::int32_t offsetSeconds) {
 }
 
 // The tz database abbreviation ("CST", "EDT"), or "" when ICU has none.
-std::string abbreviation(const IcuZoneApi& zones, const icu::TimeZone& zone, UDate when, bool daylight) {
+std::string abbreviation(const icu::TimeZone& zone, UDate when, bool daylight) {
   UErrorCode status = U_ZERO_ERROR;
   static const std::unique_ptr<icu::TimeZoneNames> names(
-      zones.createTZDBInstance(icu::Locale::getRoot(), status));
+      icu::TimeZoneNames::createTZDBInstance(icu::Locale::getRoot(), status));
   if (!names) return "";
   icu::UnicodeString id;
   zone.getID(id);
@@ -53,7 +54,7 @@ std::string abbreviation(const IcuZoneApi& zones, const icu::TimeZone& zone, UDa
   icu::UnicodeString canonical;
   UBool isSystem = false;
   status = U_ZERO_ERROR;
-  zones.getCanonicalID(id, canonical, isSystem, status);
+  icu::TimeZone::getCanonicalID(id, canonical, isSystem, status);
   if (U_FAILURE(status)) canonical = id;
   icu::UnicodeString name;
   names->getDisplayName(canonical, daylight ? UTZNM_SHORT_DAYLIGHT : UTZNM_SHORT_STANDARD, when, name);
@@ -73,7 +74,7 @@ void splitTime(std::chrono::system_clock::time_point t, std::int64_t& secs, std:
   }
 }
 
-CivilTime civil(const IcuZoneApi& zones, std::chrono::system_clock::time_point t, const icu::TimeZone& zone) {
+CivilTime civil(std::chrono::system_clock::time_point t, const icu::TimeZone& zone) {
   std::int64_t secs, frac;
   splitTime(t, secs, frac);
   UDate when = static_cast<double>(secs) * 1000.0 + static_cast<double>(frac / 1000000);
@@ -82,33 +83,26 @@ CivilTime civil(const IcuZoneApi& zones, std::chrono::system_clock::time_point t
   zone.getOffset(when, false, raw, dst, status);
   if (U_FAILURE(status)) raw = dst = 0;
   std::int32_t offset = (raw + dst) / 1000;
-  std::string abbr = abbreviation(zones, zone, when, dst != 0);
+  std::string abbr = abbreviation(zone, when, dst != 0);
   if (abbr.empty()) abbr = numericAbbreviation(offset);
   return CivilFromUnix(secs, static_cast<int>(frac), offset, std::move(abbr));
 }
 
 }  // namespace
 
-bool KnownTimeZone(std::string_view tz) {
-  const IcuZoneApi* zones = IcuZones();
-  if (zones == nullptr) return tz.empty() || tz == "Local";
-  return makeZone(*zones, tz) != nullptr;
-}
+bool KnownTimeZone(std::string_view tz) { return makeZone(tz) != nullptr; }
 
 std::string LocationTimeString(std::chrono::system_clock::time_point t, std::string_view tz, std::string_view layout,
                                std::optional<std::int32_t> ownOffsetSeconds) {
-  const IcuZoneApi* zones = IcuZones();
-  auto zone = zones != nullptr ? makeZone(*zones, tz) : nullptr;
-  if (zone) return FormatLayout(civil(*zones, t, *zone), layout);
-  std::int64_t secs, frac;
-  splitTime(t, secs, frac);
+  auto zone = makeZone(tz);
+  if (zone) return FormatLayout(civil(t, *zone), layout);
   if (ownOffsetSeconds) {
+    std::int64_t secs, frac;
+    splitTime(t, secs, frac);
     return FormatLayout(CivilFromUnix(secs, static_cast<int>(frac), *ownOffsetSeconds, ""), kDefaultLayout);
   }
-  // Without ICU's zones there is no system zone either: UTC.
-  if (zones == nullptr) return FormatLayout(CivilFromUnix(secs, static_cast<int>(frac), 0, "UTC"), kDefaultLayout);
-  std::unique_ptr<icu::TimeZone> local(zones->createDefault());
-  return FormatLayout(civil(*zones, t, *local), kDefaultLayout);
+  std::unique_ptr<icu::TimeZone> local(icu::TimeZone::createDefault());
+  return FormatLayout(civil(t, *local), kDefaultLayout);
 }
 
 std::string LocationTimeString(std::chrono::system_clock::time_point t, std::optional<std::int32_t> ownOffsetSeconds) {

@@ -44,8 +44,8 @@ TEST(Symbols, DynamicSymbolTableHoldsOnlyTheInterface) {
 }
 
 // The HTTP stack is opened at the first URL conversion, gumbo at the first
-// HTML parsed, expat and minizip at the first package and ICU's time zones
-// at the first mail date, so a process that needs none of them loads none.
+// HTML parsed, expat and minizip at the first package, so a process that
+// needs none of them loads none.
 TEST(Symbols, LibrariesOfSomeFormatsAreNotNeededAtLoad) {
   if (std::system("command -v readelf >/dev/null 2>&1") != 0) GTEST_SKIP() << "readelf is not installed";
   std::string command = std::string("readelf -d '") + VOSTREL_LIB_PATH + "'";
@@ -54,7 +54,6 @@ TEST(Symbols, LibrariesOfSomeFormatsAreNotNeededAtLoad) {
   EXPECT_NE(output.find("(NEEDED)"), std::string::npos) << output;
   EXPECT_EQ(output.find("libcurl"), std::string::npos) << output;
   for (const char* lib : {"libgumbo", "libexpat", "libminizip"}) EXPECT_EQ(output.find(lib), std::string::npos) << lib;
-  EXPECT_EQ(output.find("libicui18n"), std::string::npos) << output;
 }
 
 }  // namespace
