@@ -1,12 +1,12 @@
 #include "fileText/eml/mail.h"
 
-#include <array>
+#include <nettle/sha1.h>
+
 #include <cstdint>
 
 #include "common/debug.h"
 #include "fileText/eml/charset.h"
 #include "fileText/eml/encoded_word.h"
-#include "fileText/eml/sha1.h"
 
 namespace fileText::eml {
 namespace {
@@ -50,17 +50,21 @@ std::string MakeId(std::string_view messageId) {
   std::string_view trimmed = messageId;
   while (!trimmed.empty() && isSpace(trimmed.front())) trimmed.remove_prefix(1);
   while (!trimmed.empty() && isSpace(trimmed.back())) trimmed.remove_suffix(1);
-  const std::array<std::uint8_t, kSha1Size> digest = Sha1(trimmed);
+  sha1_ctx ctx;
+  sha1_init(&ctx);
+  sha1_update(&ctx, trimmed.size(), reinterpret_cast<const std::uint8_t*>(trimmed.data()));
+  std::uint8_t digest[SHA1_DIGEST_SIZE];
+  sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
   static constexpr char kUrlSafe[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string out;
-  for (std::size_t i = 0; i < kSha1Size; i += 3) {
+  for (std::size_t i = 0; i < SHA1_DIGEST_SIZE; i += 3) {
     std::uint32_t v = static_cast<std::uint32_t>(digest[i]) << 16;
-    if (i + 1 < kSha1Size) v |= static_cast<std::uint32_t>(digest[i + 1]) << 8;
-    if (i + 2 < kSha1Size) v |= digest[i + 2];
+    if (i + 1 < SHA1_DIGEST_SIZE) v |= static_cast<std::uint32_t>(digest[i + 1]) << 8;
+    if (i + 2 < SHA1_DIGEST_SIZE) v |= digest[i + 2];
     out += kUrlSafe[(v >> 18) & 63];
     out += kUrlSafe[(v >> 12) & 63];
-    out += i + 1 < kSha1Size ? kUrlSafe[(v >> 6) & 63] : '=';
-    out += i + 2 < kSha1Size ? kUrlSafe[v & 63] : '=';
+    out += i + 1 < SHA1_DIGEST_SIZE ? kUrlSafe[(v >> 6) & 63] : '=';
+    out += i + 2 < SHA1_DIGEST_SIZE ? kUrlSafe[v & 63] : '=';
   }
   return out.substr(0, 20);
 }
