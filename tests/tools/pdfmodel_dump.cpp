@@ -1,7 +1,8 @@
 // pdfmodel_dump FILE: the document model's view of a PDF file. Prints the
 // page count; per page its error, or its media box (or that error), its
-// resource keys and the length and SHA-256 of its joined content; then what
-// the open left out. Encrypted files are opened with the empty password.
+// resource keys and the length and SHA-256 of its joined content, then one
+// line per colour space it names (kind and component count, or the error of
+// the whole ColorSpace entry); then what the open left out. Encrypted files are opened with the empty password.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -10,7 +11,9 @@
 #include "paglex/core/byte_source.h"
 #include "paglex/core/object.h"
 #include "paglex/core/security/crypto.h"
+#include "paglex/model/colorspace.h"
 #include "paglex/model/reader.h"
+#include "paglex/model/resources.h"
 
 using paglex::model::PdfReader;
 
@@ -37,6 +40,19 @@ std::string resourceKeys(const paglex::model::PdfPageResources& r) {
     keys += key;
   }
   return keys;
+}
+
+void printColorspaces(paglex::model::PdfPageResources& resources) {
+  auto spaces = resources.GetColorspaces();
+  if (!spaces.ok()) {
+    std::printf("  colorspaces: error: %s\n", spaces.error().Text().c_str());
+    return;
+  }
+  if (*spaces == nullptr) return;
+  for (const std::string& name : (*spaces)->Names) {
+    const auto cs = (*spaces)->Get(name);
+    std::printf("  colorspace %s: %s, %d components\n", name.c_str(), cs->String().c_str(), cs->GetNumComponents());
+  }
 }
 
 }  // namespace
@@ -88,6 +104,7 @@ int main(int argc, char** argv) {
     }
     std::printf("page %lld: mediabox %s; resources [%s]; content %s\n", static_cast<long long>(n), box.c_str(),
                 resourceKeys(*(*page)->Resources).c_str(), content.c_str());
+    printColorspaces(*(*page)->Resources);
   }
   for (const auto& d : reader.Dropped()) std::printf("dropped: %s: %s\n", d.what.c_str(), d.error.c_str());
   return 0;
