@@ -347,6 +347,12 @@ TEST(ActionWriter, StringWithAndWithoutKind) {
   PdfAction action = NewPdfAction(arena);
   action.S = arena.MakeName("URI");
   EXPECT_EQ(action.String(), "<nil>: Dict(\"Type\": Action, \"S\": URI, )");
+  struct PdfActionURI final : PdfModel {
+    core::PdfObject* GetContainingPdfObject() const override { return nullptr; }
+    core::PdfObject* ToPdfObject() override { return nullptr; }
+  } uri;
+  action.context = &uri;
+  EXPECT_EQ(action.String().substr(0, 27), "*model.PdfActionURI: Dict(\"");
 }
 
 }  // namespace
