@@ -176,4 +176,8 @@ inline constexpr int kMaxPdfFieldDepth = 64;
 inline constexpr std::size_t kMaxPdfFieldRecords = 100000;
 inline constexpr int kMaxPdfAnnotationNesting = 32;
 
+// JBIG2 encoding: the symbol ID code length the encoder accepts (its
+// contexts take 2^length entries).
+inline constexpr int kMaxJbig2SymbolCodeLength = 24;
+
 }  // namespace common::limits

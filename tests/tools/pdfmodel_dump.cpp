@@ -1,8 +1,10 @@
 // pdfmodel_dump FILE: the document model's view of a PDF file. Prints the
 // page count; per page its error, or its media box (or that error), its
-// resource keys and the length and SHA-256 of its joined content, then one
-// line per colour space it names (kind and component count, or the error of
-// the whole ColorSpace entry); then what the open left out. Encrypted files are opened with the empty password.
+// resource keys and the length and SHA-256 of its joined content; then what
+// the open left out. Each page's fonts follow its line, with their kinds in
+// pdffonts' words, then one line per colour space it names (kind and
+// component count, or the error of the whole ColorSpace entry). Encrypted
+// files are opened with the empty password.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "paglex/model/colorspace.h"
 #include "paglex/model/reader.h"
 #include "paglex/model/resources.h"
+#include "pdfmodel_fonts.h"
 
 using paglex::model::PdfReader;
 
@@ -104,6 +107,9 @@ int main(int argc, char** argv) {
     }
     std::printf("page %lld: mediabox %s; resources [%s]; content %s\n", static_cast<long long>(n), box.c_str(),
                 resourceKeys(*(*page)->Resources).c_str(), content.c_str());
+    for (const pdfmodel::PageFont& f : pdfmodel::PageFonts(*(*page)->Resources)) {
+      std::printf("  font /%s: %s (%s)\n", f.name.c_str(), f.kind.c_str(), f.detail.c_str());
+    }
     printColorspaces(*(*page)->Resources);
   }
   for (const auto& d : reader.Dropped()) std::printf("dropped: %s: %s\n", d.what.c_str(), d.error.c_str());
