@@ -13,6 +13,8 @@
 #include "paglex/core/byte_source.h"
 #include "paglex/core/object.h"
 #include "paglex/model/font.h"
+#include "paglex/model/font_composite.h"
+#include "paglex/model/font_type3.h"
 #include "paglex/model/internal/fonts/std_font.h"
 #include "paglex/model/page.h"
 #include "paglex/model/reader.h"
@@ -122,6 +124,108 @@ TEST(FontWriterFixtures, SimpleFontsAndDescriptorsWriteTheFileEntries) {
   }
   EXPECT_GE(fonts, 18);
   EXPECT_GE(descriptors, 2);
+}
+
+// The file's font dictionaries of page 1 of a font fixture.
+struct FontFixture {
+  std::string data;
+  std::unique_ptr<core::MemorySource> source;
+  std::unique_ptr<PdfReader> reader;
+  core::PdfObjectDictionary* fonts = nullptr;
+
+  explicit FontFixture(const std::string& name) {
+    std::ifstream in(std::string(VOSTREL_FIXTURES) + "/fontmodel/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    data = ss.str();
+    source = std::make_unique<core::MemorySource>(std::string_view(data));
+    auto r = PdfReader::NewPdfReader(source.get());
+    if (!r.ok()) return;
+    reader = std::move(*r);
+    if (auto page = reader->GetPage(1); page.ok()) fonts = core::GetDict((*page)->Resources->Font);
+  }
+};
+
+// Type, BaseFont, Subtype, then FontDescriptor and ToUnicode as the record
+// has them (a CID font may get its ToUnicode from a predefined CMap), then
+// the kind's keys of `order` that the file's dictionary holds.
+std::vector<std::string> fontKeys(const fontCommon& common, const core::PdfObjectDictionary* file,
+                                  const std::vector<std::string>& order) {
+  std::vector<std::string> out = {"Type", "BaseFont", "Subtype"};
+  if (common.fontDescriptor != nullptr) out.push_back("FontDescriptor");
+  if (common.toUnicode != nullptr || common.toUnicodeCMap != nullptr) out.push_back("ToUnicode");
+  for (const std::string& k : order) {
+    if (file->Get(k) != nullptr) out.push_back(k);
+  }
+  return out;
+}
+
+std::string traced(core::PdfObject* obj) { return text(core::TraceToDirectObject(obj)); }
+
+TEST(FontWriterFixtures, CompositeAndType3Fonts) {
+  int type0 = 0, cid0 = 0, cid2 = 0, type3 = 0;
+  for (const char* name : {"fonts_composite.pdf", "fonts_cjk_reportlab.pdf", "fonts_cjk_writer.pdf",
+                           "fonts_type3_gs.pdf"}) {
+    SCOPED_TRACE(name);
+    FontFixture f(name);
+    ASSERT_NE(f.fonts, nullptr);
+    core::PdfArena arena;
+    for (const auto& entry : f.fonts->Entries()) {
+      SCOPED_TRACE(std::string(entry.key));
+      auto* file = core::GetDict(entry.value);
+      ASSERT_NE(file, nullptr);
+      PdfFontLoad font = NewPdfFontFromPdfObject(entry.value);
+      ASSERT_TRUE(font.ok()) << font.err->Text();
+      core::PdfObject* out = font.font.ToPdfObject(arena);
+      auto* written = core::GetDict(out);
+      ASSERT_NE(written, nullptr);
+      EXPECT_EQ(font.font.ToPdfObject(arena), out);  // the container is made once
+      if (auto* t3 = dynamic_cast<const pdfFontType3*>(font.font.context())) {
+        ++type3;
+        EXPECT_EQ(keysOf(written), fontKeys(t3->common, file,
+                                            {"FirstChar", "LastChar", "Widths", "Encoding", "FontMatrix", "CharProcs",
+                                             "Resources"}));
+        EXPECT_EQ(text(written->Get("Subtype")), "/Type3");
+        for (const char* key : {"FirstChar", "LastChar", "Widths", "Encoding", "FontMatrix", "CharProcs", "Resources"}) {
+          EXPECT_EQ(traced(written->Get(key)), traced(file->Get(key))) << key;
+        }
+        continue;
+      }
+      auto* t0 = dynamic_cast<const pdfFontType0*>(font.font.context());
+      if (t0 == nullptr) continue;  // a simple font beside them
+      ++type0;
+      // Encoding: the reader keeps no Encoding object, so the encoder's is written.
+      std::vector<std::string> want = fontKeys(t0->common, file, {});
+      if (written->Get("Encoding") != nullptr) want.push_back("Encoding");
+      want.push_back("DescendantFonts");
+      EXPECT_EQ(keysOf(written), want);
+      EXPECT_EQ(text(written->Get("BaseFont")), traced(file->Get("BaseFont")));
+      if (traced(file->Get("Encoding")) == "/Identity-H") {
+        EXPECT_EQ(text(written->Get("Encoding")), "/Identity-H");
+      }
+      auto* descendants = core::GetArray(written->Get("DescendantFonts"));
+      ASSERT_TRUE(descendants != nullptr && descendants->Len() == 1);
+      // Never [null]: a CIDFontType0 descendant is written as a dictionary too.
+      auto* cid = core::GetDict(descendants->Get(0));
+      ASSERT_NE(cid, nullptr);
+      auto* fileDescendants = core::GetArray(file->Get("DescendantFonts"));
+      auto* fileCid = core::GetDict(fileDescendants->Get(0));
+      ASSERT_NE(fileCid, nullptr);
+      const auto* descendant = dynamic_cast<const pdfCIDFont*>(t0->DescendantFont.context());
+      ASSERT_NE(descendant, nullptr);
+      const bool isType2 = dynamic_cast<const pdfCIDFontType2*>(descendant) != nullptr;
+      ++(isType2 ? cid2 : cid0);
+      std::vector<std::string> order = {"CIDSystemInfo", "DW", "DW2", "W", "W2"};
+      if (isType2) order.push_back("CIDToGIDMap");
+      EXPECT_EQ(keysOf(cid), fontKeys(descendant->common, fileCid, order));
+      EXPECT_EQ(text(cid->Get("Subtype")), traced(fileCid->Get("Subtype")));
+      for (const std::string& key : order) EXPECT_EQ(traced(cid->Get(key)), traced(fileCid->Get(key))) << key;
+    }
+  }
+  EXPECT_GE(type0, 5);
+  EXPECT_GE(cid0, 2);
+  EXPECT_GE(cid2, 2);
+  EXPECT_GE(type3, 2);
 }
 
 }  // namespace
