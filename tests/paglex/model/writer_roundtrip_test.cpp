@@ -213,7 +213,8 @@ TEST(WriterRoundTrip, ReadWriteReadGivesTheSameRecords) {
   for (const char* name :
        {"pdf_model/model_write.pdf", "pdf_model/tree.pdf", "pdf_model/bookmarks.pdf", "pdf_model/form.pdf",
         "pdf_model/writer.pdf", "colorspace/spaces_writer.pdf", "colorspace/spot_reportlab.pdf",
-        "colorspace/tints_gs.pdf", "fontmodel/fonts_reportlab.pdf", "fontmodel/fonts_writer.pdf"}) {
+        "colorspace/tints_gs.pdf", "fontmodel/fonts_reportlab.pdf", "fontmodel/fonts_writer.pdf",
+        "fontmodel/fonts_composite.pdf", "fontmodel/fonts_type3_gs.pdf"}) {
     SCOPED_TRACE(name);
     Opened first(readFixture(name));
     ASSERT_TRUE(first.reader);
