@@ -14,6 +14,7 @@
 #include "paglex/model/font_simple.h"
 #include "paglex/model/form.h"
 #include "paglex/model/function.h"
+#include "paglex/model/outline.h"
 #include "paglex/model/page.h"
 #include "paglex/model/signature_dss.h"
 #include "paglex/ps/parser.h"
@@ -340,6 +341,46 @@ TEST(FontWriters, StandardFontWritesTypeBaseFontSubtype) {
   EXPECT_EQ(content(written), "<</Type /Font/BaseFont /Times-Roman/Subtype /Type1>>");
   EXPECT_EQ(font->ToPdfObject(arena), written);  // the container is made once
   EXPECT_EQ(text(PdfFont().ToPdfObject(arena)), "null");
+}
+
+TEST(OutlineWriters, KeysAndALongChain) {
+  // 20,000 siblings under the root, the first with one child: the writer
+  // keeps its own stack, so the chain costs no call depth.
+  constexpr int kItems = 20000;
+  std::map<int, std::string> objects;
+  objects[4] = "<< /Type /Outlines /First 10 0 R /Count 3 /Foo 1 >>";
+  for (int i = 0; i < kItems; ++i) {
+    const int n = 10 + i;
+    std::string item = "<< /Title (t" + std::to_string(i) + ") /Parent 4 0 R /SE 5 0 R";
+    if (i + 1 < kItems) item += " /Next " + std::to_string(n + 1) + " 0 R";
+    if (i == 0) item += " /First 9 0 R /Count -1 /C [1 0 0]";
+    objects[n] = item + " >>";
+  }
+  objects[9] = "<< /Title (child) /Parent 10 0 R /Dest [3 0 R /Fit] >>";
+  OpenedReader r("/Outlines 4 0 R", objects);
+  ASSERT_TRUE(r.reader.ok()) << r.reader.error().Text();
+  PdfOutlineTreeNode* tree = r->OutlineTree();
+  ASSERT_NE(tree, nullptr);
+  core::PdfObject* root = tree->ToPdfObject();
+  ASSERT_NE(root, nullptr);
+  PdfOutline* outline = tree->AsOutline();
+  ASSERT_NE(outline, nullptr);
+  EXPECT_EQ(root, outline->container);
+  PdfOutlineItem* first = tree->First->AsItem();
+  PdfOutlineItem* last = tree->Last->AsItem();
+  auto dictOf = [](core::PdfObject* c) { return core::As<core::PdfObjectDictionary>(core::As<core::PdfIndirectObject>(c)->Content()); };
+  // Written objects are the records' new containers (number 0 until written out).
+  EXPECT_EQ(dictOf(root)->Keys().size(), 4u);  // Type, First, Last, Count
+  EXPECT_EQ(dictOf(root)->Get("First"), first->container);
+  EXPECT_EQ(dictOf(root)->Get("Last"), last->container);
+  core::PdfObjectDictionary* d = dictOf(first->container);
+  std::vector<std::string> keys;
+  for (std::string_view k : d->Keys()) keys.emplace_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Title", "C", "Count", "Next", "First", "Last", "Parent"}));  // SE gone
+  EXPECT_EQ(d->Get("Parent"), root);
+  EXPECT_EQ(text(dictOf(d->Get("First"))->Get("Dest")), "[3 0 R /Fit]");
+  EXPECT_EQ(text(dictOf(last->container)->Get("Title")), "(t19999)");
+  EXPECT_EQ(dictOf(last->container)->Get("Prev"), last->Prev->GetContainingPdfObject());
 }
 
 TEST(ActionWriter, StringWithAndWithoutKind) {
