@@ -134,6 +134,9 @@ inline constexpr std::uint64_t kMaxPdfLookupWorkPerByte = 8;
 // or place on a page.
 inline constexpr std::uint64_t kMaxJbig2BitmapMemory = 256ull << 20;
 inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
+// Patterns of one JBIG2 pattern dictionary, and those one halftone region
+// draws from all its dictionaries.
+inline constexpr std::uint64_t kMaxJbig2Patterns = 1ull << 20;
 
 // Nesting of RTF groups whose states are kept; deeper groups get back the
 // state of the deepest kept level when they close (sound documents nest a

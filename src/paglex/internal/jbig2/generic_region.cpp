@@ -174,6 +174,8 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
       moved[static_cast<std::size_t>(movedCount++)] = {GBAtX[static_cast<std::size_t>(i)],
                                                       GBAtY[static_cast<std::size_t>(i)], shape.atBits[i]};
   }
+  if (SkipBitmap && (SkipBitmap->Width != width || SkipBitmap->Height != height))
+    return ProcessError(process, "skip bitmap size differs from the region's");
   const Window win = kWindows[GBTemplate];
   const std::uint32_t mask2 = (1u << win.count2) - 1, mask1 = (1u << win.count1) - 1, mask0 = (1u << win.count0) - 1;
   const int shift2 = win.count1 + win.count0;
@@ -196,6 +198,7 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
   for (std::int64_t y = 0; y < height; ++y) {
     if (IsTPGDon) ltp ^= dec.DecodeBit(stats, kSltpContext[GBTemplate]);
     std::uint8_t* row = data + y * stride;
+    const std::uint8_t* skipRow = SkipBitmap ? SkipBitmap->bytes() + y * stride : nullptr;
     if (ltp != 0) {
       if (y > 0) std::memcpy(row, row - stride, static_cast<std::size_t>(stride));
     } else {
@@ -214,7 +217,7 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
           const Tap& at = moved[static_cast<std::size_t>(i)];
           cx = (cx & ~(1u << at.bit)) | (pixel(x + at.dx, y + at.dy) << at.bit);
         }
-        const int d = dec.DecodeBit(stats, cx);
+        const int d = skipRow != nullptr && ((skipRow[x >> 3] >> (7 - (x & 7))) & 1) != 0 ? 0 : dec.DecodeBit(stats, cx);
         if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
         c0 = ((c0 << 1) | static_cast<std::uint32_t>(d)) & mask0;
         // Very wide rows look for the end of data inside the row too.

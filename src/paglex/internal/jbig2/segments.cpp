@@ -2,6 +2,8 @@
 
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/jbig2/generic_region.h"
+#include "paglex/internal/jbig2/halftone_region.h"
+#include "paglex/internal/jbig2/pattern_dictionary.h"
 
 namespace paglex::internal::jbig2 {
 
@@ -10,7 +12,7 @@ using bitwise::WrapProcessError;
 
 namespace {
 
-enum class Kind { None, Unknown, NotBuilt, PageInformation, EndOfStripe, GenericRegion };
+enum class Kind { None, Unknown, NotBuilt, PageInformation, EndOfStripe, GenericRegion, PatternDictionary, HalftoneRegion };
 
 Kind kindOf(SegmentType t) {
   switch (t) {
@@ -19,6 +21,10 @@ Kind kindOf(SegmentType t) {
     case TIntermediateGenericRegion:
     case TImmediateGenericRegion:
     case TImmediateLosslessGenericRegion: return Kind::GenericRegion;
+    case TPatternDictionary: return Kind::PatternDictionary;
+    case TIntermediateHalftoneRegion:
+    case TImmediateHalftoneRegion:
+    case TImmediateLosslessHalftoneRegion: return Kind::HalftoneRegion;
     case TEndOfPage:
     case TEndOfFile:
     case TProfiles:
@@ -28,10 +34,6 @@ Kind kindOf(SegmentType t) {
     case TIntermediateTextRegion:
     case TImmediateTextRegion:
     case TImmediateLosslessTextRegion:
-    case TPatternDictionary:
-    case TIntermediateHalftoneRegion:
-    case TImmediateHalftoneRegion:
-    case TImmediateLosslessHalftoneRegion:
     case TIntermediateGenericRefinementRegion:
     case TImmediateGenericRefinementRegion:
     case TImmediateLosslessGenericRefinementRegion:
@@ -47,6 +49,8 @@ common::Result<std::shared_ptr<Segmenter>> makeSegment(SegmentType t) {
     case Kind::PageInformation: return std::shared_ptr<Segmenter>(std::make_shared<PageInformationSegment>());
     case Kind::EndOfStripe: return std::shared_ptr<Segmenter>(std::make_shared<EndOfStripe>());
     case Kind::GenericRegion: return std::shared_ptr<Segmenter>(std::make_shared<GenericRegion>());
+    case Kind::PatternDictionary: return std::shared_ptr<Segmenter>(std::make_shared<PatternDictionary>());
+    case Kind::HalftoneRegion: return std::shared_ptr<Segmenter>(std::make_shared<HalftoneRegion>());
     case Kind::NotBuilt: return common::Error("type: " + named + " decoding not supported", errNotSupported);
     case Kind::None: return common::Error("type: " + named + " has no segment object");
     case Kind::Unknown: break;

@@ -1,0 +1,192 @@
+#include "paglex/internal/jbig2/halftone_region.h"
+
+#include <algorithm>
+
+#include "common/limits.h"
+#include "paglex/internal/bitwise/process_error.h"
+#include "paglex/internal/jbig2/generic_region.h"
+#include "paglex/internal/jbig2/mmr.h"
+#include "paglex/internal/jbig2/pattern_dictionary.h"
+
+namespace paglex::internal::jbig2 {
+
+using bitwise::ProcessError;
+using bitwise::WrapProcessError;
+
+namespace {
+
+constexpr std::string_view kProcess = "GetRegionBitmap";
+
+// The pixels of a w x h bitmap at (x, y) that land on a bw x bh one.
+std::uint64_t clippedPixels(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t bw,
+                            std::int64_t bh) {
+  const std::int64_t cw = std::min(x + w, bw) - std::max<std::int64_t>(x, 0);
+  const std::int64_t ch = std::min(y + h, bh) - std::max<std::int64_t>(y, 0);
+  return cw > 0 && ch > 0 ? static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch) : 0;
+}
+
+}  // namespace
+
+common::Status HalftoneRegion::Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) {
+  reader_ = reader;
+  header_ = &header;
+  budget_ = header.budget;
+  RegionSegment_ = RegionSegment(std::move(reader));
+  return parseHeader();
+}
+
+common::Status HalftoneRegion::parseHeader() {
+  if (auto st = RegionSegment_.parseHeader(); !st.ok()) return WrapProcessError(st.error(), "parseHeader");
+  bitwise::StreamReader& r = *reader_;
+  HDefaultPixel = static_cast<std::int8_t>(TRY(r.ReadBit()));
+  CombinationOperator_ = static_cast<CombinationOperator>(TRY(r.ReadBits(3)));
+  HSkipEnabled = TRY(r.ReadBit()) == 1;
+  HTemplate = static_cast<std::uint8_t>(TRY(r.ReadBits(2)));
+  IsMMREncoded = TRY(r.ReadBit()) == 1;
+  HGridWidth = TRY(r.ReadUint32());
+  HGridHeight = TRY(r.ReadUint32());
+  HGridX = static_cast<std::int32_t>(TRY(r.ReadUint32()));
+  HGridY = static_cast<std::int32_t>(TRY(r.ReadUint32()));
+  HRegionX = static_cast<std::uint16_t>(TRY(r.ReadBits(16)));
+  HRegionY = static_cast<std::uint16_t>(TRY(r.ReadBits(16)));
+  DataOffset = r.StreamPosition();
+  DataHeaderLength = DataOffset - DataHeaderOffset;
+  DataLength = static_cast<std::int64_t>(r.Length()) - DataHeaderLength;
+  return common::Ok();
+}
+
+common::Result<std::shared_ptr<Bitmap>> HalftoneRegion::GetRegionBitmap() {
+  if (HalftoneRegionBitmap) return HalftoneRegionBitmap;
+  auto region = TRY(Bitmap::New(RegionSegment_.BitmapWidth, RegionSegment_.BitmapHeight, budget_));
+  if (Patterns.empty()) TRY(collectPatterns());
+  if (HDefaultPixel != 0) region->SetDefaultPixel();
+
+  const std::uint64_t count = Patterns.size();
+  if (count == 0) return ProcessError(kProcess, "halftone region without patterns");
+  if (count > common::limits::kMaxJbig2Patterns)
+    return ProcessError(kProcess, "too many patterns: " + std::to_string(count));
+  // Every cell is visited, drawn or not: the grid counts against the pixels
+  // a decode may touch.
+  const std::uint64_t cells = static_cast<std::uint64_t>(HGridWidth) * HGridHeight;
+  if (cells > common::limits::kMaxJbig2Pixels)
+    return ProcessError(kProcess, "grid too large: " + std::to_string(HGridWidth) + " x " +
+                                      std::to_string(HGridHeight));
+  if (budget_ != nullptr) TRY(budget_->ChargePixels(cells));
+  int bpp = 0;
+  while ((std::uint64_t{1} << bpp) < count) ++bpp;
+
+  std::vector<std::shared_ptr<Bitmap>> planes;
+  if (bpp > 0 && cells > 0) planes = TRY(decodePlanes(bpp));
+  TRY(renderPatterns(*region, planes));
+  HalftoneRegionBitmap = region;
+  return region;
+}
+
+common::Status HalftoneRegion::collectPatterns() {
+  std::vector<std::shared_ptr<Bitmap>> all;
+  for (const auto& rt : header_->RTSegments) {
+    if (!rt) return ProcessError(kProcess, "referred segment missing");
+    auto seg = TRY(rt->GetSegmentData());
+    auto* dict = dynamic_cast<PatternDictionary*>(seg.get());
+    if (dict == nullptr) return ProcessError(kProcess, "related segment not a pattern dictionary: " + seg->TypeName());
+    auto patterns = TRY(dict->GetDictionary());
+    if (all.size() + patterns.size() > common::limits::kMaxJbig2Patterns)
+      return ProcessError(kProcess, "too many patterns: " + std::to_string(all.size() + patterns.size()));
+    all.insert(all.end(), patterns.begin(), patterns.end());
+  }
+  Patterns = std::move(all);
+  return common::Ok();
+}
+
+void HalftoneRegion::cellPosition(std::int64_t mg, std::int64_t ng, std::int64_t& x, std::int64_t& y) const {
+  // The sums wrap to 32 bits as T.88 computes them, then shift
+  // arithmetically (toward minus infinity).
+  const std::int64_t sx = HGridX + mg * HRegionY + ng * HRegionX;
+  const std::int64_t sy = HGridY + mg * HRegionX - ng * HRegionY;
+  x = static_cast<std::int32_t>(static_cast<std::uint32_t>(sx)) >> 8;
+  y = static_cast<std::int32_t>(static_cast<std::uint32_t>(sy)) >> 8;
+}
+
+common::Result<std::shared_ptr<Bitmap>> HalftoneRegion::skipBitmap(const Bitmap& pattern0) {
+  // Cells whose pattern would lie wholly outside the region.
+  auto skip = TRY(Bitmap::New(HGridWidth, HGridHeight, budget_));
+  const std::int64_t w = RegionSegment_.BitmapWidth, h = RegionSegment_.BitmapHeight;
+  for (std::int64_t mg = 0; mg < HGridHeight; ++mg) {
+    std::uint8_t* row = skip->bytes() + mg * skip->RowStride;
+    for (std::int64_t ng = 0; ng < HGridWidth; ++ng) {
+      std::int64_t x = 0, y = 0;
+      cellPosition(mg, ng, x, y);
+      if (x + pattern0.Width <= 0 || x >= w || y + pattern0.Height <= 0 || y >= h)
+        row[ng >> 3] |= static_cast<std::uint8_t>(0x80 >> (ng & 7));
+    }
+  }
+  return skip;
+}
+
+common::Result<std::vector<std::shared_ptr<Bitmap>>> HalftoneRegion::decodePlanes(int bpp) {
+  constexpr std::string_view kPlanes = "decodeGrayScaleImage";
+  std::vector<std::shared_ptr<Bitmap>> planes(static_cast<std::size_t>(bpp));
+  if (IsMMREncoded) {
+    // The planes follow one another in the MMR data, each from a byte.
+    auto mmr = MmrDecoder::New(*reader_, HGridWidth, HGridHeight, DataOffset, DataLength);
+    if (!mmr.ok()) return WrapProcessError(mmr.error(), kPlanes);
+    for (int j = bpp - 1; j >= 0; --j) {
+      auto plane = TRY(Bitmap::New(HGridWidth, HGridHeight, budget_));
+      if (auto st = (*mmr)->UncompressMMR(*plane); !st.ok()) return WrapProcessError(st.error(), kPlanes);
+      planes[static_cast<std::size_t>(j)] = std::move(plane);
+    }
+  } else {
+    // One arithmetic decoder and one set of statistics run through all planes.
+    std::vector<std::int16_t> atX = {static_cast<std::int16_t>(HTemplate <= 1 ? 3 : 2), -3, 2, -2};
+    std::vector<std::int16_t> atY = {-1, -1, -2, -2};
+    GenericRegion gray(reader_);
+    gray.budget = budget_;
+    gray.setParametersMMR(false, DataOffset, DataLength, HGridHeight, HGridWidth, HTemplate, false, atX, atY);
+    if (HSkipEnabled) gray.SkipBitmap = TRY(skipBitmap(*Patterns[0]));
+    if (auto s = reader_->Seek(DataOffset, 0); !s.ok()) return WrapProcessError(s.error(), kPlanes);
+    for (int j = bpp - 1; j >= 0; --j) {
+      if (j != bpp - 1)
+        gray.setParametersWithAt(false, HTemplate, false, HSkipEnabled, atX, atY, HGridWidth, HGridHeight, nullptr,
+                                 nullptr);
+      auto plane = gray.GetRegionBitmap();
+      if (!plane.ok()) return WrapProcessError(plane.error(), kPlanes);
+      planes[static_cast<std::size_t>(j)] = std::move(plane).value();
+    }
+  }
+  // Gray code: each plane is XORed with the one above it.
+  for (int j = bpp - 2; j >= 0; --j) {
+    std::string& lower = planes[static_cast<std::size_t>(j)]->Data;
+    const std::string& upper = planes[static_cast<std::size_t>(j + 1)]->Data;
+    for (std::size_t i = 0; i < lower.size(); ++i) lower[i] = static_cast<char>(lower[i] ^ upper[i]);
+  }
+  return planes;
+}
+
+common::Status HalftoneRegion::renderPatterns(Bitmap& region, const std::vector<std::shared_ptr<Bitmap>>& planes) {
+  constexpr std::string_view kRender = "renderPattern";
+  const std::int64_t w = region.Width, h = region.Height;
+  const std::uint64_t count = Patterns.size();
+  for (std::int64_t mg = 0; mg < HGridHeight; ++mg) {
+    for (std::int64_t ng = 0; ng < HGridWidth; ++ng) {
+      std::uint64_t gray = 0;
+      for (std::size_t j = 0; j < planes.size(); ++j) {
+        const Bitmap& p = *planes[j];
+        gray |= static_cast<std::uint64_t>((p.bytes()[mg * p.RowStride + (ng >> 3)] >> (7 - (ng & 7))) & 1) << j;
+      }
+      if (gray >= count)
+        return ProcessError(kRender, "gray value " + std::to_string(gray) + " at or past the pattern count " +
+                                         std::to_string(count));
+      const Bitmap& pattern = *Patterns[static_cast<std::size_t>(gray)];
+      std::int64_t x = 0, y = 0;
+      cellPosition(mg, ng, x, y);
+      const std::uint64_t pixels = clippedPixels(x, y, pattern.Width, pattern.Height, w, h);
+      if (pixels == 0) continue;
+      if (budget_ != nullptr) TRY(budget_->ChargePixels(pixels));
+      if (auto st = Blit(&pattern, &region, x, y, CombinationOperator_); !st.ok())
+        return WrapProcessError(st.error(), kRender);
+    }
+  }
+  return common::Ok();
+}
+
+}  // namespace paglex::internal::jbig2
