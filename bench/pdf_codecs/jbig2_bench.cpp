@@ -43,6 +43,10 @@ void noteFree(void* p) {
 
 }  // namespace
 
+// The replacements below pair malloc with free themselves; GCC's check for
+// mismatched new and delete cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
   void* p = std::malloc(n == 0 ? 1 : n);
   if (p == nullptr) throw std::bad_alloc();

@@ -63,6 +63,58 @@ TemplateShape shapeOf(int gbTemplate, bool extended) {
   }
 }
 
+// Row decoding a byte at a time for the nominal templates: the running
+// context is shifted on after each pixel and fed from 8-pixel windows over
+// the two rows above (the row y-2 window pre-shifted), as T.88 6.2.5.7 lays
+// the templates out.
+struct FastTemplate {
+  std::uint32_t mask;  // context bits kept when shifting on
+  std::uint32_t bit1;  // where the newest pixel of row y-1 enters
+  std::uint32_t bit2;  // where the newest pixel of row y-2 enters (0: none)
+  int base;            // window shift for the first pixel of a byte
+  int preShift2;       // row y-2 window pre-shift
+};
+constexpr FastTemplate kFast[] = {
+    {0x7BF7, 0x10, 0x800, 7, 6}, {0xEFB, 0x8, 0x200, 8, 5}, {0x1BD, 0x4, 0x80, 10, 4}, {0x1F7, 0x10, 0, 8, 0}};
+
+// The context of a row's first pixel from the windows' first bytes.
+template <int T>
+std::uint32_t firstContext(std::uint32_t l1, std::uint32_t l2) {
+  if constexpr (T == 0) return (l1 & 0x7F0) | (l2 & 0xF800);
+  if constexpr (T == 1) return ((l1 >> 1) & 0x1F8) | ((l2 >> 1) & 0x1E00);
+  if constexpr (T == 2) return ((l1 >> 3) & 0x7C) | ((l2 >> 3) & 0x380);
+  return (l1 >> 1) & 0x3F0;
+}
+
+// Decodes one row of `width` pixels (row bytes clear on entry; up1, up2
+// the rows above or null).
+template <int T>
+void decodeRowFast(ArithmeticDecoder& dec, DecoderStats& stats, std::uint8_t* row, const std::uint8_t* up1,
+                   const std::uint8_t* up2, std::int64_t width) {
+  constexpr FastTemplate f = kFast[T];
+  const std::int64_t bytes = (width + 7) >> 3;
+  std::uint32_t l1 = up1 != nullptr ? up1[0] : 0;
+  std::uint32_t l2 = f.bit2 != 0 && up2 != nullptr ? static_cast<std::uint32_t>(up2[0]) << f.preShift2 : 0;
+  std::uint32_t cx = firstContext<T>(l1, l2);
+  for (std::int64_t b = 0; b < bytes; ++b) {
+    const std::int64_t x = b << 3;
+    const bool more = x + 8 < width;
+    if (up1 != nullptr) l1 = (l1 << 8) | (more ? up1[b + 1] : 0u);
+    if (f.bit2 != 0 && up2 != nullptr) l2 = (l2 << 8) | (more ? static_cast<std::uint32_t>(up2[b + 1]) << f.preShift2 : 0u);
+    const int n = more ? 8 : static_cast<int>(width - x);
+    std::uint32_t result = 0;
+    for (int k = 0; k < n; ++k) {
+      const auto d = static_cast<std::uint32_t>(dec.DecodeBit(stats, cx));
+      result |= d << (7 - k);
+      cx = ((cx & f.mask) << 1) | d | ((l1 >> (f.base - k)) & f.bit1);
+      if constexpr (f.bit2 != 0) cx |= (l2 >> (f.base - k)) & f.bit2;
+    }
+    row[b] = static_cast<std::uint8_t>(result);
+    // Very wide rows look for the end of data inside the row too.
+    if ((b & 511) == 511 && dec.AtEnd()) return;
+  }
+}
+
 std::string decodeProcess(int gbTemplate, bool extended) {
   switch (gbTemplate) {
     case 0: return extended ? "decodeTemplate0b" : "decodeTemplate0a";
@@ -201,6 +253,15 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
     const std::uint8_t* skipRow = SkipBitmap ? SkipBitmap->bytes() + y * stride : nullptr;
     if (ltp != 0) {
       if (y > 0) std::memcpy(row, row - stride, static_cast<std::size_t>(stride));
+    } else if (movedCount == 0 && skipRow == nullptr) {
+      const std::uint8_t* up2 = y >= 2 ? row - 2 * stride : nullptr;
+      const std::uint8_t* up1 = y >= 1 ? row - stride : nullptr;
+      switch (GBTemplate) {
+        case 0: decodeRowFast<0>(dec, stats, row, up1, up2, width); break;
+        case 1: decodeRowFast<1>(dec, stats, row, up1, up2, width); break;
+        case 2: decodeRowFast<2>(dec, stats, row, up1, up2, width); break;
+        default: decodeRowFast<3>(dec, stats, row, up1, up2, width); break;
+      }
     } else {
       const std::uint8_t* up2 = y >= 2 ? row - 2 * stride : nullptr;
       const std::uint8_t* up1 = y >= 1 ? row - stride : nullptr;

@@ -25,6 +25,47 @@ std::uint64_t clippedPixels(std::int64_t x, std::int64_t y, std::int64_t w, std:
   return cw > 0 && ch > 0 ? static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch) : 0;
 }
 
+// Patterns up to this wide are placed through one 32-bit window per row.
+constexpr std::int32_t kNarrowPattern = 24;
+
+std::uint8_t combine(std::uint8_t d, std::uint8_t s, CombinationOperator op) {
+  switch (op) {
+    case CmbOpOr: return static_cast<std::uint8_t>(d | s);
+    case CmbOpAnd: return static_cast<std::uint8_t>(d & s);
+    case CmbOpXor: return static_cast<std::uint8_t>(d ^ s);
+    case CmbOpXNor: return static_cast<std::uint8_t>(~(d ^ s));
+    case CmbOpNot: return static_cast<std::uint8_t>(~s);
+    default: return s;  // REPLACE, as Blit takes the other values
+  }
+}
+
+// Blit of a pattern at most kNarrowPattern wide: each row's pixels shifted
+// into the four bytes from the one holding column x, clipped to dst.
+void placeNarrow(const Bitmap& p, Bitmap& dst, std::int64_t x, std::int64_t y, CombinationOperator op) {
+  const std::int64_t top = std::max<std::int64_t>(0, -y), bottom = std::min<std::int64_t>(p.Height, dst.Height - y);
+  const std::int64_t left = std::max<std::int64_t>(x, 0), right = std::min<std::int64_t>(x + p.Width, dst.Width);
+  if (top >= bottom || left >= right) return;
+  const std::int64_t base = x >> 3;  // byte of dst holding column x (may be negative)
+  const int shift = static_cast<int>(x - base * 8);
+  const auto from = static_cast<int>(left - base * 8), to = static_cast<int>(right - base * 8);  // to <= 31
+  const std::uint32_t mask = (0xFFFFFFFFu >> from) & ~(0xFFFFFFFFu >> to);
+  for (std::int64_t r = top; r < bottom; ++r) {
+    const std::uint8_t* src = p.bytes() + r * p.RowStride;
+    std::uint32_t v = static_cast<std::uint32_t>(src[0]) << 24;
+    if (p.RowStride > 1) v |= static_cast<std::uint32_t>(src[1]) << 16;
+    if (p.RowStride > 2) v |= static_cast<std::uint32_t>(src[2]) << 8;
+    v >>= shift;
+    std::uint8_t* row = dst.bytes() + (y + r) * dst.RowStride;
+    for (int i = 0; i < 4; ++i) {
+      const auto m = static_cast<std::uint8_t>(mask >> (24 - 8 * i));
+      if (m == 0) continue;
+      std::uint8_t& d = row[base + i];  // m != 0: the byte lies inside the row
+      const auto s = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+      d = static_cast<std::uint8_t>(d ^ ((d ^ combine(d, s, op)) & m));
+    }
+  }
+}
+
 }  // namespace
 
 common::Status HalftoneRegion::Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) {
@@ -182,8 +223,11 @@ common::Status HalftoneRegion::renderPatterns(Bitmap& region, const std::vector<
       const std::uint64_t pixels = clippedPixels(x, y, pattern.Width, pattern.Height, w, h);
       if (pixels == 0) continue;
       if (budget_ != nullptr) TRY(budget_->ChargePixels(pixels));
-      if (auto st = Blit(&pattern, &region, x, y, CombinationOperator_); !st.ok())
+      if (pattern.Width <= kNarrowPattern) {
+        placeNarrow(pattern, region, x, y, CombinationOperator_);
+      } else if (auto st = Blit(&pattern, &region, x, y, CombinationOperator_); !st.ok()) {
         return WrapProcessError(st.error(), kRender);
+      }
     }
   }
   return common::Ok();
