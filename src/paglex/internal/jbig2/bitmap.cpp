@@ -1,6 +1,7 @@
 #include "paglex/internal/jbig2/bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/limits.h"
 #include "paglex/internal/bitwise/bitwise.h"
@@ -378,6 +379,20 @@ common::Result<std::shared_ptr<Bitmap>> Extract(const Rectangle& r, const Bitmap
     if (bm->RowStride > 0) out[bm->RowStride - 1] &= lastMask;
   }
   return bm;
+}
+
+void SetPixelRun(std::uint8_t* row, std::int64_t from, std::int64_t to) {
+  std::int64_t b = from >> 3;
+  const std::int64_t last = (to - 1) >> 3;
+  const auto head = static_cast<std::uint8_t>(0xFFu >> (from & 7));
+  const auto tail = static_cast<std::uint8_t>(0xFF00u >> (((to - 1) & 7) + 1));
+  if (b == last) {
+    row[b] |= static_cast<std::uint8_t>(head & tail);
+    return;
+  }
+  row[b++] |= head;
+  if (last > b) std::memset(row + b, 0xFF, static_cast<std::size_t>(last - b));
+  row[last] |= tail;
 }
 
 }  // namespace paglex::internal::jbig2

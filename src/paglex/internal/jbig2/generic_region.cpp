@@ -115,6 +115,21 @@ void decodeRowFast(ArithmeticDecoder& dec, DecoderStats& stats, std::uint8_t* ro
   }
 }
 
+// The first pixel at or after x (or width) whose skip bit is `value`;
+// whole bytes of the other value are passed at once.
+std::int64_t nextWithSkip(const std::uint8_t* skipRow, std::int64_t x, std::int64_t width, int value) {
+  const std::uint8_t other = value != 0 ? 0x00 : 0xFF;
+  while (x < width) {
+    if ((x & 7) == 0) {
+      while (x + 8 <= width && skipRow[x >> 3] == other) x += 8;
+      if (x >= width) break;
+    }
+    if (((skipRow[x >> 3] >> (7 - (x & 7))) & 1) == value) return x;
+    ++x;
+  }
+  return width;
+}
+
 std::string decodeProcess(int gbTemplate, bool extended) {
   switch (gbTemplate) {
     case 0: return extended ? "decodeTemplate0b" : "decodeTemplate0a";
@@ -265,24 +280,39 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
     } else {
       const std::uint8_t* up2 = y >= 2 ? row - 2 * stride : nullptr;
       const std::uint8_t* up1 = y >= 1 ? row - stride : nullptr;
-      // The windows over the rows above, but for their newest pixel.
-      std::uint32_t c2 = 0, c1 = 0, c0 = 0;
-      for (int k = 0; k + 1 < win.count2; ++k) c2 = (c2 << 1) | rowPixel(up2, win.left2 + k);
-      for (int k = 0; k + 1 < win.count1; ++k) c1 = (c1 << 1) | rowPixel(up1, win.left1 + k);
       const std::int64_t next2 = win.left2 + win.count2 - 1, next1 = win.left1 + win.count1 - 1;
-      for (std::int64_t x = 0; x < width; ++x) {
-        c2 = ((c2 << 1) | rowPixel(up2, x + next2)) & mask2;
-        c1 = ((c1 << 1) | rowPixel(up1, x + next1)) & mask1;
-        std::uint32_t cx = (c2 << shift2) | (c1 << win.count0) | c0;
-        for (int i = 0; i < movedCount; ++i) {
-          const Tap& at = moved[static_cast<std::size_t>(i)];
-          cx = (cx & ~(1u << at.bit)) | (pixel(x + at.dx, y + at.dy) << at.bit);
+      // Runs of pixels to decode; skipped pixels between them stay 0 and
+      // cost no decision.
+      std::int64_t x = 0;
+      while (x < width) {
+        std::int64_t end = width;
+        if (skipRow != nullptr) {
+          x = nextWithSkip(skipRow, x, width, 0);
+          if (x >= width) break;
+          end = nextWithSkip(skipRow, x, width, 1);
         }
-        const int d = skipRow != nullptr && ((skipRow[x >> 3] >> (7 - (x & 7))) & 1) != 0 ? 0 : dec.DecodeBit(stats, cx);
-        if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-        c0 = ((c0 << 1) | static_cast<std::uint32_t>(d)) & mask0;
-        // Very wide rows look for the end of data inside the row too.
-        if ((x & 0xFFF) == 0xFFF && dec.AtEnd()) break;
+        // The windows at x, but for their newest pixel.
+        std::uint32_t c2 = 0, c1 = 0, c0 = 0;
+        for (int k = 0; k + 1 < win.count2; ++k) c2 = (c2 << 1) | rowPixel(up2, x + win.left2 + k);
+        for (int k = 0; k + 1 < win.count1; ++k) c1 = (c1 << 1) | rowPixel(up1, x + win.left1 + k);
+        for (int k = 0; k < win.count0; ++k) c0 = (c0 << 1) | rowPixel(row, x - win.count0 + k);
+        for (; x < end; ++x) {
+          c2 = ((c2 << 1) | rowPixel(up2, x + next2)) & mask2;
+          c1 = ((c1 << 1) | rowPixel(up1, x + next1)) & mask1;
+          std::uint32_t cx = (c2 << shift2) | (c1 << win.count0) | c0;
+          for (int i = 0; i < movedCount; ++i) {
+            const Tap& at = moved[static_cast<std::size_t>(i)];
+            cx = (cx & ~(1u << at.bit)) | (pixel(x + at.dx, y + at.dy) << at.bit);
+          }
+          const int d = dec.DecodeBit(stats, cx);
+          if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+          c0 = ((c0 << 1) | static_cast<std::uint32_t>(d)) & mask0;
+          // Very wide rows look for the end of data inside the row too.
+          if ((x & 0xFFF) == 0xFFF && dec.AtEnd()) {
+            x = width;
+            break;
+          }
+        }
       }
     }
     if (dec.AtEnd()) return WrapProcessError(dec.Status().error(), process);

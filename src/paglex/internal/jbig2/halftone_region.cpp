@@ -149,16 +149,53 @@ void HalftoneRegion::cellPosition(std::int64_t mg, std::int64_t ng, std::int64_t
 }
 
 common::Result<std::shared_ptr<Bitmap>> HalftoneRegion::skipBitmap(const Bitmap& pattern0) {
-  // Cells whose pattern would lie wholly outside the region.
+  // Cells whose pattern would lie wholly outside the region. Along a grid
+  // row x never falls and y never rises between the places where their
+  // sums wrap to 32 bits, so each stretch between those places draws one
+  // run of cells, found by bisection.
   auto skip = TRY(Bitmap::New(HGridWidth, HGridHeight, budget_));
   const std::int64_t w = RegionSegment_.BitmapWidth, h = RegionSegment_.BitmapHeight;
+  const std::int64_t gw = HGridWidth;
+  constexpr std::int64_t kWrap = std::int64_t{1} << 32, kHalf = std::int64_t{1} << 31;
+  // Which 2^32 stretch a sum lies in (its wrapped value is sum - class * 2^32).
+  auto wrapClass = [&](std::int64_t v) { return (v + kHalf) >= 0 ? (v + kHalf) / kWrap : -((-(v + kHalf) + kWrap - 1) / kWrap); };
   for (std::int64_t mg = 0; mg < HGridHeight; ++mg) {
     std::uint8_t* row = skip->bytes() + mg * skip->RowStride;
-    for (std::int64_t ng = 0; ng < HGridWidth; ++ng) {
-      std::int64_t x = 0, y = 0;
-      cellPosition(mg, ng, x, y);
-      if (x + pattern0.Width <= 0 || x >= w || y + pattern0.Height <= 0 || y >= h)
-        row[ng >> 3] |= static_cast<std::uint8_t>(0x80 >> (ng & 7));
+    const std::int64_t sx0 = HGridX + mg * HRegionY, sy0 = HGridY + mg * HRegionX;
+    std::int64_t start = 0;
+    while (start < gw) {
+      // The stretch [start, end) where neither sum wraps.
+      std::int64_t end = gw;
+      if (HRegionX > 0) {
+        const std::int64_t limit = (wrapClass(sx0 + start * HRegionX) + 1) * kWrap - kHalf;  // first sum of the next class
+        end = std::min(end, (limit - sx0 + HRegionX - 1) / HRegionX);
+      }
+      if (HRegionY > 0) {
+        const std::int64_t limit = wrapClass(sy0 - start * HRegionY) * kWrap - kHalf;  // sums below leave the class
+        end = std::min(end, (sy0 - limit) / HRegionY + 1);
+      }
+      // The first cell of the stretch (or `end`) where `after` holds.
+      auto firstWhere = [&](auto after) {
+        std::int64_t lo = start, hi = end;
+        while (lo < hi) {
+          const std::int64_t mid = lo + (hi - lo) / 2;
+          std::int64_t x = 0, y = 0;
+          cellPosition(mg, mid, x, y);
+          if (after(x, y)) hi = mid; else lo = mid + 1;
+        }
+        return lo;
+      };
+      const std::int64_t from = std::max(firstWhere([&](std::int64_t x, std::int64_t) { return x + pattern0.Width > 0; }),
+                                         firstWhere([&](std::int64_t, std::int64_t y) { return y < h; }));
+      const std::int64_t to = std::min(firstWhere([&](std::int64_t x, std::int64_t) { return x >= w; }),
+                                       firstWhere([&](std::int64_t, std::int64_t y) { return y + pattern0.Height <= 0; }));
+      if (from >= to) {
+        SetPixelRun(row, start, end);
+      } else {
+        if (start < from) SetPixelRun(row, start, from);
+        if (to < end) SetPixelRun(row, to, end);
+      }
+      start = end;
     }
   }
   return skip;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/ccittfax/codes.h"
@@ -95,21 +94,6 @@ inline Slot lookup(const CodeTable& t, std::uint32_t window) {
   Slot s = t.first[window >> 16];
   if (s.sub != 0) s = t.second[s.sub - 1][(window >> 11) & 31];
   return s;
-}
-
-// Sets pixels [from, to) of a row.
-inline void setRun(std::uint8_t* row, std::int64_t from, std::int64_t to) {
-  std::int64_t b = from >> 3;
-  const std::int64_t last = (to - 1) >> 3;
-  const auto head = static_cast<std::uint8_t>(0xFFu >> (from & 7));
-  const auto tail = static_cast<std::uint8_t>(0xFF00u >> (((to - 1) & 7) + 1));
-  if (b == last) {
-    row[b] |= static_cast<std::uint8_t>(head & tail);
-    return;
-  }
-  row[b++] |= head;
-  if (last > b) std::memset(row + b, 0xFF, static_cast<std::size_t>(last - b));
-  row[last] |= tail;
 }
 
 }  // namespace
@@ -309,7 +293,7 @@ void MmrDecoder::fillRow(std::uint8_t* row, const std::int32_t* list, int count)
   for (int n = 0; n < count; ++n) {
     const std::int64_t end = std::min<std::int64_t>(list[n], width_);
     if (end <= x) continue;
-    if (n & 1) setRun(row, x, end);
+    if (n & 1) SetPixelRun(row, x, end);
     x = end;
   }
 }
