@@ -71,7 +71,6 @@ void placeNarrow(const Bitmap& p, Bitmap& dst, std::int64_t x, std::int64_t y, C
 common::Status HalftoneRegion::Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) {
   reader_ = reader;
   header_ = &header;
-  budget_ = header.budget;
   RegionSegment_ = RegionSegment(std::move(reader));
   return parseHeader();
 }
@@ -98,6 +97,7 @@ common::Status HalftoneRegion::parseHeader() {
 
 common::Result<std::shared_ptr<Bitmap>> HalftoneRegion::GetRegionBitmap() {
   if (HalftoneRegionBitmap) return HalftoneRegionBitmap;
+  budget_ = header_->budget;  // the decode call's that uses the region now
   auto region = TRY(Bitmap::New(RegionSegment_.BitmapWidth, RegionSegment_.BitmapHeight, budget_));
   if (Patterns.empty()) TRY(collectPatterns());
   if (HDefaultPixel != 0) region->SetDefaultPixel();

@@ -11,7 +11,7 @@ using bitwise::WrapProcessError;
 
 common::Status PatternDictionary::Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) {
   reader_ = std::move(reader);
-  budget_ = header.budget;
+  header_ = &header;
   return parseHeader();
 }
 
@@ -49,8 +49,9 @@ common::Result<std::vector<std::shared_ptr<Bitmap>>> PatternDictionary::GetDicti
     }
   }
   const std::uint64_t count = static_cast<std::uint64_t>(GrayMax) + 1;
+  Budget* budget = header_->budget;
   GenericRegion collective(reader_);
-  collective.budget = budget_;
+  collective.budget = budget;
   collective.setParametersMMR(IsMMREncoded, DataOffset, DataLength, HdpHeight,
                               static_cast<std::uint32_t>(HdpWidth * count), HDTemplate, false, GBAtX, GBAtY);
   if (auto s = reader_->Seek(DataOffset, 0); !s.ok()) return WrapProcessError(s.error(), kProcess);
@@ -62,7 +63,7 @@ common::Result<std::vector<std::shared_ptr<Bitmap>>> PatternDictionary::GetDicti
   patterns.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i) {
     const auto left = static_cast<std::int64_t>(i * HdpWidth);
-    auto pattern = Extract(Rectangle{left, 0, left + HdpWidth, HdpHeight}, all, budget_);
+    auto pattern = Extract(Rectangle{left, 0, left + HdpWidth, HdpHeight}, all, budget);
     if (!pattern.ok()) return WrapProcessError(pattern.error(), kProcess);
     patterns.push_back(std::move(pattern).value());
   }

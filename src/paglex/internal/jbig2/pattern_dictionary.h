@@ -35,7 +35,9 @@ class PatternDictionary final : public Segmenter {
   common::Status parseHeader();
 
   std::shared_ptr<bitwise::StreamReader> reader_;
-  Budget* budget_ = nullptr;
+  // The header owns this object; its budget is that of the decode call
+  // using it now (a global dictionary serves several calls).
+  Header* header_ = nullptr;
   bool decoded_ = false;
 };
 

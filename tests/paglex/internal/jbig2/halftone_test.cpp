@@ -49,6 +49,17 @@ TEST(Jbig2Halftone, FixturesDecodeBitExact) {
     ExpectPage(std::string(n) + ".jb2", std::string(n) + ".expected.pbm");
   // The dictionary as a global segment.
   ExpectPage("ht_global.jb2", "ht_global.expected.pbm", "ht_global.globals");
+  // Globals kept between decodes (as the filter keeps them) serve each.
+  auto globals = DecodeGlobals(common::AsBytes(testing::ReadFixture("ht_global.globals")));
+  ASSERT_TRUE(globals.ok());
+  int w = 0, h = 0;
+  const std::string rows = testing::PbmRows(testing::ReadFixture("ht_global.expected.pbm"), w, h);
+  const std::string stream = testing::ReadFixture("ht_global.jb2");
+  for (int i = 0; i < 2; ++i) {
+    auto page = DecodeBytes(common::AsBytes(stream), DecodeParameters{}, &*globals);
+    ASSERT_TRUE(page.ok()) << page.error().Text();
+    EXPECT_TRUE(testing::SameRows(*page, rows, w)) << "decode " << i;
+  }
 }
 
 TEST(Jbig2Halftone, PatternDictionaryCutsTheCollectiveBitmap) {
