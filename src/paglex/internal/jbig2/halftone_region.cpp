@@ -1,6 +1,7 @@
 #include "paglex/internal/jbig2/halftone_region.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "common/limits.h"
 #include "paglex/internal/bitwise/process_error.h"
@@ -116,9 +117,12 @@ common::Result<std::shared_ptr<Bitmap>> HalftoneRegion::GetRegionBitmap() {
   int bpp = 0;
   while ((std::uint64_t{1} << bpp) < count) ++bpp;
 
-  std::vector<std::shared_ptr<Bitmap>> planes;
-  if (bpp > 0 && cells > 0) planes = TRY(decodePlanes(bpp));
-  TRY(renderPatterns(*region, planes));
+  // An empty grid (HGW or HGH 0, the other maybe huge) draws nothing.
+  if (cells > 0) {
+    std::vector<std::shared_ptr<Bitmap>> planes;
+    if (bpp > 0) planes = TRY(decodePlanes(bpp));
+    TRY(renderPatterns(*region, planes));
+  }
   HalftoneRegionBitmap = region;
   return region;
 }
@@ -148,57 +152,98 @@ void HalftoneRegion::cellPosition(std::int64_t mg, std::int64_t ng, std::int64_t
   y = static_cast<std::int32_t>(static_cast<std::uint32_t>(sy)) >> 8;
 }
 
-common::Result<std::shared_ptr<Bitmap>> HalftoneRegion::skipBitmap(const Bitmap& pattern0) {
-  // Cells whose pattern would lie wholly outside the region. Along a grid
-  // row x never falls and y never rises between the places where their
-  // sums wrap to 32 bits, so each stretch between those places draws one
-  // run of cells, found by bisection.
-  auto skip = TRY(Bitmap::New(HGridWidth, HGridHeight, budget_));
+std::vector<std::pair<std::int64_t, std::int64_t>> HalftoneRegion::drawnRuns(std::int64_t mg, std::int64_t pw,
+                                                                             std::int64_t ph) const {
+  // Along a grid row x never falls and y never rises between the places
+  // where their sums wrap to 32 bits, so each stretch between those places
+  // holds one run of cells touching the region, found by bisection.
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs;
   const std::int64_t w = RegionSegment_.BitmapWidth, h = RegionSegment_.BitmapHeight;
   const std::int64_t gw = HGridWidth;
   constexpr std::int64_t kWrap = std::int64_t{1} << 32, kHalf = std::int64_t{1} << 31;
   // Which 2^32 stretch a sum lies in (its wrapped value is sum - class * 2^32).
-  auto wrapClass = [&](std::int64_t v) { return (v + kHalf) >= 0 ? (v + kHalf) / kWrap : -((-(v + kHalf) + kWrap - 1) / kWrap); };
+  auto wrapClass = [&](std::int64_t v) {
+    return v + kHalf >= 0 ? (v + kHalf) / kWrap : -((-(v + kHalf) + kWrap - 1) / kWrap);
+  };
+  const std::int64_t sx0 = HGridX + mg * HRegionY, sy0 = HGridY + mg * HRegionX;
+  std::int64_t start = 0;
+  while (start < gw) {
+    // The stretch [start, end) where neither sum wraps.
+    std::int64_t end = gw;
+    if (HRegionX > 0) {
+      const std::int64_t limit = (wrapClass(sx0 + start * HRegionX) + 1) * kWrap - kHalf;  // next class's first sum
+      end = std::min(end, (limit - sx0 + HRegionX - 1) / HRegionX);
+    }
+    if (HRegionY > 0) {
+      const std::int64_t limit = wrapClass(sy0 - start * HRegionY) * kWrap - kHalf;  // sums below leave the class
+      end = std::min(end, (sy0 - limit) / HRegionY + 1);
+    }
+    // The first cell of the stretch (or `end`) where `after` holds.
+    auto firstWhere = [&](auto after) {
+      std::int64_t lo = start, hi = end;
+      while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        std::int64_t x = 0, y = 0;
+        cellPosition(mg, mid, x, y);
+        if (after(x, y)) hi = mid; else lo = mid + 1;
+      }
+      return lo;
+    };
+    const std::int64_t from = std::max(firstWhere([&](std::int64_t x, std::int64_t) { return x + pw > 0; }),
+                                       firstWhere([&](std::int64_t, std::int64_t y) { return y < h; }));
+    const std::int64_t to = std::min(firstWhere([&](std::int64_t x, std::int64_t) { return x >= w; }),
+                                     firstWhere([&](std::int64_t, std::int64_t y) { return y + ph <= 0; }));
+    if (from < to) runs.emplace_back(from, to);
+    start = end;
+  }
+  return runs;
+}
+
+common::Result<std::shared_ptr<Bitmap>> HalftoneRegion::skipBitmap(const Bitmap& pattern0) {
+  // Cells whose pattern would lie wholly outside the region.
+  auto skip = TRY(Bitmap::New(HGridWidth, HGridHeight, budget_));
   for (std::int64_t mg = 0; mg < HGridHeight; ++mg) {
     std::uint8_t* row = skip->bytes() + mg * skip->RowStride;
-    const std::int64_t sx0 = HGridX + mg * HRegionY, sy0 = HGridY + mg * HRegionX;
-    std::int64_t start = 0;
-    while (start < gw) {
-      // The stretch [start, end) where neither sum wraps.
-      std::int64_t end = gw;
-      if (HRegionX > 0) {
-        const std::int64_t limit = (wrapClass(sx0 + start * HRegionX) + 1) * kWrap - kHalf;  // first sum of the next class
-        end = std::min(end, (limit - sx0 + HRegionX - 1) / HRegionX);
-      }
-      if (HRegionY > 0) {
-        const std::int64_t limit = wrapClass(sy0 - start * HRegionY) * kWrap - kHalf;  // sums below leave the class
-        end = std::min(end, (sy0 - limit) / HRegionY + 1);
-      }
-      // The first cell of the stretch (or `end`) where `after` holds.
-      auto firstWhere = [&](auto after) {
-        std::int64_t lo = start, hi = end;
-        while (lo < hi) {
-          const std::int64_t mid = lo + (hi - lo) / 2;
-          std::int64_t x = 0, y = 0;
-          cellPosition(mg, mid, x, y);
-          if (after(x, y)) hi = mid; else lo = mid + 1;
-        }
-        return lo;
-      };
-      const std::int64_t from = std::max(firstWhere([&](std::int64_t x, std::int64_t) { return x + pattern0.Width > 0; }),
-                                         firstWhere([&](std::int64_t, std::int64_t y) { return y < h; }));
-      const std::int64_t to = std::min(firstWhere([&](std::int64_t x, std::int64_t) { return x >= w; }),
-                                       firstWhere([&](std::int64_t, std::int64_t y) { return y + pattern0.Height <= 0; }));
-      if (from >= to) {
-        SetPixelRun(row, start, end);
-      } else {
-        if (start < from) SetPixelRun(row, start, from);
-        if (to < end) SetPixelRun(row, to, end);
-      }
-      start = end;
+    std::int64_t next = 0;  // first cell not yet marked
+    for (const auto& [from, to] : drawnRuns(mg, pattern0.Width, pattern0.Height)) {
+      if (next < from) SetPixelRun(row, next, from);
+      next = to;
     }
+    if (next < HGridWidth) SetPixelRun(row, next, HGridWidth);
   }
   return skip;
+}
+
+common::Status HalftoneRegion::checkGrayValues(const std::vector<std::shared_ptr<Bitmap>>& planes) const {
+  const std::uint64_t count = Patterns.size();
+  if (planes.empty() || count >= (std::uint64_t{1} << planes.size())) return common::Ok();
+  // Eight cells at a time, planes from the top: `above` marks cells already
+  // known to lie above count - 1, `equal` those equal to it so far.
+  const std::uint64_t last = count - 1;
+  const std::int64_t stride = planes[0]->RowStride;
+  const auto pad = static_cast<std::uint8_t>(HGridWidth % 8 != 0 ? 0xFF00u >> (HGridWidth % 8) : 0xFFu);
+  for (std::int64_t mg = 0; mg < HGridHeight; ++mg) {
+    for (std::int64_t b = 0; b < stride; ++b) {
+      std::uint8_t above = 0, equal = b + 1 == stride ? pad : 0xFF;
+      for (std::size_t j = planes.size(); j-- > 0;) {
+        const std::uint8_t p = planes[j]->bytes()[mg * stride + b];
+        if ((last >> j) & 1) {
+          equal &= p;
+        } else {
+          above |= static_cast<std::uint8_t>(equal & p);
+          equal &= static_cast<std::uint8_t>(~p);
+        }
+      }
+      if (above == 0) continue;
+      const std::int64_t ng = b * 8 + std::countl_zero(above);
+      std::uint64_t gray = 0;
+      for (std::size_t j = 0; j < planes.size(); ++j)
+        gray |= static_cast<std::uint64_t>((planes[j]->bytes()[mg * stride + (ng >> 3)] >> (7 - (ng & 7))) & 1) << j;
+      return ProcessError("renderPattern", "gray value " + std::to_string(gray) + " at or past the pattern count " +
+                                               std::to_string(count));
+    }
+  }
+  return common::Ok();
 }
 
 common::Result<std::vector<std::shared_ptr<Bitmap>>> HalftoneRegion::decodePlanes(int bpp) {
@@ -242,28 +287,33 @@ common::Result<std::vector<std::shared_ptr<Bitmap>>> HalftoneRegion::decodePlane
 
 common::Status HalftoneRegion::renderPatterns(Bitmap& region, const std::vector<std::shared_ptr<Bitmap>>& planes) {
   constexpr std::string_view kRender = "renderPattern";
+  TRY(checkGrayValues(planes));
   const std::int64_t w = region.Width, h = region.Height;
-  const std::uint64_t count = Patterns.size();
+  std::int64_t maxWidth = 0, maxHeight = 0;
+  for (const auto& p : Patterns) {
+    maxWidth = std::max<std::int64_t>(maxWidth, p->Width);
+    maxHeight = std::max<std::int64_t>(maxHeight, p->Height);
+  }
+  // Only cells that can touch the region are visited.
   for (std::int64_t mg = 0; mg < HGridHeight; ++mg) {
-    for (std::int64_t ng = 0; ng < HGridWidth; ++ng) {
-      std::uint64_t gray = 0;
-      for (std::size_t j = 0; j < planes.size(); ++j) {
-        const Bitmap& p = *planes[j];
-        gray |= static_cast<std::uint64_t>((p.bytes()[mg * p.RowStride + (ng >> 3)] >> (7 - (ng & 7))) & 1) << j;
-      }
-      if (gray >= count)
-        return ProcessError(kRender, "gray value " + std::to_string(gray) + " at or past the pattern count " +
-                                         std::to_string(count));
-      const Bitmap& pattern = *Patterns[static_cast<std::size_t>(gray)];
-      std::int64_t x = 0, y = 0;
-      cellPosition(mg, ng, x, y);
-      const std::uint64_t pixels = clippedPixels(x, y, pattern.Width, pattern.Height, w, h);
-      if (pixels == 0) continue;
-      if (budget_ != nullptr) TRY(budget_->ChargePixels(pixels));
-      if (pattern.Width <= kNarrowPattern) {
-        placeNarrow(pattern, region, x, y, CombinationOperator_);
-      } else if (auto st = Blit(&pattern, &region, x, y, CombinationOperator_); !st.ok()) {
-        return WrapProcessError(st.error(), kRender);
+    for (const auto& [from, to] : drawnRuns(mg, maxWidth, maxHeight)) {
+      for (std::int64_t ng = from; ng < to; ++ng) {
+        std::uint64_t gray = 0;
+        for (std::size_t j = 0; j < planes.size(); ++j) {
+          const Bitmap& p = *planes[j];
+          gray |= static_cast<std::uint64_t>((p.bytes()[mg * p.RowStride + (ng >> 3)] >> (7 - (ng & 7))) & 1) << j;
+        }
+        const Bitmap& pattern = *Patterns[static_cast<std::size_t>(gray)];  // checked above
+        std::int64_t x = 0, y = 0;
+        cellPosition(mg, ng, x, y);
+        const std::uint64_t pixels = clippedPixels(x, y, pattern.Width, pattern.Height, w, h);
+        if (pixels == 0) continue;
+        if (budget_ != nullptr) TRY(budget_->ChargePixels(pixels));
+        if (pattern.Width <= kNarrowPattern) {
+          placeNarrow(pattern, region, x, y, CombinationOperator_);
+        } else if (auto st = Blit(&pattern, &region, x, y, CombinationOperator_); !st.ok()) {
+          return WrapProcessError(st.error(), kRender);
+        }
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "paglex/internal/jbig2/segments.h"
@@ -43,7 +44,13 @@ class HalftoneRegion final : public Segmenter, public Regioner {
   common::Status collectPatterns();
   // The grid cell's top-left pixel in the region.
   void cellPosition(std::int64_t mg, std::int64_t ng, std::int64_t& x, std::int64_t& y) const;
+  // The runs [from, to) of grid row mg, in order, outside which a pattern
+  // of pw x ph cannot touch the region (cells inside may still miss it).
+  std::vector<std::pair<std::int64_t, std::int64_t>> drawnRuns(std::int64_t mg, std::int64_t pw,
+                                                               std::int64_t ph) const;
   common::Result<std::shared_ptr<Bitmap>> skipBitmap(const Bitmap& pattern0);
+  // An error when a cell's gray value has no pattern.
+  common::Status checkGrayValues(const std::vector<std::shared_ptr<Bitmap>>& planes) const;
   // Bit planes 0 to bpp - 1 of the gray values, Gray code undone.
   common::Result<std::vector<std::shared_ptr<Bitmap>>> decodePlanes(int bpp);
   common::Status renderPatterns(Bitmap& region, const std::vector<std::shared_ptr<Bitmap>>& planes);

@@ -109,6 +109,12 @@ TEST(Jbig2Halftone, ErrorsAndHostileSizes) {
     ASSERT_FALSE(r.ok()) << c.name;
     EXPECT_NE(r.error().Text().find(c.want), std::string::npos) << c.name << ": " << r.error().Text();
   }
+  // An empty grid whose other side is huge draws nothing, at once.
+  auto empty = DecodeBytes(
+      common::AsBytes(page(8, 2, seg(1, 16, mmrDict(1)) + seg(2, 22, halftone(8, 2, 0, 0xFFFFFFFF), {1}))),
+      DecodeParameters{}, nullptr);
+  ASSERT_TRUE(empty.ok()) << empty.error().Text();
+  EXPECT_EQ(*empty, std::string(2, '\xFF'));
 }
 
 }  // namespace
