@@ -107,8 +107,8 @@ common::Result<std::shared_ptr<Bitmap>> HalftoneRegion::GetRegionBitmap() {
   if (count == 0) return ProcessError(kProcess, "halftone region without patterns");
   if (count > common::limits::kMaxJbig2Patterns)
     return ProcessError(kProcess, "too many patterns: " + std::to_string(count));
-  // Every cell is visited, drawn or not: the grid counts against the pixels
-  // a decode may touch.
+  // Every cell is decoded and checked, drawn or not: the grid counts
+  // against the pixels a decode may touch.
   const std::uint64_t cells = static_cast<std::uint64_t>(HGridWidth) * HGridHeight;
   if (cells > common::limits::kMaxJbig2Pixels)
     return ProcessError(kProcess, "grid too large: " + std::to_string(HGridWidth) + " x " +

@@ -94,6 +94,9 @@ TEST(Jbig2Halftone, ErrorsAndHostileSizes) {
        "invalid Header Value: Width/Height must be greater than zero"},
       {"GRAYMAX 2^32-1", page(8, 8, seg(1, 16, mmrDict(0xFFFFFFFF)) + seg(2, 22, halftone(8, 8, 2, 2), {1})),
        "too many patterns: 4294967296"},
+      // 2^20 patterns of 255 x 255: the collective bitmap is past the cap.
+      {"collective bitmap too large",
+       page(8, 8, seg(1, 16, mmrDict(0xFFFFF, 255, 255)) + seg(2, 22, halftone(8, 8, 2, 2), {1})), "image too large"},
       {"HGW = HGH = 2^31", page(8, 8, seg(1, 16, mmrDict(1)) + seg(2, 22, halftone(8, 8, 1u << 31, 1u << 31), {1})),
        "grid too large"},
       {"no patterns", page(8, 8, seg(2, 22, halftone(8, 8, 2, 2))), "halftone region without patterns"},
