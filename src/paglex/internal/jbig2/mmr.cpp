@@ -105,18 +105,20 @@ common::Result<std::unique_ptr<MmrDecoder>> MmrDecoder::New(bitwise::StreamReade
   const std::uint64_t size = reader.Length();
   if (offset < 0 || length < 0 || static_cast<std::uint64_t>(offset) > size)
     return ProcessError(kProcess, "data outside the segment");
-  const auto count = static_cast<std::size_t>(
-      std::min<std::uint64_t>(static_cast<std::uint64_t>(length), size - static_cast<std::uint64_t>(offset)));
+  const std::uint64_t count =
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(length), size - static_cast<std::uint64_t>(offset));
   std::unique_ptr<MmrDecoder> d(new MmrDecoder());
   d->width_ = width;
   d->height_ = height;
-  d->data_.assign(count + 4, 0);
   if (count > 0) {
     if (auto s = reader.Seek(offset, 0); !s.ok()) return WrapProcessError(s.error(), kProcess);
-    auto got = reader.Read(d->data_.data(), count);
+    // The declared length may reach far past the bytes the segment has.
+    auto got = bitwise::ReadAvailable(reader, count);
     if (!got.ok()) return WrapProcessError(got.error(), kProcess);
-    d->size_ = static_cast<std::uint64_t>(std::clamp<std::int64_t>(*got, 0, static_cast<std::int64_t>(count)));
+    d->data_ = std::move(got).value();
   }
+  d->size_ = d->data_.size();
+  d->data_.resize(d->data_.size() + 4, 0);  // the window reads 4 bytes
   // Each recorded change costs at least one bit of data (and a row ending
   // at the end of the data one more), so short data needs short lists.
   d->maxChanges_ = std::min<std::int64_t>(width + 5, static_cast<std::int64_t>(d->size_) * 8 + 8);
