@@ -274,7 +274,15 @@ common::Result<std::string> Bitmap::GetUnpaddedData() const {
 }
 
 void Bitmap::InverseData() {
-  rasterOpUnary(this, 0, 0, Width, Height, 5);
+  // Whole bytes flip at once; a row's last byte keeps its padding bits.
+  if (RowStride > 0 && Height > 0 && Data.size() >= static_cast<std::size_t>(RowStride) * Height) {
+    const auto last = static_cast<std::uint8_t>(Width % 8 != 0 ? 0xFF00u >> (Width % 8) : 0xFFu);
+    for (std::int32_t y = 0; y < Height; ++y) {
+      std::uint8_t* row = bytes() + static_cast<std::int64_t>(y) * RowStride;
+      for (std::int32_t i = 0; i + 1 < RowStride; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
+      row[RowStride - 1] ^= last;
+    }
+  }
   Color = Color == 1 ? 0 : 1;
 }
 

@@ -29,20 +29,20 @@ std::uint64_t clippedPixels(std::int64_t x, std::int64_t y, std::int64_t w, std:
 // Patterns up to this wide are placed through one 32-bit window per row.
 constexpr std::int32_t kNarrowPattern = 24;
 
-std::uint8_t combine(std::uint8_t d, std::uint8_t s, CombinationOperator op) {
-  switch (op) {
-    case CmbOpOr: return static_cast<std::uint8_t>(d | s);
-    case CmbOpAnd: return static_cast<std::uint8_t>(d & s);
-    case CmbOpXor: return static_cast<std::uint8_t>(d ^ s);
-    case CmbOpXNor: return static_cast<std::uint8_t>(~(d ^ s));
-    case CmbOpNot: return static_cast<std::uint8_t>(~s);
-    default: return s;  // REPLACE, as Blit takes the other values
-  }
+template <CombinationOperator Op>
+std::uint8_t combine(std::uint8_t d, std::uint8_t s) {
+  if constexpr (Op == CmbOpOr) return static_cast<std::uint8_t>(d | s);
+  if constexpr (Op == CmbOpAnd) return static_cast<std::uint8_t>(d & s);
+  if constexpr (Op == CmbOpXor) return static_cast<std::uint8_t>(d ^ s);
+  if constexpr (Op == CmbOpXNor) return static_cast<std::uint8_t>(~(d ^ s));
+  if constexpr (Op == CmbOpNot) return static_cast<std::uint8_t>(~s);
+  return s;  // REPLACE, as Blit takes the other values
 }
 
 // Blit of a pattern at most kNarrowPattern wide: each row's pixels shifted
 // into the four bytes from the one holding column x, clipped to dst.
-void placeNarrow(const Bitmap& p, Bitmap& dst, std::int64_t x, std::int64_t y, CombinationOperator op) {
+template <CombinationOperator Op>
+void placeNarrowAs(const Bitmap& p, Bitmap& dst, std::int64_t x, std::int64_t y) {
   const std::int64_t top = std::max<std::int64_t>(0, -y), bottom = std::min<std::int64_t>(p.Height, dst.Height - y);
   const std::int64_t left = std::max<std::int64_t>(x, 0), right = std::min<std::int64_t>(x + p.Width, dst.Width);
   if (top >= bottom || left >= right) return;
@@ -62,8 +62,19 @@ void placeNarrow(const Bitmap& p, Bitmap& dst, std::int64_t x, std::int64_t y, C
       if (m == 0) continue;
       std::uint8_t& d = row[base + i];  // m != 0: the byte lies inside the row
       const auto s = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-      d = static_cast<std::uint8_t>(d ^ ((d ^ combine(d, s, op)) & m));
+      d = static_cast<std::uint8_t>(d ^ ((d ^ combine<Op>(d, s)) & m));
     }
+  }
+}
+
+void placeNarrow(const Bitmap& p, Bitmap& dst, std::int64_t x, std::int64_t y, CombinationOperator op) {
+  switch (op) {
+    case CmbOpOr: return placeNarrowAs<CmbOpOr>(p, dst, x, y);
+    case CmbOpAnd: return placeNarrowAs<CmbOpAnd>(p, dst, x, y);
+    case CmbOpXor: return placeNarrowAs<CmbOpXor>(p, dst, x, y);
+    case CmbOpXNor: return placeNarrowAs<CmbOpXNor>(p, dst, x, y);
+    case CmbOpNot: return placeNarrowAs<CmbOpNot>(p, dst, x, y);
+    default: return placeNarrowAs<CmbOpReplace>(p, dst, x, y);
   }
 }
 
@@ -295,14 +306,14 @@ common::Status HalftoneRegion::renderPatterns(Bitmap& region, const std::vector<
     maxHeight = std::max<std::int64_t>(maxHeight, p->Height);
   }
   // Only cells that can touch the region are visited.
+  std::vector<const std::uint8_t*> planeRows(planes.size());
   for (std::int64_t mg = 0; mg < HGridHeight; ++mg) {
+    for (std::size_t j = 0; j < planes.size(); ++j) planeRows[j] = planes[j]->bytes() + mg * planes[j]->RowStride;
     for (const auto& [from, to] : drawnRuns(mg, maxWidth, maxHeight)) {
       for (std::int64_t ng = from; ng < to; ++ng) {
         std::uint64_t gray = 0;
-        for (std::size_t j = 0; j < planes.size(); ++j) {
-          const Bitmap& p = *planes[j];
-          gray |= static_cast<std::uint64_t>((p.bytes()[mg * p.RowStride + (ng >> 3)] >> (7 - (ng & 7))) & 1) << j;
-        }
+        for (std::size_t j = 0; j < planeRows.size(); ++j)
+          gray |= static_cast<std::uint64_t>((planeRows[j][ng >> 3] >> (7 - (ng & 7))) & 1) << j;
         const Bitmap& pattern = *Patterns[static_cast<std::size_t>(gray)];  // checked above
         std::int64_t x = 0, y = 0;
         cellPosition(mg, ng, x, y);
