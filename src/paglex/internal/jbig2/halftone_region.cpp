@@ -266,6 +266,8 @@ common::Result<std::vector<std::shared_ptr<Bitmap>>> HalftoneRegion::decodePlane
     if (!mmr.ok()) return WrapProcessError(mmr.error(), kPlanes);
     for (int j = bpp - 1; j >= 0; --j) {
       auto plane = TRY(Bitmap::New(HGridWidth, HGridHeight, budget_));
+      // Each plane counts as a region decoded, as an MMR generic region does.
+      if (budget_ != nullptr) TRY(budget_->ChargePixels(static_cast<std::uint64_t>(HGridWidth) * HGridHeight));
       if (auto st = (*mmr)->UncompressMMR(*plane); !st.ok()) return WrapProcessError(st.error(), kPlanes);
       planes[static_cast<std::size_t>(j)] = std::move(plane);
     }
