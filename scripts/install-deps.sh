@@ -16,6 +16,8 @@ packages=(
   qpdf poppler-utils mupdf-tools ghostscript
   # fax peers (tests/fixtures/ccitt: fax2tiff, tifftopnm); libtiff-dev only for bench_ccitt
   libtiff-tools netpbm libtiff-dev
+  # JBIG2 peer library, only for bench_jbig2
+  libjbig2dec0-dev
 )
 
 missing=()

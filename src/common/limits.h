@@ -141,6 +141,9 @@ inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
 inline constexpr std::uint64_t kMaxJbig2Symbols = std::uint64_t{1} << 20;
 inline constexpr std::uint32_t kMaxJbig2UserTableLines = 65536;
 inline constexpr int kMaxJbig2ReferenceDepth = 64;
+// Patterns of one JBIG2 pattern dictionary, and those one halftone region
+// draws from all its dictionaries.
+inline constexpr std::uint64_t kMaxJbig2Patterns = 1ull << 20;
 
 // Nesting of RTF groups whose states are kept; deeper groups get back the
 // state of the deepest kept level when they close (sound documents nest a

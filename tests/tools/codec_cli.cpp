@@ -3,6 +3,8 @@
 //   codec_cli ccitt-encode [options] < image.pbm > raw fax data
 //   codec_cli jbig2-encode image.pbm [--tpgdon] [--file] [--template N] > stream
 //     (the embedded form unless --file; one generic region per page)
+//   codec_cli jbig2 PAGE [GLOBALS] > image.pbm   (page 1 of an embedded stream
+//                                                  or a JBIG2 file)
 // Options: --k N, --columns N, --rows N, --eol, --align, --no-eob,
 // --black-is-1 (the fax codec's parameters); ccitt --packed decodes through
 // the packed path.
@@ -18,6 +20,7 @@
 #include "paglex/internal/ccittfax/ccittfax.h"
 #include "paglex/internal/imageutil/image.h"
 #include "paglex/internal/jbig2/document.h"
+#include "paglex/internal/jbig2/jbig2.h"
 
 namespace {
 
@@ -28,7 +31,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: codec_cli ccitt|ccitt-encode [--k N] [--columns N] [--rows N] [--eol] [--align]\n"
                "                 [--no-eob] [--black-is-1] [--packed]  < input > output\n"
-               "       codec_cli jbig2-encode image.pbm [--tpgdon] [--file] [--template N] > output\n");
+               "       codec_cli jbig2-encode image.pbm [--tpgdon] [--file] [--template N] > output\n"
+               "       codec_cli jbig2 PAGE [GLOBALS] > image.pbm\n");
   return 2;
 }
 
@@ -155,12 +159,56 @@ int jbig2Encode(int argc, char** argv) {
   return 0;
 }
 
+bool readFile(const char* path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// Page 1 of a JBIG2 stream (with its globals) as a PBM, 1 for black.
+int jbig2ToPbm(const char* pagePath, const char* globalsPath) {
+  namespace jb = paglex::internal::jbig2;
+  std::string page, globalsData;
+  if (!readFile(pagePath, page) || (globalsPath != nullptr && !readFile(globalsPath, globalsData))) {
+    std::fprintf(stderr, "codec_cli: cannot read the input\n");
+    return 1;
+  }
+  auto fail = [](const common::Error& e) {
+    std::fprintf(stderr, "codec_cli: %s\n", e.Text().c_str());
+    return 1;
+  };
+  jb::Globals globals;
+  if (globalsPath != nullptr) {
+    auto g = jb::DecodeGlobals(common::AsBytes(globalsData));
+    if (!g.ok()) return fail(g.error());
+    globals = std::move(g).value();
+  }
+  auto decoder = jb::Decoder::Decode(common::AsBytes(page), jb::DecodeParameters{},
+                                     globalsPath != nullptr ? jb::ToDocumentGlobals(&globals) : nullptr);
+  if (!decoder.ok()) return fail(decoder.error());
+  auto pager = (*decoder)->document().GetPage(1);
+  if (!pager.ok()) return fail(pager.error());
+  auto bitmap = (*pager)->GetBitmap();
+  if (!bitmap.ok()) return fail(bitmap.error());
+  const jb::Bitmap& bm = **bitmap;
+  // The decoder's bitmap has 1 for black, as PBM does; padding bits are 0.
+  const std::string header = "P4\n" + std::to_string(bm.Width) + " " + std::to_string(bm.Height) + "\n";
+  writeStdout(header.data(), header.size());
+  writeStdout(bm.Data.data(), bm.Data.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string mode = argv[1];
   if (mode == "jbig2-encode") return jbig2Encode(argc, argv);
+  if (mode == "jbig2") {
+    if (argc < 3 || argc > 4) return usage();
+    return jbig2ToPbm(argv[2], argc == 4 ? argv[3] : nullptr);
+  }
   Encoder e;
   bool packed = false;
   for (int i = 2; i < argc; ++i) {

@@ -113,6 +113,11 @@ class SubstreamReader final : public bitReaderBase {
   std::uint8_t markBitsLeft_ = 0;
 };
 
+// Up to `max` bytes from the reader's position on, read in pieces so that
+// memory grows only with the bytes delivered (a window's declared length
+// may reach far past its source). The end of the data ends the read.
+common::Result<std::vector<std::uint8_t>> ReadAvailable(StreamReader& r, std::uint64_t max);
+
 // Writers.
 class BinaryWriter {
  public:

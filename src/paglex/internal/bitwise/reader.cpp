@@ -227,4 +227,24 @@ common::Result<std::int64_t> SubstreamReader::Seek(std::int64_t offset, int when
   return static_cast<std::int64_t>(position_);
 }
 
+common::Result<std::vector<std::uint8_t>> ReadAvailable(StreamReader& r, std::uint64_t max) {
+  constexpr std::uint64_t kPiece = 64 * 1024;
+  std::vector<std::uint8_t> out;
+  while (out.size() < max) {
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(max - out.size(), kPiece));
+    const std::size_t old = out.size();
+    out.resize(old + piece);
+    auto got = r.Read(out.data() + old, piece);
+    if (!got.ok()) {
+      out.resize(old);
+      if (common::Is(got.error(), errEOF)) break;
+      return std::move(got).error();
+    }
+    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(*got, 0, static_cast<std::int64_t>(piece)));
+    out.resize(old + n);
+    if (n < piece) break;
+  }
+  return out;
+}
+
 }  // namespace paglex::internal::bitwise

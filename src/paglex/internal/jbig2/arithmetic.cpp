@@ -47,9 +47,8 @@ common::Result<std::unique_ptr<ArithmeticDecoder>> ArithmeticDecoder::New(bitwis
                                  ? length - static_cast<std::uint64_t>(pos) : 0;
   if (left == 0) return common::Error("EOF", bitwise::errEOF);
   std::unique_ptr<ArithmeticDecoder> d(new ArithmeticDecoder());
-  d->owned_.resize(static_cast<std::size_t>(left));
-  const std::int64_t got = TRY(reader.Read(d->owned_.data(), d->owned_.size()));
-  d->owned_.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+  // A segment's declared length may reach far past the bytes it has.
+  d->owned_ = TRY(bitwise::ReadAvailable(reader, left));
   if (d->owned_.empty()) return common::Error("EOF", bitwise::errEOF);
   d->p_ = d->owned_.data();
   d->end_ = d->p_ + d->owned_.size();

@@ -1,6 +1,7 @@
 #include "paglex/internal/jbig2/bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/limits.h"
 #include "paglex/internal/bitwise/bitwise.h"
@@ -273,7 +274,15 @@ common::Result<std::string> Bitmap::GetUnpaddedData() const {
 }
 
 void Bitmap::InverseData() {
-  rasterOpUnary(this, 0, 0, Width, Height, 5);
+  // Whole bytes flip at once; a row's last byte keeps its padding bits.
+  if (RowStride > 0 && Height > 0 && Data.size() >= static_cast<std::size_t>(RowStride) * Height) {
+    const auto last = static_cast<std::uint8_t>(Width % 8 != 0 ? 0xFF00u >> (Width % 8) : 0xFFu);
+    for (std::int32_t y = 0; y < Height; ++y) {
+      std::uint8_t* row = bytes() + static_cast<std::int64_t>(y) * RowStride;
+      for (std::int32_t i = 0; i + 1 < RowStride; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
+      row[RowStride - 1] ^= last;
+    }
+  }
   Color = Color == 1 ? 0 : 1;
 }
 
@@ -378,6 +387,20 @@ common::Result<std::shared_ptr<Bitmap>> Extract(const Rectangle& r, const Bitmap
     if (bm->RowStride > 0) out[bm->RowStride - 1] &= lastMask;
   }
   return bm;
+}
+
+void SetPixelRun(std::uint8_t* row, std::int64_t from, std::int64_t to) {
+  std::int64_t b = from >> 3;
+  const std::int64_t last = (to - 1) >> 3;
+  const auto head = static_cast<std::uint8_t>(0xFFu >> (from & 7));
+  const auto tail = static_cast<std::uint8_t>(0xFF00u >> (((to - 1) & 7) + 1));
+  if (b == last) {
+    row[b] |= static_cast<std::uint8_t>(head & tail);
+    return;
+  }
+  row[b++] |= head;
+  if (last > b) std::memset(row + b, 0xFF, static_cast<std::size_t>(last - b));
+  row[last] |= tail;
 }
 
 }  // namespace paglex::internal::jbig2

@@ -106,4 +106,7 @@ struct Rectangle {
 // The pixels of src inside r, in a new bitmap.
 common::Result<std::shared_ptr<Bitmap>> Extract(const Rectangle& r, const Bitmap& src, Budget* budget = nullptr);
 
+// Sets pixels [from, to) of one row of packed bits (from < to).
+void SetPixelRun(std::uint8_t* row, std::int64_t from, std::int64_t to);
+
 }  // namespace paglex::internal::jbig2

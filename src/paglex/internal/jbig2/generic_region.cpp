@@ -63,6 +63,73 @@ TemplateShape shapeOf(int gbTemplate, bool extended) {
   }
 }
 
+// Row decoding a byte at a time for the nominal templates: the running
+// context is shifted on after each pixel and fed from 8-pixel windows over
+// the two rows above (the row y-2 window pre-shifted), as T.88 6.2.5.7 lays
+// the templates out.
+struct FastTemplate {
+  std::uint32_t mask;  // context bits kept when shifting on
+  std::uint32_t bit1;  // where the newest pixel of row y-1 enters
+  std::uint32_t bit2;  // where the newest pixel of row y-2 enters (0: none)
+  int base;            // window shift for the first pixel of a byte
+  int preShift2;       // row y-2 window pre-shift
+};
+constexpr FastTemplate kFast[] = {
+    {0x7BF7, 0x10, 0x800, 7, 6}, {0xEFB, 0x8, 0x200, 8, 5}, {0x1BD, 0x4, 0x80, 10, 4}, {0x1F7, 0x10, 0, 8, 0}};
+
+// The context of a row's first pixel from the windows' first bytes.
+template <int T>
+std::uint32_t firstContext(std::uint32_t l1, std::uint32_t l2) {
+  if constexpr (T == 0) return (l1 & 0x7F0) | (l2 & 0xF800);
+  if constexpr (T == 1) return ((l1 >> 1) & 0x1F8) | ((l2 >> 1) & 0x1E00);
+  if constexpr (T == 2) return ((l1 >> 3) & 0x7C) | ((l2 >> 3) & 0x380);
+  return (l1 >> 1) & 0x3F0;
+}
+
+// Decodes one row of `width` pixels (row bytes clear on entry; up1, up2
+// the rows above or null).
+template <int T>
+void decodeRowFast(ArithmeticDecoder& dec, DecoderStats& stats, std::uint8_t* row, const std::uint8_t* up1,
+                   const std::uint8_t* up2, std::int64_t width) {
+  constexpr FastTemplate f = kFast[T];
+  const std::int64_t bytes = (width + 7) >> 3;
+  std::uint32_t l1 = up1 != nullptr ? up1[0] : 0;
+  std::uint32_t l2 = f.bit2 != 0 && up2 != nullptr ? static_cast<std::uint32_t>(up2[0]) << f.preShift2 : 0;
+  std::uint32_t cx = firstContext<T>(l1, l2);
+  for (std::int64_t b = 0; b < bytes; ++b) {
+    const std::int64_t x = b << 3;
+    const bool more = x + 8 < width;
+    if (up1 != nullptr) l1 = (l1 << 8) | (more ? up1[b + 1] : 0u);
+    if (f.bit2 != 0 && up2 != nullptr) l2 = (l2 << 8) | (more ? static_cast<std::uint32_t>(up2[b + 1]) << f.preShift2 : 0u);
+    const int n = more ? 8 : static_cast<int>(width - x);
+    std::uint32_t result = 0;
+    for (int k = 0; k < n; ++k) {
+      const auto d = static_cast<std::uint32_t>(dec.DecodeBit(stats, cx));
+      result |= d << (7 - k);
+      cx = ((cx & f.mask) << 1) | d | ((l1 >> (f.base - k)) & f.bit1);
+      if constexpr (f.bit2 != 0) cx |= (l2 >> (f.base - k)) & f.bit2;
+    }
+    row[b] = static_cast<std::uint8_t>(result);
+    // Very wide rows look for the end of data inside the row too.
+    if ((b & 511) == 511 && dec.AtEnd()) return;
+  }
+}
+
+// The first pixel at or after x (or width) whose skip bit is `value`;
+// whole bytes of the other value are passed at once.
+std::int64_t nextWithSkip(const std::uint8_t* skipRow, std::int64_t x, std::int64_t width, int value) {
+  const std::uint8_t other = value != 0 ? 0x00 : 0xFF;
+  while (x < width) {
+    if ((x & 7) == 0) {
+      while (x + 8 <= width && skipRow[x >> 3] == other) x += 8;
+      if (x >= width) break;
+    }
+    if (((skipRow[x >> 3] >> (7 - (x & 7))) & 1) == value) return x;
+    ++x;
+  }
+  return width;
+}
+
 std::string decodeProcess(int gbTemplate, bool extended) {
   switch (gbTemplate) {
     case 0: return extended ? "decodeTemplate0b" : "decodeTemplate0a";
@@ -174,6 +241,8 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
       moved[static_cast<std::size_t>(movedCount++)] = {GBAtX[static_cast<std::size_t>(i)],
                                                       GBAtY[static_cast<std::size_t>(i)], shape.atBits[i]};
   }
+  if (SkipBitmap && (SkipBitmap->Width != width || SkipBitmap->Height != height))
+    return ProcessError(process, "skip bitmap size differs from the region's");
   const Window win = kWindows[GBTemplate];
   const std::uint32_t mask2 = (1u << win.count2) - 1, mask1 = (1u << win.count1) - 1, mask0 = (1u << win.count0) - 1;
   const int shift2 = win.count1 + win.count0;
@@ -196,29 +265,54 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
   for (std::int64_t y = 0; y < height; ++y) {
     if (IsTPGDon) ltp ^= dec.DecodeBit(stats, kSltpContext[GBTemplate]);
     std::uint8_t* row = data + y * stride;
+    const std::uint8_t* skipRow = SkipBitmap ? SkipBitmap->bytes() + y * stride : nullptr;
     if (ltp != 0) {
       if (y > 0) std::memcpy(row, row - stride, static_cast<std::size_t>(stride));
+    } else if (movedCount == 0 && skipRow == nullptr) {
+      const std::uint8_t* up2 = y >= 2 ? row - 2 * stride : nullptr;
+      const std::uint8_t* up1 = y >= 1 ? row - stride : nullptr;
+      switch (GBTemplate) {
+        case 0: decodeRowFast<0>(dec, stats, row, up1, up2, width); break;
+        case 1: decodeRowFast<1>(dec, stats, row, up1, up2, width); break;
+        case 2: decodeRowFast<2>(dec, stats, row, up1, up2, width); break;
+        default: decodeRowFast<3>(dec, stats, row, up1, up2, width); break;
+      }
     } else {
       const std::uint8_t* up2 = y >= 2 ? row - 2 * stride : nullptr;
       const std::uint8_t* up1 = y >= 1 ? row - stride : nullptr;
-      // The windows over the rows above, but for their newest pixel.
-      std::uint32_t c2 = 0, c1 = 0, c0 = 0;
-      for (int k = 0; k + 1 < win.count2; ++k) c2 = (c2 << 1) | rowPixel(up2, win.left2 + k);
-      for (int k = 0; k + 1 < win.count1; ++k) c1 = (c1 << 1) | rowPixel(up1, win.left1 + k);
       const std::int64_t next2 = win.left2 + win.count2 - 1, next1 = win.left1 + win.count1 - 1;
-      for (std::int64_t x = 0; x < width; ++x) {
-        c2 = ((c2 << 1) | rowPixel(up2, x + next2)) & mask2;
-        c1 = ((c1 << 1) | rowPixel(up1, x + next1)) & mask1;
-        std::uint32_t cx = (c2 << shift2) | (c1 << win.count0) | c0;
-        for (int i = 0; i < movedCount; ++i) {
-          const Tap& at = moved[static_cast<std::size_t>(i)];
-          cx = (cx & ~(1u << at.bit)) | (pixel(x + at.dx, y + at.dy) << at.bit);
+      // Runs of pixels to decode; skipped pixels between them stay 0 and
+      // cost no decision.
+      std::int64_t x = 0;
+      while (x < width) {
+        std::int64_t end = width;
+        if (skipRow != nullptr) {
+          x = nextWithSkip(skipRow, x, width, 0);
+          if (x >= width) break;
+          end = nextWithSkip(skipRow, x, width, 1);
         }
-        const int d = dec.DecodeBit(stats, cx);
-        if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-        c0 = ((c0 << 1) | static_cast<std::uint32_t>(d)) & mask0;
-        // Very wide rows look for the end of data inside the row too.
-        if ((x & 0xFFF) == 0xFFF && dec.AtEnd()) break;
+        // The windows at x, but for their newest pixel.
+        std::uint32_t c2 = 0, c1 = 0, c0 = 0;
+        for (int k = 0; k + 1 < win.count2; ++k) c2 = (c2 << 1) | rowPixel(up2, x + win.left2 + k);
+        for (int k = 0; k + 1 < win.count1; ++k) c1 = (c1 << 1) | rowPixel(up1, x + win.left1 + k);
+        for (int k = 0; k < win.count0; ++k) c0 = (c0 << 1) | rowPixel(row, x - win.count0 + k);
+        for (; x < end; ++x) {
+          c2 = ((c2 << 1) | rowPixel(up2, x + next2)) & mask2;
+          c1 = ((c1 << 1) | rowPixel(up1, x + next1)) & mask1;
+          std::uint32_t cx = (c2 << shift2) | (c1 << win.count0) | c0;
+          for (int i = 0; i < movedCount; ++i) {
+            const Tap& at = moved[static_cast<std::size_t>(i)];
+            cx = (cx & ~(1u << at.bit)) | (pixel(x + at.dx, y + at.dy) << at.bit);
+          }
+          const int d = dec.DecodeBit(stats, cx);
+          if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+          c0 = ((c0 << 1) | static_cast<std::uint32_t>(d)) & mask0;
+          // Very wide rows look for the end of data inside the row too.
+          if ((x & 0xFFF) == 0xFFF && dec.AtEnd()) {
+            x = width;
+            break;
+          }
+        }
       }
     }
     if (dec.AtEnd()) return WrapProcessError(dec.Status().error(), process);

@@ -65,6 +65,9 @@ class GenericRegion final : public Segmenter, public Regioner, public SegmentEnc
   std::shared_ptr<DecoderStats> contextStats;
   // The decode call's budget; may be null for inner callers' records.
   Budget* budget = nullptr;
+  // Pixels set here (a bitmap of the region's size) are not decoded and
+  // stay 0; the halftone region's skipped grid cells. Arithmetic coding only.
+  std::shared_ptr<const Bitmap> SkipBitmap;
 
  private:
   common::Status parseHeader();

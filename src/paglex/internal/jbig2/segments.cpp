@@ -8,6 +8,8 @@
 #include "paglex/internal/jbig2/refinement.h"
 #include "paglex/internal/jbig2/symbol_dictionary.h"
 #include "paglex/internal/jbig2/text_region.h"
+#include "paglex/internal/jbig2/halftone_region.h"
+#include "paglex/internal/jbig2/pattern_dictionary.h"
 
 namespace paglex::internal::jbig2 {
 
@@ -27,6 +29,8 @@ enum class Kind {
   TextRegion,
   RefinementRegion,
   Table,
+  PatternDictionary,
+  HalftoneRegion,
 };
 
 Kind kindOf(SegmentType t) {
@@ -36,6 +40,10 @@ Kind kindOf(SegmentType t) {
     case TIntermediateGenericRegion:
     case TImmediateGenericRegion:
     case TImmediateLosslessGenericRegion: return Kind::GenericRegion;
+    case TPatternDictionary: return Kind::PatternDictionary;
+    case TIntermediateHalftoneRegion:
+    case TImmediateHalftoneRegion:
+    case TImmediateLosslessHalftoneRegion: return Kind::HalftoneRegion;
     case TEndOfPage:
     case TEndOfFile:
     case TProfiles:
@@ -49,10 +57,6 @@ Kind kindOf(SegmentType t) {
     case TImmediateGenericRefinementRegion:
     case TImmediateLosslessGenericRefinementRegion: return Kind::RefinementRegion;
     case TTables: return Kind::Table;
-    case TPatternDictionary:
-    case TIntermediateHalftoneRegion:
-    case TImmediateHalftoneRegion:
-    case TImmediateLosslessHalftoneRegion: return Kind::NotBuilt;
     default: return Kind::Unknown;
   }
 }
@@ -68,6 +72,8 @@ common::Result<std::shared_ptr<Segmenter>> makeSegment(SegmentType t) {
     case Kind::TextRegion: return std::shared_ptr<Segmenter>(std::make_shared<TextRegion>());
     case Kind::RefinementRegion: return std::shared_ptr<Segmenter>(std::make_shared<GenericRefinementRegion>());
     case Kind::Table: return std::shared_ptr<Segmenter>(std::make_shared<TableSegment>());
+    case Kind::PatternDictionary: return std::shared_ptr<Segmenter>(std::make_shared<PatternDictionary>());
+    case Kind::HalftoneRegion: return std::shared_ptr<Segmenter>(std::make_shared<HalftoneRegion>());
     case Kind::NotBuilt: return common::Error("type: " + named + " decoding not supported", errNotSupported);
     case Kind::None: return common::Error("type: " + named + " has no segment object");
     case Kind::Unknown: break;

@@ -345,6 +345,51 @@ TEST(Jbig2Filter, Parameters) {
   EXPECT_EQ(toHex(outcome(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", page)))), "003f003f>");
 }
 
+// The rows a JBIG2 page decodes to through the filter (0 black, padding
+// bits 0) from a fixture PBM of tests/fixtures/jbig2 (1 black).
+std::string jbig2Rows(const std::string& pbmName) {
+  const std::string pbm = ReadFixture("../jbig2/" + pbmName);
+  const std::size_t nl1 = pbm.find('\n'), nl2 = pbm.find('\n', nl1 + 1);
+  const int w = std::atoi(pbm.c_str() + nl1 + 1);
+  std::string rows = pbm.substr(nl2 + 1);
+  const std::size_t stride = static_cast<std::size_t>((w + 7) / 8);
+  const unsigned last = w % 8 != 0 ? (0xFF00u >> (w % 8)) & 0xFF : 0xFF;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i] = static_cast<char>(~rows[i] & ((i + 1) % stride == 0 ? last : 0xFF));
+  return rows;
+}
+
+TEST(Jbig2Filter, RegionsDecodeThroughTheFilter) {
+  TestDoc doc;
+  // A halftone page whose pattern dictionary is a global segment, with its
+  // JBIG2Globals raw and Flate-compressed, DecodeParms direct, indirect
+  // and in arrays.
+  const std::string globals = ReadFixture("../jbig2/ht_global.globals");
+  doc.Add(20, doc.Stream("<< >>", globals));
+  doc.Add(21, doc.Stream("<< /Filter /FlateDecode >>", testing::Deflate(globals)));
+  doc.Add(22, doc.Dict("<< /JBIG2Globals 21 0 R >>"));
+  doc.Add(23, doc.Parse("[22 0 R]"));
+  const std::string halftone = ReadFixture("../jbig2/ht_global.jb2");
+  const std::string want = jbig2Rows("ht_global.expected.pbm");
+  for (const char* dict : {"<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 20 0 R >> >>",
+                           "<< /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 21 0 R >> >>",
+                           "<< /Filter /JBIG2Decode /DecodeParms 22 0 R >>",
+                           "<< /Filter /JBIG2Decode /DecodeParms [<< /JBIG2Globals 20 0 R >>] >>",
+                           "<< /Filter [/JBIG2Decode] /DecodeParms 23 0 R >>"}) {
+    auto out = DecodeStream(*doc.Stream(dict, halftone));
+    ASSERT_TRUE(out.ok()) << dict << ": " << out.error().Text();
+    EXPECT_TRUE(*out == want) << dict;
+  }
+  // Without its globals the page misses the dictionary.
+  EXPECT_FALSE(DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", halftone)).ok());
+  // Generic regions, MQ and MMR coded, without globals.
+  for (const char* name : {"gen_t0_tpgdon", "mmr_w65"}) {
+    auto out = DecodeStream(*doc.Stream("<< /Filter /JBIG2Decode >>", ReadFixture(std::string("../jbig2/") + name + ".jb2")));
+    ASSERT_TRUE(out.ok()) << name << ": " << out.error().Text();
+    EXPECT_TRUE(*out == jbig2Rows(std::string(name) + ".pbm")) << name;
+  }
+}
+
 TEST(Jbig2Filter, ProcessErrorWrapsAnotherOnce) {
   common::Error inner = Jbig2ProcessError("DecodeGlobals", "no global segments found");
   EXPECT_EQ(Jbig2ProcessError("newJBIG2DecoderFromStream", "corrupted jbig2 encoded data", &inner).Text(),

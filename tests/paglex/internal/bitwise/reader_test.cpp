@@ -102,6 +102,16 @@ TEST(SubstreamReader, WindowsHoldOnlyDeliveredBytes) {
   std::vector<std::uint8_t> all(64);
   EXPECT_EQ(*huge->Read(all.data(), all.size()), 20);
   EXPECT_LE(huge->BufferedBytes(), 20u);
+  // ReadAvailable asked for the declared length holds what was delivered
+  // (its memory grows with the pieces read, not with the length asked).
+  ASSERT_TRUE(huge->Seek(3, 0).ok());
+  auto rest = ReadAvailable(*huge, 0x7FFFFFFF);
+  ASSERT_TRUE(rest.ok());
+  EXPECT_EQ(rest->size(), 17u);
+  EXPECT_LE(rest->capacity(), 64u * 1024);
+  EXPECT_EQ(ReadAvailable(*huge, 5)->size(), 0u);  // at the end
+  ASSERT_TRUE(huge->Seek(0, 0).ok());
+  EXPECT_EQ(ReadAvailable(*huge, 5)->size(), 5u);
 
   EXPECT_EQ(SubstreamReader::New(nullptr, 0, 1).error().Text(), "root reader is nil");
   EXPECT_EQ(w->Seek(0, 7).error().Text(), "reader.SubstreamReader.Seek invalid whence");

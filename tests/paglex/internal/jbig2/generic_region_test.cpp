@@ -5,20 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "paglex/internal/jbig2/jbig2.h"
+#include "paglex/internal/jbig2/page_fixtures.h"
 
 namespace paglex::internal::jbig2 {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string be32(std::uint32_t v) {
   return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -35,28 +26,7 @@ std::string pageOf(std::uint32_t w, std::uint32_t h, const std::string& regions)
 
 std::string regionInfo(std::uint32_t w, std::uint32_t h) { return be32(w) + be32(h) + be32(0) + be32(0) + '\0'; }
 
-// Compares page 1 of a fixture with its PBM (1 black; the decoder gives 0
-// for black); padding bits are not compared.
-void expectPage(const std::string& name, const std::string& pbmName) {
-  const std::string dir = std::string(VOSTREL_FIXTURES) + "/jbig2/";
-  const std::string pbm = readFile(dir + pbmName);
-  ASSERT_FALSE(pbm.empty()) << pbmName;
-  std::istringstream header(pbm);
-  std::string magic;
-  int w = 0, h = 0;
-  header >> magic >> w >> h;
-  const std::size_t stride = static_cast<std::size_t>((w + 7) / 8);
-  const std::string pixels = pbm.substr(pbm.size() - stride * static_cast<std::size_t>(h));
-  auto ours = DecodeBytes(common::AsBytes(readFile(dir + name)), DecodeParameters{}, nullptr);
-  ASSERT_TRUE(ours.ok()) << name << ": " << ours.error().Text();
-  ASSERT_EQ(ours->size(), pixels.size()) << name;
-  const unsigned lastMask = w % 8 != 0 ? (0xFF00u >> (w % 8)) & 0xFF : 0xFF;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const unsigned mask = (i + 1) % stride == 0 ? lastMask : 0xFF;
-    ASSERT_EQ((~static_cast<unsigned>((*ours)[i])) & mask, static_cast<unsigned>(pixels[i]) & mask)
-        << name << " byte " << i;
-  }
-}
+using testing::ExpectPage;
 
 TEST(Jbig2Generic, FixturesAgreeWithJbig2dec) {
   std::vector<std::string> names;
@@ -67,14 +37,14 @@ TEST(Jbig2Generic, FixturesAgreeWithJbig2dec) {
     names.push_back("gen_t" + std::to_string(t) + "_at_moved");
   }
   for (int op = 0; op < 5; ++op) names.push_back("compose_op" + std::to_string(op));
-  for (const auto& n : names) expectPage(n + ".jb2", n + ".pbm");
+  for (const auto& n : names) ExpectPage(n + ".jb2", n + ".pbm");
   // The extended template, against the image it was coded from.
-  expectPage("gen_ext.jb2", "gen_ext.expected.pbm");
+  ExpectPage("gen_ext.jb2", "gen_ext.expected.pbm");
 }
 
 TEST(Jbig2Generic, MmrFixturesAgreeWithJbig2dec) {
   for (int w : {1, 7, 8, 9, 31, 33, 64, 65, 257})
-    expectPage("mmr_w" + std::to_string(w) + ".jb2", "mmr_w" + std::to_string(w) + ".pbm");
+    ExpectPage("mmr_w" + std::to_string(w) + ".jb2", "mmr_w" + std::to_string(w) + ".pbm");
 }
 
 TEST(Jbig2Generic, DecodesOnceAndKeepsTheBitmap) {
