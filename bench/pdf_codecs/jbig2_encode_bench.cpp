@@ -1,5 +1,5 @@
 // JBIG2 encoding speed on a letter page of text at 300 and 600 dpi (made by
-// make_jbig2_pages.sh on first run): one generic-region page, template 0
+// make_pages.sh on first run): one generic-region page, template 0
 // with and without typical prediction, and template 2. Debian has no JBIG2
 // encoder to compare with; each stream is decoded and checked against the
 // page before timing.
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
   std::FILE* probe = std::fopen((dir + "/page600.pbm").c_str(), "rb");
   if (probe != nullptr) {
     std::fclose(probe);
-  } else if (std::system(("sh " VOSTREL_BENCH_DIR "/make_jbig2_pages.sh " + dir).c_str()) != 0) {
-    std::fprintf(stderr, "bench_jbig2: make_jbig2_pages.sh failed (needs gs)\n");
+  } else if (std::system(("sh " VOSTREL_BENCH_DIR "/make_pages.sh " + dir).c_str()) != 0) {
+    std::fprintf(stderr, "bench_jbig2_encode: make_pages.sh failed (needs gs and tiffcp)\n");
     return 1;
   }
   static std::vector<Page> pages;

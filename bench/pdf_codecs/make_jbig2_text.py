@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the inputs of bench_jbig2_text in <dir>: the letter page of text of
-make_pages.sh at 300 dpi (ghostscript), cut into its connected components,
+text_page.ps at 300 dpi (ghostscript), cut into its connected components,
 each distinct component a symbol of one dictionary and every component an
 instance of one text region covering the page; written MQ coded
 (text300.mq.jb2) and Huffman coded (text300.huff.jb2) as embedded streams.
@@ -13,17 +13,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/fixtures/jbig2"))
 from jb2gen_symbols import Instance, Stream, Sym, symbol_dictionary, text_region  # noqa: E402
 
-PS = """/Times-Roman findfont 10 scalefont setfont
-/y 750 def
-0 1 62 {
-  /i exch def
-  54 y moveto
-  (Line ) show i 10 string cvs show
-  (: the quick brown fox jumps over the lazy dog, PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS 0123456789.) show
-  /y y 11.5 sub def
-} for
-showpage
-"""
+PS = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "text_page.ps")).read()
 
 
 def read_pbm(path):

@@ -43,51 +43,6 @@ std::string readStdin() {
 
 void writeStdout(const void* data, std::size_t size) { std::fwrite(data, 1, size, stdout); }
 
-// A P4 PBM (black 1) into rows of the codec's values: white when the
-// monochrome image's gray level is 128 or more.
-bool readPbm(const std::string& data, const Encoder& e, std::vector<Row>& rows, int& width) {
-  std::size_t pos = 0;
-  auto token = [&]() -> long {
-    while (pos < data.size() && (std::isspace(static_cast<unsigned char>(data[pos])) || data[pos] == '#')) {
-      if (data[pos] == '#')
-        while (pos < data.size() && data[pos] != '\n') ++pos;
-      else
-        ++pos;
-    }
-    long v = 0;
-    bool any = false;
-    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos])) && v < (1l << 30)) {
-      v = v * 10 + (data[pos++] - '0');
-      any = true;
-    }
-    return any ? v : -1;
-  };
-  if (data.compare(0, 2, "P4") != 0) return false;
-  pos = 2;
-  long w = token(), h = token();
-  if (w < 1 || h < 0) return false;
-  ++pos;
-  std::size_t stride = (static_cast<std::size_t>(w) + 7) / 8;
-  if (data.size() - std::min(pos, data.size()) < stride * static_cast<std::size_t>(h)) return false;
-  // The raster utilities' monochrome image has a set bit white: invert.
-  std::vector<std::uint8_t> bits(data.begin() + static_cast<std::ptrdiff_t>(pos),
-                                 data.begin() + static_cast<std::ptrdiff_t>(pos + stride * h));
-  for (auto& b : bits) b = static_cast<std::uint8_t>(~b);
-  auto image = paglex::internal::imageutil::NewImage(static_cast<int>(w), static_cast<int>(h), 1, 1, std::move(bits));
-  if (!image.ok()) return false;
-  auto* gray = dynamic_cast<const paglex::internal::imageutil::Gray*>(image->get());
-  if (gray == nullptr) return false;
-  const std::uint8_t white = e.BlackIs1 ? 0 : 1;
-  for (long y = 0; y < h; ++y) {
-    Row row(static_cast<std::size_t>(w));
-    for (long x = 0; x < w; ++x)
-      row[x] = gray->GrayAt(static_cast<int>(x), static_cast<int>(y)).Y >= 128 ? white : static_cast<std::uint8_t>(1 - white);
-    rows.push_back(std::move(row));
-  }
-  width = static_cast<int>(w);
-  return true;
-}
-
 // A P4 PBM's size and rows (1 black); false when it is not one.
 bool readPbmRows(const std::string& data, long& width, long& height, std::string& rows) {
   std::size_t pos = 2;
@@ -114,6 +69,30 @@ bool readPbmRows(const std::string& data, long& width, long& height, std::string
   const std::size_t size = (static_cast<std::size_t>(width) + 7) / 8 * static_cast<std::size_t>(height);
   if (pos > data.size() || data.size() - pos < size) return false;
   rows = data.substr(pos, size);
+  return true;
+}
+
+// A P4 PBM (black 1) into rows of the codec's values: white when the
+// monochrome image's gray level is 128 or more.
+bool readPbm(const std::string& data, const Encoder& e, std::vector<Row>& rows, int& width) {
+  long w = 0, h = 0;
+  std::string packed;
+  if (!readPbmRows(data, w, h, packed) || w < 1) return false;
+  // The raster utilities' monochrome image has a set bit white: invert.
+  std::vector<std::uint8_t> bits(packed.begin(), packed.end());
+  for (auto& b : bits) b = static_cast<std::uint8_t>(~b);
+  auto image = paglex::internal::imageutil::NewImage(static_cast<int>(w), static_cast<int>(h), 1, 1, std::move(bits));
+  if (!image.ok()) return false;
+  auto* gray = dynamic_cast<const paglex::internal::imageutil::Gray*>(image->get());
+  if (gray == nullptr) return false;
+  const std::uint8_t white = e.BlackIs1 ? 0 : 1;
+  for (long y = 0; y < h; ++y) {
+    Row row(static_cast<std::size_t>(w));
+    for (long x = 0; x < w; ++x)
+      row[x] = gray->GrayAt(static_cast<int>(x), static_cast<int>(y)).Y >= 128 ? white : static_cast<std::uint8_t>(1 - white);
+    rows.push_back(std::move(row));
+  }
+  width = static_cast<int>(w);
   return true;
 }
 
