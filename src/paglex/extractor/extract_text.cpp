@@ -1,12 +1,10 @@
 // The extractor's text entry points: interpret the page, then lay it out.
 #include "paglex/extractor/extractor.h"
-#include "paglex/extractor/extractor_state.h"
 
 namespace paglex::extractor {
 
 common::Result<PageTextResult> Extractor::ExtractPageText() {
-  PageTextResult result =
-      TRY(extractPageText(state_->contents, state_->resources, internal::transform::IdentityMatrix(), 0));
+  PageTextResult result = TRY(interpretPage());
   result.pageText.computeViews();
   return result;
 }
