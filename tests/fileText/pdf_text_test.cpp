@@ -169,6 +169,31 @@ TEST(PdfText, InvariantsOnEveryFixture) {
   }
 }
 
+// The R manuals when installed: the three smallest, or all of them with
+// VOSTREL_PDF_MANUALS=all (fullrefman.pdf has 2,415 pages).
+std::vector<std::string> rManuals() {
+  const std::string dir = "/usr/share/R/doc/manual/";
+  const char* all = std::getenv("VOSTREL_PDF_MANUALS");
+  if (all != nullptr && std::string(all) == "all") return pdfsIn(dir);
+  std::vector<std::string> out;
+  for (const char* name : {"R-data.pdf", "R-FAQ.pdf", "R-lang.pdf"}) {
+    if (fs::exists(dir + name)) out.push_back(dir + name);
+  }
+  return out;
+}
+
+TEST(PdfText, InvariantsOnTheRManuals) {
+  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf is not installed";
+  const std::vector<std::string> files = rManuals();
+  if (files.empty()) GTEST_SKIP() << "the R manuals (r-doc-pdf) are not installed";
+  for (const std::string& f : files) {
+    common::Result<std::string> text = convert(f);
+    ASSERT_TRUE(text.ok()) << f << ": " << text.error().Text();
+    expectPageBlocks(*text, qpdfPages(f), f);
+    EXPECT_TRUE(common::IsValidUtf8(*text)) << f;
+  }
+}
+
 TEST(PdfText, ConcurrentConversionsAgree) {
   const std::vector<std::string> files = pdfsIn(std::string(VOSTREL_FIXTURES) + "/pdf_tables");
   ASSERT_FALSE(files.empty());
