@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/support/list_resolver.h"
 #include "paglex/core/arena.h"
 #include "paglex/core/lexer.h"
 #include "paglex/model/colorspace.h"
@@ -12,29 +13,15 @@
 
 namespace {
 
+using fuzz::listResolver;
 using namespace paglex::core;
 using namespace paglex::model;
-
-class listResolver final : public PdfResolver {
- public:
-  explicit listResolver(PdfArena& arena) : arena_(arena) {}
-  PdfObject* Resolve(const PdfObjectReference& ref) override {
-    if (ref.ObjectNumber() < 0 || static_cast<std::uint64_t>(ref.ObjectNumber()) >= objects.size()) return nullptr;
-    PdfObject* obj = objects[static_cast<std::size_t>(ref.ObjectNumber())];
-    if (As<PdfObjectStream>(obj) != nullptr) return obj;
-    return arena_.MakeIndirectObject({this, ref.ObjectNumber(), 0}, obj);
-  }
-  std::vector<PdfObject*> objects;
-
- private:
-  PdfArena& arena_;
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   PdfArena arena;
-  listResolver resolver(arena);
+  listResolver resolver(arena, /*streamsUnwrapped=*/true);
   MemorySource source(::common::Bytes(data, size));
   PdfLexer lexer(&source, &arena, &resolver);
   for (int i = 0; i < 64; ++i) {

@@ -6,28 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/list_resolver.h"
 #include "paglex/core/access.h"
 #include "paglex/core/arena.h"
 #include "paglex/core/lexer.h"
 
 namespace {
 
+using fuzz::listResolver;
 using namespace paglex::core;
-
-class listResolver final : public PdfResolver {
- public:
-  explicit listResolver(PdfArena& arena) : arena_(arena) {}
-  PdfObject* Resolve(const PdfObjectReference& ref) override {
-    if (ref.ObjectNumber() < 0 || static_cast<std::uint64_t>(ref.ObjectNumber()) >= objects.size()) return nullptr;
-    auto n = static_cast<std::size_t>(ref.ObjectNumber());
-    // Wrapped as a parser would hand it out, so cycles can form.
-    return arena_.MakeIndirectObject({this, ref.ObjectNumber(), 0}, objects[n]);
-  }
-  std::vector<PdfObject*> objects;
-
- private:
-  PdfArena& arena_;
-};
 
 }  // namespace
 

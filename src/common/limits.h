@@ -134,6 +134,13 @@ inline constexpr std::uint64_t kMaxPdfLookupWorkPerByte = 8;
 // or place on a page.
 inline constexpr std::uint64_t kMaxJbig2BitmapMemory = 256ull << 20;
 inline constexpr std::uint64_t kMaxJbig2Pixels = 1ull << 30;
+// Symbols of one JBIG2 dictionary (imported and new) or text region, so
+// symbol codes stay at 20 bits; lines of one user Huffman table; segments
+// reached through chains of references (a dictionary importing one that
+// imports another, a refinement of a refinement) while one is decoded.
+inline constexpr std::uint64_t kMaxJbig2Symbols = std::uint64_t{1} << 20;
+inline constexpr std::uint32_t kMaxJbig2UserTableLines = 65536;
+inline constexpr int kMaxJbig2ReferenceDepth = 64;
 
 // Nesting of RTF groups whose states are kept; deeper groups get back the
 // state of the deepest kept level when they close (sound documents nest a
@@ -175,5 +182,23 @@ inline constexpr int kMaxPdfFunctionParts = 4096;
 inline constexpr int kMaxPdfFieldDepth = 64;
 inline constexpr std::size_t kMaxPdfFieldRecords = 100000;
 inline constexpr int kMaxPdfAnnotationNesting = 32;
+
+// JBIG2 encoding: the symbol ID code length the encoder accepts (its
+// contexts take 2^length entries).
+inline constexpr int kMaxJbig2SymbolCodeLength = 24;
+// Page interpretation. Saved graphics states one content stream keeps
+// (deeper "q" are only counted, and their "Q" restores nothing); operations
+// one page may run, its forms included (a form result drawn again costs its
+// operations again); text marks one page may make. A page past either
+// budget stops there and keeps what it has.
+inline constexpr std::size_t kMaxGraphicsStateDepth = std::size_t{1} << 16;
+inline constexpr std::uint64_t kMaxPageOperations = 20000000;
+inline constexpr std::size_t kMaxPageMarks = 1000000;
+// Form results one page keeps for reuse (a form drawn again under the same
+// matrix with the same resources); past it, a form drawn again runs again.
+inline constexpr std::size_t kMaxPageFormResults = std::size_t{1} << 16;
+// Bytes of parsed form content one document keeps for reuse (the oldest
+// form is dropped first).
+inline constexpr std::uint64_t kMaxFormContentCache = 256ull << 20;
 
 }  // namespace common::limits

@@ -1,7 +1,5 @@
 #include "fileText/pdf2txt.h"
 
-#if __has_include("paglex/extractor/document_cache.h")
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,17 +64,3 @@ common::Result<std::string> PdfText::Paglex(const std::string& path) {
 }
 
 }  // namespace fileText
-
-#else  // the page extractor is not in this build yet
-
-namespace fileText {
-
-namespace {
-const common::ErrorId errPdfUnavailable{"pdf: the PDF reader is not available in this build"};
-}  // namespace
-
-common::Result<std::string> PdfText::Paglex(const std::string&) { return common::Error(errPdfUnavailable); }
-
-}  // namespace fileText
-
-#endif

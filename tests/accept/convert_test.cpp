@@ -218,11 +218,7 @@ TEST_F(Convert, LogTestAppendsExactlyTheText) {
 TEST_F(Convert, PdfPagesComeBackWithTheirMarkers) {
   const std::string pdfs = std::string(VOSTREL_FIXTURES) + "/pdf_text/";
   const std::string hello = "----------Page1----------\nHello World\n\n\n\n";
-  const std::string got = ToStdString((pdfs + "hello.pdf").c_str());
-  if (got == "@ErrCode:1" && LastErrText().find("not available") != std::string::npos) {
-    GTEST_SKIP() << "the PDF reader is not in this build";
-  }
-  EXPECT_EQ(got, hello);
+  EXPECT_EQ(ToStdString((pdfs + "hello.pdf").c_str()), hello);
   EXPECT_EQ(Lib().ToTextFile((pdfs + "hello.pdf").c_str(), (dir() + "hello.txt").c_str()), 0);
   EXPECT_EQ(ReadFile(dir() + "hello.txt"), kBom + hello);
   // A user password we do not have, and a one-page file whose page fails.

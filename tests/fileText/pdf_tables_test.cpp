@@ -1,5 +1,5 @@
-// Tables made by LibreOffice come out of the PDF reader row by row, with
-// every cell's text once. Skipped while the build has no PDF reader.
+// Tables made by LibreOffice come out of the PDF reader with every cell's
+// text once, and row by row where the layout keeps the rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,9 +40,6 @@ TEST(PdfTables, LibreOfficeTablesComeOutRowByRow) {
     const bool ordered = std::find(rowByRow.begin(), rowByRow.end(), name) != rowByRow.end();
     PdfText reader;
     common::Result<std::string> text = reader.ToText(dir + name + ".pdf");
-    if (!text.ok() && text.error().Text().find("not available") != std::string::npos) {
-      GTEST_SKIP() << "the PDF reader is not in this build";
-    }
     ASSERT_TRUE(text.ok()) << name << ": " << text.error().Text();
     const std::vector<std::string> got = words(*text);
     std::ifstream rows(dir + name + ".rows.txt");

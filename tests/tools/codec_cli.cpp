@@ -1,12 +1,15 @@
 // A command-line front to the image codecs, for comparisons with peer tools.
 //   codec_cli ccitt [options] < raw fax data > image.pbm
 //   codec_cli ccitt-encode [options] < image.pbm > raw fax data
+//   codec_cli jbig2-encode image.pbm [--tpgdon] [--file] [--template N] > stream
+//     (the embedded form unless --file; one generic region per page)
 // Options: --k N, --columns N, --rows N, --eol, --align, --no-eob,
 // --black-is-1 (the fax codec's parameters); ccitt --packed decodes through
 // the packed path.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "paglex/internal/ccittfax/ccittfax.h"
 #include "paglex/internal/imageutil/image.h"
+#include "paglex/internal/jbig2/document.h"
 
 namespace {
 
@@ -23,7 +27,8 @@ using paglex::internal::ccittfax::Row;
 int usage() {
   std::fprintf(stderr,
                "usage: codec_cli ccitt|ccitt-encode [--k N] [--columns N] [--rows N] [--eol] [--align]\n"
-               "                 [--no-eob] [--black-is-1] [--packed]  < input > output\n");
+               "                 [--no-eob] [--black-is-1] [--packed]  < input > output\n"
+               "       codec_cli jbig2-encode image.pbm [--tpgdon] [--file] [--template N] > output\n");
   return 2;
 }
 
@@ -79,11 +84,83 @@ bool readPbm(const std::string& data, const Encoder& e, std::vector<Row>& rows, 
   return true;
 }
 
+// A P4 PBM's size and rows (1 black); false when it is not one.
+bool readPbmRows(const std::string& data, long& width, long& height, std::string& rows) {
+  std::size_t pos = 2;
+  auto token = [&]() -> long {
+    while (pos < data.size() && (std::isspace(static_cast<unsigned char>(data[pos])) || data[pos] == '#')) {
+      if (data[pos] == '#')
+        while (pos < data.size() && data[pos] != '\n') ++pos;
+      else
+        ++pos;
+    }
+    long v = 0;
+    bool any = false;
+    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos])) && v < (1l << 30)) {
+      v = v * 10 + (data[pos++] - '0');
+      any = true;
+    }
+    return any ? v : -1;
+  };
+  if (data.compare(0, 2, "P4") != 0) return false;
+  width = token();
+  height = token();
+  if (width < 0 || height < 0) return false;
+  ++pos;
+  const std::size_t size = (static_cast<std::size_t>(width) + 7) / 8 * static_cast<std::size_t>(height);
+  if (pos > data.size() || data.size() - pos < size) return false;
+  rows = data.substr(pos, size);
+  return true;
+}
+
+int jbig2Encode(int argc, char** argv) {
+  namespace jb = paglex::internal::jbig2;
+  if (argc < 3) return usage();
+  bool tpgdon = false, file = false;
+  int gbTemplate = 0;
+  for (int i = 3; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--tpgdon") tpgdon = true;
+    else if (a == "--file") file = true;
+    else if (a == "--template" && i + 1 < argc) gbTemplate = std::atoi(argv[++i]);
+    else return usage();
+  }
+  std::ifstream in(argv[2], std::ios::binary);
+  const std::string pbm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  long width = 0, height = 0;
+  std::string rows;
+  if (!readPbmRows(pbm, width, height, rows)) {
+    std::fprintf(stderr, "codec_cli: not a P4 PBM\n");
+    return 1;
+  }
+  // The document encoder takes 0 for black.
+  for (char& c : rows) c = static_cast<char>(~c);
+  auto bm = jb::Bitmap::NewWithData(width, height, std::move(rows));
+  if (!bm.ok()) {
+    std::fprintf(stderr, "codec_cli: %s\n", bm.error().Text().c_str());
+    return 1;
+  }
+  auto doc = jb::Document::InitEncodeDocument(file);
+  auto st = doc->AddGenericPage(*bm, tpgdon, gbTemplate);
+  if (!st.ok()) {
+    std::fprintf(stderr, "codec_cli: %s\n", st.error().Text().c_str());
+    return 1;
+  }
+  auto out = doc->Encode();
+  if (!out.ok()) {
+    std::fprintf(stderr, "codec_cli: %s\n", out.error().Text().c_str());
+    return 1;
+  }
+  writeStdout(out->data(), out->size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string mode = argv[1];
+  if (mode == "jbig2-encode") return jbig2Encode(argc, argv);
   Encoder e;
   bool packed = false;
   for (int i = 2; i < argc; ++i) {

@@ -1,7 +1,8 @@
 // pdfmodel_dump FILE: the document model's view of a PDF file. Prints the
 // page count; per page its error, or its media box (or that error), its
 // resource keys and the length and SHA-256 of its joined content; then what
-// the open left out. Encrypted files are opened with the empty password.
+// the open left out. Each page's fonts follow its line, with their kinds in
+// pdffonts' words. Encrypted files are opened with the empty password.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "paglex/core/object.h"
 #include "paglex/core/security/crypto.h"
 #include "paglex/model/reader.h"
+#include "pdfmodel_fonts.h"
 
 using paglex::model::PdfReader;
 
@@ -88,6 +90,9 @@ int main(int argc, char** argv) {
     }
     std::printf("page %lld: mediabox %s; resources [%s]; content %s\n", static_cast<long long>(n), box.c_str(),
                 resourceKeys(*(*page)->Resources).c_str(), content.c_str());
+    for (const pdfmodel::PageFont& f : pdfmodel::PageFonts(*(*page)->Resources)) {
+      std::printf("  font /%s: %s (%s)\n", f.name.c_str(), f.kind.c_str(), f.detail.c_str());
+    }
   }
   for (const auto& d : reader.Dropped()) std::printf("dropped: %s: %s\n", d.what.c_str(), d.error.c_str());
   return 0;

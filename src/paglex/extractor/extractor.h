@@ -54,7 +54,11 @@ class Extractor {
 
  private:
   Extractor() = default;
-  // Everything else the interpretation needs is private to it.
+  // Interprets the page's own content (level 0, identity parent) from a
+  // fresh start of the page's budgets and form results.
+  common::Result<PageTextResult> interpretPage();
+  // Everything else the interpretation needs is private to it
+  // (extractor_state.h).
   struct State;
   std::unique_ptr<State> state_;
 };

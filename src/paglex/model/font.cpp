@@ -11,7 +11,9 @@
 #include "paglex/core/filters/filter_factory.h"
 #include "paglex/internal/textencoding/cmap_encoder.h"
 #include "paglex/model/errors.h"
+#include "paglex/model/font_composite.h"
 #include "paglex/model/font_simple.h"
+#include "paglex/model/font_type3.h"
 
 namespace paglex::model {
 namespace {
@@ -155,14 +157,24 @@ PdfFontLoad newPdfFontFromObject(core::PdfObject* obj, bool allowType0) {
     return out;
   }
   const std::string& subtype = read.fields.subtype;
+  auto take = [&out](auto made) {
+    if (made.ok()) {
+      out.font = PdfFont(std::move(made).value());
+    } else {
+      out.err = std::move(made).error();
+    }
+    return out;
+  };
   if (subtype == "Type0") {
-    out.err = allowType0 ? common::Error(core::errNotSupported) : common::Error(errCyclicalType0);
-    return out;
+    if (!allowType0) {
+      out.err = common::Error(errCyclicalType0);
+      return out;
+    }
+    return take(newType0FontFromDict(read.dict, read.fields));
   }
-  if (subtype == "Type3" || subtype == "CIDFontType0" || subtype == "CIDFontType2") {
-    out.err = common::Error(core::errNotSupported);
-    return out;
-  }
+  if (subtype == "Type3") return take(newType3FontFromDict(read.dict, read.fields));
+  if (subtype == "CIDFontType0") return take(newCIDFontType0FromDict(read.dict, read.fields));
+  if (subtype == "CIDFontType2") return take(newCIDFontType2FromDict(read.dict, read.fields));
   if (subtype != "Type1" && subtype != "MMType1" && subtype != "TrueType") {
     out.err = common::Error::Wrap(common::Error(core::errNotSupported), kUnsupportedFontType + read.fields.String());
     return out;
@@ -219,6 +231,9 @@ PdfFont DefaultFont() {
 std::vector<std::uint32_t> PdfFont::BytesToCharcodes(std::string_view data) const {
   std::vector<std::uint32_t> codes;
   const fontCommon* fields = baseFields();
+  if (const auto* type0 = dynamic_cast<const pdfFontType0*>(context_.get())) {
+    if (type0->bytesToCharcodes(data, codes)) return codes;
+  }
   if (fields == nullptr || !fields->isCIDFont()) {
     codes.reserve(data.size());
     for (unsigned char b : data) codes.push_back(b);
@@ -319,6 +334,12 @@ std::string PdfFont::String() const {
          (enc ? enc->String() : std::string()) + "}";
 }
 
-std::string PdfFont::Subtype() const { return context_ ? context_->baseFields().subtype : std::string(); }
+std::string PdfFont::Subtype() const {
+  if (!context_) return std::string();
+  if (const auto* type0 = dynamic_cast<const pdfFontType0*>(context_.get())) {
+    return type0->common.subtype + ":" + type0->DescendantFont.Subtype();
+  }
+  return context_->baseFields().subtype;
+}
 
 }  // namespace paglex::model

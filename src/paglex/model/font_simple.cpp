@@ -22,10 +22,10 @@ constexpr std::pair<std::string_view, std::string_view> kSymbolFontEncodings[] =
     {"Symbol", "SymbolEncoding"}, {"ZapfDingbats", "ZapfDingbatsEncoding"}};
 constexpr std::int32_t kSymbolicFlag = 4;
 
-// FirstChar or LastChar: the entry traced to an integer, or the default
-// when absent.
-common::Result<std::int64_t> charBound(core::PdfObjectDictionary* dict, std::string_view key, std::int64_t def,
-                                       core::PdfObject*& stored) {
+}  // namespace
+
+common::Result<std::int64_t> readCharBound(core::PdfObjectDictionary* dict, std::string_view key, std::int64_t def,
+                                           core::PdfObject*& stored) {
   core::PdfObject* obj = dict->Get(key);
   if (obj == nullptr) {
     stored = dict->Arena()->MakeInteger(def);
@@ -37,14 +37,12 @@ common::Result<std::int64_t> charBound(core::PdfObjectDictionary* dict, std::str
   return i->Value();
 }
 
-// Widths as far as the array and the FirstChar..LastChar range both go; an
-// element that is not a number ends them.
-void readWidths(pdfFontSimple& font, core::PdfObjectDictionary* dict, std::int64_t first, std::int64_t last) {
-  font.Widths = dict->Get("Widths");
-  if (font.Widths == nullptr) return;
-  auto* arr = core::As<core::PdfObjectArray>(core::TraceToDirectObject(font.Widths));
+void readWidths(const fontCommon& fields, core::PdfObject* widths, std::int64_t first, std::int64_t last,
+                double scale, std::unordered_map<te::CharCode, double>& out) {
+  if (widths == nullptr) return;
+  auto* arr = core::As<core::PdfObjectArray>(core::TraceToDirectObject(widths));
   if (arr == nullptr) {
-    debugLine(font.common, "Widths is not an array");
+    debugLine(fields, "Widths is not an array");
     return;
   }
   if (last < first) return;
@@ -54,16 +52,14 @@ void readWidths(pdfFontSimple& font, core::PdfObjectDictionary* dict, std::int64
   for (std::size_t i = 0; i < n; ++i) {
     auto w = core::GetNumberAsFloat(core::TraceToDirectObject(arr->Get(i)));
     if (!w.ok()) {
-      debugLine(font.common, "Widths element is not a number");
+      debugLine(fields, "Widths element is not a number");
       return;
     }
     auto code = static_cast<te::CharCode>(static_cast<std::uint64_t>(first) + i);
-    font.codeWidths.insert_or_assign(code, *w);
+    out.insert_or_assign(code, scale * *w);
   }
 }
 
-// The Differences of an Encoding dictionary; a defect keeps what came
-// before it.
 te::CharCodeGlyphMap readDifferences(const fontCommon& fields, core::PdfObject* obj, core::PdfArena& arena) {
   auto* arr = core::As<core::PdfObjectArray>(core::TraceToDirectObject(obj));
   if (arr == nullptr) {
@@ -83,8 +79,6 @@ te::CharCodeGlyphMap readDifferences(const fontCommon& fields, core::PdfObject* 
   auto diffs = te::FromFontDifferences(use);
   return diffs.ok() ? *diffs : te::CharCodeGlyphMap{};
 }
-
-}  // namespace
 
 TextEncoderPtr pdfFontSimple::Encoder() const {
   if (encoder) return encoder;
@@ -194,9 +188,10 @@ common::Result<std::shared_ptr<pdfFontSimple>> newSimpleFontFromDict(core::PdfOb
   font->common = fields;
   font->stdEncoder = std::move(stdEncoder);
   if (!font->stdEncoder) {
-    std::int64_t first = TRY(charBound(dict, "FirstChar", 0, font->FirstChar));
-    std::int64_t last = TRY(charBound(dict, "LastChar", 255, font->LastChar));
-    readWidths(*font, dict, first, last);
+    std::int64_t first = TRY(readCharBound(dict, "FirstChar", 0, font->FirstChar));
+    std::int64_t last = TRY(readCharBound(dict, "LastChar", 255, font->LastChar));
+    font->Widths = dict->Get("Widths");
+    readWidths(font->common, font->Widths, first, last, 1, font->codeWidths);
   }
   core::PdfObject* enc = core::TraceToDirectObject(dict->Get("Encoding"));
   font->Encoding = core::As<core::PdfObjectNull>(enc) != nullptr ? nullptr : enc;

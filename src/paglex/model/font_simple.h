@@ -45,6 +45,21 @@ class pdfFontSimple final : public pdfFont {
 common::Result<std::shared_ptr<pdfFontSimple>> newSimpleFontFromDict(core::PdfObjectDictionary* dict,
                                                                      const fontCommon& fields,
                                                                      TextEncoderPtr stdEncoder);
+// FirstChar or LastChar: the entry traced to an integer (else
+// core::errTypeCheck), or `def` when absent; `stored` gets the entry, or a
+// new integer `def`.
+common::Result<std::int64_t> readCharBound(core::PdfObjectDictionary* dict, std::string_view key, std::int64_t def,
+                                           core::PdfObject*& stored);
+// Widths, each times `scale`, for the codes from `first` as far as the
+// array and first..last both go (64-bit count); an element that is not a
+// number ends them, and a Widths that is no array gives none (debug lines).
+void readWidths(const fontCommon& fields, core::PdfObject* widths, std::int64_t first, std::int64_t last,
+                double scale, std::unordered_map<te::CharCode, double>& out);
+
+// The Differences of an Encoding dictionary; a defect keeps what came
+// before it, with a debug line.
+te::CharCodeGlyphMap readDifferences(const fontCommon& fields, core::PdfObject* obj, core::PdfArena& arena);
+
 std::shared_ptr<pdfFontSimple> simpleFontFromStdFont(const internal::fonts::StdFont& standard, core::PdfArena& arena);
 
 }  // namespace paglex::model

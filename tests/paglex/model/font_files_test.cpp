@@ -2,8 +2,12 @@
 // font, to the text the fixture's script wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "paglex/model/page.h"
 #include "paglex/model/reader.h"
 #include "paglex/model/resources.h"
+#include "pdfmodel_fonts.h"
 
 namespace paglex::model {
 namespace {
@@ -26,7 +31,7 @@ std::string readFile(const std::string& path) {
 }
 
 // A test-only scanner over a decoded content stream: the operand strings of
-// each Tj and TJ, decoded with the font the last Tf chose.
+// each Tj, TJ, ' and ", decoded with the font the last Tf chose.
 class showScanner {
  public:
   showScanner(std::string_view content, const PdfPageResources& resources) : s_(content), res_(resources) {}
@@ -53,7 +58,7 @@ class showScanner {
           PdfFontLoad l = NewPdfFontFromPdfObject(res_.GetFontByName(lastName));
           EXPECT_TRUE(l.ok()) << lastName << ": " << (l.err ? l.err->Text() : "");
           font_ = l.font;
-        } else if (op == "Tj" || op == "TJ") {
+        } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
           std::string text;
           for (const std::string& bytes : strings) text += font_.CharcodesToStrings(font_.BytesToCharcodes(bytes)).text;
           lines.push_back(text);
@@ -159,6 +164,122 @@ TEST(FontFiles, EmbeddedProgramsAndBrokenToUnicode) {
 TEST(FontFiles, WriterText) {
   const std::string dir = std::string(VOSTREL_FIXTURES) + "/fontmodel/";
   EXPECT_EQ(shownTexts(dir + "fonts_writer.pdf"), expectedLines(dir + "fonts_writer.txt"));
+}
+
+const std::string kDir = std::string(VOSTREL_FIXTURES) + "/fontmodel/";
+
+// Reportlab's CJK fonts: unembedded, predefined UCS2 encoding CMaps, no
+// ToUnicode; text through the collections' UCS2 CMaps.
+TEST(FontFiles, ReportlabCJK) {
+  EXPECT_EQ(shownTexts(kDir + "fonts_cjk_reportlab.pdf"), expectedLines(kDir + "fonts_cjk_reportlab.txt"));
+}
+
+// LibreOffice Writer's export of a CJK paragraph in Noto Sans CJK.
+TEST(FontFiles, WriterCJK) {
+  EXPECT_EQ(shownTexts(kDir + "fonts_cjk_writer.pdf"), expectedLines(kDir + "fonts_cjk_writer.txt"));
+}
+
+// Ghostscript's Type 3 font from a PostScript one (Differences of standard
+// glyph names, no ToUnicode).
+TEST(FontFiles, GhostscriptType3) {
+  EXPECT_EQ(shownTexts(kDir + "fonts_type3_gs.pdf"), expectedLines(kDir + "fonts_type3_gs.txt"));
+}
+
+// Type0 over CIDFontType2 with ToUnicode, Adobe-KR, an embedded encoding
+// CMap, CIDFontType0C, and a Type3 font with a skewed FontMatrix.
+TEST(FontFiles, CompositeAndType3) {
+  EXPECT_EQ(shownTexts(kDir + "fonts_composite.pdf"), expectedLines(kDir + "fonts_composite.txt"));
+}
+
+// The first page of a fixture, kept open.
+struct openedPage {
+  explicit openedPage(const std::string& path) : data(readFile(path)), source(std::string_view(data)) {
+    auto r = PdfReader::NewPdfReader(&source);
+    EXPECT_TRUE(r.ok()) << path;
+    if (!r.ok()) return;
+    reader = std::move(*r);
+    auto p = reader->GetPage(1);
+    EXPECT_TRUE(p.ok()) << path;
+    if (p.ok()) page = *p;
+  }
+  PdfFont Font(std::string_view name) const {
+    PdfFontLoad l = NewPdfFontFromPdfObject(page->Resources->GetFontByName(name));
+    EXPECT_TRUE(l.ok()) << name << ": " << (l.err ? l.err->Text() : "");
+    return l.font;
+  }
+  std::string data;
+  core::MemorySource source;
+  std::unique_ptr<PdfReader> reader;
+  PdfPage* page = nullptr;
+};
+
+double width(const PdfFont& font, std::uint32_t code) {
+  MetricsResult m = font.GetCharMetrics(code);
+  EXPECT_TRUE(m.found) << code;
+  return m.metrics.Wx;
+}
+
+// Widths are looked up by CID: the code goes through the encoding CMap.
+TEST(FontFiles, WidthsByCID) {
+  openedPage cjk(kDir + "fonts_cjk_reportlab.pdf");
+  ASSERT_NE(cjk.page, nullptr);
+  // HYSMyeongJo-Medium, UniKS-UCS2-H: U+0020 is CID 1 (W [1 [333 416] ...]).
+  EXPECT_EQ(width(cjk.Font("F4"), 0x0020), 333);
+  // STSong-Light, UniGB-UCS2-H: U+0021 is CID 2, U+4E2D an ideograph of the default width.
+  EXPECT_EQ(width(cjk.Font("F2"), 0x0021), 270);
+  EXPECT_EQ(width(cjk.Font("F2"), 0x4E2D), 1000);
+
+  openedPage comp(kDir + "fonts_composite.pdf");
+  ASSERT_NE(comp.page, nullptr);
+  // The embedded CMap's own code <A0> is CID 843, W [843 [777]].
+  EXPECT_EQ(width(comp.Font("F3"), 0xA0), 777);
+  // Through 90ms-RKSJ-H, "K" is a CID outside W [1 95 500].
+  EXPECT_EQ(width(comp.Font("F3"), 'K'), 1000);
+  // Type3: width 1000 through FontMatrix [0.001 0 0.0002 0.001 0 0].
+  EXPECT_DOUBLE_EQ(width(comp.Font("F5"), 1), 1.0);
+  EXPECT_DOUBLE_EQ(width(comp.Font("F5"), 65), 0.7);
+
+  openedPage gs(kDir + "fonts_type3_gs.pdf");
+  ASSERT_NE(gs.page, nullptr);
+  PdfFont boxes = gs.Font("R9");
+  EXPECT_DOUBLE_EQ(width(boxes, 'H'), 0.6);
+  EXPECT_DOUBLE_EQ(width(boxes, ' '), 0.25);
+}
+
+std::string runCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// pdffonts and the model agree on the kind of every font.
+TEST(FontFiles, KindsAgreeWithPdffonts) {
+  if (std::system("pdffonts -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdffonts not installed";
+  for (const char* name : {"fonts_cjk_reportlab.pdf", "fonts_cjk_writer.pdf", "fonts_type3_gs.pdf",
+                           "fonts_composite.pdf", "fonts_writer.pdf"}) {
+    std::istringstream lines(runCommand("pdffonts '" + kDir + name + "' 2>/dev/null"));
+    std::vector<std::string> theirs;
+    std::string line;
+    for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
+    }
+    while (std::getline(lines, line)) {
+      if (line.size() < 54) continue;
+      std::string kind = line.substr(37, 17);
+      kind.erase(kind.find_last_not_of(' ') + 1);
+      theirs.push_back(kind);
+    }
+    openedPage opened(kDir + name);
+    ASSERT_NE(opened.page, nullptr) << name;
+    std::vector<std::string> ours;
+    for (const pdfmodel::PageFont& f : pdfmodel::PageFonts(*opened.page->Resources)) ours.push_back(f.kind);
+    std::sort(theirs.begin(), theirs.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, theirs) << name;
+  }
 }
 
 }  // namespace

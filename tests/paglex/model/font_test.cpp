@@ -59,7 +59,7 @@ TEST_F(FontTest, FactoryFailures) {
       {"<< /Type /Font /Subtype /Type1 /BaseFont /F /LastChar /x >>", "type check error", false},
       {"<< /Type /Font /Subtype /Type1 /BaseFont /F /Encoding 5 >>", "type check error", false},
       {"<< /Type /Font /Subtype /Type3 >>", "feature not currently supported", true},
-      {"<< /Type /Font /Subtype /Type0 /BaseFont /F >>", "feature not currently supported", true},
+      {"<< /Type /Font /Subtype /Type0 /BaseFont /F >>", "range check error", false},
       {"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /F /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) >> >>",
        "type check error", false},
   };

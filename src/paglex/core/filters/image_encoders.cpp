@@ -35,11 +35,6 @@ ByteBuffer encodeFaxRows(const internal::ccittfax::Encoder& options, const std::
   return ByteBuffer(coded.begin(), coded.end());
 }
 
-common::Error jbig2NotSupported(std::string_view process) {
-  common::Error cause(internal::jbig2::errNotSupported);
-  return Jbig2ProcessError(process, "", &cause);
-}
-
 // A real number as the shortest text that reads back the same.
 std::string formatReal(double v) {
   char buf[32];
@@ -139,16 +134,30 @@ common::Result<ByteBuffer> JBIG2Encoder::EncodeBytes(common::Bytes data) {
   if (ColorComponents != 1 || BitsPerComponent != 1)
     return Jbig2ProcessError(kJbig2EncodeProcess,
                              "provided invalid input image. JBIG2 Encoder requires binary images data");
+  // Data of exactly Width x Height bytes is taken as bits without row
+  // padding, any other length as rows padded to whole bytes.
+  namespace jb = internal::jbig2;
+  const auto count = pixelCount(Width, Height);
+  std::string bytes(data.begin(), data.end());
+  std::shared_ptr<jb::Bitmap> bm;
+  if (count && *count == data.size())
+    bm = TRY(jb::Bitmap::NewWithUnpaddedData(Width, Height, std::move(bytes)));
+  else
+    bm = TRY(jb::Bitmap::NewWithData(Width, Height, std::move(bytes)));
   if (auto st = DefaultPageSettings.Validate(); !st.ok())
     return Jbig2ProcessError(kJbig2EncodeProcess, "", &st.error());
-  // The bitmap, the page and the document belong to the codec's encoder,
-  // which is not built yet.
-  (void)data;
-  return jbig2NotSupported(kJbig2EncodeProcess);
+  if (!document) document = jb::Document::InitEncodeDocument(DefaultPageSettings.FileMode);
+  if (auto st = document->AddGenericPage(bm, DefaultPageSettings.DuplicatedLinesRemoval); !st.ok())
+    return Jbig2ProcessError(kJbig2EncodeProcess, "", &st.error());
+  return Encode();
 }
 
 common::Result<ByteBuffer> JBIG2Encoder::Encode() {
-  return jbig2NotSupported(kJbig2DocumentProcess);
+  if (!document) return Jbig2ProcessError(kJbig2DocumentProcess, "document input data not defined");
+  document->FullHeaders = DefaultPageSettings.FileMode;
+  auto out = document->Encode();
+  if (!out.ok()) return Jbig2ProcessError(kJbig2DocumentProcess, "", &out.error());
+  return ByteBuffer(out->begin(), out->end());
 }
 
 PdfObjectDictionary* JBIG2Encoder::MakeStreamDict(PdfArena& arena) const {

@@ -65,6 +65,8 @@ class JBIG2Encoder final : public StreamEncoder {
   std::int32_t BitsPerComponent = 0;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
+  // The document EncodeBytes writes into, made on first use.
+  std::shared_ptr<internal::jbig2::Document> document;
   internal::jbig2::Globals Globals;  // empty: none
   bool IsChocolateData = false;
   JBIG2EncoderSettings DefaultPageSettings;

@@ -90,6 +90,7 @@ class CMap {
   friend class cmapReader;
   friend common::Result<CMap> loadCMapText(std::string_view data, bool isSimple, bool forToUnicode);
   friend common::Result<CMapPtr> loadPredefined(std::size_t index, std::vector<std::size_t>& chain);
+  friend common::Status completeFromParent(CMap& cmap, std::vector<std::size_t>& chain);
   // Inverse maps (smallest code wins) and codespaces sorted by Low.
   void computeInverseMappings();
   std::pair<CharCode, int> matchCode(std::string_view data) const;
@@ -123,6 +124,10 @@ common::Result<CMapPtr> LoadCmapFromDataCID(std::string_view data);
 // set fails with "Asset <name> not found".
 common::Result<CMapPtr> LoadPredefinedCMap(std::string_view name);
 bool IsPredefinedCMap(std::string_view name);
+// An encoding CMap embedded in a font as a stream: read as a CID-keyed CMap
+// and completed from the predefined CMap its usecmap names. A parent
+// outside the predefined set, or no codespace range at all, fails.
+common::Result<CMapPtr> LoadEmbeddedCMap(std::string_view data);
 
 // The CIDSystemInfo entry of a CID font (references followed); else
 // core::errTypeCheck.

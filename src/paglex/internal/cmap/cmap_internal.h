@@ -27,6 +27,10 @@ common::Result<CMap> loadCMapText(std::string_view data, bool isSimple, bool for
 // The predefined CMap at `index`; `chain` holds the CMaps being completed.
 common::Result<CMapPtr> loadPredefined(std::size_t index, std::vector<std::size_t>& chain);
 
+// Adds the mappings and codespaces of the predefined CMap that `cmap` names
+// with usecmap (its own entries win), then builds the inverse maps.
+common::Status completeFromParent(CMap& cmap, std::vector<std::size_t>& chain);
+
 // Code of a hex string: its bytes big-endian, the last four kept.
 CharCode hexToCharCode(std::string_view bytes);
 

@@ -24,6 +24,20 @@ std::array<predefinedSlot, bcmaps::kAssetCount>& slots() {
 
 }  // namespace
 
+common::Status completeFromParent(CMap& cmap, std::vector<std::size_t>& chain) {
+  if (!cmap.usecmap_.empty()) {
+    auto parentIndex = bcmaps::AssetIndex(cmap.usecmap_);
+    if (!parentIndex) return common::Error("Asset " + cmap.usecmap_ + " not found");
+    CMapPtr parent = TRY(loadPredefined(*parentIndex, chain));
+    // Entries of the nearer CMap win; the parent's codespaces follow.
+    cmap.codeToCID_.reserve(cmap.codeToCID_.size() + parent->codeToCID_.size());
+    for (const auto [code, cid] : parent->codeToCID_) cmap.codeToCID_.tryInsert(code, cid);
+    cmap.codespaces_.insert(cmap.codespaces_.end(), parent->codespaces_.begin(), parent->codespaces_.end());
+  }
+  cmap.computeInverseMappings();
+  return common::Ok();
+}
+
 common::Result<CMapPtr> loadPredefined(std::size_t index, std::vector<std::size_t>& chain) {
   if (index >= slots().size()) return common::Error("Asset not found");
   // A name already being completed on this chain would wait for itself.
@@ -34,16 +48,7 @@ common::Result<CMapPtr> loadPredefined(std::size_t index, std::vector<std::size_
   auto build = [&]() -> common::Result<CMapPtr> {
     std::string text = TRY(bcmaps::Asset(bcmaps::AssetName(index)));
     CMap cmap = TRY(loadCMapText(text, false, false));
-    if (!cmap.usecmap_.empty()) {
-      auto parentIndex = bcmaps::AssetIndex(cmap.usecmap_);
-      if (!parentIndex) return common::Error("Asset " + cmap.usecmap_ + " not found");
-      CMapPtr parent = TRY(loadPredefined(*parentIndex, chain));
-      // Entries of the nearer CMap win; the parent's codespaces follow.
-      cmap.codeToCID_.reserve(cmap.codeToCID_.size() + parent->codeToCID_.size());
-      for (const auto [code, cid] : parent->codeToCID_) cmap.codeToCID_.tryInsert(code, cid);
-      cmap.codespaces_.insert(cmap.codespaces_.end(), parent->codespaces_.begin(), parent->codespaces_.end());
-    }
-    cmap.computeInverseMappings();
+    TRY(completeFromParent(cmap, chain));
     return CMapPtr(std::make_shared<const CMap>(std::move(cmap)));
   };
   std::call_once(slot.once, [&] {
@@ -68,5 +73,13 @@ common::Result<CMapPtr> LoadPredefinedCMap(std::string_view name) {
 }
 
 bool IsPredefinedCMap(std::string_view name) { return bcmaps::AssetExists(name); }
+
+common::Result<CMapPtr> LoadEmbeddedCMap(std::string_view data) {
+  CMap cmap = TRY(loadCMapText(data, false, false));
+  std::vector<std::size_t> chain;
+  TRY(completeFromParent(cmap, chain));
+  if (cmap.Codespaces().empty()) return common::Error(errBadCMap);
+  return CMapPtr(std::make_shared<const CMap>(std::move(cmap)));
+}
 
 }  // namespace paglex::internal::cmap

@@ -37,6 +37,21 @@ class Page final : public Pager {
   std::int64_t FinalHeight = 0;
   std::int64_t FinalWidth = 0;
 
+  // The encoding side: a page holds the segments to write, in order.
+  std::int64_t ResolutionX = 0;
+  std::int64_t ResolutionY = 0;
+  bool IsLossless = false;
+  int EncodingMethod = 0;  // 0: one generic region
+  bool BlackIsOne = false;
+  // An immediate generic region segment of `bm` at (x, y).
+  common::Status AddGenericRegion(std::shared_ptr<Bitmap> bm, std::int64_t x, std::int64_t y, int gbTemplate,
+                                  bool duplicateLineRemoval);
+  void AddPageInformationSegment();
+  void AddEndOfPageSegment();
+  // Writes the page's segments as they are numbered; returns the bytes
+  // written.
+  common::Result<std::int64_t> Encode(bitwise::BinaryWriter& w);
+
  private:
   common::Status composePageBitmap();
   common::Result<PageInformationSegment*> pageInformation();
@@ -71,7 +86,25 @@ class Document final : public Documenter {
   bool FullHeaders = false;
   std::uint8_t fileHeaderLength = 9;
 
+  // The encoding side. A document for encoding collects pages of one
+  // generic region each; segment numbers are given while writing.
+  static std::unique_ptr<Document> InitEncodeDocument(bool fullHeaders);
+  // Adds a page holding `bm` (0 black) as one generic region; inverts the
+  // bitmap in place first. The embedded form takes one page.
+  common::Status AddGenericPage(std::shared_ptr<Bitmap> bm, bool duplicateLineRemoval, int gbTemplate = 0);
+  // Writes every page added so far (in file mode with the file header and
+  // the end-of-file segment) and returns all bytes written by this document.
+  common::Result<std::vector<std::uint8_t>> Encode();
+  std::uint32_t CurrentSegmentNumber = 0;
+  std::unique_ptr<bitwise::BufferedWriter> Output;
+
  private:
+  common::Status encodeFileHeader(bitwise::BinaryWriter& w);
+  common::Result<std::int64_t> encodeSegment(Header& h);
+  common::Result<std::int64_t> encodeEOFHeader(bitwise::BinaryWriter& w);
+  std::uint32_t nextPageNumber();
+  std::uint32_t nextSegmentNumber() { return CurrentSegmentNumber++; }
+
   common::Status mapData();
   common::Status parseFileHeader();
   common::Result<bool> reachedEOF(std::uint64_t offset);

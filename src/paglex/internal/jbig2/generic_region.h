@@ -15,7 +15,7 @@
 
 namespace paglex::internal::jbig2 {
 
-class GenericRegion final : public Segmenter, public Regioner {
+class GenericRegion final : public Segmenter, public Regioner, public SegmentEncoder {
  public:
   GenericRegion() = default;
   explicit GenericRegion(std::shared_ptr<bitwise::StreamReader> reader)
@@ -37,6 +37,14 @@ class GenericRegion final : public Segmenter, public Regioner {
                            std::vector<std::int16_t> atY, std::uint32_t width, std::uint32_t height,
                            std::shared_ptr<DecoderStats> stats, std::shared_ptr<ArithmeticDecoder> decoder);
   std::string String() const;
+
+  // Prepares the record for writing `bm` at (x, y) with template 0 to 3 at
+  // its nominal AT pixels, combination operator OR.
+  common::Status InitEncode(std::shared_ptr<Bitmap> bm, std::int64_t x, std::int64_t y, int gbTemplate,
+                            bool duplicateLineRemoval);
+  // The data part: region information, flags, AT pixels, arithmetic data.
+  common::Result<std::int64_t> Encode(bitwise::BinaryWriter& w) override;
+  std::int64_t Size() const { return 18 + 2 * static_cast<std::int64_t>(GBAtX.size()); }
 
   std::shared_ptr<bitwise::StreamReader> streamReader;
   std::int64_t DataHeaderOffset = 0;
@@ -64,6 +72,7 @@ class GenericRegion final : public Segmenter, public Regioner {
   common::Status updateOverrideFlags();
   common::Result<std::shared_ptr<Bitmap>> decodeArithmetic();
   common::Result<std::shared_ptr<Bitmap>> decodeMMR();
+  common::Result<std::int64_t> writeGBAtPixels(bitwise::BinaryWriter& w);
 };
 
 }  // namespace paglex::internal::jbig2

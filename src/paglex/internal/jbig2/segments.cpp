@@ -1,7 +1,13 @@
 #include "paglex/internal/jbig2/segments.h"
 
+#include <algorithm>
+
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/jbig2/generic_region.h"
+#include "paglex/internal/jbig2/huffman.h"
+#include "paglex/internal/jbig2/refinement.h"
+#include "paglex/internal/jbig2/symbol_dictionary.h"
+#include "paglex/internal/jbig2/text_region.h"
 
 namespace paglex::internal::jbig2 {
 
@@ -10,7 +16,18 @@ using bitwise::WrapProcessError;
 
 namespace {
 
-enum class Kind { None, Unknown, NotBuilt, PageInformation, EndOfStripe, GenericRegion };
+enum class Kind {
+  None,
+  Unknown,
+  NotBuilt,
+  PageInformation,
+  EndOfStripe,
+  GenericRegion,
+  SymbolDictionary,
+  TextRegion,
+  RefinementRegion,
+  Table,
+};
 
 Kind kindOf(SegmentType t) {
   switch (t) {
@@ -24,18 +41,18 @@ Kind kindOf(SegmentType t) {
     case TProfiles:
     case TExtension:
     case TBitmap: return Kind::None;
-    case TSymbolDictionary:
+    case TSymbolDictionary: return Kind::SymbolDictionary;
     case TIntermediateTextRegion:
     case TImmediateTextRegion:
-    case TImmediateLosslessTextRegion:
+    case TImmediateLosslessTextRegion: return Kind::TextRegion;
+    case TIntermediateGenericRefinementRegion:
+    case TImmediateGenericRefinementRegion:
+    case TImmediateLosslessGenericRefinementRegion: return Kind::RefinementRegion;
+    case TTables: return Kind::Table;
     case TPatternDictionary:
     case TIntermediateHalftoneRegion:
     case TImmediateHalftoneRegion:
-    case TImmediateLosslessHalftoneRegion:
-    case TIntermediateGenericRefinementRegion:
-    case TImmediateGenericRefinementRegion:
-    case TImmediateLosslessGenericRefinementRegion:
-    case TTables: return Kind::NotBuilt;
+    case TImmediateLosslessHalftoneRegion: return Kind::NotBuilt;
     default: return Kind::Unknown;
   }
 }
@@ -47,6 +64,10 @@ common::Result<std::shared_ptr<Segmenter>> makeSegment(SegmentType t) {
     case Kind::PageInformation: return std::shared_ptr<Segmenter>(std::make_shared<PageInformationSegment>());
     case Kind::EndOfStripe: return std::shared_ptr<Segmenter>(std::make_shared<EndOfStripe>());
     case Kind::GenericRegion: return std::shared_ptr<Segmenter>(std::make_shared<GenericRegion>());
+    case Kind::SymbolDictionary: return std::shared_ptr<Segmenter>(std::make_shared<SymbolDictionary>());
+    case Kind::TextRegion: return std::shared_ptr<Segmenter>(std::make_shared<TextRegion>());
+    case Kind::RefinementRegion: return std::shared_ptr<Segmenter>(std::make_shared<GenericRefinementRegion>());
+    case Kind::Table: return std::shared_ptr<Segmenter>(std::make_shared<TableSegment>());
     case Kind::NotBuilt: return common::Error("type: " + named + " decoding not supported", errNotSupported);
     case Kind::None: return common::Error("type: " + named + " has no segment object");
     case Kind::Unknown: break;
@@ -233,7 +254,11 @@ common::Status Header::parse(Documenter* d, std::uint64_t offset, OrganizationTy
 common::Result<std::shared_ptr<Segmenter>> Header::GetSegmentData() {
   if (SegmentData) return SegmentData;
   auto seg = TRY(makeSegment(Type));
-  auto window = TRY(bitwise::SubstreamReader::New(Reader, SegmentDataStartOffset, SegmentDataLength));
+  // The window holds what the stream has: a declared length past its end
+  // would size buffers (coded data copies, MMR input) by the declaration.
+  const std::uint64_t size = Reader->Length();
+  const std::uint64_t available = SegmentDataStartOffset < size ? size - SegmentDataStartOffset : 0;
+  auto window = TRY(bitwise::SubstreamReader::New(Reader, SegmentDataStartOffset, std::min(SegmentDataLength, available)));
   TRY(seg->Init(*this, std::shared_ptr<bitwise::StreamReader>(std::move(window))));
   SegmentData = seg;
   return seg;

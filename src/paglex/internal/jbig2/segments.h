@@ -43,6 +43,14 @@ class Segmenter {
   virtual std::string TypeName() const = 0;
 };
 
+// The writing side of a segment's data part: writes it at the writer's
+// position and returns the bytes written.
+class SegmentEncoder {
+ public:
+  virtual ~SegmentEncoder() = default;
+  virtual common::Result<std::int64_t> Encode(bitwise::BinaryWriter& w) = 0;
+};
+
 class Documenter {
  public:
   virtual ~Documenter() = default;
@@ -69,6 +77,9 @@ struct RegionSegment {
   explicit RegionSegment(std::shared_ptr<bitwise::StreamReader> reader = nullptr) : streamReader(std::move(reader)) {}
   common::Status parseHeader();
   std::string String() const;
+  // The 17 bytes of the field.
+  common::Result<std::int64_t> Encode(bitwise::BinaryWriter& w) const;
+  static constexpr int Size() { return 17; }
 };
 
 class Regioner {
@@ -101,6 +112,19 @@ struct Header {
   std::string String() const;
 
   common::Status parse(Documenter* d, std::uint64_t offset, OrganizationType organization);
+
+  // Writes the whole segment, header then data; sets the data and header
+  // lengths, the referred-to numbers and, above page 255, the 4-byte page
+  // association flag.
+  common::Result<std::int64_t> Encode(bitwise::BinaryWriter& w);
+
+ private:
+  common::Result<std::int64_t> writeSegmentNumber(bitwise::BinaryWriter& w);
+  common::Status writeFlags(bitwise::BinaryWriter& w);
+  common::Result<std::int64_t> writeReferredToCount(bitwise::BinaryWriter& w);
+  common::Result<std::int64_t> writeReferredToSegments(bitwise::BinaryWriter& w);
+  common::Result<std::int64_t> writeSegmentPageAssociation(bitwise::BinaryWriter& w);
+  common::Result<std::int64_t> writeSegmentDataLength(bitwise::BinaryWriter& w);
 };
 
 common::Result<std::shared_ptr<Header>> NewHeader(Documenter* d, std::shared_ptr<bitwise::StreamReader> reader,
@@ -119,7 +143,7 @@ class EndOfStripe final : public Segmenter {
 };
 
 // Type 48.
-class PageInformationSegment final : public Segmenter {
+class PageInformationSegment final : public Segmenter, public SegmentEncoder {
  public:
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
   std::string TypeName() const override { return "*segments.PageInformationSegment"; }
@@ -140,8 +164,14 @@ class PageInformationSegment final : public Segmenter {
   bool IsStripe = false;
   std::uint16_t MaxStripeSize = 0;
 
+  // The 19 bytes of the data part.
+  common::Result<std::int64_t> Encode(bitwise::BinaryWriter& w) override;
+  static constexpr int Size() { return 19; }
+
  private:
   common::Status parseHeader();
+  common::Status encodeFlags(bitwise::BinaryWriter& w);
+  common::Result<std::int64_t> encodeStripingInformation(bitwise::BinaryWriter& w);
   std::shared_ptr<bitwise::StreamReader> reader_;
 };
 

@@ -462,9 +462,45 @@ TEST(FaxAndJbig2Encoders, InputChecksBeforeTheCodecs) {
             "[PagLex]Process: JBIG2Encoder.EncodeBytes. Process: validateEncoder Message: provided y resolution: "
             "'-2' must be positive or zero value");
   jbig2->DefaultPageSettings.ResolutionY = 0;
-  auto notYet = jbig2->EncodeBytes(B("ab"));
-  ASSERT_FALSE(notYet.ok());
-  EXPECT_TRUE(common::Is(notYet.error(), internal::jbig2::errNotSupported)) << notYet.error().Text();
+  auto noDocument = NewJBIG2Encoder()->Encode();
+  ASSERT_FALSE(noDocument.ok());
+  EXPECT_EQ(noDocument.error().Text(),
+            "[PagLex]Process: JBIG2Document.Encode Message: document input data not defined");
+  jbig2->Width = 10;
+  jbig2->Height = 3;
+  auto shortRows = jbig2->EncodeBytes(B("abcde"));
+  ASSERT_FALSE(shortRows.ok());
+  EXPECT_NE(shortRows.error().Text().find("invalid data length: 5 - should be: 6"), std::string::npos);
+}
+
+TEST(FaxAndJbig2Encoders, Jbig2EncodesThroughTheCodec) {
+  // Rows padded to whole bytes, and data of Width x Height bytes taken as
+  // bits without padding; 0 is black. Both decode back to padded rows.
+  const std::string padded = "\x0F\xC0\xF0\x40\xFF\xC0";
+  const std::string unpadded = std::string("\x0F\xFC\x1F\xFF") + std::string(26, '\xFF');
+  for (bool fileMode : {false, true}) {
+    for (const std::string& data : {padded, unpadded}) {
+      auto enc = NewJBIG2Encoder();
+      enc->ColorComponents = 1;
+      enc->BitsPerComponent = 1;
+      enc->Width = 10;
+      enc->Height = 3;
+      enc->DefaultPageSettings.FileMode = fileMode;
+      enc->DefaultPageSettings.DuplicatedLinesRemoval = true;
+      auto coded = enc->EncodeBytes(B(data));
+      ASSERT_TRUE(coded.ok()) << coded.error().Text();
+      EXPECT_EQ(coded->compare(0, 4, "\x97JB2") == 0, fileMode);
+      auto back = NewJBIG2Encoder()->DecodeBytesWithin(B(*coded), 1 << 20);
+      ASSERT_TRUE(back.ok()) << back.error().Text();
+      EXPECT_EQ(*back, padded) << fileMode;
+      // The embedded form holds one page: a second image is refused.
+      if (!fileMode) {
+        auto second = enc->EncodeBytes(B(data));
+        ASSERT_FALSE(second.ok());
+        EXPECT_NE(second.error().Text().find("FileMode disallows adding more than one page"), std::string::npos);
+      }
+    }
+  }
 }
 
 TEST(FaxAndJbig2Encoders, SettingsValidation) {

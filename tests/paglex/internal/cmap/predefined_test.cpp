@@ -149,6 +149,23 @@ TEST(PredefinedCMaps, UseCMapChains) {
   EXPECT_EQ(hw->CharcodeToCID(0x4E2D), parent->CharcodeToCID(0x4E2D));
 }
 
+// An embedded CMap completed from the predefined CMap it names: its own
+// entries win, the parent's codespaces and codes follow.
+TEST(PredefinedCMaps, EmbeddedWithUseCMap) {
+  auto cm = LoadEmbeddedCMap("/90ms-RKSJ-H usecmap 1 begincidchar <A0> 843 endcidchar <41> 7 endcidchar");
+  ASSERT_TRUE(cm.ok()) << cm.error().Text();
+  auto parent = predefined("90ms-RKSJ-H");
+  ASSERT_TRUE(parent);
+  EXPECT_EQ((*cm)->Codespaces(), parent->Codespaces());
+  EXPECT_EQ((*cm)->CharcodeToCID(0xA0).value, 843u);
+  EXPECT_EQ((*cm)->CharcodeToCID(0x889F), parent->CharcodeToCID(0x889F));
+  EXPECT_EQ((*cm)->BytesToCharcodes("A\x88\x9F").first, (std::vector<CharCode>{0x41, 0x889F}));
+  // A parent outside the set, or no codespace at all, is no usable CMap.
+  EXPECT_FALSE(LoadEmbeddedCMap("/Nowhere-H usecmap").ok());
+  EXPECT_FALSE(LoadEmbeddedCMap("1 begincidchar <41> 7 endcidchar").ok());
+  EXPECT_TRUE(LoadEmbeddedCMap("1 begincodespacerange <00> <FF> endcodespacerange").ok());
+}
+
 TEST(PredefinedCMaps, ParsedOnceAndShared) {
   std::vector<CMapPtr> got(8);
   std::vector<std::thread> threads;

@@ -71,8 +71,9 @@ TEST(Jbig2Document, EntryErrors) {
        "empty"},
       // A normal page of height 2^31-1 meets the size limit.
       {seg(0, 48, 1, pageInfo(0x7FFFFFFF, 0xFFFFFFFF)), "image too large"},
-      // A text region (not decodable yet) fails the page.
-      {seg(0, 48, 1, pageInfo(8, 1)) + seg(1, 6, 1, regionInfo(8, 1, 0, 0, 0) + "xxxx"), "not supported"},
+      // A text region cut short fails the page.
+      {seg(0, 48, 1, pageInfo(8, 1)) + seg(1, 6, 1, regionInfo(8, 1, 0, 0, 0) + "xxxx"),
+       "[PagLex]Process: decodePage. Process: composePageBitmap. EOF"},
       // Striped page of unknown height without an end of stripe.
       {seg(0, 48, 1, pageInfo(8, 0xFFFFFFFF, 0, 0x8008)), "end of stripe"},
   };
@@ -275,7 +276,7 @@ TEST(Jbig2Page, StripesAndFailures) {
   for (auto& h : page.Segments) EXPECT_EQ(h->SegmentData, nullptr);
   auto again = page.GetBitmap();
   ASSERT_FALSE(again.ok());
-  EXPECT_TRUE(common::Is(again.error(), errNotSupported));
+  EXPECT_TRUE(common::Is(again.error(), bitwise::errEOF));
 
   // GetSegment of a number the page lacks.
   std::string three = seg(1, 48, 1, pageInfo(1, 1)) + seg(2, 49, 1) + seg(3, 62, 1);

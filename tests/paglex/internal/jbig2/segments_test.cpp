@@ -93,8 +93,9 @@ TEST(SegmentKinds, TableAndObjects) {
   auto unknown = make(33, "");
   EXPECT_EQ(unknown->GetSegmentData().error().Text(), "type: Invalid Segment Kind/ 33 creator not found. ");
   EXPECT_FALSE(make(TEndOfPage, "")->GetSegmentData().ok());
+  // A text region cut before its instance count.
   auto text = make(TImmediateTextRegion, std::string(20, '\0'))->GetSegmentData();
-  EXPECT_TRUE(common::Is(text.error(), errNotSupported));
+  EXPECT_TRUE(common::Is(text.error(), bitwise::errEOF));
 
   auto eos = make(TEndOfStrip, std::string("\0\0\0\xff", 4));
   auto first = *eos->GetSegmentData();

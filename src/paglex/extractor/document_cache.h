@@ -1,0 +1,92 @@
+// Work shared by the pages of one document: each font object is built once
+// (a failure too), and each form XObject's content is read, decoded and
+// parsed once while it stays within the cache's byte budget. Keyed by object
+// identity, never by resource name, so two resources of one name in
+// different dictionaries stay apart.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/error.h"
+#include "paglex/contentstream/parser.h"
+#include "paglex/internal/transform/matrix.h"
+#include "paglex/model/font.h"
+
+namespace paglex::core {
+class PdfObject;
+class PdfObjectStream;
+}  // namespace paglex::core
+
+namespace paglex::model {
+struct XObjectForm;
+}
+
+namespace paglex::extractor {
+
+// A font object's build: the font, or the factory's error (a font that came
+// with an error is not used).
+struct fontEntry {
+  model::PdfFont font;
+  std::optional<common::Error> err;
+};
+
+// A form XObject ready to run: its record (with its own resources, if any),
+// its /Matrix (identity unless six numbers) and its parsed operations (those
+// before a syntax error, when the content has one).
+struct parsedForm {
+  std::unique_ptr<model::XObjectForm> form;
+  internal::transform::Matrix matrix;
+  contentstream::ContentStreamOperations operations;
+  std::uint64_t bytes = 0;  // what it counts against the cache's budget
+
+  parsedForm();
+  ~parsedForm();
+};
+
+class DocumentCache {
+ public:
+  DocumentCache();
+  ~DocumentCache();
+  DocumentCache(const DocumentCache&) = delete;
+  DocumentCache& operator=(const DocumentCache&) = delete;
+
+  // The build of the font object (a resource's Font entry as written); the
+  // entry stays valid while the cache lives.
+  const fontEntry& font(core::PdfObject* fontObject);
+  // Helvetica, made once; stays valid while the cache lives.
+  const model::PdfFont& defaultFont();
+
+  // The form drawn from the stream; nullptr when its record cannot be read
+  // or its content cannot be decoded (remembered too).
+  std::shared_ptr<const parsedForm> form(core::PdfObjectStream* stream);
+
+  // Parsed forms kept at most (common::limits::kMaxFormContentCache by
+  // default); the oldest go first, one larger than the whole budget is used
+  // but not kept.
+  void setFormBudget(std::uint64_t bytes) { formBudget_ = bytes; }
+
+  // Font objects built and form contents parsed so far.
+  std::size_t fontsBuilt() const { return fontsBuilt_; }
+  std::size_t formsParsed() const { return formsParsed_; }
+
+ private:
+  void keepForm(const core::PdfObjectStream* stream, std::shared_ptr<const parsedForm> parsed);
+
+  std::unordered_map<const core::PdfObject*, fontEntry> fonts_;
+  std::optional<model::PdfFont> defaultFont_;
+  std::unordered_map<const core::PdfObjectStream*, std::shared_ptr<const parsedForm>> forms_;
+  std::deque<const core::PdfObjectStream*> formOrder_;
+  std::unordered_set<const core::PdfObjectStream*> unreadableForms_;
+  std::uint64_t formBytes_ = 0;
+  std::uint64_t formBudget_;
+  std::size_t fontsBuilt_ = 0;
+  std::size_t formsParsed_ = 0;
+};
+
+}  // namespace paglex::extractor

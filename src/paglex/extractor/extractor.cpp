@@ -1,0 +1,56 @@
+// The page extractor: building it for a page, and interpreting one content
+// stream into raw marks and paths.
+#include "paglex/extractor/extractor.h"
+
+#include <utility>
+
+#include "common/debug.h"
+#include "paglex/contentstream/parser.h"
+#include "paglex/extractor/extractor_state.h"
+#include "paglex/extractor/stream_interpreter.h"
+#include "paglex/model/page.h"
+
+namespace paglex::extractor {
+
+inline constexpr const char* kRequiresMediaBox = "extractor requires mediaBox. ";
+
+Extractor::~Extractor() = default;
+
+common::Result<std::unique_ptr<Extractor>> Extractor::New(const model::PdfPage& page, DocumentCache& cache) {
+  std::string contents = TRY(page.GetAllContentStreams());
+  auto mediaBox = page.GetMediaBox();
+  if (!mediaBox.ok()) return common::Error(kRequiresMediaBox + mediaBox.error().Text());
+
+  std::unique_ptr<Extractor> ex(new Extractor());
+  ex->state_ = std::make_unique<State>();
+  State& st = *ex->state_;
+  st.cache = &cache;
+  st.contents = std::move(contents);
+  st.resources = page.Resources.get();
+  st.mediaBox = *mediaBox;
+  if (st.mediaBox.Llx > st.mediaBox.Urx) std::swap(st.mediaBox.Llx, st.mediaBox.Urx);
+  if (st.mediaBox.Lly > st.mediaBox.Ury) std::swap(st.mediaBox.Lly, st.mediaBox.Ury);
+  return ex;
+}
+
+common::Result<PageTextResult> Extractor::extractPageText(const std::string& contents,
+                                                          model::PdfPageResources* resources,
+                                                          const internal::transform::Matrix& parent, int level) {
+  if (level == 0) state_->resetBudgets();
+  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
+  contentstream::ContentStreamOperations operations;
+  {
+    contentstream::ContentStreamParser parser(contents);
+    // A syntax error ends the stream; the operations before it still run.
+    if (auto st = parser.Parse(operations); !st.ok() && common::DebugEnabled()) {
+      common::DebugLog("content ends at a syntax error: " + st.error().Text());
+    }
+  }
+  return interpretStream(*state_, operations, resources, parent, level);
+}
+
+common::Result<PageTextResult> Extractor::interpretPage() {
+  return extractPageText(state_->contents, state_->resources, internal::transform::Matrix(), 0);
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,103 @@
+// "Do" of a form XObject: the form runs under its own matrix, the CTM and
+// the stream's parent matrix, with its own resources or the drawing
+// stream's, and its marks and paths join the drawing stream's. A form run
+// once under one matrix with one set of resources is not run again on the
+// page: its result is reused.
+#include "common/debug.h"
+#include "common/error.h"
+#include "common/limits.h"
+#include "paglex/core/access.h"
+#include "paglex/core/errors.h"
+#include "paglex/extractor/page_interpretation.h"
+#include "paglex/extractor/stream_interpreter.h"
+#include "paglex/model/resources.h"
+
+namespace paglex::extractor {
+
+using contentstream::ContentStreamOperation;
+using contentstream::GraphicsState;
+
+namespace {
+
+template <typename T>
+void append(std::vector<T>& to, const std::vector<T>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+template <typename T>
+void append(std::vector<T>& to, std::vector<T>&& from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+std::uint64_t records(const PageText& text) {
+  return text.rawMarks.size() + text.strokedPaths.size() + text.filledPaths.size();
+}
+
+}  // namespace
+
+void streamInterpreter::appendForm(const PageTextResult& form) {
+  append(pageText_.rawMarks, form.pageText.rawMarks);
+  append(pageText_.strokedPaths, form.pageText.strokedPaths);
+  append(pageText_.filledPaths, form.pageText.filledPaths);
+  state_.numChars += form.numChars;
+  state_.numMisses += form.numMisses;
+}
+
+void streamInterpreter::appendForm(PageTextResult&& form) {
+  append(pageText_.rawMarks, std::move(form.pageText.rawMarks));
+  append(pageText_.strokedPaths, std::move(form.pageText.strokedPaths));
+  append(pageText_.filledPaths, std::move(form.pageText.filledPaths));
+  state_.numChars += form.numChars;
+  state_.numMisses += form.numMisses;
+}
+
+common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, const GraphicsState& gs,
+                                           model::PdfPageResources* resources) {
+  if (op.Params.empty()) return common::Error(core::errRangeCheck);
+  core::PdfObjectName* name = core::GetName(op.Params[0]);
+  if (name == nullptr) return common::Error(core::errTypeCheck);
+  if (resources == nullptr) return common::Ok();
+  auto [stream, kind] = resources->GetXObjectByName(name->Text());
+  if (stream == nullptr || kind != model::XObjectTypeForm) return common::Ok();
+
+  // A form that cannot be read or decoded is passed over like a missing one.
+  std::shared_ptr<const parsedForm> form = page_->cache->form(stream);
+  if (form == nullptr) return common::Ok();
+
+  model::PdfPageResources* formResources = form->form->Resources ? form->form->Resources.get() : resources;
+  const internal::transform::Matrix formParent = product(product(form->matrix, gs.CTM), parent_);
+  const formKey key = makeFormKey(stream, formParent, formResources);
+
+  if (auto found = page_->formResults.find(key); found != page_->formResults.end()) {
+    shapes_.setCTM(gs.CTM);
+    const formResult& reused = found->second;
+    if (!page_->chargeOperations(reused.operations) || !page_->chargeMarks(reused.result.pageText.rawMarks.size())) {
+      return common::Error(errPageBudget);
+    }
+    appendForm(reused.result);
+    return common::Ok();
+  }
+
+  const std::uint64_t before = page_->operations;
+  PageTextResult result = TRY(interpretStream(*page_, form->operations, formResources, formParent, level_ + 1));
+  shapes_.setCTM(gs.CTM);
+  // The form's marks were counted as it made them.
+  if (page_->stopped) {
+    appendForm(std::move(result));
+    return common::Error(errPageBudget);
+  }
+  // Kept results are copies: they are bounded like the marks themselves,
+  // and in number.
+  if (page_->formResults.size() < common::limits::kMaxPageFormResults &&
+      records(result.pageText) <= common::limits::kMaxPageMarks - page_->cachedRecords) {
+    page_->cachedRecords += records(result.pageText);
+    page_->formsHeld.push_back(form);
+    auto stored = page_->formResults.emplace(key, formResult{std::move(result), page_->operations - before}).first;
+    appendForm(stored->second.result);
+  } else {
+    appendForm(std::move(result));
+  }
+  return common::Ok();
+}
+
+}  // namespace paglex::extractor

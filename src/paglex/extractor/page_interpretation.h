@@ -1,0 +1,100 @@
+// What the interpretation of one page keeps across its content streams (the
+// page's and every form's): the page's inputs, the results of forms already
+// run, and the page's operation and mark budgets.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/error.h"
+#include "paglex/extractor/document_cache.h"
+#include "paglex/extractor/extractor.h"
+#include "paglex/internal/transform/matrix.h"
+#include "paglex/model/rectangle.h"
+
+namespace paglex::model {
+class PdfPageResources;
+}
+
+namespace paglex::core {
+class PdfObjectStream;
+}
+
+namespace paglex::extractor {
+
+// The page stopped at its operation or mark budget; the interpretation
+// returns what it made until then.
+inline const common::ErrorId errPageBudget{"page interpretation budget exhausted"};
+inline const common::ErrorId errFormStackOverflow{"form stack overflow"};
+
+// A form run under one matrix with one set of resources: what it gave, and
+// the operations it took (charged again each time the result is reused).
+struct formResult {
+  PageTextResult result;
+  std::uint64_t operations = 0;
+};
+
+// Forms are told apart by stream, the matrix they run under and the
+// resources they run with (matrix entries compared bit for bit).
+struct formKey {
+  const core::PdfObjectStream* stream = nullptr;
+  std::array<std::uint64_t, 6> matrix{};
+  const model::PdfPageResources* resources = nullptr;
+
+  bool operator==(const formKey&) const = default;
+};
+struct formKeyHash {
+  std::size_t operator()(const formKey& k) const {
+    std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.stream));
+    for (std::uint64_t v : k.matrix) h = mix(h ^ v);
+    return static_cast<std::size_t>(mix(h ^ reinterpret_cast<std::uintptr_t>(k.resources)));
+  }
+  // splitmix64's finaliser: every input bit reaches every output bit.
+  static std::uint64_t mix(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  }
+};
+formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
+                    const model::PdfPageResources* resources);
+
+struct pageInterpretation {
+  DocumentCache* cache = nullptr;
+  std::string contents;  // the page's content streams joined with one space
+  model::PdfPageResources* resources = nullptr;
+  model::PdfRectangle mediaBox;  // Llx <= Urx, Lly <= Ury
+
+  std::unordered_map<formKey, formResult, formKeyHash> formResults;
+  // Parsed forms this page used, held so that their resources (which key
+  // formResults) live as long as the page.
+  std::vector<std::shared_ptr<const parsedForm>> formsHeld;
+
+  std::uint64_t operations = 0;  // run so far, forms included
+  std::uint64_t marks = 0;       // made or copied from form results so far
+  std::uint64_t cachedRecords = 0;  // marks and path sections kept in formResults
+  bool stopped = false;          // a budget ran out
+
+  // Starts a new interpretation of the page.
+  void resetBudgets() {
+    formResults.clear();
+    formsHeld.clear();
+    operations = 0;
+    marks = 0;
+    cachedRecords = 0;
+    stopped = false;
+  }
+  // Counts `n` operations; false (and stopped) past the budget.
+  bool chargeOperations(std::uint64_t n);
+  // Counts `n` marks; false (and stopped) past the budget.
+  bool chargeMarks(std::uint64_t n);
+};
+
+}  // namespace paglex::extractor

@@ -1,0 +1,166 @@
+// One content stream's run: the handler's dispatch, text objects (BT, ET),
+// saves and restores, and colour and matrix updates.
+#include "paglex/extractor/stream_interpreter.h"
+
+#include <bit>
+#include <utility>
+
+#include "common/debug.h"
+#include "common/limits.h"
+#include "paglex/contentstream/processor.h"
+#include "paglex/extractor/operator_kind.h"
+#include "paglex/extractor/page_interpretation.h"
+
+namespace paglex::extractor {
+
+using contentstream::ContentStreamOperation;
+using contentstream::GraphicsState;
+using internal::transform::Matrix;
+
+bool pageInterpretation::chargeOperations(std::uint64_t n) {
+  if (stopped) return false;
+  if (n > common::limits::kMaxPageOperations - operations) {
+    stopped = true;
+    if (common::DebugEnabled()) common::DebugLog("page: operation budget exhausted, page text ends here");
+    return false;
+  }
+  operations += n;
+  return true;
+}
+
+bool pageInterpretation::chargeMarks(std::uint64_t n) {
+  if (stopped) return false;
+  if (n > common::limits::kMaxPageMarks - marks) {
+    stopped = true;
+    if (common::DebugEnabled()) common::DebugLog("page: mark budget exhausted, page text ends here");
+    return false;
+  }
+  marks += n;
+  return true;
+}
+
+formKey makeFormKey(const core::PdfObjectStream* stream, const Matrix& m, const model::PdfPageResources* resources) {
+  formKey key;
+  key.stream = stream;
+  const double entries[6] = {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
+  for (int i = 0; i < 6; ++i) key.matrix[i] = std::bit_cast<std::uint64_t>(entries[i]);
+  key.resources = resources;
+  return key;
+}
+
+streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
+                                     const Matrix& parent, int level)
+    : page_(&page), parent_(parent), level_(level), shapes_(parent) {
+  pageText_.pageBox = page.mediaBox;
+  state_.mediaBox = page.mediaBox;
+  // Before its first BT a stream shows text as a BT there would: gray 0,
+  // under the parent matrix.
+  GraphicsState gs = contentstream::InitialGraphicsState();
+  gs.CTM = parent;
+  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, stack_);
+}
+
+void streamInterpreter::flushMarks() {
+  std::vector<textMark>& marks = textObj_->marks();
+  if (pageText_.rawMarks.empty()) {
+    pageText_.rawMarks = std::move(marks);
+  } else {
+    pageText_.rawMarks.insert(pageText_.rawMarks.end(), std::make_move_iterator(marks.begin()),
+                              std::make_move_iterator(marks.end()));
+  }
+  marks.clear();
+}
+
+void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResources* resources) {
+  if (inTextObject_) flushMarks();
+  inTextObject_ = true;
+  GraphicsState copy = gs;
+  copy.CTM = product(gs.CTM, parent_);
+  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, stack_);
+}
+
+common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
+                                         model::PdfPageResources* resources) {
+  if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
+  const opKind kind = classifyOperator(op.Operand);
+  switch (kind) {
+    case opKind::other:
+      return common::Ok();
+    case opKind::BT:
+      beginText(gs, resources);
+      return common::Ok();
+    case opKind::ET:
+      inTextObject_ = false;
+      flushMarks();
+      textObj_->reset();
+      return common::Ok();
+    case opKind::q:
+      stack_.push(state_);
+      return common::Ok();
+    case opKind::Q:
+      stack_.pop(state_);
+      shapes_.setCTM(gs.CTM);
+      return common::Ok();
+    case opKind::cm:
+      // A singular CTM keeps only its translation for paths, so a
+      // rectangle drawn under it still lands somewhere.
+      if (gs.CTM.Singular()) {
+        shapes_.setCTM(internal::transform::TranslationMatrix(gs.CTM.Tx(), gs.CTM.Ty()));
+      } else {
+        shapes_.setCTM(gs.CTM);
+      }
+      return common::Ok();
+    case opKind::strokeColor:
+      textObj_->setStrokingColor(gs);
+      return common::Ok();
+    case opKind::fillColor:
+      textObj_->setNonStrokingColor(gs);
+      return common::Ok();
+    case opKind::Do:
+      return handleDo(op, gs, resources);
+    case opKind::m:
+    case opKind::l:
+    case opKind::c:
+    case opKind::v:
+    case opKind::y:
+    case opKind::re:
+    case opKind::h:
+    case opKind::n:
+    case opKind::S:
+    case opKind::s:
+    case opKind::f:
+    case opKind::B:
+    case opKind::b:
+      return handlePath(op, kind);
+    default:
+      return handleText(op, kind);
+  }
+}
+
+PageTextResult streamInterpreter::finish() {
+  // The marks of a text object still open at the end are kept.
+  flushMarks();
+  PageTextResult result;
+  result.numChars = state_.numChars;
+  result.numMisses = state_.numMisses;
+  result.pageText = std::move(pageText_);
+  return result;
+}
+
+common::Result<PageTextResult> interpretStream(pageInterpretation& page,
+                                               const contentstream::ContentStreamOperations& operations,
+                                               model::PdfPageResources* resources, const Matrix& parent,
+                                               int level) {
+  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
+  streamInterpreter interpreter(page, resources, parent, level);
+  contentstream::ContentStreamProcessor processor(operations);
+  processor.SetColorFaultsTolerated(true);
+  processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",
+                       [&interpreter](const ContentStreamOperation& op, const GraphicsState& gs,
+                                      model::PdfPageResources* res) { return interpreter.handle(op, gs, res); });
+  common::Status st = processor.Process(resources);
+  if (!st.ok() && !common::Is(st.error(), errPageBudget)) return std::move(st).error();
+  return interpreter.finish();
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,79 @@
+// The interpretation of one content stream (the page's, or a form's): the
+// operator handler the processor calls for every operation, with the
+// stream's text state, text objects, path state and results.
+#pragma once
+
+#include <memory>
+
+#include "common/result.h"
+#include "paglex/contentstream/graphics_state.h"
+#include "paglex/contentstream/parser.h"
+#include "paglex/extractor/extractor.h"
+#include "paglex/extractor/operator_kind.h"
+#include "paglex/extractor/page_interpretation.h"
+#include "paglex/extractor/page_text.h"
+#include "paglex/extractor/shapes.h"
+#include "paglex/extractor/text_object.h"
+#include "paglex/extractor/text_state.h"
+#include "paglex/internal/transform/matrix.h"
+
+namespace paglex::model {
+class PdfPageResources;
+}
+
+namespace paglex::extractor {
+
+struct pageInterpretation;
+
+// Forms nest at most this deep below the page (level 0).
+inline constexpr int kMaxFormLevel = 20;
+
+// Runs the operations of one stream drawn under `parent` at nesting
+// `level`. Fails with the first error that fails the page; a page budget
+// that runs out ends the run early without error (page.stopped is set).
+// Marks of a text object still open at the end are kept.
+common::Result<PageTextResult> interpretStream(pageInterpretation& page,
+                                               const contentstream::ContentStreamOperations& operations,
+                                               model::PdfPageResources* resources,
+                                               const internal::transform::Matrix& parent, int level);
+
+class streamInterpreter {
+ public:
+  streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
+                    const internal::transform::Matrix& parent, int level);
+
+  // textOperatorHandler: the effect of one operation after the processor's
+  // own handling of it.
+  common::Status handle(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
+                        model::PdfPageResources* resources);
+
+  // The result so far, with the open text object's marks added.
+  PageTextResult finish();
+
+ private:
+  // The text-state, positioning and showing operators.
+  common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);
+  // Path construction and painting.
+  common::Status handlePath(const contentstream::ContentStreamOperation& op, opKind kind);
+  common::Status handleFont(const contentstream::ContentStreamOperation& op);
+  common::Status handleDo(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
+                          model::PdfPageResources* resources);
+
+  void beginText(const contentstream::GraphicsState& gs, model::PdfPageResources* resources);
+  void flushMarks();
+  // Adds a form's marks, paths and counts to this stream's.
+  void appendForm(const PageTextResult& form);
+  void appendForm(PageTextResult&& form);
+
+  pageInterpretation* page_;
+  internal::transform::Matrix parent_;
+  int level_;
+  PageText pageText_;
+  textState state_;
+  stateStack stack_;
+  std::unique_ptr<textObject> textObj_;
+  shapesState shapes_;
+  bool inTextObject_ = false;
+};
+
+}  // namespace paglex::extractor

@@ -1,0 +1,181 @@
+// Showing text: shown bytes to glyphs, each placed by the text rendering
+// matrix, made into a mark when it touches the media box, and advanced by
+// its width.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/debug.h"
+#include "common/utf.h"
+#include "paglex/core/errors.h"
+#include "paglex/core/object.h"
+#include "paglex/extractor/page_interpretation.h"
+#include "paglex/extractor/text_object.h"
+#include "paglex/internal/textencoding/glyphs.h"
+#include "paglex/model/font.h"
+
+namespace paglex::extractor {
+
+using internal::transform::Matrix;
+using internal::transform::Point;
+using internal::transform::TranslationMatrix;
+namespace te = internal::textencoding;
+
+namespace {
+
+// The text with every ligature character replaced by its letters (ASCII
+// text has none).
+std::string expandLigatures(std::string_view text) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) return std::string(text);
+  std::vector<te::Rune> runes;
+  for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
+  return te::ExpandLigatures(runes);
+}
+
+}  // namespace
+
+common::Status textObject::renderText(std::string_view bytes) {
+  if (invalidFont_) return common::Ok();
+  const model::PdfFont& font = getCurrentFont();
+  std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes);
+  model::CharcodeTexts texts = font.CharcodesToStrings(codes);
+  state_->numChars += static_cast<std::int64_t>(texts.Count());
+  state_->numMisses += static_cast<std::int64_t>(texts.misses);
+
+  const double tfs = state_->fontSize;
+  const double th = state_->horizScaling;
+  const double glyphScale = font.Subtype() == "Type3" ? 1.0 : 0.001;
+  const Matrix stateMatrix = internal::transform::NewMatrix(tfs * th / 100, 0, 0, tfs, 0, state_->rise);
+  const Color fill = getFillColor();
+  const Color stroke = getStrokeColor();
+  const model::TextEncoderPtr encoder = font.Encoder();
+
+  for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
+    const std::uint32_t code = codes[i];
+    const std::string_view text = texts.At(i);
+    // A glyph whose text is U+0000 makes no mark but still takes its
+    // width, so the glyphs around it stay apart.
+    const bool nulGlyph = text == std::string_view("\0", 1);
+    const double w = text == " " ? state_->wordSpacing : 0;
+
+    // A glyph without metrics advances by 0, the default MissingWidth.
+    model::MetricsResult metrics = font.GetCharMetrics(code);
+    if (!metrics.found && common::DebugEnabled()) {
+      common::DebugLog("no char metrics: font=" + font.String() + " code=" + std::to_string(code));
+    }
+    const double wx = (metrics.found ? metrics.metrics.Wx : 0) * glyphScale * tfs;
+    const double tx0 = (wx + w) * th / 100;
+    const double tx = (wx + state_->charSpacing + w) * th / 100;
+
+    if (!nulGlyph) {
+      const Matrix trm = product(product(stateMatrix, tm_), gs_.CTM);
+      const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
+      textMark mark;
+      if (newTextMark(expandLigatures(text), trm, end, &font, state_->charSpacing, fill, stroke, mark)) {
+        if (!page_->chargeMarks(1)) return common::Error(errPageBudget);
+        if (encoder != nullptr && code <= 0xFFFF) {
+          te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
+          if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
+        }
+        marks_.push_back(std::move(mark));
+      }
+    }
+    tm_ = product(TranslationMatrix(tx, 0), tm_);
+  }
+  return common::Ok();
+}
+
+common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
+  for (core::PdfObject* element : array.Elements()) {
+    if (core::PdfObject* number = element;
+        number != nullptr &&
+        (number->Kind() == core::PdfKind::Integer || number->Kind() == core::PdfKind::Float)) {
+      double n = number->Kind() == core::PdfKind::Integer
+                     ? static_cast<double>(static_cast<core::PdfObjectInteger*>(number)->Value())
+                     : static_cast<core::PdfObjectFloat*>(number)->Value();
+      if (std::isnan(n)) n = 0;
+      n = std::fmax(-1e9, std::fmin(1e9, n));
+      tm_ = product(TranslationMatrix(-n * 0.001 * state_->fontSize * state_->horizScaling / 100, 0), tm_);
+    } else if (const auto* str = core::As<core::PdfObjectString>(element)) {
+      // Only the page's budget can stop a string.
+      TRY(renderText(str->Str()));
+    } else {
+      return common::Error(core::errTypeCheck);
+    }
+  }
+  return common::Ok();
+}
+
+bool textObject::newTextMark(std::string text, const Matrix& trm, Point end, const model::PdfFont* font,
+                             double charspacing, const Color& fill, const Color& stroke, textMark& mark) const {
+  double theta = trm.Angle();
+  if (!std::isfinite(theta)) theta = 0;
+  int orient = static_cast<int>(std::round(theta / 10)) * 10;
+  if (orient == 360) orient = 0;
+  const double height = orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D());
+
+  model::PdfRectangle box{trm.Tx(), trm.Ty(), end.X, end.Y};
+  switch (orient) {
+    case 0:
+      box.Ury = end.Y + height;
+      break;
+    case 90:
+      box.Urx = end.X - height;
+      break;
+    case 180:
+      box.Ury = end.Y - height;
+      break;
+    case 270:
+      box.Urx = end.X + height;
+      break;
+    default:
+      box.Ury = end.Y + height;
+      orient = 0;
+      break;
+  }
+  if (box.Llx > box.Urx) std::swap(box.Llx, box.Urx);
+  if (box.Lly > box.Ury) std::swap(box.Lly, box.Ury);
+
+  const model::PdfRectangle& mb = page_->mediaBox;
+  bool onPage = true;
+  if (std::fabs(mb.Urx - mb.Llx) > 0) {
+    onPage = mb.Llx <= box.Urx && box.Llx <= mb.Urx && box.Lly <= mb.Ury && mb.Lly <= box.Ury;
+    box = onPage ? model::PdfRectangle{std::fmax(box.Llx, mb.Llx), std::fmax(box.Lly, mb.Lly),
+                                       std::fmin(box.Urx, mb.Urx), std::fmin(box.Ury, mb.Ury)}
+                 : model::PdfRectangle{};
+  }
+
+  model::PdfRectangle frame;
+  switch (orient) {
+    case 90:
+      frame = {mb.Ury - box.Ury, box.Llx, mb.Ury - box.Lly, box.Urx};
+      break;
+    case 180:
+      frame = {mb.Urx - box.Urx, mb.Ury - box.Ury, mb.Urx - box.Llx, mb.Ury - box.Lly};
+      break;
+    case 270:
+      frame = {box.Lly, mb.Urx - box.Urx, box.Ury, mb.Urx - box.Llx};
+      break;
+    default:
+      frame = box;
+      break;
+  }
+
+  static_cast<model::PdfRectangle&>(mark) = frame;
+  mark.orient = orient;
+  mark.text = std::move(text);
+  mark.original.clear();
+  mark.font = font;
+  mark.fontsize = height;
+  mark.charspacing = charspacing;
+  mark.trm = trm;
+  mark.end = end;
+  mark.deviceBBox = box;
+  mark.fillColor = fill;
+  mark.strokeColor = stroke;
+  return onPage;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,42 @@
+// Type3 fonts: glyphs drawn by content streams, widths in text-space units
+// (Widths through FontMatrix), one byte per code, text through ToUnicode or
+// PdfDocEncoding with the Differences glyph names laid over it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "paglex/model/font.h"
+
+namespace paglex::model {
+
+class pdfFontType3 final : public pdfFont {
+ public:
+  fontCommon common;
+  core::PdfObject* CharProcs = nullptr;
+  core::PdfObject* Encoding = nullptr;  // traced
+  core::PdfObject* FontMatrix = nullptr;
+  core::PdfObject* FirstChar = nullptr;
+  core::PdfObject* LastChar = nullptr;
+  core::PdfObject* Widths = nullptr;
+  core::PdfObject* Resources = nullptr;
+  // Advances in text-space units.
+  std::unordered_map<te::CharCode, double> codeWidths;
+  TextEncoderPtr encoder;
+
+  TextEncoderPtr Encoder() const override { return encoder; }
+  MetricsResult GetRuneMetrics(te::Rune r) const override;
+  MetricsResult GetCharMetrics(std::uint32_t code) const override;
+  const fontCommon& baseFields() const override { return common; }
+  const PdfFontDescriptor* getFontDescriptor() const override { return common.fontDescriptor.get(); }
+  std::string label() const override { return "*model.pdfFontType3"; }
+};
+
+// CharProcs or FontMatrix missing: core::errNotSupported; FirstChar or
+// LastChar not an integer: core::errTypeCheck. Defects of Widths,
+// FontMatrix and Differences load the font with what came before them.
+common::Result<std::shared_ptr<pdfFontType3>> newType3FontFromDict(core::PdfObjectDictionary* dict,
+                                                                   const fontCommon& fields);
+
+}  // namespace paglex::model

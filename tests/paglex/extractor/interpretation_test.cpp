@@ -1,0 +1,278 @@
+// Page interpretation: content text run against resources built in the
+// test, giving marks (text, origin, orientation, box, size, colour), paths
+// or the error that fails the page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interpretation_fixture.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::Origins;
+using testing::rect;
+using testing::TestPage;
+
+struct row {
+  const char* content;
+  const char* marks;  // Origins(), or "error: TEXT"
+};
+
+void runTable(TestPage& page, std::initializer_list<row> rows) {
+  for (const row& r : rows) EXPECT_EQ(Origins(page.Run(r.content)), r.marks) << r.content;
+}
+
+TEST(Interpretation, ShowingAndAdvances) {
+  TestPage page;
+  runTable(page, {
+      // Helvetica: H 722, i 222, a 556, space 278, A 667.
+      {"BT /F1 12 Tf 72 700 Td (Hi) Tj ET", "H@72,700 i@80.66,700"},
+      // A glyph of width 500 at size 12 advances 6, 7 with Tc 1, 3 at Tz 50.
+      {"BT /W 12 Tf (AA) Tj ET", "A@0,0 A@6,0"},
+      {"BT /W 12 Tf 1 Tc (AA) Tj ET", "A@0,0 A@7,0"},
+      {"BT /W 12 Tf 50 Tz (AA) Tj ET", "A@0,0 A@3,0"},
+      // Word spacing goes to a glyph whose text is one space, and no other.
+      {"BT /F1 10 Tf 5 Tw (a b) Tj ET", "a@0,0  @5.56,0 b@13.34,0"},
+      {"BT /F1 10 Tf 5 Tw (ab) Tj ET", "a@0,0 b@5.56,0"},
+      // A TJ number 1000 at size 10 and Tz 200 moves by -20; spacing plays
+      // no part in it.
+      {"BT /W 10 Tf 200 Tz 100 0 Td [(A) 1000 (A)] TJ ET", "A@100,0 A@90,0"},
+      {"BT /W 10 Tf 3 Tc 7 Tw 100 0 Td [(A) 1000 (B)] TJ ET", "A@100,0 B@98,0"},
+      // Td, TD (sets the leading), T*, ' and the double quote.
+      {"BT /W 10 Tf 10 100 Td 5 -12 TD (A) Tj T* (A) Tj (A) ' ET", "A@15,88 A@15,76 A@15,64"},
+      {"BT /W 10 Tf 12 TL 0 100 Td 1 2 (AA) \" ET", "A@0,88 A@7,88"},
+      {"BT /W 10 Tf 2 0 0 2 50 60 Tm (AA) Tj 5 Ts (A) Tj ET", "A@50,60 A@60,60 A@70,70"},
+      // Tf before the first BT, and text state set between objects, hold
+      // in the following objects.
+      {"/W 10 Tf 2 Tc BT (A) Tj ET BT (AA) Tj ET", "A@0,0 A@0,0 A@7,0"},
+      // q, a Tf of another font and size, Q: the earlier font and size.
+      {"BT /F1 10 Tf q /F2 20 Tf Q (AA) Tj ET", "A@0,0 A@6.67,0"},
+      // A Tf size that is no number is 0.
+      {"BT /W /x Tf (AA) Tj ET", "A@0,0 A@0,0"},
+  });
+}
+
+// A glyph without metrics advances by 0 and still makes its mark, in Tj,
+// ', " and TJ alike (the W font has widths for A and B only).
+TEST(Interpretation, MissingWidthAdvancesByZero) {
+  TestPage page;
+  runTable(page, {
+      {"BT /W 10 Tf (ACA) Tj ET", "A@0,0 C@5,0 A@5,0"},
+      {"BT /W 10 Tf (ACA) ' ET", "A@0,0 C@5,0 A@5,0"},
+      {"BT /W 10 Tf 0 0 (ACA) \" ET", "A@0,0 C@5,0 A@5,0"},
+      {"BT /W 10 Tf [(AC) (A)] TJ ET", "A@0,0 C@5,0 A@5,0"},
+  });
+}
+
+TEST(Interpretation, OrientationAndBoxes) {
+  TestPage page;
+  struct orientRow {
+    const char* tm;
+    int orient;
+    const char* box;     // page frame
+    const char* device;  // device space, clipped
+    double size;
+  } rows[] = {
+      {"1 0 0 1 100 100", 0, "[100 100 105 110]", "[100 100 105 110]", 10},
+      // Turned by 90 degrees counter-clockwise: theta 270.
+      {"0 1 -1 0 300 300", 270, "[300 302 305 312]", "[300 300 310 305]", 10},
+      {"0 -1 1 0 300 300", 90, "[492 290 497 300]", "[290 295 300 300]", 10},
+      {"-1 0 0 -1 300 300", 180, "[312 492 317 502]", "[295 290 300 300]", 10},
+      // Slightly turned: theta 356 rounds to orientation 0.
+      {"0.9976 0.0698 -0.0698 0.9976 100 100", 0, "[100 100 104.99 110.35]", "[100 100 104.99 110.35]", 10},
+  };
+  for (const auto& r : rows) {
+    auto result = page.Run(std::string("BT /W 10 Tf ") + r.tm + " Tm (A) Tj ET");
+    ASSERT_TRUE(result.ok()) << r.tm;
+    ASSERT_EQ(result->pageText.rawMarks.size(), 1u) << r.tm;
+    const textMark& m = result->pageText.rawMarks[0];
+    EXPECT_EQ(m.orient, r.orient) << r.tm;
+    EXPECT_EQ(rect(m.bbox()), r.box) << r.tm;
+    EXPECT_EQ(rect(m.deviceBBox), r.device) << r.tm;
+    EXPECT_NEAR(m.fontsize, r.size, 0.01) << r.tm;
+  }
+}
+
+TEST(Interpretation, MediaBoxClipping) {
+  TestPage page;
+  // The first glyph lies left of the page and makes no mark; the advanced
+  // matrix puts the second on it, clipped.
+  auto r = page.Run("BT /W 10 Tf -6 700 Td (AA) Tj ET");
+  ASSERT_TRUE(r.ok());
+  ASSERT_EQ(Origins(*r), "A@-1,700");
+  EXPECT_EQ(rect(r->pageText.rawMarks[0].deviceBBox), "[0 700 4 710]");
+  EXPECT_EQ(rect(r->pageText.pageBox), "[0 0 612 792]");
+  // Touching the edge counts as on the page.
+  EXPECT_EQ(Origins(page.Run("BT /W 10 Tf -5 0 Td (A) Tj ET")), "A@-5,0");
+}
+
+TEST(Interpretation, MediaBoxIsNormalisedOrRequired) {
+  TestPage reversed("", "/MediaBox [612 792 0 0]");
+  auto r = reversed.Run("BT /W 10 Tf 600 780 Td (A) Tj ET");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(rect(r->pageText.pageBox), "[0 0 612 792]");
+  EXPECT_EQ(Origins(*r), "A@600,780");
+
+  TestPage none("", "");
+  auto ex = none.NewExtractor();
+  ASSERT_FALSE(ex.ok());
+  EXPECT_EQ(ex.error().Text(), "extractor requires mediaBox. media box not defined");
+}
+
+TEST(Interpretation, OriginalAndLigatures) {
+  TestPage page;
+  page.Obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /fi] >> >>");
+  page.AddFont("/L 20 0 R");
+  auto r = page.Run("BT /L 10 Tf (Ab) Tj ET");
+  ASSERT_TRUE(r.ok());
+  ASSERT_EQ(r->pageText.rawMarks.size(), 2u);
+  EXPECT_EQ(r->pageText.rawMarks[0].text, "fi");
+  EXPECT_EQ(r->pageText.rawMarks[0].original, "\xEF\xAC\x81");  // U+FB01
+  EXPECT_EQ(r->pageText.rawMarks[1].original, "b");
+  EXPECT_EQ(r->numChars, 2);
+  EXPECT_EQ(r->numMisses, 0);
+}
+
+TEST(Interpretation, OperandErrors) {
+  TestPage page;
+  runTable(page, {
+      {"BT /F1 10 Tf (a) 1 Tj ET", "error: incorrect parameter count"},
+      {"BT /F1 10 Tf 1 Tj ET", "error: type check error"},
+      {"BT /F1 10 Tf 1 ' ET", "error: type check error"},
+      {"BT /F1 10 Tf 1 2 3 \" ET", "error: type check error"},
+      {"BT /F1 10 Tf 1 /x (a) \" ET", "error: not a number"},
+      {"BT /x Tc ET", "error: not a number"},
+      {"BT 1 2 Tw ET", "error: incorrect parameter count"},
+      {"BT /x Tr ET", "error: type check error"},
+      {"BT 1 Td ET", "error: incorrect parameter count"},
+      {"BT 1 /x Td ET", "error: not a number"},
+      {"BT 1 0 0 1 0 Tm ET", "error: incorrect parameter count"},
+      {"BT (F1) 10 Tf ET", "error: type check error"},
+      {"BT /F1 Tf ET", "error: incorrect parameter count"},
+      {"BT /Nope 10 Tf ET", "error: font not in resources"},
+      {"BT /F1 10 Tf [(A) /x (B)] TJ ET", "error: type check error"},
+      {"BT /F1 10 Tf (A) TJ (B) Tj ET", "B@0,0"},
+      {"0 0 1 m 0 0 m 1 l 0 0 c n", "error: range check error"},
+      {"0 0 1 v", "error: range check error"},
+      {"0 0 1 re", "error: range check error"},
+      {"0 /x l", "error: not a number"},
+      {"Do", "error: range check error"},
+      {"1 Do", "error: type check error"},
+      {"/Missing Do BT /F1 10 Tf (A) Tj ET", "A@0,0"},
+      {"1 0 0 1 0 cm", "error: invalid number of parameters"},
+      // Unknown operators and an ET outside a text object are passed over.
+      {"foo 1 2 bar ET BT /F1 10 Tf (A) Tj ET", "A@0,0"},
+  });
+}
+
+// A font the model refuses as not supported silences its text object; the
+// next object shows text again with the font in force before.
+TEST(Interpretation, UnsupportedFontSilencesItsTextObject) {
+  TestPage page;
+  runTable(page, {
+      {"BT /F1 10 Tf (A) Tj /U 12 Tf (B) Tj [(B) 1000 (B)] TJ ET BT (AA) Tj ET", "A@0,0 A@0,0 A@8,0"},
+      {"BT /U 10 Tf (B) Tj /F1 10 Tf (A) Tj ET", "A@0,0"},
+      // No font before: the default Helvetica, whose codes are all 250 wide.
+      {"BT /U 10 Tf (B) Tj ET BT (AA) Tj ET", "A@0,0 A@2.5,0"},
+  });
+  // The refused font was built once for all those Tf.
+  EXPECT_EQ(page.cache.fontsBuilt(), 2u);
+}
+
+TEST(Interpretation, PathsAndTheirColours) {
+  TestPage page;
+  auto r = page.Run(
+      "1 0 0 rg 0 0 1 RG 10 10 m 20 10 l S 0 0 5 5 re f 0 0 m 1 1 2 2 3 3 c 4 4 5 5 v h B "
+      "0 0 0 0 10 20 cm 0 0 5 5 re F BT /F1 10 Tf (A) Tj ET");
+  ASSERT_TRUE(r.ok());
+  const PageText& t = r->pageText;
+  ASSERT_EQ(t.strokedPaths.size(), 2u);
+  ASSERT_EQ(t.filledPaths.size(), 3u);
+  EXPECT_EQ(t.strokedPaths[0].color.String(), "{0 0 255 255}");
+  EXPECT_EQ(t.filledPaths[0].color.String(), "{255 0 0 255}");
+  ASSERT_EQ(t.strokedPaths[0].subpaths.size(), 1u);
+  EXPECT_EQ(t.strokedPaths[0].subpaths[0]->points.size(), 2u);
+  // The curve keeps its end points only.
+  const auto& curve = t.filledPaths[1].subpaths[0]->points;
+  ASSERT_EQ(curve.size(), 4u);
+  EXPECT_EQ(curve[1].X, 3);
+  EXPECT_EQ(curve[2].X, 5);
+  // Under a singular CTM paths keep its translation, while text keeps the
+  // singular matrix (every glyph at one point).
+  const auto& rectangle = t.filledPaths[2].subpaths[0]->points;
+  ASSERT_EQ(rectangle.size(), 5u);
+  EXPECT_EQ(rectangle[0].X, 10);
+  EXPECT_EQ(rectangle[0].Y, 20);
+  EXPECT_EQ(rectangle[2].X, 15);
+  EXPECT_EQ(rectangle[2].Y, 25);
+  EXPECT_EQ(Origins(t), "A@10,20");
+}
+
+TEST(Interpretation, MarkColours) {
+  TestPage page("/Pattern << /P0 << >> >>");
+  struct colourRow {
+    const char* content;
+    const char* fill;
+    const char* stroke;
+  } rows[] = {
+      {"", "{0 0 0 255}", "{0 0 0 255}"},
+      {"1 0 0 rg 0 0.5 0 RG", "{255 0 0 255}", "{0 127 0 255}"},
+      {"0 1 0 0 k", "{255 0 255 255}", "{0 0 0 255}"},
+      // A colour that cannot become RGB: black.
+      {"/CS0 cs /P0 scn", "{0}", "{0 0 0 255}"},
+      // Colour faults do not fail the page: the pair becomes gray 0.
+      {"1 0 0 rg /Nope cs", "{0 0 0 255}", "{0 0 0 255}"},
+      {"/DeviceRGB cs 0.5 sc", "{0 0 0 255}", "{0 0 0 255}"},
+  };
+  for (const auto& r : rows) {
+    auto out = page.Run(std::string(r.content) + " BT /F1 10 Tf (A) Tj ET");
+    ASSERT_TRUE(out.ok()) << r.content << ": " << out.error().Text();
+    ASSERT_EQ(out->pageText.rawMarks.size(), 1u) << r.content;
+    EXPECT_EQ(out->pageText.rawMarks[0].fillColor.String(), r.fill) << r.content;
+    EXPECT_EQ(out->pageText.rawMarks[0].strokeColor.String(), r.stroke) << r.content;
+  }
+  // Colours set inside the text object count from there on; a Q does not
+  // bring the earlier ones back to the text object.
+  auto out = page.Run("BT /F1 10 Tf (A) Tj q 1 0 0 rg (A) Tj Q (A) Tj ET");
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out->pageText.rawMarks[0].fillColor.String(), "{0 0 0 255}");
+  EXPECT_EQ(out->pageText.rawMarks[1].fillColor.String(), "{255 0 0 255}");
+  EXPECT_EQ(out->pageText.rawMarks[2].fillColor.String(), "{255 0 0 255}");
+}
+
+// The decided text-object rules: text before the first BT starts from the
+// stream's own state, open objects at the end are kept, and a syntax error
+// ends the stream after what came before it.
+TEST(Interpretation, TextObjectsAtTheStreamsEdges) {
+  TestPage page;
+  runTable(page, {
+      {"/F1 10 Tf 72 700 Td (Hi) Tj ET", "H@72,700 i@79.22,700"},
+      {"BT /F1 10 Tf (A) Tj", "A@0,0"},
+      {"BT /F1 10 Tf 10 10 Td (A) Tj ) (B) Tj ET", "A@10,10"},
+      // Glyphs shown outside a text object before a BT are dropped there.
+      {"/F1 10 Tf (A) Tj BT (B) Tj ET", "B@0,0"},
+      // A BT inside a text object keeps the marks it interrupts.
+      {"BT /F1 10 Tf (A) Tj BT 0 20 Td (B) Tj ET", "A@0,0 B@0,20"},
+  });
+}
+
+TEST(Interpretation, NulGlyphAdvancesWithoutMark) {
+  TestPage page;
+  auto r = page.Run("BT /N 10 Tf (a b) Tj ET");
+  ASSERT_TRUE(r.ok());
+  // The space is 250 wide: b stands after it, apart from a.
+  EXPECT_EQ(Origins(*r), "a@0,0 b@7.5,0");
+  EXPECT_EQ(r->numChars, 3);
+}
+
+TEST(Interpretation, CountersAreRestoredByQ) {
+  TestPage page;
+  auto r = page.Run("BT /F1 10 Tf (AB) Tj q (CDE) Tj Q ET");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->pageText.rawMarks.size(), 5u);
+  EXPECT_EQ(r->numChars, 2);
+}
+
+}  // namespace
+}  // namespace paglex::extractor
