@@ -1,6 +1,7 @@
 // Reads objects from the input (object n is the n-th object read, so
 // references can form cycles), builds a colour space and a function from
-// each, and makes and converts colours with a few operand sets.
+// each, and makes and converts colours with a few operand sets; then writes
+// each space and function back and builds it again from what was written.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -46,9 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::vector<PdfObject*> operands(resolver.objects.begin(), resolver.objects.begin() +
                                                                      static_cast<std::ptrdiff_t>(std::min<std::size_t>(resolver.objects.size(), 4)));
       if (auto color = (*cs)->ColorFromPdfObjects(operands); color.ok()) (void)(*cs)->ColorToRGB(*color);
+      if (auto again = NewPdfColorspaceFromPdfObject((*cs)->ToPdfObject(arena)); again.ok() && *again)
+        (void)(*again)->ToPdfObject(arena);
     }
-    if (auto fn = newPdfFunctionFromObject(obj); fn.ok())
+    if (auto fn = newPdfFunctionFromObject(obj); fn.ok()) {
       for (const auto& in : inputs) (void)(*fn)->Evaluate(in, out);
+      if (auto again = newPdfFunctionFromObject((*fn)->ToPdfObject(arena)); again.ok())
+        for (const auto& in : inputs) (void)(*again)->Evaluate(in, out);
+    }
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 // stream is object 0 (its dictionary is the first object read when that is
 // a dictionary); object n > 0 is the n-th object read. Every object is given
 // to the font factory, and each font decodes the stream bytes as a shown
-// string.
+// string and is written back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t code : codes) (void)font.GetCharMetrics(code);
     (void)font.GetRuneMetrics(' ');
     (void)font.String();
+    (void)font.ToPdfObject(arena);
   }
   return 0;
 }

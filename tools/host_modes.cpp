@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace host {
@@ -62,15 +64,16 @@ int RunUrl(const VostrelLibrary& library, const HostOptions& options) {
     std::cerr << "vostrel-host: " << options.url << ": the library returned nothing\n";
     return kExitUnavailable;
   }
-  std::string text = result;
-  api.FreeString(result);
-  const std::string prefix = "@ErrCode:";
-  if (text.compare(0, prefix.size(), prefix) == 0) {
-    int code = std::atoi(text.c_str() + prefix.size());
+  std::unique_ptr<char, VostrelFreeStringFn> owned(result, api.FreeString);
+  const std::string_view text(result);
+  const std::string_view prefix = "@ErrCode:";
+  if (text.substr(0, prefix.size()) == prefix) {
+    int code = std::atoi(result + prefix.size());
+    owned.reset();
     report(code);
     return code == 0 ? 1 : code;
   }
-  std::cout << text;
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -79,14 +80,17 @@ int convertOne(const host::VostrelApi& api, const host::HostOptions& options, co
     std::cerr << "vostrel-host: " << input << ": the library returned nothing\n";
     return kExitUnavailable;
   }
-  std::string text = result;
-  api.FreeString(result);
+  // Written from the library's string itself: a copy of a large text costs
+  // as much fresh memory again.
+  std::unique_ptr<char, VostrelFreeStringFn> owned(result, api.FreeString);
+  const std::string_view text(result);
   if (int code = errorCodeOf(text); code != 0) {
+    owned.reset();
     reportFailure(api, input, code);
     return code;
   }
   if (options.inputs.size() > 1) std::cout << "==> " << input << " <==\n";
-  std::cout << text;
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (options.inputs.size() > 1) std::cout << '\n';
   return 0;
 }

@@ -19,7 +19,9 @@ void* VostrelLibrary::Symbol(const char* name) const {
 }
 
 bool VostrelLibrary::Open(const std::string& path, std::string& error) {
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Lazy binding: a start resolves only the calls it makes. (ICU and nettle
+  // bind all their own calls at load whatever the flag.)
+  handle_ = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* why = dlerror();
     error = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");

@@ -1,4 +1,4 @@
-// The library as the host sees it: dlopen'ed with RTLD_NOW | RTLD_LOCAL and
+// The library as the host sees it: dlopen'ed with RTLD_LAZY | RTLD_LOCAL and
 // its exports resolved by name.
 #pragma once
 

@@ -1,5 +1,6 @@
-// Opens the input as a compound file, then reads every entry whole, in odd
-// pieces and after seeks, so damaged chains are walked every way.
+// Opens the input as a compound file, then reads every entry whole (checked
+// against the length a walk without data finds), in odd pieces and after
+// seeks, so damaged chains are walked every way.
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reader.ok()) return 0;
   std::vector<std::uint8_t> buf(777);
   for (mscfb::File* f : (*reader)->Files()) {
-    (void)f->ReadAll();
+    // The walk without data must find what the read holds: the Word reader
+    // relies on it to choose between reading by ranges and reading whole.
+    if (f->ReadableLength() != f->ReadAll().bytes.size()) __builtin_trap();
     for (int k = 0; k < 8; ++k) {
       auto got = f->Read(buf);
       if (!got.ok() || got->eof) break;

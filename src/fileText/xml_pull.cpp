@@ -1,10 +1,9 @@
 #include "fileText/xml_pull.h"
 
-#include <expat.h>
-
 #include <algorithm>
 
 #include "common/limits.h"
+#include "fileText/package_libs.h"
 
 namespace fileText {
 
@@ -17,7 +16,8 @@ constexpr std::size_t kFeedSlice = 256u << 10;
 constexpr std::size_t kEventBatch = 64;
 
 struct XmlPull::Parser {
-  XML_Parser p;
+  const ExpatApi* x = nullptr;  // null when expat cannot be loaded
+  XML_Parser p = nullptr;
 
   static XmlPull* self(void* user) { return static_cast<XmlPull*>(user); }
 
@@ -26,8 +26,8 @@ struct XmlPull::Parser {
   static void suspend(XmlPull* x) {
     if (x->count_ < kEventBatch) return;
     XML_ParsingStatus st;
-    XML_GetParsingStatus(x->parser_->p, &st);
-    if (st.parsing == XML_PARSING) XML_StopParser(x->parser_->p, XML_TRUE);
+    x->parser_->x->GetParsingStatus(x->parser_->p, &st);
+    if (st.parsing == XML_PARSING) x->parser_->x->StopParser(x->parser_->p, XML_TRUE);
   }
 
   static void onStart(void* user, const XML_Char* name, const XML_Char** atts) {
@@ -35,7 +35,7 @@ struct XmlPull::Parser {
     if (++x->nesting_ > common::limits::kMaxXmlNesting) {
       if (!x->tooDeep_) {
         x->tooDeep_ = true;
-        XML_StopParser(x->parser_->p, XML_FALSE);
+        x->parser_->x->StopParser(x->parser_->p, XML_FALSE);
       }
       return;
     }
@@ -50,7 +50,8 @@ struct XmlPull::Parser {
     }
     e.attrs.resize(n);
     XML_Parser p = x->parser_->p;
-    e.offset = static_cast<long long>(XML_GetCurrentByteIndex(p)) + XML_GetCurrentByteCount(p);
+    const ExpatApi& api = *x->parser_->x;
+    e.offset = static_cast<long long>(api.GetCurrentByteIndex(p)) + api.GetCurrentByteCount(p);
     suspend(x);
   }
 
@@ -60,7 +61,7 @@ struct XmlPull::Parser {
     --x->nesting_;
     Event& e = x->push(XmlToken::kEndElement);
     e.name.assign(name);
-    e.offset = static_cast<long long>(XML_GetCurrentByteIndex(x->parser_->p));
+    e.offset = static_cast<long long>(x->parser_->x->GetCurrentByteIndex(x->parser_->p));
     suspend(x);
   }
 
@@ -81,27 +82,36 @@ std::string_view LocalName(std::string_view qualified) {
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
-XmlPull::XmlPull(std::string_view doc) : doc_(doc), parser_(new Parser{XML_ParserCreate(nullptr)}) {
+XmlPull::XmlPull(std::string_view doc) : doc_(doc), parser_(new Parser) {
+  auto expat = LoadExpat();
+  if (!expat.ok()) {
+    done_ = true;
+    push(XmlToken::kError).text = expat.error().Text();
+    return;
+  }
+  const ExpatApi& api = **expat;
+  parser_->x = &api;
+  parser_->p = api.ParserCreate(nullptr);
   XML_Parser p = parser_->p;
   if (p == nullptr) {
     done_ = true;
     push(XmlToken::kError).text = "XML parser could not be created";
     return;
   }
-  XML_SetUserData(p, this);
-  XML_SetElementHandler(p, &Parser::onStart, &Parser::onEnd);
-  XML_SetCharacterDataHandler(p, &Parser::onText);
+  api.SetUserData(p, this);
+  api.SetElementHandler(p, &Parser::onStart, &Parser::onEnd);
+  api.SetCharacterDataHandler(p, &Parser::onText);
   // No external entity handler and no parameter entities: nothing outside
   // the part is ever read.
-  XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+  api.SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
 #ifdef XML_DTD
-  XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, common::limits::kMaxXmlEntityAmplification);
-  XML_SetBillionLaughsAttackProtectionActivationThreshold(p, common::limits::kXmlEntityAmplificationThreshold);
+  api.SetMaximumAmplification(p, common::limits::kMaxXmlEntityAmplification);
+  api.SetActivationThreshold(p, common::limits::kXmlEntityAmplificationThreshold);
 #endif
 }
 
 XmlPull::~XmlPull() {
-  if (parser_->p != nullptr) XML_ParserFree(parser_->p);
+  if (parser_->p != nullptr) parser_->x->ParserFree(parser_->p);
   delete parser_;
 }
 
@@ -116,12 +126,13 @@ XmlPull::Event& XmlPull::push(XmlToken kind) {
 // Runs expat until it hands back an event, finishes or fails.
 void XmlPull::feed() {
   XML_Parser p = parser_->p;
+  const ExpatApi& api = *parser_->x;
   if (status_ == XML_STATUS_SUSPENDED) {
-    status_ = XML_ResumeParser(p);
+    status_ = api.ResumeParser(p);
   } else {
     std::size_t n = std::min(doc_.size() - fed_, kFeedSlice);
     bool last = fed_ + n == doc_.size();
-    status_ = XML_Parse(p, doc_.data() + fed_, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
+    status_ = api.Parse(p, doc_.data() + fed_, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
     fed_ += n;
   }
   if (status_ == XML_STATUS_ERROR) {
@@ -130,8 +141,8 @@ void XmlPull::feed() {
     if (tooDeep_) {
       e.text = errXmlTooDeep.text;
     } else {
-      e.text = "XML syntax error on line " + std::to_string(XML_GetCurrentLineNumber(p)) + ": " +
-               XML_ErrorString(XML_GetErrorCode(p));
+      e.text = "XML syntax error on line " + std::to_string(api.GetCurrentLineNumber(p)) + ": " +
+               api.ErrorString(api.GetErrorCode(p));
     }
   } else if (status_ == XML_STATUS_OK && fed_ == doc_.size()) {
     done_ = true;

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include <minizip/unzip.h>
 #include <zlib.h>
 
 #include "common/limits.h"
 #include "fileText/file_text.h"
+#include "fileText/package_libs.h"
 #include "util/file_helper.h"
 #include "util/fold_case.h"
 
@@ -22,6 +22,9 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kMaxNameBytes = 0xFFFF;  // a 16-bit length field
 
 unzFile asUnz(void* p) { return static_cast<unzFile>(p); }
+
+// minizip, once Open or OpenMemory has loaded it (every package has).
+const MinizipApi& minizip() { return **LoadMinizip(); }
 
 }  // namespace
 
@@ -63,7 +66,7 @@ struct ZipPackage::Handle {
 ZipPackage::ZipPackage(void* unz, std::uint64_t maxMemberBytes) : unz_(unz), maxMemberBytes_(maxMemberBytes) {}
 
 ZipPackage::~ZipPackage() {
-  if (unz_ != nullptr) unzClose(asUnz(unz_));
+  if (unz_ != nullptr) minizip().Close(asUnz(unz_));
 }
 
 common::Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::string& path, std::uint64_t maxMemberBytes) {
@@ -71,7 +74,8 @@ common::Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::string& 
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return common::Error(util::SystemErrorText("open", path, errno));
   ::close(fd);
-  unzFile unz = unzOpen64(path.c_str());
+  const MinizipApi* mz = TRY(LoadMinizip());
+  unzFile unz = mz->Open64(path.c_str());
   if (unz == nullptr) return common::Error(errZipNotValid);
   std::unique_ptr<ZipPackage> pkg(new ZipPackage(unz, maxMemberBytes));
   TRY(pkg->loadDirectory());
@@ -90,7 +94,8 @@ common::Result<std::unique_ptr<ZipPackage>> ZipPackage::OpenMemory(std::string_v
   funcs.zclose_file = &Handle::close;
   funcs.zerror_file = &Handle::error;
   funcs.opaque = handle.get();
-  unzFile unz = unzOpen2_64("", &funcs);
+  const MinizipApi* mz = TRY(LoadMinizip());
+  unzFile unz = mz->Open2_64("", &funcs);
   if (unz == nullptr) return common::Error(errZipNotValid);
   std::unique_ptr<ZipPackage> pkg(new ZipPackage(unz, maxMemberBytes));
   pkg->memory_ = std::move(handle);
@@ -101,16 +106,17 @@ common::Result<std::unique_ptr<ZipPackage>> ZipPackage::OpenMemory(std::string_v
 common::Status ZipPackage::loadDirectory() {
   unzFile unz = asUnz(unz_);
   std::string name(kMaxNameBytes + 1, '\0');
-  int rc = unzGoToFirstFile(unz);
+  const MinizipApi& mz = minizip();
+  int rc = mz.GoToFirstFile(unz);
   while (rc == UNZ_OK) {
     if (entries_.size() >= common::limits::kMaxZipEntries) return common::Error(errZipTooManyEntries);
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(unz, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
+    if (mz.GetCurrentFileInfo64(unz, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
         UNZ_OK) {
       return common::Error(errZipNotValid);
     }
     unz64_file_pos pos{};
-    if (unzGetFilePos64(unz, &pos) != UNZ_OK) return common::Error(errZipNotValid);
+    if (mz.GetFilePos64(unz, &pos) != UNZ_OK) return common::Error(errZipNotValid);
     ZipEntry e;
     e.name.assign(name.data(), std::min<std::size_t>(info.size_filename, kMaxNameBytes));
     e.flags = static_cast<std::uint16_t>(info.flag);
@@ -120,7 +126,7 @@ common::Status ZipPackage::loadDirectory() {
     e.uncompressedSize = info.uncompressed_size;
     entries_.push_back(std::move(e));
     positions_.emplace_back(pos.pos_in_zip_directory, pos.num_of_file);
-    rc = unzGoToNextFile(unz);
+    rc = mz.GoToNextFile(unz);
   }
   // An empty archive reports UNZ_END_OF_LIST_OF_FILE at once.
   if (rc != UNZ_END_OF_LIST_OF_FILE) return common::Error(errZipNotValid);
@@ -164,7 +170,8 @@ common::Status ZipPackage::ReadTo(std::size_t index, const std::function<common:
   if (e.uncompressedSize > maxMemberBytes_) return tooLarge();
   unzFile unz = asUnz(unz_);
   unz64_file_pos pos{positions_[index].first, positions_[index].second};
-  if (unzGoToFilePos64(unz, &pos) != UNZ_OK || unzOpenCurrentFile(unz) != UNZ_OK) {
+  const MinizipApi& mz = minizip();
+  if (mz.GoToFilePos64(unz, &pos) != UNZ_OK || mz.OpenCurrentFile(unz) != UNZ_OK) {
     return common::Error(errZipNotValid);
   }
   // minizip stops at the declared size; the cap holds even so, should a
@@ -174,7 +181,7 @@ common::Status ZipPackage::ReadTo(std::size_t index, const std::function<common:
   char buf[kReadChunk];
   common::Status status;
   for (;;) {
-    int n = unzReadCurrentFile(unz, buf, sizeof buf);
+    int n = mz.ReadCurrentFile(unz, buf, sizeof buf);
     if (n < 0) {
       status = common::Error(errZipCorrupt);
       break;
@@ -189,7 +196,7 @@ common::Status ZipPackage::ReadTo(std::size_t index, const std::function<common:
     crc = crc32(crc, reinterpret_cast<const Bytef*>(buf), static_cast<uInt>(n));
     total += static_cast<std::uint64_t>(n);
   }
-  unzCloseCurrentFile(unz);
+  mz.CloseCurrentFile(unz);
   if (!status.ok()) return status;
   if (total != e.uncompressedSize) return common::Error(errZipShort);
   if (static_cast<std::uint32_t>(crc) != e.crc) return common::Error(errZipChecksum);

@@ -43,15 +43,17 @@ TEST(Symbols, DynamicSymbolTableHoldsOnlyTheInterface) {
   for (const std::string& name : kInterface) EXPECT_TRUE(defined.count(name)) << "missing: " << name;
 }
 
-// The HTTP stack is opened at the first URL conversion, so a process that
-// converts only files does not load it.
-TEST(Symbols, LibcurlIsNotNeededAtLoad) {
+// The HTTP stack is opened at the first URL conversion, gumbo at the first
+// HTML parsed, expat and minizip at the first package, so a process that
+// needs none of them loads none.
+TEST(Symbols, LibrariesOfSomeFormatsAreNotNeededAtLoad) {
   if (std::system("command -v readelf >/dev/null 2>&1") != 0) GTEST_SKIP() << "readelf is not installed";
   std::string command = std::string("readelf -d '") + VOSTREL_LIB_PATH + "'";
   std::string output;
   ASSERT_TRUE(commandOutput(command, output)) << output;
   EXPECT_NE(output.find("(NEEDED)"), std::string::npos) << output;
   EXPECT_EQ(output.find("libcurl"), std::string::npos) << output;
+  for (const char* lib : {"libgumbo", "libexpat", "libminizip"}) EXPECT_EQ(output.find(lib), std::string::npos) << lib;
 }
 
 }  // namespace

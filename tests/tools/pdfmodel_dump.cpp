@@ -2,7 +2,9 @@
 // page count; per page its error, or its media box (or that error), its
 // resource keys and the length and SHA-256 of its joined content; then what
 // the open left out. Each page's fonts follow its line, with their kinds in
-// pdffonts' words. Encrypted files are opened with the empty password.
+// pdffonts' words, then one line per colour space it names (kind and
+// component count, or the error of the whole ColorSpace entry). Encrypted
+// files are opened with the empty password.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,7 +13,9 @@
 #include "paglex/core/byte_source.h"
 #include "paglex/core/object.h"
 #include "paglex/core/security/crypto.h"
+#include "paglex/model/colorspace.h"
 #include "paglex/model/reader.h"
+#include "paglex/model/resources.h"
 #include "pdfmodel_fonts.h"
 
 using paglex::model::PdfReader;
@@ -39,6 +43,19 @@ std::string resourceKeys(const paglex::model::PdfPageResources& r) {
     keys += key;
   }
   return keys;
+}
+
+void printColorspaces(paglex::model::PdfPageResources& resources) {
+  auto spaces = resources.GetColorspaces();
+  if (!spaces.ok()) {
+    std::printf("  colorspaces: error: %s\n", spaces.error().Text().c_str());
+    return;
+  }
+  if (*spaces == nullptr) return;
+  for (const std::string& name : (*spaces)->Names) {
+    const auto cs = (*spaces)->Get(name);
+    std::printf("  colorspace %s: %s, %d components\n", name.c_str(), cs->String().c_str(), cs->GetNumComponents());
+  }
 }
 
 }  // namespace
@@ -93,6 +110,7 @@ int main(int argc, char** argv) {
     for (const pdfmodel::PageFont& f : pdfmodel::PageFonts(*(*page)->Resources)) {
       std::printf("  font /%s: %s (%s)\n", f.name.c_str(), f.kind.c_str(), f.detail.c_str());
     }
+    printColorspaces(*(*page)->Resources);
   }
   for (const auto& d : reader.Dropped()) std::printf("dropped: %s: %s\n", d.what.c_str(), d.error.c_str());
   return 0;

@@ -1,7 +1,11 @@
 #include "fileText/doc/parse_doc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "fileText/doc/clx.h"
 #include "fileText/doc/fib.h"
@@ -15,34 +19,111 @@ namespace {
 
 common::Error prefixed(const common::Error& e) { return common::Error::Wrap(e, kErrorPrefix + e.Text()); }
 
-// The readable bytes of "WordDocument" and why reading stopped, if it did.
-struct WordStream {
-  mscfb::StreamData data;
+// The "WordDocument" stream. A sound stream is read by ranges, so that a
+// large document is never held whole; where the chain is damaged before the
+// bytes asked for, the stream is read once whole, up to the damage, and the
+// ranges come from there: damage gives the same text or error either way.
+class WordStream {
+ public:
+  explicit WordStream(mscfb::File& file) : file_(file) {}
+
   // Bytes [offset, offset + len), or the error that cut the stream short.
-  common::Result<common::Bytes> Slice(std::uint64_t offset, std::uint64_t len) const {
+  common::Result<common::Bytes> Slice(std::uint64_t offset, std::uint64_t len) {
+    if (!whole_ && reaches(offset + len)) {
+      scratch_.resize(len);
+      auto got = file_.ReadAt(scratch_, static_cast<std::int64_t>(offset));
+      if (got.ok() && got->n == len) return common::Bytes(scratch_);
+    }
+    const mscfb::StreamData& data = whole();
     common::ByteView view(common::AsBytes(data.bytes));
     if (view.Has(offset, len)) return *view.Slice(offset, len);
     if (data.error) return *data.error;
     return filebuffer::errEOF;
   }
-};
 
-common::Result<std::string> getText(const WordStream& word, const clx& c) {
-  std::string out;
-  // The text is about as long as the stream that holds it (one byte a
-  // character in compressed pieces, two in the others).
-  out.reserve(word.data.bytes.size());
-  FieldState fields;
-  const plcPcd& t = c.PlcPcd;
-  for (std::size_t k = 0; k < t.aPcd.size(); ++k) {
+  // The text of the pieces, appended to `out`.
+  common::Status Translate(const plcPcd& t, std::string& out) {
+    FieldState fields;
+    if (!whole_ && inOnePass(t)) return translateInOnePass(t, fields, out);
+    for (std::size_t k = 0; k < t.aPcd.size(); ++k) {
+      const Range r = range(t, k);
+      common::Bytes bytes = TRY(Slice(r.offset, r.length));
+      translateText(bytes, r.compressed, fields, out);
+    }
+    return common::Ok();
+  }
+
+ private:
+  struct Range {
+    std::uint64_t offset;
+    std::uint64_t length;
+    bool compressed;
+  };
+
+  static Range range(const plcPcd& t, std::size_t k) {
     auto count = static_cast<std::uint64_t>(static_cast<std::int64_t>(t.aCP[k + 1]) - t.aCP[k]);
     const pcd& piece = t.aPcd[k];
-    common::Bytes bytes = piece.fCompressed ? TRY(word.Slice(piece.fc / 2, count))
-                                            : TRY(word.Slice(piece.fc, 2 * count));
-    translateText(bytes, piece.fCompressed, fields, out);
+    if (piece.fCompressed) return {piece.fc / 2, count, true};
+    return {piece.fc, 2 * count, false};
   }
-  return out;
-}
+
+  // Whether the pieces lie in stream order, each after the one before, in
+  // a stream sound up to the last: then one forward pass reads them all.
+  bool inOnePass(const plcPcd& t) {
+    std::uint64_t end = 0;
+    for (std::size_t k = 0; k < t.aPcd.size(); ++k) {
+      const Range r = range(t, k);
+      if (r.offset < end) return false;
+      end = r.offset + r.length;
+    }
+    return reaches(end);
+  }
+
+  // Reads each piece through one window, moving forward along the chain.
+  common::Status translateInOnePass(const plcPcd& t, FieldState& fields, std::string& out) {
+    constexpr std::size_t kWindow = 64 * 1024;  // even: UTF-16 units stay whole
+    // Not zero-filled: each read fills what is used.
+    auto window = std::make_unique_for_overwrite<std::uint8_t[]>(kWindow);
+    for (std::size_t k = 0; k < t.aPcd.size(); ++k) {
+      Range r = range(t, k);
+      if (r.length == 0) continue;
+      TRY(file_.Seek(static_cast<std::int64_t>(r.offset), 0));
+      std::size_t held = 0;  // a high surrogate kept from the window before
+      while (r.length > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(r.length, kWindow - held));
+        auto got = TRY(file_.Read(std::span<std::uint8_t>(window.get() + held, n)));
+        if (got.n != n) return common::Error(filebuffer::errEOF);
+        r.length -= n;
+        std::size_t have = held + n;
+        held = 0;
+        // A pair split by the window's end is joined in the next window.
+        if (!r.compressed && r.length > 0 && window[have - 1] >= 0xD8 && window[have - 1] <= 0xDB) {
+          held = 2;
+          have -= 2;
+        }
+        translateText(common::Bytes(window.get(), have), r.compressed, fields, out);
+        if (held != 0) std::memmove(window.get(), window.get() + have, held);
+      }
+    }
+    return common::Ok();
+  }
+
+  // Whether ReadAll would hold the stream's first `end` bytes.
+  bool reaches(std::uint64_t end) {
+    if (!readable_) readable_ = file_.ReadableLength();
+    return end <= *readable_;
+  }
+
+  const mscfb::StreamData& whole() {
+    if (!whole_) whole_ = file_.ReadAll();
+    return *whole_;
+  }
+
+  mscfb::File& file_;
+  std::optional<mscfb::StreamData> whole_;
+  std::optional<std::uint64_t> readable_;
+  std::vector<std::uint8_t> scratch_;
+};
 
 }  // namespace
 
@@ -56,7 +137,7 @@ common::Result<std::string> ParseDoc(filebuffer::ReaderAt& source) {
   mscfb::File* wordFile = cfb.Find("WordDocument");
   if (wordFile == nullptr) return prefixed(common::Error(errWordDocumentNotFound));
 
-  WordStream word{wordFile->ReadAll()};
+  WordStream word(*wordFile);
   auto fibBytes = word.Slice(0, kFibReadSize);
   if (!fibBytes.ok()) return prefixed(fibBytes.error());
   auto f = getFib(common::ByteView(*fibBytes));
@@ -90,7 +171,12 @@ common::Result<std::string> ParseDoc(filebuffer::ReaderAt& source) {
   if (pieceBytes > static_cast<std::uint64_t>(std::max<std::int64_t>(wordFile->Size, 0)))
     return prefixed(common::Error(errPiecesTooLong));
 
-  return getText(word, *c);
+  std::string text;
+  // At most a byte of UTF-8 for each stored byte, but for the few 8-bit
+  // characters that become three.
+  text.reserve(static_cast<std::size_t>(pieceBytes));
+  TRY(word.Translate(c->PlcPcd, text));
+  return text;
 }
 
 common::Result<std::string> ParseDoc(std::istream& source) {

@@ -27,17 +27,17 @@ common::Result<IoCount> FileSource::ReadAt(std::span<std::uint8_t> dst, std::int
   if (dst.size() > kSmallRead) return readDirect(dst, off);
   if (off < blockStart_ || off - blockStart_ + dst.size() > blockLen_) {
     // Refill the cache with the aligned block that holds `off`.
-    block_.resize(kBlockSize);
+    if (!block_) block_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
     blockStart_ = off - off % kBlockSize;
     blockLen_ = 0;
-    IoCount got = TRY(readDirect(std::span<std::uint8_t>(block_), blockStart_));
+    IoCount got = TRY(readDirect(std::span<std::uint8_t>(block_.get(), kBlockSize), blockStart_));
     blockLen_ = got.n;
     if (off - blockStart_ + dst.size() > blockLen_) {
       // The request straddles the block end or the file end.
       return readDirect(dst, off);
     }
   }
-  std::memcpy(dst.data(), block_.data() + (off - blockStart_), dst.size());
+  std::memcpy(dst.data(), block_.get() + (off - blockStart_), dst.size());
   return IoCount{dst.size(), false};
 }
 

@@ -59,7 +59,9 @@ class FileSource final : public ReaderAt {
 
   std::unique_ptr<common::ReadOnlyFile> file_;
   std::uint64_t size_;
-  std::vector<std::uint8_t> block_;
+  // Not zero-filled: only the bytes a read put there are used, and a small
+  // file touches only the pages it fills.
+  std::unique_ptr<std::uint8_t[]> block_;
   std::uint64_t blockStart_ = 0;
   std::uint64_t blockLen_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/limits.h"
+#include "fileText/htmlXe/gumbo_api.h"
 
 namespace fileText::htmlXe {
 
@@ -154,15 +155,16 @@ ParsedHtml::~ParsedHtml() = default;
 common::Result<ParsedHtml> ParseHtml(std::string_view utf8) {
   // gumbo keeps source offsets in unsigned ints.
   if (utf8.size() > common::limits::kMaxHtmlBytes) return common::Error(errHtmlTooLarge);
+  const GumboApi* gumbo = TRY(LoadGumbo());
   auto arena = std::make_unique<HtmlArena>();
-  GumboOptions options = kGumboDefaultOptions;
+  GumboOptions options = *gumbo->defaultOptions;
   options.allocator = &HtmlArena::Allocate;
   options.deallocator = &HtmlArena::Deallocate;
   options.userdata = arena.get();
   options.max_errors = 0;  // no error list growing with the input
   GumboOutput* output = nullptr;
   try {
-    output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+    output = gumbo->parseWithOptions(&options, utf8.data(), utf8.size());
   } catch (const HtmlArena::Exhausted&) {
     return common::Error(errHtmlTooLarge);
   }

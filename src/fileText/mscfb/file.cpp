@@ -206,6 +206,45 @@ common::Result<IoCount> File::WriteAt(std::span<const std::uint8_t> buf, std::in
   return out;
 }
 
+// ReadAll's walk from the start: chunks of 1 MiB, and after a failure unit
+// by unit up to it. `take(n)` reads the next n bytes, or plans them, and
+// moves the position only when it succeeds; returns the first failure.
+template <typename Take>
+std::optional<common::Error> File::walkAll(std::uint64_t want, Take take) {
+  constexpr std::uint64_t kChunk = 1 << 20;
+  std::uint64_t held = 0;
+  while (held < want) {
+    std::uint64_t n = std::min<std::uint64_t>(kChunk, want - held);
+    auto got = take(n);
+    if (!got.ok()) {
+      // Keep what precedes the damage.
+      while (held < want) {
+        auto one = take(unit());
+        if (!one.ok()) break;
+        held += one->n;
+        if (one->eof || one->n == 0) break;
+      }
+      return std::move(got).error();
+    }
+    held += got->n;
+    if (got->n < n) break;
+  }
+  return std::nullopt;
+}
+
+// read() without the data: plans the runs and checks that the source holds
+// them, which is all a read of a regular source can fail on.
+common::Result<IoCount> File::dryRead(std::uint64_t want) {
+  std::optional<std::uint64_t> planned = TRY(planRuns(want));
+  if (!planned) return IoCount{0, true};
+  const std::uint64_t sourceSize = r_->ra_.Size();
+  for (const Run& run : r_->runs_) {
+    if (run.offset > sourceSize || run.length > sourceSize - run.offset) return common::Error(filebuffer::errEOF);
+  }
+  i_ += static_cast<std::int64_t>(*planned);
+  return IoCount{*planned, *planned < want};
+}
+
 StreamData File::ReadAll() {
   StreamData data;
   if (Size <= 0) return data;
@@ -215,38 +254,37 @@ StreamData File::ReadAll() {
   if (!s.ok()) {
     data.error = std::move(s).error();
   } else {
-    // Read in chunks so that a damaged chain stops the read early.
     // Reserving up front saves the copies of growth; only up to a bound, since
     // a damaged chain may end long before the size the entry claims.
-    constexpr std::uint64_t kChunk = 1 << 20;
     constexpr std::uint64_t kReserveAtMost = 16 << 20;
     data.bytes.reserve(static_cast<std::size_t>(std::min(want, kReserveAtMost)));
-    while (data.bytes.size() < want) {
-      std::uint64_t n = std::min<std::uint64_t>(kChunk, want - data.bytes.size());
+    data.error = walkAll(want, [&](std::uint64_t n) {
       std::size_t at = data.bytes.size();
       data.bytes.resize(at + n);
       auto got = Read(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(data.bytes.data()) + at, n));
-      if (!got.ok()) {
-        // Keep what precedes the damage: a failed read leaves the position
-        // at `at`, so go on one unit at a time until the failure.
-        data.bytes.resize(at);
-        std::vector<std::uint8_t> piece(unit());
-        while (data.bytes.size() < want) {
-          auto one = Read(piece);
-          if (!one.ok()) break;
-          data.bytes.append(reinterpret_cast<const char*>(piece.data()), one->n);
-          if (one->eof || one->n == 0) break;
-        }
-        data.error = std::move(got).error();
-        break;
-      }
-      data.bytes.resize(at + got->n);
-      if (got->n < n) break;
-    }
+      data.bytes.resize(got.ok() ? at + got->n : at);
+      return got;
+    });
   }
   if (!data.error && data.bytes.size() < static_cast<std::uint64_t>(Size)) data.error = common::Error(filebuffer::errEOF);
   restorePosition(saved);
   return data;
+}
+
+std::uint64_t File::ReadableLength() {
+  if (Size <= 0) return 0;
+  std::uint64_t want = std::min<std::uint64_t>(static_cast<std::uint64_t>(Size), r_->ra_.Size());
+  const position saved = savePosition();
+  std::uint64_t held = 0;
+  if (Seek(0, 0).ok()) {
+    walkAll(want, [&](std::uint64_t n) {
+      auto got = keepPositionOnFailure([&] { return dryRead(n); });
+      if (got.ok()) held += got->n;
+      return got;
+    });
+  }
+  restorePosition(saved);
+  return held;
 }
 
 }  // namespace fileText::mscfb

@@ -104,6 +104,10 @@ class File {
   // Reads the stream from its start, capped at the source's size (no real
   // stream is longer than the file that holds it); the position is kept.
   StreamData ReadAll();
+  // How many bytes ReadAll would hold, found by walking the chain the same
+  // way without reading the stream's data (only the FAT); the position is
+  // kept.
+  std::uint64_t ReadableLength();
 
   const directoryEntryFields& Entry() const { return entry_; }
   bool IsStream() const { return entry_.objectType == kStream; }
@@ -133,6 +137,9 @@ class File {
   // scratch list and returns that count; nullopt at the end of the stream.
   common::Result<std::optional<std::uint64_t>> planRuns(std::uint64_t want);
   common::Result<IoCount> read(std::span<std::uint8_t> buf);
+  common::Result<IoCount> dryRead(std::uint64_t want);
+  template <typename Take>
+  std::optional<common::Error> walkAll(std::uint64_t want, Take take);
   common::Result<IoCount> write(std::span<const std::uint8_t> buf);
   bool mini() const;
   std::uint64_t unit() const;

@@ -55,6 +55,12 @@ struct PdfAnnotation final : PdfModel {
   PdfModel* GetContext() const { return context; }
   void SetContext(PdfModel* record) { context = record; }
   core::PdfObject* GetContainingPdfObject() const override { return container; }
+  // Empties the dictionary, sets Type Annot and the common entries that are
+  // set; returns the container.
+  core::PdfObject* ToPdfObject() override;
+  // "<kind>: <dictionary>" after ToPdfObject; the kind "*model.PdfAnnotationWidget"
+  // and the like, "<nil>" without one.
+  std::string String();
 };
 
 // The part that the 18 markup kinds share.
@@ -69,6 +75,10 @@ struct PdfAnnotationMarkup {
   core::PdfObject* RT = nullptr;
   core::PdfObject* IT = nullptr;
   core::PdfObject* ExData = nullptr;
+
+  // Sets T, Popup (the popup's written object), CA, RC, CreationDate, IRT,
+  // Subj, RT, IT and ExData when set.
+  void appendToPdfDictionary(core::PdfObjectDictionary* dict) const;
 };
 
 // The record of one kind: its annotation, its markup part (markup kinds
@@ -84,7 +94,14 @@ struct PdfAnnotationRecord : PdfModel {
   // Sets an own key's value; false when the kind has no such key.
   bool Set(std::string_view name, core::PdfObject* value);
   core::PdfObject* GetContainingPdfObject() const override { return annotation->container; }
+  // The common writer, the markup part (when the record has one), Subtype
+  // and the own keys that are set, in table order; returns the container.
+  core::PdfObject* ToPdfObject() override;
   virtual ~PdfAnnotationRecord() = default;
+
+ protected:
+  // The value written for own key i.
+  virtual core::PdfObject* ownValue(std::size_t i);
 };
 
 struct PdfAnnotationPopup final : PdfAnnotationRecord {};
@@ -92,11 +109,18 @@ struct PdfAnnotationPopup final : PdfAnnotationRecord {};
 struct PdfAnnotationWidget final : PdfAnnotationRecord {
   PdfField* ownerField = nullptr;
   bool writing = false;
+
+  // The common writer; then, unless already writing, Subtype, H, MK, A, AA,
+  // BS, a merged field's own keys and Parent (never the widget itself).
+  core::PdfObject* ToPdfObject() override;
 };
 
 struct PdfAnnotationLink final : PdfAnnotationRecord {
   PdfAction* action = nullptr;  // no reader sets it
   PdfReader* reader = nullptr;  // no reader sets it
+
+ protected:
+  core::PdfObject* ownValue(std::size_t i) override;
 };
 
 }  // namespace paglex::model

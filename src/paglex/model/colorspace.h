@@ -15,6 +15,7 @@
 #include "common/result.h"
 
 namespace paglex::core {
+class PdfArena;
 class PdfObject;
 }  // namespace paglex::core
 
@@ -64,6 +65,9 @@ class PdfColorspace {
   virtual std::vector<double> DecodeArray() const { return {}; }
   virtual int GetNumComponents() const = 0;
   virtual std::string String() const = 0;
+  // The space as a PDF object (a name, or an array that goes into the
+  // space's container when it has one); new objects come from `arena`.
+  virtual core::PdfObject* ToPdfObject(core::PdfArena& arena) const = 0;
 };
 using PdfColorspacePtr = std::shared_ptr<PdfColorspace>;
 
@@ -74,6 +78,7 @@ class PdfColorspaceDeviceGray final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return 1; }
   std::string String() const override { return "DeviceGray"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 class PdfColorspaceDeviceRGB final : public PdfColorspace {
@@ -83,6 +88,7 @@ class PdfColorspaceDeviceRGB final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return 3; }
   std::string String() const override { return "DeviceRGB"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 class PdfColorspaceDeviceCMYK final : public PdfColorspace {
@@ -92,6 +98,7 @@ class PdfColorspaceDeviceCMYK final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return 4; }
   std::string String() const override { return "DeviceCMYK"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 // The shared instances of the device spaces.
@@ -129,6 +136,9 @@ struct PdfPageResourcesColorspaces {
   core::PdfObject* container = nullptr;  // the indirect object that held the dictionary
 
   PdfColorspacePtr Get(std::string_view name) const;
+  // A new dictionary of each name's space, in Names order; in the container
+  // (which it returns) when there is one.
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const;
 };
 
 // Each entry is built on its own: an entry that fails is left out (and

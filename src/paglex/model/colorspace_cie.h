@@ -29,6 +29,7 @@ class PdfColorspaceCalGray final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return 1; }
   std::string String() const override { return "CalGray"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 class PdfColorspaceCalRGB final : public PdfColorspace {
@@ -44,6 +45,7 @@ class PdfColorspaceCalRGB final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return 3; }
   std::string String() const override { return "CalRGB"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 class PdfColorspaceLab final : public PdfColorspace {
@@ -58,6 +60,7 @@ class PdfColorspaceLab final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return 3; }
   std::string String() const override { return "Lab"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 class PdfColorspaceICCBased final : public PdfColorspace {
@@ -75,6 +78,7 @@ class PdfColorspaceICCBased final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return N; }
   std::string String() const override { return "ICCBased"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 
  private:
   common::Result<const PdfColorspace*> target() const;

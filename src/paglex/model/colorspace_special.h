@@ -37,6 +37,7 @@ class PdfColorspaceSpecialIndexed final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return 1; }
   std::string String() const override { return "Indexed"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 class PdfColorspaceSpecialSeparation final : public PdfColorspace {
@@ -51,6 +52,7 @@ class PdfColorspaceSpecialSeparation final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override { return 1; }
   std::string String() const override { return "Separation"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 
  private:
   mutable std::vector<double> outputs_;  // the tint transform's, reused
@@ -62,6 +64,10 @@ struct PdfColorspaceDeviceNAttributes {
   core::PdfObject* Process = nullptr;
   core::PdfObject* MixingHints = nullptr;
   core::PdfIndirectObject* container = nullptr;
+
+  // Subtype, Colorants, Process and MixingHints when set, in the container
+  // when there is one.
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const;
 };
 
 class PdfColorspaceDeviceN final : public PdfColorspace {
@@ -77,6 +83,7 @@ class PdfColorspaceDeviceN final : public PdfColorspace {
   common::Result<PdfColor> ColorToRGB(const PdfColor& color) const override;
   int GetNumComponents() const override;
   std::string String() const override { return "DeviceN"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 
  private:
   mutable std::vector<double> outputs_;
@@ -93,6 +100,7 @@ class PdfColorspaceSpecialPattern final : public PdfColorspace {
   // 0 without an underlying space, so that any operand count fails.
   int GetNumComponents() const override { return UnderlyingCS ? UnderlyingCS->GetNumComponents() : 0; }
   std::string String() const override { return "Pattern"; }
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 std::shared_ptr<PdfColorspaceSpecialIndexed> NewPdfColorspaceSpecialIndexed();

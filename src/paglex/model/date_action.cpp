@@ -1,11 +1,16 @@
 // The date scanner, the calendar arithmetic of ToTime and the action writer.
 #include "paglex/model/date_action.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "paglex/core/arena.h"
 #include "paglex/core/object.h"
 #include "paglex/model/errors.h"
+#include "paglex/model/reader.h"
 
 namespace paglex::model {
 namespace {
@@ -124,6 +129,22 @@ PdfTime PdfDate::ToTime() const {
   return t;
 }
 
+namespace {
+
+// "*model.X" for a record of class X (the kind records of actions are
+// classes of their own).
+std::string recordTypeName(const PdfModel& record) {
+  const char* mangled = typeid(record).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
+  std::free(demangled);
+  if (auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+  return ModelTypeName(name);
+}
+
+}  // namespace
+
 PdfAction NewPdfAction(core::PdfArena& arena) {
   PdfAction a;
   a.container = arena.MakeIndirectObject(arena.MakeDict());
@@ -143,8 +164,7 @@ core::PdfIndirectObject* PdfAction::ToPdfObject() {
 
 std::string PdfAction::String() {
   core::PdfIndirectObject* obj = ToPdfObject();
-  // No reader sets a kind-specific record, so the kind is always absent.
-  std::string text = "<nil>: ";
+  std::string text = (context != nullptr ? recordTypeName(*context) : std::string("<nil>")) + ": ";
   if (obj != nullptr && obj->Content() != nullptr) text += obj->Content()->String();
   return text;
 }

@@ -17,6 +17,8 @@ class PdfObjectString;
 
 namespace paglex::model {
 
+class PdfModel;
+
 // A point in time in a fixed zone: seconds since 1970-01-01 00:00:00 UTC,
 // the zone's offset east of UTC in seconds and its name ("UTC+0530"), and
 // the calendar fields in that zone after carrying out-of-range values over.
@@ -25,7 +27,14 @@ struct PdfTime {
   std::int64_t offsetSeconds = 0;
   std::string zoneName;
   std::int64_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::int64_t nanoseconds = 0;  // the fraction of the second; dates have none
+
+  bool operator==(const PdfTime&) const = default;
 };
+
+// "2006-01-02 15:04:05[.fraction] -0700 ZONE": the fraction only when not
+// zero, without trailing zeros.
+std::string FormatPdfTime(const PdfTime& t);
 
 // The fields as written; none is checked against a calendar.
 struct PdfDate {
@@ -56,6 +65,7 @@ common::Result<PdfDate> NewPdfDate(std::string_view text);
 
 // An action dictionary: no reader builds one; writers attach it to links.
 struct PdfAction {
+  PdfModel* context = nullptr;  // the kind-specific record; no reader sets it
   core::PdfObject* Type = nullptr;
   core::PdfObject* S = nullptr;
   core::PdfObject* Next = nullptr;

@@ -42,6 +42,10 @@ struct fontCommon {
   std::string coreString() const;
   // "FONT{" coreString "}".
   std::string String() const;
+  // A new font dictionary: Type, BaseFont, Subtype (the font's own, else
+  // `kindSubtype`), FontDescriptor and ToUnicode (the kept object, else the
+  // CMap written as a stream) when there is one.
+  core::PdfObjectDictionary* asPdfObjectDictionary(std::string_view kindSubtype, core::PdfArena& arena) const;
 };
 
 // One font kind behind PdfFont.
@@ -55,6 +59,8 @@ class pdfFont {
   virtual const PdfFontDescriptor* getFontDescriptor() const = 0;
   // "*model.pdfFontSimple" and the like.
   virtual std::string label() const = 0;
+  // The font as a PDF object; the null object for a kind without writer.
+  virtual core::PdfObject* ToPdfObject(core::PdfArena&) const { return core::MakeNull(); }
 };
 
 // The texts of a list of codes: one UTF-8 buffer, code i's text between
@@ -88,6 +94,8 @@ class PdfFont {
   std::string Subtype() const;
   const fontCommon* baseFields() const { return context_ ? &context_->baseFields() : nullptr; }
   const pdfFont* context() const { return context_.get(); }
+  // The kind's writer; the null object without a font.
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const;
 
  private:
   MetricsResult descriptorFallback() const;

@@ -61,6 +61,8 @@ class pdfCIDFont : public pdfFont {
   core::PdfObject* W2 = nullptr;
   CIDWidths codeWidths;
   double defaultWidth = 1000;
+  // Made by the first ToPdfObject and reused.
+  mutable core::PdfIndirectObject* container = nullptr;
 
   // A descendant has no encoder of its own.
   TextEncoderPtr Encoder() const override { return nullptr; }
@@ -80,6 +82,9 @@ class pdfCIDFontType0 final : public pdfCIDFont {
   // defaultWidth for every rune.
   MetricsResult GetRuneMetrics(te::Rune r) const override;
   std::string label() const override { return "*model.pdfCIDFontType0"; }
+  // The common dictionary, CIDSystemInfo, DW, DW2, W and W2 when set, in
+  // the container; returns it.
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 // TrueType glyphs.
@@ -92,6 +97,8 @@ class pdfCIDFontType2 final : public pdfCIDFont {
   // DW when it is an integer (references followed), else not found.
   MetricsResult GetRuneMetrics(te::Rune r) const override;
   std::string label() const override { return "*model.pdfCIDFontType2"; }
+  // As CIDFontType0, then CIDToGIDMap when set.
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 class pdfFontType0 final : public pdfFont {
@@ -102,6 +109,9 @@ class pdfFontType0 final : public pdfFont {
   // The CMap of the Encoding entry (a predefined name or an embedded
   // stream): splits shown bytes into codes and maps codes to CIDs.
   cmap::CMapPtr encodingCMap;
+  core::PdfObject* Encoding = nullptr;  // written when set; reading leaves it null
+  // Made by the first ToPdfObject and reused.
+  mutable core::PdfIndirectObject* container = nullptr;
 
   TextEncoderPtr Encoder() const override { return encoder; }
   MetricsResult GetRuneMetrics(te::Rune r) const override;
@@ -110,6 +120,9 @@ class pdfFontType0 final : public pdfFont {
   const fontCommon& baseFields() const override { return common; }
   const PdfFontDescriptor* getFontDescriptor() const override;
   std::string label() const override { return "*model.pdfFontType0"; }
+  // The common dictionary, Encoding (the field, else the encoder's object)
+  // and DescendantFonts [the descendant's object], in the container.
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 
   // The codes of a shown string split by the encoding CMap, all their bits
   // kept; false without an encoding CMap or when the bytes do not fit it.

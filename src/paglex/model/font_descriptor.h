@@ -45,7 +45,12 @@ struct PdfFontDescriptor {
   core::PdfObject* Lang = nullptr;
   core::PdfObject* FD = nullptr;
   core::PdfObject* CIDSet = nullptr;
-  core::PdfIndirectObject* container = nullptr;
+  // The indirect object read from; made by the first ToPdfObject otherwise.
+  mutable core::PdfIndirectObject* container = nullptr;
+
+  // A new descriptor dictionary (Type FontDescriptor, then the entries that
+  // are set, parsed fields left out) in the container; returns it.
+  core::PdfIndirectObject* ToPdfObject(core::PdfArena& arena) const;
 
   // "FONT_DESCRIPTOR{<FontName>, <FontFamily>, <fontFile>, <fontFile2>, FontFile3=<bool>}".
   std::string String() const;

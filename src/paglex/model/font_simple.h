@@ -28,6 +28,8 @@ class pdfFontSimple final : public pdfFont {
   const internal::fonts::RuneCharSafeMap* stdMetrics = nullptr;
   // Holds the objects of a font made outside any document.
   std::shared_ptr<core::PdfArena> ownArena;
+  // Made by the first ToPdfObject and reused.
+  mutable core::PdfIndirectObject* container = nullptr;
 
   TextEncoderPtr Encoder() const override;
   MetricsResult GetRuneMetrics(te::Rune r) const override;
@@ -35,6 +37,9 @@ class pdfFontSimple final : public pdfFont {
   const fontCommon& baseFields() const override { return common; }
   const PdfFontDescriptor* getFontDescriptor() const override;
   std::string label() const override { return "*model.pdfFontSimple"; }
+  // The common dictionary, FirstChar, LastChar, Widths and Encoding (the
+  // kept object, else the encoder's) in the container; returns it.
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 
   // The base encoding name and the Differences of the Encoding entry.
   common::Result<std::pair<std::string, te::CharCodeGlyphMap>> getFontEncoding(core::PdfArena& arena) const;

@@ -21,6 +21,9 @@ class pdfFontType3 final : public pdfFont {
   core::PdfObject* LastChar = nullptr;
   core::PdfObject* Widths = nullptr;
   core::PdfObject* Resources = nullptr;
+  core::PdfObject* FontBBox = nullptr;  // written when set; reading leaves it null
+  // Made by the first ToPdfObject and reused.
+  mutable core::PdfIndirectObject* container = nullptr;
   // Advances in text-space units.
   std::unordered_map<te::CharCode, double> codeWidths;
   TextEncoderPtr encoder;
@@ -31,6 +34,10 @@ class pdfFontType3 final : public pdfFont {
   const fontCommon& baseFields() const override { return common; }
   const PdfFontDescriptor* getFontDescriptor() const override { return common.fontDescriptor.get(); }
   std::string label() const override { return "*model.pdfFontType3"; }
+  // The common dictionary, then FirstChar, LastChar, Widths, Encoding (the
+  // kept object, else the encoder's), FontBBox, FontMatrix, CharProcs and
+  // Resources when set, in the container.
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
 
 // CharProcs or FontMatrix missing: core::errNotSupported; FirstChar or

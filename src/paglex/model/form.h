@@ -50,12 +50,21 @@ struct PdfField final : PdfModel {
   PdfModel* GetContext() const { return context; }
   void SetContext(PdfModel* record) { context = record; }
   core::PdfObject* GetContainingPdfObject() const override { return container; }
+  // The plain field writer: into the field's own dictionary, removing
+  // nothing, Kids (child fields, then widgets with a dictionary of their
+  // own), Parent, FT, T, TU, TM, Ff, V, DV and AA; returns the container.
+  core::PdfObject* ToPdfObject() override;
+  // "<kind>: <dictionary>" after ToPdfObject; the kind "*model.PdfFieldText"
+  // and the like, "<nil>" without one.
+  std::string String();
 };
 
 struct PdfFieldButton final : PdfModel {
   PdfField* field = nullptr;
   core::PdfObjectArray* Opt = nullptr;
   core::PdfObject* GetContainingPdfObject() const override { return field->container; }
+  // The plain field writer, then FT and the kind's own entries when set.
+  core::PdfObject* ToPdfObject() override;
 };
 
 struct PdfFieldText final : PdfModel {
@@ -66,6 +75,8 @@ struct PdfFieldText final : PdfModel {
   core::PdfObject* RV = nullptr;
   core::PdfObjectInteger* MaxLen = nullptr;
   core::PdfObject* GetContainingPdfObject() const override { return field->container; }
+  // The plain field writer, then FT and the kind's own entries when set.
+  core::PdfObject* ToPdfObject() override;
 };
 
 struct PdfFieldChoice final : PdfModel {
@@ -74,6 +85,8 @@ struct PdfFieldChoice final : PdfModel {
   core::PdfObjectInteger* TI = nullptr;
   core::PdfObjectArray* I = nullptr;
   core::PdfObject* GetContainingPdfObject() const override { return field->container; }
+  // The plain field writer, then FT and the kind's own entries when set.
+  core::PdfObject* ToPdfObject() override;
 };
 
 struct PdfFieldSignature final : PdfModel {
@@ -83,6 +96,8 @@ struct PdfFieldSignature final : PdfModel {
   core::PdfIndirectObject* Lock = nullptr;
   core::PdfIndirectObject* SV = nullptr;
   core::PdfObject* GetContainingPdfObject() const override { return field->container; }
+  // The plain field writer, then FT and the kind's own entries when set.
+  core::PdfObject* ToPdfObject() override;
 };
 
 struct PdfAcroForm final : PdfModel {
@@ -99,6 +114,10 @@ struct PdfAcroForm final : PdfModel {
   core::PdfIndirectObject* container = nullptr;
 
   core::PdfObject* GetContainingPdfObject() const override { return container; }
+  // Puts a new dictionary into the container and writes Fields (always,
+  // each top-level field by its typed writer), NeedAppearances, SigFlags, CO,
+  // DR, DA, Q and XFA when set; returns the container.
+  core::PdfObject* ToPdfObject() override;
 };
 
 // True when one of the dictionary's keys marks a field (FT, Kids, T, TU,

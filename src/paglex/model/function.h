@@ -18,6 +18,7 @@ class PdfObject;
 class PdfObjectDictionary;
 class PdfObjectStream;
 class PdfIndirectObject;
+class PdfArena;
 }  // namespace paglex::core
 
 namespace paglex::model {
@@ -52,6 +53,10 @@ class PdfFunction {
   // Replaces `outputs` with the function's values at `inputs`; allocates
   // nothing once `outputs` has room.
   virtual common::Status Evaluate(std::span<const double> inputs, std::vector<double>& outputs) = 0;
+  // The function as a PDF object: types 0 and 4 a stream (their container,
+  // made when missing), types 2 and 3 a dictionary, inside their container
+  // when they have one. New objects come from `arena`.
+  virtual core::PdfObject* ToPdfObject(core::PdfArena& arena) = 0;
 };
 using PdfFunctionPtr = std::unique_ptr<PdfFunction>;
 
@@ -68,6 +73,7 @@ class PdfFunctionType0 final : public PdfFunction {
   core::PdfObjectStream* container = nullptr;
 
   common::Status Evaluate(std::span<const double> inputs, std::vector<double>& outputs) override;
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) override;
 };
 
 // Exponential.
@@ -78,6 +84,7 @@ class PdfFunctionType2 final : public PdfFunction {
   core::PdfIndirectObject* container = nullptr;
 
   common::Status Evaluate(std::span<const double> inputs, std::vector<double>& outputs) override;
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) override;
 };
 
 // Stitching.
@@ -89,6 +96,7 @@ class PdfFunctionType3 final : public PdfFunction {
   core::PdfIndirectObject* container = nullptr;
 
   common::Status Evaluate(std::span<const double> inputs, std::vector<double>& outputs) override;
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) override;
 };
 
 // PostScript calculator.
@@ -101,6 +109,7 @@ class PdfFunctionType4 final : public PdfFunction {
   core::PdfObjectStream* container = nullptr;
 
   common::Status Evaluate(std::span<const double> inputs, std::vector<double>& outputs) override;
+  core::PdfObject* ToPdfObject(core::PdfArena& arena) override;
 
  private:
   std::vector<ps::PSObject> inputObjects_;

@@ -37,6 +37,8 @@ struct PdfOutlineTreeNode {
   PdfOutlineItem* AsItem() const;
   PdfOutline* AsOutline() const;
   core::PdfObject* GetContainingPdfObject() const;
+  // Its context's writer; nullptr without context.
+  core::PdfObject* ToPdfObject();
 
  protected:
   ~PdfOutlineTreeNode() = default;
@@ -49,6 +51,9 @@ struct PdfOutline final : PdfOutlineTreeNode, PdfModel {
   core::PdfIndirectObject* container = nullptr;
 
   core::PdfObject* GetContainingPdfObject() const override;
+  // Sets Type, First, Last, Parent and Count in the container's dictionary
+  // (not emptied), writes the children and returns the container.
+  core::PdfObject* ToPdfObject() override;
 };
 
 struct PdfOutlineItem final : PdfOutlineTreeNode, PdfModel {
@@ -65,6 +70,10 @@ struct PdfOutlineItem final : PdfOutlineTreeNode, PdfModel {
   core::PdfIndirectObject* container = nullptr;
 
   core::PdfObject* GetContainingPdfObject() const override;
+  // Sets Title, A, C, Dest, F, Count, Next, First, Prev, Last and Parent
+  // (when set; SE removed) in the container's dictionary, writes the nodes
+  // Next and First lead to and returns the container.
+  core::PdfObject* ToPdfObject() override;
 };
 
 }  // namespace paglex::model

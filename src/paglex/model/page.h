@@ -62,6 +62,13 @@ class PdfPage {
   core::PdfObjectDictionary* PageDict() const { return pageDict; }
   PdfReader* Reader() const { return reader; }
 
+  // Writing side only. Empties the page dictionary and writes the record's
+  // fields back into it in a fixed order (keys without a field are gone);
+  // returns that dictionary.
+  core::PdfObjectDictionary* GetPageDict();
+  // GetPageDict, then the container.
+  core::PdfIndirectObject* ToPdfObject();
+
   // The own MediaBox, else the nearest ancestor's (read afresh each call);
   // "media box not defined" when the Parent chain has none or loops.
   common::Result<PdfRectangle> GetMediaBox() const;

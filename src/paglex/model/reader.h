@@ -43,6 +43,9 @@ struct DSS;
 class PdfModel {
  public:
   virtual core::PdfObject* GetContainingPdfObject() const = 0;
+  // Writes the record into its object and returns that object (writing
+  // side only: no reading path calls it).
+  virtual core::PdfObject* ToPdfObject() = 0;
 
  protected:
   ~PdfModel() = default;

@@ -48,6 +48,11 @@ class PdfPageResources {
   // first request.
   core::PdfObjectDictionary* GetContainingPdfObject();
 
+  // Writing side only: fills the own dictionary with the entries that are
+  // set (ColorSpace first rebuilt from the parsed spaces, when parsed) and
+  // returns it.
+  core::PdfObjectDictionary* ToPdfObject();
+
   // The font object under the name as written in the Font dictionary
   // (traced), or nullptr when there is none.
   core::PdfObject* GetFontByName(std::string_view name) const;

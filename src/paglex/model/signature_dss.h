@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "paglex/model/date_action.h"
 #include "paglex/model/reader.h"
 
 namespace paglex::core {
@@ -42,7 +43,12 @@ struct DSS final : PdfModel {
   std::unordered_map<std::string, model::VRI> VRI;
 
   core::PdfObject* GetContainingPdfObject() const override { return container; }
+  // Empties the container's dictionary and writes Certs, OCSPs, CRLs (when
+  // not empty) and VRI (always; keys in byte order); returns the container.
+  core::PdfObject* ToPdfObject() override;
 };
+
+class SignatureHandler;
 
 struct PdfSignature final : PdfModel {
   core::PdfIndirectObject* container = nullptr;
@@ -64,8 +70,53 @@ struct PdfSignature final : PdfModel {
   core::PdfObjectDictionary* PropBuild = nullptr;
   core::PdfObjectInteger* PropAuthTime = nullptr;
   core::PdfObjectName* PropAuthType = nullptr;
+  SignatureHandler* Handler = nullptr;  // never set here
 
   core::PdfObject* GetContainingPdfObject() const override { return container; }
+  // Sets the entries the record holds (Location, R, V and the Prop_ entries
+  // excepted) in the container's dictionary, removing none; returns the
+  // container.
+  core::PdfObject* ToPdfObject() override;
+};
+
+struct PdfField;
+
+// What a signature check found. Nothing here checks signatures.
+struct SignatureValidationResult {
+  std::vector<std::string> Errors;
+  bool IsSigned = false;
+  bool IsVerified = false;
+  bool IsTrusted = false;
+  std::vector<PdfField*> Fields;
+  std::string Name;
+  PdfDate Date;
+  std::string Reason;
+  std::string Location;
+  std::string ContactInfo;
+  PdfTime GeneralizedTime;  // the default value is no time
+
+  // One line per item, each ending in a line feed; Errors is not printed.
+  std::string String() const;
+};
+
+// Digests for signature handlers; declared for handlers to implement, and
+// implemented by none here.
+class Hasher {
+ public:
+  virtual ~Hasher() = default;
+  virtual common::Result<std::size_t> Write(std::string_view bytes) = 0;
+};
+
+// A signature handler; declared for handlers to implement, and implemented
+// and called by none here.
+class SignatureHandler {
+ public:
+  virtual ~SignatureHandler() = default;
+  virtual common::Status InitSignature(PdfSignature& signature) = 0;
+  virtual bool IsApplicable(const PdfSignature& signature) = 0;
+  virtual common::Result<std::unique_ptr<Hasher>> NewDigest(const PdfSignature& signature) = 0;
+  virtual common::Status Sign(PdfSignature& signature, Hasher& hasher) = 0;
+  virtual common::Result<SignatureValidationResult> Validate(const PdfSignature& signature, Hasher& hasher) = 0;
 };
 
 // The store read from its dictionary; `container` null makes a new one.

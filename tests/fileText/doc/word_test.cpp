@@ -3,6 +3,8 @@
 // failure of the FIB and the piece table.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fileText/doc/parse_doc.h"
 #include "fileText/doc2txt.h"
 #include "fixture.h"
@@ -39,8 +41,24 @@ TEST(WordTest, TextOfThePieces) {
       {"word_prc_10001.doc", "Many\r"},
       // The main document's streams, not those of an embedded Word object.
       {"word_embedded.doc", "Main document text\r"},
+      // Pieces listed against the order of their bytes.
+      {"word_pieces_reversed.doc", "first second\r"},
   };
   doc::testing::ExpectTexts<DocText>(cases);
+}
+
+// Long pieces are read through a window: an 8-bit byte 0xD8 ends the first
+// window of one piece, a surrogate pair straddles it in the next.
+TEST(WordTest, PiecesLongerThanTheReadWindow) {
+  auto text = DocText().ToText(FixturePath("word_window_pair.doc"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, std::string(65535, 'x') + "\u00D8yz " + std::string(32767, 'a') + "\U0001F600b\r");
+}
+
+TEST(WordTest, ChainBrokenAfterTheTextDoesNotMatter) {
+  auto text = DocText().ToText(FixturePath("word_chain_cut_after_text.doc"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, std::string(4000, 'x'));
 }
 
 TEST(WordTest, FailuresAndTheirTexts) {
@@ -64,6 +82,8 @@ TEST(WordTest, FailuresAndTheirTexts) {
       {"word_clx_huge.doc", "Error processing file: EOF"},
       // A piece outside "WordDocument": the read error, with no prefix.
       {"word_piece_outside.doc", "EOF"},
+      // A piece past a break in WordDocument's chain: the chain's error.
+      {"word_chain_cut_in_text.doc", "mscfb: FAT index is outside DIFAT range; 781"},
       {"cfb_zip.cfb", "Error processing file: mscfb: bad signature; 67324752"},
   };
   doc::testing::ExpectFailures<DocText>(cases);

@@ -1,7 +1,9 @@
 // Every failure of the compound-file reader, each reached once: damaged
 // headers and structures (New fails), damaged chains (a read fails), bad
 // seeks, and sources that misbehave.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,24 @@ TEST(MscfbErrorsTest, LoopingChainIsCutAtTheFileSize) {
   StreamData all = big.ReadAll();
   EXPECT_TRUE(all.error.has_value());
   EXPECT_LE(all.bytes.size(), ReadFixture("cfb_read_chain_loop.cfb").size());
+}
+
+// ReadableLength finds, without reading the data, how much ReadAll holds:
+// on sound streams and on every kind of damaged chain.
+TEST(MscfbErrorsTest, ReadableLengthIsWhatReadAllHolds) {
+  for (const char* fixture : {"cfb_basic_v3.cfb", "cfb_basic_v4.cfb", "cfb_read_fat_index.cfb",
+                              "cfb_read_mini_number.cfb", "cfb_read_minifat_index.cfb", "cfb_read_bad_next.cfb",
+                              "cfb_read_early_end.cfb", "cfb_read_source_fail.cfb", "cfb_read_chain_loop.cfb",
+                              "cfb_size_high_v3.cfb", "word_chain_cut_in_text.doc", "word_window_pair.doc", "lo_sample.doc"}) {
+    OpenCfb cfb(fixture);
+    ASSERT_TRUE(cfb.reader.ok()) << fixture << ": " << cfb.reader.error().Text();
+    for (File* f : (*cfb.reader)->Files()) {
+      if (!f->IsStream()) continue;
+      SCOPED_TRACE(std::string(fixture) + " " + f->Name);
+      EXPECT_EQ(f->ReadableLength(), f->ReadAll().bytes.size());
+      EXPECT_EQ(*f->Seek(0, 1), 0);  // the position is kept
+    }
+  }
 }
 
 // An in-memory source whose reads and writes can be made to misbehave.

@@ -17,15 +17,9 @@ namespace {
 
 struct fixture {
   const char* name;
-  // Fonts of kinds the model does not build yet (composite, Type 3): their
-  // text is suppressed, so only our marks are checked against mutool, not
-  // mutool's characters against ours.
-  bool unsupportedFonts;
 };
 
-constexpr fixture kFixtures[] = {
-    {"standard14", false}, {"embedded", false}, {"forms", false}, {"reportlab", true}, {"type3", true},
-};
+constexpr fixture kFixtures[] = {{"standard14"}, {"embedded"}, {"forms"}, {"reportlab"}, {"type3"}};
 
 std::string dir() { return std::string(VOSTREL_FIXTURES) + "/pdf_marks/"; }
 
@@ -161,7 +155,6 @@ TEST(MarksFixtures, GlyphOriginsMatchMutool) {
                                   << "\" at (" << m.trm.Tx() << ", " << m.trm.Ty() << ")";
         if (match != nullptr) match->matched = true;
       }
-      if (f.unsupportedFonts) continue;
       const auto& box = text.pageBox;
       for (const glyph& g : theirs[p]) {
         bool onPage = g.x >= box.Llx && g.x <= box.Urx && g.y >= box.Lly && g.y <= box.Ury;
