@@ -1,7 +1,7 @@
 """LibreOffice PDFs for the PDF oracle and benchmark (needs soffice).
 
 make(DIR) writes, from flat ODF sources generated here with a fixed seed:
-  writer_300.pdf   about 300 Writer pages: headings, body text, two-column
+  writer_300.pdf   about 300 Writer pages (160 chapters): headings, body text, two-column
                    sections, footnotes and tables
   calc_50.pdf      a Calc workbook of about 50 printed pages
   cjk.pdf          Chinese, Japanese and Korean text (fonts-noto-cjk)
@@ -45,7 +45,7 @@ def sentence(rng, n=None):
 
 def writer(rng):
     out = [ODT_HEAD]
-    for chapter in range(1, 61):
+    for chapter in range(1, 161):
         out.append('<text:h text:outline-level="1">Chapter %d %s</text:h>\n' % (chapter, escape(sentence(rng, 3))))
         for para in range(8):
             body = " ".join(sentence(rng) for _ in range(rng.randint(3, 7)))
