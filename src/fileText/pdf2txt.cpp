@@ -1,11 +1,66 @@
 #include "fileText/pdf2txt.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/debug.h"
+#include "errorsXe/fundamental.h"
+#include "paglex/core/byte_source.h"
+#include "paglex/extractor/document_cache.h"
+#include "paglex/extractor/extractor.h"
+#include "paglex/model/reader.h"
+
 namespace fileText {
 
 namespace {
-const common::ErrorId errPdfUnavailable{"pdf: the PDF reader is not available in this build"};
+
+void appendPage(std::string& out, std::int64_t number, const std::string& text) {
+  out += "----------Page";
+  out += std::to_string(number);
+  out += "----------\n";
+  out += text;
+  out += "\n\n";
+}
+
+// The text of one page. The extractor, and everything it made for the page,
+// is gone when this returns.
+common::Result<std::string> pageText(const paglex::model::PdfReader& reader, std::int64_t number,
+                                     paglex::extractor::DocumentCache& cache) {
+  paglex::model::PdfPage* page = TRY(reader.GetPage(number));
+  std::unique_ptr<paglex::extractor::Extractor> extractor = TRY(paglex::extractor::Extractor::New(*page, cache));
+  return extractor->ExtractText();
+}
+
 }  // namespace
 
-common::Result<std::string> PdfText::Paglex(const std::string&) { return common::Error(errPdfUnavailable); }
+common::Result<std::string> PdfText::Paglex(const std::string& path) {
+  std::unique_ptr<paglex::core::FileSource> file = TRY(paglex::core::FileSource::Open(path));
+  std::unique_ptr<paglex::model::PdfReader> reader = TRY(paglex::model::PdfReader::NewPdfReader(file.get()));
+  if (TRY(reader->IsEncrypted())) {
+    if (!TRY(reader->Decrypt(""))) return errorsXe::New("Wrong password");
+  }
+  const std::int64_t pages = TRY(reader->GetNumPages());
+
+  // One cache for the document, outliving every page's extractor.
+  paglex::extractor::DocumentCache cache;
+  std::string out;
+  std::optional<common::Error> firstPageError;
+  std::int64_t failed = 0;
+  for (std::int64_t i = 1; i <= pages; ++i) {
+    common::Result<std::string> text = pageText(*reader, i, cache);
+    if (text.ok()) {
+      appendPage(out, i, *text);
+      continue;
+    }
+    // A bad page gives the bytes of an empty one; the document goes on.
+    common::DebugLog("pdf page " + std::to_string(i) + ": " + text.error().Text());
+    if (i == 1) firstPageError = text.error();
+    ++failed;
+    appendPage(out, i, "\n\n");
+  }
+  if (pages > 0 && failed == pages) return *firstPageError;
+  return out;
+}
 
 }  // namespace fileText

@@ -215,5 +215,18 @@ TEST_F(Convert, LogTestAppendsExactlyTheText) {
   EXPECT_EQ(ReadFile(dir() + "mine.log"), kBom + "one two");
 }
 
+TEST_F(Convert, PdfPagesComeBackWithTheirMarkers) {
+  const std::string pdfs = std::string(VOSTREL_FIXTURES) + "/pdf_text/";
+  const std::string hello = "----------Page1----------\nHello World\n\n\n\n";
+  EXPECT_EQ(ToStdString((pdfs + "hello.pdf").c_str()), hello);
+  EXPECT_EQ(Lib().ToTextFile((pdfs + "hello.pdf").c_str(), (dir() + "hello.txt").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir() + "hello.txt"), kBom + hello);
+  // A user password we do not have, and a one-page file whose page fails.
+  EXPECT_EQ(ToStdString((pdfs + "tj_user.pdf").c_str()), "@ErrCode:1");
+  EXPECT_EQ(LastErrText(), "Wrong password");
+  EXPECT_EQ(ToStdString((pdfs + "missing_font1.pdf").c_str()), "@ErrCode:1");
+  EXPECT_EQ(LastErrText(), "font not in resources");
+}
+
 }  // namespace
 }  // namespace accept

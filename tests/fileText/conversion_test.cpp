@@ -30,7 +30,7 @@ TEST(CheckAndToString, CodesForTheMainPaths) {
       {"c.doc", "plain words, not a document", 5, "", "a unsupported file format!"},
       {"d.docx", "PK\x03\x04", 5, "", "a unsupported file format!"},
       {"e.bin", "data", 5, "", "a unsupported file format!"},
-      {"f.pdf", "%PDF-1.4", 1, "", "pdf: the PDF reader is not available in this build"},
+      {"f.pdf", "%PDF-1.4", 1, "", "EOF not found"},
   };
   for (const auto& c : cases) {
     auto r = fileText::CheckAndToString(dir.Write(c.name, c.content), cfg);

@@ -16,6 +16,13 @@ Color Color::Black() {
   return c;
 }
 
+Color Color::White() {
+  Color c;
+  c.kind_ = Kind::Gray16;
+  c.gray_ = 0xFFFF;
+  return c;
+}
+
 rgba8 Color::RGBA() const {
   switch (kind_) {
     case Kind::RGBA:

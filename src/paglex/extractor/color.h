@@ -22,6 +22,8 @@ class Color {
   static Color FromRGBA(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
   // The 16-bit grey of 0.
   static Color Black();
+  // The 16-bit grey at full value.
+  static Color White();
 
   Kind kind() const { return kind_; }
   bool present() const { return kind_ != Kind::None; }

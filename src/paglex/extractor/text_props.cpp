@@ -89,4 +89,13 @@ char32_t lastCodePoint(std::string_view text) {
   return last;
 }
 
+std::size_t lastCodePointLength(std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    start = pos;
+    common::NextUtf8(text, pos);
+  }
+  return text.size() - start;
+}
+
 }  // namespace paglex::extractor

@@ -27,5 +27,7 @@ std::string toNFKC(std::string_view text);
 // The number of code points and the last one (0 for "").
 std::size_t codePointCount(std::string_view text);
 char32_t lastCodePoint(std::string_view text);
+// The byte length of the last code point as lastCodePoint reads it (0 for "").
+std::size_t lastCodePointLength(std::string_view text);
 
 }  // namespace paglex::extractor

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Quality oracle of the PDF reader: our text against pdftotext and mutool.
+
+  bench/pdf/oracle.py [--lib LIB] [--host HOST] FILE|DIR...
+  bench/pdf/oracle.py --make-corpus DIR      (LibreOffice PDFs, see corpus.py)
+
+Each file is converted by vostrel-host, `pdftotext FILE -` and
+`mutool draw -F txt FILE`; pages are split (our page markers, the peers'
+form feeds) and normalised alike (NFKC; U+FFFD and soft hyphens dropped;
+line-end hyphens between letters joined). Tokens are runs of word
+characters, single punctuation marks, and each CJK ideograph, kana or
+hangul syllable. Per page, the multiset of our tokens is matched against a
+peer's; the sums give precision, recall and F1 per file and peer. Beside
+it an order-aware F1 counts the words of a longest common subsequence per
+page (difflib's matching blocks, which find a common subsequence close to
+the longest one). The worst 20 pages against the better peer are listed
+with a word diff. Goal: per file, F1 >= 0.98 against the better peer.
+"""
+
+import argparse
+import collections
+import difflib
+import os
+import re
+import subprocess
+import sys
+import unicodedata
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+MARKER = re.compile(r"----------Page(\d+)----------\n")
+CJK = (r"\u3040-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uac00-\ud7af\u1100-\u11ff"
+       r"\U00020000-\U0002fa1f")
+TOKEN = re.compile(r"[%s]|[^\W%s]+|[^\w\s]" % (CJK, CJK))
+HYPHEN_BREAK = re.compile(r"(?<=[^\W\d_])-[ \t]*\n[ \t]*(?=[^\W\d_])")
+
+
+def run(cmd, timeout=600):
+    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
+
+
+def ours(path, args):
+    rc, out, err = run([args.host, "--lib", args.lib, path])
+    if rc != 0:
+        return None, err.strip()
+    parts = MARKER.split(out)
+    # parts: [before, n1, text1, n2, text2, ...]
+    return [parts[i + 1] for i in range(1, len(parts) - 1, 2)], ""
+
+
+def peer(cmd):
+    rc, out, err = run(cmd)
+    if rc != 0:
+        return None
+    pages = out.split("\f")
+    if pages and not pages[-1].strip():
+        pages.pop()
+    return pages
+
+
+def normalise(text):
+    text = unicodedata.normalize("NFKC", text)
+    text = text.replace("\ufffd", "").replace("\u00ad", "")
+    return HYPHEN_BREAK.sub("", text)
+
+
+def tokens(text):
+    return TOKEN.findall(normalise(text))
+
+
+def f1(p, r):
+    return 0.0 if p + r == 0 else 2 * p * r / (p + r)
+
+
+class Score:
+    def __init__(self):
+        self.match = self.ours = self.theirs = self.ordered = 0
+
+    def add(self, a, b):
+        ca, cb = collections.Counter(a), collections.Counter(b)
+        self.match += sum((ca & cb).values())
+        self.ours += len(a)
+        self.theirs += len(b)
+        sm = difflib.SequenceMatcher(None, a, b, autojunk=False)
+        self.ordered += sum(m.size for m in sm.get_matching_blocks())
+
+    def prf(self, matched=None):
+        m = self.match if matched is None else matched
+        p = m / self.ours if self.ours else (1.0 if not self.theirs else 0.0)
+        r = m / self.theirs if self.theirs else (1.0 if not self.ours else 0.0)
+        return p, r, f1(p, r)
+
+
+def page_f1(a, b):
+    ca, cb = collections.Counter(a), collections.Counter(b)
+    m = sum((ca & cb).values())
+    p = m / len(a) if a else (1.0 if not b else 0.0)
+    r = m / len(b) if b else (1.0 if not a else 0.0)
+    return f1(p, r)
+
+
+def word_diff(a, b, limit=12):
+    ca, cb = collections.Counter(a), collections.Counter(b)
+    extra = list((ca - cb).elements())[:limit]
+    missing = list((cb - ca).elements())[:limit]
+    return "+ours %s\n      -ours %s" % (" ".join(extra), " ".join(missing))
+
+
+def files(args):
+    for p in args.paths:
+        if os.path.isdir(p):
+            for dirpath, _, names in os.walk(p):
+                for n in sorted(names):
+                    if n.lower().endswith(".pdf"):
+                        yield os.path.join(dirpath, n)
+        else:
+            yield p
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("paths", nargs="*")
+    ap.add_argument("--lib", default=os.path.join(ROOT, "build-release/src/libWinLinux/libvostrel.so"))
+    ap.add_argument("--host", default=os.path.join(ROOT, "build-release/tools/vostrel-host"))
+    ap.add_argument("--worst", type=int, default=20)
+    ap.add_argument("--make-corpus", metavar="DIR")
+    args = ap.parse_args()
+    if args.make_corpus:
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import corpus
+        corpus.make(args.make_corpus)
+        return 0
+    worst = []
+    failed_goal = []
+    print("%-40s %-9s %6s %6s %6s %8s" % ("file", "peer", "P", "R", "F1", "orderF1"))
+    for path in files(args):
+        mine, err = ours(path, args)
+        if mine is None:
+            print("%-40s ours failed: %s" % (os.path.basename(path)[:40], err))
+            failed_goal.append((path, "ours failed: " + err))
+            continue
+        mine_tok = [tokens(t) for t in mine]
+        best = None
+        for name, cmd in (("pdftotext", ["pdftotext", "-enc", "UTF-8", path, "-"]),
+                          ("mutool", ["mutool", "draw", "-q", "-F", "txt", path])):
+            pages = peer(cmd)
+            if pages is None:
+                print("%-40s %-9s failed or missing" % (os.path.basename(path)[:40], name))
+                continue
+            theirs = [tokens(t) for t in pages]
+            s = Score()
+            for i in range(max(len(mine_tok), len(theirs))):
+                s.add(mine_tok[i] if i < len(mine_tok) else [], theirs[i] if i < len(theirs) else [])
+            p, r, f = s.prf()
+            _, _, of = s.prf(s.ordered)
+            print("%-40s %-9s %6.4f %6.4f %6.4f %8.4f" % (os.path.basename(path)[:40], name, p, r, f, of))
+            if best is None or f > best[0]:
+                best = (f, name, theirs)
+        if best is None:
+            continue
+        f, name, theirs = best
+        if f < 0.98:
+            failed_goal.append((path, "F1 %.4f against %s" % (f, name)))
+        for i in range(max(len(mine_tok), len(theirs))):
+            a = mine_tok[i] if i < len(mine_tok) else []
+            b = theirs[i] if i < len(theirs) else []
+            worst.append((page_f1(a, b), path, i + 1, name, a, b))
+    worst.sort(key=lambda w: w[0])
+    if worst:
+        print("\nworst pages (against the better peer):")
+    for f, path, page, name, a, b in worst[: args.worst]:
+        print("%.4f %s page %d (%s)\n      %s" % (f, os.path.basename(path), page, name, word_diff(a, b)))
+    if failed_goal:
+        print("\nbelow the goal:")
+        for path, why in failed_goal:
+            print("  %s: %s" % (path, why))
+    return 1 if failed_goal else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,22 @@
+// The extractor's text entry points: interpret the page, then lay it out.
+#include "paglex/extractor/extractor.h"
+
+namespace paglex::extractor {
+
+common::Result<PageTextResult> Extractor::ExtractPageText() {
+  PageTextResult result = TRY(interpretPage());
+  result.pageText.computeViews();
+  return result;
+}
+
+common::Result<TextWithStats> Extractor::ExtractTextWithStats() {
+  PageTextResult page = TRY(ExtractPageText());
+  return TextWithStats{std::move(page.pageText.textView), page.numChars, page.numMisses};
+}
+
+common::Result<std::string> Extractor::ExtractText() {
+  TextWithStats text = TRY(ExtractTextWithStats());
+  return std::move(text.text);
+}
+
+}  // namespace paglex::extractor

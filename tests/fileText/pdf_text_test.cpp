@@ -1,0 +1,214 @@
+// PdfText end to end: golden pages (exact bytes), encryption, bad pages,
+// and the invariants every document's text keeps.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/utf.h"
+#include "fileText/pdf2txt.h"
+
+namespace fileText {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The debug sink is read once per process: point it at a file before
+// anything logs.
+const std::string kDebugFile = [] {
+  std::string path = (fs::temp_directory_path() / ("vostrel_pdf_text_debug_" + std::to_string(::getpid()))).string();
+  std::remove(path.c_str());
+  ::setenv("VOSTREL_DEBUG", path.c_str(), 1);
+  return path;
+}();
+
+std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_text/" + name; }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string page(int n, const std::string& text) {
+  return "----------Page" + std::to_string(n) + "----------\n" + text + "\n\n";
+}
+
+common::Result<std::string> convert(const std::string& path) {
+  PdfText reader;
+  return reader.ToText(path);
+}
+
+TEST(PdfText, GoldenPages) {
+  const std::string grid = "R0C0 R0C1 R0C2 \nR1C0 R1C1 R1C2 \nR2C0 R2C1 R2C2 \n\n";
+  std::string ten;
+  for (int i = 1; i <= 10; ++i) ten += page(i, "Text of page " + std::to_string(i) + "\n\n");
+  struct golden {
+    const char* file;
+    std::string want;
+  };
+  const golden cases[] = {
+      {"hello.pdf", "----------Page1----------\nHello World\n\n\n\n"},
+      {"hyphen.pdf", page(1, "paragraph\n\n")},
+      {"columns.pdf", page(1, "Left one\nLeft two Right one\nRight two\n\n")},
+      {"grid.pdf", page(1, grid + "Turned line\n\n")},
+      {"grid_270.pdf", page(1, grid)},
+      // Four paragraphs are too few for a table; the reading order takes
+      // the left column first.
+      {"borderless.pdf", page(1, "A1 B1 \nA2 B2 \nA3 B3 \n\n") + page(2, "C1\n\nC2\n\nD1\n\nD2\n\n")},
+      {"empty.pdf", page(1, "\n\n")},
+      {"ten.pdf", ten},
+      {"tj.pdf", page(1, "Hello World\n\n")},
+      {"tj_aes256.pdf", page(1, "Hello World\n\n")},
+  };
+  for (const golden& c : cases) {
+    common::Result<std::string> text = convert(fixture(c.file));
+    ASSERT_TRUE(text.ok()) << c.file << ": " << text.error().Text();
+    EXPECT_EQ(*text, c.want) << c.file;
+  }
+}
+
+TEST(PdfText, Failures) {
+  // A user password we do not have; a file that is no PDF; no file.
+  struct failure {
+    std::string path;
+    std::string message;
+  };
+  const failure cases[] = {
+      {fixture("tj_user.pdf"), "Wrong password"},
+      {fixture("missing_font1.pdf"), "font not in resources"},
+      {fixture("make_fixtures.py"), ""},
+      {fixture("absent.pdf"), ""},
+  };
+  for (const failure& c : cases) {
+    common::Result<std::string> text = convert(c.path);
+    ASSERT_FALSE(text.ok()) << c.path;
+    if (!c.message.empty()) {
+      EXPECT_EQ(text.error().Text(), c.message) << c.path;
+    }
+  }
+}
+
+TEST(PdfText, BadPageGivesEmptyPageBytes) {
+  common::Result<std::string> text = convert(fixture("missing_font.pdf"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, page(1, "Kept page\n\n") + page(2, "\n\n"));
+  EXPECT_NE(readFile(kDebugFile).find("page 2: font not in resources"), std::string::npos) << readFile(kDebugFile);
+}
+
+// The page blocks of a text: markers 1..N in order, each block ending in
+// four line feeds.
+void expectPageBlocks(const std::string& text, std::int64_t pages, const std::string& name) {
+  std::size_t pos = 0;
+  for (std::int64_t i = 1; i <= pages; ++i) {
+    const std::string marker = "----------Page" + std::to_string(i) + "----------\n";
+    ASSERT_EQ(text.compare(pos, marker.size(), marker), 0) << name << ": marker " << i;
+    const std::string next = "----------Page" + std::to_string(i + 1) + "----------\n";
+    std::size_t end = i == pages ? text.size() : text.find(next, pos + marker.size());
+    ASSERT_NE(end, std::string::npos) << name << ": no marker " << i + 1;
+    ASSERT_GE(end - pos, marker.size() + 4) << name << ": page " << i;
+    EXPECT_EQ(text.compare(end - 4, 4, "\n\n\n\n"), 0) << name << ": page " << i;
+    pos = end;
+  }
+  EXPECT_EQ(pos, text.size()) << name;
+}
+
+std::int64_t qpdfPages(const std::string& path) {
+  std::string cmd = "qpdf --show-npages '" + path + "' 2>/dev/null";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return -1;
+  char buf[64] = {0};
+  std::int64_t n = -1;
+  if (std::fgets(buf, sizeof buf, p) != nullptr) n = std::atoll(buf);
+  ::pclose(p);
+  return n;
+}
+
+std::vector<std::string> pdfsIn(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (e.path().extension() == ".pdf") out.push_back(e.path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// qpdf's count is the page tree's declared Count; these trees declare a
+// Count their leaves do not have.
+bool declaresFalseCount(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return name == "tree.pdf" || name == "tree_r4.pdf";
+}
+
+TEST(PdfText, InvariantsOnEveryFixture) {
+  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf is not installed";
+  std::vector<std::string> files;
+  for (const char* dir : {"pdf_text", "pdf_tables", "pdf_model", "pdf"}) {
+    for (std::string& f : pdfsIn(std::string(VOSTREL_FIXTURES) + "/" + dir)) files.push_back(std::move(f));
+  }
+  for (const std::string& f : files) {
+    common::Result<std::string> text = convert(f);
+    if (!text.ok()) continue;  // files made to fail
+    const std::int64_t pages = qpdfPages(f);
+    if (pages >= 0 && !declaresFalseCount(f)) expectPageBlocks(*text, pages, f);
+    EXPECT_TRUE(common::IsValidUtf8(*text)) << f;
+    common::Result<std::string> again = convert(f);
+    ASSERT_TRUE(again.ok()) << f;
+    EXPECT_EQ(*again, *text) << f << ": a second run differs";
+  }
+}
+
+// The R manuals when installed: the three smallest, or all of them with
+// VOSTREL_PDF_MANUALS=all (fullrefman.pdf has 2,415 pages).
+std::vector<std::string> rManuals() {
+  const std::string dir = "/usr/share/R/doc/manual/";
+  const char* all = std::getenv("VOSTREL_PDF_MANUALS");
+  if (all != nullptr && std::string(all) == "all") return pdfsIn(dir);
+  std::vector<std::string> out;
+  for (const char* name : {"R-data.pdf", "R-FAQ.pdf", "R-lang.pdf"}) {
+    if (fs::exists(dir + name)) out.push_back(dir + name);
+  }
+  return out;
+}
+
+TEST(PdfText, InvariantsOnTheRManuals) {
+  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf is not installed";
+  const std::vector<std::string> files = rManuals();
+  if (files.empty()) GTEST_SKIP() << "the R manuals (r-doc-pdf) are not installed";
+  for (const std::string& f : files) {
+    common::Result<std::string> text = convert(f);
+    ASSERT_TRUE(text.ok()) << f << ": " << text.error().Text();
+    expectPageBlocks(*text, qpdfPages(f), f);
+    EXPECT_TRUE(common::IsValidUtf8(*text)) << f;
+  }
+}
+
+TEST(PdfText, ConcurrentConversionsAgree) {
+  const std::vector<std::string> files = pdfsIn(std::string(VOSTREL_FIXTURES) + "/pdf_tables");
+  ASSERT_FALSE(files.empty());
+  for (const std::string& f : files) {
+    common::Result<std::string> want = convert(f);
+    ASSERT_TRUE(want.ok()) << f << ": " << want.error().Text();
+    std::vector<std::future<common::Result<std::string>>> runs;
+    for (int i = 0; i < 8; ++i) runs.push_back(std::async(std::launch::async, [&f] { return convert(f); }));
+    for (auto& r : runs) {
+      common::Result<std::string> got = r.get();
+      ASSERT_TRUE(got.ok()) << f;
+      EXPECT_EQ(*got, *want) << f;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fileText
