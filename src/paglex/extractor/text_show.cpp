@@ -116,19 +116,22 @@ bool textObject::newTextMark(std::string text, const Matrix& trm, Point end, con
   if (orient == 360) orient = 0;
   const double height = orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D());
 
+  // The box grows from the baseline the way the glyph's up vector points:
+  // right for text running down the page (90), left for text running up
+  // (270).
   model::PdfRectangle box{trm.Tx(), trm.Ty(), end.X, end.Y};
   switch (orient) {
     case 0:
       box.Ury = end.Y + height;
       break;
     case 90:
-      box.Urx = end.X - height;
+      box.Urx = end.X + height;
       break;
     case 180:
       box.Ury = end.Y - height;
       break;
     case 270:
-      box.Urx = end.X + height;
+      box.Urx = end.X - height;
       break;
     default:
       box.Ury = end.Y + height;
