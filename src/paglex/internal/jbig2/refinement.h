@@ -139,7 +139,8 @@ inline TypicalByte typicalByte(std::uint32_t w1, std::uint32_t w2, std::uint32_t
 // three reference rows and the row above, and the pixels take their
 // three-pixel windows from those registers. With `typical`, a step whose
 // eight reference neighbourhoods are all uniform writes its byte at once
-// (typical prediction, TPGRON with LTP set).
+// (typical prediction, TPGRON with LTP set). `decide(cx, c1, c2, c3, x)`
+// as for RefinementRow, with the pixel's column.
 template <bool typical, class Decide>
 void RefinementRowSteps(Bitmap& region, const Bitmap& reference, const RefinementShape& shape, std::int64_t y,
                         Decide&& decide) {
@@ -192,7 +193,7 @@ void RefinementRowSteps(Bitmap& region, const Bitmap& reference, const Refinemen
       }
       // decide sees the reference neighbourhood too, for typical
       // prediction pixel by pixel.
-      const int d = decide(cx, c1, c2, c3);
+      const int d = decide(cx, c1, c2, c3, x);
       if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
       c5 = static_cast<std::uint32_t>(d);
     }
@@ -202,7 +203,10 @@ void RefinementRowSteps(Bitmap& region, const Bitmap& reference, const Refinemen
 template <class Decide>
 void RefinementRow(Bitmap& region, const Bitmap& reference, const RefinementShape& shape, std::int64_t y,
                    Decide&& decide) {
-  RefinementRowSteps<false>(region, reference, shape, y, decide);
+  RefinementRowSteps<false>(region, reference, shape, y,
+                            [&](std::uint32_t cx, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3, std::int64_t) {
+                              return decide(cx, c1, c2, c3);
+                            });
 }
 
 }  // namespace paglex::internal::jbig2
