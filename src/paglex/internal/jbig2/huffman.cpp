@@ -107,22 +107,78 @@ common::Result<std::shared_ptr<const Tabler>> Tabler::InitTree(std::vector<Code>
     return common::Error("Huffman codes overflow their prefix lengths");
   }
   table->lines_ = std::move(lines);
+  table->buildLookup();
   return std::shared_ptr<const Tabler>(std::move(table));
 }
 
+void Tabler::buildLookup() {
+  lookup_.assign(std::size_t{1} << kLookupBits, kLongCode);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Code& line = lines_[i];
+    if (line.prefixLength == 0 || line.prefixLength > kLookupBits) continue;
+    // Every index starting with this code: the code, then any bits.
+    const int free = kLookupBits - line.prefixLength;
+    const std::size_t first = static_cast<std::size_t>(static_cast<std::uint32_t>(line.code)) << free;
+    const std::uint32_t entry = static_cast<std::uint32_t>(i) << 6 | static_cast<std::uint32_t>(line.prefixLength);
+    std::fill_n(lookup_.begin() + static_cast<std::ptrdiff_t>(first), std::size_t{1} << free, entry);
+  }
+}
+
+namespace {
+
+// Moves the reader to bit `position` (from its start).
+common::Status seekBit(bitwise::StreamReader& reader, std::int64_t position) {
+  TRY(reader.Seek(position >> 3, 0));
+  TRY(reader.ReadBits(static_cast<std::uint8_t>(position & 7)));
+  return common::Ok();
+}
+
+}  // namespace
+
+common::Result<std::int64_t> Tabler::rangeValue(const Code& line, bitwise::StreamReader& reader) const {
+  if (line.rangeLength == -1) return common::Error("out of band", ErrOutOfBand);
+  if (line.rangeLength > 32) return common::Error("range length " + std::to_string(line.rangeLength) + " above 32");
+  const auto n = static_cast<std::int64_t>(TRY(reader.ReadBits(static_cast<std::uint8_t>(line.rangeLength))));
+  return line.isLowerRange ? line.rangeLow - n : line.rangeLow + n;
+}
+
 common::Result<std::int64_t> Tabler::Decode(bitwise::StreamReader& reader) const {
+  // The reader cannot look ahead: read kLookupBits bits, then go back to
+  // just past what the code (and the range bits, when they came along)
+  // used. Fewer bits left than that, or a longer code, take the bit-wise
+  // walk from the start.
+  const std::int64_t start = reader.BitPosition();
+  auto peeked = reader.ReadBits(kLookupBits);
+  if (!peeked.ok()) {
+    TRY(seekBit(reader, start));
+    return DecodeByLength(reader);
+  }
+  const auto bits = static_cast<std::uint32_t>(*peeked);
+  const std::uint32_t entry = lookup_[bits];
+  if (entry == kLongCode) {
+    TRY(seekBit(reader, start));
+    return DecodeByLength(reader);
+  }
+  const Code& line = lines_[entry >> 6];
+  const int length = static_cast<int>(entry & 63);
+  const int rest = kLookupBits - length;
+  if (line.rangeLength >= 0 && line.rangeLength <= rest) {
+    const std::int64_t n = (bits & ((1u << rest) - 1)) >> (rest - line.rangeLength);
+    if (line.rangeLength < rest) TRY(seekBit(reader, start + length + line.rangeLength));
+    return line.isLowerRange ? line.rangeLow - n : line.rangeLow + n;
+  }
+  TRY(seekBit(reader, start + length));
+  return rangeValue(line, reader);
+}
+
+common::Result<std::int64_t> Tabler::DecodeByLength(bitwise::StreamReader& reader) const {
   std::uint32_t code = 0;
   for (std::size_t len = 1; len < lengths_.size(); ++len) {
     code = (code << 1) | static_cast<std::uint32_t>(TRY(reader.ReadBit()));
     const Length& l = lengths_[len];
     const std::uint32_t index = code - l.firstCode;
     if (index >= l.count) continue;
-    const Code& line = lines_[byLength_[l.start + index]];
-    if (line.rangeLength == -1) return common::Error("out of band", ErrOutOfBand);
-    if (line.rangeLength > 32)
-      return common::Error("range length " + std::to_string(line.rangeLength) + " above 32");
-    const auto n = static_cast<std::int64_t>(TRY(reader.ReadBits(static_cast<std::uint8_t>(line.rangeLength))));
-    return line.isLowerRange ? line.rangeLow - n : line.rangeLow + n;
+    return rangeValue(lines_[byLength_[l.start + index]], reader);
   }
   return common::Error("Huffman code reaches an empty branch");
 }

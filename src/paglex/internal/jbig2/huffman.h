@@ -1,8 +1,10 @@
 // JBIG2 Huffman tables: the standard tables, user tables from table
 // segments (type 53) and tables whose lines a caller supplies. Codes are
 // assigned as T.88 B.3 does; the tree is built once to refuse malformed
-// line lists, and decoding then walks the canonical codes a length at a
-// time (first code and count per length) instead of the tree's nodes.
+// line lists. Decoding looks the next kLookupBits bits up in a flat table
+// (line and code length, and often the range bits with them); codes longer
+// than that, and the stream's last bits, walk the canonical codes a length
+// at a time (first code and count per length).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,8 @@ class Tabler {
 
   // One value; the out-of-band line gives the ErrOutOfBand error.
   common::Result<std::int64_t> Decode(bitwise::StreamReader& reader) const;
+  // The same by the canonical codes alone, bit by bit.
+  common::Result<std::int64_t> DecodeByLength(bitwise::StreamReader& reader) const;
   const std::vector<Code>& Lines() const { return lines_; }
   std::string String() const;
 
@@ -56,6 +60,14 @@ class Tabler {
   };
   std::vector<Length> lengths_;  // index = prefix length
   std::vector<std::uint32_t> byLength_;
+
+  // Indexed by the next kLookupBits bits: (line index << 6) | code length
+  // for a code of at most kLookupBits bits, kLongCode otherwise.
+  static constexpr int kLookupBits = 10;
+  static constexpr std::uint32_t kLongCode = 0;
+  std::vector<std::uint32_t> lookup_;
+  void buildLookup();
+  common::Result<std::int64_t> rangeValue(const Code& line, bitwise::StreamReader& reader) const;
 };
 
 // Standard table B.number (1 to 15), built once per process.

@@ -103,7 +103,10 @@ common::Result<std::shared_ptr<Bitmap>> GenericRefinementRegion::GetRegionBitmap
         return dec.DecodeBit(stats, cx);
       });
     } else {
-      RefinementRow(*bm, ref, shape, y, [&](std::uint32_t cx, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
+      // Uniform neighbourhoods are decided a byte at a time; the rest of
+      // the pixels decode, as the same test pixel by pixel lets through.
+      RefinementRowSteps<true>(*bm, ref, shape, y, [&](std::uint32_t cx, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3,
+                                                      std::int64_t) {
         if ((c1 & c2 & c3) == 7) return 1;
         if ((c1 | c2 | c3) == 0) return 0;
         return dec.DecodeBit(stats, cx);

@@ -31,9 +31,10 @@ struct RefinementShape {
 std::uint32_t RefinementContextAt(const Bitmap& region, const Bitmap& reference, const RefinementShape& shape,
                                   std::int64_t x, std::int64_t y);
 
-// Runs the row walk of the decoder over row y of `region`: `decide(cx)`
-// gives each pixel's value in context cx. Exposed so tests can compare
-// its windows with RefinementContextAt.
+// Runs the row walk of the decoder over row y of `region`: `decide(cx,
+// c1, c2, c3)` gives each pixel's value in context cx (c1..c3: the three
+// reference windows, left pixel highest). Exposed so tests can compare its
+// windows with RefinementContextAt.
 template <class Decide>
 void RefinementRow(Bitmap& region, const Bitmap& reference, const RefinementShape& shape, std::int64_t y,
                    Decide&& decide);
@@ -92,13 +93,60 @@ inline const std::uint8_t* rowOf(const Bitmap& bm, std::int64_t y) {
   return bm.bytes() + y * bm.RowStride;
 }
 
+// Columns start .. start + 15 of a row as 16 bits, column `start` in the
+// top bit; columns outside the row (and null rows) read 0.
+inline std::uint32_t window16(const std::uint8_t* row, std::int64_t width, std::int64_t start) {
+  if (row == nullptr || start >= width || start <= -16) return 0;
+  const std::int64_t byte = start >> 3;  // floor, also below 0
+  const int offset = static_cast<int>(start & 7);
+  const std::int64_t bytes = (width + 7) >> 3;
+  auto at = [&](std::int64_t i) -> std::uint32_t { return i >= 0 && i < bytes ? row[i] : 0u; };
+  const std::uint32_t v = at(byte) << 16 | at(byte + 1) << 8 | at(byte + 2);
+  std::uint32_t w = (v << offset >> 8) & 0xFFFF;
+  if (start < 0) w &= 0xFFFFu >> (-start);
+  const std::int64_t inside = width - start;
+  if (inside < 16) w &= ~(0xFFFFu >> inside) & 0xFFFF;
+  return w;
+}
+
+// The rows one step of eight pixels reads.
+struct RefinementRows {
+  const std::uint8_t* r1;  // reference rows above, at and below the pixel
+  const std::uint8_t* r2;
+  const std::uint8_t* r3;
+  const std::uint8_t* up;  // region row above
+  std::int64_t width, refWidth;
+};
+
+// Pixels decided by typical prediction in the eight pixels whose
+// reference windows are w1..w3 (column x - 1 of the first pixel in bit
+// 15): `ones` where the 3 x 3 neighbourhood is all set, `known` where it
+// is uniform; pixel i in bit 7 - i.
+struct TypicalByte {
+  std::uint32_t ones, known;
+};
+inline TypicalByte typicalByte(std::uint32_t w1, std::uint32_t w2, std::uint32_t w3) {
+  const std::uint32_t a = w1 & w2 & w3;
+  const std::uint32_t z = ~(w1 | w2 | w3) & 0xFFFF;
+  const std::uint32_t ones = (a & a << 1 & a << 2) >> 8 & 0xFF;
+  const std::uint32_t zeros = (z & z << 1 & z << 2) >> 8 & 0xFF;
+  return {ones, ones | zeros};
+}
+
 }  // namespace refinement_detail
 
-template <class Decide>
-void RefinementRow(Bitmap& region, const Bitmap& reference, const RefinementShape& shape, std::int64_t y,
-                   Decide&& decide) {
+// The row walk, eight pixels a step: each step loads 16-bit windows of the
+// three reference rows and the row above, and the pixels take their
+// three-pixel windows from those registers. With `typical`, a step whose
+// eight reference neighbourhoods are all uniform writes its byte at once
+// (typical prediction, TPGRON with LTP set). `decide(cx, c1, c2, c3, x)`
+// as for RefinementRow, with the pixel's column.
+template <bool typical, class Decide>
+void RefinementRowSteps(Bitmap& region, const Bitmap& reference, const RefinementShape& shape, std::int64_t y,
+                        Decide&& decide) {
   using refinement_detail::pixel;
   using refinement_detail::rowOf;
+  using refinement_detail::window16;
   const std::int64_t width = region.Width;
   const std::int64_t refWidth = reference.Width;
   const std::int64_t ry = y - shape.dy;
@@ -113,34 +161,52 @@ void RefinementRow(Bitmap& region, const Bitmap& reference, const RefinementShap
   const std::uint8_t* a1Row = a1Moved ? rowOf(region, y + shape.atY[0]) : nullptr;
   const std::uint8_t* a2Row = a2Moved ? rowOf(reference, ry + shape.atY[1]) : nullptr;
 
-  // Three-pixel windows, the leftmost pixel highest; each step shifts in
-  // the pixel right of the window's centre.
-  std::int64_t rx = -shape.dx;  // reference column under x = 0
-  std::uint32_t c1 = (pixel(r1, refWidth, rx - 1) << 1) | pixel(r1, refWidth, rx);
-  std::uint32_t c2 = (pixel(r2, refWidth, rx - 1) << 1) | pixel(r2, refWidth, rx);
-  std::uint32_t c3 = (pixel(r3, refWidth, rx - 1) << 1) | pixel(r3, refWidth, rx);
-  std::uint32_t c4 = pixel(up, width, 0);  // (x-1, y-1) is outside
-  std::uint32_t c5 = 0;
-  for (std::int64_t x = 0; x < width; ++x, ++rx) {
-    c1 = ((c1 << 1) | pixel(r1, refWidth, rx + 1)) & 7;
-    c2 = ((c2 << 1) | pixel(r2, refWidth, rx + 1)) & 7;
-    c3 = ((c3 << 1) | pixel(r3, refWidth, rx + 1)) & 7;
-    c4 = ((c4 << 1) | pixel(up, width, x + 1)) & 7;
-    std::uint32_t cx;
-    if (t0) {
-      cx = (c1 << 10) | (c2 << 7) | (c3 << 4) | (c4 << 1) | c5;
-      if (a1Moved) cx = (cx & ~8u) | (pixel(a1Row, width, x + shape.atX[0]) << 3);
-      if (a2Moved) cx = (cx & ~0x1000u) | (pixel(a2Row, refWidth, rx + shape.atX[1]) << 12);
-    } else {
-      cx = ((c1 & 2) << 8) | (c2 << 6) | ((c3 & 3) << 4) | (c4 << 1) | c5;
+  std::uint32_t c5 = 0;  // the pixel left of x
+  for (std::int64_t x0 = 0; x0 < width; x0 += 8) {
+    const std::int64_t rx0 = x0 - shape.dx;  // reference column under x0
+    const std::uint32_t w1 = window16(r1, refWidth, rx0 - 1);
+    const std::uint32_t w2 = window16(r2, refWidth, rx0 - 1);
+    const std::uint32_t w3 = window16(r3, refWidth, rx0 - 1);
+    const int count = width - x0 < 8 ? static_cast<int>(width - x0) : 8;
+    if constexpr (typical) {
+      const auto tp = refinement_detail::typicalByte(w1, w2, w3);
+      const std::uint32_t valid = 0xFFu << (8 - count) & 0xFF;
+      if ((tp.known & valid) == valid) {
+        row[x0 >> 3] = static_cast<std::uint8_t>(tp.ones & valid);
+        c5 = tp.ones >> (8 - count) & 1;
+        continue;
+      }
     }
-    // Typical prediction: a uniform 3 x 3 reference neighbourhood decides
-    // the pixel (decide sees the neighbourhood's value as the context's
-    // upper bits; the caller knows when it applies).
-    const int d = decide(cx, c1, c2, c3);
-    if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-    c5 = static_cast<std::uint32_t>(d);
+    const std::uint32_t w4 = window16(up, width, x0 - 1);
+    for (int i = 0; i < count; ++i) {
+      const int shift = 13 - i;
+      const std::uint32_t c1 = w1 >> shift & 7, c2 = w2 >> shift & 7, c3 = w3 >> shift & 7;
+      const std::uint32_t c4 = w4 >> shift & 7;
+      const std::int64_t x = x0 + i;
+      std::uint32_t cx;
+      if (t0) {
+        cx = (c1 << 10) | (c2 << 7) | (c3 << 4) | (c4 << 1) | c5;
+        if (a1Moved) cx = (cx & ~8u) | (pixel(a1Row, width, x + shape.atX[0]) << 3);
+        if (a2Moved) cx = (cx & ~0x1000u) | (pixel(a2Row, refWidth, rx0 + i + shape.atX[1]) << 12);
+      } else {
+        cx = ((c1 & 2) << 8) | (c2 << 6) | ((c3 & 3) << 4) | (c4 << 1) | c5;
+      }
+      // decide sees the reference neighbourhood too, for typical
+      // prediction pixel by pixel.
+      const int d = decide(cx, c1, c2, c3, x);
+      if (d != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+      c5 = static_cast<std::uint32_t>(d);
+    }
   }
+}
+
+template <class Decide>
+void RefinementRow(Bitmap& region, const Bitmap& reference, const RefinementShape& shape, std::int64_t y,
+                   Decide&& decide) {
+  RefinementRowSteps<false>(region, reference, shape, y,
+                            [&](std::uint32_t cx, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3, std::int64_t) {
+                              return decide(cx, c1, c2, c3);
+                            });
 }
 
 }  // namespace paglex::internal::jbig2

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "paglex/internal/jbig2/huffman_tables.h"
 
 namespace paglex::internal::jbig2 {
@@ -141,6 +143,46 @@ TEST(Jbig2Huffman, MalformedLineListsAreRefused) {
   ASSERT_TRUE(d.ok()) << d.error().Text();
   EXPECT_EQ(*(*d)->Decode(*bits(std::string(32, '1'))), 32);
   EXPECT_EQ(*(*d)->Decode(*bits(std::string(31, '1') + "0")), 31);
+}
+
+// The flat lookup against the bit-wise walk over the canonical codes:
+// random tables (short and long codes, lower ranges, out-of-band lines,
+// incomplete codes) decoding random bits, value after value to the end.
+TEST(Jbig2Huffman, LookupMatchesBitwiseDecoding) {
+  std::mt19937 rng(41);
+  int decoded = 0, tables = 0;
+  for (int round = 0; round < 1000; ++round) {
+    std::vector<Code> lines;
+    const int count = 1 + static_cast<int>(rng() % 20);
+    for (int i = 0; i < count; ++i) {
+      const auto prefix = static_cast<std::int32_t>(rng() % 4 == 0 ? 9 + rng() % 24 : 2 + rng() % 8);
+      const auto range = static_cast<std::int32_t>(rng() % 8 == 0 ? -1 : rng() % 6 == 0 ? 32 : rng() % 12);
+      lines.push_back(NewCode(prefix, range, static_cast<std::int32_t>(rng() % 2000) - 1000, rng() % 5 == 0));
+    }
+    auto table = NewFixedSizeTable(std::move(lines));
+    if (!table.ok()) continue;  // the lengths overflow: no prefix code
+    ++tables;
+    std::string text;
+    const int nbits = static_cast<int>(rng() % 400);
+    for (int i = 0; i < nbits; ++i) text += rng() % 3 == 0 ? '1' : '0';
+    auto fast = bits(text);
+    auto slow = bits(text);
+    for (;;) {
+      auto a = (*table)->Decode(*fast);
+      auto b = (*table)->DecodeByLength(*slow);
+      ASSERT_EQ(a.ok(), b.ok()) << (*table)->String() << text;
+      if (!a.ok()) {
+        EXPECT_EQ(a.error().Text(), b.error().Text());
+        if (!common::Is(a.error(), ErrOutOfBand)) break;
+      } else {
+        ASSERT_EQ(*a, *b) << (*table)->String() << text;
+        ++decoded;
+      }
+      ASSERT_EQ(fast->BitPosition(), slow->BitPosition()) << (*table)->String() << text;
+    }
+  }
+  EXPECT_GT(tables, 300);
+  EXPECT_GT(decoded, 2000);
 }
 
 }  // namespace

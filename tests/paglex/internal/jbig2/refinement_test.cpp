@@ -56,6 +56,54 @@ TEST(Jbig2Refinement, WindowsEqualThePixelWiseContexts) {
   EXPECT_EQ(checked, 5 * 40 * 7 * 41 * 4);
 }
 
+// Typical prediction a byte at a time against the pixel-wise test, over
+// references with wide black and white areas (whole bytes uniform) and
+// specks: the same region, and the same pixels left to decode.
+TEST(Jbig2Refinement, TypicalPredictionByBytesEqualsPixelWise) {
+  std::mt19937 rnd(11);
+  int bytesDecided = 0;
+  for (int width = 1; width <= 40; ++width) {
+    auto reference = *Bitmap::New(width + 3, 7);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < width + 3; ++x)
+        if (((x / 9 + y / 3) % 2 == 0) != (rnd() % 23 == 0)) (void)reference->SetPixel(x, y, 1);
+    auto target = randomBitmap(width, 5, rnd);
+    for (int dx = -9; dx <= 9; dx += 2) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        RefinementShape shape;
+        shape.templateID = (dx + 9) % 4 == 0 ? 1 : 0;
+        shape.dx = dx;
+        shape.dy = dy;
+        Bitmap* regions[2] = {nullptr, nullptr};
+        std::shared_ptr<Bitmap> owned[2];
+        std::vector<std::int64_t> asked[2];
+        int calls[2] = {0, 0};
+        for (int walk = 0; walk < 2; ++walk) {
+          owned[walk] = *Bitmap::New(width, 5);
+          regions[walk] = owned[walk].get();
+        }
+        for (int y = 0; y < 5; ++y) {
+          auto decide = [&, y](int walk) {
+            return [&, y, walk](std::uint32_t, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3, std::int64_t x) {
+              ++calls[walk];
+              if ((c1 & c2 & c3) == 7) return 1;
+              if ((c1 | c2 | c3) == 0) return 0;
+              asked[walk].push_back(y * 64 + x);
+              return target->GetPixel(x, y) ? 1 : 0;
+            };
+          };
+          RefinementRowSteps<false>(*regions[0], *reference, shape, y, decide(0));
+          RefinementRowSteps<true>(*regions[1], *reference, shape, y, decide(1));
+        }
+        ASSERT_EQ(regions[0]->Data, regions[1]->Data) << "width " << width << " dx " << dx << " dy " << dy;
+        ASSERT_EQ(asked[0], asked[1]) << "width " << width << " dx " << dx << " dy " << dy;
+        bytesDecided += (calls[0] - calls[1]) / 8;
+      }
+    }
+  }
+  EXPECT_GT(bytesDecided, 500);
+}
+
 TEST(Jbig2Refinement, SegmentErrorsAndReuse) {
   // Region info (4 x 2), template 1, no TPGRON, then coded data.
   std::string data(17, '\0');
