@@ -34,9 +34,8 @@ common::Result<std::string> pageText(const paglex::model::PdfReader& reader, std
 
 }  // namespace
 
-common::Result<std::string> PdfText::Paglex(const std::string& path) {
-  std::unique_ptr<paglex::core::FileSource> file = TRY(paglex::core::FileSource::Open(path));
-  std::unique_ptr<paglex::model::PdfReader> reader = TRY(paglex::model::PdfReader::NewPdfReader(file.get()));
+common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source) {
+  std::unique_ptr<paglex::model::PdfReader> reader = TRY(paglex::model::PdfReader::NewPdfReader(source));
   if (TRY(reader->IsEncrypted())) {
     if (!TRY(reader->Decrypt(""))) return errorsXe::New("Wrong password");
   }
@@ -61,6 +60,11 @@ common::Result<std::string> PdfText::Paglex(const std::string& path) {
   }
   if (pages > 0 && failed == pages) return *firstPageError;
   return out;
+}
+
+common::Result<std::string> PdfText::Paglex(const std::string& path) {
+  std::unique_ptr<paglex::core::FileSource> file = TRY(paglex::core::FileSource::Open(path));
+  return PdfDocumentText(file.get());
 }
 
 }  // namespace fileText

@@ -5,7 +5,15 @@
 
 #include "fileText/text_reader.h"
 
+namespace paglex::core {
+class ByteSource;
+}
+
 namespace fileText {
+
+// The pages of the document read from source, as text, in order: the road
+// of PdfText once its file is open (the fuzzer feeds it memory).
+common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source);
 
 class PdfText : public TextReader {
  public:
