@@ -197,6 +197,11 @@ inline constexpr int kMaxJbig2SymbolCodeLength = 24;
 inline constexpr std::size_t kMaxGraphicsStateDepth = std::size_t{1} << 16;
 inline constexpr std::uint64_t kMaxPageOperations = 20000000;
 inline constexpr std::size_t kMaxPageMarks = 1000000;
+// Path sections one page keeps, each copy from a form result counted again:
+// paths only feed the rulings, so past it they are dropped and the text goes
+// on. Without it, forms nested 20 deep at fan-out 2 held 10 million paths
+// (2.5 GB) within the operation budget.
+inline constexpr std::uint64_t kMaxPagePaths = 1000000;
 // Form results one page keeps for reuse (a form drawn again under the same
 // matrix with the same resources); past it, a form drawn again runs again.
 inline constexpr std::size_t kMaxPageFormResults = std::size_t{1} << 16;

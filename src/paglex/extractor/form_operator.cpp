@@ -3,6 +3,9 @@
 // stream's, and its marks and paths join the drawing stream's. A form run
 // once under one matrix with one set of resources is not run again on the
 // page: its result is reused.
+#include <algorithm>
+#include <iterator>
+
 #include "common/debug.h"
 #include "common/error.h"
 #include "common/limits.h"
@@ -10,6 +13,8 @@
 #include "paglex/core/errors.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/extractor/stream_interpreter.h"
+
+#include <algorithm>
 #include "paglex/model/resources.h"
 
 namespace paglex::extractor {
@@ -22,6 +27,18 @@ namespace {
 template <typename T>
 void append(std::vector<T>& to, const std::vector<T>& from) {
   to.insert(to.end(), from.begin(), from.end());
+}
+
+// The first `n` of `from`.
+template <typename T>
+void appendFirst(std::vector<T>& to, const std::vector<T>& from, std::size_t n) {
+  to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
+}
+
+template <typename T>
+void appendFirst(std::vector<T>& to, std::vector<T>&& from, std::size_t n) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()),
+            std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(std::min(n, from.size()))));
 }
 
 template <typename T>
@@ -37,16 +54,21 @@ std::uint64_t records(const PageText& text) {
 
 void streamInterpreter::appendForm(const PageTextResult& form) {
   append(pageText_.rawMarks, form.pageText.rawMarks);
-  append(pageText_.strokedPaths, form.pageText.strokedPaths);
-  append(pageText_.filledPaths, form.pageText.filledPaths);
+  // Paths past the page's budget are dropped, strokes before fills.
+  std::uint64_t room = page_->chargePaths(form.pageText.strokedPaths.size() + form.pageText.filledPaths.size());
+  appendFirst(pageText_.strokedPaths, form.pageText.strokedPaths, room);
+  room -= std::min<std::uint64_t>(room, form.pageText.strokedPaths.size());
+  appendFirst(pageText_.filledPaths, form.pageText.filledPaths, room);
   state_.numChars += form.numChars;
   state_.numMisses += form.numMisses;
 }
 
 void streamInterpreter::appendForm(PageTextResult&& form) {
   append(pageText_.rawMarks, std::move(form.pageText.rawMarks));
-  append(pageText_.strokedPaths, std::move(form.pageText.strokedPaths));
-  append(pageText_.filledPaths, std::move(form.pageText.filledPaths));
+  std::uint64_t room = page_->chargePaths(form.pageText.strokedPaths.size() + form.pageText.filledPaths.size());
+  appendFirst(pageText_.strokedPaths, std::move(form.pageText.strokedPaths), room);
+  room -= std::min<std::uint64_t>(room, form.pageText.strokedPaths.size());
+  appendFirst(pageText_.filledPaths, std::move(form.pageText.filledPaths), room);
   state_.numChars += form.numChars;
   state_.numMisses += form.numMisses;
 }

@@ -80,6 +80,8 @@ struct pageInterpretation {
   std::uint64_t operations = 0;  // run so far, forms included
   std::uint64_t marks = 0;       // made or copied from form results so far
   std::uint64_t cachedRecords = 0;  // marks and path sections kept in formResults
+  std::uint64_t paths = 0;       // path sections painted or copied from form results so far
+  bool pathsFull = false;        // the path budget ran out: later paths are dropped
   bool stopped = false;          // a budget ran out
 
   // Starts a new interpretation of the page.
@@ -89,12 +91,17 @@ struct pageInterpretation {
     operations = 0;
     marks = 0;
     cachedRecords = 0;
+    paths = 0;
+    pathsFull = false;
     stopped = false;
   }
   // Counts `n` operations; false (and stopped) past the budget.
   bool chargeOperations(std::uint64_t n);
   // Counts `n` marks; false (and stopped) past the budget.
   bool chargeMarks(std::uint64_t n);
+  // Counts up to `n` path sections and returns how many fit the budget;
+  // the rest are dropped and the page goes on (paths only feed the rulings).
+  std::uint64_t chargePaths(std::uint64_t n);
 };
 
 }  // namespace paglex::extractor

@@ -51,28 +51,32 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
       shapes_.clearPath();
       break;
     case opKind::S:
-      shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
+      if (page_->chargePaths(1) == 1) shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
       shapes_.clearPath();
       break;
     case opKind::s:
       shapes_.closePath();
-      shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
+      if (page_->chargePaths(1) == 1) shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
       shapes_.clearPath();
       break;
     case opKind::f:  // f, F, f*
       shapes_.closePath();
-      shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
+      if (page_->chargePaths(1) == 1) shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
       shapes_.clearPath();
       break;
     case opKind::B:  // B, B*
-      shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
-      shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
+      if (page_->chargePaths(2) == 2) {
+        shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
+        shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
+      }
       shapes_.clearPath();
       break;
     case opKind::b:  // b, b*
       shapes_.closePath();
-      shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
-      shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
+      if (page_->chargePaths(2) == 2) {
+        shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
+        shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
+      }
       shapes_.clearPath();
       break;
     default:

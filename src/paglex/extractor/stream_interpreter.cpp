@@ -39,6 +39,17 @@ bool pageInterpretation::chargeMarks(std::uint64_t n) {
   return true;
 }
 
+std::uint64_t pageInterpretation::chargePaths(std::uint64_t n) {
+  const std::uint64_t room = common::limits::kMaxPagePaths - paths;
+  if (n > room && !pathsFull) {
+    pathsFull = true;
+    if (common::DebugEnabled()) common::DebugLog("page: path budget exhausted, later paths are dropped");
+  }
+  const std::uint64_t taken = n < room ? n : room;
+  paths += taken;
+  return taken;
+}
+
 formKey makeFormKey(const core::PdfObjectStream* stream, const Matrix& m, const model::PdfPageResources* resources) {
   formKey key;
   key.stream = stream;

@@ -189,6 +189,31 @@ TEST(Forms, FormTreeStopsAtTheOperationBudget) {
   EXPECT_EQ(Origins(*r), "A@0,0");
 }
 
+// A form tree 13 deep whose 8,192 leaves fill 128 boxes each paints more
+// path sections than a page keeps: the paths past the budget are dropped
+// (each copy up the tree is counted again, so the work stays bounded too)
+// and the text after them is still read.
+TEST(Forms, PathsPastTheBudgetAreDroppedAndTextGoesOn) {
+  TestPage page("/XObject << /X1 22 0 R >>");
+  std::string fills;
+  for (int i = 0; i < 128; ++i) fills += " 0 0 1 1 re f";
+  for (int level = 1; level <= 13; ++level) {
+    const std::string child = "/X" + std::to_string(level + 1);
+    const std::string shift = std::to_string(1 << level);
+    std::string content = "q 1 0 0 1 0 0 cm " + child + " Do Q q 1 0 0 1 " + shift + " 0 cm " + child + " Do Q";
+    std::string res = "/Resources << /XObject << " + child + " " + std::to_string(22 + level) + " 0 R >> >>";
+    if (level == 13) {
+      content = fills;
+      res = "";
+    }
+    page.Stream(21 + level, "/Subtype /Form " + res, content);
+  }
+  auto r = page.Run("BT /F1 10 Tf (A) Tj ET /X1 Do BT /F1 10 Tf 0 20 Td (B) Tj ET");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(Origins(*r), "A@0,0 B@0,20");
+  EXPECT_LE(r->pageText.filledPaths.size(), common::limits::kMaxPagePaths);
+}
+
 }  // namespace
 }  // namespace paglex::extractor
 
