@@ -10,7 +10,9 @@ common::Result<PageTextResult> Extractor::ExtractPageText() {
 }
 
 common::Result<TextWithStats> Extractor::ExtractTextWithStats() {
-  PageTextResult page = TRY(ExtractPageText());
+  // Only the text view is read: the mark and table views are not built.
+  PageTextResult page = TRY(interpretPage());
+  page.pageText.computeTextView();
   return TextWithStats{std::move(page.pageText.textView), page.numChars, page.numMisses};
 }
 
