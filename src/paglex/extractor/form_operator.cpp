@@ -3,6 +3,8 @@
 // stream's, and its marks and paths join the drawing stream's. A form run
 // once under one matrix with one set of resources is not run again on the
 // page: its result is reused.
+#include <iterator>
+
 #include "common/debug.h"
 #include "common/error.h"
 #include "common/limits.h"
@@ -29,6 +31,15 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
   to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
+// Inserts before the marks of the open text object, which come after the
+// form's once it ends.
+template <typename It>
+void insertMarks(std::vector<textMark>& to, std::size_t& textStart, It first, It last) {
+  const auto n = static_cast<std::size_t>(std::distance(first, last));
+  to.insert(to.begin() + static_cast<std::ptrdiff_t>(textStart), first, last);
+  textStart += n;
+}
+
 std::uint64_t records(const PageText& text) {
   return text.rawMarks.size() + text.strokedPaths.size() + text.filledPaths.size();
 }
@@ -36,7 +47,8 @@ std::uint64_t records(const PageText& text) {
 }  // namespace
 
 void streamInterpreter::appendForm(const PageTextResult& form) {
-  append(pageText_.rawMarks, form.pageText.rawMarks);
+  const std::vector<textMark>& marks = form.pageText.rawMarks;
+  insertMarks(pageText_.rawMarks, textStart_, marks.begin(), marks.end());
   append(pageText_.strokedPaths, form.pageText.strokedPaths);
   append(pageText_.filledPaths, form.pageText.filledPaths);
   state_.numChars += form.numChars;
@@ -44,7 +56,9 @@ void streamInterpreter::appendForm(const PageTextResult& form) {
 }
 
 void streamInterpreter::appendForm(PageTextResult&& form) {
-  append(pageText_.rawMarks, std::move(form.pageText.rawMarks));
+  std::vector<textMark>& marks = form.pageText.rawMarks;
+  insertMarks(pageText_.rawMarks, textStart_, std::make_move_iterator(marks.begin()),
+              std::make_move_iterator(marks.end()));
   append(pageText_.strokedPaths, std::move(form.pageText.strokedPaths));
   append(pageText_.filledPaths, std::move(form.pageText.filledPaths));
   state_.numChars += form.numChars;
