@@ -208,5 +208,8 @@ inline constexpr std::size_t kMaxPageFormResults = std::size_t{1} << 16;
 // Bytes of parsed form content one document keeps for reuse (the oldest
 // form is dropped first).
 inline constexpr std::uint64_t kMaxFormContentCache = 256ull << 20;
+// Text marks whose room one document keeps between pages, so the next page
+// fills memory already touched (a larger page's buffer is freed with it).
+inline constexpr std::size_t kMaxRecycledPageMarks = std::size_t{1} << 16;
 
 }  // namespace common::limits

@@ -51,24 +51,27 @@ common::Status ResolveReferencesDeep(PdfObject* obj, PdfVisitedSet* visited) {
   };
   std::vector<frame> stack;
 
-  // Visits one object: leaves are done at once, containers get a frame.
+  // Visits one object: leaves are done at once (and not recorded: a leaf
+  // met again has nothing to walk), containers get a frame.
   // Returns false for a reference met as the walked object itself.
   auto visit = [&](PdfObject* o) -> bool {
     while (o != nullptr) {
-      if (!visited->insert(o).second) return true;
       switch (o->Kind()) {
         case PdfKind::Indirect:
+          if (!visited->insert(o).second) return true;
           o = static_cast<PdfIndirectObject*>(o)->Content();
           continue;
         case PdfKind::Stream:
+          if (!visited->insert(o).second) return true;
           o = static_cast<PdfObjectStream*>(o)->Dict();
           continue;
         case PdfKind::Dictionary:
         case PdfKind::Array:
+          if (!visited->insert(o).second) return true;
           stack.push_back(frame{o, 0});
           return true;
         case PdfKind::Reference:
-          return false;
+          return !visited->insert(o).second;
         default:
           return true;
       }

@@ -35,6 +35,18 @@ const fontEntry& DocumentCache::font(core::PdfObject* fontObject) {
   return fonts_.emplace(identity, std::move(entry)).first->second;
 }
 
+std::vector<textMark> DocumentCache::takeMarkBuffer() {
+  std::vector<textMark> marks = std::move(markBuffer_);
+  markBuffer_ = std::vector<textMark>();
+  return marks;
+}
+
+void DocumentCache::recycleMarkBuffer(std::vector<textMark>&& marks) {
+  if (marks.capacity() > common::limits::kMaxRecycledPageMarks) return;
+  marks.clear();
+  markBuffer_ = std::move(marks);
+}
+
 const model::PdfFont& DocumentCache::defaultFont() {
   if (!defaultFont_) defaultFont_ = model::DefaultFont();
   return *defaultFont_;

@@ -12,9 +12,11 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "common/error.h"
 #include "paglex/contentstream/parser.h"
+#include "paglex/extractor/text_mark.h"
 #include "paglex/internal/transform/matrix.h"
 #include "paglex/model/font.h"
 
@@ -75,6 +77,12 @@ class DocumentCache {
   std::size_t fontsBuilt() const { return fontsBuilt_; }
   std::size_t formsParsed() const { return formsParsed_; }
 
+  // An empty vector for a page's raw marks, with the room of the last one
+  // handed back; and the handing back (kept while its capacity is at most
+  // common::limits::kMaxRecycledPageMarks).
+  std::vector<textMark> takeMarkBuffer();
+  void recycleMarkBuffer(std::vector<textMark>&& marks);
+
  private:
   void keepForm(const core::PdfObjectStream* stream, std::shared_ptr<const parsedForm> parsed);
 
@@ -87,6 +95,7 @@ class DocumentCache {
   std::uint64_t formBudget_;
   std::size_t fontsBuilt_ = 0;
   std::size_t formsParsed_ = 0;
+  std::vector<textMark> markBuffer_;
 };
 
 }  // namespace paglex::extractor

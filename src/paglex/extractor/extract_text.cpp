@@ -1,6 +1,9 @@
 // The extractor's text entry points: interpret the page, then lay it out.
 #include "paglex/extractor/extractor.h"
 
+#include "paglex/extractor/document_cache.h"
+#include "paglex/extractor/extractor_state.h"
+
 namespace paglex::extractor {
 
 common::Result<PageTextResult> Extractor::ExtractPageText() {
@@ -10,7 +13,11 @@ common::Result<PageTextResult> Extractor::ExtractPageText() {
 }
 
 common::Result<TextWithStats> Extractor::ExtractTextWithStats() {
-  PageTextResult page = TRY(ExtractPageText());
+  // Only the text view is read: the mark and table views are not built.
+  PageTextResult page = TRY(interpretPage());
+  page.pageText.computeTextView();
+  // The marks' room serves the document's next page.
+  state_->cache->recycleMarkBuffer(std::move(page.pageText.rawMarks));
   return TextWithStats{std::move(page.pageText.textView), page.numChars, page.numMisses};
 }
 

@@ -46,6 +46,15 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
   to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
+// Inserts before the marks of the open text object, which come after the
+// form's once it ends.
+template <typename It>
+void insertMarks(std::vector<textMark>& to, std::size_t& textStart, It first, It last) {
+  const auto n = static_cast<std::size_t>(std::distance(first, last));
+  to.insert(to.begin() + static_cast<std::ptrdiff_t>(textStart), first, last);
+  textStart += n;
+}
+
 std::uint64_t records(const PageText& text) {
   return text.rawMarks.size() + text.strokedPaths.size() + text.filledPaths.size();
 }
@@ -53,7 +62,8 @@ std::uint64_t records(const PageText& text) {
 }  // namespace
 
 void streamInterpreter::appendForm(const PageTextResult& form) {
-  append(pageText_.rawMarks, form.pageText.rawMarks);
+  const std::vector<textMark>& marks = form.pageText.rawMarks;
+  insertMarks(pageText_.rawMarks, textStart_, marks.begin(), marks.end());
   // Paths past the page's budget are dropped, strokes before fills.
   std::uint64_t room = page_->chargePaths(form.pageText.strokedPaths.size() + form.pageText.filledPaths.size());
   appendFirst(pageText_.strokedPaths, form.pageText.strokedPaths, room);
@@ -64,7 +74,9 @@ void streamInterpreter::appendForm(const PageTextResult& form) {
 }
 
 void streamInterpreter::appendForm(PageTextResult&& form) {
-  append(pageText_.rawMarks, std::move(form.pageText.rawMarks));
+  std::vector<textMark>& marks = form.pageText.rawMarks;
+  insertMarks(pageText_.rawMarks, textStart_, std::make_move_iterator(marks.begin()),
+              std::make_move_iterator(marks.end()));
   std::uint64_t room = page_->chargePaths(form.pageText.strokedPaths.size() + form.pageText.filledPaths.size());
   appendFirst(pageText_.strokedPaths, std::move(form.pageText.strokedPaths), room);
   room -= std::min<std::uint64_t>(room, form.pageText.strokedPaths.size());

@@ -58,6 +58,12 @@ struct PageText {
   const std::string& Text() const { return textView; }
   // Fills textView, markView and tableView from the marks and paths.
   void computeViews();
+  // Fills textView alone, with the bytes computeViews gives it; the other
+  // views stay empty (for callers that read only the text).
+  void computeTextView();
+
+ private:
+  void layOut(bool allViews);
 };
 
 }  // namespace paglex::extractor

@@ -63,7 +63,11 @@ rulingList rotateRulings(const rulingList& rulings, int orient, const PdfRectang
   return out;
 }
 
-void PageText::computeViews() {
+void PageText::computeViews() { layOut(true); }
+
+void PageText::computeTextView() { layOut(false); }
+
+void PageText::layOut(bool allViews) {
   rulingList rulings = rulingsFromStrokes(strokedPaths);
   rulingList fills = rulingsFromFills(filledPaths);
   rulings.insert(rulings.end(), fills.begin(), fills.end());
@@ -103,8 +107,12 @@ void PageText::computeViews() {
 
   textView.clear();
   writeText(textView, paras);
-  markView = toTextMarks(paras);
-  tableView = tables(paras);
+  markView.clear();
+  tableView.clear();
+  if (allViews) {
+    markView = toTextMarks(paras);
+    tableView = tables(paras);
+  }
 }
 
 }  // namespace paglex::extractor

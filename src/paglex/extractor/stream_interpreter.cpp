@@ -63,31 +63,28 @@ streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageRes
                                      const Matrix& parent, int level)
     : page_(&page), parent_(parent), level_(level), shapes_(parent) {
   pageText_.pageBox = page.mediaBox;
+  if (level == 0) pageText_.rawMarks = page.cache->takeMarkBuffer();
   state_.mediaBox = page.mediaBox;
   // Before its first BT a stream shows text as a BT there would: gray 0,
   // under the parent matrix.
   GraphicsState gs = contentstream::InitialGraphicsState();
   gs.CTM = parent;
-  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, stack_);
+  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, stack_, pageText_.rawMarks);
 }
 
-void streamInterpreter::flushMarks() {
-  std::vector<textMark>& marks = textObj_->marks();
-  if (pageText_.rawMarks.empty()) {
-    pageText_.rawMarks = std::move(marks);
-  } else {
-    pageText_.rawMarks.insert(pageText_.rawMarks.end(), std::make_move_iterator(marks.begin()),
-                              std::make_move_iterator(marks.end()));
-  }
-  marks.clear();
-}
+void streamInterpreter::flushMarks() { textStart_ = pageText_.rawMarks.size(); }
 
 void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResources* resources) {
-  if (inTextObject_) flushMarks();
+  if (inTextObject_) {
+    flushMarks();
+  } else {
+    // The marks shown outside a text object since the last ET go with it.
+    pageText_.rawMarks.resize(textStart_);
+  }
   inTextObject_ = true;
   GraphicsState copy = gs;
   copy.CTM = product(gs.CTM, parent_);
-  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, stack_);
+  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, stack_, pageText_.rawMarks);
 }
 
 common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,

@@ -60,6 +60,7 @@ class streamInterpreter {
                           model::PdfPageResources* resources);
 
   void beginText(const contentstream::GraphicsState& gs, model::PdfPageResources* resources);
+  // Keeps the open text object's marks: later forms' marks go after them.
   void flushMarks();
   // Adds a form's marks, paths and counts to this stream's.
   void appendForm(const PageTextResult& form);
@@ -72,6 +73,10 @@ class streamInterpreter {
   textState state_;
   stateStack stack_;
   std::unique_ptr<textObject> textObj_;
+  // The text object writes its marks straight into pageText_.rawMarks;
+  // those from textStart_ on are still its own (not yet flushed), and a
+  // form drawn meanwhile puts its marks before them.
+  std::size_t textStart_ = 0;
   shapesState shapes_;
   bool inTextObject_ = false;
 };

@@ -15,13 +15,13 @@ using internal::transform::Matrix;
 inline const common::ErrorId errFontNotInResources{"font not in resources"};
 
 textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources,
-                       const contentstream::GraphicsState& gs, textState& state, stateStack& stack)
-    : page_(&page), resources_(resources), gs_(gs), state_(&state), stack_(&stack) {}
+                       const contentstream::GraphicsState& gs, textState& state, stateStack& stack,
+                       std::vector<textMark>& marks)
+    : page_(&page), resources_(resources), gs_(gs), state_(&state), stack_(&stack), marks_(&marks) {}
 
 void textObject::reset() {
   tm_ = Matrix();
   tlm_ = Matrix();
-  marks_.clear();
 }
 
 void textObject::setTextMatrix(double a, double b, double c, double d, double e, double f) {

@@ -33,12 +33,13 @@ inline internal::transform::Matrix product(const internal::transform::Matrix& a,
 
 class textObject {
  public:
-  // A text object with identity matrices and no marks; `gs` is the state it
-  // draws with (its CTM already includes the stream's parent matrix).
+  // A text object with identity matrices; `gs` is the state it draws with
+  // (its CTM already includes the stream's parent matrix). Its marks are
+  // appended to `marks`, the stream's, which outlives it.
   textObject(pageInterpretation& page, model::PdfPageResources* resources, const contentstream::GraphicsState& gs,
-             textState& state, stateStack& stack);
+             textState& state, stateStack& stack, std::vector<textMark>& marks);
 
-  // ET: identity matrices, no marks.
+  // ET: identity matrices.
   void reset();
 
   // Text-state setters (the state is the stream's, shared by its objects).
@@ -87,7 +88,6 @@ class textObject {
                    const model::PdfFont* font, double charspacing, const Color& fill, const Color& stroke,
                    textMark& mark) const;
 
-  std::vector<textMark>& marks() { return marks_; }
   bool invalidFont() const { return invalidFont_; }
   const internal::transform::Matrix& tm() const { return tm_; }
   const internal::transform::Matrix& tlm() const { return tlm_; }
@@ -103,7 +103,7 @@ class textObject {
   stateStack* stack_;
   internal::transform::Matrix tm_;
   internal::transform::Matrix tlm_;
-  std::vector<textMark> marks_;
+  std::vector<textMark>* marks_;
   bool invalidFont_ = false;
 
   // The converted colours, made on first use after a colour change.

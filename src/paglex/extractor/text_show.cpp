@@ -72,14 +72,16 @@ common::Status textObject::renderText(std::string_view bytes) {
     if (!nulGlyph) {
       const Matrix trm = product(product(stateMatrix, tm_), gs_.CTM);
       const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
-      textMark mark;
-      if (newTextMark(expandLigatures(text), trm, end, &font, state_->charSpacing, fill, stroke, mark)) {
-        if (!page_->chargeMarks(1)) return common::Error(errPageBudget);
-        if (encoder != nullptr && code <= 0xFFFF) {
-          te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
-          if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
-        }
-        marks_.push_back(std::move(mark));
+      // Made in place; taken back when it is off the page or over budget.
+      textMark& mark = marks_->emplace_back();
+      if (!newTextMark(expandLigatures(text), trm, end, &font, state_->charSpacing, fill, stroke, mark)) {
+        marks_->pop_back();
+      } else if (!page_->chargeMarks(1)) {
+        marks_->pop_back();
+        return common::Error(errPageBudget);
+      } else if (encoder != nullptr && code <= 0xFFFF) {
+        te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
+        if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
       }
     }
     tm_ = product(TranslationMatrix(tx, 0), tm_);

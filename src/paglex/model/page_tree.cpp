@@ -80,6 +80,9 @@ common::Status PdfReader::loadStructure() {
   } else {
     drop("DSS", store.error());
   }
+  // The walks of the open are over: what they visited (as large as the
+  // document's object graph) is not kept for the document's life.
+  core::PdfVisitedSet().swap(traversed);
   return common::Ok();
 }
 

@@ -144,7 +144,8 @@ class PdfReader {
                                                                     int depth = 0);
   common::Result<std::unique_ptr<PdfAnnotationMarkup>> newPdfAnnotationMarkupFromDict(core::PdfObjectDictionary* dict,
                                                                                       int depth = 0);
-  // Deep resolution with the reader's one traversed set.
+  // Deep resolution with the reader's one traversed set (shared by the
+  // walks of one open and emptied when the open ends).
   common::Status traverseObjectData(core::PdfObject* obj);
 
  private:

@@ -173,6 +173,8 @@ TEST(ResolveReferencesDeep, VisitedSetPersistsAcrossCalls) {
   PdfVisitedSet visited;
   ASSERT_TRUE(ResolveReferencesDeep(a, &visited).ok());
   EXPECT_EQ(resolver.calls, 1);
+  // Containers only: the array and the indirect object, not its integer.
+  EXPECT_EQ(visited, (PdfVisitedSet{a, resolver.objects[1]}));
   auto* late = arena.MakeReference({&resolver, 1, 0});
   a->Append(late);  // a is already visited: the second walk skips it
   ASSERT_TRUE(ResolveReferencesDeep(b, &visited).ok());

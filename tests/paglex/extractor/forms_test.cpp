@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/limits.h"
 #include "interpretation_fixture.h"
@@ -27,6 +29,18 @@ TEST(Forms, FormDrawnAtThreePlaces) {
   // The counts of the form drawn between q and Q are not kept.
   EXPECT_EQ(r->numChars, 3);
   EXPECT_EQ(page.cache.formsParsed(), 1u);
+}
+
+// A text object's marks follow those of the forms it draws, reused ones
+// too; glyphs shown after ET go at the next BT, forms drawn meanwhile stay.
+TEST(Forms, FormsDrawnAroundOpenTextObjects) {
+  TestPage page("/XObject << /Fm0 20 0 R >>");
+  page.Stream(20, "/Type /XObject /Subtype /Form /BBox [0 0 100 100]", kFormA);
+  EXPECT_EQ(Origins(page.Run("BT /F1 10 Tf 0 20 Td (B) Tj /Fm0 Do (C) Tj /Fm0 Do ET")),
+            "A@0,0 A@0,0 B@0,20 C@6.67,20");
+  EXPECT_EQ(Origins(page.Run("BT /F1 10 Tf 0 20 Td (B) Tj ET (C) Tj /Fm0 Do BT 0 40 Td (D) Tj")),
+            "B@0,20 A@0,0 D@0,40");
+  EXPECT_EQ(Origins(page.Run("BT /F1 10 Tf (B) Tj ET 0 30 Td (C) Tj /Fm0 Do")), "B@0,0 A@0,0 C@0,30");
 }
 
 // Two forms called /Fm0, one in the page's resources and one in the
@@ -153,6 +167,27 @@ TEST(Forms, ElevenFontsInTurn) {
   ASSERT_TRUE(page.Run(content).ok());
   ASSERT_TRUE(page.Run(content).ok());
   EXPECT_EQ(page.cache.fontsBuilt(), 11u);
+}
+
+// The room of a page's raw marks passes to the next page through the
+// cache, emptied, unless it is over the cap.
+TEST(Forms, MarkRoomPassesFromPageToPage) {
+  TestPage page;
+  std::vector<textMark> marks(3);
+  marks[0].text = "stale";
+  const textMark* room = marks.data();
+  page.cache.recycleMarkBuffer(std::move(marks));
+  auto r = page.Run("BT /F1 10 Tf (A) Tj ET");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(Origins(*r), "A@0,0");
+  EXPECT_EQ(r->pageText.rawMarks.data(), room);
+  page.cache.recycleMarkBuffer(std::vector<textMark>(2));
+  std::vector<textMark> next = page.cache.takeMarkBuffer();
+  EXPECT_TRUE(next.empty());
+  EXPECT_EQ(next.capacity(), 2u);
+  next.reserve(common::limits::kMaxRecycledPageMarks + 1);
+  page.cache.recycleMarkBuffer(std::move(next));
+  EXPECT_EQ(page.cache.takeMarkBuffer().capacity(), 0u);
 }
 
 // A small form budget keeps the newest forms only; evicted forms are
