@@ -18,6 +18,7 @@
 #include "paglex/core/filters/ascii_filters.h"
 #include "paglex/core/filters/flate_lzw_filters.h"
 #include "paglex/core/filters/image_filters.h"
+#include "support/pdf_file.h"
 #include "support/test_files.h"
 
 namespace paglex::core {
@@ -60,21 +61,7 @@ std::string imagePdf(const PdfObjectStream& image) {
       image.Dict()->WriteString() + "\nstream\n" + image.Stream() + "\nendstream",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
   };
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < std::size(objects); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  std::size_t xref = pdf.size();
-  pdf += "xref\n0 6\n0000000000 65535 f \n";
-  for (std::size_t off : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return testsupport::PdfFileOf(objects);
 }
 
 PdfObjectStream* imageStream(PdfArena& arena, const std::string& pixels, int components, StreamEncoder* enc) {
