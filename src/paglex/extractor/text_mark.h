@@ -21,8 +21,7 @@ struct textMark : model::PdfRectangle {
   const model::PdfFont* font = nullptr;
   double fontsize = 0;            // glyph height in device space
   double charspacing = 0;
-  internal::transform::Matrix trm;
-  internal::transform::Point end;  // device point where the glyph's advance ends
+  internal::transform::Point origin;  // device point where the glyph starts
   model::PdfRectangle deviceBBox;  // device space, clipped to the media box
   Color fillColor;
   Color strokeColor;

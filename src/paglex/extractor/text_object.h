@@ -84,9 +84,9 @@ class textObject {
 
   // The mark of one glyph in the page frame of its orientation, and whether
   // its box touches the media box.
-  bool newTextMark(std::string text, const internal::transform::Matrix& trm, internal::transform::Point end,
-                   const model::PdfFont* font, double charspacing, const Color& fill, const Color& stroke,
-                   textMark& mark) const;
+  // Leaves the mark's text and original as they were.
+  bool newTextMark(const internal::transform::Matrix& trm, internal::transform::Point end, const model::PdfFont* font,
+                   double charspacing, const Color& fill, const Color& stroke, textMark& mark) const;
 
   bool invalidFont() const { return invalidFont_; }
   const internal::transform::Matrix& tm() const { return tm_; }

@@ -23,15 +23,18 @@ namespace te = internal::textencoding;
 
 namespace {
 
-// The text with every ligature character replaced by its letters (ASCII
-// text has none).
-std::string expandLigatures(std::string_view text) {
+// `out` becomes the text with every ligature character replaced by its
+// letters. ASCII text has none and is copied into out's own buffer.
+void setExpandedLigatures(std::string_view text, std::string& out) {
   bool ascii = true;
   for (unsigned char c : text) ascii = ascii && c < 0x80;
-  if (ascii) return std::string(text);
+  if (ascii) {
+    out.assign(text);
+    return;
+  }
   std::vector<te::Rune> runes;
   for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
-  return te::ExpandLigatures(runes);
+  out = te::ExpandLigatures(runes);
 }
 
 }  // namespace
@@ -74,14 +77,18 @@ common::Status textObject::renderText(std::string_view bytes) {
       const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
       // Made in place; taken back when it is off the page or over budget.
       textMark& mark = marks_->emplace_back();
-      if (!newTextMark(expandLigatures(text), trm, end, &font, state_->charSpacing, fill, stroke, mark)) {
+      if (!newTextMark(trm, end, &font, state_->charSpacing, fill, stroke, mark)) {
         marks_->pop_back();
       } else if (!page_->chargeMarks(1)) {
         marks_->pop_back();
         return common::Error(errPageBudget);
-      } else if (encoder != nullptr && code <= 0xFFFF) {
-        te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
-        if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
+      } else {
+        setExpandedLigatures(text, mark.text);
+        mark.original.clear();
+        if (encoder != nullptr && code <= 0xFFFF) {
+          te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
+          if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
+        }
       }
     }
     tm_ = product(TranslationMatrix(tx, 0), tm_);
@@ -110,8 +117,8 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
   return common::Ok();
 }
 
-bool textObject::newTextMark(std::string text, const Matrix& trm, Point end, const model::PdfFont* font,
-                             double charspacing, const Color& fill, const Color& stroke, textMark& mark) const {
+bool textObject::newTextMark(const Matrix& trm, Point end, const model::PdfFont* font, double charspacing,
+                             const Color& fill, const Color& stroke, textMark& mark) const {
   double theta = trm.Angle();
   if (!std::isfinite(theta)) theta = 0;
   int orient = static_cast<int>(std::round(theta / 10)) * 10;
@@ -170,13 +177,10 @@ bool textObject::newTextMark(std::string text, const Matrix& trm, Point end, con
 
   static_cast<model::PdfRectangle&>(mark) = frame;
   mark.orient = orient;
-  mark.text = std::move(text);
-  mark.original.clear();
   mark.font = font;
   mark.fontsize = height;
   mark.charspacing = charspacing;
-  mark.trm = trm;
-  mark.end = end;
+  mark.origin = trm.Translation();
   mark.deviceBBox = box;
   mark.fillColor = fill;
   mark.strokeColor = stroke;
