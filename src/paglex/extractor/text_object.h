@@ -13,6 +13,9 @@
 #include "paglex/extractor/text_state.h"
 #include "paglex/internal/transform/matrix.h"
 
+namespace paglex::contentstream {
+class ContentStreamOperations;
+}
 namespace paglex::core {
 class PdfObjectArray;
 }
@@ -30,6 +33,11 @@ inline internal::transform::Matrix product(const internal::transform::Matrix& a,
                                            const internal::transform::Matrix& b) {
   return b.Mult(a);
 }
+
+// The bytes the stream's own text-showing operators show, at most `cap`:
+// no more marks than that come from its text, so a mark buffer reserved
+// to it never moves while it fills.
+std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap);
 
 class textObject {
  public:
@@ -86,7 +94,7 @@ class textObject {
   // its box touches the media box.
   // Leaves the mark's text and original as they were.
   bool newTextMark(const internal::transform::Matrix& trm, internal::transform::Point end, const model::PdfFont* font,
-                   double charspacing, const Color& fill, const Color& stroke, textMark& mark) const;
+                   const Color& fill, const Color& stroke, textMark& mark) const;
 
   bool invalidFont() const { return invalidFont_; }
   const internal::transform::Matrix& tm() const { return tm_; }

@@ -47,21 +47,23 @@ bool growPass(wordBag& page, wordBag& para) {
   const double fs = para.fontsize;
   const int vertical = page.scanBand(
       "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
-      para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false);
+      para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false,
+      0.0);
   const int horizontal = page.scanBand(
       "horizontal", para,
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
-      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false);
+      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
   if (vertical > 0 || horizontal > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
-  const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false);
+  const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
+                              kContinuationGap * fs);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
       n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
     return false;
   }
   return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
-                       true) > 0;
+                       true, kContinuationGap * fs) > 0;
 }
 
 }  // namespace

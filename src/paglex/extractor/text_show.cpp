@@ -8,6 +8,7 @@
 #include "common/debug.h"
 #include "common/utf.h"
 #include "paglex/core/errors.h"
+#include "paglex/contentstream/parser.h"
 #include "paglex/core/object.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/extractor/text_object.h"
@@ -37,7 +38,29 @@ void setExpandedLigatures(std::string_view text, std::string& out) {
   out = te::ExpandLigatures(runes);
 }
 
+std::size_t stringBytes(const core::PdfObject* obj) {
+  const auto* str = core::As<core::PdfObjectString>(obj);
+  return str != nullptr ? str->Str().size() : 0;
+}
+
 }  // namespace
+
+std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
+  std::size_t total = 0;
+  for (const contentstream::ContentStreamOperation& op : operations) {
+    if (op.Params.empty()) continue;
+    const std::string_view name = op.Operand;
+    if (name == "Tj" || name == "'" || name == "\"") {
+      total += stringBytes(op.Params.back());
+    } else if (name == "TJ") {
+      if (const auto* array = core::As<core::PdfObjectArray>(op.Params.back())) {
+        for (const core::PdfObject* element : array->Elements()) total += stringBytes(element);
+      }
+    }
+    if (total >= cap) return cap;
+  }
+  return total;
+}
 
 common::Status textObject::renderText(std::string_view bytes) {
   if (invalidFont_) return common::Ok();
@@ -77,7 +100,7 @@ common::Status textObject::renderText(std::string_view bytes) {
       const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
       // Made in place; taken back when it is off the page or over budget.
       textMark& mark = marks_->emplace_back();
-      if (!newTextMark(trm, end, &font, state_->charSpacing, fill, stroke, mark)) {
+      if (!newTextMark(trm, end, &font, fill, stroke, mark)) {
         marks_->pop_back();
       } else if (!page_->chargeMarks(1)) {
         marks_->pop_back();
@@ -117,8 +140,8 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
   return common::Ok();
 }
 
-bool textObject::newTextMark(const Matrix& trm, Point end, const model::PdfFont* font, double charspacing,
-                             const Color& fill, const Color& stroke, textMark& mark) const {
+bool textObject::newTextMark(const Matrix& trm, Point end, const model::PdfFont* font, const Color& fill,
+                             const Color& stroke, textMark& mark) const {
   double theta = trm.Angle();
   if (!std::isfinite(theta)) theta = 0;
   int orient = static_cast<int>(std::round(theta / 10)) * 10;
@@ -179,7 +202,6 @@ bool textObject::newTextMark(const Matrix& trm, Point end, const model::PdfFont*
   mark.orient = orient;
   mark.font = font;
   mark.fontsize = height;
-  mark.charspacing = charspacing;
   mark.origin = trm.Translation();
   mark.deviceBBox = box;
   mark.fillColor = fill;

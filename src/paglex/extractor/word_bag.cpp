@@ -55,6 +55,10 @@ int binIndex(double depth) {
 void wordBin::push_back(textWord* w) {
   slots_.push_back(w);
   ++live_;
+  // NaN depths match no band and are left out.
+  if (w->depth < minDepth_) minDepth_ = w->depth;
+  if (w->depth > maxDepth_) maxDepth_ = w->depth;
+  orderedByLlx_ = false;
 }
 
 bool wordBin::remove(const textWord* w) {
@@ -91,6 +95,9 @@ void wordBin::removeAll(const std::vector<textWord*>& gone) {
 void wordBin::sortByLlx() {
   compact();
   std::stable_sort(slots_.begin(), slots_.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+  // Without NaN the comparison is a strict weak order and the slots are
+  // truly sorted; removals keep them so.
+  orderedByLlx_ = std::none_of(slots_.begin(), slots_.end(), [](const textWord* w) { return std::isnan(w->Llx); });
 }
 
 void wordBin::compact() {
@@ -124,7 +131,7 @@ std::vector<int> wordBag::depthBand(double minDepth, double maxDepth) const {
 
 textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth) const {
   auto it = depthBins.find(bin);
-  if (it == depthBins.end()) return nullptr;
+  if (it == depthBins.end() || !it->second.mayHoldDepth(minDepth, maxDepth)) return nullptr;
   for (textWord* w : it->second) {
     if (minDepth <= w->depth && w->depth <= maxDepth) return w;
   }
@@ -253,7 +260,7 @@ void wordBag::removeDuplicates() {
 }
 
 int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
-                      double fontTol, bool detectOnly, bool freezeDepth) {
+                      double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach) {
   const double half = 0.5 * para.fontsize;
   // Entries are made as words are taken: a scan costs what its band holds,
   // not what the whole bag holds.
@@ -262,7 +269,12 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
   for (int b : depthBand(minDepth - half, maxDepth + half)) {
     auto it = depthBins.find(b);
     if (it == depthBins.end()) continue;
+    // The band and the bag's box change only when a word joins, so a bin
+    // (or its rest) that no word can join as things stand is passed over.
+    if (!it->second.mayHoldDepth(minDepth - half, maxDepth + half)) continue;
+    const bool stopsRight = rightReach.has_value() && it->second.orderedByLlx();
     for (textWord* word : it->second) {
+      if (stopsRight && !(word->Llx < para.Urx + *rightReach)) break;
       if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) continue;
       if (!overlaps(para, *word)) continue;
       const double w = word->fontsize, p = para.fontsize;

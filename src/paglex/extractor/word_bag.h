@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,11 +74,21 @@ class wordBin {
   // Ascending left edge; equal left edges keep their order.
   void sortByLlx();
 
+  // False when no word of the bin has lo <= depth <= hi (true may still
+  // mean none): the depths seen are bounded, removals aside.
+  bool mayHoldDepth(double lo, double hi) const { return !(maxDepth_ < lo || minDepth_ > hi); }
+  // The words are in ascending left edge, none NaN, so a walk can stop at
+  // the first word too far right.
+  bool orderedByLlx() const { return orderedByLlx_; }
+
  private:
   void compact();
   std::vector<textWord*> slots_;
   std::size_t head_ = 0;  // slots before head_ are holes
   std::size_t live_ = 0;
+  double minDepth_ = std::numeric_limits<double>::infinity();
+  double maxDepth_ = -std::numeric_limits<double>::infinity();
+  bool orderedByLlx_ = false;
 };
 
 // Words taken out of a bag during a scan, by bin, removed only when the scan
@@ -126,9 +138,12 @@ struct wordBag : PdfRectangle {
   using overlapTest = std::function<bool(const wordBag& para, const textWord& word)>;
   // Words of this bag that may join `para` (see the paragraph growth);
   // returns how many joined, or in detect-only mode how many bins hold one
-  // that would.
+  // that would. With `rightReach`, `overlaps` holds only for words with
+  // Llx < para.Urx + rightReach, which lets a walk over a bin ordered by
+  // left edge stop early.
   int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
-               double maxDepth, double fontTol, bool detectOnly, bool freezeDepth);
+               double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
+               std::optional<double> rightReach = std::nullopt);
   // Does a ruling lie between the word and this bag?
   bool blocked(const textWord& word) const;
 
