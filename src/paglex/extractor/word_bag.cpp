@@ -64,11 +64,33 @@ void wordBin::push_back(textWord* w) {
 bool wordBin::remove(const textWord* w) {
   auto it = std::find(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(), w);
   if (it == slots_.end()) return false;
-  *it = nullptr;
+  takeOut(static_cast<std::size_t>(it - slots_.begin()));
+  return true;
+}
+
+bool wordBin::remove(const textWord* w, const binCursor& at) {
+  // The cursor's search passed no slot holding w (w is in its range), so
+  // its slot is w's first.
+  if (at.layout != layout_ || at.slot < head_ || at.slot >= slots_.size() || slots_[at.slot] != w) return remove(w);
+  takeOut(at.slot);
+  return true;
+}
+
+void wordBin::takeOut(std::size_t slot) {
+  slots_[slot] = nullptr;
   --live_;
   while (head_ < slots_.size() && slots_[head_] == nullptr) ++head_;
   if (slots_.size() - head_ > 2 * live_ + kBinSlack) compact();
-  return true;
+}
+
+textWord* wordBin::firstInDepth(double lo, double hi, binCursor& cursor) const {
+  std::size_t i = cursor.layout == layout_ ? std::max(cursor.slot, head_) : head_;
+  for (; i < slots_.size(); ++i) {
+    const textWord* w = slots_[i];
+    if (w != nullptr && lo <= w->depth && w->depth <= hi) break;
+  }
+  cursor = binCursor{layout_, i};
+  return i < slots_.size() ? slots_[i] : nullptr;
 }
 
 void wordBin::removeAll(const std::vector<textWord*>& gone) {
@@ -90,10 +112,12 @@ void wordBin::removeAll(const std::vector<textWord*>& gone) {
   slots_ = std::move(kept);
   head_ = 0;
   live_ = slots_.size();
+  ++layout_;
 }
 
 void wordBin::sortByLlx() {
   compact();
+  ++layout_;
   std::stable_sort(slots_.begin(), slots_.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
   // Without NaN the comparison is a strict weak order and the slots are
   // truly sorted; removals keep them so.
@@ -104,6 +128,7 @@ void wordBin::compact() {
   std::vector<textWord*> kept(begin(), end());
   slots_ = std::move(kept);
   head_ = 0;
+  ++layout_;
 }
 
 std::vector<int> wordBag::depthIndexes() const {
@@ -138,6 +163,12 @@ textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth) const 
   return nullptr;
 }
 
+textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const {
+  auto it = depthBins.find(bin);
+  if (it == depthBins.end() || !it->second.mayHoldDepth(minDepth, maxDepth)) return nullptr;
+  return it->second.firstInDepth(minDepth, maxDepth, cursor);
+}
+
 textWord* wordBag::firstWord(int bin) const {
   auto it = depthBins.find(bin);
   return it == depthBins.end() || it->second.empty() ? nullptr : it->second.front();
@@ -160,9 +191,11 @@ void wordBag::pullWord(textWord* word, int bin, removalSet& removals) {
   removals[bin].push_back(word);
 }
 
-void wordBag::removeWord(textWord* word, int bin) {
+void wordBag::removeWord(textWord* word, int bin) { removeWord(word, bin, binCursor{}); }
+
+void wordBag::removeWord(textWord* word, int bin, const binCursor& at) {
   auto it = depthBins.find(bin);
-  if (it == depthBins.end() || !it->second.remove(word)) {
+  if (it == depthBins.end() || !it->second.remove(word, at)) {
     logging::Log().Error("removeWord: words doesn't contain word=%s", word->String());
     return;
   }

@@ -2,6 +2,7 @@
 // order, with the page's rulings that keep words apart.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -23,6 +24,14 @@ inline constexpr double kDepthBinHeight = 6;
 // The bin of a depth: floor-like for negative depths (-6 is bin -2), the
 // integer part otherwise; saturated to the int range (NaN is bin 0).
 int binIndex(double depth);
+
+// Where a search of one bin for one depth range resumes: the slots before
+// `slot` hold no word of the range. It belongs to one bin and one range,
+// and goes stale (the search starts over) when the bin's slots move.
+struct binCursor {
+  std::uint64_t layout = 0;
+  std::size_t slot = 0;
+};
 
 // The words of one bin in order. Words taken out leave a hole that later
 // walks skip and that is compacted once holes outnumber words, so taking
@@ -69,8 +78,13 @@ class wordBin {
   void push_back(textWord* w);
   // Takes out the first entry that is `w` (by identity); false when absent.
   bool remove(const textWord* w);
+  // remove(w), done in place when the cursor stands on w.
+  bool remove(const textWord* w, const binCursor& at);
   // Takes out every word of the list; the others keep their order.
   void removeAll(const std::vector<textWord*>& gone);
+  // The first word with lo <= depth <= hi, searched from the cursor on;
+  // the cursor is left on it (or past the end).
+  textWord* firstInDepth(double lo, double hi, binCursor& cursor) const;
   // Ascending left edge; equal left edges keep their order.
   void sortByLlx();
 
@@ -83,7 +97,9 @@ class wordBin {
 
  private:
   void compact();
+  void takeOut(std::size_t slot);
   std::vector<textWord*> slots_;
+  std::uint64_t layout_ = 1;  // changes whenever slots move (cursors start at 0)
   std::size_t head_ = 0;  // slots before head_ are holes
   std::size_t live_ = 0;
   double minDepth_ = std::numeric_limits<double>::infinity();
@@ -118,6 +134,9 @@ struct wordBag : PdfRectangle {
   std::vector<int> depthBand(double minDepth, double maxDepth) const;
   // The first word of the bin with minDepth <= depth <= maxDepth.
   textWord* highestWord(int bin, double minDepth, double maxDepth) const;
+  // The same, resumed from the bin's cursor for this range (a line built
+  // word by word asks one bin again and again).
+  textWord* highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const;
   textWord* firstWord(int bin) const;
   // Where a paragraph or line should start when bin a is the highest left:
   // the bin within four font sizes below a whose first word starts furthest
@@ -126,6 +145,8 @@ struct wordBag : PdfRectangle {
 
   void pullWord(textWord* word, int bin, removalSet& removals);
   void removeWord(textWord* word, int bin);
+  // removeWord, in place when the bin's cursor stands on the word.
+  void removeWord(textWord* word, int bin, const binCursor& at);
   removalSet makeRemovals() const;
   void applyRemovals(const removalSet& removals);
   // Moves every word of other into this bag; other ends empty.
