@@ -1,7 +1,10 @@
 // Showing text: shown bytes to glyphs, each placed by the text rendering
 // matrix, made into a mark when it touches the media box, and advanced by
 // its width.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,12 @@ common::Status textObject::renderText(std::string_view bytes) {
   const Color fill = getFillColor();
   const Color stroke = getStrokeColor();
   const model::TextEncoderPtr encoder = font.Encoder();
+  // The glyphs of a string differ in trm by their translation only: its
+  // orientation (an atan2 and a hypot) is worked out again only when the
+  // bits of a, b, c or d change.
+  std::array<std::uint64_t, 4> orientedFor{};
+  glyphOrientation orientation;
+  bool oriented = false;
 
   for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
     const std::uint32_t code = codes[i];
@@ -97,10 +106,17 @@ common::Status textObject::renderText(std::string_view bytes) {
 
     if (!nulGlyph) {
       const Matrix trm = product(product(stateMatrix, tm_), gs_.CTM);
+      const std::array<std::uint64_t, 4> linear = {std::bit_cast<std::uint64_t>(trm.A()), std::bit_cast<std::uint64_t>(trm.B()),
+                                                   std::bit_cast<std::uint64_t>(trm.C()), std::bit_cast<std::uint64_t>(trm.D())};
+      if (!oriented || linear != orientedFor) {
+        orientation = orientationOf(trm);
+        orientedFor = linear;
+        oriented = true;
+      }
       const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
       // Made in place; taken back when it is off the page or over budget.
       textMark& mark = marks_->emplace_back();
-      if (!newTextMark(trm, end, &font, fill, stroke, mark)) {
+      if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
         marks_->pop_back();
       } else if (!page_->chargeMarks(1)) {
         marks_->pop_back();
@@ -140,13 +156,18 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
   return common::Ok();
 }
 
-bool textObject::newTextMark(const Matrix& trm, Point end, const model::PdfFont* font, const Color& fill,
-                             const Color& stroke, textMark& mark) const {
+glyphOrientation orientationOf(const Matrix& trm) {
   double theta = trm.Angle();
   if (!std::isfinite(theta)) theta = 0;
   int orient = static_cast<int>(std::round(theta / 10)) * 10;
   if (orient == 360) orient = 0;
-  const double height = orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D());
+  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D())};
+}
+
+bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientation, Point end,
+                             const model::PdfFont* font, const Color& fill, const Color& stroke, textMark& mark) const {
+  int orient = orientation.orient;
+  const double height = orientation.height;
 
   // The box grows from the baseline the way the glyph's up vector points:
   // right for text running down the page (90), left for text running up
