@@ -165,8 +165,9 @@ TEST(WordBagProperties, ResumedSearchesMatchPlainScans) {
   for (int round = 0; round < 300; ++round) {
     layoutArena arena;
     std::vector<textWord*> words;
-    const std::size_t n = 1 + make.rng()() % 80;
-    for (std::size_t i = 0; i < n; ++i) words.push_back(make.word(arena, 40));
+    // Up to 200 words in a few bins: enough taken out to compact a bin.
+    const std::size_t n = 1 + make.rng()() % 200;
+    for (std::size_t i = 0; i < n; ++i) words.push_back(make.word(arena, 16));
     wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
     plainBins plain = binsOf(bag);
     const double lo = make.pick({-10, 0, 3, 6, 12}), hi = lo + make.pick({0, 2, 5, 12});
@@ -201,8 +202,14 @@ TEST(WordBagProperties, ScansStoppingAtTheirReachMatchFullScans) {
   for (int round = 0; round < 300; ++round) {
     layoutArena arena;
     std::vector<textWord*> words;
+    // Short words along a few lines, so that some start just right of the
+    // bag (within the gap) and more further right.
     const std::size_t n = 2 + make.rng()() % 60;
-    for (std::size_t i = 0; i < n; ++i) words.push_back(make.word(arena, 60));
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = static_cast<double>(make.rng()() % 40) * 2.5, width = make.pick({0, 1, 2.5, 5});
+      const double lly = kPage.Ury - make.pick({10, 12, 20, 24, 30}) + make.pick({0, 0, 1.5});
+      words.push_back(makeWord(arena, "w", x, lly, x + width, lly + 10, make.pick({10, 10, 12, 5})));
+    }
     const double gap = make.pick({0, 1, 4, 12});
     const bool continuation = make.rng()() % 2 == 0;
     const bool detectOnly = make.rng()() % 4 == 0, freeze = make.rng()() % 2 == 0;
