@@ -113,7 +113,7 @@ std::string FormatDocumentMarks(const documentMarks& doc) {
     for (const ex::textMark& m : text.rawMarks) {
       char buf[512];
       std::snprintf(buf, sizeof buf, "mark orient=%d origin=(%.2f,%.2f) box=%s device=%s size=%.2f text=", m.orient,
-                    m.trm.Tx(), m.trm.Ty(), rect(m.bbox()).c_str(), rect(m.deviceBBox).c_str(), m.fontsize);
+                    m.origin.X, m.origin.Y, rect(m.bbox()).c_str(), rect(m.deviceBBox).c_str(), m.fontsize);
       out += buf;
       out += common::Quote(m.text) + " original=" + common::Quote(m.original) + "\n";
     }

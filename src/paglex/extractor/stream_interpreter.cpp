@@ -161,6 +161,7 @@ common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                int level) {
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
   streamInterpreter interpreter(page, resources, parent, level);
+  if (level == 0) interpreter.reserveMarks(shownTextBytes(operations, common::limits::kMaxPageMarks));
   contentstream::ContentStreamProcessor processor(operations);
   processor.SetColorFaultsTolerated(true);
   processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",

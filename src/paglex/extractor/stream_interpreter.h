@@ -50,6 +50,9 @@ class streamInterpreter {
   // The result so far, with the open text object's marks added.
   PageTextResult finish();
 
+  // Room for n more marks, so the buffer does not move as it fills.
+  void reserveMarks(std::size_t n) { pageText_.rawMarks.reserve(pageText_.rawMarks.size() + n); }
+
  private:
   // The text-state, positioning and showing operators.
   common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/utf.h"
 #include "paglex/extractor/format_text.h"
@@ -35,6 +36,11 @@ void textLine::appendWord(textWord* word) {
 void textLine::pullWord(wordBag& bag, textWord* word, int bin) {
   appendWord(word);
   bag.removeWord(word, bin);
+}
+
+void textLine::pullWord(wordBag& bag, textWord* word, int bin, const binCursor& at) {
+  appendWord(word);
+  bag.removeWord(word, bin, at);
 }
 
 void textLine::markWordBoundaries() {
@@ -87,6 +93,15 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
   bag.sort();
   bag.removeDuplicates();
   std::vector<textLine*> lines;
+  // One cursor per bin of the line's band: each search of a bin starts
+  // where the last one for this line stopped.
+  std::vector<std::pair<int, binCursor>> cursors;
+  auto cursorOf = [&cursors](int bin) -> binCursor& {
+    for (auto& [b, c] : cursors) {
+      if (b == bin) return c;
+    }
+    return cursors.emplace_back(bin, binCursor{}).second;
+  };
   for (int a : bag.depthIndexes()) {
     while (bag.depthBins.count(a) != 0) {
       const int idx = bag.firstReadingIndex(a);
@@ -94,12 +109,13 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
       const double depth = w0->depth, fs = w0->fontsize;
       const double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
       textLine* line = startLineFromBin(arena, bag, idx);
+      cursors.clear();
       for (;;) {
         textWord* best = nullptr;
         int bestBin = 0;
         bool ended = false;
         for (int e : bag.depthBand(lo, hi)) {
-          textWord* w = bag.highestWord(e, lo, hi);
+          textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
           if (w == nullptr) continue;
           const double gap = readingGapBetween(*w, *line->words.back());
           if (gap < -kMaxLineOverlap * fs) {
@@ -113,7 +129,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
           }
         }
         if (ended || best == nullptr) break;
-        line->pullWord(bag, best, bestBin);
+        line->pullWord(bag, best, bestBin, cursorOf(bestBin));
       }
       line->markWordBoundaries();
       lines.push_back(line);

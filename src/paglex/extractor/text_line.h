@@ -12,6 +12,7 @@
 namespace paglex::extractor {
 
 struct wordBag;
+struct binCursor;
 struct textPara;
 class layoutArena;
 
@@ -24,6 +25,8 @@ struct textLine : PdfRectangle {
   void appendWord(textWord* word);
   // appendWord, then the word leaves the bag.
   void pullWord(wordBag& bag, textWord* word, int bin);
+  // The same, with the cursor of the search that found the word.
+  void pullWord(wordBag& bag, textWord* word, int bin, const binCursor& at);
   // A word gets a space before it when it starts at least 0.02 font sizes
   // right of the previous word's end.
   void markWordBoundaries();

@@ -14,18 +14,18 @@ class PdfFont;
 
 namespace paglex::extractor {
 
+// A page can hold a million of these: keep it small (orient last, beside
+// the two-byte-aligned colours).
 struct textMark : model::PdfRectangle {
-  int orient = 0;                 // 0, 90, 180 or 270 degrees
   std::string text;               // with ligatures expanded
   std::string original;           // the encoder's character for the code; may be empty
   const model::PdfFont* font = nullptr;
   double fontsize = 0;            // glyph height in device space
-  double charspacing = 0;
-  internal::transform::Matrix trm;
-  internal::transform::Point end;  // device point where the glyph's advance ends
+  internal::transform::Point origin;  // device point where the glyph starts
   model::PdfRectangle deviceBBox;  // device space, clipped to the media box
   Color fillColor;
   Color strokeColor;
+  int orient = 0;                 // 0, 90, 180 or 270 degrees
 
   const model::PdfRectangle& bbox() const { return *this; }
   // "{Llx Lly Urx Ury} fontsize=F \"text\"" with two decimals (diagnostics).

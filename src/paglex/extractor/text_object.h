@@ -13,6 +13,9 @@
 #include "paglex/extractor/text_state.h"
 #include "paglex/internal/transform/matrix.h"
 
+namespace paglex::contentstream {
+class ContentStreamOperations;
+}
 namespace paglex::core {
 class PdfObjectArray;
 }
@@ -30,6 +33,19 @@ inline internal::transform::Matrix product(const internal::transform::Matrix& a,
                                            const internal::transform::Matrix& b) {
   return b.Mult(a);
 }
+
+// A text rendering matrix's orientation rounded to tens of degrees, and
+// the glyph height it gives.
+struct glyphOrientation {
+  int orient = 0;
+  double height = 0;
+};
+glyphOrientation orientationOf(const internal::transform::Matrix& trm);
+
+// The bytes the stream's own text-showing operators show, at most `cap`:
+// no more marks than that come from its text, so a mark buffer reserved
+// to it never moves while it fills.
+std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap);
 
 class textObject {
  public:
@@ -82,10 +98,11 @@ class textObject {
   void setStrokingColor(const contentstream::GraphicsState& gs);
   void setNonStrokingColor(const contentstream::GraphicsState& gs);
 
-  // The mark of one glyph in the page frame of its orientation, and whether
-  // its box touches the media box.
-  bool newTextMark(std::string text, const internal::transform::Matrix& trm, internal::transform::Point end,
-                   const model::PdfFont* font, double charspacing, const Color& fill, const Color& stroke,
+  // The mark of one glyph in the page frame of its orientation (that of
+  // trm), and whether its box touches the media box. Leaves the mark's text
+  // and original as they were.
+  bool newTextMark(const internal::transform::Matrix& trm, const glyphOrientation& orientation,
+                   internal::transform::Point end, const model::PdfFont* font, const Color& fill, const Color& stroke,
                    textMark& mark) const;
 
   bool invalidFont() const { return invalidFont_; }

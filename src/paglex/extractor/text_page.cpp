@@ -3,7 +3,9 @@
 #include "paglex/extractor/text_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <optional>
 
@@ -47,21 +49,23 @@ bool growPass(wordBag& page, wordBag& para) {
   const double fs = para.fontsize;
   const int vertical = page.scanBand(
       "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
-      para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false);
+      para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false,
+      0.0);
   const int horizontal = page.scanBand(
       "horizontal", para,
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
-      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false);
+      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
   if (vertical > 0 || horizontal > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
-  const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false);
+  const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
+                              kContinuationGap * fs);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
       n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
     return false;
   }
   return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
-                       true) > 0;
+                       true, kContinuationGap * fs) > 0;
 }
 
 }  // namespace
@@ -107,16 +111,50 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
   });
   std::vector<bool> absorbed(bags.size(), false);
   std::size_t nAbsorbed = 0;
+  // Only a bag whose bottom lies in i's height can fit in i. With sound
+  // boxes (no NaN, bottom under top) the bags are indexed by bottom edge,
+  // and each i walks those of its height in the order instead of all bags.
+  const bool indexed = std::all_of(bags.begin(), bags.end(), [](const wordBag& b) { return b.Lly <= b.Ury; });
+  std::vector<std::size_t> position(bags.size()), byBottom;
+  std::vector<std::size_t> candidates;
+  if (indexed) {
+    for (std::size_t x = 0; x < order.size(); ++x) position[order[x]] = x;
+    byBottom = order;
+    std::sort(byBottom.begin(), byBottom.end(), [&](std::size_t a, std::size_t b) { return bags[a].Lly < bags[b].Lly; });
+  }
   for (std::size_t x = 0; x < order.size(); ++x) {
     if (absorbed[order[x]]) continue;
     wordBag& i = bags[order[x]];
-    for (std::size_t y = x + 1; y < order.size(); ++y) {
-      if (absorbed[order[y]]) continue;
+    auto tryAbsorb = [&](std::size_t y) {
+      if (absorbed[order[y]]) return;
       wordBag& k = bags[order[y]];
       if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury) {
         i.absorb(k);
         absorbed[order[y]] = true;
         ++nAbsorbed;
+      }
+    };
+    if (!indexed) {
+      for (std::size_t y = x + 1; y < order.size(); ++y) tryAbsorb(y);
+      continue;
+    }
+    candidates.clear();
+    auto from = std::lower_bound(byBottom.begin(), byBottom.end(), i.Lly,
+                                 [&](std::size_t b, double v) { return bags[b].Lly < v; });
+    auto to = std::upper_bound(from, byBottom.end(), i.Ury, [&](double v, std::size_t b) { return v < bags[b].Lly; });
+    for (auto it = from; it != to; ++it) {
+      if (position[*it] > x) candidates.push_back(position[*it]);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    // What k fits in lies inside i's height and right edge, so absorbing
+    // keeps them; should they move all the same, the rest is walked whole.
+    const double lly = i.Lly, ury = i.Ury;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      tryAbsorb(candidates[c]);
+      if (std::bit_cast<std::uint64_t>(i.Lly) != std::bit_cast<std::uint64_t>(lly) ||
+          std::bit_cast<std::uint64_t>(i.Ury) != std::bit_cast<std::uint64_t>(ury)) {
+        for (std::size_t y = candidates[c] + 1; y < order.size(); ++y) tryAbsorb(y);
+        break;
       }
     }
   }

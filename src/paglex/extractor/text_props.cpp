@@ -40,13 +40,30 @@ static_assert(std::is_sorted(kDiacritics.begin(), kDiacritics.end(),
 
 }  // namespace
 
-bool isWhiteSpace(char32_t cp) { return std::binary_search(kWhiteSpace.begin(), kWhiteSpace.end(), cp); }
+namespace {
+
+// The ASCII entries of kWhiteSpace: tab to carriage return, and space.
+bool isAsciiWhiteSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
+
+}  // namespace
+
+bool isWhiteSpace(char32_t cp) {
+  if (cp < 0x80) return isAsciiWhiteSpace(static_cast<unsigned char>(cp));
+  return std::binary_search(kWhiteSpace.begin(), kWhiteSpace.end(), cp);
+}
 
 bool isHyphen(char32_t cp) { return std::binary_search(kHyphens.begin(), kHyphens.end(), cp); }
 
 bool isAllSpace(std::string_view text) {
+  // Called for every glyph: ASCII bytes are their own code points.
   for (std::size_t pos = 0; pos < text.size();) {
-    if (!isWhiteSpace(common::NextUtf8(text, pos))) return false;
+    const auto c = static_cast<unsigned char>(text[pos]);
+    if (c < 0x80) {
+      if (!isAsciiWhiteSpace(c)) return false;
+      ++pos;
+    } else if (!isWhiteSpace(common::NextUtf8(text, pos))) {
+      return false;
+    }
   }
   return true;
 }
@@ -59,6 +76,12 @@ std::string_view combiningFor(char32_t cp) {
 
 std::string_view diacriticOf(std::string_view text) {
   if (text.empty()) return {};
+  if (text.size() == 1) {
+    // Called for every glyph: no letter, digit or control is a diacritic.
+    const auto c = static_cast<unsigned char>(text[0]);
+    const bool alnum = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    if (c < 0x80) return c < 0x22 || alnum ? std::string_view() : combiningFor(c);
+  }
   std::size_t pos = 0;
   char32_t cp = common::NextUtf8(text, pos);
   return pos == text.size() ? combiningFor(cp) : std::string_view();

@@ -1,13 +1,17 @@
 // Showing text: shown bytes to glyphs, each placed by the text rendering
 // matrix, made into a mark when it touches the media box, and advanced by
 // its width.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/debug.h"
 #include "common/utf.h"
 #include "paglex/core/errors.h"
+#include "paglex/contentstream/parser.h"
 #include "paglex/core/object.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/extractor/text_object.h"
@@ -23,18 +27,43 @@ namespace te = internal::textencoding;
 
 namespace {
 
-// The text with every ligature character replaced by its letters (ASCII
-// text has none).
-std::string expandLigatures(std::string_view text) {
+// `out` becomes the text with every ligature character replaced by its
+// letters. ASCII text has none and is copied into out's own buffer.
+void setExpandedLigatures(std::string_view text, std::string& out) {
   bool ascii = true;
   for (unsigned char c : text) ascii = ascii && c < 0x80;
-  if (ascii) return std::string(text);
+  if (ascii) {
+    out.assign(text);
+    return;
+  }
   std::vector<te::Rune> runes;
   for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
-  return te::ExpandLigatures(runes);
+  out = te::ExpandLigatures(runes);
+}
+
+std::size_t stringBytes(const core::PdfObject* obj) {
+  const auto* str = core::As<core::PdfObjectString>(obj);
+  return str != nullptr ? str->Str().size() : 0;
 }
 
 }  // namespace
+
+std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
+  std::size_t total = 0;
+  for (const contentstream::ContentStreamOperation& op : operations) {
+    if (op.Params.empty()) continue;
+    const std::string_view name = op.Operand;
+    if (name == "Tj" || name == "'" || name == "\"") {
+      total += stringBytes(op.Params.back());
+    } else if (name == "TJ") {
+      if (const auto* array = core::As<core::PdfObjectArray>(op.Params.back())) {
+        for (const core::PdfObject* element : array->Elements()) total += stringBytes(element);
+      }
+    }
+    if (total >= cap) return cap;
+  }
+  return total;
+}
 
 common::Status textObject::renderText(std::string_view bytes) {
   if (invalidFont_) return common::Ok();
@@ -51,6 +80,12 @@ common::Status textObject::renderText(std::string_view bytes) {
   const Color fill = getFillColor();
   const Color stroke = getStrokeColor();
   const model::TextEncoderPtr encoder = font.Encoder();
+  // The glyphs of a string differ in trm by their translation only: its
+  // orientation (an atan2 and a hypot) is worked out again only when the
+  // bits of a, b, c or d change.
+  std::array<std::uint64_t, 4> orientedFor{};
+  glyphOrientation orientation;
+  bool oriented = false;
 
   for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
     const std::uint32_t code = codes[i];
@@ -71,17 +106,28 @@ common::Status textObject::renderText(std::string_view bytes) {
 
     if (!nulGlyph) {
       const Matrix trm = product(product(stateMatrix, tm_), gs_.CTM);
+      const std::array<std::uint64_t, 4> linear = {std::bit_cast<std::uint64_t>(trm.A()), std::bit_cast<std::uint64_t>(trm.B()),
+                                                   std::bit_cast<std::uint64_t>(trm.C()), std::bit_cast<std::uint64_t>(trm.D())};
+      if (!oriented || linear != orientedFor) {
+        orientation = orientationOf(trm);
+        orientedFor = linear;
+        oriented = true;
+      }
       const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
       // Made in place; taken back when it is off the page or over budget.
       textMark& mark = marks_->emplace_back();
-      if (!newTextMark(expandLigatures(text), trm, end, &font, state_->charSpacing, fill, stroke, mark)) {
+      if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
         marks_->pop_back();
       } else if (!page_->chargeMarks(1)) {
         marks_->pop_back();
         return common::Error(errPageBudget);
-      } else if (encoder != nullptr && code <= 0xFFFF) {
-        te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
-        if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
+      } else {
+        setExpandedLigatures(text, mark.text);
+        mark.original.clear();
+        if (encoder != nullptr && code <= 0xFFFF) {
+          te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
+          if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
+        }
       }
     }
     tm_ = product(TranslationMatrix(tx, 0), tm_);
@@ -110,13 +156,18 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
   return common::Ok();
 }
 
-bool textObject::newTextMark(std::string text, const Matrix& trm, Point end, const model::PdfFont* font,
-                             double charspacing, const Color& fill, const Color& stroke, textMark& mark) const {
+glyphOrientation orientationOf(const Matrix& trm) {
   double theta = trm.Angle();
   if (!std::isfinite(theta)) theta = 0;
   int orient = static_cast<int>(std::round(theta / 10)) * 10;
   if (orient == 360) orient = 0;
-  const double height = orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D());
+  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D())};
+}
+
+bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientation, Point end,
+                             const model::PdfFont* font, const Color& fill, const Color& stroke, textMark& mark) const {
+  int orient = orientation.orient;
+  const double height = orientation.height;
 
   // The box grows from the baseline the way the glyph's up vector points:
   // right for text running down the page (90), left for text running up
@@ -170,13 +221,9 @@ bool textObject::newTextMark(std::string text, const Matrix& trm, Point end, con
 
   static_cast<model::PdfRectangle&>(mark) = frame;
   mark.orient = orient;
-  mark.text = std::move(text);
-  mark.original.clear();
   mark.font = font;
   mark.fontsize = height;
-  mark.charspacing = charspacing;
-  mark.trm = trm;
-  mark.end = end;
+  mark.origin = trm.Translation();
   mark.deviceBBox = box;
   mark.fillColor = fill;
   mark.strokeColor = stroke;

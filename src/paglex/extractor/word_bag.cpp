@@ -55,16 +55,42 @@ int binIndex(double depth) {
 void wordBin::push_back(textWord* w) {
   slots_.push_back(w);
   ++live_;
+  // NaN depths match no band and are left out.
+  if (w->depth < minDepth_) minDepth_ = w->depth;
+  if (w->depth > maxDepth_) maxDepth_ = w->depth;
+  orderedByLlx_ = false;
 }
 
 bool wordBin::remove(const textWord* w) {
   auto it = std::find(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(), w);
   if (it == slots_.end()) return false;
-  *it = nullptr;
+  takeOut(static_cast<std::size_t>(it - slots_.begin()));
+  return true;
+}
+
+bool wordBin::remove(const textWord* w, const binCursor& at) {
+  // The cursor's search passed no slot holding w (w is in its range), so
+  // its slot is w's first.
+  if (at.layout != layout_ || at.slot < head_ || at.slot >= slots_.size() || slots_[at.slot] != w) return remove(w);
+  takeOut(at.slot);
+  return true;
+}
+
+void wordBin::takeOut(std::size_t slot) {
+  slots_[slot] = nullptr;
   --live_;
   while (head_ < slots_.size() && slots_[head_] == nullptr) ++head_;
   if (slots_.size() - head_ > 2 * live_ + kBinSlack) compact();
-  return true;
+}
+
+textWord* wordBin::firstInDepth(double lo, double hi, binCursor& cursor) const {
+  std::size_t i = cursor.layout == layout_ ? std::max(cursor.slot, head_) : head_;
+  for (; i < slots_.size(); ++i) {
+    const textWord* w = slots_[i];
+    if (w != nullptr && lo <= w->depth && w->depth <= hi) break;
+  }
+  cursor = binCursor{layout_, i};
+  return i < slots_.size() ? slots_[i] : nullptr;
 }
 
 void wordBin::removeAll(const std::vector<textWord*>& gone) {
@@ -86,17 +112,23 @@ void wordBin::removeAll(const std::vector<textWord*>& gone) {
   slots_ = std::move(kept);
   head_ = 0;
   live_ = slots_.size();
+  ++layout_;
 }
 
 void wordBin::sortByLlx() {
   compact();
+  ++layout_;
   std::stable_sort(slots_.begin(), slots_.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+  // Without NaN the comparison is a strict weak order and the slots are
+  // truly sorted; removals keep them so.
+  orderedByLlx_ = std::none_of(slots_.begin(), slots_.end(), [](const textWord* w) { return std::isnan(w->Llx); });
 }
 
 void wordBin::compact() {
   std::vector<textWord*> kept(begin(), end());
   slots_ = std::move(kept);
   head_ = 0;
+  ++layout_;
 }
 
 std::vector<int> wordBag::depthIndexes() const {
@@ -124,11 +156,17 @@ std::vector<int> wordBag::depthBand(double minDepth, double maxDepth) const {
 
 textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth) const {
   auto it = depthBins.find(bin);
-  if (it == depthBins.end()) return nullptr;
+  if (it == depthBins.end() || !it->second.mayHoldDepth(minDepth, maxDepth)) return nullptr;
   for (textWord* w : it->second) {
     if (minDepth <= w->depth && w->depth <= maxDepth) return w;
   }
   return nullptr;
+}
+
+textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const {
+  auto it = depthBins.find(bin);
+  if (it == depthBins.end() || !it->second.mayHoldDepth(minDepth, maxDepth)) return nullptr;
+  return it->second.firstInDepth(minDepth, maxDepth, cursor);
 }
 
 textWord* wordBag::firstWord(int bin) const {
@@ -153,9 +191,11 @@ void wordBag::pullWord(textWord* word, int bin, removalSet& removals) {
   removals[bin].push_back(word);
 }
 
-void wordBag::removeWord(textWord* word, int bin) {
+void wordBag::removeWord(textWord* word, int bin) { removeWord(word, bin, binCursor{}); }
+
+void wordBag::removeWord(textWord* word, int bin, const binCursor& at) {
   auto it = depthBins.find(bin);
-  if (it == depthBins.end() || !it->second.remove(word)) {
+  if (it == depthBins.end() || !it->second.remove(word, at)) {
     logging::Log().Error("removeWord: words doesn't contain word=%s", word->String());
     return;
   }
@@ -253,7 +293,7 @@ void wordBag::removeDuplicates() {
 }
 
 int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
-                      double fontTol, bool detectOnly, bool freezeDepth) {
+                      double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach) {
   const double half = 0.5 * para.fontsize;
   // Entries are made as words are taken: a scan costs what its band holds,
   // not what the whole bag holds.
@@ -262,7 +302,12 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
   for (int b : depthBand(minDepth - half, maxDepth + half)) {
     auto it = depthBins.find(b);
     if (it == depthBins.end()) continue;
+    // The band and the bag's box change only when a word joins, so a bin
+    // (or its rest) that no word can join as things stand is passed over.
+    if (!it->second.mayHoldDepth(minDepth - half, maxDepth + half)) continue;
+    const bool stopsRight = rightReach.has_value() && it->second.orderedByLlx();
     for (textWord* word : it->second) {
+      if (stopsRight && !(word->Llx < para.Urx + *rightReach)) break;
       if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) continue;
       if (!overlaps(para, *word)) continue;
       const double w = word->fontsize, p = para.fontsize;

@@ -2,9 +2,12 @@
 // order, with the page's rulings that keep words apart.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,14 @@ inline constexpr double kDepthBinHeight = 6;
 // The bin of a depth: floor-like for negative depths (-6 is bin -2), the
 // integer part otherwise; saturated to the int range (NaN is bin 0).
 int binIndex(double depth);
+
+// Where a search of one bin for one depth range resumes: the slots before
+// `slot` hold no word of the range. It belongs to one bin and one range,
+// and goes stale (the search starts over) when the bin's slots move.
+struct binCursor {
+  std::uint64_t layout = 0;
+  std::size_t slot = 0;
+};
 
 // The words of one bin in order. Words taken out leave a hole that later
 // walks skip and that is compacted once holes outnumber words, so taking
@@ -67,16 +78,33 @@ class wordBin {
   void push_back(textWord* w);
   // Takes out the first entry that is `w` (by identity); false when absent.
   bool remove(const textWord* w);
+  // remove(w), done in place when the cursor stands on w.
+  bool remove(const textWord* w, const binCursor& at);
   // Takes out every word of the list; the others keep their order.
   void removeAll(const std::vector<textWord*>& gone);
+  // The first word with lo <= depth <= hi, searched from the cursor on;
+  // the cursor is left on it (or past the end).
+  textWord* firstInDepth(double lo, double hi, binCursor& cursor) const;
   // Ascending left edge; equal left edges keep their order.
   void sortByLlx();
 
+  // False when no word of the bin has lo <= depth <= hi (true may still
+  // mean none): the depths seen are bounded, removals aside.
+  bool mayHoldDepth(double lo, double hi) const { return !(maxDepth_ < lo || minDepth_ > hi); }
+  // The words are in ascending left edge, none NaN, so a walk can stop at
+  // the first word too far right.
+  bool orderedByLlx() const { return orderedByLlx_; }
+
  private:
   void compact();
+  void takeOut(std::size_t slot);
   std::vector<textWord*> slots_;
+  std::uint64_t layout_ = 1;  // changes whenever slots move (cursors start at 0)
   std::size_t head_ = 0;  // slots before head_ are holes
   std::size_t live_ = 0;
+  double minDepth_ = std::numeric_limits<double>::infinity();
+  double maxDepth_ = -std::numeric_limits<double>::infinity();
+  bool orderedByLlx_ = false;
 };
 
 // Words taken out of a bag during a scan, by bin, removed only when the scan
@@ -106,6 +134,9 @@ struct wordBag : PdfRectangle {
   std::vector<int> depthBand(double minDepth, double maxDepth) const;
   // The first word of the bin with minDepth <= depth <= maxDepth.
   textWord* highestWord(int bin, double minDepth, double maxDepth) const;
+  // The same, resumed from the bin's cursor for this range (a line built
+  // word by word asks one bin again and again).
+  textWord* highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const;
   textWord* firstWord(int bin) const;
   // Where a paragraph or line should start when bin a is the highest left:
   // the bin within four font sizes below a whose first word starts furthest
@@ -114,6 +145,8 @@ struct wordBag : PdfRectangle {
 
   void pullWord(textWord* word, int bin, removalSet& removals);
   void removeWord(textWord* word, int bin);
+  // removeWord, in place when the bin's cursor stands on the word.
+  void removeWord(textWord* word, int bin, const binCursor& at);
   removalSet makeRemovals() const;
   void applyRemovals(const removalSet& removals);
   // Moves every word of other into this bag; other ends empty.
@@ -126,9 +159,12 @@ struct wordBag : PdfRectangle {
   using overlapTest = std::function<bool(const wordBag& para, const textWord& word)>;
   // Words of this bag that may join `para` (see the paragraph growth);
   // returns how many joined, or in detect-only mode how many bins hold one
-  // that would.
+  // that would. With `rightReach`, `overlaps` holds only for words with
+  // Llx < para.Urx + rightReach, which lets a walk over a bin ordered by
+  // left edge stop early.
   int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
-               double maxDepth, double fontTol, bool detectOnly, bool freezeDepth);
+               double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
+               std::optional<double> rightReach = std::nullopt);
   // Does a ruling lie between the word and this bag?
   bool blocked(const textWord& word) const;
 

@@ -149,7 +149,7 @@ inline std::string Origins(const PageText& text) {
   std::string out;
   for (const textMark& m : text.rawMarks) {
     if (!out.empty()) out += ' ';
-    out += m.text + "@" + num(m.trm.Tx()) + "," + num(m.trm.Ty());
+    out += m.text + "@" + num(m.origin.X) + "," + num(m.origin.Y);
     if (m.orient != 0) out += " o" + std::to_string(m.orient);
   }
   return out;

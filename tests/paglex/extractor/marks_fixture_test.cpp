@@ -145,14 +145,14 @@ TEST(MarksFixtures, GlyphOriginsMatchMutool) {
         if (isSpace(m.text)) continue;
         glyph* match = nullptr;
         for (glyph& g : theirs[p]) {
-          if (!g.matched && g.text == m.text && std::fabs(g.x - m.trm.Tx()) <= 0.5 &&
-              std::fabs(g.y - m.trm.Ty()) <= 0.5) {
+          if (!g.matched && g.text == m.text && std::fabs(g.x - m.origin.X) <= 0.5 &&
+              std::fabs(g.y - m.origin.Y) <= 0.5) {
             match = &g;
             break;
           }
         }
         EXPECT_NE(match, nullptr) << f.name << " page " << p + 1 << ": no mutool glyph for \"" << m.text
-                                  << "\" at (" << m.trm.Tx() << ", " << m.trm.Ty() << ")";
+                                  << "\" at (" << m.origin.X << ", " << m.origin.Y << ")";
         if (match != nullptr) match->matched = true;
       }
       const auto& box = text.pageBox;

@@ -2,7 +2,10 @@
 // reading order of the paragraphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,72 @@ TEST(TextPage, MergeWordBags) {
     }
     EXPECT_EQ(sizes, c.sizes) << c.name;
     EXPECT_EQ(llx, c.llx) << c.name;
+  }
+}
+
+// The merge as first written: every later bag tested against every earlier
+// one in the order of decreasing area.
+std::vector<wordBag> plainMerge(std::vector<wordBag> bags) {
+  std::vector<std::size_t> order(bags.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto area = [&](std::size_t i) { return std::fabs(bags[i].Urx - bags[i].Llx) * std::fabs(bags[i].Ury - bags[i].Lly); };
+  auto height = [&](std::size_t i) { return std::fabs(bags[i].Ury - bags[i].Lly); };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (area(a) != area(b)) return area(a) > area(b);
+    return height(a) > height(b);
+  });
+  std::vector<bool> absorbed(bags.size(), false);
+  for (std::size_t x = 0; x < order.size(); ++x) {
+    if (absorbed[order[x]]) continue;
+    wordBag& i = bags[order[x]];
+    for (std::size_t y = x + 1; y < order.size(); ++y) {
+      wordBag& k = bags[order[y]];
+      if (!absorbed[order[y]] && i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury) {
+        i.absorb(k);
+        absorbed[order[y]] = true;
+      }
+    }
+  }
+  std::vector<wordBag> merged;
+  for (std::size_t x : order) {
+    if (!absorbed[x]) merged.push_back(std::move(bags[x]));
+  }
+  return merged;
+}
+
+// Nested and overlapping boxes on a coarse lattice, with font sizes that
+// let a bag reach left, and now and then a NaN or upside-down box.
+TEST(TextPage, MergeWordBagsMatchesThePlainMerge) {
+  std::mt19937 rng(36);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 400; ++round) {
+    layoutArena arena;
+    std::vector<std::vector<textWord*>> wordsOfBags;
+    for (int n = pick(2, 40); n > 0; --n) {
+      std::vector<textWord*> words;
+      const double fs = pick(0, 3) * 5;
+      for (int w = pick(1, 3); w > 0; --w) {
+        double x = pick(0, 10) * 10, y = pick(0, 10) * 10, width = pick(0, 6) * 10, height = pick(0, 4) * 10;
+        if (round % 8 == 7 && pick(0, 5) == 0) height = -height;
+        if (round % 8 == 3 && pick(0, 9) == 0) y = std::nan("");
+        words.push_back(makeWord(arena, "w", x, y, x + width, y + height, fs));
+      }
+      wordsOfBags.push_back(words);
+    }
+    std::vector<wordBag> a, b;
+    for (const auto& words : wordsOfBags) {
+      a.push_back(buildWordBag(words, kPage.Ury, nullptr, nullptr));
+      b.push_back(buildWordBag(words, kPage.Ury, nullptr, nullptr));
+    }
+    const std::vector<wordBag> fast = mergeWordBags(std::move(a)), plain = plainMerge(std::move(b));
+    ASSERT_EQ(fast.size(), plain.size()) << "round " << round;
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      ASSERT_EQ(fast[i].String(), plain[i].String()) << "round " << round << " bag " << i;
+      std::vector<textWord*> fw, pw;
+      for (const auto& [k, bin] : fast[i].depthBins) fw.insert(fw.end(), bin.begin(), bin.end());
+      for (const auto& [k, bin] : plain[i].depthBins) pw.insert(pw.end(), bin.begin(), bin.end());
+      ASSERT_EQ(fw, pw) << "round " << round << " bag " << i;
+    }
   }
 }
 

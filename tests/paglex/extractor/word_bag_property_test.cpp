@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "layout_builders.h"
@@ -153,6 +154,83 @@ TEST(WordBagProperties, BinsBandsAndHighestWords) {
       }
       if (it->second.empty()) plain.erase(it);
     }
+  }
+}
+
+// A line asks each bin of its band for its first word in range again and
+// again, taking out some: the resumed search finds what a fresh one does,
+// across compactions and removals from elsewhere in the bin.
+TEST(WordBagProperties, ResumedSearchesMatchPlainScans) {
+  wordMaker make(9);
+  for (int round = 0; round < 300; ++round) {
+    layoutArena arena;
+    std::vector<textWord*> words;
+    // Up to 200 words in a few bins: enough taken out to compact a bin.
+    const std::size_t n = 1 + make.rng()() % 200;
+    for (std::size_t i = 0; i < n; ++i) words.push_back(make.word(arena, 16));
+    wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+    plainBins plain = binsOf(bag);
+    const double lo = make.pick({-10, 0, 3, 6, 12}), hi = lo + make.pick({0, 2, 5, 12});
+    std::map<int, binCursor> cursors;
+    while (!plain.empty()) {
+      for (const auto& [k, ws] : plain) {
+        const textWord* want = nullptr;
+        for (const textWord* w : ws) {
+          if (lo <= w->depth && w->depth <= hi) {
+            want = w;
+            break;
+          }
+        }
+        ASSERT_EQ(bag.highestWord(k, lo, hi, cursors[k]), want) << "round " << round;
+      }
+      auto it = std::next(plain.begin(), static_cast<std::ptrdiff_t>(make.rng()() % plain.size()));
+      const int k = it->first;
+      textWord* found = bag.highestWord(k, lo, hi, cursors[k]);
+      textWord* w = found != nullptr && make.rng()() % 3 != 0 ? found : it->second[make.rng()() % it->second.size()];
+      bag.removeWord(w, k, cursors[k]);
+      it->second.erase(std::find(it->second.begin(), it->second.end(), w));
+      if (it->second.empty()) plain.erase(it);
+      ASSERT_EQ(binsOf(bag), plain) << "round " << round;
+    }
+  }
+}
+
+// A band scan told how far right its test reaches stops early in bins
+// ordered by left edge; it takes the same words as the full walk.
+TEST(WordBagProperties, ScansStoppingAtTheirReachMatchFullScans) {
+  wordMaker make(10);
+  for (int round = 0; round < 300; ++round) {
+    layoutArena arena;
+    std::vector<textWord*> words;
+    // Short words along a few lines, so that some start just right of the
+    // bag (within the gap) and more further right.
+    const std::size_t n = 2 + make.rng()() % 60;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = static_cast<double>(make.rng()() % 40) * 2.5, width = make.pick({0, 1, 2.5, 5});
+      const double lly = kPage.Ury - make.pick({10, 12, 20, 24, 30}) + make.pick({0, 0, 1.5});
+      words.push_back(makeWord(arena, "w", x, lly, x + width, lly + 10, make.pick({10, 10, 12, 5})));
+    }
+    const double gap = make.pick({0, 1, 4, 12});
+    const bool continuation = make.rng()() % 2 == 0;
+    const bool detectOnly = make.rng()() % 4 == 0, freeze = make.rng()() % 2 == 0;
+    const double minDepth = make.pick({0, 10, 20}), maxDepth = minDepth + make.pick({0, 5, 30});
+    wordBag::overlapTest test = [&](const wordBag& p, const textWord& w) {
+      return continuation ? p.Urx <= w.Llx && w.Llx < p.Urx + gap : w.Llx < p.Urx + gap && w.Urx > p.Llx - gap;
+    };
+    std::vector<plainBins> pages, paras;
+    std::vector<int> counts;
+    for (bool stops : {false, true}) {
+      wordBag page = buildWordBag(std::vector<textWord*>(words.begin() + 1, words.end()), kPage.Ury, nullptr, nullptr);
+      wordBag para = buildWordBag({words.front()}, kPage.Ury, nullptr, nullptr);
+      std::optional<double> reach;
+      if (stops) reach = gap;
+      counts.push_back(page.scanBand("", para, test, minDepth, maxDepth, 0.5, detectOnly, freeze, reach));
+      pages.push_back(binsOf(page));
+      paras.push_back(binsOf(para));
+    }
+    ASSERT_EQ(counts[0], counts[1]) << "round " << round;
+    ASSERT_EQ(pages[0], pages[1]) << "round " << round;
+    ASSERT_EQ(paras[0], paras[1]) << "round " << round;
   }
 }
 
