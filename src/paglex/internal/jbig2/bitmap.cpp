@@ -1,7 +1,9 @@
 #include "paglex/internal/jbig2/bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "common/limits.h"
 #include "paglex/internal/bitwise/bitwise.h"
@@ -29,20 +31,6 @@ inline std::uint8_t applyOp(RasterOperator op, std::uint8_t s, std::uint8_t d) {
 
 inline std::uint8_t combinePartial(std::uint8_t d, std::uint8_t r, std::uint8_t m) {
   return static_cast<std::uint8_t>(d ^ ((d ^ r) & m));
-}
-
-// Eight source pixels of a row starting at pixel `bit` (may be -7..-1: the
-// missing pixels read 0); bytes outside the data read 0.
-inline std::uint8_t sourceByte(const Bitmap& s, std::int64_t rowStart, std::int64_t bit) {
-  const auto size = static_cast<std::int64_t>(s.Data.size());
-  auto at = [&](std::int64_t i) -> unsigned { return i >= 0 && i < size ? s.bytes()[i] : 0u; };
-  if (bit < 0) {
-    return static_cast<std::uint8_t>(at(rowStart) >> (-bit));
-  }
-  const std::int64_t idx = rowStart + (bit >> 3);
-  const int off = static_cast<int>(bit & 7);
-  if (off == 0) return static_cast<std::uint8_t>(at(idx));
-  return static_cast<std::uint8_t>((at(idx) << off) | (at(idx + 1) >> (8 - off)));
 }
 
 // The bits of destination byte `b` that lie in pixels [lo, hi).
@@ -76,6 +64,64 @@ void rasterOpUnary(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::int64_t d
   }
 }
 
+// Where one row of a source rectangle lands in the destination: bytes
+// firstB .. firstB + inner of the destination row, their edge masks, and
+// the source bytes they draw on: byte k0 and on, shifted left by off bits;
+// only bytes ks .. ke hold pixels of the rectangle (k0 is ks or ks - 1).
+struct RowSpan {
+  std::int64_t firstB = 0, inner = 0;
+  std::uint8_t firstMask = 0, lastMask = 0;
+  std::int64_t k0 = 0, ks = 0, ke = 0;
+  int off = 0;
+};
+
+// Combines `rows` rows of the source into the destination under Op, a
+// byte at a time through a 16-bit register. A byte outside ks .. ke is
+// never read: its bits land only under the edge masks, so it counts as 0.
+// Every byte between the edges reads only bytes up to ke (the last
+// destination byte starts at a pixel of the rectangle).
+template <RasterOperator Op>
+void combineRows(std::uint8_t* dst, std::int64_t dstStride, const std::uint8_t* src, std::int64_t srcStride,
+                 std::int64_t rows, const RowSpan& span) {
+  const int off = span.off;
+  const std::int64_t inner = span.inner;
+  const bool readFirst = span.k0 >= span.ks;
+  const bool readLast = off != 0 && span.k0 + inner + 1 <= span.ke;
+  auto shifted = [off](unsigned hi, unsigned lo) {
+    return static_cast<std::uint8_t>((hi << off) | (lo >> (8 - off)));
+  };
+  dst += span.firstB;
+  for (std::int64_t j = 0; j < rows; ++j, dst += dstStride, src += srcStride) {
+    unsigned hi = readFirst ? src[span.k0] : 0u;
+    if (inner == 0) {
+      const unsigned lo = readLast ? src[span.k0 + 1] : 0u;
+      dst[0] = combinePartial(dst[0], applyOp(Op, shifted(hi, lo), dst[0]), span.firstMask & span.lastMask);
+      continue;
+    }
+    const std::uint8_t* s = src + span.k0 + 1;
+    unsigned lo = s[0];
+    dst[0] = combinePartial(dst[0], applyOp(Op, shifted(hi, lo), dst[0]), span.firstMask);
+    for (std::int64_t b = 1; b < inner; ++b) {
+      hi = lo;
+      lo = s[b];
+      dst[b] = applyOp(Op, shifted(hi, lo), dst[b]);
+    }
+    hi = lo;
+    lo = readLast ? s[inner] : 0u;
+    dst[inner] = combinePartial(dst[inner], applyOp(Op, shifted(hi, lo), dst[inner]), span.lastMask);
+  }
+}
+
+using RowCombiner = void (*)(std::uint8_t*, std::int64_t, const std::uint8_t*, std::int64_t, std::int64_t,
+                             const RowSpan&);
+
+template <std::size_t... Op>
+constexpr std::array<RowCombiner, sizeof...(Op)> rowCombiners(std::index_sequence<Op...>) {
+  return {&combineRows<static_cast<RasterOperator>(Op)>...};
+}
+
+constexpr auto kRowCombiners = rowCombiners(std::make_index_sequence<16>{});
+
 common::Status rasterOpLow(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh,
                            RasterOperator op, const Bitmap* src, std::int64_t sx, std::int64_t sy) {
   if (dx < 0) { dw += dx; sx -= dx; dx = 0; }
@@ -93,25 +139,17 @@ common::Status rasterOpLow(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::i
                                                          : ProcessError("rasterOpGeneralLow", "raster operation not permitted");
     return WrapProcessError(cause, "rasterOpLow");
   }
-  const std::int64_t firstB = dx >> 3, lastB = (dx + dw - 1) >> 3;
-  const std::uint8_t firstMask = byteMask(firstB, dx, dx + dw), lastMask = byteMask(lastB, dx, dx + dw);
-  const int off = static_cast<int>((sx - dx) & 7);  // source bit offset of every destination byte
-  for (std::int64_t j = 0; j < dh; ++j) {
-    std::uint8_t* row = dst->bytes() + (dy + j) * dst->RowStride;
-    const std::int64_t srcRow = (sy + j) * src->RowStride;
-    // Edge bytes may need source bits outside the rectangle: checked reads.
-    row[firstB] = combinePartial(row[firstB], applyOp(op, sourceByte(*src, srcRow, sx + (firstB * 8 - dx)), row[firstB]),
-                                 firstMask);
-    if (lastB == firstB) continue;
-    // Whole bytes in between: their source bits lie inside the source row.
-    const std::uint8_t* s = src->bytes() + srcRow + ((sx + ((firstB + 1) * 8 - dx)) >> 3);
-    for (std::int64_t b = firstB + 1; b < lastB; ++b, ++s) {
-      const auto sb = off == 0 ? *s : static_cast<std::uint8_t>((s[0] << off) | (s[1] >> (8 - off)));
-      row[b] = applyOp(op, sb, row[b]);
-    }
-    row[lastB] = combinePartial(row[lastB], applyOp(op, sourceByte(*src, srcRow, sx + (lastB * 8 - dx)), row[lastB]),
-                                lastMask);
-  }
+  RowSpan span;
+  span.firstB = dx >> 3;
+  span.inner = ((dx + dw - 1) >> 3) - span.firstB;
+  span.firstMask = byteMask(span.firstB, dx, dx + dw);
+  span.lastMask = byteMask(span.firstB + span.inner, dx, dx + dw);
+  span.k0 = (sx - (dx & 7)) >> 3;  // may be one byte before the rectangle's first
+  span.ks = sx >> 3;
+  span.ke = (sx + dw - 1) >> 3;
+  span.off = static_cast<int>((sx - dx) & 7);
+  kRowCombiners[op](dst->bytes() + dy * dst->RowStride, dst->RowStride, src->bytes() + sy * src->RowStride,
+                    src->RowStride, dh, span);
   return common::Ok();
 }
 
@@ -274,13 +312,18 @@ common::Result<std::string> Bitmap::GetUnpaddedData() const {
 }
 
 void Bitmap::InverseData() {
-  // Whole bytes flip at once; a row's last byte keeps its padding bits.
-  if (RowStride > 0 && Height > 0 && Data.size() >= static_cast<std::size_t>(RowStride) * Height) {
-    const auto last = static_cast<std::uint8_t>(Width % 8 != 0 ? 0xFF00u >> (Width % 8) : 0xFFu);
-    for (std::int32_t y = 0; y < Height; ++y) {
-      std::uint8_t* row = bytes() + static_cast<std::int64_t>(y) * RowStride;
-      for (std::int32_t i = 0; i + 1 < RowStride; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
-      row[RowStride - 1] ^= last;
+  // One pass flips every byte (the compiler vectorizes it: nothing in the
+  // loop aliases its bounds); then each row's last byte gets its padding
+  // bits back.
+  const auto stride = static_cast<std::size_t>(RowStride);
+  const auto rows = static_cast<std::size_t>(Height);
+  if (stride > 0 && rows > 0 && Data.size() >= stride * rows) {
+    std::uint8_t* const data = bytes();
+    const std::size_t size = stride * rows;
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(~data[i]);
+    if (Width % 8 != 0) {
+      const auto padding = static_cast<std::uint8_t>(0xFFu >> (Width % 8));
+      for (std::size_t i = stride - 1; i < size; i += stride) data[i] ^= padding;
     }
   }
   Color = Color == 1 ? 0 : 1;
