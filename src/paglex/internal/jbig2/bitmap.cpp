@@ -19,14 +19,28 @@ namespace {
 
 constexpr std::uint64_t kBitmapOverhead = 64;
 
-// The result of op for eight source and destination pixels at once.
-inline std::uint8_t applyOp(RasterOperator op, std::uint8_t s, std::uint8_t d) {
-  unsigned r = 0;
-  if (op & 1) r |= ~s & ~d;
-  if (op & 2) r |= ~s & d;
-  if (op & 4) r |= s & ~d;
-  if (op & 8) r |= s & d;
-  return static_cast<std::uint8_t>(r);
+// The result of op for a word of source and destination pixels at once.
+template <class Word>
+inline Word applyOpWord(RasterOperator op, Word s, Word d) {
+  Word r = 0;
+  if (op & 1) r |= static_cast<Word>(~s & ~d);
+  if (op & 2) r |= static_cast<Word>(~s & d);
+  if (op & 4) r |= static_cast<Word>(s & ~d);
+  if (op & 8) r |= static_cast<Word>(s & d);
+  return r;
+}
+
+inline std::uint8_t applyOp(RasterOperator op, std::uint8_t s, std::uint8_t d) { return applyOpWord(op, s, d); }
+
+inline std::uint64_t loadBigEndian64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_bswap64(v);
+}
+
+inline void storeBigEndian64(std::uint8_t* p, std::uint64_t v) {
+  v = __builtin_bswap64(v);
+  std::memcpy(p, &v, sizeof v);
 }
 
 inline std::uint8_t combinePartial(std::uint8_t d, std::uint8_t r, std::uint8_t m) {
@@ -68,52 +82,86 @@ void rasterOpUnary(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::int64_t d
 // firstB .. firstB + inner of the destination row, their edge masks, and
 // the source bytes they draw on: byte k0 and on, shifted left by off bits;
 // only bytes ks .. ke hold pixels of the rectangle (k0 is ks or ks - 1).
+// dw pixels start at bit sBit of source byte ks and at bit dBit of
+// destination byte firstB.
 struct RowSpan {
   std::int64_t firstB = 0, inner = 0;
   std::uint8_t firstMask = 0, lastMask = 0;
   std::int64_t k0 = 0, ks = 0, ke = 0;
   int off = 0;
+  std::int64_t dw = 0;
+  int sBit = 0, dBit = 0;
 };
 
-// Combines `rows` rows of the source into the destination under Op, a
-// byte at a time through a 16-bit register. A byte outside ks .. ke is
-// never read: its bits land only under the edge masks, so it counts as 0.
-// Every byte between the edges reads only bytes up to ke (the last
-// destination byte starts at a pixel of the rectangle).
+// The rows of a raster operation: destination and source bytes from the
+// first row's start, their strides, and where each bitmap's data ends.
+struct RowWalk {
+  std::uint8_t* dst;
+  std::int64_t dstStride;
+  const std::uint8_t* dstEnd;
+  const std::uint8_t* src;
+  std::int64_t srcStride;
+  const std::uint8_t* srcEnd;
+  std::int64_t rows;
+};
+
+// Combines the rows of the source into the destination under Op. A row of
+// at most 57 pixels whose eight bytes from ks (source) and firstB
+// (destination) lie inside the data is done in one 64-bit word: the
+// destination bits outside the rectangle are written back unchanged.
+// Other rows go a byte at a time through a 16-bit register. There a byte
+// outside ks .. ke is never read: its bits land only under the edge masks,
+// so it counts as 0; every byte between the edges reads only bytes up to
+// ke (the last destination byte starts at a pixel of the rectangle).
 template <RasterOperator Op>
-void combineRows(std::uint8_t* dst, std::int64_t dstStride, const std::uint8_t* src, std::int64_t srcStride,
-                 std::int64_t rows, const RowSpan& span) {
+void combineRows(const RowWalk& walk, const RowSpan& span) {
+  // Locals only: stores through dst may alias anything, span included.
   const int off = span.off;
-  const std::int64_t inner = span.inner;
-  const bool readFirst = span.k0 >= span.ks;
-  const bool readLast = off != 0 && span.k0 + inner + 1 <= span.ke;
+  const std::int64_t inner = span.inner, k0 = span.k0, ks = span.ks, firstB = span.firstB;
+  const std::uint8_t firstMask = span.firstMask, lastMask = span.lastMask;
+  const bool readFirst = k0 >= ks;
+  const bool readLast = off != 0 && k0 + inner + 1 <= span.ke;
+  const bool narrow = span.dw <= 57;
+  const int sBit = span.sBit, dBit = span.dBit;
+  const std::uint64_t pixels = narrow ? ~std::uint64_t{0} << (64 - span.dw) : 0;
+  const std::uint64_t wordMask = pixels >> dBit;
+  const std::int64_t dstStride = walk.dstStride, srcStride = walk.srcStride;
+  const std::uint8_t* const dstEnd = walk.dstEnd;
+  const std::uint8_t* const srcEnd = walk.srcEnd;
   auto shifted = [off](unsigned hi, unsigned lo) {
     return static_cast<std::uint8_t>((hi << off) | (lo >> (8 - off)));
   };
-  dst += span.firstB;
-  for (std::int64_t j = 0; j < rows; ++j, dst += dstStride, src += srcStride) {
-    unsigned hi = readFirst ? src[span.k0] : 0u;
-    if (inner == 0) {
-      const unsigned lo = readLast ? src[span.k0 + 1] : 0u;
-      dst[0] = combinePartial(dst[0], applyOp(Op, shifted(hi, lo), dst[0]), span.firstMask & span.lastMask);
+  std::uint8_t* dstRow = walk.dst;
+  const std::uint8_t* srcRow = walk.src;
+  for (std::int64_t j = 0; j < walk.rows; ++j, dstRow += dstStride, srcRow += srcStride) {
+    std::uint8_t* dst = dstRow + firstB;
+    if (narrow && srcEnd - (srcRow + ks) >= 8 && dstEnd - dst >= 8) {
+      const std::uint64_t s = ((loadBigEndian64(srcRow + ks) << sBit) & pixels) >> dBit;
+      const std::uint64_t d = loadBigEndian64(dst);
+      storeBigEndian64(dst, d ^ ((d ^ applyOpWord<std::uint64_t>(Op, s, d)) & wordMask));
       continue;
     }
-    const std::uint8_t* s = src + span.k0 + 1;
-    unsigned lo = s[0];
-    dst[0] = combinePartial(dst[0], applyOp(Op, shifted(hi, lo), dst[0]), span.firstMask);
+    unsigned hi = readFirst ? srcRow[k0] : 0u;
+    if (inner == 0) {
+      const unsigned lo = readLast ? srcRow[k0 + 1] : 0u;
+      dst[0] = combinePartial(dst[0], applyOp(Op, shifted(hi, lo), dst[0]), firstMask & lastMask);
+      continue;
+    }
+    const std::uint8_t* src = srcRow + k0 + 1;  // inside the row since inner > 0
+    unsigned lo = src[0];
+    dst[0] = combinePartial(dst[0], applyOp(Op, shifted(hi, lo), dst[0]), firstMask);
     for (std::int64_t b = 1; b < inner; ++b) {
       hi = lo;
-      lo = s[b];
+      lo = src[b];
       dst[b] = applyOp(Op, shifted(hi, lo), dst[b]);
     }
     hi = lo;
-    lo = readLast ? s[inner] : 0u;
-    dst[inner] = combinePartial(dst[inner], applyOp(Op, shifted(hi, lo), dst[inner]), span.lastMask);
+    lo = readLast ? src[inner] : 0u;
+    dst[inner] = combinePartial(dst[inner], applyOp(Op, shifted(hi, lo), dst[inner]), lastMask);
   }
 }
 
-using RowCombiner = void (*)(std::uint8_t*, std::int64_t, const std::uint8_t*, std::int64_t, std::int64_t,
-                             const RowSpan&);
+using RowCombiner = void (*)(const RowWalk&, const RowSpan&);
 
 template <std::size_t... Op>
 constexpr std::array<RowCombiner, sizeof...(Op)> rowCombiners(std::index_sequence<Op...>) {
@@ -148,8 +196,17 @@ common::Status rasterOpLow(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::i
   span.ks = sx >> 3;
   span.ke = (sx + dw - 1) >> 3;
   span.off = static_cast<int>((sx - dx) & 7);
-  kRowCombiners[op](dst->bytes() + dy * dst->RowStride, dst->RowStride, src->bytes() + sy * src->RowStride,
-                    src->RowStride, dh, span);
+  span.dw = dw;
+  span.sBit = static_cast<int>(sx & 7);
+  span.dBit = static_cast<int>(dx & 7);
+  const RowWalk walk{dst->bytes() + dy * dst->RowStride,
+                     dst->RowStride,
+                     dst->bytes() + dst->Data.size(),
+                     src->bytes() + sy * src->RowStride,
+                     src->RowStride,
+                     src->bytes() + src->Data.size(),
+                     dh};
+  kRowCombiners[op](walk, span);
   return common::Ok();
 }
 
