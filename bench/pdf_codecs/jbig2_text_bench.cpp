@@ -3,7 +3,16 @@
 // make_jbig2_text.py on first run): DecodeBytes (what the filter runs)
 // against jbig2_data_in + jbig2_page_out on the same embedded stream in the
 // same process. Pages are compared before timing.
+//
+// Both decoders allocate a page of about 1 MB per call. With glibc's
+// defaults whether that memory comes back from the heap or fresh from the
+// kernel (a page fault per 4 KiB) depends on what ran before in the
+// process, which swings jbig2dec's times by 5x on a loaded machine.
+// VOSTREL_BENCH_HEAP=default keeps the defaults; otherwise the heap keeps
+// its memory (no mmap, no trim) and both are timed in steady state.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +70,11 @@ void jbig2dec(benchmark::State& state, const Stream* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* heap = std::getenv("VOSTREL_BENCH_HEAP");
+  if (heap == nullptr || std::string(heap) != "default") {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  }
   const std::string dir = "bench_jbig2_text_pages";
   std::FILE* probe = std::fopen((dir + "/text300.huff.jb2").c_str(), "rb");
   if (probe != nullptr) {

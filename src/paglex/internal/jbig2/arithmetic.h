@@ -5,6 +5,7 @@
 // once per row.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,15 +16,55 @@
 
 namespace paglex::internal::jbig2 {
 
+// One row of the MQ coder's probability table: Qe, NMPS, NLPS and SWITCH.
+struct MqQeRow {
+  std::uint16_t qe;
+  std::uint8_t nmps, nlps, swtch;
+};
+
+inline constexpr MqQeRow kMqQe[47] = {
+    {0x5601, 1, 1, 1},   {0x3401, 2, 6, 0},   {0x1801, 3, 9, 0},   {0x0AC1, 4, 12, 0},  {0x0521, 5, 29, 0},
+    {0x0221, 38, 33, 0}, {0x5601, 7, 6, 1},   {0x5401, 8, 14, 0},  {0x4801, 9, 14, 0},  {0x3801, 10, 14, 0},
+    {0x3001, 11, 17, 0}, {0x2401, 12, 18, 0}, {0x1C01, 13, 20, 0}, {0x1601, 29, 21, 0}, {0x5601, 15, 14, 1},
+    {0x5401, 16, 14, 0}, {0x5101, 17, 15, 0}, {0x4801, 18, 16, 0}, {0x3801, 19, 17, 0}, {0x3401, 20, 18, 0},
+    {0x3001, 21, 19, 0}, {0x2801, 22, 19, 0}, {0x2401, 23, 20, 0}, {0x2201, 24, 21, 0}, {0x1C01, 25, 22, 0},
+    {0x1801, 26, 23, 0}, {0x1601, 27, 24, 0}, {0x1401, 28, 25, 0}, {0x1201, 29, 26, 0}, {0x1101, 30, 27, 0},
+    {0x0AC1, 31, 28, 0}, {0x09C1, 32, 29, 0}, {0x08A1, 33, 30, 0}, {0x0521, 34, 31, 0}, {0x0441, 35, 32, 0},
+    {0x02A1, 36, 33, 0}, {0x0221, 37, 34, 0}, {0x0141, 38, 35, 0}, {0x0111, 39, 36, 0}, {0x0085, 40, 37, 0},
+    {0x0049, 41, 38, 0}, {0x0025, 42, 39, 0}, {0x0015, 43, 40, 0}, {0x0009, 44, 41, 0}, {0x0005, 45, 42, 0},
+    {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
+};
+
+// kMqQe per context byte (state << 1 | MPS): Qe and the context byte after
+// an MPS and after an LPS decision, the MPS switch folded in.
+struct MqTransition {
+  std::uint16_t qe;
+  std::uint8_t onMps, onLps;
+};
+
+constexpr std::array<MqTransition, 94> mqTransitions() {
+  std::array<MqTransition, 94> out{};
+  for (int state = 0; state < 47; ++state)
+    for (int mps = 0; mps < 2; ++mps) {
+      const MqQeRow& row = kMqQe[state];
+      const int lpsMps = row.swtch != 0 ? 1 - mps : mps;
+      out[static_cast<std::size_t>(state * 2 + mps)] = {row.qe, static_cast<std::uint8_t>(row.nmps * 2 + mps),
+                                                       static_cast<std::uint8_t>(row.nlps * 2 + lpsMps)};
+    }
+  return out;
+}
+
+inline constexpr std::array<MqTransition, 94> kMqTransitions = mqTransitions();
+
 // The out-of-band integer; recognised by identity.
 inline const common::ErrorId ErrOutOfBand{"out of band"};
 
-// The adaptive states of one set of contexts.
+// The adaptive states of one set of contexts: per context one byte, the
+// probability state index shifted left by one with the MPS in bit 0.
 struct DecoderStats {
   std::int32_t index = 0;
   std::int32_t contextSize = 0;
   std::vector<std::uint8_t> states;
-  std::vector<std::uint8_t> mps;
 
   void SetIndex(std::int32_t i) { index = i; }
   void Reset();
@@ -43,19 +84,19 @@ class ArithmeticDecoder {
   // One decision in context `cx` of `stats`. Reading past the data sets
   // the end flag; the result is then meaningless.
   int DecodeBit(DecoderStats& stats, std::uint32_t cx) {
-    std::uint8_t& state = stats.states[cx];
-    std::uint8_t& mps = stats.mps[cx];
-    const std::uint32_t qe = kQe[state].qe;
+    std::uint8_t& cs = stats.states[cx];
+    const MqTransition& t = kMqTransitions[cs];
+    const std::uint32_t qe = t.qe;
+    const int mps = cs & 1;
     a_ -= qe;
     int d;
     if ((c_ >> 16) < qe) {
       if (a_ < qe) {
         d = mps;
-        state = kQe[state].nmps;
+        cs = t.onMps;
       } else {
-        d = 1 - mps;
-        if (kQe[state].swtch) mps = static_cast<std::uint8_t>(1 - mps);
-        state = kQe[state].nlps;
+        d = mps ^ 1;
+        cs = t.onLps;
       }
       a_ = qe;
       renormalize();
@@ -63,12 +104,11 @@ class ArithmeticDecoder {
       c_ -= qe << 16;
       if (a_ & 0x8000) return mps;
       if (a_ < qe) {
-        d = 1 - mps;
-        if (kQe[state].swtch) mps = static_cast<std::uint8_t>(1 - mps);
-        state = kQe[state].nlps;
+        d = mps ^ 1;
+        cs = t.onLps;
       } else {
         d = mps;
-        state = kQe[state].nmps;
+        cs = t.onMps;
       }
       renormalize();
     }
@@ -88,11 +128,8 @@ class ArithmeticDecoder {
   common::Status Status() const;
   bool AtEnd() const { return ended_; }
 
-  struct QeRow {
-    std::uint16_t qe;
-    std::uint8_t nmps, nlps, swtch;
-  };
-  static const QeRow kQe[47];
+  using QeRow = MqQeRow;
+  static constexpr const QeRow* kQe = kMqQe;
 
  private:
   ArithmeticDecoder() = default;

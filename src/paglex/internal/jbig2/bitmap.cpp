@@ -1,7 +1,9 @@
 #include "paglex/internal/jbig2/bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "common/limits.h"
 #include "paglex/internal/bitwise/bitwise.h"
@@ -17,32 +19,32 @@ namespace {
 
 constexpr std::uint64_t kBitmapOverhead = 64;
 
-// The result of op for eight source and destination pixels at once.
-inline std::uint8_t applyOp(RasterOperator op, std::uint8_t s, std::uint8_t d) {
-  unsigned r = 0;
-  if (op & 1) r |= ~s & ~d;
-  if (op & 2) r |= ~s & d;
-  if (op & 4) r |= s & ~d;
-  if (op & 8) r |= s & d;
-  return static_cast<std::uint8_t>(r);
+// The result of op for a word of source and destination pixels at once.
+template <class Word>
+inline Word applyOpWord(RasterOperator op, Word s, Word d) {
+  Word r = 0;
+  if (op & 1) r |= static_cast<Word>(~s & ~d);
+  if (op & 2) r |= static_cast<Word>(~s & d);
+  if (op & 4) r |= static_cast<Word>(s & ~d);
+  if (op & 8) r |= static_cast<Word>(s & d);
+  return r;
+}
+
+inline std::uint8_t applyOp(RasterOperator op, std::uint8_t s, std::uint8_t d) { return applyOpWord(op, s, d); }
+
+inline std::uint64_t loadBigEndian64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_bswap64(v);
+}
+
+inline void storeBigEndian64(std::uint8_t* p, std::uint64_t v) {
+  v = __builtin_bswap64(v);
+  std::memcpy(p, &v, sizeof v);
 }
 
 inline std::uint8_t combinePartial(std::uint8_t d, std::uint8_t r, std::uint8_t m) {
   return static_cast<std::uint8_t>(d ^ ((d ^ r) & m));
-}
-
-// Eight source pixels of a row starting at pixel `bit` (may be -7..-1: the
-// missing pixels read 0); bytes outside the data read 0.
-inline std::uint8_t sourceByte(const Bitmap& s, std::int64_t rowStart, std::int64_t bit) {
-  const auto size = static_cast<std::int64_t>(s.Data.size());
-  auto at = [&](std::int64_t i) -> unsigned { return i >= 0 && i < size ? s.bytes()[i] : 0u; };
-  if (bit < 0) {
-    return static_cast<std::uint8_t>(at(rowStart) >> (-bit));
-  }
-  const std::int64_t idx = rowStart + (bit >> 3);
-  const int off = static_cast<int>(bit & 7);
-  if (off == 0) return static_cast<std::uint8_t>(at(idx));
-  return static_cast<std::uint8_t>((at(idx) << off) | (at(idx + 1) >> (8 - off)));
 }
 
 // The bits of destination byte `b` that lie in pixels [lo, hi).
@@ -76,6 +78,98 @@ void rasterOpUnary(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::int64_t d
   }
 }
 
+// Where one row of a source rectangle lands in the destination: bytes
+// firstB .. firstB + inner of the destination row, their edge masks, and
+// the source bytes they draw on: byte k0 and on, shifted left by off bits;
+// only bytes ks .. ke hold pixels of the rectangle (k0 is ks or ks - 1).
+// dw pixels start at bit sBit of source byte ks and at bit dBit of
+// destination byte firstB.
+struct RowSpan {
+  std::int64_t firstB = 0, inner = 0;
+  std::uint8_t firstMask = 0, lastMask = 0;
+  std::int64_t k0 = 0, ks = 0, ke = 0;
+  int off = 0;
+  std::int64_t dw = 0;
+  int sBit = 0, dBit = 0;
+};
+
+// The rows of a raster operation: destination and source bytes from the
+// first row's start, their strides, and where each bitmap's data ends.
+struct RowWalk {
+  std::uint8_t* dst;
+  std::int64_t dstStride;
+  const std::uint8_t* dstEnd;
+  const std::uint8_t* src;
+  std::int64_t srcStride;
+  const std::uint8_t* srcEnd;
+  std::int64_t rows;
+};
+
+// Combines the rows of the source into the destination under Op. A row of
+// at most 57 pixels whose eight bytes from ks (source) and firstB
+// (destination) lie inside the data is done in one 64-bit word: the
+// destination bits outside the rectangle are written back unchanged.
+// Other rows go a byte at a time through a 16-bit register. There a byte
+// outside ks .. ke is never read: its bits land only under the edge masks,
+// so it counts as 0; every byte between the edges reads only bytes up to
+// ke (the last destination byte starts at a pixel of the rectangle).
+template <RasterOperator Op>
+void combineRows(const RowWalk& walk, const RowSpan& span) {
+  // Locals only: stores through dst may alias anything, span included.
+  const int off = span.off;
+  const std::int64_t inner = span.inner, k0 = span.k0, ks = span.ks, firstB = span.firstB;
+  const std::uint8_t firstMask = span.firstMask, lastMask = span.lastMask;
+  const bool readFirst = k0 >= ks;
+  const bool readLast = off != 0 && k0 + inner + 1 <= span.ke;
+  const bool narrow = span.dw <= 57;
+  const int sBit = span.sBit, dBit = span.dBit;
+  const std::uint64_t pixels = narrow ? ~std::uint64_t{0} << (64 - span.dw) : 0;
+  const std::uint64_t wordMask = pixels >> dBit;
+  const std::int64_t dstStride = walk.dstStride, srcStride = walk.srcStride;
+  const std::uint8_t* const dstEnd = walk.dstEnd;
+  const std::uint8_t* const srcEnd = walk.srcEnd;
+  auto shifted = [off](unsigned hi, unsigned lo) {
+    return static_cast<std::uint8_t>((hi << off) | (lo >> (8 - off)));
+  };
+  std::uint8_t* dstRow = walk.dst;
+  const std::uint8_t* srcRow = walk.src;
+  for (std::int64_t j = 0; j < walk.rows; ++j, dstRow += dstStride, srcRow += srcStride) {
+    std::uint8_t* dst = dstRow + firstB;
+    if (narrow && srcEnd - (srcRow + ks) >= 8 && dstEnd - dst >= 8) {
+      const std::uint64_t s = ((loadBigEndian64(srcRow + ks) << sBit) & pixels) >> dBit;
+      const std::uint64_t d = loadBigEndian64(dst);
+      storeBigEndian64(dst, d ^ ((d ^ applyOpWord<std::uint64_t>(Op, s, d)) & wordMask));
+      continue;
+    }
+    unsigned hi = readFirst ? srcRow[k0] : 0u;
+    if (inner == 0) {
+      const unsigned lo = readLast ? srcRow[k0 + 1] : 0u;
+      dst[0] = combinePartial(dst[0], applyOp(Op, shifted(hi, lo), dst[0]), firstMask & lastMask);
+      continue;
+    }
+    const std::uint8_t* src = srcRow + k0 + 1;  // inside the row since inner > 0
+    unsigned lo = src[0];
+    dst[0] = combinePartial(dst[0], applyOp(Op, shifted(hi, lo), dst[0]), firstMask);
+    for (std::int64_t b = 1; b < inner; ++b) {
+      hi = lo;
+      lo = src[b];
+      dst[b] = applyOp(Op, shifted(hi, lo), dst[b]);
+    }
+    hi = lo;
+    lo = readLast ? src[inner] : 0u;
+    dst[inner] = combinePartial(dst[inner], applyOp(Op, shifted(hi, lo), dst[inner]), lastMask);
+  }
+}
+
+using RowCombiner = void (*)(const RowWalk&, const RowSpan&);
+
+template <std::size_t... Op>
+constexpr std::array<RowCombiner, sizeof...(Op)> rowCombiners(std::index_sequence<Op...>) {
+  return {&combineRows<static_cast<RasterOperator>(Op)>...};
+}
+
+constexpr auto kRowCombiners = rowCombiners(std::make_index_sequence<16>{});
+
 common::Status rasterOpLow(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh,
                            RasterOperator op, const Bitmap* src, std::int64_t sx, std::int64_t sy) {
   if (dx < 0) { dw += dx; sx -= dx; dx = 0; }
@@ -93,25 +187,26 @@ common::Status rasterOpLow(Bitmap* dst, std::int64_t dx, std::int64_t dy, std::i
                                                          : ProcessError("rasterOpGeneralLow", "raster operation not permitted");
     return WrapProcessError(cause, "rasterOpLow");
   }
-  const std::int64_t firstB = dx >> 3, lastB = (dx + dw - 1) >> 3;
-  const std::uint8_t firstMask = byteMask(firstB, dx, dx + dw), lastMask = byteMask(lastB, dx, dx + dw);
-  const int off = static_cast<int>((sx - dx) & 7);  // source bit offset of every destination byte
-  for (std::int64_t j = 0; j < dh; ++j) {
-    std::uint8_t* row = dst->bytes() + (dy + j) * dst->RowStride;
-    const std::int64_t srcRow = (sy + j) * src->RowStride;
-    // Edge bytes may need source bits outside the rectangle: checked reads.
-    row[firstB] = combinePartial(row[firstB], applyOp(op, sourceByte(*src, srcRow, sx + (firstB * 8 - dx)), row[firstB]),
-                                 firstMask);
-    if (lastB == firstB) continue;
-    // Whole bytes in between: their source bits lie inside the source row.
-    const std::uint8_t* s = src->bytes() + srcRow + ((sx + ((firstB + 1) * 8 - dx)) >> 3);
-    for (std::int64_t b = firstB + 1; b < lastB; ++b, ++s) {
-      const auto sb = off == 0 ? *s : static_cast<std::uint8_t>((s[0] << off) | (s[1] >> (8 - off)));
-      row[b] = applyOp(op, sb, row[b]);
-    }
-    row[lastB] = combinePartial(row[lastB], applyOp(op, sourceByte(*src, srcRow, sx + (lastB * 8 - dx)), row[lastB]),
-                                lastMask);
-  }
+  RowSpan span;
+  span.firstB = dx >> 3;
+  span.inner = ((dx + dw - 1) >> 3) - span.firstB;
+  span.firstMask = byteMask(span.firstB, dx, dx + dw);
+  span.lastMask = byteMask(span.firstB + span.inner, dx, dx + dw);
+  span.k0 = (sx - (dx & 7)) >> 3;  // may be one byte before the rectangle's first
+  span.ks = sx >> 3;
+  span.ke = (sx + dw - 1) >> 3;
+  span.off = static_cast<int>((sx - dx) & 7);
+  span.dw = dw;
+  span.sBit = static_cast<int>(sx & 7);
+  span.dBit = static_cast<int>(dx & 7);
+  const RowWalk walk{dst->bytes() + dy * dst->RowStride,
+                     dst->RowStride,
+                     dst->bytes() + dst->Data.size(),
+                     src->bytes() + sy * src->RowStride,
+                     src->RowStride,
+                     src->bytes() + src->Data.size(),
+                     dh};
+  kRowCombiners[op](walk, span);
   return common::Ok();
 }
 
@@ -274,13 +369,18 @@ common::Result<std::string> Bitmap::GetUnpaddedData() const {
 }
 
 void Bitmap::InverseData() {
-  // Whole bytes flip at once; a row's last byte keeps its padding bits.
-  if (RowStride > 0 && Height > 0 && Data.size() >= static_cast<std::size_t>(RowStride) * Height) {
-    const auto last = static_cast<std::uint8_t>(Width % 8 != 0 ? 0xFF00u >> (Width % 8) : 0xFFu);
-    for (std::int32_t y = 0; y < Height; ++y) {
-      std::uint8_t* row = bytes() + static_cast<std::int64_t>(y) * RowStride;
-      for (std::int32_t i = 0; i + 1 < RowStride; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
-      row[RowStride - 1] ^= last;
+  // One pass flips every byte (the compiler vectorizes it: nothing in the
+  // loop aliases its bounds); then each row's last byte gets its padding
+  // bits back.
+  const auto stride = static_cast<std::size_t>(RowStride);
+  const auto rows = static_cast<std::size_t>(Height);
+  if (stride > 0 && rows > 0 && Data.size() >= stride * rows) {
+    std::uint8_t* const data = bytes();
+    const std::size_t size = stride * rows;
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(~data[i]);
+    if (Width % 8 != 0) {
+      const auto padding = static_cast<std::uint8_t>(0xFFu >> (Width % 8));
+      for (std::size_t i = stride - 1; i < size; i += stride) data[i] ^= padding;
     }
   }
   Color = Color == 1 ? 0 : 1;

@@ -1,7 +1,8 @@
 // The JBIG2 bitmap: one bit per pixel, rows padded to whole bytes, the
 // leftmost pixel in the most significant bit, 1 black inside the decoder.
-// Raster operations, Blit and Extract work a byte at a time and never let
-// a padding bit reach a pixel.
+// Raster operations and Blit work a row at a time (one 64-bit word for
+// rows up to 57 pixels, else bytes), Extract a byte at a time; none lets a
+// padding bit reach a pixel.
 #pragma once
 
 #include <cstdint>

@@ -218,8 +218,15 @@ std::size_t Page::countRegions() const {
       std::count_if(Segments.begin(), Segments.end(), [](const auto& h) { return IsImmediateRegion(h->Type); }));
 }
 
-common::Status Page::placeRegion(Header& h, PageInformationSegment& info, const std::shared_ptr<Bitmap>& page,
-                                 bool allowShortcut, std::string_view process) {
+common::Result<std::shared_ptr<Bitmap>> Page::newPageBitmap(PageInformationSegment& info, std::int64_t height) {
+  std::shared_ptr<Bitmap> page = TRY(Bitmap::New(info.PageBMWidth, height, &document_->budget()));
+  if (info.DefaultPixelValue != 0) page->SetDefaultPixel();
+  Bitmap_ = page;
+  return page;
+}
+
+common::Status Page::placeRegion(Header& h, PageInformationSegment& info, std::shared_ptr<Bitmap>& page,
+                                 std::int64_t pageHeight, bool allowShortcut, std::string_view process) {
   auto seg = TRY(h.GetSegmentData());
   auto* region = dynamic_cast<Regioner*>(seg.get());
   if (region == nullptr)
@@ -233,30 +240,35 @@ common::Status Page::placeRegion(Header& h, PageInformationSegment& info, const 
                                      ? ri->CombinaionOperator : info.GetCombinationOperator();
   const std::int64_t x = ri != nullptr ? ri->XLocation : 0;
   const std::int64_t y = ri != nullptr ? ri->YLocation : 0;
-  TRY(document_->budget().ChargePixels(placedPixels(x, y, bm->Width, bm->Height, page->Width, page->Height)));
+  const std::int64_t pageWidth = info.PageBMWidth;
+  TRY(document_->budget().ChargePixels(placedPixels(x, y, bm->Width, bm->Height, pageWidth, pageHeight)));
 
   // A region covering a blank page exactly, under an operator that copies
-  // it onto blank pixels, becomes the page itself.
+  // it onto blank pixels, becomes the page itself (no blank page is made).
   const bool copies = op == CmbOpOr || op == CmbOpXor || op == CmbOpReplace || op < 0 || op > CmbOpNot;
-  if (allowShortcut && copies && x == 0 && y == 0 && info.DefaultPixelValue == 0 && bm->Width == page->Width &&
-      bm->Height == page->Height) {
+  if (allowShortcut && copies && x == 0 && y == 0 && info.DefaultPixelValue == 0 && bm->Width == pageWidth &&
+      bm->Height == pageHeight) {
     Bitmap_ = bm;
     return common::Ok();
   }
+  if (!page) page = TRY(newPageBitmap(info, pageHeight));
   if (auto st = Blit(bm.get(), page.get(), x, y, op); !st.ok()) return WrapProcessError(st.error(), process);
   return common::Ok();
 }
 
 common::Status Page::createNormalPage(PageInformationSegment& info) {
   constexpr std::string_view kProcess = "createNormalPage";
-  std::shared_ptr<Bitmap> page = TRY(Bitmap::New(info.PageBMWidth, info.PageBMHeight, &document_->budget()));
-  if (info.DefaultPixelValue != 0) page->SetDefaultPixel();
-  Bitmap_ = page;
+  const std::int64_t height = info.PageBMHeight;
+  // A page of one region is made only when that region does not become
+  // the page itself.
   const bool single = countRegions() == 1;
+  std::shared_ptr<Bitmap> page;
+  if (!single) page = TRY(newPageBitmap(info, height));
   for (const auto& h : Segments) {
     if (!IsImmediateRegion(h->Type)) continue;
-    TRY(placeRegion(*h, info, page, single, kProcess));
+    TRY(placeRegion(*h, info, page, height, single, kProcess));
   }
+  if (!Bitmap_) TRY(newPageBitmap(info, height));
   return common::Ok();
 }
 
@@ -279,12 +291,10 @@ common::Status Page::createStripedPage(PageInformationSegment& info) {
     }
   }
   if (!sawEnd) return ProcessError(kProcess, "striped page of unknown height without an end of stripe");
-  std::shared_ptr<Bitmap> page = TRY(Bitmap::New(info.PageBMWidth, FinalHeight + 1, &document_->budget()));
-  if (info.DefaultPixelValue != 0) page->SetDefaultPixel();
-  Bitmap_ = page;
+  std::shared_ptr<Bitmap> page = TRY(newPageBitmap(info, FinalHeight + 1));
   // Regions lie at their own page rows (T.88 7.4.1.4).
   for (const auto& h : Segments)
-    if (IsImmediateRegion(h->Type)) TRY(placeRegion(*h, info, page, false, kProcess));
+    if (IsImmediateRegion(h->Type)) TRY(placeRegion(*h, info, page, FinalHeight + 1, false, kProcess));
   return common::Ok();
 }
 

@@ -57,8 +57,11 @@ class Page final : public Pager {
   common::Result<PageInformationSegment*> pageInformation();
   common::Status createNormalPage(PageInformationSegment& info);
   common::Status createStripedPage(PageInformationSegment& info);
-  common::Status placeRegion(Header& h, PageInformationSegment& info, const std::shared_ptr<Bitmap>& page,
-                             bool useYLocation, std::string_view process);
+  // A blank page of the given height (default pixels set), kept as Bitmap_.
+  common::Result<std::shared_ptr<Bitmap>> newPageBitmap(PageInformationSegment& info, std::int64_t height);
+  // Decodes a region and places it on page (made on first need when null).
+  common::Status placeRegion(Header& h, PageInformationSegment& info, std::shared_ptr<Bitmap>& page,
+                             std::int64_t pageHeight, bool allowShortcut, std::string_view process);
   std::size_t countRegions() const;
   void clearSegmentData();
   void dropFailedState();

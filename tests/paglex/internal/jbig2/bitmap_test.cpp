@@ -213,9 +213,13 @@ void expectPixels(const Bitmap& dst, const std::string& paddingBefore, const std
 
 TEST(RasterOps, MatchThePixelReference) {
   std::mt19937 rng(1234);
-  auto dim = [&] { return static_cast<int>(rng() % 41); };
-  auto pos = [&] { return static_cast<int>(rng() % 81) - 20; };
-  for (int round = 0; round < 600; ++round) {
+  // Mostly narrow rectangles (one machine word per row); the last rounds
+  // wider than 57 pixels, which go a byte at a time.
+  int maxDim = 41;
+  auto dim = [&] { return static_cast<int>(rng() % maxDim); };
+  auto pos = [&] { return static_cast<int>(rng() % (2 * maxDim)) - maxDim / 2; };
+  for (int round = 0; round < 800; ++round) {
+    if (round == 600) maxDim = 140;
     auto dst = randomBitmap(rng, dim(), dim());
     auto src = randomBitmap(rng, dim(), dim());
     const int op = round % 16;
@@ -226,7 +230,9 @@ TEST(RasterOps, MatchThePixelReference) {
     ASSERT_TRUE(dst->RasterOperation(dx, dy, dw, dh, op, src.get(), sx, sy).ok());
     expectPixels(*dst, before, want);
   }
-  for (int round = 0; round < 400; ++round) {
+  maxDim = 41;
+  for (int round = 0; round < 500; ++round) {
+    if (round == 400) maxDim = 140;
     auto dst = randomBitmap(rng, dim(), dim());
     auto src = randomBitmap(rng, dim(), dim());
     const int op = round % 8;
@@ -236,6 +242,7 @@ TEST(RasterOps, MatchThePixelReference) {
     ASSERT_TRUE(Blit(src.get(), dst.get(), x, y, op).ok());
     expectPixels(*dst, before, want);
   }
+  maxDim = 41;
   for (int round = 0; round < 300; ++round) {
     auto src = randomBitmap(rng, 1 + dim(), 1 + dim());
     const int x0 = static_cast<int>(rng() % src->Width), y0 = static_cast<int>(rng() % src->Height);

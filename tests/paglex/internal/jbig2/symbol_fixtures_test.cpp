@@ -90,6 +90,11 @@ TEST(Jbig2Symbols, HostileStreamsEndWithErrors) {
       {"bad_export_run", "export run 5 outside the 3 symbols left"},
       {"bad_refagg_zero", "REFAGGNINST 0 below 1"},
       {"bad_huff_fs2", "huffman flag value is not permitted"},
+      {"bad_dict_height", "HCHEIGHT -3 out of range"},
+      {"bad_dict_width", "SYMWIDTH -2 out of range"},
+      {"bad_dict_totwidth", "TOTWIDTH 2147483648 out of range"},
+      {"bad_export_negative", "export run -1"},
+      {"bad_user_tables", "too few table segments for the user table selections"},
   };
   for (const Case& c : cases) {
     auto r = decodeFixture(c.name);
