@@ -243,4 +243,49 @@ common::Result<cmapObject> cMapParser::parseOperand() {
   return obj;
 }
 
+bool cMapParser::ReadLine(std::string_view shape, hexBytes* hex, std::uint32_t& number) {
+  std::size_t at = pos_;
+  for (char token : shape) {
+    while (at < data_.size() && IsWhiteSpace(byteAt(data_, at))) ++at;
+    // parseObject reads no token with fewer than two bytes left.
+    if (data_.size() - at < 2) return false;
+    if (token == 'h' ? !scanHex(at, *hex++) : !scanInt(at, number)) return false;
+  }
+  pos_ = at;
+  return true;
+}
+
+bool cMapParser::scanHex(std::size_t& at, hexBytes& out) const {
+  if (data_[at] != '<') return false;
+  std::size_t q = at + 1;
+  std::size_t n = 0;
+  for (; q < data_.size(); ++q) {
+    int hi = core::HexValue(byteAt(data_, q));
+    if (hi < 0) break;
+    if (++q >= data_.size()) return false;
+    int lo = core::HexValue(byteAt(data_, q));
+    if (lo < 0 || n == hexBytes::kMaxBytes) return false;
+    out.bytes[n++] = static_cast<char>(hi << 4 | lo);
+  }
+  if (q >= data_.size() || data_[q] != '>') return false;
+  out.size = n;
+  at = q + 1;
+  return true;
+}
+
+bool cMapParser::scanInt(std::size_t& at, std::uint32_t& out) const {
+  constexpr std::size_t kMaxDigits = 9;
+  std::uint32_t value = 0;
+  std::size_t q = at;
+  for (; q < data_.size() && IsDecimalDigit(byteAt(data_, q)); ++q) {
+    if (q - at == kMaxDigits) return false;
+    value = value * 10 + static_cast<std::uint32_t>(data_[q] - '0');
+  }
+  // A number ends at white space here; any other byte may continue it.
+  if (q == at || q >= data_.size() || !IsWhiteSpace(byteAt(data_, q))) return false;
+  out = value;
+  at = q;
+  return true;
+}
+
 }  // namespace paglex::internal::cmap
