@@ -1,5 +1,7 @@
 #include "paglex/internal/cmap/cmap_lexer.h"
 
+#include <array>
+
 #include "paglex/core/byte_class.h"
 #include "paglex/core/lexer.h"
 
@@ -14,6 +16,13 @@ using core::IsWhiteSpace;
 common::Error endOfData() { return common::Error(errEndOfData); }
 
 std::uint8_t byteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+
+// core::HexValue of every byte as a table, for the fast lines.
+inline constexpr std::array<std::int8_t, 256> kHexValue = [] {
+  std::array<std::int8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<std::int8_t>(core::HexValue(static_cast<std::uint8_t>(c)));
+  return t;
+}();
 
 void appendLatin1(std::string& out, std::uint8_t b) {
   if (b < 0x80) {
@@ -257,34 +266,35 @@ bool cMapParser::ReadLine(std::string_view shape, hexBytes* hex, std::uint32_t& 
 
 bool cMapParser::scanHex(std::size_t& at, hexBytes& out) const {
   if (data_[at] != '<') return false;
-  std::size_t q = at + 1;
+  // The digits and the closing ">" of the longest string taken.
+  std::string_view text = data_.substr(at + 1, 2 * hexBytes::kMaxBytes + 1);
+  std::size_t i = 0;
   std::size_t n = 0;
-  for (; q < data_.size(); ++q) {
-    int hi = core::HexValue(byteAt(data_, q));
+  for (; i + 1 < text.size(); i += 2) {
+    int hi = kHexValue[static_cast<std::uint8_t>(text[i])];
     if (hi < 0) break;
-    if (++q >= data_.size()) return false;
-    int lo = core::HexValue(byteAt(data_, q));
-    if (lo < 0 || n == hexBytes::kMaxBytes) return false;
+    int lo = kHexValue[static_cast<std::uint8_t>(text[i + 1])];
+    if (lo < 0) return false;
     out.bytes[n++] = static_cast<char>(hi << 4 | lo);
   }
-  if (q >= data_.size() || data_[q] != '>') return false;
+  if (i >= text.size() || text[i] != '>') return false;
   out.size = n;
-  at = q + 1;
+  at += i + 2;
   return true;
 }
 
 bool cMapParser::scanInt(std::size_t& at, std::uint32_t& out) const {
   constexpr std::size_t kMaxDigits = 9;
+  // The digits and the white space after them.
+  std::string_view text = data_.substr(at, kMaxDigits + 1);
   std::uint32_t value = 0;
-  std::size_t q = at;
-  for (; q < data_.size() && IsDecimalDigit(byteAt(data_, q)); ++q) {
-    if (q - at == kMaxDigits) return false;
-    value = value * 10 + static_cast<std::uint32_t>(data_[q] - '0');
-  }
+  std::size_t i = 0;
+  for (; i < text.size() && IsDecimalDigit(static_cast<std::uint8_t>(text[i])); ++i)
+    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
   // A number ends at white space here; any other byte may continue it.
-  if (q == at || q >= data_.size() || !IsWhiteSpace(byteAt(data_, q))) return false;
+  if (i == 0 || i >= text.size() || !IsWhiteSpace(static_cast<std::uint8_t>(text[i]))) return false;
   out = value;
-  at = q;
+  at += i;
   return true;
 }
 
