@@ -124,6 +124,14 @@ class CodeMap {
     return lastRun_ > 0 ? findIn(0, lastRun_, key) : nullptr;
   }
   std::pair<std::uint32_t*, bool> place(std::uint32_t key) {
+    // The usual case, kept small enough to inline: a key after all others.
+    if (sorted_ && lastRun_ == 0 && size_ < capacity_ && (size_ == 0 || slots_[size_ - 1].key < key)) {
+      slots_[size_] = slot{key, 0, true};
+      return {&slots_[size_++].value, true};
+    }
+    return placeSlow(key);
+  }
+  std::pair<std::uint32_t*, bool> placeSlow(std::uint32_t key) {
     if (sorted_) {
       bool extendsRun = size_ == 0 || slots_[size_ - 1].key < key;
       if (extendsRun && lastRun_ > 0) {

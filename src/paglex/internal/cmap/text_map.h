@@ -48,7 +48,7 @@ class TextMap {
   void set(std::uint32_t code, std::string text) {
     auto [index, inserted] = index_.tryInsert(code, static_cast<std::uint32_t>(texts_.size()));
     if (inserted) {
-      texts_.push_back(std::move(text));
+      texts_.emplace_back(std::move(text));
     } else {
       texts_[*index] = std::move(text);
     }

@@ -20,7 +20,9 @@ void expectSame(const CodeMap& m, const std::map<std::uint32_t, std::uint32_t>& 
     ASSERT_NE(found, nullptr) << label << " " << k;
     EXPECT_EQ(*found, v) << label;
   }
-  if (want.count(0xFFFFFFFFu) == 0) EXPECT_EQ(m.find(0xFFFFFFFFu), nullptr) << label;
+  if (want.count(0xFFFFFFFFu) == 0) {
+    EXPECT_EQ(m.find(0xFFFFFFFFu), nullptr) << label;
+  }
 }
 
 TEST(CodeMap, FillsLikeAMap) {
