@@ -1,6 +1,7 @@
 // The reader of CMap texts: the main loop and one reader per section.
 #include <cstdio>
 
+#include "common/limits.h"
 #include "common/utf.h"
 #include "paglex/internal/cmap/cmap_internal.h"
 #include "paglex/internal/cmap/cmap_lexer.h"
@@ -122,12 +123,14 @@ class cmapReader {
 
   // False once the CMap has made all the mappings it may.
   bool mayMap() { return writes_ < kMaxMappingsPerCMap; }
+  bool mayMapText() { return mayMap() && textBytes_ < common::limits::kMaxCMapTextBytes; }
   void setCID(CharCode code, CharCode cid) {
     ++writes_;
     cmap_.codeToCID_.set(code, cid);
   }
   void setText(CharCode code, std::string text) {
     ++writes_;
+    textBytes_ += text.size();
     cmap_.codeToUnicode_.set(code, std::move(text));
   }
 
@@ -232,7 +235,7 @@ class cmapReader {
     std::uint32_t unused = 0;
     for (;;) {
       if (parser_.ReadLine("hh", hex, unused)) {
-        if (mayMap()) setText(hexToCharCode(hex[0].view()), destinationText(hex[1].view()));
+        if (mayMapText()) setText(hexToCharCode(hex[0].view()), destinationText(hex[1].view()));
         continue;
       }
       cmapObject code = TRY(next());
@@ -250,7 +253,7 @@ class cmapReader {
       } else {
         return badCMap();
       }
-      if (mayMap()) setText(hexToCharCode(code.text), std::move(text));
+      if (mayMapText()) setText(hexToCharCode(code.text), std::move(text));
     }
   }
 
@@ -278,7 +281,7 @@ class cmapReader {
         for (std::size_t i = 0; i < dst.array.size(); ++i) {
           const cmapObject& entry = dst.array[i];
           if (!entry.Is(Kind::HexString)) return common::Error(kNonHexInArray);
-          if (i < kMaxCodesPerRange && mayMap())
+          if (i < kMaxCodesPerRange && mayMapText())
             setText(static_cast<CharCode>(lo + i), hexToRunes(entry.text));
         }
       } else {
@@ -293,7 +296,7 @@ class cmapReader {
     std::vector<char32_t> runes = destinationRunes(dst);
     std::uint64_t count = std::uint64_t{hi} - lo + 1;
     if (count > kMaxCodesPerRange) count = kMaxCodesPerRange;
-    for (std::uint64_t i = 0; i < count && mayMap(); ++i) {
+    for (std::uint64_t i = 0; i < count && mayMapText(); ++i) {
       setText(static_cast<CharCode>(lo + i), runesToUtf8(runes));
       if (!runes.empty()) ++runes.back();
     }
@@ -408,6 +411,7 @@ class cmapReader {
   CMap& cmap_;
   cMapParser parser_;
   std::uint64_t writes_ = 0;
+  std::uint64_t textBytes_ = 0;
 };
 
 common::Result<CMap> loadCMapText(std::string_view data, bool isSimple, bool forToUnicode) {
