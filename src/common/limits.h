@@ -211,5 +211,10 @@ inline constexpr std::uint64_t kMaxFormContentCache = 256ull << 20;
 // Text marks whose room one document keeps between pages, so the next page
 // fills memory already touched (a larger page's buffer is freed with it).
 inline constexpr std::size_t kMaxRecycledPageMarks = std::size_t{1} << 16;
+// Bytes of text one CMap read may map codes to; later text mappings are
+// dropped. A bfrange line gives each of up to 65,536 codes a copy of its
+// destination, so 16 KB of input asked for 800 MB without it; the largest
+// sound CMaps map some hundred KB.
+inline constexpr std::uint64_t kMaxCMapTextBytes = 16ull << 20;
 
 }  // namespace common::limits

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "paglex/core/arena.h"
 #include "paglex/core/object.h"
 #include "paglex/internal/cmap/code_map.h"
+#include "paglex/internal/cmap/text_map.h"
 
 namespace paglex::internal::cmap {
 
@@ -63,7 +65,7 @@ class CMap {
   // Sorted by Low.
   const std::vector<Codespace>& Codespaces() const { return codespaces_; }
   const CodeMap& CodeToCID() const { return codeToCID_; }
-  const std::unordered_map<CharCode, std::string>& CodeToUnicode() const { return codeToUnicode_; }
+  const TextMap& CodeToUnicode() const { return codeToUnicode_; }
 
   // The codes of a shown string, split by the codespace ranges (every byte
   // a code when NBits() is 8). False, with the codes before them, at bytes
@@ -91,8 +93,28 @@ class CMap {
   friend common::Result<CMap> loadCMapText(std::string_view data, bool isSimple, bool forToUnicode);
   friend common::Result<CMapPtr> loadPredefined(std::size_t index, std::vector<std::size_t>& chain);
   friend common::Status completeFromParent(CMap& cmap, std::vector<std::size_t>& chain);
-  // Inverse maps (smallest code wins) and codespaces sorted by Low.
-  void computeInverseMappings();
+
+  // From code values back to codes (the smallest code wins), built on the
+  // first lookup that needs them: reading text never does, so most CMaps,
+  // the large predefined ones above all, never build them.
+  struct inverseMaps {
+    CodeMap cidToCode;
+    std::unordered_map<std::string, CharCode> unicodeToCode;
+  };
+  // Built at most once even for a CMap shared between threads. A moved CMap
+  // starts afresh: CMaps are only moved before they are shared.
+  struct lazyInverse {
+    lazyInverse() = default;
+    lazyInverse(lazyInverse&&) noexcept {}
+    lazyInverse& operator=(lazyInverse&&) = delete;
+    std::once_flag once;
+    std::unique_ptr<inverseMaps> maps;
+  };
+
+  // Ends a read: packs the code-to-CID map, sorts the codespaces by Low and
+  // lets the inverse maps be built (a CMap never finished has none).
+  void finish();
+  const inverseMaps& inverse() const;
   std::pair<CharCode, int> matchCode(std::string_view data) const;
   bool inCodespace(CharCode code, int numBytes) const;
   std::string toBfData() const;
@@ -105,9 +127,9 @@ class CMap {
   CIDSystemInfo systemInfo_;
   std::vector<Codespace> codespaces_;
   CodeMap codeToCID_;
-  CodeMap cidToCode_;
-  std::unordered_map<CharCode, std::string> codeToUnicode_;
-  std::unordered_map<std::string, CharCode> unicodeToCode_;
+  TextMap codeToUnicode_;
+  bool finished_ = false;
+  mutable lazyInverse inverse_;
 };
 
 // Reads a font's ToUnicode CMap (`isSimple` for a simple font: one byte per

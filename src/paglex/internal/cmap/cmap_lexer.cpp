@@ -1,5 +1,7 @@
 #include "paglex/internal/cmap/cmap_lexer.h"
 
+#include <array>
+
 #include "paglex/core/byte_class.h"
 #include "paglex/core/lexer.h"
 
@@ -14,6 +16,13 @@ using core::IsWhiteSpace;
 common::Error endOfData() { return common::Error(errEndOfData); }
 
 std::uint8_t byteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+
+// core::HexValue of every byte as a table, for the fast lines.
+inline constexpr std::array<std::int8_t, 256> kHexValue = [] {
+  std::array<std::int8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<std::int8_t>(core::HexValue(static_cast<std::uint8_t>(c)));
+  return t;
+}();
 
 void appendLatin1(std::string& out, std::uint8_t b) {
   if (b < 0x80) {
@@ -241,6 +250,52 @@ common::Result<cmapObject> cMapParser::parseOperand() {
   obj.kind = Kind::Operand;
   obj.text.assign(data_.substr(start, pos_ - start));
   return obj;
+}
+
+bool cMapParser::ReadLine(std::string_view shape, hexBytes* hex, std::uint32_t& number) {
+  std::size_t at = pos_;
+  for (char token : shape) {
+    while (at < data_.size() && IsWhiteSpace(byteAt(data_, at))) ++at;
+    // parseObject reads no token with fewer than two bytes left.
+    if (data_.size() - at < 2) return false;
+    if (token == 'h' ? !scanHex(at, *hex++) : !scanInt(at, number)) return false;
+  }
+  pos_ = at;
+  return true;
+}
+
+bool cMapParser::scanHex(std::size_t& at, hexBytes& out) const {
+  if (data_[at] != '<') return false;
+  // The digits and the closing ">" of the longest string taken.
+  std::string_view text = data_.substr(at + 1, 2 * hexBytes::kMaxBytes + 1);
+  std::size_t i = 0;
+  std::size_t n = 0;
+  for (; i + 1 < text.size(); i += 2) {
+    int hi = kHexValue[static_cast<std::uint8_t>(text[i])];
+    if (hi < 0) break;
+    int lo = kHexValue[static_cast<std::uint8_t>(text[i + 1])];
+    if (lo < 0) return false;
+    out.bytes[n++] = static_cast<char>(hi << 4 | lo);
+  }
+  if (i >= text.size() || text[i] != '>') return false;
+  out.size = n;
+  at += i + 2;
+  return true;
+}
+
+bool cMapParser::scanInt(std::size_t& at, std::uint32_t& out) const {
+  constexpr std::size_t kMaxDigits = 9;
+  // The digits and the white space after them.
+  std::string_view text = data_.substr(at, kMaxDigits + 1);
+  std::uint32_t value = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && IsDecimalDigit(static_cast<std::uint8_t>(text[i])); ++i)
+    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  // A number ends at white space here; any other byte may continue it.
+  if (i == 0 || i >= text.size() || !IsWhiteSpace(static_cast<std::uint8_t>(text[i]))) return false;
+  out = value;
+  at += i;
+  return true;
 }
 
 }  // namespace paglex::internal::cmap

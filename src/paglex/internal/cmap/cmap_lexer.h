@@ -43,6 +43,14 @@ struct cmapObject::dictEntry {
   cmapObject value;
 };
 
+// The bytes of a hex string read by cMapParser::ReadLine.
+struct hexBytes {
+  static constexpr std::size_t kMaxBytes = 32;
+  char bytes[kMaxBytes];
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes, size}; }
+};
+
 class cMapParser {
  public:
   // Arrays and dictionaries nest at most this deep, and one object holds at
@@ -54,6 +62,17 @@ class cMapParser {
 
   // The next object, comments skipped; errEndOfData at the end.
   common::Result<cmapObject> parseObject();
+
+  // One regular line of a mapping section, read without making an object
+  // per token: `shape` names its tokens in order, 'h' a hex string of an
+  // even number of digits and at most hexBytes::kMaxBytes bytes (into
+  // hex[0], hex[1], ...) and 'i' a decimal integer of at most nine digits
+  // followed by white space (into `number`). True when the whole line has
+  // that form; parseObject would then have read the same tokens with the
+  // same values. Else false with nothing read: every other form (comments,
+  // white space inside hex strings, signs, the end of the section) is left
+  // to parseObject.
+  bool ReadLine(std::string_view shape, hexBytes* hex, std::uint32_t& number);
 
  private:
   common::Result<cmapObject> parseObjectAt(int depth);
@@ -68,6 +87,9 @@ class cMapParser {
   common::Result<cmapObject> parseNumber();
   common::Result<cmapObject> parseOperand();
   common::Status countHeld();
+  // The fast forms of ReadLine; `at` is moved past the token on success.
+  bool scanHex(std::size_t& at, hexBytes& out) const;
+  bool scanInt(std::size_t& at, std::uint32_t& out) const;
 
   std::string_view data_;
   std::size_t pos_ = 0;

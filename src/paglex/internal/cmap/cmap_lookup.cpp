@@ -11,23 +11,33 @@ namespace {
 constexpr std::string_view kReplacementText = "\xEF\xBF\xBD";
 }  // namespace
 
-void CMap::computeInverseMappings() {
-  cidToCode_.clear();
-  cidToCode_.reserve(codeToCID_.size());
-  for (const auto [code, cid] : codeToCID_) {
-    auto [value, inserted] = cidToCode_.tryInsert(cid, code);
-    if (!inserted && code < *value) *value = code;
-  }
-  unicodeToCode_.clear();
-  unicodeToCode_.reserve(codeToUnicode_.size());
-  for (const auto& [code, text] : codeToUnicode_) {
-    auto [it, inserted] = unicodeToCode_.try_emplace(text, code);
-    if (!inserted && code < it->second) it->second = code;
-  }
+void CMap::finish() {
   codeToCID_.Freeze();
-  cidToCode_.Freeze();
+  codeToUnicode_.Freeze();
   std::stable_sort(codespaces_.begin(), codespaces_.end(),
                    [](const Codespace& a, const Codespace& b) { return a.Low < b.Low; });
+  finished_ = true;
+}
+
+const CMap::inverseMaps& CMap::inverse() const {
+  std::call_once(inverse_.once, [this] {
+    auto maps = std::make_unique<inverseMaps>();
+    if (finished_) {
+      maps->cidToCode.reserve(codeToCID_.size());
+      for (const auto [code, cid] : codeToCID_) {
+        auto [value, inserted] = maps->cidToCode.tryInsert(cid, code);
+        if (!inserted && code < *value) *value = code;
+      }
+      maps->cidToCode.Freeze();
+      maps->unicodeToCode.reserve(codeToUnicode_.size());
+      for (const auto [code, text] : codeToUnicode_) {
+        auto [it, inserted] = maps->unicodeToCode.try_emplace(std::string(text), code);
+        if (!inserted && code < it->second) it->second = code;
+      }
+    }
+    inverse_.maps = std::move(maps);
+  });
+  return *inverse_.maps;
 }
 
 bool CMap::inCodespace(CharCode code, int numBytes) const {
@@ -69,9 +79,9 @@ std::pair<std::vector<CharCode>, bool> CMap::BytesToCharcodes(std::string_view d
 }
 
 Lookup<std::string_view> CMap::CharcodeToUnicode(CharCode code) const {
-  auto it = codeToUnicode_.find(code);
-  if (it == codeToUnicode_.end()) return {kReplacementText, false};
-  return {it->second, true};
+  const std::string* text = codeToUnicode_.find(code);
+  if (text == nullptr) return {kReplacementText, false};
+  return {*text, true};
 }
 
 Lookup<CharCode> CMap::CharcodeToCID(CharCode code) const {
@@ -81,14 +91,15 @@ Lookup<CharCode> CMap::CharcodeToCID(CharCode code) const {
 }
 
 Lookup<CharCode> CMap::CIDToCharcode(CharCode cid) const {
-  const CharCode* code = cidToCode_.find(cid);
+  const CharCode* code = inverse().cidToCode.find(cid);
   if (code == nullptr) return {};
   return {*code, true};
 }
 
 Lookup<CharCode> CMap::StringToCID(std::string_view text) const {
-  auto it = unicodeToCode_.find(std::string(text));
-  if (it == unicodeToCode_.end()) return {};
+  const auto& unicodeToCode = inverse().unicodeToCode;
+  auto it = unicodeToCode.find(std::string(text));
+  if (it == unicodeToCode.end()) return {};
   return {it->second, true};
 }
 

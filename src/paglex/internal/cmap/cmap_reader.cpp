@@ -1,6 +1,7 @@
 // The reader of CMap texts: the main loop and one reader per section.
 #include <cstdio>
 
+#include "common/limits.h"
 #include "common/utf.h"
 #include "paglex/internal/cmap/cmap_internal.h"
 #include "paglex/internal/cmap/cmap_lexer.h"
@@ -44,6 +45,16 @@ std::vector<char32_t> destinationRunes(std::string_view bytes) {
 std::string runesToUtf8(const std::vector<char32_t>& runes) {
   std::string out;
   for (char32_t r : runes) common::AppendUtf8(out, r);
+  return out;
+}
+
+// hexToRunes without its detours for the usual destination of one UTF-16
+// unit, whose text is that unit's (U+FFFD for a lone surrogate).
+std::string destinationText(std::string_view bytes) {
+  if (bytes.size() != 2) return runesToUtf8(destinationRunes(bytes));
+  std::string out;
+  common::AppendUtf8(out, static_cast<char32_t>(static_cast<std::uint8_t>(bytes[0]) << 8 |
+                                                static_cast<std::uint8_t>(bytes[1])));
   return out;
 }
 
@@ -112,13 +123,15 @@ class cmapReader {
 
   // False once the CMap has made all the mappings it may.
   bool mayMap() { return writes_ < kMaxMappingsPerCMap; }
+  bool mayMapText() { return mayMap() && textBytes_ < common::limits::kMaxCMapTextBytes; }
   void setCID(CharCode code, CharCode cid) {
     ++writes_;
     cmap_.codeToCID_.set(code, cid);
   }
   void setText(CharCode code, std::string text) {
     ++writes_;
-    cmap_.codeToUnicode_[code] = std::move(text);
+    textBytes_ += text.size();
+    cmap_.codeToUnicode_.set(code, std::move(text));
   }
 
   common::Status parseCodespaceRange() {
@@ -151,8 +164,17 @@ class cmapReader {
     }
   }
 
+  // The regular lines of the sections below go through parser_.ReadLine,
+  // the rest through the objects of next(); both end in the same steps.
+
   common::Status parseCIDRange() {
+    hexBytes hex[2];
+    std::uint32_t cid = 0;
     for (;;) {
+      if (parser_.ReadLine("hhi", hex, cid)) {
+        TRY(mapCIDRange(hex[0].view(), hex[1].view(), cid));
+        continue;
+      }
       cmapObject first = TRY(next());
       std::string firstBytes;
       if (first.Is(Kind::HexString)) {
@@ -170,17 +192,34 @@ class cmapReader {
       cmapObject start = TRY(next());
       if (!start.Is(Kind::Int)) return common::Error(kCIDValueNotNumber);
       if (start.intValue < 0) return common::Error(kCIDValueNegative);
-      CharCode cid = static_cast<CharCode>(start.intValue);
-      std::uint64_t count = std::uint64_t{hi} - lo + 1;
-      if (count > kMaxCodesPerRange) count = kMaxCodesPerRange;
-      for (std::uint64_t i = 0; i < count && mayMap(); ++i)
-        setCID(static_cast<CharCode>(lo + i), static_cast<CharCode>(cid + i));
+      mapCIDs(lo, hi, static_cast<CharCode>(start.intValue));
     }
+  }
+
+  common::Status mapCIDRange(std::string_view first, std::string_view last, CharCode cid) {
+    if (last.size() != first.size()) return common::Error(kUnequalBytes);
+    CharCode lo = hexToCharCode(first), hi = hexToCharCode(last);
+    if (hi < lo) return badCMap();
+    mapCIDs(lo, hi, cid);
+    return common::Ok();
+  }
+
+  void mapCIDs(CharCode lo, CharCode hi, CharCode cid) {
+    std::uint64_t count = std::uint64_t{hi} - lo + 1;
+    if (count > kMaxCodesPerRange) count = kMaxCodesPerRange;
+    for (std::uint64_t i = 0; i < count && mayMap(); ++i)
+      setCID(static_cast<CharCode>(lo + i), static_cast<CharCode>(cid + i));
   }
 
   // Lines of a code and its CID.
   common::Status parseCIDChar() {
+    hexBytes line;
+    std::uint32_t lineCID = 0;
     for (;;) {
+      if (parser_.ReadLine("hi", &line, lineCID)) {
+        if (mayMap()) setCID(hexToCharCode(line.view()), lineCID);
+        continue;
+      }
       cmapObject code = TRY(next());
       if (code.IsOperand("endcidchar")) return common::Ok();
       if (!code.Is(Kind::HexString)) return common::Error(kCIDCodeNotHex);
@@ -192,7 +231,13 @@ class cmapReader {
   }
 
   common::Status parseBfchar() {
+    hexBytes hex[2];
+    std::uint32_t unused = 0;
     for (;;) {
+      if (parser_.ReadLine("hh", hex, unused)) {
+        if (mayMapText()) setText(hexToCharCode(hex[0].view()), destinationText(hex[1].view()));
+        continue;
+      }
       cmapObject code = TRY(next());
       if (code.IsOperand("endbfchar")) return common::Ok();
       if (code.Is(Kind::Operand)) return common::Error(kUnexpectedOperand);
@@ -200,7 +245,7 @@ class cmapReader {
       cmapObject dst = TRY(next());
       std::string text;
       if (dst.Is(Kind::HexString)) {
-        text = hexToRunes(dst.text);
+        text = destinationText(dst.text);
       } else if (dst.Is(Kind::Name)) {
         common::AppendUtf8(text, common::kReplacementChar);
       } else if (dst.IsOperand("endbfchar")) {
@@ -208,12 +253,18 @@ class cmapReader {
       } else {
         return badCMap();
       }
-      if (mayMap()) setText(hexToCharCode(code.text), std::move(text));
+      if (mayMapText()) setText(hexToCharCode(code.text), std::move(text));
     }
   }
 
   common::Status parseBfrange() {
+    hexBytes hex[3];
+    std::uint32_t unused = 0;
     for (;;) {
+      if (parser_.ReadLine("hhh", hex, unused)) {
+        mapTextRange(hexToCharCode(hex[0].view()), hexToCharCode(hex[1].view()), hex[2].view());
+        continue;
+      }
       cmapObject first = TRY(next());
       if (first.IsOperand("endbfrange")) return common::Ok();
       if (first.Is(Kind::Operand)) return common::Error(kUnexpectedOperand);
@@ -223,26 +274,31 @@ class cmapReader {
       CharCode lo = hexToCharCode(first.text), hi = hexToCharCode(last.text);
       cmapObject dst = TRY(next());
       if (dst.Is(Kind::HexString)) {
-        if (hi < lo) continue;  // a reversed range maps nothing
-        std::vector<char32_t> runes = destinationRunes(dst.text);
-        std::uint64_t count = std::uint64_t{hi} - lo + 1;
-        if (count > kMaxCodesPerRange) count = kMaxCodesPerRange;
-        for (std::uint64_t i = 0; i < count && mayMap(); ++i) {
-          setText(static_cast<CharCode>(lo + i), runesToUtf8(runes));
-          if (!runes.empty()) ++runes.back();
-        }
+        mapTextRange(lo, hi, dst.text);
       } else if (dst.Is(Kind::Array)) {
         std::uint64_t count = static_cast<CharCode>(hi - lo + 1);  // modulo 2^32
         if (dst.array.size() != count) return badCMap();
         for (std::size_t i = 0; i < dst.array.size(); ++i) {
           const cmapObject& entry = dst.array[i];
           if (!entry.Is(Kind::HexString)) return common::Error(kNonHexInArray);
-          if (i < kMaxCodesPerRange && mayMap())
+          if (i < kMaxCodesPerRange && mayMapText())
             setText(static_cast<CharCode>(lo + i), hexToRunes(entry.text));
         }
       } else {
         return badCMap();
       }
+    }
+  }
+
+  // Codes lo..hi to the destination's text, its last character counting up.
+  void mapTextRange(CharCode lo, CharCode hi, std::string_view dst) {
+    if (hi < lo) return;  // a reversed range maps nothing
+    std::vector<char32_t> runes = destinationRunes(dst);
+    std::uint64_t count = std::uint64_t{hi} - lo + 1;
+    if (count > kMaxCodesPerRange) count = kMaxCodesPerRange;
+    for (std::uint64_t i = 0; i < count && mayMapText(); ++i) {
+      setText(static_cast<CharCode>(lo + i), runesToUtf8(runes));
+      if (!runes.empty()) ++runes.back();
     }
   }
 
@@ -355,6 +411,7 @@ class cmapReader {
   CMap& cmap_;
   cMapParser parser_;
   std::uint64_t writes_ = 0;
+  std::uint64_t textBytes_ = 0;
 };
 
 common::Result<CMap> loadCMapText(std::string_view data, bool isSimple, bool forToUnicode) {
@@ -363,7 +420,7 @@ common::Result<CMap> loadCMapText(std::string_view data, bool isSimple, bool for
   TRY(cmapReader(cmap, data).parse());
   if (cmap.codespaces_.empty() && cmap.usecmap_.empty() && !(forToUnicode && !cmap.codeToUnicode_.empty()))
     return badCMap();
-  if (!cmap.codespaces_.empty() || !cmap.codeToUnicode_.empty()) cmap.computeInverseMappings();
+  if (!cmap.codespaces_.empty() || !cmap.codeToUnicode_.empty()) cmap.finish();
   return cmap;
 }
 

@@ -34,7 +34,7 @@ common::Status completeFromParent(CMap& cmap, std::vector<std::size_t>& chain) {
     for (const auto [code, cid] : parent->codeToCID_) cmap.codeToCID_.tryInsert(code, cid);
     cmap.codespaces_.insert(cmap.codespaces_.end(), parent->codespaces_.begin(), parent->codespaces_.end());
   }
-  cmap.computeInverseMappings();
+  cmap.finish();
   return common::Ok();
 }
 

@@ -101,12 +101,12 @@ std::string CMap::toBfData() const {
   if (codeToUnicode_.empty()) return "";
   std::vector<CharCode> codes;
   codes.reserve(codeToUnicode_.size());
-  for (const auto& entry : codeToUnicode_) codes.push_back(entry.first);
+  for (const auto [code, text] : codeToUnicode_) codes.push_back(code);
   std::sort(codes.begin(), codes.end());
 
   std::vector<CharCode> chars;
   std::vector<fbRange> ranges;
-  auto textOf = [&](CharCode c) -> std::string_view { return codeToUnicode_.at(c); };
+  auto textOf = [&](CharCode c) -> std::string_view { return *codeToUnicode_.find(c); };
   for (std::size_t i = 0; i < codes.size();) {
     std::size_t j = i + 1;
     while (j < codes.size() && codes[j] == codes[j - 1] + 1 && continuesRun(textOf(codes[j - 1]), textOf(codes[j])))

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/limits.h"
 #include "common/utf.h"
 #include "paglex/core/arena.h"
 #include "paglex/core/errors.h"
@@ -228,6 +229,24 @@ TEST(CMapReader, MappingBudgetEndsRepeatedRanges) {
   ASSERT_TRUE(cm);
   EXPECT_EQ(cm->CodeToCID().size(), 65536u);
   EXPECT_EQ(cm->CharcodeToCID(1).value, 2u);  // the cidchar came after the budget
+}
+
+TEST(CMapReader, TextBudgetEndsLongRangeDestinations) {
+  // Every code of the range gets a copy of a destination of 4,000
+  // characters: 768 MB of text for 16 KB of input without the budget.
+  std::string dst;
+  for (int i = 0; i < 4000; ++i) dst += "4E00";
+  auto cm = load(std::string(kCodespace2) + "1 beginbfrange <0000> <FFFF> <" + dst +
+                 "> endbfrange 1 beginbfchar <FFFF> <0041> endbfchar 1 begincidchar <0001> 5 endcidchar");
+  ASSERT_TRUE(cm);
+  std::uint64_t bytes = 0;
+  for (const auto [code, t] : cm->CodeToUnicode()) bytes += t.size();
+  EXPECT_GT(cm->CodeToUnicode().size(), 1000u);
+  EXPECT_LT(cm->CodeToUnicode().size(), 65536u);
+  EXPECT_LE(bytes, common::limits::kMaxCMapTextBytes + 12000);
+  EXPECT_EQ(text(*cm, 0).size(), 12000u);
+  EXPECT_EQ(text(*cm, 0xFFFF), "<none>");     // the bfchar after the budget is dropped
+  EXPECT_EQ(cm->CharcodeToCID(1).value, 5u);  // CID mappings go on
 }
 
 TEST(CMapReader, DeepNestingIsClipped) {

@@ -24,13 +24,23 @@ const packedFile* findFile(std::string_view name) {
   return it != end && it->name == name ? it : nullptr;
 }
 
+// Inflates the deflate data inside the zlib stream alone: the blob is part
+// of the library, so its checksum is not computed again on every read.
 common::Result<std::string> readPacked(const packedFile& f) {
+  constexpr std::size_t kZlibHeader = 2, kZlibTrailer = 4;
+  if (f.compressedSize < kZlibHeader + kZlibTrailer) return common::Error("Read " + common::Quote(f.name) + ": short data");
   std::string text(f.size, '\0');
-  uLongf size = f.size;
-  int rc = uncompress(reinterpret_cast<Bytef*>(text.data()), &size, vostrel_bcmaps_blob + f.offset,
-                      f.compressedSize);
-  if (rc != Z_OK || size != f.size)
-    return common::Error("Read " + common::Quote(f.name) + ": " + (rc == Z_OK ? "short data" : zError(rc)));
+  z_stream zs{};
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return common::Error("Read " + common::Quote(f.name) + ": " + zError(Z_MEM_ERROR));
+  zs.next_in = const_cast<Bytef*>(vostrel_bcmaps_blob + f.offset + kZlibHeader);
+  zs.avail_in = static_cast<uInt>(f.compressedSize - kZlibHeader - kZlibTrailer);
+  zs.next_out = reinterpret_cast<Bytef*>(text.data());
+  zs.avail_out = static_cast<uInt>(text.size());
+  int rc = inflate(&zs, Z_FINISH);
+  std::size_t size = zs.total_out;
+  inflateEnd(&zs);
+  if (rc != Z_STREAM_END || size != f.size)
+    return common::Error("Read " + common::Quote(f.name) + ": " + (rc == Z_STREAM_END || rc == Z_BUF_ERROR ? "short data" : zError(rc)));
   return text;
 }
 
