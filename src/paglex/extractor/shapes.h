@@ -71,6 +71,10 @@ class shapesState {
   // (even when the path is empty).
   void stroke(std::vector<pathSection>& paths, const Color& color) const;
   void fill(std::vector<pathSection>& paths, const Color& color) const;
+  // Appends the current path as a section painted in `color`, handing its
+  // subpaths over, then clears it: stroke or fill followed by clearPath,
+  // without copying the list.
+  void paintAndClear(std::vector<pathSection>& paths, const Color& color);
 
   // ctm x parentCTM applied to (x, y); each coordinate clamped to
   // plus or minus 1e9 (NaN becomes 0).
