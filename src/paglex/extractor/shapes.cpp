@@ -25,7 +25,7 @@ constexpr double kMaxDeviceCoordinate = 1e9;
 
 double clampCoordinate(double v) {
   if (std::isnan(v)) return 0;
-  return std::fmax(-kMaxDeviceCoordinate, std::fmin(kMaxDeviceCoordinate, v));
+  return v < -kMaxDeviceCoordinate ? -kMaxDeviceCoordinate : v > kMaxDeviceCoordinate ? kMaxDeviceCoordinate : v;
 }
 
 bool samePoint(const Point& a, const Point& b) { return a.X == b.X && a.Y == b.Y; }
