@@ -39,7 +39,7 @@ void subpath::close() {
 }
 
 void subpath::removeDuplicates() {
-  if (points.empty()) return;
+  if (points.empty() || deduped_ == points.size()) return;  // nothing added since the last pass
   std::size_t kept = deduped_ == 0 ? 1 : deduped_;
   for (std::size_t i = kept; i < points.size(); ++i) {
     if (!samePoint(points[i], points[kept - 1])) points[kept++] = points[i];
