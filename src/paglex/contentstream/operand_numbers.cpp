@@ -1,16 +1,12 @@
 // Clamped numeric operands.
 #include "paglex/contentstream/operand_numbers.h"
 
-#include <cmath>
-
-#include "paglex/core/access.h"
-
 namespace paglex::contentstream {
 
 common::Result<double> OperandNumber(const core::PdfObject* obj) {
-  double v = TRY(core::GetNumberAsFloat(obj));
-  if (std::isnan(v)) return 0.0;
-  return std::fmax(-kMaxOperandMagnitude, std::fmin(kMaxOperandMagnitude, v));
+  double v;
+  if (!operandValue(obj, v)) return core::errNotANumber;
+  return v;
 }
 
 common::Result<std::vector<double>> OperandNumbers(std::span<core::PdfObject* const> objs) {

@@ -37,6 +37,20 @@ std::string_view ContentStreamParser::internOperator(std::string_view op) {
 }
 
 common::Status ContentStreamParser::Parse(ContentStreamOperations& ops) {
+  bytesBefore_ = 0;
+  auto more = parseUpTo(ops, SIZE_MAX);
+  if (!more.ok()) return std::move(more).error();
+  return common::Ok();
+}
+
+common::Result<bool> ContentStreamParser::ParseSome(ContentStreamOperations& ops, std::size_t maxOperations) {
+  bytesBefore_ += lastBytes_;
+  auto more = parseUpTo(ops, maxOperations);
+  lastBytes_ = ops.MemoryBytes();
+  return more;
+}
+
+common::Result<bool> ContentStreamParser::parseUpTo(ContentStreamOperations& ops, std::size_t maxOperations) {
   // The operations take the arena with them; a parser used again starts a new one.
   if (ownArena_ == nullptr) {
     ownArena_ = std::make_unique<core::PdfArena>();
@@ -50,15 +64,16 @@ common::Status ContentStreamParser::Parse(ContentStreamOperations& ops) {
   // copies and their fresh pages cost more than the parse. Pages of the
   // room that stay unused are never touched.
   constexpr std::size_t kBytesPerOperation = 16, kMaxReserved = std::size_t{1} << 22;
-  ops.ops_.reserve(std::min(tok_.Text().size() / kBytesPerOperation + 16, kMaxReserved));
+  const std::size_t left = tok_.Left();
+  ops.ops_.reserve(std::min({left / kBytesPerOperation + 16, kMaxReserved, maxOperations}));
   pending_.clear();
-  for (;;) {
-    if (ops.MemoryBytes() + pending_.capacity() * sizeof(core::PdfObject*) > memoryLimit_) {
+  while (ops.ops_.size() < maxOperations) {
+    if (bytesBefore_ + ops.MemoryBytes() + pending_.capacity() * sizeof(core::PdfObject*) > memoryLimit_) {
       return errContentStreamMemory;
     }
     auto tok = tok_.parseObject();
     if (!tok.ok()) {
-      if (common::Is(tok.error(), core::errEOF)) return common::Ok();
+      if (common::Is(tok.error(), core::errEOF)) return false;
       return std::move(tok).error();
     }
     if (!tok->isOperator) {
@@ -77,6 +92,7 @@ common::Status ContentStreamParser::Parse(ContentStreamOperations& ops) {
     ops.ops_.push_back({takeParams(), name});
     if (!image.ok()) return std::move(image).error();
   }
+  return true;
 }
 
 }  // namespace paglex::contentstream

@@ -61,6 +61,14 @@ class ContentStreamParser {
   // completed before it in `ops`.
   common::Status Parse(ContentStreamOperations& ops);
 
+  // Parses the next at most `maxOperations` operations into `ops` (its
+  // earlier operations and their arena are dropped): true when it stopped
+  // at that count and more may follow, false at the end of the content.
+  // Errors are those of Parse, with the operations before the error in
+  // `ops`; the memory limit counts every call's operations together. Lets
+  // a long page run piece by piece without holding all its operations.
+  common::Result<bool> ParseSome(ContentStreamOperations& ops, std::size_t maxOperations);
+
   // Reads an inline image from just after its "BI": the dictionary, then
   // the bytes up to the accepted "EI". Made in the arena of the parse (or
   // of the parser, outside Parse).
@@ -74,6 +82,7 @@ class ContentStreamParser {
   }
 
  private:
+  common::Result<bool> parseUpTo(ContentStreamOperations& ops, std::size_t maxOperations);
   std::span<core::PdfObject* const> takeParams();
   std::string_view internOperator(std::string_view op);
   // Whether "EI" followed by white space at `pos` (just after it) ends the image.
@@ -85,6 +94,8 @@ class ContentStreamParser {
   tokenizer tok_;
   std::vector<core::PdfObject*> pending_;
   std::uint64_t memoryLimit_;
+  std::uint64_t bytesBefore_ = 0;  // operation memory of earlier ParseSome calls
+  std::uint64_t lastBytes_ = 0;    // that of the last one
 };
 
 // A new parser over the content text.

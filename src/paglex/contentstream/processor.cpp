@@ -44,8 +44,14 @@ bool ContentStreamProcessor::restore() {
 }
 
 Status ContentStreamProcessor::Process(model::PdfPageResources* resources) {
-  graphicsState_ = InitialGraphicsState();
-  for (const ContentStreamOperation& op : *operations_) {
+  Begin();
+  return Run(*operations_, resources);
+}
+
+void ContentStreamProcessor::Begin() { graphicsState_ = InitialGraphicsState(); }
+
+Status ContentStreamProcessor::Run(const ContentStreamOperations& operations, model::PdfPageResources* resources) {
+  for (const ContentStreamOperation& op : operations) {
     if (op.Operand == "Q") {
       if (!restore()) continue;  // nothing saved: no handler sees it
     } else if (op.Operand == "q") {
@@ -146,7 +152,7 @@ Status ContentStreamProcessor::handleColorOperator(const ContentStreamOperation&
 
 Status ContentStreamProcessor::handleCommand_cm(const ContentStreamOperation& op) {
   if (op.Params.size() != 6) return Error(errInvalidParameterCount);
-  std::vector<double> v = TRY(OperandNumbers(op.Params));
+  const auto v = TRY(FixedOperandNumbers<6>(op.Params));
   graphicsState_.CTM.Concat(internal::transform::NewMatrix(v[0], v[1], v[2], v[3], v[4], v[5]));
   return common::Ok();
 }

@@ -66,6 +66,12 @@ class ContentStreamProcessor {
   // error of the internal handling or of a handler ends it.
   common::Status Process(model::PdfPageResources* resources);
 
+  // Processing in pieces (a long content parsed piece by piece): Begin
+  // sets the initial graphics state, and each Run goes on from the state
+  // the last one left, as one Process over all the pieces would.
+  void Begin();
+  common::Status Run(const ContentStreamOperations& operations, model::PdfPageResources* resources);
+
   const GraphicsState& graphicsState() const { return graphicsState_; }
 
   // The colour space a "cs"/"CS" name stands for: a device space, a bare

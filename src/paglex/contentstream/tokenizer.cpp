@@ -24,6 +24,46 @@ common::Error invalidName(int c) {
   return common::Error(std::move(text));
 }
 
+// The common numbers of content ("12", "-0.5", "612.04") read in place, with
+// the value core::ScanNumber gives them: an integer of at most 15 digits is
+// exact, and so is a real's 15 digits over a power of ten up to 1e15, whose
+// one division is rounded as from_chars rounds. Anything else (exponents,
+// more digits, a second point or sign) is left to ScanNumber: false.
+bool scanPlainNumber(const char* p, const char* end, std::size_t& length, core::NumberValue& out) {
+  const char* const start = p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t mantissa = 0;
+  int digits = 0, fraction = 0;
+  bool point = false;
+  for (; p != end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      fraction += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || digits > 15) return false;
+  // A byte that would go on with the number in ScanNumber's reading.
+  if (p != end && (*p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-')) return false;
+  static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  length = static_cast<std::size_t>(p - start);
+  if (point) {
+    double v = static_cast<double>(mantissa) / kPowers[fraction];
+    out = core::NumberValue{true, negative ? -v : v, 0};
+  } else {
+    auto v = static_cast<std::int64_t>(mantissa);
+    out = core::NumberValue{false, 0.0, negative ? -v : v};
+  }
+  return true;
+}
+
 }  // namespace
 
 std::size_t tokenizer::skipSpaces() {
@@ -189,7 +229,10 @@ common::Result<tokenizer::dispatched> tokenizer::readToken() {
       case '.': case '0': case '1': case '2': case '3': case '4':
       case '5': case '6': case '7': case '8': case '9': {
         std::size_t length = 0;
-        core::NumberValue num = core::ScanNumber(text_.substr(pos_), length);
+        core::NumberValue num;
+        if (!scanPlainNumber(text_.data() + pos_, text_.data() + text_.size(), length, num)) {
+          num = core::ScanNumber(text_.substr(pos_), length);
+        }
         pos_ += length;
         PdfObject* obj = core::MakeNull();
         if (arena_ != nullptr) {

@@ -38,15 +38,8 @@ common::Result<PageTextResult> Extractor::extractPageText(const std::string& con
                                                           const internal::transform::Matrix& parent, int level) {
   if (level == 0) state_->resetBudgets();
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
-  contentstream::ContentStreamOperations operations;
-  {
-    contentstream::ContentStreamParser parser(contents);
-    // A syntax error ends the stream; the operations before it still run.
-    if (auto st = parser.Parse(operations); !st.ok() && common::DebugEnabled()) {
-      common::DebugLog("content ends at a syntax error: " + st.error().Text());
-    }
-  }
-  return interpretStream(*state_, operations, resources, parent, level);
+  contentstream::ContentStreamParser parser(contents);
+  return interpretContent(*state_, parser, resources, parent, level);
 }
 
 common::Result<PageTextResult> Extractor::interpretPage() {

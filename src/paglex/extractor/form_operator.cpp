@@ -102,9 +102,11 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
   const internal::transform::Matrix formParent = product(product(form->matrix, gs.CTM), parent_);
   const formKey key = makeFormKey(stream, formParent, formResources);
 
-  if (auto found = page_->formResults.find(key); found != page_->formResults.end()) {
+  const std::size_t hash = formKeyHash()(key);
+  if (auto found = page_->mayHoldForm(hash) ? page_->formResults.find(key) : page_->formResults.end();
+      found != page_->formResults.end()) {
     shapes_.setCTM(gs.CTM);
-    const formResult& reused = found->second;
+    const formResult& reused = *found->second;
     if (!page_->chargeOperations(reused.operations) || !page_->chargeMarks(reused.result.pageText.rawMarks.size())) {
       return common::Error(errPageBudget);
     }
@@ -126,8 +128,11 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
       records(result.pageText) <= common::limits::kMaxPageMarks - page_->cachedRecords) {
     page_->cachedRecords += records(result.pageText);
     page_->formsHeld.push_back(form);
-    auto stored = page_->formResults.emplace(key, formResult{std::move(result), page_->operations - before}).first;
-    appendForm(stored->second.result);
+    page_->noteForm(hash);
+    auto stored = page_->formResults
+                      .emplace(key, std::make_unique<formResult>(formResult{std::move(result), page_->operations - before}))
+                      .first;
+    appendForm(stored->second->result);
   } else {
     appendForm(std::move(result));
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "common/numeric.h"
 #include "paglex/common/logger.h"
@@ -82,7 +83,7 @@ void textTable::putComposite(int x, int y, const paraList& paras, const PdfRecta
 }
 
 textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys,
-                                  double minSize) const {
+                                  double minSize) && {
   std::vector<int> rowTo(static_cast<std::size_t>(h), -1), columnTo(static_cast<std::size_t>(w), -1);
   int rows = 0, columns = 0;
   for (int y = 0; y < h; ++y) {
@@ -95,7 +96,7 @@ textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vect
     const bool drop = x < w - 1 && i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < minSize && emptyColumn(x);
     if (!drop) columnTo[i] = columns++;
   }
-  if (rows == h && columns == w) return *this;
+  if (rows == h && columns == w) return std::move(*this);
   textTable reduced;
   reduced.w = columns;
   reduced.h = rows;
@@ -347,7 +348,7 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
     }
   }
   if (table.w == 0) return result;
-  const textTable reduced = table.reduceTiling(tiling.xs, tiling.ys, kMinRowSize);
+  const textTable reduced = std::move(table).reduceTiling(tiling.xs, tiling.ys, kMinRowSize);
   // The page paragraphs taken are those of the tiles kept: a dropped thin
   // row leaves its paragraphs on the page.
   std::unordered_set<textPara*> seen;

@@ -72,7 +72,13 @@ struct pageInterpretation {
   model::PdfPageResources* resources = nullptr;
   model::PdfRectangle mediaBox;  // Llx <= Urx, Lly <= Ury
 
-  std::unordered_map<formKey, formResult, formKeyHash> formResults;
+  // Results held apart from the table's nodes: a lookup, done on every
+  // "Do", then walks small nodes.
+  std::unordered_map<formKey, std::unique_ptr<formResult>, formKeyHash> formResults;
+  // One bit per hash of the keys in formResults (empty until the first):
+  // forms drawn at ever new matrices miss here, in a table small enough
+  // to stay in cache, and skip the lookup.
+  std::vector<std::uint64_t> formKeyBits;
   // Parsed forms this page used, held so that their resources (which key
   // formResults) live as long as the page.
   std::vector<std::shared_ptr<const parsedForm>> formsHeld;
@@ -87,6 +93,7 @@ struct pageInterpretation {
   // Starts a new interpretation of the page.
   void resetBudgets() {
     formResults.clear();
+    formKeyBits.clear();
     formsHeld.clear();
     operations = 0;
     marks = 0;
@@ -95,6 +102,19 @@ struct pageInterpretation {
     pathsFull = false;
     stopped = false;
   }
+  // Whether formResults may hold the key of that hash, and the noting of one.
+  bool mayHoldForm(std::size_t hash) const {
+    if (formKeyBits.empty()) return false;
+    const std::size_t bit = hash & (kFormKeyBits - 1);
+    return (formKeyBits[bit / 64] >> (bit % 64)) & 1;
+  }
+  void noteForm(std::size_t hash) {
+    if (formKeyBits.empty()) formKeyBits.assign(kFormKeyBits / 64, 0);
+    const std::size_t bit = hash & (kFormKeyBits - 1);
+    formKeyBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  static constexpr std::size_t kFormKeyBits = std::size_t{1} << 20;
+
   // Counts `n` operations; false (and stopped) past the budget.
   bool chargeOperations(std::uint64_t n);
   // Counts `n` marks; false (and stopped) past the budget.

@@ -8,7 +8,7 @@
 namespace paglex::extractor {
 
 using contentstream::ContentStreamOperation;
-using contentstream::OperandNumbers;
+using contentstream::FixedOperandNumbers;
 
 common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, opKind kind) {
   const std::size_t count = op.Params.size();
@@ -16,7 +16,7 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
     case opKind::m:
     case opKind::l: {
       if (count != 2) return common::Ok();  // passed over
-      std::vector<double> v = TRY(OperandNumbers(op.Params));
+      const auto v = TRY(FixedOperandNumbers<2>(op.Params));
       if (kind == opKind::m) {
         shapes_.moveTo(v[0], v[1]);
       } else {
@@ -26,20 +26,20 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
     }
     case opKind::c: {
       if (count != 6) return common::Error(core::errRangeCheck);
-      std::vector<double> v = TRY(OperandNumbers(op.Params));
+      const auto v = TRY(FixedOperandNumbers<6>(op.Params));
       shapes_.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
     }
     case opKind::v:
     case opKind::y: {
       if (count != 4) return common::Error(core::errRangeCheck);
-      std::vector<double> v = TRY(OperandNumbers(op.Params));
+      const auto v = TRY(FixedOperandNumbers<4>(op.Params));
       shapes_.quadraticTo(v[0], v[1], v[2], v[3]);
       break;
     }
     case opKind::re: {
       if (count != 4) return common::Error(core::errRangeCheck);
-      std::vector<double> v = TRY(OperandNumbers(op.Params));
+      const auto v = TRY(FixedOperandNumbers<4>(op.Params));
       shapes_.drawRectangle(v[0], v[1], v[2], v[3]);
       shapes_.closePath();
       break;
@@ -50,19 +50,23 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
     case opKind::n:
       shapes_.clearPath();
       break;
-    case opKind::S:
-      if (page_->chargePaths(1) == 1) shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
-      shapes_.clearPath();
-      break;
     case opKind::s:
       shapes_.closePath();
-      if (page_->chargePaths(1) == 1) shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
-      shapes_.clearPath();
+      [[fallthrough]];
+    case opKind::S:
+      if (page_->chargePaths(1) == 1) {
+        shapes_.paintAndClear(pageText_.strokedPaths, textObj_->getStrokeColor());
+      } else {
+        shapes_.clearPath();
+      }
       break;
     case opKind::f:  // f, F, f*
       shapes_.closePath();
-      if (page_->chargePaths(1) == 1) shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
-      shapes_.clearPath();
+      if (page_->chargePaths(1) == 1) {
+        shapes_.paintAndClear(pageText_.filledPaths, textObj_->getFillColor());
+      } else {
+        shapes_.clearPath();
+      }
       break;
     case opKind::B:  // B, B*
       if (page_->chargePaths(2) == 2) {

@@ -8,13 +8,24 @@
 namespace paglex::extractor {
 namespace {
 
+// Room for a rectangle (four corners and the closing copy) at once, so the
+// common subpaths are allocated one time.
+constexpr std::size_t kSubpathRoom = 5;
+
+subpathPtr newSubpath(Point start) {
+  auto sp = std::make_shared<subpath>();
+  sp->points.reserve(kSubpathRoom);
+  sp->add(start);
+  return sp;
+}
+
 // Device coordinates stay finite whatever the operands, so primaries and
 // extents made from them are never infinite or NaN.
 constexpr double kMaxDeviceCoordinate = 1e9;
 
 double clampCoordinate(double v) {
   if (std::isnan(v)) return 0;
-  return std::fmax(-kMaxDeviceCoordinate, std::fmin(kMaxDeviceCoordinate, v));
+  return v < -kMaxDeviceCoordinate ? -kMaxDeviceCoordinate : v > kMaxDeviceCoordinate ? kMaxDeviceCoordinate : v;
 }
 
 bool samePoint(const Point& a, const Point& b) { return a.X == b.X && a.Y == b.Y; }
@@ -28,7 +39,7 @@ void subpath::close() {
 }
 
 void subpath::removeDuplicates() {
-  if (points.empty()) return;
+  if (points.empty() || deduped_ == points.size()) return;  // nothing added since the last pass
   std::size_t kept = deduped_ == 0 ? 1 : deduped_;
   for (std::size_t i = kept; i < points.size(); ++i) {
     if (!samePoint(points[i], points[kept - 1])) points[kept++] = points[i];
@@ -63,9 +74,7 @@ bool shapesState::lastpointEstablished(Point& start) const {
 subpath* shapesState::establishSubpath() {
   Point start;
   if (lastpointEstablished(start)) {
-    auto sp = std::make_shared<subpath>();
-    sp->add(start);
-    subpaths_.push_back(std::move(sp));
+    subpaths_.push_back(newSubpath(start));
     ++pointsTaken_;
   }
   if (subpaths_.empty()) return nullptr;
@@ -100,9 +109,7 @@ void shapesState::quadraticTo(double, double, double x2, double y2) { addPoint(x
 void shapesState::closePath() {
   if (!roomForPoints(2)) return;  // a start at the cursor and the closing copy
   if (startAtCursor_) {
-    auto sp = std::make_shared<subpath>();
-    sp->add(cursor_);
-    subpaths_.push_back(std::move(sp));
+    subpaths_.push_back(newSubpath(cursor_));
     startAtCursor_ = false;
     ++pointsTaken_;
   } else if (subpaths_.empty()) {
@@ -133,6 +140,11 @@ void shapesState::stroke(std::vector<pathSection>& paths, const Color& color) co
 
 void shapesState::fill(std::vector<pathSection>& paths, const Color& color) const {
   paths.push_back(pathSection{subpaths_, color});
+}
+
+void shapesState::paintAndClear(std::vector<pathSection>& paths, const Color& color) {
+  paths.push_back(pathSection{std::move(subpaths_), color});
+  clearPath();
 }
 
 }  // namespace paglex::extractor

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "paglex/extractor/color.h"
@@ -38,10 +40,66 @@ struct subpath {
 
 using subpathPtr = std::shared_ptr<subpath>;
 
+// The subpaths of a path, the one of most paths held in place: painting,
+// and copying sections up from forms, then allocate nothing for the list.
+class subpathList {
+ public:
+  subpathList() = default;
+  subpathList(std::initializer_list<subpathPtr> subpaths) {
+    for (const subpathPtr& sp : subpaths) push_back(sp);
+  }
+  subpathList(const subpathList& other) { *this = other; }
+  subpathList(subpathList&& other) noexcept { *this = std::move(other); }
+  subpathList& operator=(const subpathList& other) {
+    if (this != &other) {
+      one_ = other.one_;
+      many_ = other.many_;
+      size_ = other.size_;
+    }
+    return *this;
+  }
+  subpathList& operator=(subpathList&& other) noexcept {
+    if (this != &other) {
+      one_ = std::move(other.one_);
+      many_ = std::move(other.many_);
+      size_ = other.size_;
+      other.clear();
+    }
+    return *this;
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const subpathPtr* begin() const { return size_ > 1 ? many_.data() : &one_; }
+  const subpathPtr* end() const { return begin() + size_; }
+  const subpathPtr& operator[](std::size_t i) const { return begin()[i]; }
+  const subpathPtr& back() const { return begin()[size_ - 1]; }
+
+  void push_back(subpathPtr sp) {
+    if (size_ == 0) {
+      one_ = std::move(sp);
+    } else {
+      if (size_ == 1) many_.push_back(std::move(one_));
+      many_.push_back(std::move(sp));
+    }
+    ++size_;
+  }
+  void clear() {
+    one_.reset();
+    many_.clear();
+    size_ = 0;
+  }
+
+ private:
+  subpathPtr one_;                // the only subpath
+  std::vector<subpathPtr> many_;  // all of them, once there are two or more
+  std::size_t size_ = 0;
+};
+
 // A painted path: the subpaths as they were at the painting operator and
 // the colour it was painted with. Sections of one path share its subpaths.
 struct pathSection {
-  std::vector<subpathPtr> subpaths;
+  subpathList subpaths;
   Color color;
 };
 
@@ -71,12 +129,16 @@ class shapesState {
   // (even when the path is empty).
   void stroke(std::vector<pathSection>& paths, const Color& color) const;
   void fill(std::vector<pathSection>& paths, const Color& color) const;
+  // Appends the current path as a section painted in `color`, handing its
+  // subpaths over, then clears it: stroke or fill followed by clearPath,
+  // without copying the list.
+  void paintAndClear(std::vector<pathSection>& paths, const Color& color);
 
   // ctm x parentCTM applied to (x, y); each coordinate clamped to
   // plus or minus 1e9 (NaN becomes 0).
   Point devicePoint(double x, double y) const;
 
-  const std::vector<subpathPtr>& subpaths() const { return subpaths_; }
+  const subpathList& subpaths() const { return subpaths_; }
   const Point& cursor() const { return cursor_; }
   bool startAtCursor() const { return startAtCursor_; }
 
@@ -91,7 +153,7 @@ class shapesState {
   Matrix ctm_;
   Matrix parentCTM_;
   Matrix device_;  // ctm_ then parentCTM_
-  std::vector<subpathPtr> subpaths_;
+  subpathList subpaths_;
   bool startAtCursor_ = false;
   Point cursor_;
   std::size_t pointsTaken_ = 0;  // points added to subpaths, never given back

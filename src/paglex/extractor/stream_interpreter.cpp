@@ -155,6 +155,21 @@ PageTextResult streamInterpreter::finish() {
   return result;
 }
 
+namespace {
+
+// Operations parsed and run at a time by interpretContent: enough that the
+// pieces cost nothing, few enough that their operands stay small.
+constexpr std::size_t kOperationsPerPiece = std::size_t{1} << 16;
+
+void addInterpreter(contentstream::ContentStreamProcessor& processor, streamInterpreter& interpreter) {
+  processor.SetColorFaultsTolerated(true);
+  processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",
+                       [&interpreter](const ContentStreamOperation& op, const GraphicsState& gs,
+                                      model::PdfPageResources* res) { return interpreter.handle(op, gs, res); });
+}
+
+}  // namespace
+
 common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                const contentstream::ContentStreamOperations& operations,
                                                model::PdfPageResources* resources, const Matrix& parent,
@@ -163,12 +178,34 @@ common::Result<PageTextResult> interpretStream(pageInterpretation& page,
   streamInterpreter interpreter(page, resources, parent, level);
   if (level == 0) interpreter.reserveMarks(shownTextBytes(operations, common::limits::kMaxPageMarks));
   contentstream::ContentStreamProcessor processor(operations);
-  processor.SetColorFaultsTolerated(true);
-  processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",
-                       [&interpreter](const ContentStreamOperation& op, const GraphicsState& gs,
-                                      model::PdfPageResources* res) { return interpreter.handle(op, gs, res); });
+  addInterpreter(processor, interpreter);
   common::Status st = processor.Process(resources);
   if (!st.ok() && !common::Is(st.error(), errPageBudget)) return std::move(st).error();
+  return interpreter.finish();
+}
+
+common::Result<PageTextResult> interpretContent(pageInterpretation& page, contentstream::ContentStreamParser& parser,
+                                                model::PdfPageResources* resources, const Matrix& parent,
+                                                int level) {
+  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
+  streamInterpreter interpreter(page, resources, parent, level);
+  contentstream::ContentStreamOperations operations;
+  contentstream::ContentStreamProcessor processor(operations);
+  addInterpreter(processor, interpreter);
+  processor.Begin();
+  for (;;) {
+    common::Result<bool> more = parser.ParseSome(operations, kOperationsPerPiece);
+    common::Status st = processor.Run(operations, resources);
+    if (!st.ok()) {
+      if (common::Is(st.error(), errPageBudget)) break;
+      return std::move(st).error();
+    }
+    if (!more.ok()) {
+      if (common::DebugEnabled()) common::DebugLog("content ends at a syntax error: " + more.error().Text());
+      break;
+    }
+    if (!*more) break;
+  }
   return interpreter.finish();
 }
 

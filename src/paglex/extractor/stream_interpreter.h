@@ -37,6 +37,13 @@ common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                model::PdfPageResources* resources,
                                                const internal::transform::Matrix& parent, int level);
 
+// As interpretStream, over the operations the parser reads, parsed and run
+// piece by piece so that a long stream's operations are never all held at
+// once. A syntax error ends the stream; the operations before it run.
+common::Result<PageTextResult> interpretContent(pageInterpretation& page, contentstream::ContentStreamParser& parser,
+                                                model::PdfPageResources* resources,
+                                                const internal::transform::Matrix& parent, int level);
+
 class streamInterpreter {
  public:
   streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,

@@ -74,7 +74,9 @@ struct textTable : PdfRectangle {
   void putComposite(int x, int y, const paraList& paras, const PdfRectangle& box);
   // Drops rows after the first and columns before the last that are thinner
   // than minSize and empty.
-  textTable reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys, double minSize) const;
+  // Taken from an expiring table: one with nothing to drop is handed on,
+  // not copied.
+  textTable reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys, double minSize) &&;
   rowCorridors compositeRowCorridors() const;
   // Each composite cell cut along its row's corridors into cells of
   // new paragraphs.

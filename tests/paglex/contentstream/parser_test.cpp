@@ -2,11 +2,14 @@
 // error that ends a parse, over the readers' main paths and edge cases.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
 #include <set>
 
 #include "common/limits.h"
 #include "content_fixture.h"
 #include "paglex/contentstream/operators.h"
+#include "paglex/core/lexer.h"
 
 namespace paglex::contentstream {
 namespace {
@@ -164,6 +167,96 @@ TEST(ContentStreamParser, MemoryLimit) {
   ASSERT_FALSE(st.ok());
   EXPECT_TRUE(common::Is(st.error(), errContentStreamMemory));
   EXPECT_EQ(testing::Describe(ops), "q");
+}
+
+// Numbers read in place must equal the shared number reader's value bit for
+// bit (kind too), over plain numbers and the odd forms it reads its own way.
+TEST(ContentStreamParser, NumbersAsTheSharedReaderReadsThem) {
+  std::vector<std::string> numbers = {
+      "0", "-0", "+0", "0.0", "-0.0", ".5", "-.5", "+.5", "5.", "-5.", "612.04", "0.1", "0.3", "2.675",
+      "123456789012345", "1234567890123456", "12345678.9012345", "0.000000000000001", "999999999999999.",
+      "-922337203685477580", "9223372036854775807", "9223372036854775808", "1e2", "1.5E-3", "5-3", "1.2.3",
+      "1..2", "--1", "+-1", "0000000000000000012", "3.14159265358979"};
+  std::mt19937 rng(36);
+  const std::string alphabet = "0123456789012345678901234567890123456789.-+e";
+  for (int i = 0; i < 20000; ++i) {
+    std::string n(1 + rng() % 20, '0');
+    for (char& c : n) c = alphabet[rng() % alphabet.size()];
+    n[0] = "0123456789.-+"[rng() % 13];
+    numbers.push_back(n);
+  }
+  for (const std::string& n : numbers) {
+    std::size_t length = 0;
+    core::NumberValue want = core::ScanNumber(n + " x", length);
+    auto p = ParseText(n + " x");
+    if (length == 0 || p.ops.empty() || p.ops[p.ops.size() - 1].Params.size() != 1) continue;  // not read as a number
+    const core::PdfObject* got = p.ops[p.ops.size() - 1].Params[0];
+    if (want.isFloat) {
+      auto* f = core::As<core::PdfObjectFloat>(got);
+      ASSERT_NE(f, nullptr) << n;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(f->Value()), std::bit_cast<std::uint64_t>(want.real)) << n;
+    } else {
+      auto* v = core::As<core::PdfObjectInteger>(got);
+      ASSERT_NE(v, nullptr) << n;
+      EXPECT_EQ(v->Value(), want.integer) << n;
+    }
+  }
+}
+
+// Parsed piece by piece, a content gives the operations and the error one
+// Parse gives, whatever the piece size.
+TEST(ContentStreamParser, PiecesMatchOneParse) {
+  const std::string texts[] = {
+      "",
+      "q 1 0 0 1 50 700 cm BT /F1 12 Tf (Hello) Tj ET Q",
+      "[(a) -250 (b)] TJ <</K [1 2]>> x 1 2 3",
+      "q BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\x02 EI Q (after) Tj",
+      "q 1 2 m ) (unclosed",
+      "q q " + std::string(200, '[') + " x",
+  };
+  for (const std::string& text : texts) {
+    ContentStreamOperations whole;
+    ContentStreamParser wholeParser(text);
+    common::Status wholeStatus = wholeParser.Parse(whole);
+    for (std::size_t piece : {1u, 2u, 3u, 1000u}) {
+      ContentStreamParser parser(text);
+      ContentStreamOperations ops;
+      std::string described;
+      std::string error;
+      for (;;) {
+        auto more = parser.ParseSome(ops, piece);
+        EXPECT_LE(ops.size(), piece);
+        std::string part = Describe(ops);
+        if (!part.empty()) described += (described.empty() ? "" : "; ") + part;
+        if (!more.ok()) {
+          error = more.error().Text();
+          break;
+        }
+        if (!*more) break;
+      }
+      EXPECT_EQ(described, Describe(whole)) << text << " in pieces of " << piece;
+      EXPECT_EQ(error, wholeStatus.ok() ? "" : wholeStatus.error().Text()) << text << " in pieces of " << piece;
+    }
+  }
+}
+
+// The memory limit holds over all the pieces together.
+TEST(ContentStreamParser, MemoryLimitOverPieces) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "1 2 3 4 5 6 cm\n";
+  ContentStreamParser parser(text);
+  parser.SetMemoryLimit(64 * 1024);
+  ContentStreamOperations ops;
+  std::size_t parsed = 0;
+  common::Result<bool> more = true;
+  while (more.ok() && *more) {
+    more = parser.ParseSome(ops, 100);
+    parsed += ops.size();
+  }
+  ASSERT_FALSE(more.ok());
+  EXPECT_TRUE(common::Is(more.error(), errContentStreamMemory));
+  EXPECT_GT(parsed, 0u);
+  EXPECT_LT(parsed, 20000u);
 }
 
 TEST(StandardOperators, SeventyThreeNamesAllFound) {

@@ -209,6 +209,27 @@ TEST(Interpretation, PathsAndTheirColours) {
   EXPECT_EQ(Origins(t), "A@10,20");
 }
 
+// A long page is parsed and run in pieces: the graphics state, the saved
+// states, an open text object and the current path go on across them.
+TEST(Interpretation, StateCarriesAcrossParsePieces) {
+  TestPage page;
+  std::string content = "q 2 0 0 2 0 0 cm BT /F1 10 Tf 5 5 Td 1 1 m ";
+  for (int i = 0; i < 70000; ++i) content += "0 0 0 rg ";
+  content += "4 1 l S (A) Tj ET Q 3 3 m 10 3 l S BT /F1 10 Tf (B) Tj ET";
+  auto r = page.Run(content);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(Origins(r), "A@10,10 B@0,0");
+  const PageText& t = r->pageText;
+  ASSERT_EQ(t.strokedPaths.size(), 2u);
+  const auto& first = t.strokedPaths[0].subpaths[0]->points;
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].X, 2);
+  EXPECT_EQ(first[1].X, 8);
+  const auto& second = t.strokedPaths[1].subpaths[0]->points;
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[1].X, 10);
+}
+
 TEST(Interpretation, MarkColours) {
   TestPage page("/Pattern << /P0 << >> >>");
   struct colourRow {

@@ -2,6 +2,7 @@
 // paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -221,6 +222,36 @@ TEST(PathState, SubpathsAndSections) {
   s.stroke(strokes, kRed);
   EXPECT_EQ(fills.back().subpaths[1], strokes.back().subpaths[1]);
   EXPECT_EQ(fills.back().color, kRed);
+}
+
+// A section's subpath list keeps its subpaths in order through copies,
+// moves and growth past the one it holds in place.
+TEST(PathState, SubpathListCopiesAndMoves) {
+  for (std::size_t n : {0u, 1u, 2u, 5u}) {
+    std::vector<subpathPtr> made;
+    subpathList list;
+    for (std::size_t i = 0; i < n; ++i) {
+      made.push_back(std::make_shared<subpath>());
+      list.push_back(made.back());
+    }
+    auto same = [&](const subpathList& l) {
+      return l.size() == made.size() && std::equal(l.begin(), l.end(), made.begin(), made.end());
+    };
+    EXPECT_TRUE(same(list)) << n;
+    subpathList copy = list;
+    EXPECT_TRUE(same(copy) && same(list)) << n;
+    subpathList moved = std::move(copy);
+    EXPECT_TRUE(same(moved)) << n;
+    EXPECT_TRUE(copy.empty()) << n;  // NOLINT(bugprone-use-after-move): moved-from lists are empty
+    copy = moved;
+    EXPECT_TRUE(same(copy)) << n;
+    if (n > 0) {
+      EXPECT_EQ(moved.back(), made.back()) << n;
+    }
+    moved.clear();
+    EXPECT_TRUE(moved.empty() && moved.begin() == moved.end()) << n;
+    EXPECT_TRUE(same(copy)) << n;
+  }
 }
 
 TEST(PathState, CloseAndDuplicates) {
