@@ -176,7 +176,6 @@ common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                int level) {
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
   streamInterpreter interpreter(page, resources, parent, level);
-  if (level == 0) interpreter.reserveMarks(shownTextBytes(operations, common::limits::kMaxPageMarks));
   contentstream::ContentStreamProcessor processor(operations);
   addInterpreter(processor, interpreter);
   common::Status st = processor.Process(resources);
@@ -195,6 +194,7 @@ common::Result<PageTextResult> interpretContent(pageInterpretation& page, conten
   processor.Begin();
   for (;;) {
     common::Result<bool> more = parser.ParseSome(operations, kOperationsPerPiece);
+    if (level == 0) interpreter.reserveMarks(shownTextBytes(operations, common::limits::kMaxPageMarks));
     common::Status st = processor.Run(operations, resources);
     if (!st.ok()) {
       if (common::Is(st.error(), errPageBudget)) break;

@@ -3,8 +3,11 @@
 // stream's text state, text objects, path state and results.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include "common/limits.h"
 #include "common/result.h"
 #include "paglex/contentstream/graphics_state.h"
 #include "paglex/contentstream/parser.h"
@@ -57,8 +60,14 @@ class streamInterpreter {
   // The result so far, with the open text object's marks added.
   PageTextResult finish();
 
-  // Room for n more marks, so the buffer does not move as it fills.
-  void reserveMarks(std::size_t n) { pageText_.rawMarks.reserve(pageText_.rawMarks.size() + n); }
+  // Room for n more marks, so the buffer moves at most once per piece of
+  // the page and still grows geometrically across pieces.
+  void reserveMarks(std::size_t n) {
+    std::vector<textMark>& marks = pageText_.rawMarks;
+    const std::size_t want = marks.size() + n;
+    if (want > marks.capacity())
+      marks.reserve(std::max(want, std::min(marks.capacity() * 2, common::limits::kMaxPageMarks)));
+  }
 
  private:
   // The text-state, positioning and showing operators.
