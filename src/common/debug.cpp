@@ -36,3 +36,48 @@ void DebugLog(std::string_view line) {
 }
 
 }  // namespace common
+
+namespace common {
+
+namespace {
+thread_local DebugStageClock* currentClock = nullptr;
+
+constexpr std::array<const char*, static_cast<int>(DebugStage::count)> kStageNames{
+    "open", "decode", "parse", "interpret", "rulings", "words", "paragraphs", "tables", "reading-order", "output"};
+}  // namespace
+
+DebugStageClock::DebugStageClock() : since_(clock::now()), outer_(currentClock) { currentClock = this; }
+
+DebugStageClock::~DebugStageClock() { currentClock = outer_; }
+
+void DebugStageClock::switchTo(DebugStage next) {
+  const clock::time_point now = clock::now();
+  if (running_ != DebugStage::count) {
+    nanos_[static_cast<int>(running_)] +=
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - since_).count());
+  }
+  since_ = now;
+  running_ = next;
+}
+
+std::string DebugStageClock::Line(std::string_view prefix) const {
+  std::string line(prefix);
+  char buf[64];
+  for (std::size_t i = 0; i < nanos_.size(); ++i) {
+    std::snprintf(buf, sizeof buf, " %s %.3f ms", kStageNames[i], static_cast<double>(nanos_[i]) / 1e6);
+    line += buf;
+  }
+  return line;
+}
+
+DebugStageTimer::DebugStageTimer(DebugStage stage) : clock_(currentClock) {
+  if (clock_ == nullptr) return;
+  outer_ = clock_->running_;
+  clock_->switchTo(stage);
+}
+
+DebugStageTimer::~DebugStageTimer() {
+  if (clock_ != nullptr) clock_->switchTo(outer_);
+}
+
+}  // namespace common

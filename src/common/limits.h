@@ -217,4 +217,16 @@ inline constexpr std::size_t kMaxRecycledPageMarks = std::size_t{1} << 16;
 // sound CMaps map some hundred KB.
 inline constexpr std::uint64_t kMaxCMapTextBytes = 16ull << 20;
 
+// What all pages of one PDF document may spend together: operations run,
+// text marks made, and bytes of the pages' content streams decoded (each
+// page is also held to the page budgets above). The page that crosses one
+// is finished; the pages after it are left empty. A page that spends a page
+// budget takes seconds (a gigabyte of content, a minute), and a thousand
+// such pages can share one content stream and fit in a few kilobytes. A
+// sound 2,400-page manual spends under 1M operations, 4M marks and a
+// gigabyte... of content.
+inline constexpr std::uint64_t kMaxDocumentOperations = 100000000;
+inline constexpr std::uint64_t kMaxDocumentMarks = 25000000;
+inline constexpr std::uint64_t kMaxDocumentContentBytes = 4ull << 30;
+
 }  // namespace common::limits

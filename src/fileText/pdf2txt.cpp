@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/debug.h"
+#include "common/limits.h"
 #include "errorsXe/fundamental.h"
 #include "paglex/core/byte_source.h"
 #include "paglex/extractor/document_cache.h"
@@ -35,27 +36,51 @@ common::Result<std::string> pageText(const paglex::model::PdfReader& reader, std
 }  // namespace
 
 common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source) {
-  // Lazy loading: objects are read as the pages reach them. Resolving the
-  // whole object graph at the open (every link annotation and destination)
-  // cost a third of the time and most of the memory on large manuals, for
-  // objects the text never reads.
-  paglex::model::ReaderOpts opts;
-  opts.LazyLoad = true;
-  std::unique_ptr<paglex::model::PdfReader> reader =
-      TRY(paglex::model::PdfReader::newPdfReaderFromSeeker(source, &opts, false));
-  if (TRY(reader->IsEncrypted())) {
-    if (!TRY(reader->Decrypt(""))) return errorsXe::New("Wrong password");
+  return PdfDocumentText(source, PdfDocumentBudget{common::limits::kMaxDocumentOperations,
+                                                   common::limits::kMaxDocumentMarks,
+                                                   common::limits::kMaxDocumentContentBytes});
+}
+
+common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, const PdfDocumentBudget& budget) {
+  // Stage times are kept only for the debug sink.
+  std::optional<common::DebugStageClock> clock;
+  if (common::DebugEnabled()) clock.emplace();
+
+  std::unique_ptr<paglex::model::PdfReader> reader;
+  {
+    common::DebugStageTimer timer(common::DebugStage::open);
+    // Lazy loading: objects are read as the pages reach them. Resolving the
+    // whole object graph at the open (every link annotation and destination)
+    // cost a third of the time and most of the memory on large manuals, for
+    // objects the text never reads.
+    paglex::model::ReaderOpts opts;
+    opts.LazyLoad = true;
+    reader = TRY(paglex::model::PdfReader::newPdfReaderFromSeeker(source, &opts, false));
+    if (TRY(reader->IsEncrypted())) {
+      if (!TRY(reader->Decrypt(""))) return errorsXe::New("Wrong password");
+    }
   }
   const std::int64_t pages = TRY(reader->GetNumPages());
 
   // One cache for the document, outliving every page's extractor.
   paglex::extractor::DocumentCache cache;
+  cache.setDocumentBudget(budget.operations, budget.marks, budget.contentBytes);
   std::string out;
   std::optional<common::Error> firstPageError;
   std::int64_t failed = 0;
   for (std::int64_t i = 1; i <= pages; ++i) {
+    if (cache.documentBudgetSpent()) {
+      // The rest of the document gives the bytes of empty pages.
+      common::DebugLog("pdf pages " + std::to_string(i) + " to " + std::to_string(pages) +
+                       ": document budget exhausted (" + std::to_string(cache.operationsSpent()) + " operations, " +
+                       std::to_string(cache.marksSpent()) + " marks, " + std::to_string(cache.contentSpent()) +
+                       " content bytes), pages left empty");
+      for (; i <= pages; ++i) appendPage(out, i, "\n\n");
+      break;
+    }
     common::Result<std::string> text = pageText(*reader, i, cache);
     if (text.ok()) {
+      common::DebugStageTimer timer(common::DebugStage::output);
       appendPage(out, i, *text);
       continue;
     }
@@ -64,6 +89,12 @@ common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source) {
     if (i == 1) firstPageError = text.error();
     ++failed;
     appendPage(out, i, "\n\n");
+  }
+  if (clock) {
+    common::DebugLog(clock->Line("pdf document: " + std::to_string(pages) + " pages, " +
+                                 std::to_string(cache.operationsSpent()) + " operations, " +
+                                 std::to_string(cache.marksSpent()) + " marks, " +
+                                 std::to_string(cache.contentSpent()) + " content bytes;"));
   }
   if (pages > 0 && failed == pages) return *firstPageError;
   return out;

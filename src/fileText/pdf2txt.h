@@ -1,6 +1,7 @@
 // PdfText: the PDF reader the dispatcher makes for ".pdf".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "fileText/text_reader.h"
@@ -14,6 +15,15 @@ namespace fileText {
 // The pages of the document read from source, as text, in order: the road
 // of PdfText once its file is open (the fuzzer feeds it memory).
 common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source);
+// What all pages of one document may spend together; the pages after the
+// one that crosses it are left empty.
+struct PdfDocumentBudget {
+  std::uint64_t operations;
+  std::uint64_t marks;
+  std::uint64_t contentBytes;  // of the pages' own content streams, decoded
+};
+// The same under a budget of its own (the tests' small budgets).
+common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, const PdfDocumentBudget& budget);
 
 class PdfText : public TextReader {
  public:

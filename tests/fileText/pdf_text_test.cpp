@@ -16,6 +16,8 @@
 
 #include "common/utf.h"
 #include "fileText/pdf2txt.h"
+#include "paglex/core/byte_source.h"
+#include "support/pdf_file.h"
 
 namespace fileText {
 namespace {
@@ -207,6 +209,64 @@ TEST(PdfText, ConcurrentConversionsAgree) {
       ASSERT_TRUE(got.ok()) << f;
       EXPECT_EQ(*got, *want) << f;
     }
+  }
+}
+
+// Four pages, each "BT /F1 12 Tf 72 720 Td (ab) Tj ET": 5 operations, 2 marks
+// and 33 content bytes.
+std::string fourPageDocument() {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                      "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R 7 0 R] /Count 4 >>",
+                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (int i = 0; i < 4; ++i) {
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                      "/Contents 8 0 R >>");
+  }
+  const std::string content = "BT /F1 12 Tf 72 720 Td (ab) Tj ET";
+  objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  return testsupport::PdfFileOf(objects);
+}
+
+TEST(PdfText, DocumentBudgetLeavesLaterPagesEmpty) {
+  const std::string pdf = fourPageDocument();
+  constexpr std::uint64_t kPlenty = std::uint64_t{1} << 40;
+  struct budgetCase {
+    const char* name;
+    PdfDocumentBudget budget;
+    int pagesRun;  // the pages after these are left empty
+  };
+  const budgetCase cases[] = {
+      {"plenty", {kPlenty, kPlenty, kPlenty}, 4},
+      {"operations met by page 2", {10, kPlenty, kPlenty}, 2},
+      {"operations crossed by page 3", {11, kPlenty, kPlenty}, 3},
+      {"marks", {kPlenty, 3, kPlenty}, 2},
+      {"content bytes", {kPlenty, kPlenty, 34}, 2},
+      {"spent by the first page", {1, 1, 1}, 1},
+  };
+  for (const budgetCase& c : cases) {
+    const std::size_t debugBefore = readFile(kDebugFile).size();
+    paglex::core::MemorySource source{std::string_view(pdf)};
+    common::Result<std::string> text = PdfDocumentText(&source, c.budget);
+    ASSERT_TRUE(text.ok()) << c.name << ": " << text.error().Text();
+    std::string want;
+    for (int i = 1; i <= 4; ++i) want += page(i, i <= c.pagesRun ? "ab\n\n" : "\n\n");
+    EXPECT_EQ(*text, want) << c.name;
+    const std::string debug = readFile(kDebugFile).substr(debugBefore);
+    const std::string line = "pdf pages " + std::to_string(c.pagesRun + 1) + " to 4: document budget exhausted";
+    EXPECT_EQ(debug.find(line) != std::string::npos, c.pagesRun < 4) << c.name << ": " << debug;
+  }
+}
+
+// With the debug sink on, a document ends with one line of its totals and
+// the time of each stage.
+TEST(PdfText, StageTimesInTheDebugSink) {
+  const std::size_t debugBefore = readFile(kDebugFile).size();
+  ASSERT_TRUE(convert(fixture("missing_font.pdf")).ok());
+  const std::string debug = readFile(kDebugFile).substr(debugBefore);
+  EXPECT_NE(debug.find("pdf document: 2 pages, "), std::string::npos) << debug;
+  for (const char* stage : {" open ", " decode ", " parse ", " interpret ", " rulings ", " words ", " paragraphs ",
+                            " tables ", " reading-order ", " output "}) {
+    EXPECT_NE(debug.find(stage), std::string::npos) << stage << " in " << debug;
   }
 }
 

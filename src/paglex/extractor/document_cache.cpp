@@ -15,7 +15,11 @@ namespace paglex::extractor {
 parsedForm::parsedForm() = default;
 parsedForm::~parsedForm() = default;
 
-DocumentCache::DocumentCache() : formBudget_(common::limits::kMaxFormContentCache) {}
+DocumentCache::DocumentCache()
+    : formBudget_(common::limits::kMaxFormContentCache),
+      operationBudget_(common::limits::kMaxDocumentOperations),
+      markBudget_(common::limits::kMaxDocumentMarks),
+      contentBudget_(common::limits::kMaxDocumentContentBytes) {}
 DocumentCache::~DocumentCache() = default;
 
 const fontEntry& DocumentCache::font(core::PdfObject* fontObject) {
@@ -83,7 +87,10 @@ std::shared_ptr<const parsedForm> DocumentCache::form(core::PdfObjectStream* str
     return nullptr;
   }
   parsed->form = std::move(*record);
-  auto content = parsed->form->GetContentStream();
+  auto content = [&] {
+    common::DebugStageTimer timer(common::DebugStage::decode);
+    return parsed->form->GetContentStream();
+  }();
   if (!content.ok()) {
     debugForm(stream, "passed over: " + content.error().Text());
     unreadableForms_.insert(stream);
@@ -91,6 +98,7 @@ std::shared_ptr<const parsedForm> DocumentCache::form(core::PdfObjectStream* str
   }
   parsed->matrix = formMatrix(parsed->form->Matrix);
   {
+    common::DebugStageTimer timer(common::DebugStage::parse);
     contentstream::ContentStreamParser parser(*content);
     if (auto st = parser.Parse(parsed->operations); !st.ok()) {
       debugForm(stream, "content ends at a syntax error: " + st.error().Text());

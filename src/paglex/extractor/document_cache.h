@@ -77,6 +77,29 @@ class DocumentCache {
   std::size_t fontsBuilt() const { return fontsBuilt_; }
   std::size_t formsParsed() const { return formsParsed_; }
 
+  // The document's budget: operations run, marks made and content bytes
+  // decoded by all its pages together (common::limits::kMaxDocumentOperations,
+  // kMaxDocumentMarks and kMaxDocumentContentBytes by default).
+  void setDocumentBudget(std::uint64_t operations, std::uint64_t marks, std::uint64_t contentBytes) {
+    operationBudget_ = operations;
+    markBudget_ = marks;
+    contentBudget_ = contentBytes;
+  }
+  // Counts what a page spent against the document's budget.
+  void chargePage(std::uint64_t operations, std::uint64_t marks, std::uint64_t contentBytes) {
+    operationsSpent_ += operations;
+    marksSpent_ += marks;
+    contentSpent_ += contentBytes;
+  }
+  // Whether the pages so far have spent the document's budget; the page
+  // that crosses it is finished, the pages after it are not interpreted.
+  bool documentBudgetSpent() const {
+    return operationsSpent_ >= operationBudget_ || marksSpent_ >= markBudget_ || contentSpent_ >= contentBudget_;
+  }
+  std::uint64_t operationsSpent() const { return operationsSpent_; }
+  std::uint64_t marksSpent() const { return marksSpent_; }
+  std::uint64_t contentSpent() const { return contentSpent_; }
+
   // An empty vector for a page's raw marks, with the room of the last one
   // handed back; and the handing back (kept while its capacity is at most
   // common::limits::kMaxRecycledPageMarks).
@@ -96,6 +119,12 @@ class DocumentCache {
   std::size_t fontsBuilt_ = 0;
   std::size_t formsParsed_ = 0;
   std::vector<textMark> markBuffer_;
+  std::uint64_t operationBudget_;
+  std::uint64_t markBudget_;
+  std::uint64_t contentBudget_;
+  std::uint64_t operationsSpent_ = 0;
+  std::uint64_t marksSpent_ = 0;
+  std::uint64_t contentSpent_ = 0;
 };
 
 }  // namespace paglex::extractor

@@ -17,7 +17,11 @@ inline constexpr const char* kRequiresMediaBox = "extractor requires mediaBox. "
 Extractor::~Extractor() = default;
 
 common::Result<std::unique_ptr<Extractor>> Extractor::New(const model::PdfPage& page, DocumentCache& cache) {
-  std::string contents = TRY(page.GetAllContentStreams());
+  std::string contents;
+  {
+    common::DebugStageTimer timer(common::DebugStage::decode);
+    contents = TRY(page.GetAllContentStreams());
+  }
   auto mediaBox = page.GetMediaBox();
   if (!mediaBox.ok()) return common::Error(kRequiresMediaBox + mediaBox.error().Text());
 
@@ -39,11 +43,16 @@ common::Result<PageTextResult> Extractor::extractPageText(const std::string& con
   if (level == 0) state_->resetBudgets();
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
   contentstream::ContentStreamParser parser(contents);
+  common::DebugStageTimer timer(common::DebugStage::interpret);
   return interpretContent(*state_, parser, resources, parent, level);
 }
 
 common::Result<PageTextResult> Extractor::interpretPage() {
-  return extractPageText(state_->contents, state_->resources, internal::transform::Matrix(), 0);
+  common::Result<PageTextResult> result =
+      extractPageText(state_->contents, state_->resources, internal::transform::Matrix(), 0);
+  // What the page spent counts against the document, whether it failed or not.
+  state_->cache->chargePage(state_->operations, state_->marks, state_->contents.size());
+  return result;
 }
 
 }  // namespace paglex::extractor

@@ -1,7 +1,10 @@
 // computeViews: rulings and tilings from the page's paths, the layout of
 // each orientation's marks, and the three views of the paragraphs.
 #include <array>
+#include <optional>
 #include <utility>
+
+#include "common/debug.h"
 
 #include "paglex/extractor/layout_arena.h"
 #include "paglex/extractor/page_views.h"
@@ -68,6 +71,7 @@ void PageText::computeViews() { layOut(true); }
 void PageText::computeTextView() { layOut(false); }
 
 void PageText::layOut(bool allViews) {
+  std::optional<common::DebugStageTimer> rulingTimer(std::in_place, common::DebugStage::rulings);
   rulingList rulings = rulingsFromStrokes(strokedPaths);
   rulingList fills = rulingsFromFills(filledPaths);
   rulings.insert(rulings.end(), fills.begin(), fills.end());
@@ -81,6 +85,7 @@ void PageText::layOut(bool allViews) {
     for (const rulingPtr& r : rulings) deviceRulings.push_back(std::make_shared<ruling>(*r));
   }
   auto [tidied, tilings] = toTilings(rulings);
+  rulingTimer.reset();
 
   layoutArena arena;
   paraList paras;
@@ -105,6 +110,7 @@ void PageText::layOut(bool allViews) {
     remaining -= marks.size();
   }
 
+  common::DebugStageTimer outputTimer(common::DebugStage::output);
   textView.clear();
   writeText(textView, paras);
   markView.clear();

@@ -193,7 +193,10 @@ common::Result<PageTextResult> interpretContent(pageInterpretation& page, conten
   addInterpreter(processor, interpreter);
   processor.Begin();
   for (;;) {
-    common::Result<bool> more = parser.ParseSome(operations, kOperationsPerPiece);
+    common::Result<bool> more = [&] {
+      common::DebugStageTimer timer(common::DebugStage::parse);
+      return parser.ParseSome(operations, kOperationsPerPiece);
+    }();
     if (level == 0) interpreter.reserveMarks(shownTextBytes(operations, common::limits::kMaxPageMarks));
     common::Status st = processor.Run(operations, resources);
     if (!st.ok()) {

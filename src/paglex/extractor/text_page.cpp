@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 
+#include "common/debug.h"
 #include "common/limits.h"
 #include "paglex/common/logger.h"
 #include "paglex/extractor/layout_arena.h"
@@ -173,6 +174,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
                       const rulingList& rulings, const std::vector<gridTiling>& tilings) {
   logging::Log().Trace("makeTextPage: %d elements pageSize=%.2f", marks.size(), pageBox);
   if (marks.empty()) return {};
+  std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
   const auto [verticals, horizontals] = rulings.vertsHorzs();
@@ -183,11 +185,14 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const sortedRulings* hp = h ? &*h : nullptr;
   wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
+  timer.emplace(common::DebugStage::paragraphs);
   paraList paras;
   for (wordBag& bag : bags) {
     if (textPara* para = arrangeText(arena, bag)) paras.push_back(para);
   }
+  timer.emplace(common::DebugStage::tables);
   if (paras.size() >= kMinTableParas) paras = extractTables(arena, paras, tilings);
+  timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder();
   return paras;
 }
