@@ -223,10 +223,15 @@ inline constexpr std::uint64_t kMaxCMapTextBytes = 16ull << 20;
 // is finished; the pages after it are left empty. A page that spends a page
 // budget takes seconds (a gigabyte of content, a minute), and a thousand
 // such pages can share one content stream and fit in a few kilobytes. A
-// sound 2,400-page manual spends under 1M operations, 4M marks and a
-// gigabyte... of content.
+// sound 2,400-page manual spends under 1M operations, 4M marks and 16 MB
+// of content.
 inline constexpr std::uint64_t kMaxDocumentOperations = 100000000;
 inline constexpr std::uint64_t kMaxDocumentMarks = 25000000;
-inline constexpr std::uint64_t kMaxDocumentContentBytes = 4ull << 30;
+inline constexpr std::uint64_t kMaxDocumentContentBytes = 1ull << 30;
+// Decoded bytes of one page's content streams joined. A Contents array can
+// name one highly compressed stream many times over; the streams past this
+// are left out. A large sound page (a detailed map or plot) holds tens of
+// megabytes.
+inline constexpr std::uint64_t kMaxPageContentBytes = 256ull << 20;
 
 }  // namespace common::limits

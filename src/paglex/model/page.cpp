@@ -2,6 +2,11 @@
 // and their content streams.
 #include "paglex/model/page.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "common/debug.h"
 #include "common/limits.h"
 #include "paglex/core/access.h"
 #include "paglex/core/arena.h"
@@ -124,12 +129,34 @@ common::Result<std::vector<std::string>> PdfPage::GetContentStreams() const {
 
 common::Result<std::string> PdfPage::GetAllContentStreams() const {
   std::string joined;
+  // A stream named again is decoded once: where its bytes first went.
+  std::vector<std::pair<PdfObject*, std::pair<std::size_t, std::size_t>>> seen;
   bool first = true;
   for (PdfObject* item : GetContentStreamObjs()) {
-    std::string text = TRY(contentStreamText(item));
-    if (!first) joined += ' ';
-    joined += text;
+    PdfObject* traced = core::TraceToDirectObject(item);
+    std::string text;
+    std::string_view bytes;
+    auto again = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == traced; });
+    if (again != seen.end()) {
+      bytes = std::string_view(joined).substr(again->second.first, again->second.second);
+    } else {
+      text = TRY(contentStreamText(item));
+      bytes = text;
+    }
+    const std::size_t separator = first ? 0 : 1;
     first = false;
+    if (joined.size() + separator + bytes.size() > common::limits::kMaxPageContentBytes) {
+      if (common::DebugEnabled()) common::DebugLog("page: content past the page's size cap is left out");
+      break;
+    }
+    if (separator != 0) joined += ' ';
+    const std::size_t at = joined.size();
+    if (again != seen.end()) {
+      joined.append(joined, again->second.first, again->second.second);
+    } else {
+      joined += text;
+      if (traced != nullptr && seen.size() < 1024) seen.push_back({traced, {at, text.size()}});
+    }
   }
   return joined;
 }

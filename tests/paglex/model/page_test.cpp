@@ -2,6 +2,8 @@
 // and media boxes, and content streams.
 #include <gtest/gtest.h>
 
+#include "common/limits.h"
+
 #include "paglex/core/arena.h"
 #include "paglex/core/parser.h"
 #include "paglex/model/reader.h"
@@ -184,6 +186,7 @@ TEST(PdfPage, ContentStreams) {
       {"a string item", "/Contents [(q) 5 0 R]", "q B"},
       {"null is empty", "/Contents null", ""},
       {"missing object is empty", "/Contents [4 0 R 9 0 R]", "BT (a) Tj ET "},
+      {"a stream named again", "/Contents [4 0 R 5 0 R 4 0 R]", "BT (a) Tj ET B BT (a) Tj ET"},
       {"a number item", "/Contents [4 0 R 7]", "invalid content stream object holder (*core.PdfObjectInteger)"},
       {"a dictionary", "/Contents <<>>", "invalid content stream object holder (*core.PdfObjectDictionary)"},
   };
@@ -195,6 +198,23 @@ TEST(PdfPage, ContentStreams) {
     auto text = (*page)->GetAllContentStreams();
     EXPECT_EQ(text.ok() ? *text : text.error().Text(), r.want) << r.name;
   }
+}
+
+// One stream named over and over stops at the page's content cap, at a
+// stream boundary.
+TEST(PdfPage, ContentStreamsStopAtThePageCap) {
+  const std::size_t streamBytes = 8u << 20;
+  const std::size_t fit = common::limits::kMaxPageContentBytes / streamBytes - 1;  // with the separators
+  std::string contents = "/Contents [";
+  for (std::size_t i = 0; i < fit + 4; ++i) contents += "4 0 R ";
+  contents += "]";
+  OnePage p("<</Type /Page " + contents + ">>", {StreamBody("", std::string(streamBytes, 'n'))});
+  ASSERT_TRUE(p.doc.ok());
+  auto page = p.page();
+  ASSERT_TRUE(page.ok());
+  auto text = (*page)->GetAllContentStreams();
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(text->size(), fit * streamBytes + fit - 1);
 }
 
 TEST(PdfPage, NewPdfPageFromDictChecksType) {
