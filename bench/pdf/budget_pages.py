@@ -18,7 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stress_pages import HELVETICA, Doc  # noqa: E402
+from stress_pages import HELVETICA, Doc, nested_form_chain  # noqa: E402
 from pdf_writer import Name, Stream  # noqa: E402
 
 OPERATIONS = 20_000_000  # common::limits::kMaxPageOperations
@@ -53,15 +53,7 @@ def marks(pages):
 
 def forms(pages):
     doc = Doc()
-    child = None
-    for level in range(20):
-        ops = ["0 0 1 1 re f"] * 10
-        resources = {}
-        if child is not None:
-            ops += ["q 0.5 0 0 0.5 0 0 cm /C Do Q", "q 0.5 0 0 0.5 0.5 0.5 cm /C Do Q"]
-            resources = {"XObject": {"C": child}}
-        child = doc.w.add(Stream({"Type": Name("XObject"), "Subtype": Name("Form"), "BBox": [0, 0, 1, 1],
-                                  "Resources": resources}, "\n".join(ops).encode()))
+    child = nested_form_chain(doc, 20)
     font = doc.w.add(HELVETICA)
     data = b"q 500 0 0 500 50 50 cm /C Do Q BT /F1 12 Tf 72 720 Td (nested) Tj ET"
     shared_pages(doc, pages, doc.w.add(Stream({}, data)), {"Font": {"F1": font}, "XObject": {"C": child}})

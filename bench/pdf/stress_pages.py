@@ -138,10 +138,9 @@ def bars(n):
     return doc
 
 
-def nested_forms(depth):
+def nested_form_chain(doc, depth):
     """Forms nested `depth` deep, each drawing its child twice at distinct
-    matrices with ten painting operations of its own; text only on the page."""
-    doc = Doc()
+    matrices with ten painting operations of its own; returns the outermost."""
     child = None
     for level in range(depth):
         ops = ["0 0 1 1 re f"] * 10
@@ -151,6 +150,13 @@ def nested_forms(depth):
             resources = {"XObject": {"C": child}}
         child = doc.w.add(Stream({"Type": Name("XObject"), "Subtype": Name("Form"), "BBox": [0, 0, 1, 1],
                                   "Resources": resources}, "\n".join(ops).encode()))
+    return child
+
+
+def nested_forms(depth):
+    """The nested form chain drawn on a page; text only on the page."""
+    doc = Doc()
+    child = nested_form_chain(doc, depth)
     font = doc.w.add(HELVETICA)
     content = b"q 500 0 0 500 50 50 cm /C Do Q BT /F1 12 Tf 72 720 Td (nested) Tj ET"
     doc.page(content, {"Font": {"F1": font}, "XObject": {"C": child}})
