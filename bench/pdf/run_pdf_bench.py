@@ -5,7 +5,7 @@
 
 Runs `vostrel-host -o OUT FILE`, `mutool draw -F txt -o OUT FILE` and
 `pdftotext FILE OUT`, each the best of --runs, measuring the child's wall
-time and peak RSS (ru_maxrss through os.wait4), and prints ratios
+time and peak RSS (child_usage.py), and prints ratios
 ours/peer. Goal per file: wall time <= 1.0 x mutool's and peak RSS <=
 mutool's; pdftotext's ratios are reported. Default corpus: the R manuals
 (fullrefman.pdf at least) when installed.
@@ -15,19 +15,13 @@ import argparse
 import os
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from child_usage import measure  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEFAULT = ["/usr/share/R/doc/manual/fullrefman.pdf", "/usr/share/R/doc/manual/refman.pdf",
            "/usr/share/R/doc/manual/R-exts.pdf"]
-
-
-def measure(cmd):
-    start = time.monotonic()
-    pid = os.spawnvp(os.P_NOWAIT, cmd[0], cmd)
-    _, status, usage = os.wait4(pid, 0)
-    wall = time.monotonic() - start
-    return wall, usage.ru_maxrss, os.waitstatus_to_exitcode(status)
 
 
 def best(cmd, runs):

@@ -14,11 +14,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
+import child_usage  # noqa: E402
 import stress_pages  # noqa: E402
 
 SLOW_KINDS = {"path_stream", "glyphs"}
@@ -33,12 +33,8 @@ def build_release(build):
 
 def measure(host, lib, path, out):
     """(seconds, peak RSS in MiB, exit status) of one conversion."""
-    start = time.perf_counter()
-    proc = subprocess.Popen([host, "--lib", lib, "-o", out, path], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return time.perf_counter() - start, usage.ru_maxrss / 1024.0, proc.returncode
+    wall, peak_kib, status = child_usage.measure([host, "--lib", lib, "-o", out, path])
+    return wall, peak_kib / 1024.0, status
 
 
 def main():
