@@ -103,6 +103,14 @@ class wordMaker {
   std::mt19937 rng_;
 };
 
+// The first word of a bin, in its order, whose depth lies in [lo, hi].
+const textWord* plainHighest(const std::vector<textWord*>& ws, double lo, double hi) {
+  for (const textWord* w : ws) {
+    if (lo <= w->depth && w->depth <= hi) return w;
+  }
+  return nullptr;
+}
+
 TEST(WordBagProperties, BinsBandsAndHighestWords) {
   wordMaker make(7);
   for (int round = 0; round < 300; ++round) {
@@ -121,16 +129,7 @@ TEST(WordBagProperties, BinsBandsAndHighestWords) {
       double lo = make.pick({-30, -6, 0, 5.999, 6, 20, 50, 100}) + make.pick({0, 0.5});
       double hi = lo + make.pick({0, 3, 6, 12, 60});
       ASSERT_EQ(bag.depthBand(lo, hi), plainBand(plain, lo, hi)) << lo << " " << hi;
-      for (const auto& [k, ws] : plain) {
-        const textWord* want = nullptr;
-        for (const textWord* w : ws) {
-          if (lo <= w->depth && w->depth <= hi) {
-            want = w;
-            break;
-          }
-        }
-        ASSERT_EQ(bag.highestWord(k, lo, hi), want);
-      }
+      for (const auto& [k, ws] : plain) ASSERT_EQ(bag.highestWord(k, lo, hi), plainHighest(ws, lo, hi));
       // Take words out: one at a time, or several through a removal set.
       auto it = std::next(plain.begin(), static_cast<std::ptrdiff_t>(make.rng()() % plain.size()));
       const int k = it->first;
@@ -174,14 +173,7 @@ TEST(WordBagProperties, ResumedSearchesMatchPlainScans) {
     std::map<int, binCursor> cursors;
     while (!plain.empty()) {
       for (const auto& [k, ws] : plain) {
-        const textWord* want = nullptr;
-        for (const textWord* w : ws) {
-          if (lo <= w->depth && w->depth <= hi) {
-            want = w;
-            break;
-          }
-        }
-        ASSERT_EQ(bag.highestWord(k, lo, hi, cursors[k]), want) << "round " << round;
+        ASSERT_EQ(bag.highestWord(k, lo, hi, cursors[k]), plainHighest(ws, lo, hi)) << "round " << round;
       }
       auto it = std::next(plain.begin(), static_cast<std::ptrdiff_t>(make.rng()() % plain.size()));
       const int k = it->first;
