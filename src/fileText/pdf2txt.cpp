@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/debug.h"
-#include "common/limits.h"
 #include "errorsXe/fundamental.h"
 #include "paglex/core/byte_source.h"
 #include "paglex/extractor/document_cache.h"
@@ -33,13 +32,13 @@ common::Result<std::string> pageText(const paglex::model::PdfReader& reader, std
   return extractor->ExtractText();
 }
 
-}  // namespace
-
-common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source) {
-  return PdfDocumentText(source, PdfDocumentBudget{common::limits::kMaxDocumentOperations,
-                                                   common::limits::kMaxDocumentMarks,
-                                                   common::limits::kMaxDocumentContentBytes});
+// What the document's pages have spent, for the debug sink.
+std::string spent(const paglex::extractor::DocumentCache& cache) {
+  return std::to_string(cache.operationsSpent()) + " operations, " + std::to_string(cache.marksSpent()) + " marks, " +
+         std::to_string(cache.contentSpent()) + " content bytes";
 }
+
+}  // namespace
 
 common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, const PdfDocumentBudget& budget) {
   // Stage times are kept only for the debug sink.
@@ -72,9 +71,7 @@ common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, co
     if (cache.documentBudgetSpent()) {
       // The rest of the document gives the bytes of empty pages.
       common::DebugLog("pdf pages " + std::to_string(i) + " to " + std::to_string(pages) +
-                       ": document budget exhausted (" + std::to_string(cache.operationsSpent()) + " operations, " +
-                       std::to_string(cache.marksSpent()) + " marks, " + std::to_string(cache.contentSpent()) +
-                       " content bytes), pages left empty");
+                       ": document budget exhausted (" + spent(cache) + "), pages left empty");
       for (; i <= pages; ++i) appendPage(out, i, "\n\n");
       break;
     }
@@ -91,10 +88,7 @@ common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, co
     appendPage(out, i, "\n\n");
   }
   if (clock) {
-    common::DebugLog(clock->Line("pdf document: " + std::to_string(pages) + " pages, " +
-                                 std::to_string(cache.operationsSpent()) + " operations, " +
-                                 std::to_string(cache.marksSpent()) + " marks, " +
-                                 std::to_string(cache.contentSpent()) + " content bytes;"));
+    common::DebugLog(clock->Line("pdf document: " + std::to_string(pages) + " pages, " + spent(cache) + ";"));
   }
   if (pages > 0 && failed == pages) return *firstPageError;
   return out;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/limits.h"
 #include "fileText/text_reader.h"
 
 namespace paglex::core {
@@ -12,18 +13,18 @@ class ByteSource;
 
 namespace fileText {
 
-// The pages of the document read from source, as text, in order: the road
-// of PdfText once its file is open (the fuzzer feeds it memory).
-common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source);
 // What all pages of one document may spend together; the pages after the
 // one that crosses it are left empty.
 struct PdfDocumentBudget {
-  std::uint64_t operations;
-  std::uint64_t marks;
-  std::uint64_t contentBytes;  // of the pages' own content streams, decoded
+  std::uint64_t operations = common::limits::kMaxDocumentOperations;
+  std::uint64_t marks = common::limits::kMaxDocumentMarks;
+  std::uint64_t contentBytes = common::limits::kMaxDocumentContentBytes;  // of the pages' own content streams, decoded
 };
-// The same under a budget of its own (the tests' small budgets).
-common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, const PdfDocumentBudget& budget);
+
+// The pages of the document read from source, as text, in order: the road
+// of PdfText once its file is open (the fuzzer feeds it memory). The tests
+// give small budgets.
+common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, const PdfDocumentBudget& budget = {});
 
 class PdfText : public TextReader {
  public:

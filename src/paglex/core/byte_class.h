@@ -18,6 +18,17 @@ inline constexpr std::array<bool, 256> kNameEnd = [] {
   for (unsigned char c : {'/', '[', '(', ']', '<', '>'}) t[c] = true;
   return t;
 }();
+// The value of a hex digit, -1 for any other byte.
+inline constexpr std::array<std::int8_t, 256> kHexValue = [] {
+  std::array<std::int8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c] = static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                           : -1);
+  }
+  return t;
+}();
 }  // namespace byteclass_internal
 
 // NUL, TAB, LF, FF, CR and space.
@@ -44,11 +55,6 @@ constexpr bool IsPrintable(std::uint8_t c) { return c >= 0x21 && c <= 0x7E; }
 constexpr bool IsNameEnd(std::uint8_t c) { return byteclass_internal::kNameEnd[c]; }
 
 // The value of a hexadecimal digit in either case, or -1.
-constexpr int HexValue(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+constexpr int HexValue(std::uint8_t c) { return byteclass_internal::kHexValue[c]; }
 
 }  // namespace paglex::core

@@ -5,6 +5,8 @@
 // page: its result is reused.
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "common/debug.h"
 #include "common/error.h"
@@ -13,8 +15,6 @@
 #include "paglex/core/errors.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/extractor/stream_interpreter.h"
-
-#include <algorithm>
 #include "paglex/model/resources.h"
 
 namespace paglex::extractor {
@@ -24,35 +24,44 @@ using contentstream::GraphicsState;
 
 namespace {
 
-template <typename T>
-void append(std::vector<T>& to, const std::vector<T>& from) {
-  to.insert(to.end(), from.begin(), from.end());
+// The first item of `v`, moved from when `v` is an rvalue.
+template <typename Vec>
+auto itemsBegin(Vec&& v) {
+  if constexpr (std::is_lvalue_reference_v<Vec>) {
+    return v.begin();
+  } else {
+    return std::make_move_iterator(v.begin());
+  }
 }
 
 // The first `n` of `from`.
-template <typename T>
-void appendFirst(std::vector<T>& to, const std::vector<T>& from, std::size_t n) {
-  to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
-}
-
-template <typename T>
-void appendFirst(std::vector<T>& to, std::vector<T>&& from, std::size_t n) {
-  to.insert(to.end(), std::make_move_iterator(from.begin()),
-            std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(std::min(n, from.size()))));
-}
-
-template <typename T>
-void append(std::vector<T>& to, std::vector<T>&& from) {
-  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+template <typename T, typename Vec>
+void appendFirst(std::vector<T>& to, Vec&& from, std::size_t n) {
+  const auto first = itemsBegin(std::forward<Vec>(from));
+  to.insert(to.end(), first, first + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
 }
 
 // Inserts before the marks of the open text object, which come after the
 // form's once it ends.
-template <typename It>
-void insertMarks(std::vector<textMark>& to, std::size_t& textStart, It first, It last) {
-  const auto n = static_cast<std::size_t>(std::distance(first, last));
-  to.insert(to.begin() + static_cast<std::ptrdiff_t>(textStart), first, last);
-  textStart += n;
+template <typename Vec>
+void insertMarks(std::vector<textMark>& to, std::size_t& textStart, Vec&& from) {
+  const auto first = itemsBegin(std::forward<Vec>(from));
+  to.insert(to.begin() + static_cast<std::ptrdiff_t>(textStart), first,
+            first + static_cast<std::ptrdiff_t>(from.size()));
+  textStart += from.size();
+}
+
+// A form's marks, and its paths as far as the page's budget lets them
+// (strokes before fills), added to `to`: copied from a held result, moved
+// from a spent one.
+template <typename Text>
+void addFormText(PageText& to, std::size_t& textStart, pageInterpretation& page, Text&& from) {
+  insertMarks(to.rawMarks, textStart, std::forward<Text>(from).rawMarks);
+  std::uint64_t room = page.chargePaths(from.strokedPaths.size() + from.filledPaths.size());
+  const std::size_t stroked = from.strokedPaths.size();
+  appendFirst(to.strokedPaths, std::forward<Text>(from).strokedPaths, room);
+  room -= std::min<std::uint64_t>(room, stroked);
+  appendFirst(to.filledPaths, std::forward<Text>(from).filledPaths, room);
 }
 
 std::uint64_t records(const PageText& text) {
@@ -62,25 +71,13 @@ std::uint64_t records(const PageText& text) {
 }  // namespace
 
 void streamInterpreter::appendForm(const PageTextResult& form) {
-  const std::vector<textMark>& marks = form.pageText.rawMarks;
-  insertMarks(pageText_.rawMarks, textStart_, marks.begin(), marks.end());
-  // Paths past the page's budget are dropped, strokes before fills.
-  std::uint64_t room = page_->chargePaths(form.pageText.strokedPaths.size() + form.pageText.filledPaths.size());
-  appendFirst(pageText_.strokedPaths, form.pageText.strokedPaths, room);
-  room -= std::min<std::uint64_t>(room, form.pageText.strokedPaths.size());
-  appendFirst(pageText_.filledPaths, form.pageText.filledPaths, room);
+  addFormText(pageText_, textStart_, *page_, form.pageText);
   state_.numChars += form.numChars;
   state_.numMisses += form.numMisses;
 }
 
 void streamInterpreter::appendForm(PageTextResult&& form) {
-  std::vector<textMark>& marks = form.pageText.rawMarks;
-  insertMarks(pageText_.rawMarks, textStart_, std::make_move_iterator(marks.begin()),
-              std::make_move_iterator(marks.end()));
-  std::uint64_t room = page_->chargePaths(form.pageText.strokedPaths.size() + form.pageText.filledPaths.size());
-  appendFirst(pageText_.strokedPaths, std::move(form.pageText.strokedPaths), room);
-  room -= std::min<std::uint64_t>(room, form.pageText.strokedPaths.size());
-  appendFirst(pageText_.filledPaths, std::move(form.pageText.filledPaths), room);
+  addFormText(pageText_, textStart_, *page_, std::move(form.pageText));
   state_.numChars += form.numChars;
   state_.numMisses += form.numMisses;
 }

@@ -1,7 +1,5 @@
 #include "paglex/internal/cmap/cmap_lexer.h"
 
-#include <array>
-
 #include "paglex/core/byte_class.h"
 #include "paglex/core/lexer.h"
 
@@ -16,13 +14,6 @@ using core::IsWhiteSpace;
 common::Error endOfData() { return common::Error(errEndOfData); }
 
 std::uint8_t byteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
-
-// core::HexValue of every byte as a table, for the fast lines.
-inline constexpr std::array<std::int8_t, 256> kHexValue = [] {
-  std::array<std::int8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<std::int8_t>(core::HexValue(static_cast<std::uint8_t>(c)));
-  return t;
-}();
 
 void appendLatin1(std::string& out, std::uint8_t b) {
   if (b < 0x80) {
@@ -271,9 +262,9 @@ bool cMapParser::scanHex(std::size_t& at, hexBytes& out) const {
   std::size_t i = 0;
   std::size_t n = 0;
   for (; i + 1 < text.size(); i += 2) {
-    int hi = kHexValue[static_cast<std::uint8_t>(text[i])];
+    int hi = core::HexValue(static_cast<std::uint8_t>(text[i]));
     if (hi < 0) break;
-    int lo = kHexValue[static_cast<std::uint8_t>(text[i + 1])];
+    int lo = core::HexValue(static_cast<std::uint8_t>(text[i + 1]));
     if (lo < 0) return false;
     out.bytes[n++] = static_cast<char>(hi << 4 | lo);
   }
