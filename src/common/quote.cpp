@@ -46,4 +46,13 @@ std::string Quote(std::string_view s) {
   return out;
 }
 
+std::string BackQuote(std::string_view s) {
+  bool plain = IsValidUtf8(s) && s.find('`') == std::string_view::npos &&
+               s.find("\xEF\xBB\xBF") == std::string_view::npos;
+  for (unsigned char c : s) {
+    if ((c < 0x20 && c != '\t') || c == 0x7F) plain = false;
+  }
+  return plain ? "`" + std::string(s) + "`" : Quote(s);
+}
+
 }  // namespace common

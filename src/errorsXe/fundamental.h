@@ -20,7 +20,7 @@ class fundamental {
 
   // The text: the message alone.
   const std::string& Error() const { return msg_; }
-  // The message in double quotes with C-style escapes.
+  // The message in double quotes, with quotes, backslashes and control characters escaped.
   std::string Quoted() const;
   // The message, then for each frame: "\n", the function, "\n\t", file:line
   // ("unknown" where a name or file cannot be found).

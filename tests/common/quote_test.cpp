@@ -1,4 +1,4 @@
-// Go-style quoting of texts for error messages.
+// Quoting of texts for error messages: double quotes with escapes, back quotes when nothing needs one.
 #include <gtest/gtest.h>
 
 #include "common/quote.h"
@@ -6,7 +6,7 @@
 namespace common {
 namespace {
 
-TEST(Quote, EscapesLikeGo) {
+TEST(Quote, EscapesQuotesBackslashesControlsAndBadBytes) {
   struct quoteCase {
     std::string_view in;
     const char* out;
@@ -22,6 +22,25 @@ TEST(Quote, EscapesLikeGo) {
       {"\xe2\x82\xac \xef\xbf\xbd", "\"\xe2\x82\xac \xef\xbf\xbd\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Quote(c.in), c.out);
+}
+
+TEST(BackQuote, BackQuotesOnlyWhatNeedsNoEscape) {
+  struct quoteCase {
+    std::string_view in;
+    const char* out;
+  };
+  const quoteCase cases[] = {
+      {"Helvetica", "`Helvetica`"},
+      {"", "``"},
+      {"a\tb \"c\"", "`a\tb \"c\"`"},
+      {"\xe2\x82\xac", "`\xe2\x82\xac`"},
+      {"a`b", "\"a`b\""},
+      {"a\nb", "\"a\\nb\""},
+      {"a\x7f", "\"a\\x7f\""},
+      {"\xef\xbb\xbfX", "\"\xef\xbb\xbfX\""},
+      {"\xff", "\"\\xff\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BackQuote(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ common::Result<ContentStreamInlineImage*> ContentStreamParser::ParseInlineImage(
     if (value.isOperator) return common::Error(std::string(kNotExpectingOperand));
     if (!image->SetField(key->Text(), value.object) && !isIgnoredKey(key->Text())) {
       // Unknown keys are skipped with their values: the image is never decoded.
-      logging::Log().Debug("unknown inline image parameter %s", key->Text());
+      logging::Log().Debug("unknown inline image parameter");
     }
   }
 

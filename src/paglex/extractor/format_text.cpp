@@ -1,4 +1,4 @@
-// printf-style formatting into a std::string.
+// Formatting of numbers and texts into a std::string, by a C format text.
 #include "paglex/extractor/format_text.h"
 
 #include <cstdarg>

@@ -1,4 +1,4 @@
-// printf-style formatting into a std::string, for diagnostic texts.
+// Formatting of numbers and texts into a std::string by a C format text, for diagnostic texts.
 #pragma once
 
 #include <string>

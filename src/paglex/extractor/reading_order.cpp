@@ -46,10 +46,10 @@ void stableByDepth(paraList& paras) {
 double textPara::fontsize() const { return lines.empty() ? 0 : lines.front()->fontsize; }
 
 void paraList::sortReadingOrder() {
-  logging::Log().Trace("sortReadingOrder: paras=%d ===========x=============", size());
+  logging::Log().Trace("sortReadingOrder");
   if (size() <= 1) return;
   if (size() > common::limits::kMaxReadingOrderParas) {
-    logging::Log().Debug("sortReadingOrder: %d paragraphs, top to bottom only", size());
+    logging::Log().Debug("sortReadingOrder: too many paragraphs, top to bottom only");
     stableByDepth(*this);
     return;
   }

@@ -181,8 +181,7 @@ rulingList rulingList::snapToGroupsDirection() {
         const ruling& prev = *out.back();
         if (prev.kind == merged->kind && std::fabs(prev.primary - merged->primary) < kDuplicatePrimary &&
             extentsNear(prev, *merged)) {
-          logging::Log().Error("snapToGroupsDirection: Duplicate i=%d\n\tw=%s\n\tv=%s", i, prev.String(),
-                               merged->String());
+          logging::Log().Error("snapToGroupsDirection: duplicate ruling");
           continue;
         }
       }

@@ -97,7 +97,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
 std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
   if (bags.size() < 2) return bags;
   if (bags.size() > common::limits::kMaxMergedBags) {
-    logging::Log().Debug("mergeWordBags: %d bags, none merged", bags.size());
+    logging::Log().Debug("mergeWordBags: too many bags, none merged");
     return bags;
   }
   std::vector<std::size_t> order(bags.size());
@@ -165,14 +165,14 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
     if (!absorbed[x]) merged.push_back(std::move(bags[x]));
   }
   if (merged.size() + nAbsorbed != bags.size()) {
-    logging::Log().Error("mergeWordBags: %d→%d absorbed=%d", bags.size(), merged.size(), nAbsorbed);
+    logging::Log().Error("mergeWordBags: kept and absorbed bags do not add up");
   }
   return merged;
 }
 
 paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox,
                       const rulingList& rulings, const std::vector<gridTiling>& tilings) {
-  logging::Log().Trace("makeTextPage: %d elements pageSize=%.2f", marks.size(), pageBox);
+  logging::Log().Trace("makeTextPage");
   if (marks.empty()) return {};
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);

@@ -58,7 +58,7 @@ textPara* textTable::get(int x, int y) const {
 
 void textTable::put(int x, int y, textPara* p) {
   if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) {
-    logging::Log().Error("textTable.put: cell (%d, %d) out of range", x, y);
+    logging::Log().Error("textTable.put: cell out of range");
     return;
   }
   cells[cellKey(x, y)] = p;

@@ -60,8 +60,7 @@ std::optional<std::vector<std::vector<int>>> intersections(const rulingList& rul
   }
   if (verts.size() < 3 || horzs.size() < 3) return std::nullopt;
   if (verts.size() + horzs.size() > common::limits::kMaxGridRulings) {
-    logging::Log().Debug("intersections: TOO MANY rulings vecs=%d = %d x %d", rulings.size(), verts.size(),
-                         horzs.size());
+    logging::Log().Debug("intersections: too many rulings");
     return std::nullopt;
   }
   std::vector<std::vector<int>> crossings(rulings.size());
@@ -244,7 +243,7 @@ gridTiling asTiling(rulingList& grid) {
     const ruling& w = *grid[i];
     if (v.kind == w.kind && std::fabs(v.primary - w.primary) < 1 &&
         v.secMax >= w.secMin - kRulingGapTolerance && w.secMax >= v.secMin - kRulingGapTolerance) {
-      logging::Log().Error("asTiling: Duplicate rulings.\n\tv=%s\n\tw=%s", v.String(), w.String());
+      logging::Log().Error("asTiling: duplicate rulings");
     }
   }
   grid.sortStrict();

@@ -25,7 +25,7 @@ constexpr double kFirstReadingDepth = 4;
 // Holes a bin keeps before it is compacted, beyond one per word.
 constexpr std::size_t kBinSlack = 16;
 
-// min of Go's math: NaN when either is NaN.
+// The smaller of two numbers, NaN when either is NaN.
 double minPropagatingNaN(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
   return std::min(a, b);
@@ -196,7 +196,7 @@ void wordBag::removeWord(textWord* word, int bin) { removeWord(word, bin, binCur
 void wordBag::removeWord(textWord* word, int bin, const binCursor& at) {
   auto it = depthBins.find(bin);
   if (it == depthBins.end() || !it->second.remove(word, at)) {
-    logging::Log().Error("removeWord: words doesn't contain word=%s", word->String());
+    logging::Log().Error("removeWord: the bag does not hold the word");
     return;
   }
   if (it->second.empty()) depthBins.erase(it);

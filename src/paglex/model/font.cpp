@@ -20,15 +20,6 @@ namespace {
 
 namespace fonts = internal::fonts;
 
-// Go's %#q: between grave accents when that needs no escape, else %q.
-std::string backQuote(std::string_view s) {
-  bool plain = common::IsValidUtf8(s);
-  for (unsigned char c : s) {
-    if (c == '`' || c == 0x7F || (c < 0x20 && c != '\t')) plain = false;
-  }
-  return plain ? "`" + std::string(s) + "`" : common::Quote(s);
-}
-
 std::string hexFlags(std::int32_t flags) {
   char buf[24];
   if (flags < 0) {
@@ -56,7 +47,7 @@ void appendRune(std::string& out, te::Rune r) {
 
 std::string fontCommon::coreString() const {
   std::int32_t flags = fontDescriptor ? fontDescriptor->flags : 0;
-  return backQuote(subtype) + " " + backQuote(baseFont) + " " + common::Quote(name) +
+  return common::BackQuote(subtype) + " " + common::BackQuote(baseFont) + " " + common::Quote(name) +
          " obj=" + std::to_string(objectNumber) + " ToUnicode=" + (toUnicode != nullptr ? "true" : "false") +
          " flags=0x" + hexFlags(flags) + " " + (fontDescriptor ? fontDescriptor->String() : std::string());
 }

@@ -108,15 +108,6 @@ std::optional<std::pair<std::string_view, std::string_view>> matchEncodingLine(s
   return std::make_pair(code, name);
 }
 
-// Go's %#q: between grave accents when that needs no escape.
-std::string quoteName(std::string_view s) {
-  bool plain = true;
-  for (unsigned char c : s) {
-    if (c == '`' || c == 0x7F || (c < 0x20 && c != '\t')) plain = false;
-  }
-  return plain ? "`" + std::string(s) + "`" : common::Quote(s);
-}
-
 }  // namespace
 
 common::Result<std::pair<std::string_view, std::string_view>> getASCIISections(std::string_view clear) {
@@ -171,7 +162,7 @@ common::Status fontFile::parseASCIIPart(std::string_view clear) {
 }
 
 std::string fontFile::String() const {
-  return "FONTFILE{" + quoteName(fontName) + " encoder=" + (encoder ? encoder->String() : "[None]") + "}";
+  return "FONTFILE{" + common::BackQuote(fontName) + " encoder=" + (encoder ? encoder->String() : "[None]") + "}";
 }
 
 common::Result<FontFilePtr> newFontFileFromStream(core::PdfObject* obj) {

@@ -23,7 +23,7 @@ common::Result<std::vector<PSObject>> PSExecutor::Execute(std::span<const PSObje
   entries.insert(entries.end(), inputs.begin(), inputs.end());
   detail::runState run{0, stepBudget_};
   if (Fault f = detail::RunProgram(*program_, entries, run)) {
-    logging::Log().Debug("Exec failed: %v", f->text);
+    logging::Log().Debug("Exec failed");
     entries.clear();
     return *f;
   }

@@ -29,7 +29,7 @@ common::Result<std::unique_ptr<iu::Image>> rasterOf(int width, int height, int b
   return img;
 }
 
-// The fax codec's encoder is not built yet: rows go nowhere.
+// The rows coded by the fax encoder with the image's options.
 ByteBuffer encodeFaxRows(const internal::ccittfax::Encoder& options, const std::vector<internal::ccittfax::Row>& rows) {
   std::vector<std::uint8_t> coded = options.Encode(rows);
   return ByteBuffer(coded.begin(), coded.end());

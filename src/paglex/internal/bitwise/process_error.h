@@ -17,7 +17,7 @@ common::Error ProcessError(std::string_view process, std::string_view message);
 // `cause` stays reachable for common::Is; its header is not repeated.
 common::Error WrapProcessError(const common::Error& cause, std::string_view process, std::string_view message = {});
 
-// "%v" of a list of numbers: "[1 2 3]".
+// A list of numbers between brackets, separated by spaces: "[1 2 3]".
 template <typename List>
 std::string FormatList(const List& list) {
   std::string s = "[";

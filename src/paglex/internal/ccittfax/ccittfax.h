@@ -17,8 +17,6 @@ inline const common::ErrorId errRTCCorrupted{"RTC code is corrupted"};
 inline const common::ErrorId errInvalidEOL{"invalid EOL"};
 inline const common::ErrorId errNoEOLFound{"no EOL found while the EndOfLine parameter is true"};
 inline const common::ErrorId errWrongCodeInHorizontalMode{"wrong code in horizontal mode"};
-// Only the content of a log message about a dropped group 4 row.
-inline const common::ErrorId errInvalid2DCode{"invalid 2D code"};
 // Columns below 1 or above the image sample cap.
 inline const common::ErrorId errInvalidColumns{"invalid Columns"};
 

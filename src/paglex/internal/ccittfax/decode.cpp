@@ -153,7 +153,7 @@ class Decoder {
       if (m.len == 0) {
         if (g4) {
           damaged = true;
-          logging::Log().Warning("Error decoding ccittfax: %v", errInvalid2DCode.text);
+          logging::Log().Warning("Error decoding ccittfax: invalid 2D code");
         }
         break;
       }
@@ -167,7 +167,7 @@ class Decoder {
         if (!TRY(horizontal(pos, a0, black))) {
           if (!g4) return errWrongCodeInHorizontalMode;
           damaged = true;
-          logging::Log().Error("Error decoding ccittfax horizontal mode: %v", errWrongCodeInHorizontalMode.text);
+          logging::Log().Error("Error decoding ccittfax horizontal mode: wrong code");
         }
       } else {
         static constexpr int kOffsets[] = {0, 1, 2, 3, -1, -2, -3};  // kV0 .. kVL3

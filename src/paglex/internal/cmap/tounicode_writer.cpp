@@ -53,17 +53,6 @@ std::string hexCode(CharCode code) {
   return buf;
 }
 
-// Go's %#q: between back quotes when that needs no escapes.
-std::string backQuoted(std::string_view s) {
-  bool plain = common::IsValidUtf8(s);
-  for (char c : s) {
-    auto b = static_cast<std::uint8_t>(c);
-    if (c == '`' || (b < 0x20 && c != '\t') || b == 0x7F) plain = false;
-  }
-  if (plain && s.find("\xEF\xBB\xBF") != std::string_view::npos) plain = false;
-  return plain ? "`" + std::string(s) + "`" : common::Quote(s);
-}
-
 struct fbRange {
   CharCode first, last;
   std::string_view text;
@@ -156,9 +145,9 @@ std::string CIDSystemInfo::String() const {
 }
 
 std::string CMap::String() const {
-  std::string out = "CMAP{" + backQuoted(name_) + " nbits:" + std::to_string(nbits_) + " type:" + std::to_string(type_);
+  std::string out = "CMAP{" + common::BackQuote(name_) + " nbits:" + std::to_string(nbits_) + " type:" + std::to_string(type_);
   if (!version_.empty()) out += " version:" + version_;
-  if (!usecmap_.empty()) out += " usecmap:" + backQuoted(usecmap_);
+  if (!usecmap_.empty()) out += " usecmap:" + common::BackQuote(usecmap_);
   out += " systemInfo:" + systemInfo_.String();
   if (!codespaces_.empty()) out += " codespaces:" + std::to_string(codespaces_.size());
   if (!codeToUnicode_.empty()) out += " codeToUnicode:" + std::to_string(codeToUnicode_.size());

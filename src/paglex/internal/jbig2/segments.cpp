@@ -21,7 +21,6 @@ namespace {
 enum class Kind {
   None,
   Unknown,
-  NotBuilt,
   PageInformation,
   EndOfStripe,
   GenericRegion,
@@ -74,7 +73,6 @@ common::Result<std::shared_ptr<Segmenter>> makeSegment(SegmentType t) {
     case Kind::Table: return std::shared_ptr<Segmenter>(std::make_shared<TableSegment>());
     case Kind::PatternDictionary: return std::shared_ptr<Segmenter>(std::make_shared<PatternDictionary>());
     case Kind::HalftoneRegion: return std::shared_ptr<Segmenter>(std::make_shared<HalftoneRegion>());
-    case Kind::NotBuilt: return common::Error("type: " + named + " decoding not supported", errNotSupported);
     case Kind::None: return common::Error("type: " + named + " has no segment object");
     case Kind::Unknown: break;
   }

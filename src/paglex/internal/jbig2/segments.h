@@ -13,8 +13,6 @@
 
 namespace paglex::internal::jbig2 {
 
-inline const common::ErrorId errNotSupported{"not supported"};
-
 using SegmentType = std::int32_t;
 inline constexpr SegmentType TSymbolDictionary = 0, TIntermediateTextRegion = 4, TImmediateTextRegion = 6,
                       TImmediateLosslessTextRegion = 7, TPatternDictionary = 16, TIntermediateHalftoneRegion = 20,

@@ -6,7 +6,6 @@
 
 #include "common/limits.h"
 #include "common/quote.h"
-#include "common/utf.h"
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
 #include "paglex/core/filters/filter_factory.h"
@@ -389,23 +388,12 @@ class ttfParser {
   std::uint64_t codeWork_ = 0;
 };
 
-// Go's %#q: between back quotes when that needs no escape, else quoted.
-std::string backQuote(std::string_view s) {
-  bool plain = common::IsValidUtf8(s) && s.find('`') == std::string_view::npos &&
-               s.find("\xEF\xBB\xBF") == std::string_view::npos;
-  for (unsigned char c : s) {
-    if ((c < 0x20 && c != '\t') || c == 0x7F) plain = false;
-  }
-  if (!plain) return common::Quote(s);
-  return "`" + std::string(s) + "`";
-}
-
 }  // namespace
 
 std::string TtfType::String() const {
   char angle[64];
   std::snprintf(angle, sizeof angle, "%f", ItalicAngle);
-  return "FONT_FILE2{" + backQuote(PostScriptName) + " UnitsPerEm=" + std::to_string(UnitsPerEm) +
+  return "FONT_FILE2{" + common::BackQuote(PostScriptName) + " UnitsPerEm=" + std::to_string(UnitsPerEm) +
          " Bold=" + (Bold ? "true" : "false") + " ItalicAngle=" + angle + " CapHeight=" + std::to_string(CapHeight) +
          " Chars=" + std::to_string(Chars ? Chars->size() : 0) + " GlyphNames=" + std::to_string(GlyphNames.size()) +
          "}";
