@@ -148,7 +148,8 @@ TEST(XlsCellTextTest, DateFormatTest) {
                            "0;d"})
     EXPECT_TRUE(yymmdd::IsDateFormat(code)) << code;
   for (const char* code : {"#,##0.00", "0.0%", "@", "General", "\"yes\"", "[Red]0", "\\y0", "0;-0", "h:mm",
-                           "mm:ss", "hh:mm:ss AM/PM", "[h]:mm", "[mm]:ss", "\"x\"s", "h \"d\"", "[d]0"})
+                           "mm:ss", "hh:mm:ss AM/PM", "[h]:mm", "[mm]:ss", "\"x\"s", "h \"d\"", "[d]0",
+                           "0\\", "\"d", "[d"})
     EXPECT_FALSE(yymmdd::IsDateFormat(code)) << code;
 }
 

@@ -1,5 +1,6 @@
 #include "fileText/xls/yymmdd/yymmdd.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -61,9 +62,12 @@ std::vector<Token> lexSection(std::string_view code, std::size_t& i) {
       std::size_t end = code.find('"', i + 1);
       if (end == std::string_view::npos) end = code.size();
       appendText(out, code.substr(i + 1, end - i - 1));
-      i = end + 1;
+      i = std::min(end + 1, code.size());
     } else if (c == '\\') {
-      if (i + 1 >= code.size()) break;
+      if (i + 1 >= code.size()) {
+        i = code.size();  // a backslash that ends the code escapes nothing
+        break;
+      }
       std::size_t n = sequenceLength(code, i + 1);
       appendText(out, code.substr(i + 1, n));
       i += 1 + n;
