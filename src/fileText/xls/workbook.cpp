@@ -8,9 +8,6 @@ namespace fileText::xls {
 namespace {
 using filebuffer::IoCount;
 constexpr std::uint16_t kBiff8Version = 0x0600;
-}  // namespace
-
-namespace {
 
 struct NamedEntry {
   mscfb::File* file;
