@@ -97,6 +97,19 @@ TEST(XlsFileTest, Failures) {
   }
 }
 
+TEST(XlsFileTest, EntryNamesWithoutCase) {
+  // Simple upper-casing, one character for one: ß stays ß, ſ becomes S.
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"WORKBOOK", "Workbook", true}, {"book", "Book", true},  {"Éte", "éTE", true}, {"ſheet", "SHEET", true},
+      {"Books", "Book", false},       {"Boo", "Book", false},  {"straße", "STRASSE", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(xls::ole2::SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 TEST(XlsFileTest, DispatcherSendsCompoundSpreadsheetsHere) {
   TempDir dir;
   std::string bytes = ReadFile(fixture("xls_book_and_workbook.xls"));
