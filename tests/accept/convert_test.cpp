@@ -128,9 +128,9 @@ TEST_F(Convert, OfficeBinaryFilesByContent) {
       {dir() + "renamed.docx", "The first paragraph has plain words."},
       {ppt, "First slide title"},
       {dir() + "renamed.pptx", "First slide title"},
-      {xls, "alpha 1 2020-06-18 Home(https://example.com/) \n"},
-      {dir() + "renamed.et", "alpha 1 2020-06-18 Home(https://example.com/) \n"},
-      {dir() + "renamed.xlsx", "alpha 1 2020-06-18 Home(https://example.com/) \n"},
+      {xls, "alpha 1 2020-06-18 Home (https://example.com/) \n"},
+      {dir() + "renamed.et", "alpha 1 2020-06-18 Home (https://example.com/) \n"},
+      {dir() + "renamed.xlsx", "alpha 1 2020-06-18 Home (https://example.com/) \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -24,27 +24,6 @@ bool builtinDateFormat(std::uint16_t f) {
   return (f >= 14 && f <= 17) || f == 22 || (f >= 27 && f <= 36) || (f >= 50 && f <= 58);
 }
 
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  return out;
-}
-
-}  // namespace
-
-// Workbook-defined codes an RK cell prints as a number.
-bool RkPrintsNumber(std::string_view code) {
-  std::string low = asciiLower(code);
-  if (low == "general" || code.find('#') != std::string_view::npos || code.find(".00") != std::string_view::npos)
-    return true;
-  for (const char* part : {"m/y", "d/y", "m.y", "d.y", "h:", "д.г", "Д.г", "д.Г", "Д.Г"})
-    if (low.find(part) != std::string::npos) return true;
-  return !yymmdd::IsDateFormat(code);
-}
-
-namespace {
-
 std::string dateText(const WorkBook& wb, double v, const NumberFormat& format) {
   std::string out;
   format.layout.Append(out, timeFromExcelTime(v, wb.dateMode == 1));
@@ -96,12 +75,25 @@ util::CivilTime timeFromExcelTime(double serial, bool date1904) {
 
 std::string Rfc3339(const util::CivilTime& t) { return util::FormatLayout(t, "2006-01-02T15:04:05Z07:00"); }
 
+std::string_view ErrorText(std::uint8_t code) {
+  switch (code) {
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    default: return {};
+  }
+}
+
 std::string RkCellText(const WorkBook& wb, std::uint16_t xf, std::uint32_t rk) {
   if (xf >= wb.xfFormats.size()) return RkText(rk);
   std::uint16_t f = wb.xfFormats[xf];
   if (f >= kFirstCustomFormat) {
     auto it = wb.formats.find(f);
-    if (it == wb.formats.end() || it->second.rkNumber) return RkText(rk);
+    if (it == wb.formats.end() || !it->second.date) return RkText(rk);
     return dateText(wb, RkValue(rk), it->second);
   }
   if (builtinDateFormat(f)) return Rfc3339(timeFromExcelTime(RkValue(rk), wb.dateMode == 1));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fileText/xls/workbook.h"
 #include "util/time_layout.h"
@@ -27,13 +28,12 @@ util::CivilTime timeFromExcelTime(double serial, bool date1904);
 // "2006-01-02T15:04:05Z" form of a UTC time.
 std::string Rfc3339(const util::CivilTime& t);
 
-// True when an RK cell whose workbook-defined format has this code prints
-// its number: "General", codes with "#" or ".00" or with one of "m/y",
-// "d/y", "m.y", "d.y", "h:", "д.г" in any case, and codes without date or
-// time elements.
-bool RkPrintsNumber(std::string_view code);
+// The text of a cell error code (#DIV/0! ...); empty for an unknown code.
+std::string_view ErrorText(std::uint8_t code);
 
-// The text of an RK cell and of a NUMBER cell with cell format `xf`.
+// The text of an RK cell and of a NUMBER cell with cell format `xf`: a date
+// when the number format is a date (yymmdd::IsDateFormat, or a built-in
+// date format), the number otherwise.
 std::string RkCellText(const WorkBook& wb, std::uint16_t xf, std::uint32_t rk);
 std::string NumberCellText(const WorkBook& wb, std::uint16_t xf, double v);
 

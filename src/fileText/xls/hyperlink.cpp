@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "common/utf.h"
 
@@ -38,9 +39,14 @@ bool sameGuid(common::Bytes b, const std::array<std::uint8_t, 16>& g) { return s
 
 }  // namespace
 
-std::string Hyperlink::Text() const {
-  if (isUrl) return description + "(" + url + ")";
-  return extendedFilePath;
+std::string Hyperlink::Target() const {
+  if (isUrl) return url;
+  if (!extendedFilePath.empty()) return extendedFilePath;
+  // The short path is counted with its terminating zero.
+  std::string_view path = shortFilePath;
+  path = path.substr(0, path.find('\0'));
+  bool ascii = std::all_of(path.begin(), path.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  return ascii ? std::string(path) : std::string();
 }
 
 Hyperlink ParseHyperlink(Body& body) {

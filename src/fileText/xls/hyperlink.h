@@ -1,4 +1,4 @@
-// HLINK records: a hyperlink over a cell range and the text it shows.
+// HLINK records: a hyperlink over a cell range and where it leads.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,11 @@ struct Hyperlink {
   std::string description, targetFrame, url, shortFilePath, extendedFilePath, textMark;
   bool isUrl = false;
 
-  // "description(url)" for a web link; the extended file path otherwise
-  // (empty for a place inside the workbook).
-  std::string Text() const;
+  // Where the link leads outside the workbook: the URL, or the file's
+  // extended path, else its short path when that is plain ASCII (a path of
+  // other characters always has an extended path). Empty for a place inside
+  // the workbook.
+  std::string Target() const;
 };
 
 Hyperlink ParseHyperlink(Body& body);

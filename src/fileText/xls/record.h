@@ -18,6 +18,7 @@ enum RecordId : std::uint16_t {
   kFormula = 0x0006,
   kEof = 0x000A,
   kDateMode = 0x0022,
+  kFilePass = 0x002F,
   kContinue = 0x003C,
   kCodePage = 0x0042,
   kBoundSheet = 0x0085,
@@ -30,10 +31,14 @@ enum RecordId : std::uint16_t {
   kBlank = 0x0201,
   kNumber = 0x0203,
   kLabel = 0x0204,
+  kBoolErr = 0x0205,
   kString = 0x0207,
   kRow = 0x0208,
+  kArray = 0x0221,
+  kTable = 0x0236,
   kRk = 0x027E,
   kFormat = 0x041E,
+  kSharedFormula = 0x04BC,
   kBof = 0x0809,
 };
 
@@ -64,6 +69,29 @@ class RecordWalker {
  private:
   common::Bytes stream_;
   std::uint64_t pos_;
+};
+
+// Tells a sheet's own records from those of the substreams nested in it: a
+// chart inside a sheet is a BOF ... EOF of its own, and nests may nest.
+class SheetRecords {
+ public:
+  // Called for each record from the sheet's BOF on: true when the record
+  // `id` is the sheet's own (its BOF and its EOF included).
+  bool Own(std::uint16_t id) {
+    bool first = first_;
+    first_ = false;
+    if (id == kBof && !first) {
+      ++nested_;
+      return false;
+    }
+    if (nested_ == 0) return true;
+    if (id == kEof) --nested_;
+    return false;
+  }
+
+ private:
+  bool first_ = true;
+  std::uint64_t nested_ = 0;
 };
 
 // A record body read front to back.

@@ -10,8 +10,15 @@
 namespace fileText::xls {
 namespace {
 
-// A FORMULA whose result is not a number marks its last two result bytes.
+// A FORMULA whose result is not a number marks its last two result bytes;
+// the first result byte then says what the result is.
 constexpr std::uint16_t kNonNumericResult = 0xFFFF;
+enum FormulaResult : std::uint8_t { kStringResult = 0, kBoolResult = 1, kErrorResult = 2, kEmptyResult = 3 };
+
+// Records that may stand between a FORMULA and the STRING of its result.
+bool keepsPendingString(std::uint16_t id) { return id == kSharedFormula || id == kArray || id == kTable; }
+
+std::string_view boolText(std::uint8_t v) { return v != 0 ? "TRUE" : "FALSE"; }
 
 }  // namespace
 
@@ -57,10 +64,13 @@ void WorkSheet::reserve(common::Bytes stream, std::uint32_t filepos) {
   // would touch every buffer about twice.
   std::size_t cells = 0, spans = 0, bytes = 0;
   RecordWalker walk(stream, filepos);
+  SheetRecords own;
   while (auto rec = walk.Next()) {
+    if (!own.Own(rec->id)) continue;
     bytes += rec->body.size();
     switch (rec->id) {
-      case kFormula: case kString: case kMulBlank: case kLabelSst: case kBlank: case kNumber: case kLabel: case kRk:
+      case kFormula: case kString: case kMulBlank: case kLabelSst: case kBlank: case kNumber: case kLabel: case kBoolErr:
+      case kRk:
         ++cells;
         ++spans;
         break;
@@ -83,7 +93,9 @@ common::Status WorkSheet::Load(const WorkBook& wb, std::uint32_t filepos, SheetB
   common::Bytes stream = common::AsBytes(wb.stream);
   reserve(stream, filepos);
   RecordWalker walk(stream, filepos);
-  bool prevFormula = false;
+  SheetRecords own;
+  // The last FORMULA whose result is a string, until its STRING record.
+  bool pendingString = false;
   std::uint16_t formulaRow = 0, formulaCol = 0;
   bool ended = false;
   while (auto rec = walk.Next()) {
@@ -93,26 +105,46 @@ common::Status WorkSheet::Load(const WorkBook& wb, std::uint32_t filepos, SheetB
     // Texts kept are bounded like the text written: a number of 300 digits
     // comes from a 14-byte record.
     if (texts_.size() > budget.textBytes) return errTextTooLong;
+    if (!own.Own(rec->id)) {
+      pendingString = false;
+      continue;
+    }
+    if (rec->id != kString && !keepsPendingString(rec->id)) pendingString = false;
     Body body(rec->body);
-    bool formula = false;
     switch (rec->id) {
       case kFormula: {
         common::Bytes f = body.Fixed(20);
-        formula = true;
-        formulaRow = common::LoadU16LE(f, 0);
-        formulaCol = common::LoadU16LE(f, 2);
+        std::uint16_t row = common::LoadU16LE(f, 0), col = common::LoadU16LE(f, 2);
         if (common::LoadU16LE(f, 12) != kNonNumericResult) {
           double v = std::bit_cast<double>(common::LoadU64LE(f, 6));
-          storeText(formulaRow, formulaCol, NumberCellText(wb, common::LoadU16LE(f, 4), v));
+          storeText(row, col, NumberCellText(wb, common::LoadU16LE(f, 4), v));
+          break;
+        }
+        switch (f[6]) {
+          case kStringResult:
+            pendingString = true;
+            formulaRow = row;
+            formulaCol = col;
+            break;
+          case kBoolResult: storeText(row, col, boolText(f[8])); break;
+          case kErrorResult: storeText(row, col, ErrorText(f[8])); break;
+          case kEmptyResult: storeText(row, col, ""); break;
+          default: break;
         }
         break;
       }
       case kString:
-        if (prevFormula) {
+        if (pendingString) {
+          pendingString = false;
           std::uint16_t n = body.U16();
           storeText(formulaRow, formulaCol, ReadString(body, n, wb.rules));
         }
         break;
+      case kBoolErr: {
+        common::Bytes f = body.Fixed(8);
+        storeText(common::LoadU16LE(f, 0), common::LoadU16LE(f, 2), f[7] != 0 ? ErrorText(f[6]) : boolText(f[6]));
+        break;
+      }
       case kMulRk: {
         common::Bytes f = body.Fixed(4);
         std::size_t n = rec->body.size() >= 6 ? (rec->body.size() - 6) / 6 : 0;
@@ -145,7 +177,7 @@ common::Status WorkSheet::Load(const WorkBook& wb, std::uint32_t filepos, SheetB
       case kHlink: {
         Link link;
         link.h = ParseHyperlink(body);
-        link.text = link.h.Text();
+        link.target = link.h.Target();
         link.seq = seq_++;
         links_.push_back(std::move(link));
         break;
@@ -183,7 +215,6 @@ common::Status WorkSheet::Load(const WorkBook& wb, std::uint32_t filepos, SheetB
       default:
         break;
     }
-    prevFormula = formula;
     if (rec->id == kEof) {
       ended = true;
       break;
@@ -239,49 +270,75 @@ common::Status WorkSheet::WriteText(std::string& out, SheetBudget& budget) {
   return common::Ok();
 }
 
-std::string_view WorkSheet::textAt(const Entry& e, std::uint32_t col) const {
-  if (e.link != nullptr) return e.link->text;
-  std::uint32_t k = col - e.first;
-  if (k >= e.cell->spans) return {};
-  const Span& s = spans_[e.cell->span + k];
+std::string_view WorkSheet::textAt(const Cell& cell, std::uint32_t col) const {
+  std::uint32_t k = col - cell.first;
+  if (k >= cell.spans) return {};
+  const Span& s = spans_[cell.span + k];
   if (s.length == kShared) return wb_->sst[s.offset];
   return std::string_view(texts_).substr(s.offset, s.length);
 }
 
+void WorkSheet::ColumnSweep::Reset(std::vector<Entry>& entries) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (kept > 0 && entries[kept - 1].first == entries[k].first) entries[kept - 1] = entries[k];
+    else entries[kept++] = entries[k];
+  }
+  entries.resize(kept);
+  entries_ = &entries;
+  next_ = 0;
+  widest_ = nullptr;
+}
+
+const WorkSheet::Entry* WorkSheet::ColumnSweep::At(std::uint32_t col) {
+  const std::vector<Entry>& e = *entries_;
+  const Entry* exact = nullptr;
+  while (next_ < e.size() && e[next_].first <= col) {
+    if (widest_ == nullptr || e[next_].last > widest_->last) widest_ = &e[next_];
+    if (e[next_].first == col) exact = &e[next_];
+    ++next_;
+  }
+  if (exact != nullptr) return exact;
+  return widest_ != nullptr && widest_->last >= col ? widest_ : nullptr;
+}
+
 common::Status WorkSheet::writeRow(std::string& out, const Row& row, const Cell* cells, std::size_t count,
                                    const std::vector<const Link*>& links, std::uint64_t textLeft) {
-  entries_.clear();
   std::uint32_t fcell = row.fcell, lcell = row.lcell;
-  for (std::size_t k = 0; k < count; ++k) entries_.push_back({cells[k].first, cells[k].last, cells[k].seq, &cells[k], nullptr});
-  if (!links.empty()) {
-    for (const Link* l : links) {
-      if (l->h.lastCol >= lcell) lcell = std::uint32_t{l->h.lastCol} + 1;
-      entries_.push_back({l->h.firstCol, l->h.lastCol, l->seq, nullptr, l});
-    }
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-      return a.first != b.first ? a.first < b.first : a.seq < b.seq;
-    });
+  // Cells come sorted by first column, record order kept.
+  cellEntries_.clear();
+  for (std::size_t k = 0; k < count; ++k) cellEntries_.push_back({cells[k].first, cells[k].last, cells[k].seq, k});
+  if (count > 0) fcell = std::min<std::uint32_t>(fcell, cells[0].first);
+  linkEntries_.clear();
+  for (std::size_t k = 0; k < links.size(); ++k) {
+    const Hyperlink& h = links[k]->h;
+    if (h.lastCol >= lcell) lcell = std::uint32_t{h.lastCol} + 1;
+    fcell = std::min<std::uint32_t>(fcell, h.firstCol);
+    linkEntries_.push_back({h.firstCol, h.lastCol, links[k]->seq, k});
   }
-  // One entry per first column: the latest record.
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < entries_.size(); ++k) {
-    if (kept > 0 && entries_[kept - 1].first == entries_[k].first) entries_[kept - 1] = entries_[k];
-    else entries_[kept++] = entries_[k];
-  }
-  entries_.resize(kept);
+  std::stable_sort(linkEntries_.begin(), linkEntries_.end(), [](const Entry& a, const Entry& b) {
+    return a.first != b.first ? a.first < b.first : a.seq < b.seq;
+  });
+  ColumnSweep cellSweep, linkSweep;
+  cellSweep.Reset(cellEntries_);
+  linkSweep.Reset(linkEntries_);
 
   const std::size_t start = out.size();
-  std::size_t p = 0;
-  const Entry* widest = nullptr;  // among the entries begun so far, the one reaching furthest
   for (std::uint32_t col = fcell; col < lcell; ++col) {
-    const Entry* exact = nullptr;
-    while (p < entries_.size() && entries_[p].first <= col) {
-      if (widest == nullptr || entries_[p].last > widest->last) widest = &entries_[p];
-      if (entries_[p].first == col) exact = &entries_[p];
-      ++p;
+    std::string_view text;
+    if (const Entry* c = cellSweep.At(col)) text = textAt(cells[c->index], col);
+    out += text;
+    // A link keeps the cell's text and adds where it leads, unless the
+    // cell already shows exactly that.
+    if (const Entry* l = linkSweep.At(col)) {
+      const std::string& target = links[l->index]->target;
+      if (!target.empty() && target != text) {
+        if (!text.empty()) out += ' ';
+        out += '(';
+        out += target;
+        out += ')';
+      }
     }
-    if (exact != nullptr) out += textAt(*exact, col);
-    else if (widest != nullptr && widest->last >= col) out += textAt(*widest, col);
     out += ' ';
     if (out.size() - start > textLeft) return errTextTooLong;
   }

@@ -1,6 +1,8 @@
 // WorkSheet: one sheet's cells, loaded from its records in the workbook
-// stream, and its text: for each row from its first column up to one past
-// its last, each column's text followed by a space, then a line feed.
+// stream, and its text: for each row from its first column (or the first
+// that holds a cell, when that is further left) up to one past its last,
+// each column's text followed by a space, then a line feed. A cell under a
+// hyperlink to outside the workbook shows " (target)" after its text.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,8 @@ SheetBudget BudgetFor(std::uint64_t streamSize);
 class WorkSheet {
  public:
   // Reads the sheet's records from `filepos` up to and including its EOF
-  // record, or up to the end of the stream.
+  // record, or up to the end of the stream. Substreams nested in the sheet
+  // (charts, BOF to EOF) are passed over.
   common::Status Load(const WorkBook& wb, std::uint32_t filepos, SheetBudget& budget);
   // Appends the sheet's rows to `out`.
   common::Status WriteText(std::string& out, SheetBudget& budget);
@@ -57,18 +60,31 @@ class WorkSheet {
   struct Link {
     Hyperlink h;
     std::uint32_t seq = 0;
-    std::string text;
+    std::string target;  // Hyperlink::Target
   };
   struct Row {
     std::uint16_t index = 0;
     std::uint16_t fcell = 0;
     std::uint32_t lcell = 0;  // one past the last column
   };
-  // What may give a column its text while a row is written.
+  // A cell or a link over columns first..last, while a row is written.
   struct Entry {
     std::uint32_t first, last, seq;
-    const Cell* cell;
-    const Link* link;
+    std::size_t index;  // of the row's cells, or of its links
+  };
+  // Finds, column by column from left to right, the entry that covers each
+  // column: the one that starts there, else the widest begun before.
+  class ColumnSweep {
+   public:
+    // Keeps, of the entries sorted by first column and record order, the
+    // latest of each first column.
+    void Reset(std::vector<Entry>& entries);
+    const Entry* At(std::uint32_t col);
+
+   private:
+    const std::vector<Entry>* entries_ = nullptr;
+    std::size_t next_ = 0;
+    const Entry* widest_ = nullptr;
   };
 
   void reserve(common::Bytes stream, std::uint32_t filepos);
@@ -77,7 +93,7 @@ class WorkSheet {
   // Stores a cell covering first..last whose texts are the spans from `span`.
   void store(std::uint16_t row, std::uint16_t first, std::uint16_t last, std::uint32_t span, std::uint32_t spans);
   void storeText(std::uint16_t row, std::uint16_t col, std::string_view text);
-  std::string_view textAt(const Entry& e, std::uint32_t col) const;
+  std::string_view textAt(const Cell& cell, std::uint32_t col) const;
   // Appends one row; fails once it adds more than `textLeft` bytes.
   common::Status writeRow(std::string& out, const Row& row, const Cell* cells, std::size_t count,
                           const std::vector<const Link*>& links, std::uint64_t textLeft);
@@ -91,7 +107,7 @@ class WorkSheet {
   std::vector<Span> spans_;
   std::string texts_;
   std::vector<Link> links_;
-  std::vector<Entry> entries_;  // scratch of writeRow
+  std::vector<Entry> cellEntries_, linkEntries_;  // scratch of writeRow
   std::uint32_t seq_ = 0;
 };
 

@@ -5,6 +5,7 @@
 namespace fileText::xls {
 
 common::Result<std::string> WorkbookText(const WorkBook& wb) {
+  if (wb.encrypted) return errWorkbookEncrypted;
   SheetBudget budget = BudgetFor(wb.stream.size());
   std::string out;
   // Most text is shorter than its records; reserving touches no memory.

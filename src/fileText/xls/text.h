@@ -10,6 +10,7 @@
 
 namespace fileText::xls {
 
+// Fails with errWorkbookEncrypted for an encrypted workbook.
 common::Result<std::string> WorkbookText(const WorkBook& wb);
 
 // Opens the workbook of a compound file and gives its text.

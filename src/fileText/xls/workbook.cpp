@@ -8,23 +8,43 @@ namespace fileText::xls {
 namespace {
 using filebuffer::IoCount;
 constexpr std::uint16_t kBiff8Version = 0x0600;
+
+struct NamedEntry {
+  mscfb::File* file;
+  std::string name;
+};
+
+// The workbook stream: the first "Workbook" unless a "Book" comes; the last
+// "Book" wins.
+mscfb::File* chooseWorkbook(const std::vector<NamedEntry>& entries, bool (*same)(std::string_view, std::string_view)) {
+  mscfb::File* chosen = nullptr;
+  for (const NamedEntry& e : entries) {
+    if (same(e.name, "Workbook") && chosen == nullptr) {
+      chosen = e.file;
+    } else if (same(e.name, "Book")) {
+      chosen = e.file;
+    }
+  }
+  return chosen;
+}
+
+bool sameName(std::string_view a, std::string_view b) { return a == b; }
+
 }  // namespace
 
 common::Result<WorkBook> WorkBook::Open(filebuffer::ReaderAt& source) {
   auto ole = TRY(ole2::Ole::Open(source));
-  // The first "Workbook" unless a "Book" comes; the last "Book" wins.
-  mscfb::File* chosen = nullptr;
-  for (mscfb::File* f : ole->ListDir()) {
-    auto name = ole2::Name(*f);
-    if (!name.ok()) return name.error();
-    std::string_view n = name.value();
-    if (n == "Workbook" && chosen == nullptr) {
-      chosen = f;
-    } else if (n == "Book") {
-      chosen = f;
-    }
+  std::vector<NamedEntry> entries;
+  for (mscfb::File* f : ole->ListDir()) entries.push_back({f, TRY(ole2::Name(*f))});
+  // Names as written first; other tools write them in other cases.
+  mscfb::File* chosen = chooseWorkbook(entries, sameName);
+  if (chosen == nullptr) chosen = chooseWorkbook(entries, ole2::SameNameIgnoringCase);
+  if (chosen == nullptr) {
+    // An encrypted package (of any Office file) holds no workbook stream.
+    for (const NamedEntry& e : entries)
+      if (ole2::SameNameIgnoringCase(e.name, "EncryptedPackage")) return errWorkbookEncrypted;
+    return errNoWorkbook;
   }
-  if (chosen == nullptr) return errNoWorkbook;
   // One read into a buffer of the stream's size, which the file must hold.
   if (static_cast<std::uint64_t>(chosen->Size) > source.Size())
     return mscfb::MakeError("stream longer than the file", chosen->Size);
@@ -37,7 +57,6 @@ common::Result<WorkBook> WorkBook::Open(filebuffer::ReaderAt& source) {
 void WorkBook::SetFormat(std::uint16_t index, std::string code) {
   NumberFormat f;
   f.date = yymmdd::IsDateFormat(code);
-  f.rkNumber = RkPrintsNumber(code);
   f.layout = yymmdd::Layout::Compile(code);
   f.code = std::move(code);
   formats[index] = std::move(f);
@@ -64,6 +83,10 @@ void WorkBook::readGlobals() {
       case kDateMode:
         dateMode = body.U16();
         break;
+      case kFilePass:
+        // Nothing after it can be read without the password.
+        encrypted = true;
+        return;
       case kCodePage:
         rules.codePage = body.U16();
         break;

@@ -16,6 +16,7 @@
 namespace fileText::xls {
 
 inline const common::ErrorId errNoWorkbook{"no Workbook or Book stream in the compound file"};
+inline const common::ErrorId errWorkbookEncrypted{"the workbook is encrypted; encrypted Excel files are not supported"};
 
 struct SheetEntry {
   std::string name;
@@ -26,8 +27,7 @@ struct SheetEntry {
 // A FORMAT record's code, read once.
 struct NumberFormat {
   std::string code;
-  bool date = false;      // holds date or time elements (yymmdd::IsDateFormat)
-  bool rkNumber = false;  // an RK cell with this workbook-defined code prints its number
+  bool date = false;  // a date code (yymmdd::IsDateFormat): its numbers print as dates
   yymmdd::Layout layout;
 };
 
@@ -39,11 +39,14 @@ struct WorkBook {
   std::unordered_map<std::uint16_t, NumberFormat> formats;  // FORMAT records by index
   std::vector<SheetEntry> sheets;  // BOUNDSHEET order
   std::vector<std::string> sst;    // the shared strings actually read
+  bool encrypted = false;          // a FILEPASS record: what follows it is encrypted
 
   // Opens the compound file over `source`, takes its "Book" stream, else its
-  // "Workbook" stream, and reads the global records.
+  // "Workbook" stream (by exact name, else by name without case), and reads
+  // the global records. A compound file of an encrypted package instead
+  // fails with errWorkbookEncrypted.
   static common::Result<WorkBook> Open(filebuffer::ReaderAt& source);
-  // A workbook over a stream held in memory.
+  // A workbook over a stream held in memory; its globals stop at FILEPASS.
   static WorkBook FromStream(std::string stream);
   // Stores a FORMAT record; a later one with the same index replaces it.
   void SetFormat(std::uint16_t index, std::string code);

@@ -85,15 +85,21 @@ TEST(XlsCellTextTest, FormatCodesForNumberAndRkCells) {
       {"yyyy-mm-dd", "2020-06-18", "2020-06-18"},
       {"YYYY-MM-DD", "2020-06-18", "2020-06-18"},
       {"yyyy/M/d", "2020/6/18", "2020/6/18"},
-      {"dd.mm.yyyy hh:mm:ss", "18.06.2020 18:05:07", "44000.75"},  // RK: "m.y" reads as a number
-      {"mm:ss", "05:07", "00:00"},
-      {"h:mm AM/PM", "6:05 PM", "44000.75"},  // RK: "h:" reads as a number
-      {"hh\"h\"mm A/P", "06h05 P", "06h00 P"},
+      {"dd.mm.yyyy hh:mm:ss", "18.06.2020 18:05:07", "18.06.2020 18:00:00"},
+      {"mm/dd/yyyy", "06/18/2020", "06/18/2020"},
+      {"d/m/yyyy;@", "18/6/2020", "18/6/2020"},
+      {"dd.mm.yy", "18.06.20", "18.06.20"},
+      {"[$-409]mmm\\ yy", "Jun 20", "Jun 20"},
+      // Times alone are not dates: their m-runs are minutes.
+      {"mm:ss", "44000.75355324074", "44000.75"},
+      {"h:mm AM/PM", "44000.75355324074", "44000.75"},
+      {"hh\"h\"mm A/P", "44000.75355324074", "44000.75"},
+      {"[h]:mm", "44000.75355324074", "44000.75"},
       {"\"Q\"yyyy", "Q2020", "Q2020"},
       {"\\Qyy", "Q20", "Q20"},
       {"[$-409]d-mmm-yy", "18-Jun-20", "18-Jun-20"},
       {"mmmm d, yyy", " 18, ", " 18, "},  // runs of other lengths print nothing
-      {"m/d/yyyy;@", "6/18/2020", "44000.75"},  // first section only; RK: "d/y"
+      {"m/d/yyyy;@", "6/18/2020", "6/18/2020"},  // first section only
       {"#,##0.00", "44000.75355324074", "44000.75"},
       {"0.0%", "44000.75355324074", "44000.75"},
       {"@", "44000.75355324074", "44000.75"},
@@ -137,8 +143,13 @@ TEST(XlsCellTextTest, BuiltinFormatsGeneralAndBadXf) {
 }
 
 TEST(XlsCellTextTest, DateFormatTest) {
-  for (const char* code : {"yyyy", "D", "[h]:mm", "\"x\"s", "mm"}) EXPECT_TRUE(yymmdd::IsDateFormat(code)) << code;
-  for (const char* code : {"#,##0.00", "0.0%", "@", "General", "\"yes\"", "[Red]0", "\\y0", "0;-0"})
+  // A year or day run, or an m-run that is not minutes, in any section.
+  for (const char* code : {"yyyy", "D", "mm", "m/d", "dd.mm.yy", "[$-F800]dddd, mmmm dd, yyyy", "yy hh:mm",
+                           "0;d"})
+    EXPECT_TRUE(yymmdd::IsDateFormat(code)) << code;
+  for (const char* code : {"#,##0.00", "0.0%", "@", "General", "\"yes\"", "[Red]0", "\\y0", "0;-0", "h:mm",
+                           "mm:ss", "hh:mm:ss AM/PM", "[h]:mm", "[mm]:ss", "\"x\"s", "h \"d\"", "[d]0",
+                           "0\\", "\"d", "[d"})
     EXPECT_FALSE(yymmdd::IsDateFormat(code)) << code;
 }
 

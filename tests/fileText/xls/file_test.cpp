@@ -27,14 +27,32 @@ std::string longString() {
 }
 
 TEST(XlsFileTest, Texts) {
+  // Custom date codes (RK and NUMBER cells alike), a time alone as a number,
+  // links adding where they lead, boolean and error results, and a sheet
+  // whose chart comes before a link.
+  const std::string mends =
+      "Dates\n\n07/01/2008 1/7/2008 01.07.08 0.7708333333333334 12 \n07/01/2008 18.06.20 \n"
+      "Links\n\nsee B3 plain \nExample (https://example.com/) https://example.org/ \ntarget \n"
+      "Formulas\n\nab TRUE #DIV/0! #N/A FALSE #VALUE! \n"
+      "Chart\n\nfruit count \napples 12 \npears 7 \nsource (https://example.net/) \n";
   struct Case {
     const char* file;
     std::string text;
   } cases[] = {
       {"lo_sample.xls",
-       "Data\n\nName Value When Link \nalpha 1 2020-06-18 Home(https://example.com/) \nbeta 1.5 2.5 0 \n"
-       "Привет 123456789 0.1 3.14159 \n漢字  end \n1234.5 12:34 18.06.2020 18:00:05 \n"
+       "Data\n\nName Value When Link \nalpha 1 2020-06-18 Home (https://example.com/) \nbeta 1.5 2.5 0 \n"
+       "Привет 123456789 0.1 3.14159 \n漢字  end \n1234.5 0.008726851851851852 18.06.2020 18:00:05 \n"
        "Second\n\nx " + longString() + " \n-7 -0.25 \n"},
+      {"lo_mends.xls", mends},
+      {"xls_chart_cache.xls", mends},  // the chart's own cells are not the sheet's
+      {"xls_formula_results.xls",
+       "F\n\nshared plain \narray \ntable \n2.5   \nTRUE FALSE \n#NULL! #DIV/0! #VALUE! #REF! #NAME? #NUM! #N/A \n"
+       "TRUE FALSE #DIV/0! \n"},
+      {"xls_row_span.xls", "R\n\nleft   in \n"},
+      {"xls_upper_workbook.xls",
+       "One\n\nid name qty price \n1 apple 10 0.5 \n2 Äpfel -3 12.25 \n3 梨 1000000 99.99 \ngap  7 \n4 0 20 Ω \n"
+       "Two\n\nk 42 \nv 2.5 \n"},
+      {"xls_upper_book.xls", "S\n\nfrom BOOK \n"},
       {"lo_date1904.xls", "Dates\n\n2020-06-18 5 \n"},
       {"xls_biff5_cyrillic.xls", "Лист1\n\nПривет 2020-06-18 \n"},
       {"xls_book_and_workbook.xls", "S\n\nfrom Book \n"},
@@ -59,6 +77,8 @@ TEST(XlsFileTest, Failures) {
     const char* text;
   } cases[] = {
       {"xls_byte_order.xls", "not an excel file"},
+      {"xls_filepass.xls", "the workbook is encrypted; encrypted Excel files are not supported"},
+      {"xls_encrypted_package.xls", "the workbook is encrypted; encrypted Excel files are not supported"},
       {"xls_no_workbook.xls", "no Workbook or Book stream in the compound file"},
       {"xls_unused_entry.xls", "no Workbook or Book stream in the compound file"},  // listed after an unused entry
       {"xls_name_length_1.xls", "ole2: directory entry with an unreadable name length (1)"},
@@ -77,6 +97,19 @@ TEST(XlsFileTest, Failures) {
   }
 }
 
+TEST(XlsFileTest, EntryNamesWithoutCase) {
+  // Simple upper-casing, one character for one: ß stays ß, ſ becomes S.
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"WORKBOOK", "Workbook", true}, {"book", "Book", true},  {"Éte", "éTE", true}, {"ſheet", "SHEET", true},
+      {"Books", "Book", false},       {"Boo", "Book", false},  {"straße", "STRASSE", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(xls::ole2::SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 TEST(XlsFileTest, DispatcherSendsCompoundSpreadsheetsHere) {
   TempDir dir;
   std::string bytes = ReadFile(fixture("xls_book_and_workbook.xls"));
@@ -88,6 +121,12 @@ TEST(XlsFileTest, DispatcherSendsCompoundSpreadsheetsHere) {
   }
   auto r = CheckAndToString(dir.Write("f.xls", ReadFile(fixture("xls_no_workbook.xls"))), cfg);
   EXPECT_EQ(r.code, 1);
+  // An encrypted package given any spreadsheet name.
+  for (const char* name : {"g.xlsx", "h.xls", "i.et"}) {
+    r = CheckAndToString(dir.Write(name, ReadFile(fixture("xls_encrypted_package.xls"))), cfg);
+    EXPECT_EQ(r.code, 1) << name;
+    EXPECT_EQ(r.error.Text(), xls::errWorkbookEncrypted.text) << name;
+  }
 }
 
 // Runs xls2csv on a file; nullopt when it cannot be run.

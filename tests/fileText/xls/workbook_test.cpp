@@ -24,10 +24,10 @@ TEST(XlsWorkbookTest, SheetsAndRowsLayout) {
                       + RowRec(1, 0, 0)                                       // empty span: empty line
                       + RowRec(2, 0, 3)                                       // three empty columns
                       + Label(4, 0, "no row record")                         // row 3 absent
-                      + RowRec(5, 1, 2) + Label(5, 0, "left of the span") + Label(5, 1, "in");
+                      + RowRec(5, 2, 4) + Label(5, 0, "left of the span") + Label(5, 2, "in");
   std::string second = Label(0, 1, "b");
   EXPECT_EQ(textOf(Workbook({{"One", first}, {"Two", second}})),
-            "One\n\na  c \n\n   \nno row record \nin \nTwo\n\n b \n");
+            "One\n\na  c \n\n   \nno row record \nleft of the span  in  \nTwo\n\n b \n");
 }
 
 TEST(XlsWorkbookTest, LaterCellReplacesEarlierAndRangesFillColumns) {
@@ -117,12 +117,14 @@ std::string urlLink(unsigned r1, unsigned r2, unsigned c1, unsigned c2, const st
 }
 
 TEST(XlsWorkbookTest, Hyperlinks) {
+  // Cells keep their text and add the address, unless it is their text.
   std::string sheet = RowRec(0, 0, 3) + Label(0, 0, "cell") + Label(0, 2, "kept") + Label(1, 1, "b") +
-                      urlLink(0, 1, 0, 1, u"Home", u"http://x.org/");
-  EXPECT_EQ(textOf(Workbook({{"S", sheet}})), "S\n\nHome(http://x.org/) Home(http://x.org/) kept \n"
-                                              "Home(http://x.org/) b \n");
+                      Label(2, 0, "http://x.org/") + urlLink(0, 2, 0, 1, u"Home", u"http://x.org/");
+  EXPECT_EQ(textOf(Workbook({{"S", sheet}})), "S\n\ncell (http://x.org/) (http://x.org/) kept \n"
+                                              "(http://x.org/) b (http://x.org/) \n"
+                                              "http://x.org/ (http://x.org/) \n");
 
-  // A file link shows its extended path; a link to a place in the workbook nothing.
+  // A file link adds its extended path; a link to a place in the workbook nothing.
   std::u16string path = u"C:\\d\\f.txt";
   std::string file = U16(0) + U16(0) + U16(0) + U16(0) + std::string(16, '\0') + U32(2) + U32(0x01) +
          std::string("\x03\x03\x00\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16) + U16(0) + U32(6) +
@@ -131,12 +133,13 @@ TEST(XlsWorkbookTest, Hyperlinks) {
   for (char16_t u : path) file += U16(u);
   std::string place = U16(1) + U16(1) + U16(0) + U16(0) + std::string(16, '\0') + U32(2) + U32(0x08) + U32(3) + U16('A') +
                       U16('1') + U16(0);
-  EXPECT_EQ(textOf(Workbook({{"S", Rec(0x01B8, file) + Rec(0x01B8, place)}})), "S\n\nC:\\d\\f.txt \n \n");
+  EXPECT_EQ(textOf(Workbook({{"S", Rec(0x01B8, file) + Label(1, 0, "A1") + Rec(0x01B8, place)}})),
+            "S\n\n(C:\\d\\f.txt) \nA1 \n");
 }
 
 TEST(XlsWorkbookTest, HyperlinkToTheLastRowEnds) {
   std::string text = textOf(Workbook({{"S", urlLink(65534, 65535, 0, 0, u"d", u"u")}}));
-  EXPECT_EQ(text, "S\n\nd(u) \nd(u) \n");
+  EXPECT_EQ(text, "S\n\n(u) \n(u) \n");
 }
 
 TEST(XlsWorkbookTest, FormulaResults) {
@@ -148,6 +151,25 @@ TEST(XlsWorkbookTest, FormulaResults) {
   std::string sheet = formula(0, 0, F64(2.5)) + formula(0, 1, stringResult) + Rec(0x0207, U16(3) + Str8("abc")) +
                       Rec(0x0207, U16(3) + Str8("not after a formula")) + formula(0, 2, stringResult);
   EXPECT_EQ(textOf(Workbook({{"S", sheet}}, xfs)), "S\n\n2.5 abc \n");
+}
+
+TEST(XlsWorkbookTest, NestedSubstreamsArePassedOver) {
+  // A chart (with a nested object of its own) holds cells of its own; the
+  // sheet goes on after the chart's EOF.
+  std::string chart = Bof(0x0600, 0x20) + Number(0, 0, 0, 0) + Bof(0x0600, 0x20) + Label(0, 1, "inner") + Eof() +
+                      Label(1, 0, "chart") + Eof();
+  std::string sheet = Label(0, 0, "a") + Label(0, 1, "b") + chart + Label(1, 0, "after");
+  EXPECT_EQ(textOf(Workbook({{"S", sheet}, {"T", Label(0, 0, "next")}})), "S\n\na b \nafter \nT\n\nnext \n");
+  // A substream whose EOF is missing runs to the end of the stream.
+  std::string cut = Workbook({{"S", Label(0, 0, "a") + Bof(0x0600, 0x20) + Label(1, 0, "chart")}});
+  cut.resize(cut.size() - 4);
+  EXPECT_EQ(textOf(cut), "S\n\na \n");
+}
+
+TEST(XlsWorkbookTest, FilePassStopsTheWorkbook) {
+  std::string filepass = Rec(0x002F, U16(1) + U16(2) + U16(2) + std::string(64, '\x5A'));
+  EXPECT_EQ(textOf(Workbook({{"S", Label(0, 0, "a")}}, filepass)),
+            "ERROR: the workbook is encrypted; encrypted Excel files are not supported");
 }
 
 TEST(XlsWorkbookTest, DamagedRecords) {

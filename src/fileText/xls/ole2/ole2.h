@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -31,6 +32,10 @@ class Ole {
   explicit Ole(std::unique_ptr<mscfb::Reader> cfb) : cfb_(std::move(cfb)) {}
   std::unique_ptr<mscfb::Reader> cfb_;
 };
+
+// True when two entry names are the same without regard to case, as the
+// compound-file format compares them: by simple Unicode upper-casing.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // The entry's name: the first Bsize/2 - 1 UTF-16 units of the stored name.
 // A Bsize of 0, 1 or above 67 leaves no readable name: errNameSize.

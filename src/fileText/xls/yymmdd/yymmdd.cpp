@@ -1,5 +1,6 @@
 #include "fileText/xls/yymmdd/yymmdd.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -37,35 +38,55 @@ void appendText(std::vector<Token>& out, std::string_view text) {
   out.back().text.append(text);
 }
 
-// Tokens of the code's first section.
-std::vector<Token> lex(std::string_view code) {
+// An elapsed-time section: [h], [mm], [ss] and the like; 0 otherwise.
+char elapsedLetter(std::string_view inside) {
+  if (inside.empty()) return 0;
+  char l = lower(inside[0]);
+  if (l != 'h' && l != 'm' && l != 's') return 0;
+  for (char c : inside)
+    if (lower(c) != l) return 0;
+  return l;
+}
+
+// Tokens of the code's section that starts at `i`; `i` ends past the ';'
+// that closes it, or at the end of the code.
+std::vector<Token> lexSection(std::string_view code, std::size_t& i) {
   std::vector<Token> out;
-  std::size_t i = 0;
   while (i < code.size()) {
     char c = code[i];
-    if (c == ';') break;
+    if (c == ';') {
+      ++i;
+      break;
+    }
     if (c == '"') {
       std::size_t end = code.find('"', i + 1);
       if (end == std::string_view::npos) end = code.size();
       appendText(out, code.substr(i + 1, end - i - 1));
-      i = end + 1;
+      i = std::min(end + 1, code.size());
     } else if (c == '\\') {
-      if (i + 1 >= code.size()) break;
+      if (i + 1 >= code.size()) {
+        i = code.size();  // a backslash that ends the code escapes nothing
+        break;
+      }
       std::size_t n = sequenceLength(code, i + 1);
       appendText(out, code.substr(i + 1, n));
       i += 1 + n;
     } else if (c == '[') {
       std::size_t end = code.find(']', i + 1);
-      i = end == std::string_view::npos ? code.size() : end + 1;
+      if (end == std::string_view::npos) end = code.size();
+      // Elapsed hours, minutes or seconds print nothing but are neighbours
+      // of minutes.
+      if (char l = elapsedLetter(code.substr(i + 1, end - i - 1))) out.push_back(Token{Kind::kRun, {}, l, 0, false, true});
+      i = end == code.size() ? end : end + 1;
     } else if (startsWithFolded(code, i, "am/pm") || startsWithFolded(code, i, "a/p")) {
       bool shortForm = !startsWithFolded(code, i, "am/pm");
-      out.push_back(Token{Kind::kAmPm, {}, 0, 0, shortForm});
+      out.push_back(Token{Kind::kAmPm, {}, 0, 0, shortForm, false});
       i += shortForm ? 3 : 5;
     } else if (isMark(c)) {
       char l = lower(c);
       std::size_t j = i;
       while (j < code.size() && lower(code[j]) == l) ++j;
-      out.push_back(Token{Kind::kRun, {}, l, j - i, false});
+      out.push_back(Token{Kind::kRun, {}, l, j - i, false, false});
       i = j;
     } else {
       std::size_t n = sequenceLength(code, i);
@@ -114,28 +135,18 @@ constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "Ma
 bool IsDateFormat(std::string_view code) {
   std::size_t i = 0;
   while (i < code.size()) {
-    char c = code[i];
-    if (c == '"') {
-      std::size_t end = code.find('"', i + 1);
-      if (end == std::string_view::npos) return false;
-      i = end + 1;
-    } else if (c == '[') {
-      std::size_t end = code.find(']', i + 1);
-      if (end == std::string_view::npos) return false;
-      i = end + 1;
-    } else if (c == '\\') {
-      i += 2;
-    } else {
-      if (isMark(c)) return true;
-      ++i;
-    }
+    std::vector<Token> tokens = lexSection(code, i);
+    resolveMinutes(tokens);
+    for (const Token& tk : tokens)
+      if (tk.kind == Kind::kRun && !tk.elapsed && (tk.letter == 'y' || tk.letter == 'd' || tk.letter == 'm')) return true;
   }
   return false;
 }
 
 Layout Layout::Compile(std::string_view code) {
   Layout l;
-  l.tokens_ = lex(code);
+  std::size_t first = 0;
+  l.tokens_ = lexSection(code, first);
   resolveMinutes(l.tokens_);
   for (const Token& tk : l.tokens_) l.twelveHour_ = l.twelveHour_ || tk.kind == Kind::kAmPm;
   return l;
@@ -151,6 +162,7 @@ void Layout::Append(std::string& out, const util::CivilTime& t) const {
         out += t.hour < 12 ? (tk.shortAmPm ? "A" : "AM") : (tk.shortAmPm ? "P" : "PM");
         break;
       case Kind::kRun: {
+        if (tk.elapsed) break;
         if (tk.letter == 'y') {
           if (tk.length == 2) appendNumber(out, ((t.year % 100) + 100) % 100, true);
           if (tk.length == 4) {

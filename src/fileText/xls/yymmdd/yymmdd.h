@@ -10,7 +10,8 @@
 //   d dd           day unpadded, two digits
 //   h hh           hour unpadded, two digits (0-23, or 1-12 with AM/PM)
 //   m mm           minutes where the nearest run before is an h-run or the
-//                  nearest run after an s-run
+//                  nearest run after an s-run ([h], [m] and [s] sections of
+//                  elapsed time count as such runs)
 //   s ss           seconds unpadded, two digits
 //   AM/PM A/P      AM or PM, A or P
 // A run of another length (y, yyy, mmmm, ddd, hhh, ...) prints nothing.
@@ -24,8 +25,9 @@
 
 namespace fileText::xls::yymmdd {
 
-// True when the code, outside quoted text, bracketed sections and
-// \-escapes, holds one of y, m, d, h or s in either case.
+// True when a section of the code, outside quoted text, bracketed sections
+// and \-escapes, holds a year or day run, or a month run (an m-run that is
+// not minutes), in either case. Codes of times alone are not dates.
 bool IsDateFormat(std::string_view code);
 
 // A code read once, printed for many dates.
@@ -41,6 +43,7 @@ class Layout {
     char letter = 0;         // kRun: y m d h s, or n for minutes
     std::size_t length = 0;  // kRun
     bool shortAmPm = false;  // kAmPm: A/P rather than AM/PM
+    bool elapsed = false;    // kRun: a [h], [m] or [s] section, which prints nothing
   };
 
  private:
