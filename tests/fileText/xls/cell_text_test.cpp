@@ -90,10 +90,11 @@ TEST(XlsCellTextTest, FormatCodesForNumberAndRkCells) {
       {"d/m/yyyy;@", "18/6/2020", "18/6/2020"},
       {"dd.mm.yy", "18.06.20", "18.06.20"},
       {"[$-409]mmm\\ yy", "Jun 20", "Jun 20"},
-      // Times alone are not dates: their m-runs are minutes.
-      {"mm:ss", "44000.75355324074", "44000.75"},
-      {"h:mm AM/PM", "44000.75355324074", "44000.75"},
-      {"hh\"h\"mm A/P", "44000.75355324074", "44000.75"},
+      // Times of day print as times (their m-runs are minutes); elapsed
+      // time stays a number.
+      {"mm:ss", "05:07", "00:00"},
+      {"h:mm AM/PM", "6:05 PM", "6:00 PM"},
+      {"hh\"h\"mm A/P", "06h05 P", "06h00 P"},
       {"[h]:mm", "44000.75355324074", "44000.75"},
       {"\"Q\"yyyy", "Q2020", "Q2020"},
       {"\\Qyy", "Q20", "Q20"},
@@ -143,13 +144,13 @@ TEST(XlsCellTextTest, BuiltinFormatsGeneralAndBadXf) {
 }
 
 TEST(XlsCellTextTest, DateFormatTest) {
-  // A year or day run, or an m-run that is not minutes, in any section.
+  // A year or day run, or an m-run that is not minutes, in any section; or
+  // a time of day (hours or seconds with no elapsed-time part).
   for (const char* code : {"yyyy", "D", "mm", "m/d", "dd.mm.yy", "[$-F800]dddd, mmmm dd, yyyy", "yy hh:mm",
-                           "0;d"})
+                           "0;d", "h:mm", "mm:ss", "hh:mm:ss AM/PM", "\"x\"s", "h \"d\""})
     EXPECT_TRUE(yymmdd::IsDateFormat(code)) << code;
-  for (const char* code : {"#,##0.00", "0.0%", "@", "General", "\"yes\"", "[Red]0", "\\y0", "0;-0", "h:mm",
-                           "mm:ss", "hh:mm:ss AM/PM", "[h]:mm", "[mm]:ss", "\"x\"s", "h \"d\"", "[d]0",
-                           "0\\", "\"d", "[d"})
+  for (const char* code : {"#,##0.00", "0.0%", "@", "General", "\"yes\"", "[Red]0", "\\y0", "0;-0", "[h]:mm",
+                           "[mm]:ss", "[ss]", "[d]0", "0\\", "\"d", "[d"})
     EXPECT_FALSE(yymmdd::IsDateFormat(code)) << code;
 }
 

@@ -31,7 +31,7 @@ TEST(XlsFileTest, Texts) {
   // links adding where they lead, boolean and error results, and a sheet
   // whose chart comes before a link.
   const std::string mends =
-      "Dates\n\n07/01/2008 1/7/2008 01.07.08 0.7708333333333334 12 \n07/01/2008 18.06.20 \n"
+      "Dates\n\n07/01/2008 1/7/2008 01.07.08 18:30 12 \n07/01/2008 18.06.20 \n"
       "Links\n\nsee B3 plain \nExample (https://example.com/) https://example.org/ \ntarget \n"
       "Formulas\n\nab TRUE #DIV/0! #N/A FALSE #VALUE! \n"
       "Chart\n\nfruit count \napples 12 \npears 7 \nsource (https://example.net/) \n";
@@ -41,7 +41,7 @@ TEST(XlsFileTest, Texts) {
   } cases[] = {
       {"lo_sample.xls",
        "Data\n\nName Value When Link \nalpha 1 2020-06-18 Home (https://example.com/) \nbeta 1.5 2.5 0 \n"
-       "Привет 123456789 0.1 3.14159 \n漢字  end \n1234.5 0.008726851851851852 18.06.2020 18:00:05 \n"
+       "Привет 123456789 0.1 3.14159 \n漢字  end \n1234.5 12:34 18.06.2020 18:00:05 \n"
        "Second\n\nx " + longString() + " \n-7 -0.25 \n"},
       {"lo_mends.xls", mends},
       {"xls_chart_cache.xls", mends},  // the chart's own cells are not the sheet's

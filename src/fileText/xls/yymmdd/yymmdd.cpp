@@ -137,8 +137,19 @@ bool IsDateFormat(std::string_view code) {
   while (i < code.size()) {
     std::vector<Token> tokens = lexSection(code, i);
     resolveMinutes(tokens);
-    for (const Token& tk : tokens)
-      if (tk.kind == Kind::kRun && !tk.elapsed && (tk.letter == 'y' || tk.letter == 'd' || tk.letter == 'm')) return true;
+    bool time = false, elapsed = false;
+    for (const Token& tk : tokens) {
+      if (tk.kind != Kind::kRun) continue;
+      if (tk.elapsed) {
+        elapsed = true;
+      } else if (tk.letter == 'y' || tk.letter == 'd' || tk.letter == 'm') {
+        return true;
+      } else if (tk.letter == 'h' || tk.letter == 's') {
+        time = true;
+      }
+    }
+    // A time of day prints as one; elapsed time ([h]:mm) stays a number.
+    if (time && !elapsed) return true;
   }
   return false;
 }

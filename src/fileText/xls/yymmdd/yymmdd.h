@@ -27,7 +27,8 @@ namespace fileText::xls::yymmdd {
 
 // True when a section of the code, outside quoted text, bracketed sections
 // and \-escapes, holds a year or day run, or a month run (an m-run that is
-// not minutes), in either case. Codes of times alone are not dates.
+// not minutes), in either case; or an hour or seconds run in a section with
+// no elapsed-time part ([h], [mm], [ss]), so that a time of day prints as one.
 bool IsDateFormat(std::string_view code);
 
 // A code read once, printed for many dates.
