@@ -2,7 +2,15 @@
 """Quality oracle of the PDF reader: our text against pdftotext and mutool.
 
   bench/pdf/oracle.py [--lib LIB] [--host HOST] FILE|DIR...
-  bench/pdf/oracle.py --make-corpus DIR      (LibreOffice PDFs, see corpus.py)
+  bench/pdf/oracle.py --make-corpus DIR [--only WORD[,WORD]]
+
+--make-corpus writes the corpus (bench/pdf/producers.py; run it under
+/usr/bin/python3 for reportlab and PIL): PDFs from pdfTeX, LuaTeX,
+LibreOffice Writer/Calc/Impress (also with no CJK font), groff and enscript
+through ghostscript, ghostscript pdfwrite, cairo (rsvg-convert, pango-view),
+reportlab, chromium, img2pdf/tiff2pdf scans and qpdf rewrites, with Latin,
+CJK, right-to-left and vertical text; absent producers are skipped. The R
+manuals (r-doc-pdf, /usr/share/R/doc/manual) are the other usual input.
 
 Each file is converted by vostrel-host, `pdftotext FILE -` and
 `mutool draw -F txt FILE`; pages are split (our page markers, the peers'
@@ -124,12 +132,12 @@ def main():
     ap.add_argument("--host", default=os.path.join(ROOT, "build-release/tools/vostrel-host"))
     ap.add_argument("--worst", type=int, default=20)
     ap.add_argument("--make-corpus", metavar="DIR")
+    ap.add_argument("--only", help="with --make-corpus: only the producers whose name holds one of these words")
     args = ap.parse_args()
     if args.make_corpus:
         sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-        import corpus
-        corpus.make(args.make_corpus)
-        return 0
+        import producers
+        return 1 if producers.make(args.make_corpus, args.only) else 0
     worst = []
     failed_goal = []
     print("%-40s %-9s %6s %6s %6s %8s" % ("file", "peer", "P", "R", "F1", "orderF1"))

@@ -364,19 +364,20 @@ ttf.append(Paragraph('<font name="DejaVu">Ελληνικά κείμενα, ру�
                      styles["BodyText"]))
 SimpleDocTemplate(out + "/reportlab_ttf.pdf", pagesize=A4, invariant=1).build(ttf)
 c = canvas.Canvas(out + "/reportlab_cid.pdf", pagesize=A4, invariant=1)
-for face in ("STSong-Light", "HeiseiMin-W3", "HYSMyeongJo-Medium", "MSung-Light"):
+faces = ("STSong-Light", "HeiseiMin-W3", "HYSMyeongJo-Medium")  # Chinese, Japanese, Korean lines
+for face in faces:
     pdfmetrics.registerFont(UnicodeCIDFont(face))
 y = 800
 for i, line in enumerate(cjk):
-    face = ("STSong-Light", "HeiseiMin-W3", "HYSMyeongJo-Medium", "MSung-Light")[i %% 4]
+    face = faces[i %% 3]
     c.setFont(face, 12)
     c.drawString(50, y, line)
     y -= 20
     if y < 60:
         c.showPage(); y = 800
 c.showPage()
-pdfmetrics.registerFont(UnicodeCIDFont("HeiseiMin-W3", isVertical=True))
-c.setFont("HeiseiMin-W3-V" if "HeiseiMin-W3-V" in pdfmetrics.getRegisteredFontNames() else "HeiseiMin-W3", 14)
+pdfmetrics.registerFont(UnicodeCIDFont("HeiseiKakuGo-W5", isVertical=True))  # a face not used horizontally
+c.setFont("HeiseiKakuGo-W5", 14)
 x = 540
 for line in vertical:
     c.drawString(x, 780, line)
@@ -389,7 +390,7 @@ c.save()
 def make_reportlab(tmp, out, rng):
     paras = [escape(paragraph(rng)) for _ in range(120)]
     rows = [[rng.choice(corpus.WORDS), str(rng.randint(1, 9999)), "%.2f" % (rng.random() * 100)] for _ in range(40)]
-    cjk = [CJK_LINES[i % 4] for i in range(4)] + [rng.choice(CJK_LINES[:1] + CJK_LINES[3:]) for _ in range(40)]
+    cjk = [CJK_LINES[i % 3] * rng.randint(1, 2) for i in range(60)]
     script = write(os.path.join(tmp, "rl.py"), REPORTLAB % (paras, rows, cjk, list(VERTICAL)))
     run(["/usr/bin/python3", script, out])
 
