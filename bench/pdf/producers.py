@@ -13,12 +13,16 @@ already in DIR).
 
   pdftex       pdflatex: Computer Modern (OT1), Latin Modern (T1), Times/Helvetica;
                maths, footnotes, tables, two columns, ligatures, accents
+  pdftex2      pdflatex: T1 without Type 1 files (Metafont bitmaps as Type 3 fonts named
+               /a0.../a255), and ToUnicode maps from glyphtounicode.tex; small capitals
+  dvi          latex, then dvipdfmx and dvips + ps2pdf (Times)
   luatex       lualatex: OpenType Latin Modern; Chinese, Japanese, Korean; Arabic
                and Hebrew shaped by HarfBuzz, right to left
   libreoffice  Writer (long text, CJK, right to left, vertical), Calc, Impress;
                Writer and Impress again with no CJK font installed (fontconfig
                limited to DejaVu), so the CJK glyphs are substituted
-  groff        groff -ms with tbl and eqn to PostScript, then ghostscript's ps2pdf
+  groff        groff -ms with tbl and eqn to PostScript, then ghostscript's ps2pdf;
+               the same through groff's own PDF writer (gropdf)
   enscript     enscript listings (one and two columns) through ps2pdf
   gs           ghostscript pdfwrite redistilling a pdfTeX and a Writer PDF
   cairo        rsvg-convert from SVG (rotated, RTL, CJK text); pango-view, also
@@ -133,6 +137,26 @@ def make_pdftex(tmp, out, rng):
     pdflatex(tmp, out, "pdftex_times", "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}"
              "\\usepackage{mathptmx}\\usepackage[scaled]{helvet}",
              tex_body(rng, 3) + "\\sffamily " + tex_body(rng, 2))
+
+
+def make_pdftex_more(tmp, out, rng):
+    # T1 without lmodern: the EC fonts have no Type 1 files here, so pdfTeX embeds
+    # Metafont bitmaps as Type 3 fonts with glyph names /a0.../a255.
+    pdflatex(tmp, out, "pdftex_type3_ec", "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}",
+             tex_body(rng, 3) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng)))
+    # ToUnicode maps generated from glyphtounicode.tex, small capitals from cmcsc10.
+    pdflatex(tmp, out, "pdftex_tounicode", "\\input glyphtounicode\\pdfgentounicode=1",
+             tex_body(rng, 3) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng)))
+
+
+def make_dvi(tmp, out, rng):
+    body = tex_body(rng, 4) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng))
+    src = write(os.path.join(tmp, "dvi.tex"), "\\documentclass{article}\n\\usepackage{times}\n\\begin{document}\n"
+                "%s\\end{document}\n" % body)
+    run(["latex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
+    run(["dvipdfmx", "-q", "-o", os.path.join(out, "dvipdfmx_times.pdf"), "dvi.dvi"], cwd=tmp)
+    run(["dvips", "-q", "-o", "dvi.ps", "dvi.dvi"], cwd=tmp)
+    run(["ps2pdf", "dvi.ps", os.path.join(out, "dvips_times.pdf")], cwd=tmp)
 
 
 def make_luatex(tmp, out, rng):
@@ -274,6 +298,10 @@ def make_groff(tmp, out, rng):
     if p.returncode != 0:
         raise RuntimeError("groff exited %d" % p.returncode)
     run(["ps2pdf", ps, os.path.join(out, "groff_ms.pdf")])
+    with open(os.path.join(out, "gropdf_ms.pdf"), "wb") as f:  # groff's own PDF writer
+        p = subprocess.run(["groff", "-k", "-e", "-t", "-ms", "-Tpdf", src], stdout=f, stderr=subprocess.PIPE)
+    if p.returncode != 0:
+        raise RuntimeError("groff -Tpdf exited %d" % p.returncode)
 
 
 def make_enscript(tmp, out, rng):
@@ -490,6 +518,8 @@ def make_qpdf(tmp, out, rng):
 # Order matters: gs and qpdf rewrite files the earlier producers made.
 PRODUCERS = (
     ("pdftex", ["pdflatex"], [], make_pdftex),
+    ("pdftex2", ["pdflatex"], [], make_pdftex_more),
+    ("dvi", ["latex", "dvipdfmx", "dvips", "ps2pdf"], [], make_dvi),
     ("luatex", ["lualatex"], [], make_luatex),
     ("lo", ["soffice"], [], make_libreoffice),
     ("groff", ["groff", "ps2pdf"], [], make_groff),
