@@ -1,4 +1,4 @@
-"""LibreOffice PDFs for the PDF oracle and benchmark (needs soffice).
+"""LibreOffice PDFs for the PDF oracle and benchmark (needs soffice); producers.py makes them as lo_*.pdf.
 
 make(DIR) writes, from flat ODF sources generated here with a fixed seed:
   writer_300.pdf   about 300 Writer pages (160 chapters): headings, body text, two-column

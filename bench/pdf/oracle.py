@@ -2,19 +2,29 @@
 """Quality oracle of the PDF reader: our text against pdftotext and mutool.
 
   bench/pdf/oracle.py [--lib LIB] [--host HOST] FILE|DIR...
-  bench/pdf/oracle.py --make-corpus DIR      (LibreOffice PDFs, see corpus.py)
+  bench/pdf/oracle.py --make-corpus DIR [--only WORD[,WORD]]
+
+--make-corpus writes the corpus of bench/pdf/producers.py (its reportlab
+and PIL steps run under /usr/bin/python3): PDFs from pdfTeX, LuaTeX,
+LibreOffice Writer/Calc/Impress (also with no CJK font), groff and enscript
+through ghostscript, ghostscript pdfwrite, cairo (rsvg-convert, pango-view),
+reportlab, chromium, img2pdf/tiff2pdf scans and qpdf rewrites, with Latin,
+CJK, right-to-left and vertical text; absent producers are skipped. The R
+manuals (r-doc-pdf, /usr/share/R/doc/manual) are the other usual input.
 
 Each file is converted by vostrel-host, `pdftotext FILE -` and
 `mutool draw -F txt FILE`; pages are split (our page markers, the peers'
 form feeds) and normalised alike (NFKC; U+FFFD and soft hyphens dropped;
-line-end hyphens between letters joined). Tokens are runs of word
-characters, single punctuation marks, and each CJK ideograph, kana or
-hangul syllable. Per page, the multiset of our tokens is matched against a
-peer's; the sums give precision, recall and F1 per file and peer. Beside
-it an order-aware F1 counts the words of a longest common subsequence per
-page (difflib's matching blocks, which find a common subsequence close to
-the longest one). The worst 20 pages against the better peer are listed
-with a word diff. Goal: per file, F1 >= 0.98 against the better peer.
+line-end hyphens between letters joined; letter ligatures that our reader
+spells out, such as U+0153 as "oe", spelt out on both sides). Tokens are
+runs of word characters, single punctuation marks, and each CJK ideograph,
+kana or hangul syllable. Per page, the multiset of our tokens is matched
+against a peer's; the sums give precision, recall and F1 per file and peer.
+Beside it an order-aware F1 counts the words of a longest common
+subsequence per page (difflib's matching blocks, which find a common
+subsequence close to the longest one). The worst 20 pages against the
+better peer are listed with a word diff. Goal: per file, F1 >= 0.98
+against the better peer.
 """
 
 import argparse
@@ -31,6 +41,12 @@ MARKER = re.compile(r"----------Page(\d+)----------\n")
 CJK = (r"\u3040-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uac00-\ud7af\u1100-\u11ff"
        r"\U00020000-\U0002fa1f")
 TOKEN = re.compile(r"[%s]|[^\W%s]+|[^\w\s]" % (CJK, CJK))
+# Ligature letters NFKC keeps but our reader writes as their letters (the fi-style
+# presentation forms NFKC already splits).
+LIGATURES = str.maketrans({"\u0152": "OE", "\u0153": "oe", "\ua732": "AA", "\ua733": "aa", "\ua734": "AO",
+                           "\ua735": "ao", "\ua736": "AU", "\ua737": "au", "\ua73c": "AY", "\ua73d": "ay",
+                           "\ua74e": "OO", "\ua74f": "oo", "\ua728": "TZ", "\ua729": "tz", "\u1d6b": "ue",
+                           "\ua760": "VY", "\ua761": "vy", "\U0001f670": "et"})
 HYPHEN_BREAK = re.compile(r"(?<=[^\W\d_])-[ \t]*\n[ \t]*(?=[^\W\d_])")
 
 
@@ -60,7 +76,7 @@ def peer(cmd):
 
 def normalise(text):
     text = unicodedata.normalize("NFKC", text)
-    text = text.replace("\ufffd", "").replace("\u00ad", "")
+    text = text.replace("\ufffd", "").replace("\u00ad", "").translate(LIGATURES)
     return HYPHEN_BREAK.sub("", text)
 
 
@@ -124,12 +140,12 @@ def main():
     ap.add_argument("--host", default=os.path.join(ROOT, "build-release/tools/vostrel-host"))
     ap.add_argument("--worst", type=int, default=20)
     ap.add_argument("--make-corpus", metavar="DIR")
+    ap.add_argument("--only", help="with --make-corpus: only the producers whose name holds one of these words")
     args = ap.parse_args()
     if args.make_corpus:
         sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-        import corpus
-        corpus.make(args.make_corpus)
-        return 0
+        import producers
+        return 1 if producers.make(args.make_corpus, args.only) else 0
     worst = []
     failed_goal = []
     print("%-40s %-9s %6s %6s %6s %8s" % ("file", "peer", "P", "R", "F1", "orderF1"))

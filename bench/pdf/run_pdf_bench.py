@@ -8,7 +8,8 @@ Runs `vostrel-host -o OUT FILE`, `mutool draw -F txt -o OUT FILE` and
 time and peak RSS (child_usage.py), and prints ratios
 ours/peer. Goal per file: wall time <= 1.0 x mutool's and peak RSS <=
 mutool's; pdftotext's ratios are reported. Default corpus: the R manuals
-(fullrefman.pdf at least) when installed.
+(fullrefman.pdf at least) when installed; the many-producer corpus comes
+from `bench/pdf/oracle.py --make-corpus DIR`.
 """
 
 import argparse

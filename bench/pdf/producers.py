@@ -1,0 +1,572 @@
+#!/usr/bin/python3
+"""The PDF oracle's corpus: PDFs from many producers, made from sources written here.
+
+  /usr/bin/python3 bench/pdf/producers.py DIR [--only WORD]
+
+Every source (TeX, ODF, troff, SVG, HTML, text, images) is generated with a
+fixed seed, converted by one producer, and the PDF is written to DIR as
+<producer>_<content>.pdf. A producer whose programs (or, for reportlab and
+the scans, Python modules) are missing is skipped with a line saying so; a
+conversion that fails is reported and the others go on. --only WORD[,WORD]
+makes only the producers whose name holds a WORD (gs and qpdf rewrite files
+already in DIR).
+
+  pdftex       pdflatex: Computer Modern (OT1), Latin Modern (T1), Times/Helvetica;
+               maths, footnotes, tables, two columns, ligatures, accents
+  pdftex2      pdflatex: T1 without Type 1 files (Metafont bitmaps as Type 3 fonts named
+               /a0.../a255), and ToUnicode maps from glyphtounicode.tex; small capitals
+  dvi          latex, then dvipdfmx and dvips + ps2pdf (Times)
+  luatex       lualatex: OpenType Latin Modern; Chinese, Japanese, Korean; Arabic
+               and Hebrew shaped by HarfBuzz, right to left
+  libreoffice  Writer (long text, CJK, right to left, vertical), Calc, Impress;
+               Writer and Impress again with no CJK font installed (fontconfig
+               limited to DejaVu), so the CJK glyphs are substituted
+  groff        groff -ms with tbl and eqn to PostScript, then ghostscript's ps2pdf;
+               the same through groff's own PDF writer (gropdf)
+  enscript     enscript listings (one and two columns) through ps2pdf
+  gs           ghostscript pdfwrite redistilling a pdfTeX and a Writer PDF
+  cairo        rsvg-convert from SVG (rotated, RTL, CJK text); pango-view, also
+               with vertical (east gravity) CJK
+  reportlab    base-14 fonts, an embedded TrueType subset, CID fonts (Chinese,
+               Japanese, Korean, vertical Japanese)
+  chromium     headless print of HTML: Latin, a table, CJK, RTL, vertical-rl
+  scan         img2pdf (PNG, JPEG) and tiff2pdf (CCITT G4) images of text: no text
+  qpdf         rewrites: object streams, --qdf, linearised, AES-128 and AES-256
+               with an empty user password
+
+The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
+Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
+libreoffice ghostscript groff enscript librsvg2-bin pango1.0-tools python3-reportlab
+python3-pil chromium img2pdf libtiff-tools qpdf fonts-noto-cjk fonts-dejavu.
+"""
+
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+from xml.sax.saxutils import escape
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import corpus  # noqa: E402
+
+SEED = 48
+LATIN_EXTRA = ("office affine difficult fluffy efficient waffle café naïve Zürich façade "
+               "œuvre Ærø smörgåsbord déjà coöperate résumé").split()
+CJK_LINES = ("中文文本提取测试，页面布局与阅读顺序。", "日本語のテキスト抽出、ひらがなとカタカナ。",
+             "한국어 텍스트 추출 시험입니다.", "繁體中文的文字擷取與版面分析。")
+ARABIC = ("النص العربي لاختبار استخراج النصوص من ملفات المستندات",
+          "هذه فقرة ثانية تحتوي على كلمات عربية وأرقام 2024 ومزيد من النص")
+HEBREW = ("טקסט בעברית לבדיקת חילוץ טקסט מקבצים",
+          "זוהי פסקה נוספת עם מילים בעברית ומספרים 365 ועוד טקסט")
+VERTICAL = ("縦書きの日本語の文章です。", "吾輩は猫である。名前はまだ無い。", "春はあけぼの、やうやう白くなりゆく山ぎは。")
+
+
+def sentence(rng, n=None):
+    n = n or rng.randint(6, 16)
+    words = [rng.choice(corpus.WORDS if rng.random() < 0.8 else LATIN_EXTRA) for _ in range(n)]
+    s = " ".join(words)
+    return s[0].upper() + s[1:] + "."
+
+
+def paragraph(rng, k=None):
+    return " ".join(sentence(rng) for _ in range(k or rng.randint(3, 6)))
+
+
+def run(cmd, cwd=None, env=None, timeout=600):
+    p = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                       stdin=subprocess.DEVNULL, timeout=timeout)
+    if p.returncode != 0:
+        tail = p.stdout.decode("utf-8", "replace").strip().splitlines()[-5:]
+        raise RuntimeError("%s exited %d: %s" % (cmd[0], p.returncode, " | ".join(tail)))
+
+
+def write(path, text, encoding="utf-8"):
+    with open(path, "w", encoding=encoding, errors="ignore") as f:
+        f.write(text)
+    return path
+
+
+def has_module(name):
+    return subprocess.run(["/usr/bin/python3", "-c", "import " + name], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+# ---- TeX ---------------------------------------------------------------------------------------
+
+def tex_escape(s):
+    return s.replace("\\", "\\textbackslash{}").replace("&", "\\&").replace("%", "\\%").replace("#", "\\#")
+
+
+def tex_body(rng, sections=6):
+    out = []
+    for s in range(sections):
+        out.append("\\section{%s}\n" % tex_escape(sentence(rng, 3)[:-1]))
+        for p in range(4):
+            text = tex_escape(paragraph(rng))
+            if p == 1:
+                text += "\\footnote{%s}" % tex_escape(sentence(rng))
+            if p == 2:
+                text += " The sum $\\sum_{i=1}^{n} x_i^2 = \\alpha + \\beta$ holds for $n \\geq %d$." % (s + 2)
+            out.append(text + "\n\n")
+        out.append("\\begin{equation} f(x) = \\int_0^\\infty e^{-x t} \\, dt = \\frac{1}{x} \\end{equation}\n")
+        out.append("\\begin{center}\\begin{tabular}{|l|r|r|}\\hline\n")
+        for r in range(5):
+            out.append("%s & %d & %d.%02d \\\\ \\hline\n" % (rng.choice(corpus.WORDS), rng.randint(1, 999),
+                                                           rng.randint(0, 99), rng.randint(0, 99)))
+        out.append("\\end{tabular}\\end{center}\n")
+        out.append("\\begin{itemize}\\item %s \\item %s\\end{itemize}\n"
+                   % (tex_escape(sentence(rng)), tex_escape(sentence(rng))))
+    return "".join(out)
+
+
+def pdflatex(tmp, out, name, preamble, body):
+    src = write(os.path.join(tmp, name + ".tex"),
+                "\\documentclass{article}\n%s\n\\begin{document}\n%s\\end{document}\n" % (preamble, body))
+    run(["pdflatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
+    shutil.copy(os.path.join(tmp, name + ".pdf"), os.path.join(out, name + ".pdf"))
+
+
+def make_pdftex(tmp, out, rng):
+    pdflatex(tmp, out, "pdftex_cm", "", tex_body(rng))
+    pdflatex(tmp, out, "pdftex_lmodern_twocol", "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}"
+             "\\usepackage{lmodern}\\usepackage{multicol}",
+             "\\begin{multicols}{2}\n%s\\end{multicols}\n" % tex_body(rng, 4))
+    pdflatex(tmp, out, "pdftex_times", "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}"
+             "\\usepackage{mathptmx}\\usepackage[scaled]{helvet}",
+             tex_body(rng, 3) + "\\sffamily " + tex_body(rng, 2))
+
+
+def make_pdftex_more(tmp, out, rng):
+    # T1 without lmodern: the EC fonts have no Type 1 files here, so pdfTeX embeds
+    # Metafont bitmaps as Type 3 fonts with glyph names /a0.../a255.
+    pdflatex(tmp, out, "pdftex_type3_ec", "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}",
+             tex_body(rng, 3) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng)))
+    # ToUnicode maps generated from glyphtounicode.tex, small capitals from cmcsc10.
+    pdflatex(tmp, out, "pdftex_tounicode", "\\input glyphtounicode\\pdfgentounicode=1",
+             tex_body(rng, 3) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng)))
+
+
+def make_dvi(tmp, out, rng):
+    body = tex_body(rng, 4) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng))
+    src = write(os.path.join(tmp, "dvi.tex"), "\\documentclass{article}\n\\usepackage{times}\n\\begin{document}\n"
+                "%s\\end{document}\n" % body)
+    run(["latex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
+    run(["dvipdfmx", "-q", "-o", os.path.join(out, "dvipdfmx_times.pdf"), "dvi.dvi"], cwd=tmp)
+    run(["dvips", "-q", "-o", "dvi.ps", "dvi.dvi"], cwd=tmp)
+    run(["ps2pdf", "dvi.ps", os.path.join(out, "dvips_times.pdf")], cwd=tmp)
+
+
+def make_luatex(tmp, out, rng):
+    body = [tex_body(rng, 3)]
+    body.append("\\font\\cjk={name:Noto Serif CJK SC:mode=node} at 11pt\n"
+                "\\font\\arab={name:DejaVu Sans:mode=harf;script=arab} at 11pt\n"
+                "\\font\\hebr={name:DejaVu Sans:mode=harf;script=hebr} at 11pt\n")
+    body.append("\\section{CJK}\n")
+    for _ in range(30):
+        body.append("{\\cjk %s}\\par\n" % rng.choice(CJK_LINES))
+    body.append("\\section{RTL}\n")
+    for _ in range(8):
+        body.append("{\\pardir TRT\\textdir TRT\\arab %s\\par}\n" % rng.choice(ARABIC))
+        body.append("{\\pardir TRT\\textdir TRT\\hebr %s\\par}\n" % rng.choice(HEBREW))
+    src = write(os.path.join(tmp, "luatex_mixed.tex"),
+                "\\documentclass{article}\n\\begin{document}\n%s\\end{document}\n" % "".join(body))
+    run(["lualatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
+    shutil.copy(os.path.join(tmp, "luatex_mixed.pdf"), os.path.join(out, "luatex_mixed.pdf"))
+
+
+# ---- LibreOffice --------------------------------------------------------------------------------
+
+ODT_NS = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+          'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+          'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+          'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+          'xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" '
+          'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" '
+          'xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" '
+          'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"')
+
+
+def writer_rtl(rng):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
+           'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:automatic-styles>\n'
+           '<style:style style:name="Rtl" style:family="paragraph"><style:paragraph-properties '
+           'style:writing-mode="rl-tb" fo:text-align="end"/><style:text-properties '
+           'style:font-name-complex="DejaVu Sans" style:font-name="DejaVu Sans"/></style:style>\n'
+           '</office:automatic-styles>\n<office:body><office:text>\n' % ODT_NS]
+    for i in range(40):
+        out.append("<text:p>%s</text:p>\n" % escape(paragraph(rng, 2)))
+        out.append('<text:p text:style-name="Rtl">%s</text:p>\n' % escape(rng.choice(ARABIC)))
+        out.append('<text:p text:style-name="Rtl">%s</text:p>\n' % escape(rng.choice(HEBREW)))
+    out.append("</office:text></office:body></office:document>\n")
+    return "".join(out)
+
+
+def writer_vertical(rng):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
+           'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:automatic-styles>\n'
+           '<style:page-layout style:name="V"><style:page-layout-properties fo:page-width="21cm" '
+           'fo:page-height="29.7cm" style:writing-mode="tb-rl" fo:margin="2cm"/></style:page-layout>\n'
+           '<style:style style:name="Ja" style:family="paragraph"><style:text-properties '
+           'style:font-name-asian="Noto Serif CJK JP" style:font-name="Noto Serif CJK JP"/></style:style>\n'
+           '</office:automatic-styles>\n<office:master-styles><style:master-page style:name="Standard" '
+           'style:page-layout-name="V"/></office:master-styles>\n<office:body><office:text>\n' % ODT_NS]
+    for i in range(60):
+        out.append('<text:p text:style-name="Ja">%s</text:p>\n' % escape(rng.choice(VERTICAL) * rng.randint(1, 3)))
+    out.append("</office:text></office:body></office:document>\n")
+    return "".join(out)
+
+
+def writer_cjk_plain(rng):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
+           'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:body><office:text>\n' % ODT_NS]
+    for i in range(50):
+        out.append("<text:p>%s %s</text:p>\n" % (escape(sentence(rng)), escape(rng.choice(CJK_LINES) * 2)))
+    out.append("</office:text></office:body></office:document>\n")
+    return "".join(out)
+
+
+def impress(rng):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
+           'office:mimetype="application/vnd.oasis.opendocument.presentation">\n'
+           '<office:body><office:presentation>\n' % ODT_NS]
+    for n in range(12):
+        out.append('<draw:page draw:name="s%d">\n' % n)
+        out.append('<draw:frame svg:x="1.5cm" svg:y="1cm" svg:width="25cm" svg:height="3cm"><draw:text-box>'
+                   '<text:p>Slide %d: %s</text:p></draw:text-box></draw:frame>\n' % (n + 1, escape(sentence(rng, 4))))
+        items = "".join("<text:p>%s</text:p>" % escape(sentence(rng, 8)) for _ in range(3))
+        if n % 2:
+            items += "<text:p>%s</text:p>" % escape(rng.choice(CJK_LINES))
+        out.append('<draw:frame svg:x="1.5cm" svg:y="5cm" svg:width="25cm" svg:height="12cm"><draw:text-box>'
+                   '%s</draw:text-box></draw:frame>\n</draw:page>\n' % items)
+    out.append("</office:presentation></office:body></office:document>\n")
+    return "".join(out)
+
+
+def soffice(tmp, out, sources, profile, env=None):
+    run(["soffice", "--headless", "-env:UserInstallation=file://" + os.path.join(tmp, profile),
+         "--convert-to", "pdf", "--outdir", out] + sources, env=env)
+
+
+def make_libreoffice(tmp, out, rng):
+    lo = os.path.join(tmp, "lo")
+    os.makedirs(lo)
+    corpus.make(lo)  # writer_300, calc_50, cjk: the earlier corpus, same seed as before
+    for n in ("writer_300", "calc_50", "cjk"):
+        shutil.move(os.path.join(lo, n + ".pdf"), os.path.join(out, "lo_" + n + ".pdf"))
+    sources = [write(os.path.join(tmp, "lo_writer_rtl.fodt"), writer_rtl(rng)),
+               write(os.path.join(tmp, "lo_writer_vertical.fodt"), writer_vertical(rng)),
+               write(os.path.join(tmp, "lo_impress_cjk.fodp"), impress(rng))]
+    soffice(tmp, out, sources, "profile")
+    # The same kind of Writer and Impress files with no CJK font: fontconfig sees DejaVu only.
+    conf = write(os.path.join(tmp, "fonts.conf"),
+                 '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                 "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<cachedir>%s</cachedir>\n</fontconfig>\n"
+                 % os.path.join(tmp, "fccache"))
+    env = dict(os.environ, FONTCONFIG_FILE=conf)
+    nocjk = os.path.join(tmp, "nocjk")
+    os.makedirs(nocjk)
+    sources = [write(os.path.join(nocjk, "lo_writer_nocjk.fodt"), writer_cjk_plain(rng)),
+               write(os.path.join(nocjk, "lo_impress_nocjk.fodp"), impress(rng))]
+    soffice(tmp, out, sources, "profile-nocjk", env)
+
+
+# ---- PostScript through ghostscript ----------------------------------------------------------------
+
+def groff_ms(rng):
+    out = [".TL\nA groff document for the text oracle\n.AU\nThe Bench\n.AB\n%s\n.AE\n" % sentence(rng)]
+    for s in range(6):
+        out.append(".NH\n%s\n" % sentence(rng, 3)[:-1])
+        for _ in range(4):
+            out.append(".PP\n%s\n" % paragraph(rng))
+        out.append(".EQ\nx sup 2 + y sub i = sqrt {a over b}\n.EN\n")
+        out.append('.TS\ncenter box;\nl | n | n.\n')
+        for r in range(5):
+            out.append("%s\t%d\t%d\n" % (rng.choice(corpus.WORDS), rng.randint(1, 999), rng.randint(1, 99999)))
+        out.append(".TE\n")
+        out.append(".IP \\(bu 3\n%s\n.IP \\(bu 3\n%s\n" % (sentence(rng), sentence(rng)))
+    return "".join(out)
+
+
+def make_groff(tmp, out, rng):
+    src = write(os.path.join(tmp, "groff.ms"), groff_ms(rng))
+    ps = os.path.join(tmp, "groff.ps")
+    with open(ps, "wb") as f:
+        p = subprocess.run(["groff", "-k", "-e", "-t", "-ms", "-Tps", src], stdout=f, stderr=subprocess.PIPE)
+    if p.returncode != 0:
+        raise RuntimeError("groff exited %d" % p.returncode)
+    run(["ps2pdf", ps, os.path.join(out, "groff_ms.pdf")])
+    with open(os.path.join(out, "gropdf_ms.pdf"), "wb") as f:  # groff's own PDF writer
+        p = subprocess.run(["groff", "-k", "-e", "-t", "-ms", "-Tpdf", src], stdout=f, stderr=subprocess.PIPE)
+    if p.returncode != 0:
+        raise RuntimeError("groff -Tpdf exited %d" % p.returncode)
+
+
+def make_enscript(tmp, out, rng):
+    lines = []
+    for i in range(400):
+        lines.append("%4d  %s" % (i + 1, sentence(rng)[:70]))
+    src = write(os.path.join(tmp, "listing.txt"), "\n".join(lines) + "\n", encoding="latin-1")
+    for name, extra in (("enscript_plain", ["--header=corpus listing||page $%"]), ("enscript_2col", ["-2r", "-B"])):
+        ps = os.path.join(tmp, name + ".ps")
+        run(["enscript", "-q", "-X", "latin1", "-o", ps] + extra + [src])
+        run(["ps2pdf", ps, os.path.join(out, name + ".pdf")])
+
+
+def make_gs(tmp, out, rng):
+    done = 0
+    for name in ("pdftex_cm", "lo_writer_rtl"):
+        src = os.path.join(out, name + ".pdf")
+        if os.path.exists(src):
+            run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                 "-sOutputFile=" + os.path.join(out, "gs_" + name + ".pdf"), src])
+            done += 1
+    if not done:
+        raise RuntimeError("no pdftex_cm or lo_writer_rtl to redistill")
+
+
+# ---- cairo ------------------------------------------------------------------------------------------
+
+def svg_page(rng, n):
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="595" height="842" viewBox="0 0 595 842">\n'
+           '<rect width="595" height="842" fill="white"/>\n'
+           '<text x="50" y="60" font-family="DejaVu Serif" font-size="20">Page %d: %s</text>\n'
+           % (n, escape(sentence(rng, 4)))]
+    y = 100
+    for _ in range(14):
+        out.append('<text x="50" y="%d" font-family="DejaVu Sans" font-size="11">%s</text>\n'
+                   % (y, escape(sentence(rng, 10))))
+        y += 18
+    out.append('<text x="545" y="%d" font-family="DejaVu Sans" font-size="13" direction="rtl" '
+               'text-anchor="start">%s</text>\n' % (y + 20, escape(ARABIC[n % 2])))
+    out.append('<text x="545" y="%d" font-family="DejaVu Sans" font-size="13" direction="rtl" '
+               'text-anchor="start">%s</text>\n' % (y + 45, escape(HEBREW[n % 2])))
+    out.append('<text x="50" y="%d" font-family="Noto Sans CJK SC" font-size="13">%s</text>\n'
+               % (y + 75, escape(CJK_LINES[n % 4])))
+    out.append('<text x="50" y="%d" font-family="DejaVu Sans" font-size="11">Styled <tspan font-weight="bold">'
+               'bold words</tspan> and <tspan font-style="italic">italic words</tspan> in one line.</text>\n'
+               % (y + 105))
+    out.append('<text transform="translate(520,800) rotate(-90)" font-family="DejaVu Sans" font-size="12">'
+               'Rotated margin note %d</text>\n</svg>\n' % n)
+    return "".join(out)
+
+
+def make_cairo(tmp, out, rng):
+    pages = [write(os.path.join(tmp, "page%d.svg" % n), svg_page(rng, n)) for n in (1, 2)]
+    run(["rsvg-convert", "-f", "pdf", "-o", os.path.join(out, "cairo_rsvg.pdf")] + pages)
+    text = "\n\n".join([paragraph(rng), "\n".join(CJK_LINES), ARABIC[0], HEBREW[0], paragraph(rng)])
+    src = write(os.path.join(tmp, "pango.txt"), text + "\n")
+    run(["pango-view", "-q", "--font=DejaVu Serif 11", "--width=450", "--wrap=word", "--margin=36",
+         "-o", os.path.join(out, "cairo_pango.pdf"), src])
+    src = write(os.path.join(tmp, "pango_v.txt"), "\n".join(VERTICAL) + "\n")
+    run(["pango-view", "-q", "--font=Noto Serif CJK JP 14", "--gravity=east", "--margin=36",
+         "-o", os.path.join(out, "cairo_pango_vertical.pdf"), src])
+
+
+# ---- reportlab (run by Debian's python, which has the module) -----------------------------------
+
+REPORTLAB = r'''
+import random, sys
+from reportlab.lib.pagesizes import A4
+from reportlab.lib.styles import getSampleStyleSheet
+from reportlab.lib import colors
+from reportlab.platypus import SimpleDocTemplate, Paragraph, Table, TableStyle, Spacer
+from reportlab.pdfbase import pdfmetrics
+from reportlab.pdfbase.ttfonts import TTFont
+from reportlab.pdfbase.cidfonts import UnicodeCIDFont
+from reportlab.pdfgen import canvas
+out, paras, rows, cjk, vertical = sys.argv[1], %r, %r, %r, %r
+styles = getSampleStyleSheet()
+story = []
+for i, p in enumerate(paras):
+    story.append(Paragraph(p, styles["Heading2" if i %% 7 == 0 else "BodyText"]))
+t = Table(rows)
+t.setStyle(TableStyle([("GRID", (0, 0), (-1, -1), 0.5, colors.grey)]))
+story.append(t)
+SimpleDocTemplate(out + "/reportlab_base14.pdf", pagesize=A4, invariant=1).build(story)
+pdfmetrics.registerFont(TTFont("DejaVu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+ttf = [Paragraph('<font name="DejaVu">%%s</font>' %% p, styles["BodyText"]) for p in paras[:40]]
+ttf.append(Paragraph('<font name="DejaVu">Ελληνικά κείμενα, русский текст, symbols ≤ ≥ ∞ → ✓ €</font>',
+                     styles["BodyText"]))
+SimpleDocTemplate(out + "/reportlab_ttf.pdf", pagesize=A4, invariant=1).build(ttf)
+c = canvas.Canvas(out + "/reportlab_cid.pdf", pagesize=A4, invariant=1)
+faces = ("STSong-Light", "HeiseiMin-W3", "HYSMyeongJo-Medium")  # Chinese, Japanese, Korean lines
+for face in faces:
+    pdfmetrics.registerFont(UnicodeCIDFont(face))
+y = 800
+for i, line in enumerate(cjk):
+    face = faces[i %% 3]
+    c.setFont(face, 12)
+    c.drawString(50, y, line)
+    y -= 20
+    if y < 60:
+        c.showPage(); y = 800
+c.showPage()
+pdfmetrics.registerFont(UnicodeCIDFont("HeiseiKakuGo-W5", isVertical=True))  # a face not used horizontally
+c.setFont("HeiseiKakuGo-W5", 14)
+x = 540
+for line in vertical:
+    c.drawString(x, 780, line)
+    x -= 24
+c.showPage()
+c.save()
+'''
+
+
+def make_reportlab(tmp, out, rng):
+    paras = [escape(paragraph(rng)) for _ in range(120)]
+    rows = [[rng.choice(corpus.WORDS), str(rng.randint(1, 9999)), "%.2f" % (rng.random() * 100)] for _ in range(40)]
+    cjk = [CJK_LINES[i % 3] * rng.randint(1, 2) for i in range(60)]
+    script = write(os.path.join(tmp, "rl.py"), REPORTLAB % (paras, rows, cjk, list(VERTICAL)))
+    run(["/usr/bin/python3", script, out])
+
+
+# ---- chromium ---------------------------------------------------------------------------------------
+
+def html(rng):
+    out = ['<!DOCTYPE html><html><head><meta charset="utf-8"><style>body{font-family:"DejaVu Serif";'
+           'font-size:11pt} .rtl{direction:rtl;font-family:"DejaVu Sans"} .cjk{font-family:"Noto Sans CJK SC"}'
+           ' .v{writing-mode:vertical-rl;font-family:"Noto Serif CJK JP";height:20cm;page-break-before:always}'
+           ' td{border:1px solid #888;padding:2px 6px}</style></head><body>\n<h1>%s</h1>\n'
+           % escape(sentence(rng, 5))]
+    for i in range(30):
+        out.append("<p>%s</p>\n" % escape(paragraph(rng)))
+        if i == 10:
+            out.append("<table>%s</table>\n" % "".join(
+                "<tr><td>%s</td><td>%d</td><td>%d</td></tr>" % (rng.choice(corpus.WORDS), rng.randint(1, 999),
+                                                               rng.randint(1, 99999)) for _ in range(12)))
+    for _ in range(10):
+        out.append('<p class="cjk">%s</p>\n' % escape(rng.choice(CJK_LINES) * 2))
+    for _ in range(6):
+        out.append('<p class="rtl">%s</p>\n<p class="rtl">%s</p>\n' % (escape(rng.choice(ARABIC)),
+                                                                       escape(rng.choice(HEBREW))))
+    out.append('<div class="v">%s</div>\n' % "".join("<p>%s</p>" % escape(v) for v in VERTICAL))
+    out.append("</body></html>\n")
+    return "".join(out)
+
+
+def chromium_binary():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        if shutil.which(name):
+            return name
+    return None
+
+
+def make_chromium(tmp, out, rng):
+    src = write(os.path.join(tmp, "page.html"), html(rng))
+    run([chromium_binary(), "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+         "--user-data-dir=" + os.path.join(tmp, "chromium"),
+         "--print-to-pdf=" + os.path.join(out, "chromium_print.pdf"), "file://" + src])
+
+
+# ---- scans ------------------------------------------------------------------------------------------
+
+SCAN = r'''
+import sys
+from PIL import Image, ImageDraw, ImageFont
+tmp, lines = sys.argv[1], %r
+font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 28)
+pages = []
+for n in range(3):
+    im = Image.new("L", (1700, 2200), 255)
+    d = ImageDraw.Draw(im)
+    for i, line in enumerate(lines[n * 40:(n + 1) * 40]):
+        d.text((120, 120 + i * 48), line, fill=0, font=font)
+    pages.append(im)
+pages[0].save(tmp + "/scan.png")
+pages[1].convert("RGB").save(tmp + "/scan.jpg", quality=80)
+bw = [p.convert("1") for p in pages]
+bw[0].save(tmp + "/scan.tif", compression="group4", save_all=True, append_images=bw[1:], dpi=(200, 200))
+'''
+
+
+def make_scan(tmp, out, rng):
+    lines = [sentence(rng, 8) for _ in range(120)]
+    script = write(os.path.join(tmp, "scan.py"), SCAN % lines)
+    run(["/usr/bin/python3", script, tmp])
+    run(["img2pdf", "-o", os.path.join(out, "scan_img2pdf.pdf"), os.path.join(tmp, "scan.png"),
+         os.path.join(tmp, "scan.jpg")])
+    run(["tiff2pdf", "-o", os.path.join(out, "scan_tiff2pdf.pdf"), os.path.join(tmp, "scan.tif")])
+
+
+# ---- qpdf rewrites ---------------------------------------------------------------------------------
+
+QPDF = (("qpdf_objstm_", "pdftex_times", ["--object-streams=generate"]),
+        ("qpdf_qdf_", "lo_writer_rtl", ["--qdf", "--object-streams=disable"]),
+        ("qpdf_linear_", "reportlab_ttf", ["--linearize"]),
+        ("qpdf_aes128_", "chromium_print", ["--encrypt", "", "owner", "128", "--use-aes=y", "--"]),
+        ("qpdf_aes256_", "luatex_mixed", ["--encrypt", "", "owner", "256", "--"]))
+
+
+def make_qpdf(tmp, out, rng):
+    done = 0
+    for prefix, name, opts in QPDF:
+        src = os.path.join(out, name + ".pdf")
+        if not os.path.exists(src):
+            continue
+        p = subprocess.run(["qpdf"] + opts + [src, os.path.join(out, prefix + name + ".pdf")],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if p.returncode not in (0, 3):  # 3: written with warnings
+            raise RuntimeError("qpdf exited %d on %s" % (p.returncode, name))
+        done += 1
+    if not done:
+        raise RuntimeError("none of the PDFs to rewrite was made")
+
+
+# Order matters: gs and qpdf rewrite files the earlier producers made.
+PRODUCERS = (
+    ("pdftex", ["pdflatex"], [], make_pdftex),
+    ("pdftex2", ["pdflatex"], [], make_pdftex_more),
+    ("dvi", ["latex", "dvipdfmx", "dvips", "ps2pdf"], [], make_dvi),
+    ("luatex", ["lualatex"], [], make_luatex),
+    ("lo", ["soffice"], [], make_libreoffice),
+    ("groff", ["groff", "ps2pdf"], [], make_groff),
+    ("enscript", ["enscript", "ps2pdf"], [], make_enscript),
+    ("gs", ["gs"], [], make_gs),
+    ("cairo", ["rsvg-convert", "pango-view"], [], make_cairo),
+    ("reportlab", [], ["reportlab"], make_reportlab),
+    ("chromium", [], [], make_chromium),
+    ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
+    ("qpdf", ["qpdf"], [], make_qpdf),
+)
+
+
+def make(directory, only=None):
+    directory = os.path.abspath(directory)
+    os.makedirs(directory, exist_ok=True)
+    failed = []
+    for name, programs, modules, maker in PRODUCERS:
+        if only and not any(w in name for w in only.split(",")):
+            continue
+        missing = [p for p in programs if not shutil.which(p)] + [m for m in modules if not has_module(m)]
+        if name == "chromium" and not chromium_binary():
+            missing.append("chromium")
+        if missing:
+            print("skip %-10s missing %s" % (name, " ".join(missing)))
+            continue
+        rng = random.Random("%d-%s" % (SEED, name))
+        with tempfile.TemporaryDirectory() as tmp:
+            try:
+                maker(tmp, directory, rng)
+                print("made %s" % name)
+            except (RuntimeError, OSError, subprocess.TimeoutExpired) as e:
+                print("FAIL %-10s %s" % (name, e))
+                failed.append(name)
+    for n in sorted(os.listdir(directory)):
+        if n.endswith(".pdf"):
+            print(os.path.join(directory, n))
+    return failed
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("directory")
+    ap.add_argument("--only", help="make only the producers whose name holds one of these comma-separated words")
+    args = ap.parse_args()
+    return 1 if make(args.directory, args.only) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
