@@ -94,7 +94,10 @@ common::Result<std::shared_ptr<Bitmap>> GenericRefinementRegion::GetRegionBitmap
   ArithmeticDecoder& dec = *arithDecoder;
   DecoderStats& stats = *contextStats;
   const Bitmap& ref = *ReferenceBitmap;
-  const std::uint32_t sltp = TemplateID == 0 ? 256 : 128;
+  // The SLTP bit shares the context in which only one reference pixel is
+  // set: the one under the pixel for template 0, the one right of it for
+  // template 1 (T.88 Figures 14 and 15).
+  const std::uint32_t sltp = TemplateID == 0 ? 0x100 : 0x40;
   int ltp = 0;
   for (std::int64_t y = 0; y < height; ++y) {
     if (IsTPGROn) ltp ^= dec.DecodeBit(stats, sltp);
