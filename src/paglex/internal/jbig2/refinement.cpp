@@ -1,12 +1,13 @@
 #include "paglex/internal/jbig2/refinement.h"
 
+#include <cstring>
+
+#include "common/debug.h"
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/jbig2/reference_depth.h"
 
 namespace paglex::internal::jbig2 {
 
-using bitwise::ProcessError;
-using bitwise::WrapProcessError;
 
 std::uint32_t RefinementContextAt(const Bitmap& region, const Bitmap& reference, const RefinementShape& shape,
                                   std::int64_t x, std::int64_t y) {
@@ -115,7 +116,14 @@ common::Result<std::shared_ptr<Bitmap>> GenericRefinementRegion::GetRegionBitmap
         return dec.DecodeBit(stats, cx);
       });
     }
-    if (dec.AtEnd()) return WrapProcessError(dec.Status().error(), "decodeRefinement");
+    if (dec.AtEnd()) {
+      // The data ran out: the rows decoded stay, the rest is white.
+      std::memset(bm->bytes() + y * bm->RowStride, 0, static_cast<std::size_t>(bm->RowStride * (height - y)));
+      if (common::DebugEnabled())
+        common::DebugLog("jbig2: refinement region data ran out at row " + std::to_string(y) + " of " +
+                         std::to_string(height) + "; the rest is left white");
+      break;
+    }
   }
   RegionBitmap = bm;
   return bm;
