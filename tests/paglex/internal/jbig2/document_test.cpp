@@ -328,7 +328,8 @@ TEST(Jbig2Oracle, StructureOnlyStreamsAgreeWithJbig2dec) {
   // striped.jb2 is left out: jbig2dec sizes a striped page without regions
   // by its maximum stripe size (8 rows), the decoder by its last end row.
   for (const char* name : {"blank_64x32.jb2", "black_10x3.jb2", "long_page_assoc.jb2", "references.jb2",
-                           "file_sequential.jbig2", "file_random.jbig2"}) {
+                           "file_sequential.jbig2", "file_random.jbig2", "file_sequential_region.jbig2",
+                           "file_random_region.jbig2"}) {
     const std::string path = dir + name;
     const std::string stem = path.substr(0, path.rfind('.'));
     const std::string embedded = std::string(name).ends_with(".jb2") ? "-e " : "";
