@@ -81,6 +81,13 @@ common::Result<Pager*> Document::GetPage(std::int64_t number) {
   return static_cast<Pager*>(it->second.get());
 }
 
+common::Result<std::shared_ptr<Header>> Document::GetEarlierSegment(std::int64_t number) {
+  for (const auto& [n, page] : Pages)
+    for (const auto& h : page->Segments)
+      if (h->SegmentNumber == number) return h;
+  return ProcessError("Document.GetEarlierSegment", "segment not found");
+}
+
 common::Status Document::mapData() {
   constexpr std::string_view kProcess = "mapData";
   bitwise::StreamReader& r = *InputStream;

@@ -85,6 +85,7 @@ class Document final : public Documenter {
 
   common::Result<std::shared_ptr<Header>> GetGlobalSegment(std::int64_t number) override;
   common::Result<Pager*> GetPage(std::int64_t number) override;
+  common::Result<std::shared_ptr<Header>> GetEarlierSegment(std::int64_t number) override;
   Budget& budget() { return budget_; }
 
   std::map<std::int64_t, std::unique_ptr<Page>> Pages;
