@@ -65,33 +65,30 @@ void ArithmeticDecoder::init() {
 }
 
 // p_ points at the current byte B. A marker (0xFF then a byte above 0x8F)
-// stops the pointer there and feeds 1 bits from then on; data that ends
-// without one sets the end flag instead of inventing bytes.
+// stops the pointer there and feeds 1 bits from then on, and so does the
+// end of the data: past its last byte the data reads as 0xFF bytes, so a
+// stream whose final marker was left out decodes as if it were there.
 void ArithmeticDecoder::byteIn() {
-  if (p_ + 1 >= end_) {
-    ended_ = true;
-    c_ += 0xFF00;
-    ct_ = 8;
-    return;
-  }
-  const std::uint8_t b1 = p_[1];
-  if (*p_ == 0xFF) {
-    if (b1 > 0x8F) {
-      // An encoder's flush leaves a few bytes' worth of decisions after
-      // its marker; far more means the data has run out.
-      if (++pastMarker_ > kMaxByteInsPastMarker) ended_ = true;
-      c_ += 0xFF00;
+  if (p_ + 1 < end_) {
+    const std::uint8_t b1 = p_[1];
+    if (*p_ != 0xFF) {
+      ++p_;
+      c_ += static_cast<std::uint32_t>(b1) << 8;
       ct_ = 8;
-    } else {
+      return;
+    }
+    if (b1 <= 0x8F) {
       ++p_;
       c_ += static_cast<std::uint32_t>(b1) << 9;
       ct_ = 7;
+      return;
     }
-  } else {
-    ++p_;
-    c_ += static_cast<std::uint32_t>(b1) << 8;
-    ct_ = 8;
   }
+  // An encoder's flush leaves a few bytes' worth of decisions after its
+  // marker; far more means the data has run out.
+  if (++pastMarker_ > kMaxByteInsPastMarker) ended_ = true;
+  c_ += 0xFF00;
+  ct_ = 8;
 }
 
 int ArithmeticDecoder::decodeIntBit(DecoderStats& stats) {

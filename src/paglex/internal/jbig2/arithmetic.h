@@ -1,8 +1,8 @@
 // The MQ arithmetic decoder of JBIG2 with the integer (IAx) and symbol ID
 // (IAID) procedures built on it. The coded bytes are copied once out of
-// the reader and read through a pointer; running past the data without a
-// final marker, or far past that marker, raises a flag that callers check
-// once per row.
+// the reader and read through a pointer; past the data's end they read as
+// 0xFF, as after a final marker. Running far past the marker (or the end)
+// raises a flag that callers check once per row: the data has run out.
 #pragma once
 
 #include <array>
@@ -81,8 +81,8 @@ class ArithmeticDecoder {
   // A decoder over bytes the caller keeps alive.
   static common::Result<std::unique_ptr<ArithmeticDecoder>> NewOver(const std::uint8_t* data, std::size_t size);
 
-  // One decision in context `cx` of `stats`. Reading past the data sets
-  // the end flag; the result is then meaningless.
+  // One decision in context `cx` of `stats`. Reading far past the data
+  // sets the end flag; the result is then meaningless.
   int DecodeBit(DecoderStats& stats, std::uint32_t cx) {
     std::uint8_t& cs = stats.states[cx];
     const MqTransition& t = kMqTransitions[cs];

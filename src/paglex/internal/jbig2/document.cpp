@@ -4,6 +4,7 @@
 #include <set>
 
 #include "paglex/internal/bitwise/process_error.h"
+#include "paglex/internal/jbig2/refinement.h"
 
 namespace paglex::internal::jbig2 {
 
@@ -22,6 +23,14 @@ std::uint64_t placedPixels(std::int64_t x, std::int64_t y, std::int64_t w, std::
   const std::int64_t cw = std::min(x + w, pw) - std::max<std::int64_t>(x, 0);
   const std::int64_t ch = std::min(y + h, ph) - std::max<std::int64_t>(y, 0);
   return cw > 0 && ch > 0 ? static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch) : 0;
+}
+
+// A refinement region that refers to no segment refines the part of the
+// page it covers, as the page stands when the region is met.
+bool refinesPage(const Header& h) {
+  return (h.Type == TIntermediateGenericRefinementRegion || h.Type == TImmediateGenericRefinementRegion ||
+          h.Type == TImmediateLosslessGenericRefinementRegion) &&
+         h.RTSegments.empty();
 }
 
 }  // namespace
@@ -70,6 +79,13 @@ common::Result<Pager*> Document::GetPage(std::int64_t number) {
   auto it = Pages.find(number);
   if (it == Pages.end()) return ProcessError(kProcess, "invalid jbig2 document - page not found");
   return static_cast<Pager*>(it->second.get());
+}
+
+common::Result<std::shared_ptr<Header>> Document::GetEarlierSegment(std::int64_t number) {
+  for (const auto& [n, page] : Pages)
+    for (const auto& h : page->Segments)
+      if (h->SegmentNumber == number) return h;
+  return ProcessError("Document.GetEarlierSegment", "segment not found");
 }
 
 common::Status Document::mapData() {
@@ -231,6 +247,7 @@ common::Status Page::placeRegion(Header& h, PageInformationSegment& info, std::s
   auto* region = dynamic_cast<Regioner*>(seg.get());
   if (region == nullptr)
     return ProcessError(process, "invalid jbig2 segment type - not a Regioner: " + seg->TypeName());
+  if (refinesPage(h)) TRY(setPageReference(*seg, info, page, pageHeight));
   auto decoded = region->GetRegionBitmap();
   if (!decoded.ok()) return WrapProcessError(decoded.error(), process);
   std::shared_ptr<Bitmap> bm = std::move(decoded).value();
@@ -256,17 +273,44 @@ common::Status Page::placeRegion(Header& h, PageInformationSegment& info, std::s
   return common::Ok();
 }
 
+common::Status Page::setPageReference(Segmenter& seg, PageInformationSegment& info, std::shared_ptr<Bitmap>& page,
+                                      std::int64_t pageHeight) {
+  auto* refinement = dynamic_cast<GenericRefinementRegion*>(&seg);
+  if (refinement == nullptr || refinement->RegionBitmap) return common::Ok();
+  if (!page) page = TRY(newPageBitmap(info, pageHeight));
+  const RegionSegment& ri = refinement->RegionInfo;
+  // The covered part of the page; what lies outside the page reads 0.
+  auto area = TRY(Bitmap::New(ri.BitmapWidth, ri.BitmapHeight, &document_->budget()));
+  TRY(Blit(page.get(), area.get(), -static_cast<std::int64_t>(ri.XLocation), -static_cast<std::int64_t>(ri.YLocation),
+           CmbOpReplace));
+  refinement->ReferenceBitmap = std::move(area);
+  return common::Ok();
+}
+
+common::Status Page::refinePageIntermediate(Header& h, PageInformationSegment& info, std::shared_ptr<Bitmap>& page,
+                                            std::int64_t pageHeight, std::string_view process) {
+  // Decoded where it stands: a later region refers to its result.
+  auto seg = TRY(h.GetSegmentData());
+  auto* region = dynamic_cast<Regioner*>(seg.get());
+  if (region == nullptr)
+    return ProcessError(process, "invalid jbig2 segment type - not a Regioner: " + seg->TypeName());
+  TRY(setPageReference(*seg, info, page, pageHeight));
+  if (auto decoded = region->GetRegionBitmap(); !decoded.ok()) return WrapProcessError(decoded.error(), process);
+  return common::Ok();
+}
+
 common::Status Page::createNormalPage(PageInformationSegment& info) {
   constexpr std::string_view kProcess = "createNormalPage";
   const std::int64_t height = info.PageBMHeight;
   // A page of one region is made only when that region does not become
   // the page itself.
-  const bool single = countRegions() == 1;
+  const bool single = countRegions() == 1 &&
+                      std::none_of(Segments.begin(), Segments.end(), [](const auto& h) { return refinesPage(*h); });
   std::shared_ptr<Bitmap> page;
   if (!single) page = TRY(newPageBitmap(info, height));
   for (const auto& h : Segments) {
-    if (!IsImmediateRegion(h->Type)) continue;
-    TRY(placeRegion(*h, info, page, height, single, kProcess));
+    if (IsImmediateRegion(h->Type)) TRY(placeRegion(*h, info, page, height, single, kProcess));
+    else if (refinesPage(*h)) TRY(refinePageIntermediate(*h, info, page, height, kProcess));
   }
   if (!Bitmap_) TRY(newPageBitmap(info, height));
   return common::Ok();
@@ -293,8 +337,10 @@ common::Status Page::createStripedPage(PageInformationSegment& info) {
   if (!sawEnd) return ProcessError(kProcess, "striped page of unknown height without an end of stripe");
   std::shared_ptr<Bitmap> page = TRY(newPageBitmap(info, FinalHeight + 1));
   // Regions lie at their own page rows (T.88 7.4.1.4).
-  for (const auto& h : Segments)
+  for (const auto& h : Segments) {
     if (IsImmediateRegion(h->Type)) TRY(placeRegion(*h, info, page, FinalHeight + 1, false, kProcess));
+    else if (refinesPage(*h)) TRY(refinePageIntermediate(*h, info, page, FinalHeight + 1, kProcess));
+  }
   return common::Ok();
 }
 

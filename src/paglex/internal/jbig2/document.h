@@ -62,6 +62,14 @@ class Page final : public Pager {
   // Decodes a region and places it on page (made on first need when null).
   common::Status placeRegion(Header& h, PageInformationSegment& info, std::shared_ptr<Bitmap>& page,
                              std::int64_t pageHeight, bool allowShortcut, std::string_view process);
+  // Hands a refinement region that refines the page the part of the page
+  // it covers (the page is made first when there is none yet).
+  common::Status setPageReference(Segmenter& seg, PageInformationSegment& info, std::shared_ptr<Bitmap>& page,
+                                  std::int64_t pageHeight);
+  // An intermediate refinement region that refines the page, decoded at
+  // its place in the page's segments.
+  common::Status refinePageIntermediate(Header& h, PageInformationSegment& info, std::shared_ptr<Bitmap>& page,
+                                        std::int64_t pageHeight, std::string_view process);
   std::size_t countRegions() const;
   void clearSegmentData();
   void dropFailedState();
@@ -77,6 +85,7 @@ class Document final : public Documenter {
 
   common::Result<std::shared_ptr<Header>> GetGlobalSegment(std::int64_t number) override;
   common::Result<Pager*> GetPage(std::int64_t number) override;
+  common::Result<std::shared_ptr<Header>> GetEarlierSegment(std::int64_t number) override;
   Budget& budget() { return budget_; }
 
   std::map<std::int64_t, std::unique_ptr<Page>> Pages;

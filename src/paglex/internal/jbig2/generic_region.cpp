@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "common/debug.h"
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/jbig2/mmr.h"
 
@@ -315,7 +316,14 @@ common::Result<std::shared_ptr<Bitmap>> GenericRegion::decodeArithmetic() {
         }
       }
     }
-    if (dec.AtEnd()) return WrapProcessError(dec.Status().error(), process);
+    if (dec.AtEnd()) {
+      // The data ran out: the rows decoded stay, the rest is white.
+      std::memset(row, 0, static_cast<std::size_t>(stride * (height - y)));
+      if (common::DebugEnabled())
+        common::DebugLog("jbig2: generic region data ran out at row " + std::to_string(y) + " of " +
+                         std::to_string(height) + "; the rest is left white");
+      break;
+    }
   }
   Bitmap_ = bm;
   return bm;

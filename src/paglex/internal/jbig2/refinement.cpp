@@ -1,12 +1,13 @@
 #include "paglex/internal/jbig2/refinement.h"
 
+#include <cstring>
+
+#include "common/debug.h"
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/jbig2/reference_depth.h"
 
 namespace paglex::internal::jbig2 {
 
-using bitwise::ProcessError;
-using bitwise::WrapProcessError;
 
 std::uint32_t RefinementContextAt(const Bitmap& region, const Bitmap& reference, const RefinementShape& shape,
                                   std::int64_t x, std::int64_t y) {
@@ -94,7 +95,10 @@ common::Result<std::shared_ptr<Bitmap>> GenericRefinementRegion::GetRegionBitmap
   ArithmeticDecoder& dec = *arithDecoder;
   DecoderStats& stats = *contextStats;
   const Bitmap& ref = *ReferenceBitmap;
-  const std::uint32_t sltp = TemplateID == 0 ? 256 : 128;
+  // The SLTP bit shares the context in which only one reference pixel is
+  // set: the one under the pixel for template 0, the one right of it for
+  // template 1 (T.88 Figures 14 and 15).
+  const std::uint32_t sltp = TemplateID == 0 ? 0x100 : 0x40;
   int ltp = 0;
   for (std::int64_t y = 0; y < height; ++y) {
     if (IsTPGROn) ltp ^= dec.DecodeBit(stats, sltp);
@@ -112,7 +116,14 @@ common::Result<std::shared_ptr<Bitmap>> GenericRefinementRegion::GetRegionBitmap
         return dec.DecodeBit(stats, cx);
       });
     }
-    if (dec.AtEnd()) return WrapProcessError(dec.Status().error(), "decodeRefinement");
+    if (dec.AtEnd()) {
+      // The data ran out: the rows decoded stay, the rest is white.
+      std::memset(bm->bytes() + y * bm->RowStride, 0, static_cast<std::size_t>(bm->RowStride * (height - y)));
+      if (common::DebugEnabled())
+        common::DebugLog("jbig2: refinement region data ran out at row " + std::to_string(y) + " of " +
+                         std::to_string(height) + "; the rest is left white");
+      break;
+    }
   }
   RegionBitmap = bm;
   return bm;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/debug.h"
 #include "paglex/internal/bitwise/process_error.h"
 #include "paglex/internal/jbig2/generic_region.h"
 #include "paglex/internal/jbig2/huffman.h"
@@ -77,6 +78,11 @@ common::Result<std::shared_ptr<Segmenter>> makeSegment(SegmentType t) {
     case Kind::Unknown: break;
   }
   return common::Error("type: " + named + " creator not found. ");
+}
+
+// Segments that mark a page's structure; no segment refers to them.
+bool isReferable(SegmentType t) {
+  return t != TPageInformation && t != TEndOfPage && t != TEndOfStrip && t != TEndOfFile;
 }
 
 common::Result<std::uint64_t> readField(bitwise::StreamReader& r, int bits) {
@@ -214,33 +220,36 @@ common::Status Header::parse(Documenter* d, std::uint64_t offset, OrganizationTy
   }
 
   // Resolve the referred-to segments; only headers read before this one
-  // can be found.
+  // can be found. A number the page holds names the page's segment, but a
+  // page information, end-of-page, end-of-stripe or end-of-file segment is
+  // no segment's referral: a global segment of that number is meant then
+  // (globals numbered apart from the page stream). Segments of other pages
+  // are found last. A number found nowhere is passed over.
   if (count != 0) {
     constexpr std::string_view kProcess = "readSegmentPageAssociation";
     if (d == nullptr) return fail(ProcessError(kProcess, "no document to resolve references"));
+    Pager* page = nullptr;
     if (PageAssociation != 0) {
-      auto page = d->GetPage(PageAssociation);
-      if (!page.ok()) return fail(WrapProcessError(page.error(), kProcess, "associated page not found"));
-      for (std::int64_t n : RTSNumbers) {
-        auto seg = (*page)->GetSegment(n);
-        if (seg.ok()) {
-          RTSegments.push_back(*seg);
-          continue;
-        }
-        auto global = d->GetGlobalSegment(n);
-        if (!global.ok())
-          return fail(WrapProcessError(seg.error(), kProcess,
-                                       "reference segment not found at page: '" + std::to_string(PageAssociation) +
-                                           "' nor in globals"));
-        RTSegments.push_back(*global);
+      auto p = d->GetPage(PageAssociation);
+      if (!p.ok()) return fail(WrapProcessError(p.error(), kProcess, "associated page not found"));
+      page = *p;
+    }
+    for (std::int64_t n : RTSNumbers) {
+      std::shared_ptr<Header> found;
+      if (page != nullptr)
+        if (auto seg = page->GetSegment(n); seg.ok()) found = *seg;
+      if (!found || !isReferable(found->Type)) {
+        if (auto global = d->GetGlobalSegment(n); global.ok()) found = *global;
+        else if (!found)
+          if (auto other = d->GetEarlierSegment(n); other.ok()) found = *other;
       }
-    } else {
-      for (std::int64_t n : RTSNumbers) {
-        auto global = d->GetGlobalSegment(n);
-        if (!global.ok())
-          return fail(WrapProcessError(global.error(), kProcess, "global segment: '" + std::to_string(n) + "' not found"));
-        RTSegments.push_back(*global);
+      if (!found) {
+        if (common::DebugEnabled())
+          common::DebugLog("jbig2: segment " + std::to_string(SegmentNumber) + " refers to segment " +
+                           std::to_string(n) + ", which is nowhere; passed over");
+        continue;
       }
+      RTSegments.push_back(std::move(found));
     }
   }
 

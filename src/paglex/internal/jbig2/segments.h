@@ -54,6 +54,10 @@ class Documenter {
   virtual ~Documenter() = default;
   virtual common::Result<std::shared_ptr<Header>> GetGlobalSegment(std::int64_t number) = 0;
   virtual common::Result<Pager*> GetPage(std::int64_t number) = 0;
+  // A segment of any page read so far, for referrals across pages.
+  virtual common::Result<std::shared_ptr<Header>> GetEarlierSegment(std::int64_t) {
+    return common::Error("segment not found");
+  }
 };
 
 class Pager {

@@ -41,20 +41,28 @@ TEST(Jbig2Arithmetic, DecodesTheReferenceSequence) {
 }
 
 TEST(Jbig2Arithmetic, EndsOfData) {
-  // No data at all, and data cut before its marker: end-of-data errors.
+  // No data at all: an end-of-data error.
   const std::vector<std::uint8_t> none;
   EXPECT_TRUE(common::Is(ArithmeticDecoder::NewOver(none.data(), 0).error(), bitwise::errEOF));
+  // Data whose final marker was left out reads as if it were there: the
+  // same decisions, up to an end far past it.
   const auto cut = hex({0x84, 0xC7, 0x3B});
-  auto dec = ArithmeticDecoder::NewOver(cut.data(), cut.size());
-  ASSERT_TRUE(dec.ok());
-  auto stats = NewStats(1, 0);
-  common::Status last = common::Ok();
-  for (int i = 0; i < 200 && last.ok(); ++i) {
-    auto d = (*dec)->DecodeBit(*stats);
-    if (!d.ok()) last = d.error();
+  const auto marked = hex({0x84, 0xC7, 0x3B, 0xFF, 0xAC});
+  auto a = ArithmeticDecoder::NewOver(cut.data(), cut.size());
+  auto b = ArithmeticDecoder::NewOver(marked.data(), marked.size());
+  ASSERT_TRUE(a.ok());
+  ASSERT_TRUE(b.ok());
+  auto statsA = NewStats(2, 0), statsB = NewStats(2, 0);
+  int decided = 0;
+  for (; decided < 100000; ++decided) {
+    const std::uint32_t cx = static_cast<std::uint32_t>(decided % 3 == 0);
+    auto da = (*a)->DecodeBit(*statsA, cx);
+    auto db = (*b)->DecodeBit(*statsB, cx);
+    if ((*a)->AtEnd() || (*b)->AtEnd()) break;
+    ASSERT_EQ(da, db) << "decision " << decided;
   }
-  ASSERT_FALSE(last.ok());
-  EXPECT_TRUE(common::Is(last.error(), bitwise::errEOF));
+  EXPECT_LT(decided, 100000);
+  EXPECT_TRUE(common::Is((*a)->Status().error(), bitwise::errEOF));
   // Data that starts with a marker decodes 1 bits from the marker on.
   const auto marker = hex({0xFF, 0x90});
   EXPECT_TRUE(ArithmeticDecoder::NewOver(marker.data(), marker.size()).ok());

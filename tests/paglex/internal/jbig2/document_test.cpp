@@ -59,16 +59,6 @@ TEST(Jbig2Document, EntryErrors) {
        "[PagLex]Process: decodePage. Process: Document.GetPage Message: invalid jbig2 document - page not found"},
       {seg(0, 49, 1), "[PagLex]Process: decodePage. Process: composePageBitmap Message: page information segment not "
                       "found"},
-      // A page segment that refers to a segment held by neither page nor globals.
-      {seg(0, 48, 1, pageInfo(8, 1)) + seg(1, 62, 1, "", {9}),
-       "[PagLex]Process: mapData. Process: NewHeader. Process: parse. Process: readSegmentPageAssociation Message: "
-       "reference segment not found at page: '1' nor in globals. Process: Page.GetSegment Message: segment with "
-       "number: '9' not found in the page: '1'. Known segment numbers: [0]"},
-      // A global segment referring to a later one.
-      {seg(0, 62, 0, "", {1}) + seg(1, 62, 0),
-       "[PagLex]Process: mapData. Process: NewHeader. Process: parse. Process: readSegmentPageAssociation Message: "
-       "global segment: '1' not found. Process: GetGlobalSegment. Process: Globals.GetSegment Message: globals are "
-       "empty"},
       // A normal page of height 2^31-1 meets the size limit.
       {seg(0, 48, 1, pageInfo(0x7FFFFFFF, 0xFFFFFFFF)), "image too large"},
       // A text region cut short fails the page.
@@ -85,6 +75,13 @@ TEST(Jbig2Document, EntryErrors) {
     } else {
       EXPECT_NE(r.error().Text().find(c.want), std::string::npos) << r.error().Text();
     }
+  }
+  // Referrals to segments held nowhere (neither page nor globals, or a
+  // global segment read later) are passed over, and the page decodes.
+  for (const std::string& data : {seg(0, 48, 1, pageInfo(8, 1)) + seg(1, 62, 1, "", {9}),
+                                  seg(0, 62, 0, "", {1}) + seg(1, 62, 0) + seg(2, 48, 1, pageInfo(8, 1))}) {
+    auto r = decode(data);
+    EXPECT_TRUE(r.ok()) << r.error().Text();
   }
 }
 
@@ -328,7 +325,8 @@ TEST(Jbig2Oracle, StructureOnlyStreamsAgreeWithJbig2dec) {
   // striped.jb2 is left out: jbig2dec sizes a striped page without regions
   // by its maximum stripe size (8 rows), the decoder by its last end row.
   for (const char* name : {"blank_64x32.jb2", "black_10x3.jb2", "long_page_assoc.jb2", "references.jb2",
-                           "file_sequential.jbig2", "file_random.jbig2"}) {
+                           "file_sequential.jbig2", "file_random.jbig2", "file_sequential_region.jbig2",
+                           "file_random_region.jbig2"}) {
     const std::string path = dir + name;
     const std::string stem = path.substr(0, path.rfind('.'));
     const std::string embedded = std::string(name).ends_with(".jb2") ? "-e " : "";

@@ -1,9 +1,11 @@
 // Generic and MMR regions: the fixture pages (made by jb2gen.py, pages by
-// jbig2dec) decode bit-exact; header errors, cut data and hostile sizes
-// end with errors.
+// jbig2dec) decode bit-exact; header errors and hostile sizes end with
+// errors, data that runs out leaves the rest of the region white.
 #include "paglex/internal/jbig2/generic_region.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "paglex/internal/jbig2/jbig2.h"
 #include "paglex/internal/jbig2/page_fixtures.h"
@@ -40,6 +42,13 @@ TEST(Jbig2Generic, FixturesAgreeWithJbig2dec) {
   for (const auto& n : names) ExpectPage(n + ".jb2", n + ".pbm");
   // The extended template, against the image it was coded from.
   ExpectPage("gen_ext.jb2", "gen_ext.expected.pbm");
+  // Data without its final marker decodes as with it: against the coded
+  // image, and against jbig2dec where it reads such data the same way.
+  for (int t = 0; t < 4; ++t) {
+    const std::string n = "gen_t" + std::to_string(t) + "_unmarked";
+    ExpectPage(n + ".jb2", n + ".expected.pbm");
+    if (std::filesystem::exists(testing::FixturePath(n + ".pbm"))) ExpectPage(n + ".jb2", n + ".pbm");
+  }
 }
 
 TEST(Jbig2Generic, MmrFixturesAgreeWithJbig2dec) {
@@ -83,9 +92,6 @@ TEST(Jbig2Generic, ErrorsAndHostileSizes) {
   const std::vector<Case> cases = {
       // AT bytes cut short.
       {pageOf(8, 1, seg(1, 38, regionInfo(8, 1) + std::string("\x00\x03\xFD", 3))), "X at i: '1'"},
-      // Coded data cut before its marker: end of data, no page.
-      {pageOf(64, 64, seg(1, 38, regionInfo(64, 64) + std::string("\x00\x03\xFF\xFD\xFF\x02\xFE", 7) + "\x84\xC7\x3B")),
-       "EOF"},
       // No coded data at all.
       {pageOf(8, 1, seg(1, 38, regionInfo(8, 1) + std::string("\x00\x03\xFF\xFD\xFF\x02\xFE", 7))), "EOF"},
       // A 2^31 square region.
@@ -97,13 +103,21 @@ TEST(Jbig2Generic, ErrorsAndHostileSizes) {
     ASSERT_FALSE(r.ok()) << c.want;
     EXPECT_NE(r.error().Text().find(c.want), std::string::npos) << r.error().Text();
   }
-  // 1000 regions of 2^28 pixels fed from the final marker: the budget
-  // ends the page long before they are all decoded.
+  // Coded data that runs out long before the region ends: the rows decoded
+  // stay and the rest is white.
+  auto cut = DecodeBytes(common::AsBytes(pageOf(64, 64, seg(1, 38, regionInfo(64, 64) +
+                                                                     std::string("\x00\x03\xFF\xFD\xFF\x02\xFE", 7) +
+                                                                     "\x84\xC7\x3B"))),
+                         DecodeParameters{}, nullptr);
+  ASSERT_TRUE(cut.ok()) << cut.error().Text();
+  EXPECT_EQ(cut->substr(cut->size() / 2), std::string(cut->size() / 2, '\xFF'));
+  // 1000 regions of 2^28 pixels, each running out of data at once (left
+  // white): the budget ends the page long before they are all made.
   std::string many;
   for (int i = 1; i <= 1000; ++i) many += seg(static_cast<std::uint32_t>(i), 38, regionInfo(1 << 14, 1 << 14) + std::string("\x06\x02\xFF", 3) + rows);
   auto r = DecodeBytes(common::AsBytes(pageOf(16, 16, many)), DecodeParameters{}, nullptr);
   ASSERT_FALSE(r.ok());
-  EXPECT_TRUE(common::Is(r.error(), bitwise::errEOF)) << r.error().Text();
+  EXPECT_TRUE(common::Is(r.error(), errBudgetExceeded)) << r.error().Text();
 }
 
 }  // namespace

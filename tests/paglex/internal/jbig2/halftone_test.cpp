@@ -45,7 +45,8 @@ using testing::ExpectPage;
 TEST(Jbig2Halftone, FixturesDecodeBitExact) {
   for (const char* n : {"ht_dict_t0", "ht_dict_t1", "ht_dict_t2", "ht_dict_t3", "ht_dict_mmr", "ht_hdpw200",
                         "ht_planes_mmr", "ht_skip", "ht_negative_hgx", "ht_rotated", "ht_defpixel_and",
-                        "ht_one_pattern", "ht_combop2", "ht_combop3", "ht_combop4", "ht_skip_wrap"})
+                        "ht_one_pattern", "ht_combop2", "ht_combop3", "ht_combop4", "ht_skip_wrap",
+                        "ht_over_content_op1", "ht_over_content_op3", "ht_over_content_op4"})
     ExpectPage(std::string(n) + ".jb2", std::string(n) + ".expected.pbm");
   // The dictionary as a global segment.
   ExpectPage("ht_global.jb2", "ht_global.expected.pbm", "ht_global.globals");
