@@ -126,9 +126,9 @@ class WordStream {
 };
 
 // A Microsoft Works word-processing file (often named ".wps"): no
-// "WordDocument", but the Works streams in the root storage: "MatOST" and
-// "CONTENTS" (Works 5 and later) or "MN0" (Works 4). "CONTENTS" counts only in
-// the capitals Works writes, as other programs' "Contents" streams are not
+// "WordDocument", but a Works stream in the root storage: "MatOST" or
+// "CONTENTS" (Works 5 and later), or "MN0" (Works 4). "CONTENTS" counts only
+// in the capitals Works writes: other programs' "Contents" streams are not
 // Works documents.
 bool isWorks(const mscfb::Reader& cfb) {
   if (cfb.Files().empty()) return false;

@@ -51,7 +51,7 @@ TEST(OracleTest, WordMatchesAntiwordAndCatdoc) {
 }
 
 // LibreOffice's text of the same files, committed beside them (the Word
-// file's text, pdftotext of the presentations' PDF, which holds the slides).
+// file's text, pdftotext of the presentations' PDF with the notes pages).
 TEST(OracleTest, WordsMatchLibreOffice) {
   const struct {
     const char* fixture;
