@@ -34,11 +34,13 @@ inline constexpr std::size_t kMaxConfigFileBytes = 16u << 20;
 // another).
 inline constexpr int kMaxPropertyVariantNesting = 32;
 
-// Work of one PowerPoint extraction (record headers read by the walks and
-// persist-directory words stepped through by lookups), per byte of its
-// document stream. A sound presentation reads each record once; records
-// shared by crafted walks or directories shared by many user edits would
-// otherwise be read again and again.
+// Work of one PowerPoint extraction (record headers read by the walks and by
+// the checks that a container's members fill it, and persist-directory words
+// stepped through by lookups), per byte of its document stream. A sound
+// presentation reads each record twice at most; records shared by crafted
+// walks or directories shared by many user edits would otherwise be read
+// again and again. A PowerPoint 97 copy kept beside older streams is a
+// second extraction, with a budget of its own stream.
 inline constexpr std::uint64_t kMaxPptWorkPerStreamByte = 16;
 
 // Points one PDF content stream's path state keeps for finding rulings

@@ -88,8 +88,20 @@ class StreamCursor {
     pos_ += b.size();
     return b;
   }
+  std::uint64_t Pos() const { return pos_; }
   common::Result<RecordHeader> ReadHeader() {
     common::Bytes b = TRY(Read(8));
+    return parseHeader(b);
+  }
+  // The header at `offset`; the position does not move.
+  common::Result<RecordHeader> HeaderAt(std::uint64_t offset) {
+    common::ByteView view(common::AsBytes(data_.bytes));
+    if (!view.Has(offset, 8)) return common::Error(errEOF);
+    return parseHeader(*view.Slice(offset, 8));
+  }
+
+ private:
+  static RecordHeader parseHeader(common::Bytes b) {
     RecordHeader h;
     h.recVer = b[0] & 0x0F;
     h.recInstance = static_cast<std::uint16_t>((b[0] >> 4) | b[1] << 4);
@@ -98,7 +110,6 @@ class StreamCursor {
     return h;
   }
 
- private:
   mscfb::StreamData data_;
   std::int64_t size_ = 0;
   std::uint64_t pos_ = 0;
@@ -120,6 +131,10 @@ class PptParser {
     readText();
     return std::move(builder_);
   }
+
+  // Whether the streams were a PowerPoint 97 presentation's: the current
+  // user passed its check and led to a user edit.
+  bool PowerPoint97() const { return lastUserEdit_.has_value(); }
 
  private:
   void keep(common::Error e) { lastErr_ = std::move(e); }
@@ -216,44 +231,20 @@ class PptParser {
   }
 
   // Collects every SlidePersistAtom inside the document container, in
-  // stream order. Containers are kept on an explicit stack.
+  // stream order.
   void readSlideList() {
     if (!lastUserEdit_) return;
     auto pos = getPersistObjStreamPos(lastUserEdit_->documentRef);
     if (!pos) return;
-    if (auto s = docStm_.Seek(*pos); !s.ok()) return keep(s.error());
-    struct Open {
-      std::uint64_t len;
-      std::uint64_t total;
-    };
-    std::vector<Open> open;
-    do {
-      auto h = docStm_.ReadHeader();
-      if (!h.ok()) return keep(h.error());
-      std::uint64_t consumed = 0;
-      if (h->container()) {
-        if (h->recLen != 0) {
-          open.push_back({h->recLen, 0});
-          continue;
-        }
-        consumed = 8;
-      } else if (h->recType == kSlidePersistAtom && h->recLen == 20) {
-        auto body = docStm_.Read(20);
-        if (!body.ok()) return keep(body.error());
-        slideList_.push_back(common::LoadU32LE(*body, 0));
-        consumed = 28;
-      } else {
-        if (auto s = docStm_.Skip(h->recLen); !s.ok()) return keep(s.error());
-        consumed = 8 + static_cast<std::uint64_t>(h->recLen);
-      }
-      // Credit the record to its container; closing containers credit theirs.
-      while (!open.empty()) {
-        open.back().total += consumed;
-        if (open.back().total < open.back().len) break;
-        consumed = 8 + open.back().total;
-        open.pop_back();
-      }
-    } while (!open.empty());
+    auto top = docStm_.HeaderAt(*pos);
+    if (!top.ok()) return keep(top.error());
+    if (!top->container()) return;
+    walkRecords(*pos, [&](const RecordHeader& h) -> common::Status {
+      if (h.recType != kSlidePersistAtom || h.recLen != 20) return docStm_.Skip(h.recLen);
+      common::Bytes body = TRY(docStm_.Read(20));
+      slideList_.push_back(common::LoadU32LE(body, 0));
+      return common::Ok();
+    });
   }
 
   void readText() {
@@ -266,17 +257,31 @@ class PptParser {
     walk(*docPos);
     for (std::uint32_t id : slideList_) {
       if (lastErr_) return;
+      // A slide missing from the directories is left out; the others follow.
       auto pos = getPersistObjStreamPos(id);
-      if (!pos) return keep(common::Error(errPersistNotFound));
+      if (!pos) continue;
       if (!walked.insert(*pos).second) continue;
       walk(*pos);
     }
   }
 
-  // One walk: the record at `offset` is read as a container whatever its
-  // version; open containers are kept on an explicit stack.
+  // One walk over a slide, notes page or the document: its text, the
+  // pending text committed at its end.
   void walk(std::uint32_t offset) {
     ++curSlideNum_;
+    walkRecords(offset, [&](const RecordHeader& h) { return atom(h); });
+    commitPending();
+  }
+
+  // Walks the records inside the record at `offset`, read as a container
+  // whatever its version, with the open containers on an explicit stack.
+  // `onAtom` consumes each atom's body. A member container whose members do
+  // not follow one another to its end is skipped like an atom, no further
+  // than the end of the container that holds it. Pending text is committed
+  // when the container holding it ends. A record that cannot be read ends
+  // the walk with its error kept.
+  template <typename OnAtom>
+  void walkRecords(std::uint32_t offset, OnAtom onAtom) {
     if (auto s = docStm_.Seek(offset); !s.ok()) return keep(s.error());
     auto top = docStm_.ReadHeader();
     if (!top.ok()) return keep(top.error());
@@ -288,27 +293,64 @@ class PptParser {
     while (!open.empty()) {
       if (open.back().used >= open.back().len) {
         open.pop_back();
+        if (open.size() < pendingDepth_) commitPending();
         continue;
       }
       if (!spend(1)) return;
       auto h = docStm_.ReadHeader();
       if (!h.ok()) return keep(h.error());
+      // The bytes the enclosing container has left for this record's body.
+      const std::uint64_t room = open.back().len - std::min(open.back().len, open.back().used + 8);
       open.back().used += 8 + static_cast<std::uint64_t>(h->recLen);
       if (h->container()) {
-        open.push_back({h->recLen, 0});
+        if (h->recLen <= room && membersFollow(h->recLen)) {
+          open.push_back({h->recLen, 0});
+          continue;
+        }
+        if (auto s = docStm_.Skip(std::min<std::uint64_t>(h->recLen, room)); !s.ok()) return keep(s.error());
         continue;
       }
-      if (auto s = atom(*h); !s.ok()) return keep(s.error());
+      depth_ = open.size();
+      if (auto s = onAtom(*h); !s.ok()) return keep(s.error());
     }
   }
+
+  // Whether the `len` bytes from the current position hold records that
+  // follow one another to exactly their end. Reads only the member headers
+  // (one unit of work each); the position does not move.
+  bool membersFollow(std::uint64_t len) {
+    const std::uint64_t start = docStm_.Pos();
+    std::uint64_t at = 0;
+    while (at < len) {
+      if (len - at < 8 || !spend(1)) return false;
+      auto h = docStm_.HeaderAt(start + at);
+      if (!h.ok()) return false;
+      at += 8 + static_cast<std::uint64_t>(h->recLen);
+    }
+    return at == len;
+  }
+
+  // Moves the pending text to the output.
+  void commitPending() {
+    builder_ += tmpBuf_;
+    tmpBuf_.clear();
+    pendingDepth_ = 0;
+  }
+
+  // Notes that text was added at the current depth, so that the end of its
+  // container commits it.
+  void pendingAt() { pendingDepth_ = depth_; }
 
   common::Status atom(const RecordHeader& h) {
     switch (h.recType) {
       case kTextHeaderAtom:
+        // A new text block: the one before it is complete, styled or not.
+        commitPending();
         if (!isLineend_) {
           tmpBuf_.push_back('\n');
           isLineend_ = true;
         }
+        pendingAt();
         return docStm_.Skip(h.recLen);
       case kTextCharsAtom: {
         common::Bytes body = TRY(docStm_.Read(h.recLen));
@@ -316,6 +358,7 @@ class PptParser {
         doc::AppendUtf16LE(tmpBuf_, body);
         if (!body.empty()) tmpBuf_.push_back(' ');
         isLineend_ = false;
+        pendingAt();
         return common::Ok();
       }
       case kTextBytesAtom: {
@@ -329,11 +372,11 @@ class PptParser {
         }
         if (!body.empty()) tmpBuf_.push_back(' ');
         isLineend_ = false;
+        pendingAt();
         return common::Ok();
       }
       case kStyleTextPropAtom:
-        builder_ += tmpBuf_;
-        tmpBuf_.clear();
+        commitPending();
         return docStm_.Skip(h.recLen);
       case kMasterTextPropAtom:
         tmpBuf_.clear();
@@ -355,9 +398,25 @@ class PptParser {
   std::string tmpBuf_;
   std::optional<common::Error> lastErr_;  // kept, never returned
   bool isLineend_ = false;
+  std::size_t depth_ = 0;         // open containers around the current atom
+  std::size_t pendingDepth_ = 0;  // open containers around the pending text
 };
 
 StreamCursor cursorOf(mscfb::File& f) { return StreamCursor(f.ReadAll(), f.Size); }
+
+// A presentation older than PowerPoint 97 in the root storage: PowerPoint
+// 4's "PP40" stream, or a "Current User" stream holding only a length and the
+// user name, as PowerPoint 95 writes it (PowerPoint 97's holds a 28-byte
+// record at least).
+bool olderThanPowerPoint97(const mscfb::Reader& cfb) {
+  const mscfb::File& root = *cfb.Files().front();
+  if (const mscfb::File* pp40 = cfb.FindIn(root, "PP40"); pp40 != nullptr && pp40->IsStream()) return true;
+  mscfb::File* user = cfb.FindIn(root, "Current User");
+  if (user == nullptr || !user->IsStream() || user->Size < 4 || user->Size >= 28) return false;
+  std::uint8_t length[4];
+  auto got = user->ReadAt(length, 0);
+  return got.ok() && got->n == 4 && static_cast<std::int64_t>(common::LoadU32LE(common::Bytes(length, 4), 0)) + 4 == user->Size;
+}
 
 }  // namespace
 
@@ -367,11 +426,31 @@ common::Result<std::string> ParsePpt(filebuffer::ReaderAt& source) {
   mscfb::Reader& cfb = **opened;
   // Streams of the root storage: an embedded presentation never mixes in.
   mscfb::File* currentUser = cfb.Find("Current User");
-  if (currentUser == nullptr) return common::Error(errPptNoCurrentUser);
   mscfb::File* document = cfb.Find("PowerPoint Document");
+  // An encrypted package (a ".pptx" with a password) in a compound file.
+  if ((currentUser == nullptr || document == nullptr) && cfb.HasEncryptedPackage()) return common::Error(errPptEncrypted);
+  std::string rootText;
+  if (currentUser != nullptr && document != nullptr) {
+    PptParser parser(cursorOf(*currentUser), cursorOf(*document));
+    rootText = TRY(parser.parseContexts());
+    if (parser.PowerPoint97()) return rootText;
+  }
+  // The root's streams are not PowerPoint 97's: a presentation saved for
+  // PowerPoint 95 as well keeps its PowerPoint 97 copy in a storage.
+  if (mscfb::File* dual = cfb.FindIn(*cfb.Files().front(), "PP97_DUALSTORAGE");
+      dual != nullptr && dual->Entry().objectType == mscfb::kStorage) {
+    mscfb::File* copyDocument = cfb.FindIn(*dual, "PowerPoint Document");
+    mscfb::File* copyUser = cfb.FindIn(*dual, "Current User");
+    if (copyUser == nullptr) copyUser = currentUser;
+    if (copyDocument != nullptr && copyUser != nullptr) {
+      PptParser parser(cursorOf(*copyUser), cursorOf(*copyDocument));
+      return parser.parseContexts();
+    }
+  }
+  if (olderThanPowerPoint97(cfb)) return common::Error(errPpt95);
+  if (currentUser == nullptr) return common::Error(errPptNoCurrentUser);
   if (document == nullptr) return common::Error(errPptNoDocument);
-  PptParser parser(cursorOf(*currentUser), cursorOf(*document));
-  return parser.parseContexts();
+  return rootText;
 }
 
 common::Result<std::string> ParsePpt(std::istream& source) {

@@ -16,6 +16,7 @@ namespace fileText {
 inline const common::ErrorId errPptEncrypted{"the presentation is encrypted; encrypted PowerPoint files are not supported"};
 inline const common::ErrorId errPptNoCurrentUser{"Current User stream not found"};
 inline const common::ErrorId errPptNoDocument{"PowerPoint Document stream not found"};
+inline const common::ErrorId errPpt95{"PowerPoint 95 and older presentations are not supported"};
 
 class PptReader final : public TextReader {
  public:

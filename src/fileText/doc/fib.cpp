@@ -39,8 +39,13 @@ common::Status getFibRgFcLcb(common::ByteView b, std::uint64_t s2, fib& f) {
 }  // namespace
 
 common::Result<fib> getFib(common::ByteView b) {
-  if (b.size() < kFibReadSize) return filebuffer::errEOF;
   fib f;
+  // The older formats lay the FIB out differently: only nFib is read.
+  if (b.size() >= 4) {
+    f.base.nFib = TRY(b.U16LE(2));
+    if (f.base.nFib < kNFibWord97) return errWord95;
+  }
+  if (b.size() < kFibReadSize) return filebuffer::errEOF;
   std::uint8_t flags = TRY(b.U8(11));
   f.base.fEncrypted = (flags & 0x01) != 0;
   f.base.fWhichTblStm = (flags & 0x02) != 0 ? 1 : 0;

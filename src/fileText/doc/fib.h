@@ -11,11 +11,16 @@ namespace fileText::doc {
 
 inline const common::ErrorId errFibValidation{"file information block validation failed"};
 inline const common::ErrorId errEncrypted{"the document is encrypted; encrypted Word documents are not supported"};
+inline const common::ErrorId errWord95{"Word 6.0/95 and older documents are not supported"};
+
+// The first nFib of Word 97; Word 6.0 and 95 write 101 to 105.
+inline constexpr std::uint16_t kNFibWord97 = 0x00C0;
 
 // Bytes of the stream the FIB is read from.
 inline constexpr std::uint64_t kFibReadSize = 898;
 
 struct fibBase {
+  std::uint16_t nFib = 0;
   bool fEncrypted = false;
   std::uint8_t fWhichTblStm = 0;  // 1: "1Table", 0: "0Table"
 };
@@ -41,7 +46,8 @@ struct fib {
   fibRgFcLcb rgFcLcb;
 };
 
-// Parses the first kFibReadSize bytes of "WordDocument".
+// Parses the first kFibReadSize bytes of "WordDocument" (fewer when the
+// stream is shorter: a file older than Word 97 is told apart even then).
 common::Result<fib> getFib(common::ByteView bytes);
 
 }  // namespace fileText::doc

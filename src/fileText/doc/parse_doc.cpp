@@ -125,6 +125,29 @@ class WordStream {
   std::vector<std::uint8_t> scratch_;
 };
 
+// A Microsoft Works word-processing file (often named ".wps"): no
+// "WordDocument", but a Works stream in the root storage: "MatOST" or
+// "CONTENTS" (Works 5 and later), or "MN0" (Works 4). "CONTENTS" counts only
+// in the capitals Works writes: other programs' "Contents" streams are not
+// Works documents.
+bool isWorks(const mscfb::Reader& cfb) {
+  if (cfb.Files().empty()) return false;
+  auto rootStream = [&](const char* name) {
+    const mscfb::File* f = cfb.FindIn(*cfb.Files().front(), name);
+    return f != nullptr && f->IsStream() ? f : nullptr;
+  };
+  if (rootStream("MatOST") != nullptr || rootStream("MN0") != nullptr) return true;
+  const mscfb::File* contents = rootStream("CONTENTS");
+  return contents != nullptr && contents->Name == "CONTENTS";
+}
+
+// Why a compound file has no "WordDocument" stream.
+const common::ErrorId& missingWordDocument(const mscfb::Reader& cfb) {
+  if (cfb.HasEncryptedPackage()) return errEncrypted;
+  if (isWorks(cfb)) return errWorks;
+  return errWordDocumentNotFound;
+}
+
 }  // namespace
 
 common::Result<std::string> ParseDoc(filebuffer::ReaderAt& source) {
@@ -135,10 +158,10 @@ common::Result<std::string> ParseDoc(filebuffer::ReaderAt& source) {
   // Streams of the root storage: an embedded document's streams never mix
   // with the main document's.
   mscfb::File* wordFile = cfb.Find("WordDocument");
-  if (wordFile == nullptr) return prefixed(common::Error(errWordDocumentNotFound));
+  if (wordFile == nullptr) return prefixed(common::Error(missingWordDocument(cfb)));
 
   WordStream word(*wordFile);
-  auto fibBytes = word.Slice(0, kFibReadSize);
+  auto fibBytes = word.Slice(0, std::min<std::uint64_t>(kFibReadSize, std::max<std::int64_t>(wordFile->Size, 0)));
   if (!fibBytes.ok()) return prefixed(fibBytes.error());
   auto f = getFib(common::ByteView(*fibBytes));
   if (!f.ok()) return prefixed(f.error());

@@ -12,6 +12,7 @@ namespace fileText::doc {
 
 inline const common::ErrorId errWordDocumentNotFound{"WordDocument not found"};
 inline const common::ErrorId errTableStreamNotFound{"cannot find table stream"};
+inline const common::ErrorId errWorks{"Works documents are not supported"};
 // Prefix of every failure before the pieces are read.
 inline constexpr const char* kErrorPrefix = "Error processing file: ";
 

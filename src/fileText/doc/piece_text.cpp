@@ -43,6 +43,10 @@ inline std::uint32_t filter(std::uint32_t c, FieldState& fields) {
   }
   if (fields.Hidden()) return kDropUnit;
   if (c == 0x07) return 0x20;
+  // Line and page breaks end a line; a non-breaking hyphen is a hyphen. The
+  // optional hyphen (0x1F) is dropped with the other controls.
+  if (c == 0x0B || c == 0x0C) return 0x0A;
+  if (c == 0x1E) return '-';
   if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return kDropUnit;
   return c;
 }

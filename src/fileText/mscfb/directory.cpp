@@ -136,6 +136,7 @@ common::Status Reader::traverse() {
           pathNodes_.push_back({file->Name, fr.path});
           path = static_cast<std::uint32_t>(pathNodes_.size() - 1);
         }
+        file->membersNode_ = path;
         stack.push_back({file->entry_.childID, path, 0});
       }
       continue;

@@ -3,6 +3,7 @@
 #include "fileText/mscfb/reader.h"
 
 #include "common/bytes.h"
+#include "fileText/mscfb/names.h"
 
 namespace fileText::mscfb {
 
@@ -150,15 +151,35 @@ common::Result<std::uint64_t> Reader::unitOffset(std::uint32_t sector, bool mini
          (sector % perSector) * kMiniSectorSize;
 }
 
-File* Reader::Find(const std::string& name) const {
-  File* anywhere = nullptr;
-  File* inRoot = nullptr;
-  for (File* f : files_) {
-    if (f->Name != name) continue;
-    anywhere = f;
-    if (f->pathNode_ == kNoPathNode && f != files_.front()) inRoot = f;
+template <typename InScope>
+File* Reader::lastNamed(const std::string& name, InScope inScope) const {
+  File* caseless = nullptr;
+  for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+    File* f = *it;
+    if (!inScope(*f)) continue;
+    if (f->Name == name) return f;
+    if (caseless == nullptr && SameNameIgnoringCase(f->Name, name)) caseless = f;
   }
-  return inRoot != nullptr ? inRoot : anywhere;
+  return caseless;
+}
+
+File* Reader::Find(const std::string& name) const {
+  if (files_.empty()) return nullptr;
+  const File* root = files_.front();
+  File* inRoot = lastNamed(name, [&](const File& f) { return f.pathNode_ == kNoPathNode && &f != root; });
+  return inRoot != nullptr ? inRoot : lastNamed(name, [](const File&) { return true; });
+}
+
+File* Reader::FindIn(const File& storage, const std::string& name) const {
+  if (storage.membersNode_ == kNoMembers) return nullptr;
+  return lastNamed(name, [&](const File& f) { return f.pathNode_ == storage.membersNode_ && &f != files_.front(); });
+}
+
+bool Reader::HasEncryptedPackage() const {
+  for (const auto& f : direntries_) {
+    if (f->IsStream() && SameNameIgnoringCase(f->Name, "EncryptedPackage")) return true;
+  }
+  return false;
 }
 
 common::Result<IoCount> Reader::Read(std::span<std::uint8_t> buf) {

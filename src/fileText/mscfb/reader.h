@@ -29,6 +29,8 @@ inline constexpr std::uint64_t kMiniSectorSize = 64;
 
 // No path node: an entry of the root storage.
 inline constexpr std::uint32_t kNoPathNode = 0xFFFFFFFF;
+// Not a storage the walk descended into.
+inline constexpr std::uint32_t kNoMembers = 0xFFFFFFFE;
 
 enum ObjectType : std::uint8_t { kUnknown = 0, kStorage = 1, kStream = 2, kRoot = 5 };
 
@@ -153,6 +155,9 @@ class File {
   std::uint32_t curSector_ = 0;
   std::int64_t rem_ = 0;
   std::uint32_t pathNode_ = kNoPathNode;  // innermost enclosing storage, if any
+  // The path node of this entry's members (kNoPathNode for the root's);
+  // kNoMembers until the walk descends into it.
+  std::uint32_t membersNode_ = kNoMembers;
   Reader* r_ = nullptr;
 };
 
@@ -170,9 +175,18 @@ class Reader {
 
   // The entries reachable from the root, in walk order (the root first).
   const std::vector<File*>& Files() const { return files_; }
-  // The stream `name` of the root storage; failing that, the last entry of
-  // that name anywhere in the tree; null when there is none.
+  // The entry `name` of the root storage; failing that, the last entry of
+  // that name anywhere in the tree; null when there is none. In each of the
+  // two places the exact name is looked for first, then the name without
+  // regard to case (SameNameIgnoringCase), as the format compares names.
   File* Find(const std::string& name) const;
+  // The last entry named `name` directly inside `storage` (one of Files()),
+  // the exact name first, then without regard to case; null when none.
+  File* FindIn(const File& storage, const std::string& name) const;
+  // True when the directory holds a stream named "EncryptedPackage" (in any
+  // case): an encrypted Office package kept in a compound file. Reads the
+  // whole directory, so it serves readers opened with NewListed too.
+  bool HasEncryptedPackage() const;
   // Reads from the entry at the cursor (the root, which holds no data).
   common::Result<IoCount> Read(std::span<std::uint8_t> buf);
 
@@ -195,6 +209,10 @@ class Reader {
   void fixName(File& f) const;
   void fixFile(File& f) const;
   filebuffer::WriterAt* writer();
+  // The last of `files_` that `inScope` accepts and whose name is `name`,
+  // exactly if any, else without regard to case.
+  template <typename InScope>
+  File* lastNamed(const std::string& name, InScope inScope) const;
 
   filebuffer::ReaderAt& ra_;
   filebuffer::WriterAt* wa_ = nullptr;

@@ -31,20 +31,46 @@ std::optional<std::string> runTool(const std::string& tool, const std::string& a
 }
 
 TEST(OracleTest, WordMatchesAntiwordAndCatdoc) {
-  const std::string path = FixturePath("lo_sample.doc");
-  auto ours = DocText().ToText(path);
-  ASSERT_TRUE(ours.ok()) << ours.error().Text();
   bool ran = false;
-  // antiword prints footnote marks as [1]; catdoc prints field instructions.
-  for (auto [tool, args, peerOnly] : {std::tuple{"antiword", "-w 0", std::vector<std::string>{"1"}},
-                                      std::tuple{"catdoc", "-w -d utf-8", std::vector<std::string>{"page"}}}) {
-    SCOPED_TRACE(tool);
-    auto peer = runTool(tool, args, path);
-    if (!peer || Words(*peer).empty()) continue;
-    ran = true;
-    ExpectSameWords(*ours, *peer, peerOnly);
+  for (const char* name : {"lo_sample.doc", "lo_breaks.doc"}) {
+    SCOPED_TRACE(name);
+    const std::string path = FixturePath(name);
+    auto ours = DocText().ToText(path);
+    ASSERT_TRUE(ours.ok()) << ours.error().Text();
+    // antiword prints footnote marks as [1]; catdoc prints field instructions.
+    for (auto [tool, args, peerOnly] : {std::tuple{"antiword", "-w 0", std::vector<std::string>{"1"}},
+                                        std::tuple{"catdoc", "-w -d utf-8", std::vector<std::string>{"page"}}}) {
+      SCOPED_TRACE(tool);
+      auto peer = runTool(tool, args, path);
+      if (!peer || Words(*peer).empty()) continue;
+      ran = true;
+      ExpectSameWords(*ours, *peer, peerOnly);
+    }
   }
-  if (!ran) GTEST_SKIP() << "neither antiword nor catdoc could read the document";
+  if (!ran) GTEST_SKIP() << "neither antiword nor catdoc could read the documents";
+}
+
+// LibreOffice's text of the same files, committed beside them (the Word
+// file's text, pdftotext of the presentations' PDF with the notes pages).
+TEST(OracleTest, WordsMatchLibreOffice) {
+  const struct {
+    const char* fixture;
+    std::vector<std::string> peerOnly;
+  } cases[] = {
+      // LibreOffice keeps the optional hyphen of "co-operate".
+      {"lo_breaks.doc", {"co", "operate"}},
+      {"lo_plain_nostyle.ppt", {}},
+      {"lo_plain_dual.ppt", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string path = FixturePath(c.fixture);
+    auto ours = std::string(c.fixture).ends_with(".doc") ? DocText().ToText(path) : PptReader().ToText(path);
+    ASSERT_TRUE(ours.ok()) << ours.error().Text();
+    std::string peer = doc::testing::ReadFixture(std::string(c.fixture) + ".peer.txt");
+    ASSERT_FALSE(Words(peer).empty());
+    ExpectSameWords(*ours, peer, c.peerOnly);
+  }
 }
 
 TEST(OracleTest, PowerPointMatchesCatppt) {

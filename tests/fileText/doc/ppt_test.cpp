@@ -25,9 +25,19 @@ TEST(PptTest, TextOfTheWalks) {
       {"ppt_basic.ppt", "\nTitle \nBody \nSlide text "},
       // Two TextHeaderAtoms with no text between them give one line feed.
       {"ppt_two_headers.ppt", "\nX "},
-      // Text is committed by StyleTextPropAtom, dropped by MasterTextPropAtom,
-      // and lost when nothing commits it.
-      {"ppt_discard.ppt", "\nKept "},
+      // Text is committed by StyleTextPropAtom and dropped by
+      // MasterTextPropAtom; unstyled text is kept too.
+      {"ppt_discard.ppt", "\nKept \nLost "},
+      // Without StyleTextPropAtom: committed by the next text header, the end
+      // of its text container or the end of the slide.
+      {"ppt_no_style.ppt", "\nTitle \nBody \nBoxed \nSlide "},
+      // Containers holding other bytes are skipped like atoms; the slide
+      // list and the walks go on after them.
+      {"ppt_bad_container.ppt", "\nAfter junk \nSlide text \nNext slide "},
+      // A slide missing from the persist directory is left out.
+      {"ppt_missing_slide.ppt", "\nS1 \nS3 "},
+      // Stream names found without regard to case.
+      {"ppt_upper_names.ppt", "\nUpper names "},
       {"ppt_bytes.ppt", "\ncaf\u00E9 "},
       // Control characters inside a text atom are kept.
       {"ppt_paragraphs.ppt", "\none\rtwo\vthree "},
@@ -75,6 +85,9 @@ TEST(PptTest, Failures) {
       {"ppt_no_current_user.ppt", "Current User stream not found"},
       {"word_hello.doc", "Current User stream not found"},
       {"cfb_zip.cfb", "new mscfb error (E:mscfb: bad signature; 67324752)"},
+      {"ppt_encrypted_package.pptx", "the presentation is encrypted; encrypted PowerPoint files are not supported"},
+      // PowerPoint 95 streams with no PowerPoint 97 copy beside them.
+      {"ppt_95.ppt", "PowerPoint 95 and older presentations are not supported"},
   };
   doc::testing::ExpectFailures<PptReader>(cases);
 }
@@ -84,6 +97,18 @@ TEST(PptTest, SequentialSourceIsReadIntoMemory) {
   auto text = ParsePpt(in);
   ASSERT_TRUE(text.ok()) << text.error().Text();
   EXPECT_EQ(*text, "\nTitle \nBody \nSlide text ");
+}
+
+// LibreOffice's presentation with its StyleTextPropAtoms taken out, and the
+// same presentation as the PowerPoint 97 copy beside PowerPoint 95 streams.
+TEST(PptTest, UnstyledTextAndThePowerPoint97Copy) {
+  for (const char* name : {"lo_plain_nostyle.ppt", "lo_plain_dual.ppt"}) {
+    SCOPED_TRACE(name);
+    auto text = PptReader().ToText(FixturePath(name));
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, "\n* \n* \n* \nPlain title one \nPlain body text \nPlain title two \nLoose text box "
+                     "\nPlain notes one \nPlain notes two ");
+  }
 }
 
 TEST(PptTest, LibreOfficePresentation) {
@@ -123,6 +148,34 @@ TEST(DispatchTest, BinaryOfficeFilesThroughTheDispatcher) {
   Conversion encPpt = CheckAndToString(doc::testing::FixturePath("ppt_encrypted.ppt"), cfg);
   EXPECT_EQ(encPpt.code, kCodeReaderFailed);
   EXPECT_EQ(encPpt.error.Text(), "the presentation is encrypted; encrypted PowerPoint files are not supported");
+}
+
+// Compound files given the package extensions reach the binary readers; the
+// Works extension reaches the Word reader.
+TEST(DispatchTest, EncryptedPackagesAndWorksFilesAreReaderFailures) {
+  config::BaseConfig cfg;
+  const struct {
+    const char* fixture;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"word_encrypted_package.docx", kCodeReaderFailed,
+       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
+      {"ppt_encrypted_package.pptx", kCodeReaderFailed,
+       "the presentation is encrypted; encrypted PowerPoint files are not supported"},
+      {"word_works.wps", kCodeReaderFailed, "Error processing file: Works documents are not supported"},
+      {"word_hello.wps", kCodeOk, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Conversion got = CheckAndToString(doc::testing::FixturePath(c.fixture), cfg);
+    EXPECT_EQ(got.code, c.code);
+    if (c.code == kCodeOk) {
+      EXPECT_EQ(got.text, "Hello\r");
+    } else {
+      EXPECT_EQ(got.error.Text(), c.text);
+    }
+  }
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ TEST(WordTest, TextOfThePieces) {
       {"word_cp1252.doc", "\u201CA\u201D\u00E9\u0080\u008E\u009E\r"},
       // Cell and row marks become spaces.
       {"word_table.doc", "a b  \r"},
-      // Controls other than tab, line feed and carriage return are dropped.
-      {"word_controls.doc", "abcde\tf\ngh\r"},
+      // Line and page breaks (0x0B, 0x0C) end a line, a non-breaking hyphen
+      // (0x1E) is a hyphen; other controls but tab, line feed and carriage
+      // return, the optional hyphen (0x1F) among them, are dropped.
+      {"word_controls.doc", "a\nb\nc-de\tf\ngh\r"},
       // 16-bit pieces: surrogate pairs joined, a lone half becomes U+FFFD.
       {"word_unicode.doc", "caf\u00E9 \u4E2D\u6587 \U0001F600 \uFFFDx\r"},
       {"word_mixed.doc", "one \u0434\u0432\u0430 three\r"},
@@ -43,6 +45,10 @@ TEST(WordTest, TextOfThePieces) {
       {"word_embedded.doc", "Main document text\r"},
       // Pieces listed against the order of their bytes.
       {"word_pieces_reversed.doc", "first second\r"},
+      // Stream names found without regard to case.
+      {"word_upper_names.doc", "Upper names\r"},
+      // A Word document named as a Works one.
+      {"word_hello.wps", "Hello\r"},
   };
   doc::testing::ExpectTexts<DocText>(cases);
 }
@@ -85,6 +91,11 @@ TEST(WordTest, FailuresAndTheirTexts) {
       // A piece past a break in WordDocument's chain: the chain's error.
       {"word_chain_cut_in_text.doc", "mscfb: FAT index is outside DIFAT range; 781"},
       {"cfb_zip.cfb", "Error processing file: mscfb: bad signature; 67324752"},
+      // What is not read says so.
+      {"word_word95.doc", "Error processing file: Word 6.0/95 and older documents are not supported"},
+      {"word_encrypted_package.docx",
+       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
+      {"word_works.wps", "Error processing file: Works documents are not supported"},
   };
   doc::testing::ExpectFailures<DocText>(cases);
 }
@@ -113,6 +124,14 @@ TEST(WordTest, LibreOfficeDocument) {
     EXPECT_NE(text->find(part), std::string::npos) << part;
   }
   EXPECT_EQ(text->find("PAGE"), std::string::npos);
+}
+
+// A line break, a page break ending a paragraph, a non-breaking hyphen and
+// an optional one, as LibreOffice and Word store them.
+TEST(WordTest, BreaksAndHyphensOfALibreOfficeDocument) {
+  auto text = DocText().ToText(FixturePath("lo_breaks.doc"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "Glissez appuy\u00E9.\nGlissez encore\nAfter the page break\rSpectre 13-CNMR and cooperate\r");
 }
 
 }  // namespace

@@ -54,6 +54,47 @@ TEST(MscfbTest, SameNameInTwoStoragesLastOneFoundWhenNotInRoot) {
   EXPECT_EQ(ReadWhole(*inner), Pattern(50, 4));
 }
 
+TEST(MscfbTest, NamesFoundExactlyFirstThenWithoutCase) {
+  OpenCfb cfb("cfb_case.cfb");
+  ASSERT_TRUE(cfb.reader.ok()) << cfb.reader.error().Text();
+  const Reader& r = **cfb.reader;
+  // The exact name wins over one that differs only in case.
+  EXPECT_EQ(ReadWhole(*cfb.Find("Abc")), "mixed");
+  EXPECT_EQ(ReadWhole(*cfb.Find("ABC")), "upper");
+  EXPECT_NE(cfb.Find("abc"), nullptr);
+  // Simple Unicode upper-casing, beyond ASCII.
+  ASSERT_NE(cfb.Find("CAF\u00C9"), nullptr);
+  EXPECT_EQ(ReadWhole(*cfb.Find("CAF\u00C9")), "accented");
+  EXPECT_EQ(cfb.Find("cafe"), nullptr);
+  EXPECT_EQ(cfb.Find("caf"), nullptr);
+  // The root's entry before one inside a storage, whatever the case.
+  EXPECT_EQ(ReadWhole(*cfb.Find("INNER")), "root inner");
+  // Inside one storage only.
+  File* stor = cfb.Find("stor");
+  ASSERT_NE(stor, nullptr);
+  ASSERT_NE(r.FindIn(*stor, "inner"), nullptr);
+  EXPECT_EQ(ReadWhole(*r.FindIn(*stor, "inner")), "inner");
+  EXPECT_EQ(r.FindIn(*stor, "Abc"), nullptr);
+  EXPECT_EQ(ReadWhole(*r.FindIn(*r.Files().front(), "inner")), "root inner");
+  // A storage the walk never descended into holds nothing.
+  EXPECT_EQ(r.FindIn(*cfb.Find("Abc"), "inner"), nullptr);
+}
+
+TEST(MscfbTest, EncryptedPackageFoundInEitherOpening) {
+  for (auto [name, want] : {std::pair{"word_encrypted_package.docx", true}, std::pair{"cfb_case.cfb", false},
+                            std::pair{"word_hello.doc", false}}) {
+    SCOPED_TRACE(name);
+    auto source = filebuffer::FileSource::Open(doc::testing::FixturePath(name));
+    ASSERT_TRUE(source.ok());
+    auto walked = Reader::New(**source);
+    ASSERT_TRUE(walked.ok());
+    EXPECT_EQ((*walked)->HasEncryptedPackage(), want);
+    auto listed = Reader::NewListed(**source);
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ((*listed)->HasEncryptedPackage(), want);
+  }
+}
+
 // A version-3 compound file whose root holds a chain of `depth` storages,
 // each the only child of the one before, with a stream "deep" at the bottom.
 std::string nestedStorages(std::uint32_t depth) {
