@@ -1,6 +1,7 @@
 #include "fileText/xls/workbook.h"
 
 #include "fileText/xls/cell_text.h"
+#include "fileText/mscfb/names.h"
 #include "fileText/xls/ole2/ole2.h"
 #include "fileText/xls/record.h"
 
@@ -38,11 +39,11 @@ common::Result<WorkBook> WorkBook::Open(filebuffer::ReaderAt& source) {
   for (mscfb::File* f : ole->ListDir()) entries.push_back({f, TRY(ole2::Name(*f))});
   // Names as written first; other tools write them in other cases.
   mscfb::File* chosen = chooseWorkbook(entries, sameName);
-  if (chosen == nullptr) chosen = chooseWorkbook(entries, ole2::SameNameIgnoringCase);
+  if (chosen == nullptr) chosen = chooseWorkbook(entries, mscfb::SameNameIgnoringCase);
   if (chosen == nullptr) {
     // An encrypted package (of any Office file) holds no workbook stream.
     for (const NamedEntry& e : entries)
-      if (ole2::SameNameIgnoringCase(e.name, "EncryptedPackage")) return errWorkbookEncrypted;
+      if (mscfb::SameNameIgnoringCase(e.name, "EncryptedPackage")) return errWorkbookEncrypted;
     return errNoWorkbook;
   }
   // One read into a buffer of the stream's size, which the file must hold.

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fileText/file_text.h"
-#include "fileText/xls/ole2/ole2.h"
+#include "fileText/mscfb/names.h"
 #include "fileText/xls/workbook.h"
 #include "fileText/xls2txt.h"
 #include "support/test_files.h"
@@ -107,7 +107,7 @@ TEST(XlsFileTest, EntryNamesWithoutCase) {
       {"WORKBOOK", "Workbook", true}, {"book", "Book", true},  {"Éte", "éTE", true}, {"ſheet", "SHEET", true},
       {"Books", "Book", false},       {"Boo", "Book", false},  {"straße", "STRASSE", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(xls::ole2::SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+  for (const auto& c : cases) EXPECT_EQ(mscfb::SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
 TEST(XlsFileTest, DispatcherSendsCompoundSpreadsheetsHere) {

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include <unicode/uchar.h>
-
 #include "common/bytes.h"
 #include "common/utf.h"
 
@@ -33,15 +31,6 @@ std::vector<mscfb::File*> Ole::ListDir() const {
     out.push_back(f.get());
   }
   return out;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (u_toupper(static_cast<UChar32>(common::NextUtf8(a, i))) != u_toupper(static_cast<UChar32>(common::NextUtf8(b, j))))
-      return false;
-  }
-  return i == a.size() && j == b.size();
 }
 
 common::Result<std::string> Name(const mscfb::File& entry) {

@@ -33,10 +33,6 @@ class Ole {
   std::unique_ptr<mscfb::Reader> cfb_;
 };
 
-// True when two entry names are the same without regard to case, as the
-// compound-file format compares them: by simple Unicode upper-casing.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
 // The entry's name: the first Bsize/2 - 1 UTF-16 units of the stored name.
 // A Bsize of 0, 1 or above 67 leaves no readable name: errNameSize.
 common::Result<std::string> Name(const mscfb::File& entry);
