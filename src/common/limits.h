@@ -152,6 +152,9 @@ inline constexpr std::uint64_t kMaxJbig2Patterns = 1ull << 20;
 // state of the deepest kept level when they close (sound documents nest a
 // few dozen levels).
 inline constexpr std::size_t kMaxRtfGroupDepth = std::size_t{1} << 16;
+// Fonts of an RTF font table whose charsets are kept (later ones read as the
+// document's code page says).
+inline constexpr std::size_t kMaxRtfFonts = std::size_t{1} << 16;
 
 // Paragraphs of one page orientation put in reading order; a page with more
 // keeps its top-to-bottom order (the search costs n^2 log n).
