@@ -55,14 +55,17 @@ class GbkPage final : public CodePage {
 
 using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
 
-// The characters of `bytes` alone; false when they make no whole character
-// of the page.
+// The character of `bytes` alone, as one UTF-16 unit or a surrogate pair;
+// false when they make no single character of the page. (So a byte gives at
+// most three bytes of UTF-8, a pair at most four.)
 bool decode(UConverter* cnv, std::string_view bytes, std::u16string& units) {
   ucnv_resetToUnicode(cnv);
   UChar buf[8];
   UErrorCode status = U_ZERO_ERROR;
   int32_t n = ucnv_toUChars(cnv, buf, 8, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status) || n <= 0 || n > 8) return false;
+  if (U_FAILURE(status) || n <= 0 || n > 2) return false;
+  if (n == 2 && !(buf[0] >= 0xD800 && buf[0] <= 0xDBFF && buf[1] >= 0xDC00 && buf[1] <= 0xDFFF)) return false;
+  if (bytes.size() == 1 && n != 1) return false;
   units.assign(buf, buf + n);
   return true;
 }
