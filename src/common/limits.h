@@ -109,14 +109,17 @@ inline constexpr std::uint64_t kMaxContentStreamMemory = 1ull << 30;
 // marks inside one another, each copying the text inside it (deeper ones
 // give their content); tables drawn as grids inside the cells of other
 // grids, each level multiplying the lines inside it (deeper ones give their
-// content); cell lines of all grids of one conversion (beyond it tables are
-// written cell by cell).
+// content); character columns of all grids of one conversion, padding
+// included (beyond it tables are written cell by cell).
 inline constexpr std::size_t kMaxHtmlBytes = 1u << 30;
 inline constexpr std::size_t kMaxHtmlParseMemory = 4ull << 30;
 inline constexpr int kMaxHtmlDepth = 256;
 inline constexpr int kMaxHtmlSubRenderings = 16;
 inline constexpr int kMaxHtmlTableNesting = 3;
-inline constexpr std::uint64_t kMaxHtmlGridCells = 1ull << 24;
+inline constexpr std::uint64_t kMaxHtmlGridColumns = 1ull << 26;
+// Line breaks the table writer weighs per word of a cell before it lays the
+// cell out first-fit (ordinary text needs a few dozen).
+inline constexpr std::uint64_t kMaxWrapStepsPerWord = 256;
 
 // Mail and web archives: multiparts nested inside one another (deeper ones
 // are left out) and parts read from one message (the rest are left out).
@@ -151,6 +154,9 @@ inline constexpr std::uint64_t kMaxJbig2Patterns = 1ull << 20;
 // state of the deepest kept level when they close (sound documents nest a
 // few dozen levels).
 inline constexpr std::size_t kMaxRtfGroupDepth = std::size_t{1} << 16;
+// Fonts of an RTF font table whose charsets are kept (later ones read as the
+// document's code page says).
+inline constexpr std::size_t kMaxRtfFonts = std::size_t{1} << 16;
 
 // Paragraphs of one page orientation put in reading order; a page with more
 // keeps its top-to-bottom order (the search costs n^2 log n).

@@ -133,10 +133,12 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
   std::string program = cfg_.ChmUnpacker.empty() ? DefaultChmUnpacker() : cfg_.ChmUnpacker;
   auto run = pipeCmd::PipeCmdWithTimeout(timeoutMs_, program, {"-decompile", work.path(), path});
   if (run.timedOut) return errorsXe::New(std::string(kMsgChmTimeout));
+  // Many help files keep their pages at the root or in folders of other
+  // names: without an "html" folder every page of the tree counts.
   auto html = htmlFolder(work.path());
-  if (!html) return cantFind(work.path() + "/html");
   PageWalk pages;
-  TRY(pages.walk(*html));
+  TRY(pages.walk(html ? *html : work.path()));
+  if (!html && pages.pageNum == 0) return cantFind(work.path() + "/html");
   return std::move(pages.text);
 }
 

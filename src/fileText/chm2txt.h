@@ -1,7 +1,8 @@
 // ChmText: the reader for compiled HTML help (".chm"). An unpacking program
 // (vostrel-chm-unpack by default) writes the CHM's files into a private work
-// directory; the pages under its "html" folder are converted in name order,
-// each followed by a page line, and the directory is removed.
+// directory; the pages under its "html" folder (or, when it has none, all
+// pages of the unpacked tree) are converted in name order, each followed by
+// a page line, and the directory is removed.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "common/limits.h"
 #include "fileText/xml_pull.h"
+#include "util/fold_case.h"
 
 namespace fileText {
 namespace {
@@ -23,20 +24,30 @@ std::uint64_t spaceCount(std::string_view c) {
   return std::min(n, common::limits::kMaxOdtSpaceRun);
 }
 
+// Elements inside a paragraph whose text is not part of its running text:
+// a note (citation and body), an annotation (author, date and text), a
+// frame's text box.
+bool setOff(std::string_view local) { return local == "note" || local == "annotation" || local == "text-box"; }
+
 // The text of an OpenDocument paragraph or heading, the current start
 // element: all character data inside it, spans and links included; `tab`
-// writes three TABs, `s` its count of spaces, `line-break` a line feed.
+// writes three TABs, `s` its count of spaces, `line-break` a line feed;
+// notes, annotations and text boxes are set off by a space at each side.
 // Ends at the element's end, or at the end of input or an XML error; fails
 // only when the text grows beyond the cap.
 common::Result<std::string> odtText(XmlPull& xml, const std::string& before) {
   std::string out;
   int level = 1;
+  std::vector<int> setOffLevels;  // bounded by the XML nesting cap
   for (;;) {
     switch (xml.Next()) {
       case XmlToken::kStartElement: {
         ++level;
         std::string_view name = xml.Local();
-        if (name == "tab") {
+        if (setOff(name)) {
+          out += ' ';
+          setOffLevels.push_back(level);
+        } else if (name == "tab") {
           out += kOdtTab;
         } else if (name == "line-break") {
           out += '\n';
@@ -48,6 +59,10 @@ common::Result<std::string> odtText(XmlPull& xml, const std::string& before) {
         break;
       }
       case XmlToken::kEndElement:
+        if (!setOffLevels.empty() && setOffLevels.back() == level) {
+          out += ' ';
+          setOffLevels.pop_back();
+        }
         if (--level == 0) return out;
         break;
       case XmlToken::kCharData:
@@ -129,10 +144,33 @@ common::Status parseNodes(XmlPull& xml, bool odt, std::string& out) {
   }
 }
 
+// Whether the package's manifest gives encryption data for `part`. A
+// package without a readable manifest is read as it is.
+bool odfPartEncrypted(ZipPackage& package, std::string_view part) {
+  std::string manifest;
+  if (!package.ReadMember("META-INF/manifest.xml", manifest).ok()) return false;
+  XmlPull xml(manifest);
+  int entryDepth = 0;  // of the open file-entry for `part`, else 0
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return false;
+    if (tok == XmlToken::kStartElement) {
+      if (xml.Local() == "file-entry" && util::EqualFold(xml.Attr("full-path"), part)) {
+        entryDepth = xml.Depth();
+      } else if (xml.Local() == "encryption-data" && entryDepth != 0) {
+        return true;
+      }
+    } else if (tok == XmlToken::kEndElement && xml.Depth() + 1 == entryDepth) {
+      entryDepth = 0;
+    }
+  }
+}
+
 }  // namespace
 
 common::Result<std::string> ParseDocx(ZipPackage& package, const std::string& suffix) {
   bool odt = suffix == ".odt";
+  if (odt && odfPartEncrypted(package, "content.xml")) return common::Error(errOdfEncrypted);
   std::string doc;
   TRY(package.ReadMember(odt ? "content.xml" : "word/document.xml", doc));
   XmlPull xml(doc);

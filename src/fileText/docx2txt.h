@@ -11,6 +11,10 @@
 
 namespace fileText {
 
+// An OpenDocument package whose content is encrypted (nothing is decrypted).
+inline const common::ErrorId errOdfEncrypted{
+    "the document is encrypted; encrypted OpenDocument files are not supported"};
+
 class DocxText final : public TextReader {
  public:
   // `suffix`: the lower-cased extension with its dot; ".odt" reads

@@ -50,10 +50,11 @@ common::Result<std::vector<std::pair<std::string, std::string>>> relationships(Z
 }
 
 // Appends one slide's text; stops at the slide's end, the end of input or
-// an XML error.
+// an XML error. The runs of a paragraph follow one another as written (a
+// word may be split over runs); a paragraph that gave text ends in a space.
 void slideText(std::string_view doc, std::string& out) {
   XmlPull xml(doc);
-  bool text = false, cell = false, row = false, table = false, group = false;
+  bool text = false, paragraph = false, cell = false, row = false, table = false, group = false;
   for (;;) {
     XmlToken tok = xml.Next();
     if (tok == XmlToken::kEof || tok == XmlToken::kError) return;
@@ -63,8 +64,8 @@ void slideText(std::string_view doc, std::string& out) {
         auto t = xml.OwnText();
         if (t.ok() && !t->empty()) {
           out += *t;
-          out += ' ';
           text = true;
+          paragraph = true;
         }
       } else if (name == "tc") {
         cell = true;
@@ -78,6 +79,9 @@ void slideText(std::string_view doc, std::string& out) {
     } else if (tok == XmlToken::kEndElement) {
       if (name == "br") {
         out += '\n';
+      } else if (name == "p") {
+        if (paragraph) out += ' ';
+        paragraph = false;
       } else if (name == "sp") {
         if (group && text) {
           out += ' ';

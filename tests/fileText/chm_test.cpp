@@ -59,14 +59,24 @@ TEST_F(ChmReader, PagesInNameOrderEachWithItsPageLine) {
   EXPECT_EQ(convert("upper.chm"), pageText("One", "Upper case folder") + page(1));
 }
 
-TEST_F(ChmReader, NoHtmlFolderIsTheWalkError) {
-  for (const char* file : {"flat.chm", "not-a-chm.chm"}) {
-    std::string path = kFixtures + file;
-    if (std::string(file) == "not-a-chm.chm") path = dir_.Write(file, "ITSF but not really");
-    std::string text = convert(path, config());
-    EXPECT_TRUE(text.starts_with("error: walk chm pages: can't find \"" + tmp_ + "/chm-")) << text;
-    EXPECT_TRUE(text.ends_with("/html\"")) << text;
-  }
+TEST_F(ChmReader, WithoutHtmlFolderEveryPageOfTheTree) {
+  // Root: Zeta.HTM, intro.htm, site.css, topics/guide.html.
+  EXPECT_EQ(convert("rooted.chm"), pageText("Zeta", "Upper case extension") + page(1) +
+                                       pageText("Intro", "Root page") + page(2) + pageText("Guide", "Topic page") +
+                                       page(3));
+  EXPECT_EQ(convert("flat.chm"), pageText("Index", "No html folder") + page(1));
+}
+
+TEST_F(ChmReader, NoPageAtAllIsTheWalkError) {
+  std::string text = convert(dir_.Write("not-a-chm.chm", "ITSF but not really"), config());
+  EXPECT_TRUE(text.starts_with("error: walk chm pages: can't find \"" + tmp_ + "/chm-")) << text;
+  EXPECT_TRUE(text.ends_with("/html\"")) << text;
+  // A tree of other files only.
+  std::string script = dir_.Write("css-only.sh", "#!/bin/sh\nmkdir \"$2/css\"; echo 'p {}' > \"$2/css/site.css\"\n");
+  ::chmod(script.c_str(), 0700);
+  auto cssOnly = config();
+  cssOnly.ChmUnpacker = script;
+  EXPECT_TRUE(convert(kFixtures + "pages.chm", cssOnly).ends_with("/html\""));
   // A missing unpacker looks like one that unpacked nothing.
   auto cfg = config();
   cfg.ChmUnpacker = dir_.Path() + "/no-such-unpacker";

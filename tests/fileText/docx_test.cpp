@@ -92,9 +92,17 @@ TEST(DocxTest, OpenDocumentBodies) {
       {"spaces", "<text:p>a<text:s text:c=\"3\"/>b<text:s/>c<text:s text:c=\"x\"/>d<text:s text:c=\"0\"/>e</text:p>",
        "a   b c d e\n"},
       {"line break", "<text:p>one<text:line-break/>two</text:p>", "one\ntwo\n"},
+      // Notes, annotations and text boxes are set off by a space at each side.
       {"note and link text", "<text:p>see<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>"
                              "body</text:p></text:note-body></text:note> <text:a>link</text:a></text:p>",
-       "see1body link\n"},
+       "see 1body  link\n"},
+      {"annotation", "<text:p>a<office:annotation><dc:creator>Ann</dc:creator><text:p>check</text:p></office:annotation>"
+                     "word<office:annotation-end/></text:p>",
+       "a Anncheck word\n"},
+      {"frame's text box", "<text:p>x<draw:frame><draw:text-box><text:p>in</text:p></draw:text-box></draw:frame>y</text:p>",
+       "x in y\n"},
+      {"note in a heading", "<text:h>H<text:note><text:note-body><text:p>n</text:p></text:note-body></text:note></text:h>",
+       "H n \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -131,6 +139,32 @@ TEST(DocxTest, Failures) {
   auto notZip = DocxText(".docx", kCap).ToText(dir.Write("x.docx", "plain"));
   ASSERT_FALSE(notZip.ok());
   EXPECT_TRUE(common::Is(notZip.error(), errZipNotValid));
+}
+
+TEST(DocxTest, EncryptedOpenDocument) {
+  auto manifest = [](const std::string& path, bool encrypted) {
+    return "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+           "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+           "<manifest:file-entry manifest:full-path=\"" + path + "\" manifest:media-type=\"text/xml\">" +
+           (encrypted ? "<manifest:encryption-data><manifest:algorithm/></manifest:encryption-data>" : "") +
+           "</manifest:file-entry><manifest:file-entry manifest:full-path=\"styles.xml\"/></manifest:manifest>";
+  };
+  auto convert = [](const std::string& manifestXml) {
+    DocxText reader(".odt", kCap);
+    return ConvertMembers(reader, {{"META-INF/manifest.xml", manifestXml}, {"content.xml", "\x01\x9C not XML"}},
+                          "doc.odt");
+  };
+  auto encrypted = convert(manifest("content.xml", true));
+  ASSERT_FALSE(encrypted.ok());
+  EXPECT_TRUE(common::Is(encrypted.error(), errOdfEncrypted));
+  EXPECT_EQ(encrypted.error().Text(), "the document is encrypted; encrypted OpenDocument files are not supported");
+  // Another part encrypted, or none: the content is read (and here fails as
+  // the bytes it is).
+  for (const std::string& other : {manifest("styles.xml", true), manifest("content.xml", false), std::string("<broken")}) {
+    auto text = convert(other);
+    ASSERT_FALSE(text.ok());
+    EXPECT_FALSE(common::Is(text.error(), errOdfEncrypted)) << other;
+  }
 }
 
 }  // namespace

@@ -54,6 +54,11 @@ TEST(PackageOracleTest, HandBuiltPackagesExactly) {
       {"sample.gmind", "\n\rTrip \n\rTickets \n\rHotel \n\rPay "},
       {"traversal.docx", "safe\n"},
       {"docx_fields.docx", "Introduction ...... 2\nIntroduction\nName\tValue\nnext line\na\n b\n \nc\n d\n \n\nAfter the table.\n"},
+      // Made by LibreOffice from src/notes.fodt: a footnote, an annotation
+      // and a frame's text box, each set off by a space at each side.
+      {"lo_notes.odt", "The method is rather 1This is of course only a sketch.  simple.\n"
+                       "A reviewed Ann Reviewer2024-05-01T10:00:00Check this word. word here.\n"
+                       "Before the frame Boxed text after it.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -92,6 +97,13 @@ TEST(PackageOracleTest, ExtensionsAndSniffing) {
   Conversion wrong = convert(dir.Write("b.xlsx", docx));
   EXPECT_EQ(wrong.code, kCodeReaderFailed);
   EXPECT_EQ(wrong.error.Text(), "not find file of xl/workbook.xml");
+}
+
+TEST(PackageOracleTest, EncryptedOdtEndsWithCodeOne) {
+  // lo_notes.odt saved by LibreOffice with a password.
+  Conversion encrypted = convert(PackageFixture("lo_encrypted.odt"));
+  EXPECT_EQ(encrypted.code, kCodeReaderFailed);
+  EXPECT_EQ(encrypted.error.Text(), "the document is encrypted; encrypted OpenDocument files are not supported");
 }
 
 TEST(PackageOracleTest, BombEndsWithCodeOne) {

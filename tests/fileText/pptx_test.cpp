@@ -43,7 +43,7 @@ common::Result<std::string> pptx(std::vector<ZipMember> members) {
 TEST(PptxTest, WorkedExampleAndMarkers) {
   auto text = pptx({{"ppt/presentation.xml", presentation(2)},
                     {"ppt/_rels/presentation.xml.rels", rels({"slides/slide1.xml", "slides/slide2.xml"})},
-                    {"ppt/slides/slide1.xml", slide(shape("<a:p>" + run("Hello") + run("World") + "</a:p>"))},
+                    {"ppt/slides/slide1.xml", slide(shape("<a:p>" + run("Hello ") + run("World") + "</a:p>"))},
                     {"ppt/slides/slide2.xml", slide("")}});
   ASSERT_TRUE(text.ok()) << text.error().Text();
   EXPECT_EQ(*text, "Hello World \n-----Slide_1-----\n\n-----Slide_2-----\n\n");
@@ -61,7 +61,14 @@ TEST(PptxTest, Slides) {
     std::string shapes;
     std::string want;
   } cases[] = {
-      {"line break", shape("<a:p>" + run("one") + "<a:br/>" + run("two") + "</a:p>"), "one \ntwo \n"},
+      {"line break", shape("<a:p>" + run("one") + "<a:br/>" + run("two") + "</a:p>"), "one\ntwo \n"},
+      // PowerPoint splits a word at a spelling mark or a change of colour.
+      {"word split over runs", shape("<a:p>" + run("B") + run("ewusste") + "</a:p><a:p>" + run("H") + run("e") +
+                                     run("a") + run("d") + "</a:p>"),
+       "Bewusste Head \n"},
+      {"field among runs", shape("<a:p>" + run("Slide ") + "<a:fld id=\"{1}\" type=\"slidenum\"><a:t>3</a:t></a:fld>" +
+                                 run(" of 9") + "</a:p>"),
+       "Slide 3 of 9 \n"},
       {"paragraphs of one body run on", shape("<a:p>" + run("a") + "</a:p><a:p>" + run("b") + "</a:p>") + shape("<a:p>" + run("c") + "</a:p>"),
        "a b \nc \n"},
       {"table", "<p:graphicFrame><a:graphic><a:graphicData><a:tbl><a:tr>" + cellOf("n") + cellOf("s") + "</a:tr><a:tr>" +

@@ -74,7 +74,8 @@ common::Result<ParsedMail> Parse(std::string_view data) {
   ParsedMail mail;
   for (const auto& h : block.headers) {
     mail.Headers.push_back({h.Key, h.Value});
-    const std::string& k = h.Key;
+    // Header names are compared without regard to ASCII case.
+    const std::string k = CanonicalKey(h.Key);
     const std::string& v = h.Value;
     if (k == "Cc" || k == "To" || k == "From" || k == "Reply-To" || k == "Bcc") {
       auto list = ParseAddressList(v);
@@ -97,7 +98,7 @@ common::Result<ParsedMail> Parse(std::string_view data) {
           start = i + 1;
         }
       }
-    } else if (k == "Message-ID") {
+    } else if (k == "Message-Id") {
       mail.MessageId = trimChars(v, "<>");
       mail.Id = MakeId(mail.MessageId);
     } else if (k == "References") {

@@ -38,7 +38,11 @@ int contentTypeCharset(std::string_view head, std::size_t at) {
     }
   }
   if (valueStart == std::string_view::npos) return kCharsetUtf8;
-  return ToHtmlCharset(s.substr(valueStart, end - valueStart));
+  int code = ToHtmlCharset(s.substr(valueStart, end - valueStart));
+  // Bytes that spell the declaration in ASCII are no UTF-16: as browsers
+  // do, a UTF-16 label there means UTF-8 (only a byte-order mark selects
+  // UTF-16).
+  return code == kCharsetUtf16LE ? kCharsetUtf8 : code;
 }
 
 // The charset of the first lang attribute: its value runs to the first

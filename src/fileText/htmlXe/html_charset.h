@@ -24,8 +24,9 @@ inline constexpr common::ErrorId errHtmlCharset{"error html charset"};
 int ToHtmlCharset(std::string_view label);
 
 // Detection from the first 512 bytes: a byte-order mark, the charset of a
-// content-type declaration, else the lang attribute (zh-cn means GBK only
-// when the bytes are not UTF-8). 0 when nothing usable is found.
+// content-type declaration (where a UTF-16 label means UTF-8), else the lang
+// attribute (zh-cn means GBK only when the bytes are not UTF-8). 0 when
+// nothing usable is found.
 int GetHtmlCharset(std::string_view bytes);
 
 // The bytes as UTF-8 by their code. Code 0 is detected with GetHtmlCharset

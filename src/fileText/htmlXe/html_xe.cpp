@@ -34,7 +34,7 @@ common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptio
 
 common::Result<std::string> FromHTMLNode(const GumboNode* node, const TextifyOptions& options) {
   ConversionBudget budget;
-  budget.gridCellsLeft = common::limits::kMaxHtmlGridCells;
+  budget.gridColumnsLeft = common::limits::kMaxHtmlGridColumns;
   return FromHTMLNodeIn(node, options, budget);
 }
 

@@ -22,7 +22,7 @@ struct ConversionBudget {
   int subRenderings = 0;
   int tableNesting = 0;
   int flatTables = 0;
-  std::uint64_t gridCellsLeft = 0;
+  std::uint64_t gridColumnsLeft = 0;
 };
 
 // The cells of the table being collected.

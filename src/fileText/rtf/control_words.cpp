@@ -9,14 +9,16 @@ namespace {
 
 // Destinations whose text is not part of the document's running text. A
 // field and its result ("field", "fldrslt") are not among them: the result
-// is the text a reader sees; the field's instruction ("fldinst") is.
+// is the text a reader sees; the field's instruction ("fldinst") is. The
+// font table ("fonttbl") is a destination of its own kind: it writes no text
+// but names the fonts' charsets.
 constexpr std::string_view kDestinations[] = {
     "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid", "atnparent", "atnref",
     "atntime", "atrfend", "atrfstart", "author", "background", "bkmkend", "bkmkstart", "blipuid", "buptim",
     "category", "colorschememapping", "colortbl", "comment", "company", "creatim", "datafield", "datastore", "defchp",
     "defpap", "do", "doccomm", "docvar", "dptxbxtext", "ebcend", "ebcstart", "factoidname", "falt", "fchars",
     "ffdeftext", "ffentrymcr", "ffexitmcr", "ffformat", "ffhelptext", "ffl", "ffname", "ffstattext", "file",
-    "filetbl", "fldinst", "fldtype", "fname", "fontemb", "fontfile", "fonttbl", "footer", "footerf", "footerl",
+    "filetbl", "fldinst", "fldtype", "fname", "fontemb", "fontfile", "footer", "footerf", "footerl",
     "footerr", "footnote", "formfield", "ftncn", "ftnsep", "ftnsepc", "g", "generator", "gridtbl", "header",
     "headerf", "headerl", "headerr", "hl", "hlfr", "hlinkbase", "hlloc", "hlsrc", "hsv", "htmltag", "info", "keycode",
     "keywords", "latentstyles", "lchars", "levelnumbers", "leveltext", "lfolevel", "linkval", "list", "listlevel",
@@ -79,6 +81,10 @@ class WordTable {
     insert("uc", {WordKind::UnicodeSkip, {}});
     insert("u", {WordKind::Unicode, {}});
     insert("bin", {WordKind::Binary, {}});
+    insert("fonttbl", {WordKind::FontTable, {}});
+    insert("f", {WordKind::Font, {}});
+    insert("fcharset", {WordKind::FontCharset, {}});
+    insert("deff", {WordKind::DefaultFont, {}});
   }
 
   WordAction Find(std::string_view word) const {

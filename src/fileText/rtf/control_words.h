@@ -16,6 +16,10 @@ enum class WordKind : std::uint8_t {
   UnicodeSkip,   // \ucN: characters to skip after each \u
   Unicode,       // \uN: one character by its code
   Binary,        // \binN: N bytes of binary data follow
+  FontTable,     // \fonttbl: the destination that defines the fonts
+  Font,          // \fN: the current font (in the font table: the font defined)
+  FontCharset,   // \fcharsetN: the charset of the font being defined
+  DefaultFont,   // \deffN: the font of text before any \f
 };
 
 struct WordAction {

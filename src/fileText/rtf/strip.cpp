@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "common/limits.h"
 #include "common/utf.h"
+#include "fileText/rtf/code_pages.h"
 #include "fileText/rtf/control_words.h"
-#include "util/code_page.h"
-#include "util/hz_code.h"
 
 namespace fileText::rtf {
 namespace {
 
 constexpr std::size_t kMaxWordLetters = 32;
 constexpr std::size_t kMaxArgumentDigits = 10;
+constexpr std::int64_t kNoFont = std::numeric_limits<std::int64_t>::min();
 
 bool isLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -42,12 +43,13 @@ std::size_t charLength(std::string_view s, std::size_t pos) {
 struct Group {
   std::int32_t ucskip;
   bool ignorable;
+  std::int64_t font;
 };
 
 class Stripper {
  public:
-  // The text is never longer than the document, so it never grows past
-  // this (untouched capacity costs no memory).
+  // Most text is no longer than the document (8-bit text under a code page
+  // may grow to three times its bytes).
   explicit Stripper(std::string_view in) : in_(in), utf16_(out_) { out_.reserve(in.size()); }
 
   std::string Run() {
@@ -60,6 +62,7 @@ class Stripper {
           break;
         case '}':
           ++pos_;
+          groupStart_ = false;
           closeGroup();
           break;
         case '\\':
@@ -71,6 +74,7 @@ class Stripper {
           while (pos_ < n && (in_[pos_] == '\r' || in_[pos_] == '\n')) ++pos_;
           break;
         default:
+          groupStart_ = false;
           characters();
           break;
       }
@@ -80,21 +84,24 @@ class Stripper {
   }
 
  private:
-  void write(std::string_view s) {
+  // The output, after any pending half of a \u surrogate pair.
+  std::string& text() {
     utf16_.Flush();
-    out_.append(s);
+    return out_;
   }
-  void writeChar(char32_t cp) {
-    utf16_.Flush();
-    common::AppendUtf8(out_, cp);
-  }
+  void write(std::string_view s) { text().append(s); }
+  void writeChar(char32_t cp) { common::AppendUtf8(text(), cp); }
+
+  // Open groups, those beyond the stack's cap included.
+  std::size_t depth() const { return stack_.size() + unsaved_; }
 
   void openGroup() {
     curskip_ = 0;
+    groupStart_ = true;
     if (stack_.size() < common::limits::kMaxRtfGroupDepth) {
-      stack_.push_back({ucskip_, ignorable_});
+      stack_.push_back({ucskip_, ignorable_, font_});
     } else if (unsaved_++ == 0) {
-      overflowState_ = {ucskip_, ignorable_};
+      overflowState_ = {ucskip_, ignorable_, font_};
     }
   }
 
@@ -114,22 +121,48 @@ class Stripper {
     }
     ucskip_ = g.ucskip;
     ignorable_ = g.ignorable;
+    setFont(g.font);
+    if (depth() + 1 < fontTableDepth_) fontTableDepth_ = 0;
   }
 
-  // A run of plain characters, or the one character a \u skip drops.
+  // A run of plain characters, or the one character a \u skip drops. Under
+  // a code page each byte is a character (two for a double-byte one);
+  // without one, bytes above 0x7F are copied as they are.
   void characters() {
+    CodePage* page = activePage();
     if (curskip_ > 0) {
       --curskip_;
-      pos_ += charLength(in_, pos_);
+      pos_ += page != nullptr ? 1 : charLength(in_, pos_);
       return;
     }
     std::size_t end = pos_ + 1;
     while (end < in_.size() && !endsRun(static_cast<unsigned char>(in_[end]))) ++end;
-    if (!ignorable_) write(in_.substr(pos_, end - pos_));
+    std::string_view run = in_.substr(pos_, end - pos_);
     pos_ = end;
+    if (ignorable_) return;
+    if (page == nullptr) {
+      write(run);
+      return;
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      auto b = static_cast<std::uint8_t>(run[i]);
+      if (b < 0x80) {
+        text() += static_cast<char>(b);
+      } else if (lead_ >= 0) {
+        pairWithLead(b);
+      } else if (page->IsLead(b) && i + 1 < run.size()) {
+        // A raw pair: its second byte may be any byte.
+        page->Pair(b, static_cast<std::uint8_t>(run[i + 1]), text());
+        ++i;
+      } else {
+        putByte(b, *page);
+      }
+    }
   }
 
   void backslash() {
+    const bool first = groupStart_;
+    groupStart_ = false;
     const std::size_t n = in_.size();
     if (pos_ + 1 >= n) {  // a backslash that ends the data is a plain character
       ++pos_;
@@ -154,18 +187,22 @@ class Stripper {
       return;
     }
     pos_ += 1 + charLength(in_, pos_ + 1);
-    controlSymbol(next);
+    controlSymbol(next, first);
   }
 
-  void controlSymbol(unsigned char symbol) {
+  // `first`: the symbol is the first token of its group.
+  void controlSymbol(unsigned char symbol, bool first) {
     curskip_ = 0;
     if (symbol == '*') {
-      ignorable_ = true;
+      // Marks the group as a destination to skip when unknown; anywhere
+      // but at a group's start it means nothing.
+      if (first) ignorable_ = true;
       return;
     }
     if (ignorable_) return;
     switch (symbol) {
       case '~': writeChar(0xA0); break;
+      case '_': write("-"); break;  // a non-breaking hyphen
       case '{':
       case '}':
       case '\\': write(std::string_view(reinterpret_cast<const char*>(&symbol), 1)); break;
@@ -215,13 +252,31 @@ class Stripper {
       case WordKind::Destination:
         ignorable_ = true;
         return;
+      case WordKind::FontTable:
+        ignorable_ = true;
+        fontTableDepth_ = depth() + 1;
+        definedFont_ = kNoFont;
+        return;
       default:
         break;
+    }
+    if (fontTableDepth_ != 0) {
+      defineFont(action.kind, hasArg, value);
+      return;
     }
     if (ignorable_) return;
     switch (action.kind) {
       case WordKind::Special: write(action.output); break;
       case WordKind::AnsiCodePage: selectCodePage(argText, value); break;
+      case WordKind::Font:
+        if (hasArg) setFont(value);
+        break;
+      case WordKind::DefaultFont:
+        if (hasArg) {
+          deff_ = value;
+          pageKnown_ = false;
+        }
+        break;
       case WordKind::UnicodeSkip:
         ucskip_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(hasArg ? value : 0, 0,
                                                                       std::numeric_limits<std::int32_t>::max()));
@@ -243,12 +298,48 @@ class Stripper {
     curskip_ = ucskip_;
   }
 
+  // \ansicpgN: a Windows code page by its number as written (no sign, no
+  // leading zero); one that is not known selects none.
   void selectCodePage(std::string_view argText, std::int64_t value) {
-    gbk_ = argText == "936";
-    codePage_ = nullptr;
-    if (!gbk_ && !argText.empty() && argText.size() <= 4 && argText[0] >= '1' && argText[0] <= '9') {
-      codePage_ = util::SingleByteCodePage(static_cast<int>(value));
+    ansiPage_ = nullptr;
+    pageKnown_ = false;
+    if (!argText.empty() && argText.size() <= 5 && argText[0] >= '1' && argText[0] <= '9' && value <= 65535) {
+      ansiPage_ = pages_.Get(static_cast<int>(value));
     }
+  }
+
+  // A word inside the font table: \fN starts the definition of font N,
+  // \fcharsetN gives it its charset. Everything else there is skipped.
+  void defineFont(WordKind kind, bool hasArg, std::int64_t value) {
+    if (!hasArg) return;
+    if (kind == WordKind::Font) {
+      definedFont_ = value;
+    } else if (kind == WordKind::FontCharset && definedFont_ != kNoFont) {
+      if (fontPages_.size() < common::limits::kMaxRtfFonts || fontPages_.contains(definedFont_)) {
+        fontPages_[definedFont_] = CharsetCodePage(value);
+        pageKnown_ = false;
+      }
+    }
+  }
+
+  void setFont(std::int64_t font) {
+    if (font != font_) pageKnown_ = false;
+    font_ = font;
+  }
+
+  // The code page of 8-bit text: the current font's (that of \deff before
+  // any \f), else \ansicpg's; nullptr for none or a symbol font.
+  CodePage* activePage() {
+    if (pageKnown_) return page_;
+    page_ = ansiPage_;
+    auto it = fontPages_.find(font_ != kNoFont ? font_ : deff_);
+    if (it != fontPages_.end() && it->second == kSymbolCodePage) {
+      page_ = nullptr;
+    } else if (it != fontPages_.end() && it->second != 0) {
+      if (CodePage* fontPage = pages_.Get(it->second)) page_ = fontPage;
+    }
+    pageKnown_ = true;
+    return page_;
   }
 
   void hexEscape(std::uint8_t b) {
@@ -257,25 +348,29 @@ class Stripper {
       return;
     }
     if (ignorable_) return;
-    if (gbk_) {
-      // A lead byte waits for the next written hex escape, across other
-      // tokens; other bytes stand alone.
-      if (gbkLead_ >= 0) {
-        const char pair[2] = {static_cast<char>(gbkLead_), static_cast<char>(b)};
-        gbkLead_ = -1;
-        write(util::GbkToUtf8Bytes(std::string_view(pair, 2)));
-      } else if (b >= 0x81 && b <= 0xFE) {
-        gbkLead_ = b;
-      } else {
-        const char single = static_cast<char>(b);
-        write(util::GbkToUtf8Bytes(std::string_view(&single, 1)));
-      }
-    } else if (codePage_ != nullptr && b >= 0x80) {
-      char32_t cp = codePage_[b - 0x80];
-      writeChar(cp != 0 ? cp : common::kReplacementChar);
+    if (lead_ >= 0) {
+      pairWithLead(b);
+    } else if (CodePage* page = activePage()) {
+      putByte(b, *page);
     } else {
       writeChar(b);
     }
+  }
+
+  // One byte of 8-bit text under a code page. A lead byte of a double-byte
+  // page waits for the next byte of 8-bit text, across other tokens; a byte
+  // still waiting at the end is dropped.
+  void putByte(std::uint8_t b, CodePage& page) {
+    if (page.IsLead(b)) {
+      lead_ = b;
+      leadPage_ = &page;
+    } else {
+      page.Single(b, text());
+    }
+  }
+  void pairWithLead(std::uint8_t trail) {
+    leadPage_->Pair(static_cast<std::uint8_t>(lead_), trail, text());
+    lead_ = -1;
   }
 
   std::string_view in_;
@@ -288,11 +383,20 @@ class Stripper {
   Group overflowState_{};
   std::int32_t ucskip_ = 1;
   bool ignorable_ = false;
+  bool groupStart_ = false;  // no token yet since the last "{"
   std::int64_t curskip_ = 0;
 
-  const std::uint16_t* codePage_ = nullptr;
-  bool gbk_ = false;
-  int gbkLead_ = -1;
+  CodePages pages_;
+  CodePage* ansiPage_ = nullptr;
+  std::unordered_map<std::int64_t, int> fontPages_;  // font number -> code page (0: none)
+  std::int64_t font_ = kNoFont;
+  std::int64_t deff_ = kNoFont;
+  std::size_t fontTableDepth_ = 0;  // open groups + 1 where \fonttbl stood; 0 outside it
+  std::int64_t definedFont_ = kNoFont;
+  CodePage* page_ = nullptr;  // activePage(), while pageKnown_
+  bool pageKnown_ = false;
+  int lead_ = -1;
+  CodePage* leadPage_ = nullptr;
 };
 
 }  // namespace

@@ -46,6 +46,8 @@ TEST_F(EmlReader, BodiesInEveryTransferEncoding) {
       {"alternative.eml", "Subject=Alternative\n" + kHead + "Text=The plain body.\n\n\n"},
       {"html-only.eml", "Subject=Html only\n" + kHead + "Html=-----\nTitle\n-----\none  two\n\n"},
       {"two-inline.eml", "Subject=Two parts\n" + kHead + "Text=first part\n\nsecond part\n\n\n"},
+      // Header names in any letter case: "Content-type", "SUBJECT", "from".
+      {"lower-case-headers.eml", "Subject=Lower case names\n" + kHead + "Text=Caf\xC3\xA9 body.\n\n\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(convert(c.file), c.want) << c.file;
 }

@@ -112,9 +112,10 @@ TEST(MailParse, PartsWithoutTypeDispositionsAndIds) {
   EXPECT_EQ(mail->Attachments[1].Data, "%PDF");
   EXPECT_EQ(mail->MessageId, "unique.1@example.org");
   EXPECT_EQ(mail->Id, "7-55rgyOycdtT86vlTYv");
-  EXPECT_TRUE(mail->Cc.empty());  // header names match in their exact case
-  ASSERT_EQ(mail->ExtraHeaders.size(), 1u);
-  EXPECT_EQ(mail->ExtraHeaders[0].Key, "CC");
+  // Header names match without regard to ASCII case.
+  ASSERT_EQ(mail->Cc.size(), 1u);
+  EXPECT_EQ(mail->Cc[0].Email(), "upper@case.org");
+  EXPECT_TRUE(mail->ExtraHeaders.empty());
 }
 
 }  // namespace

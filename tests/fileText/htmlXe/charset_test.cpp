@@ -53,6 +53,13 @@ TEST(HtmlCharset, DetectionAndDecoding) {
       {"lang en", page(" lang=\"en\"", "caf\xE9"), 0, "caf\xC3\xA9"},
       {"iso-8859-1 as GBK", page(meta + "iso-8859-1\"></head", kZhGbk), 3, kZhUtf8},
       {"utf-16le", std::string("\xFF\xFE<\0p\0>\0\x2D\x4E\x87\x65", 12), 5, kZhUtf8},
+      // A UTF-16 label declared in 8-bit bytes means UTF-8; a BOM still
+      // selects UTF-16 whatever is declared.
+      {"meta charset unicode", page("><head><meta charset=\"unicode\"></head", kZhUtf8), 0, kZhUtf8},
+      {"content-type unicode", page(meta + "unicode\"></head", kZhUtf8), 1, kZhUtf8},
+      {"content-type utf-16 over ASCII", page(meta + "UTF-16\"></head", "plain"), 1, "plain"},
+      {"utf-16le with a declaration", std::string("\xFF\xFE<\0m\0e\0t\0a\0 \0c\0h\0a\0r\0s\0e\0t\0=\0u\0t\0f\0-\0"
+                                                  "8\0>\0\x2D\x4E", 44), 5, "\xE4\xB8\xAD"},
       {"utf-8 after 1024 ascii bytes", page("", asciiHead + " " + kZhUtf8), 0, asciiHead + " " + kZhUtf8},
       {"three bytes", "abc", 0, "abc"},
   };

@@ -61,25 +61,30 @@ TEST(HtmlText, QuotationsBreakLongLines) {
 }
 
 TEST(HtmlText, TablesAsGrids) {
+  // Each row reads as one line, its cells side by side.
   EXPECT_EQ(convert("<table><tr><th>Name</th><th>City</th></tr><tr><td>Bob</td><td>New York</td></tr></table>"),
-            "+--+--+\n NAME  CITY \n+--+--+\n Bob  New \n     York \n+--+--+");
+            "+------+----------+\n NAME    CITY   \n+------+----------+\n Bob   New York \n+------+----------+");
+  EXPECT_EQ(convert("<table><tr><td>Apple pie</td><td>A sweet dish</td></tr><tr><td>Bread</td><td>Baked</td></tr>"
+                    "</table>"),
+            "+-----------+--------------+\n Apple pie  A sweet dish \n Bread      Baked        \n"
+            "+-----------+--------------+");
   // Caption text comes before the grid (on its line: it is text like any); footer cells form one row; a cell
-  // holding a table draws it inside the cell text.
+  // holding a table draws it inside the cell text (its lines joined and wrapped to the cell's width).
   EXPECT_EQ(convert("<table><caption>Cap</caption><tr><td>a</td></tr><tfoot><tr><td>f</td></tr></tfoot></table>"),
-            "Cap +--+\n a \n+--+\n F \n+--+");
+            "Cap +---+\n a \n+---+\n F \n+---+");
   EXPECT_EQ(convert("<table><tr><td>x<table><tr><td>in</td></tr></table></td></tr></table>"),
-            "+--+\n x \n +--+ \n  \n in \n  \n +--+ \n+--+");
+            "+--------+\n x      \n +----+ \n  in  \n +----+ \n+--------+");
 }
 
 TEST(HtmlText, TableFaults) {
   // Cells outside any row (here in a template inside the table) get a row
   // of their own; the next row still starts its own line.
   EXPECT_EQ(convert("<table><template><td>stray</td></template><tr><td>row</td></tr></table>"),
-            "+--+\n stray \n row \n+--+");
+            "+-------+\n stray \n row   \n+-------+");
   // A table inside a caption, after the first rows, keeps the outer cells.
   EXPECT_EQ(convert("<table><tr><td>a</td></tr><caption><table><tr><td>c</td></tr></table></caption>"
                     "<tr><td>b</td></tr></table>"),
-            "+--+\n c \n+--+\n+--+\n a \n b \n+--+");
+            "+---+\n c \n+---+\n+---+\n a \n b \n+---+");
 }
 
 TEST(HtmlText, OptionsOfFromReader) {
@@ -96,7 +101,7 @@ TEST(HtmlText, OptionsOfFromReader) {
   styled.TableStyle->ColumnSeparator = "!";
   text = fileText::htmlXe::FromReader(page, styled);
   ASSERT_TRUE(text.ok());
-  EXPECT_EQ(*text, "site\n a ! b  \n    ! c");
+  EXPECT_EQ(*text, "site\n a ! b c");
 }
 
 TEST(HtmlText, ReaderOnFiles) {
@@ -118,6 +123,15 @@ TEST(HtmlText, ReaderOnFiles) {
       {"lang-zh.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5"},
       {"utf16.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5"},
       {"big5.html", "\xE4\xB8\xAD\xE6\x96\x87\xE7\xB6\xB2\xE9\xA0\x81"},
+      // Declared "unicode" over UTF-8 bytes.
+      {"rows.html", "----\nMenu\n----\n"
+                    "+--------------+--------------------------------+\n"
+                    "     DISH               DESCRIPTION           \n"
+                    "+--------------+--------------------------------+\n"
+                    " Apple pie     A sweet dish                   \n"
+                    " Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e  Baked daily in the oven by the \n"
+                    "               baker of the village           \n"
+                    "+--------------+--------------------------------+"},
   };
   for (const auto& c : cases) {
     auto page = HtmlReader().ToText(fixtures + c.file);

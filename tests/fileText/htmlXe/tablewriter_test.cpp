@@ -1,8 +1,9 @@
-// The text table writer: its grid with the default settings (no text is
-// measured, so one word per line), the footer rules and the settings the
-// HTML converter never uses.
+// The text table writer: its grid with the default settings (text measured
+// as a terminal shows it, cells wrapped beyond 30 columns), the footer rules
+// and the settings the HTML converter never uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <string>
@@ -29,30 +30,65 @@ std::string render(const std::vector<std::string>& header, const Rows& rows,
 }
 
 TEST(TableWriter, GridWithDefaults) {
-  EXPECT_EQ(render({"Name", "City"}, {{"Bob", "New York"}}),
-            "+--+--+\n"
-            "| NAME | CITY |\n"
-            "+--+--+\n"
-            "| Bob | New |\n"
-            "|    | York |\n"
-            "+--+--+\n");
+  // Each cell's text stays on its line; headers are centred, numbers
+  // right-aligned, other text left-aligned.
+  EXPECT_EQ(render({"Name", "City", "Rank"}, {{"Bob", "New York", "12"}, {"Alexandra", "Oslo", "3"}}),
+            "+-----------+----------+------+\n"
+            "|   NAME    |   CITY   | RANK |\n"
+            "+-----------+----------+------+\n"
+            "| Bob       | New York |   12 |\n"
+            "| Alexandra | Oslo     |    3 |\n"
+            "+-----------+----------+------+\n");
   // No header: no header lines; a row without cells prints nothing; two
   // spaces in a row make an empty word, an empty cell one empty line.
-  EXPECT_EQ(render({}, {{"a  b"}, {}, {""}}), "+--+\n| a |\n|  |\n| b |\n|  |\n+--+\n");
+  EXPECT_EQ(render({}, {{"a  b"}, {}, {""}}), "+------+\n| a  b |\n|      |\n+------+\n");
   EXPECT_EQ(render({}, {}), "+\n+\n");
   // A row shorter than the others prints only its own cells.
-  EXPECT_EQ(render({}, {{"x", "y"}, {"z"}}), "+--+--+\n| x | y |\n| z |\n+--+--+\n");
+  EXPECT_EQ(render({}, {{"x", "y"}, {"z"}}), "+---+---+\n| x | y |\n| z |\n+---+---+\n");
+  // Wide characters take two columns, a combining mark none.
+  EXPECT_EQ(render({}, {{"\xE4\xB8\xAD\xE6\x96\x87", "e\xCC\x81"}, {"abcde", "xy"}}),
+            "+-------+----+\n"
+            "| \xE4\xB8\xAD\xE6\x96\x87  | e\xCC\x81  |\n"
+            "| abcde | xy |\n"
+            "+-------+----+\n");
+  // Only text beyond 30 columns wraps, with the least raggedness (the last
+  // line is free); the column is then 30 wide.
+  EXPECT_EQ(render({}, {{"a quick brown fox jumps over the lazy dog and on", "yes"}}),
+            "+--------------------------------+-----+\n"
+            "| a quick brown fox jumps over   | yes |\n"
+            "| the lazy dog and on            |     |\n"
+            "+--------------------------------+-----+\n");
 }
 
 TEST(TableWriter, Footer) {
   EXPECT_EQ(render({"h"}, {{"b"}}, {"total_sum"}),
-            "+--+\n| H |\n+--+\n| b |\n+--+\n| TOTAL SUM |\n+--+\n");
+            "+-----------+\n|     H     |\n+-----------+\n| b         |\n+-----------+\n| TOTAL SUM |\n+-----------+\n");
   // A missing footer cell prints as an empty one: its separator is a space
-  // on every footer line, and the closing line is open under it.
+  // on every footer line.
   EXPECT_EQ(render({"a", "b"}, {{"1", "2"}}, {"x y"}),
-            "+--+--+\n| A | B |\n+--+--+\n| 1 | 2 |\n+--+--+\n| X |   \n| Y |   \n+--+--+\n");
+            "+-----+---+\n|  A  | B |\n+-----+---+\n|   1 | 2 |\n+-----+---+\n| X Y |    \n+-----+---+\n");
   EXPECT_EQ(render({"a", "b"}, {{"1", "2"}}, {"", "s"}),
-            "+--+--+\n| A | B |\n+--+--+\n| 1 | 2 |\n+--+--+\n|    S |\n+--+--+\n");
+            "+---+---+\n| A | B |\n+---+---+\n| 1 | 2 |\n+---+---+\n|     S |\n+---+---+\n");
+}
+
+TEST(TableWriter, DisplayWidth) {
+  struct Case {
+    const char* text;
+    int width;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"\xE4\xB8\xAD\xE6\x96\x87", 4},     // CJK ideographs: wide
+      {"\xEF\xBC\xA1", 2},                 // fullwidth A
+      {"\xEF\xBD\xB1", 1},                 // halfwidth katakana
+      {"e\xCC\x81", 1},                     // e and a combining acute accent
+      {"a\xE2\x80\x8B" "b", 2},              // a zero-width space between
+      {"\xC3\xA9\xE2\x80\x94", 2},          // precomposed e acute, em dash (ambiguous: 1)
+      {"\xF0\x9F\x98\x80", 2},              // emoji: wide
+      {"\xFF\xFE", 2},                       // bytes outside UTF-8: one replacement character each
+      {"\xED\x95\x9C\xE1\x84\x80", 4},      // a Hangul syllable, a leading jamo: wide
+  };
+  for (const auto& c : cases) EXPECT_EQ(tw::DisplayWidth(c.text), c.width) << c.text;
 }
 
 TEST(TableWriter, Title) {
@@ -68,32 +104,50 @@ TEST(TableWriter, Title) {
 }
 
 TEST(TableWriter, PaddingAndWrapping) {
-  // With every text 0 wide, padding adds the whole width.
-  EXPECT_EQ(tw::Pad("ab", "*", 5), "**ab***");
-  EXPECT_EQ(tw::PadLeft("ab", "*", 3), "***ab");
-  EXPECT_EQ(tw::PadRight("ab", "*", 2), "ab**");
+  // Padding fills the columns the text does not take.
+  EXPECT_EQ(tw::Pad("ab", "*", 5), "*ab**");
+  EXPECT_EQ(tw::PadLeft("ab", "*", 3), "*ab");
+  EXPECT_EQ(tw::PadRight("ab", "*", 2), "ab");
   EXPECT_EQ(tw::Pad("ab", "*", 0), "ab");
+  EXPECT_EQ(tw::Pad("\xE4\xB8\xAD", "*", 4), "*\xE4\xB8\xAD*");
+  EXPECT_EQ(tw::PadRight("e\xCC\x81", "*", 2), "e\xCC\x81*");
+  // The limit is raised to the widest word; an empty word (two spaces)
+  // stays a word.
   auto wrapped = tw::WrapString("one two\nthree  four", 10);
   EXPECT_EQ(wrapped.limit, 10);
-  EXPECT_EQ(wrapped.lines, (std::vector<std::string>{"one two three  four"}));
+  EXPECT_EQ(wrapped.lines, (std::vector<std::string>{"one two", "three ", "four"}));
   wrapped = tw::WrapString(" a", 0);
+  EXPECT_EQ(wrapped.limit, 1);
   EXPECT_EQ(wrapped.lines, (std::vector<std::string>{"", "a"}));
-  // A cell text of many thousand words: linear, one word per line.
+  // The last line fits whole, the others take the breaks of least
+  // raggedness.
+  auto lines = tw::WrapWords({"a", "b", "c", "d", "e"}, 1, 3, 100000);
+  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}, {"e"}}));
+  lines = tw::WrapWords({"aaaa", "b", "c", "d"}, 1, 3, 100000);
+  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"aaaa"}, {"b", "c"}, {"d"}}));
+  // Many narrow words under a wide limit (a cell of a long word and
+  // thousands of short ones) would be quadratic to weigh: they are laid out
+  // first-fit, each line as full as it goes.
   std::vector<std::string> words(100000, "w");
-  auto lines = tw::WrapWords(words, 1, 0, 100000);
+  lines = tw::WrapWords(words, 1, 0, 100000);
   ASSERT_EQ(lines.size(), words.size());
   EXPECT_EQ(lines.back(), std::vector<std::string>{"w"});
-  // With a positive limit only the spaces count: the last line fits whole,
-  // the first takes the break of least raggedness.
-  lines = tw::WrapWords({"a", "b", "c", "d", "e"}, 1, 3, 100000);
-  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"a", "b", "c", "d"}, {"e"}}));
-  lines = tw::WrapWords({"a", "b", "c", "d", "e", "f", "g"}, 2, 3, 100000);
-  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}, {"e", "f"}, {"g"}}));
+  wrapped = tw::WrapString(std::string(20000, 'x') + std::string(200000, ' ') + "end", 30);
+  ASSERT_EQ(wrapped.lines.size(), 11u);
+  EXPECT_EQ(wrapped.lines[0], std::string(20000, 'x'));
+  EXPECT_EQ(wrapped.lines[1], std::string(20000, ' '));
+  EXPECT_EQ(wrapped.lines.back(), std::string(19990, ' ') + "end");
 }
 
-// The breaker as first written: every pair of words, no early stop.
-std::vector<std::size_t> referenceBreaks(std::size_t n, long spc, long lim, long pen) {
-  auto length = [&](std::size_t i, std::size_t j) { return spc * static_cast<long>(j - i); };  // words are 0 wide
+// The breaker as first written: every pair of words, no early stop (costs
+// saturate: a last word wider than the limit leaves its cost unbounded).
+std::vector<std::size_t> referenceBreaks(const std::vector<std::string>& words, long spc, long lim, long pen) {
+  const std::size_t n = words.size();
+  auto length = [&](std::size_t i, std::size_t j) {
+    long sum = spc * static_cast<long>(j - i);
+    for (std::size_t k = i; k <= j; ++k) sum += tw::DisplayWidth(words[k]);
+    return sum;
+  };
   std::vector<long> cost(n, std::numeric_limits<long>::max());
   std::vector<std::size_t> brk(n, n);
   for (std::size_t i = n; i-- > 0;) {
@@ -103,7 +157,8 @@ std::vector<std::size_t> referenceBreaks(std::size_t n, long spc, long lim, long
     }
     for (std::size_t j = i + 1; j < n; ++j) {
       long d = lim - length(i, j - 1);
-      long c = d * d + cost[j] + (length(i, j - 1) > lim ? pen : 0);
+      __int128 wide = static_cast<__int128>(d) * d + cost[j] + (length(i, j - 1) > lim ? pen : 0);
+      long c = static_cast<long>(std::min<__int128>(wide, std::numeric_limits<long>::max()));
       if (c < cost[i]) cost[i] = c, brk[i] = j;
     }
   }
@@ -113,16 +168,18 @@ std::vector<std::size_t> referenceBreaks(std::size_t n, long spc, long lim, long
 }
 
 TEST(TableWriter, WrapWordsMatchesThePlainBreaker) {
+  const char* pieces[] = {"", "w", "ww", "wide", "\xE4\xB8\xAD", "e\xCC\x81", "longer"};
   std::mt19937 rng(7);
   for (int round = 0; round < 2000; ++round) {
     std::size_t n = 1 + rng() % 40;
     int spc = static_cast<int>(rng() % 4);
     int lim = static_cast<int>(rng() % 12);
     int pen = round % 2 == 0 ? 100000 : static_cast<int>(rng() % 20);
-    std::vector<std::string> words(n, "w");
+    std::vector<std::string> words;
+    for (std::size_t k = 0; k < n; ++k) words.emplace_back(pieces[rng() % std::size(pieces)]);
     std::vector<std::size_t> sizes;
     for (const auto& line : tw::WrapWords(words, spc, lim, pen)) sizes.push_back(line.size());
-    ASSERT_EQ(sizes, referenceBreaks(n, spc, lim, pen)) << n << " " << spc << " " << lim << " " << pen;
+    ASSERT_EQ(sizes, referenceBreaks(words, spc, lim, pen)) << n << " " << spc << " " << lim << " " << pen;
   }
 }
 
@@ -136,7 +193,7 @@ TEST(TableWriter, SettingsTheConverterLeavesAlone) {
   t.SetHeader({"k", "v"});
   t.Append({"a b", "c"});
   t.Render();
-  EXPECT_EQ(out, "  k ! v  \n  a ! c  \n  b !     \n");
+  EXPECT_EQ(out, "   k  ! v  \n  a b ! c  \n");
 
   // Merged cells: a repeated, non-empty cell is blank and the row line
   // above it stays open.
@@ -146,7 +203,7 @@ TEST(TableWriter, SettingsTheConverterLeavesAlone) {
   m.SetRowLine(true);
   m.AppendBulk({{"x", "1"}, {"x", "2"}});
   m.Render();
-  EXPECT_EQ(out, "+--+--+\n| x | 1 |\n+  +--+\n|  | 2 |\n+--+--+\n");
+  EXPECT_EQ(out, "+---+---+\n| x | 1 |\n+   +---+\n|   | 2 |\n+---+---+\n");
 
   // Colours, caption, alignment codes and the reflow switch.
   out.clear();
@@ -159,10 +216,11 @@ TEST(TableWriter, SettingsTheConverterLeavesAlone) {
   c.SetHeader({"h"});
   c.Append({"p\nq", "r"});
   c.Render();
+  // The caption wraps to the table's width (two columns of one: 7).
   EXPECT_EQ(out,
-            "+--+--+\n| \x1b[1;31mH\x1b[0m |  |\n+--+--+\n"
-            "| p | \x1b[32mr\x1b[0m |\n|   | \x1b[32m  \x1b[0m |\n| q | \x1b[32m  \x1b[0m |\n+--+--+\n"
-            "the caption\n");
+            "+---+---+\n| \x1b[1;31mH\x1b[0m |   |\n+---+---+\n"
+            "| p | \x1b[32mr\x1b[0m |\n|   | \x1b[32m  \x1b[0m |\n| q | \x1b[32m  \x1b[0m |\n+---+---+\n"
+            "the\ncaption\n");
 }
 
 }  // namespace

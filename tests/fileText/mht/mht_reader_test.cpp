@@ -36,6 +36,10 @@ TEST(MhtReader, SinglePartFilesAndErrors) {
        "plain x words\n\n8bit\n\n"},
       {"Content-Type: text/plain; charset=koi8-r\n\n\xD0\xD2\xC9", "\xD0\xBF\xD1\x80\xD0\xB8\n\n\r"},
       {"Subject: x\n", "error: unexpected EOF"},
+      // Header names in any letter case, in the message and in its parts.
+      {"subject: Lower\nContent-type: multipart/related; boundary=b\n\n--b\ncontent-TYPE: text/html\n"
+       "content-transfer-encoding: base64\n\nPHA+aGk8L3A+\n--b--\n",
+       "Lower\n\nhi\n\n"},
   };
   for (const auto& c : cases) {
     auto text = fileText::MhtText().ToText(dir.Write("a.mht", c.content));

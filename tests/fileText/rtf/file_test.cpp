@@ -80,6 +80,12 @@ TEST(RtfFileTest, HandBuiltFiles) {
       {"hex_cut.rtf", "Cut 4"},
       {"unbalanced.rtf", "\uFFFD\nx\uFFFDAz"},
       {"table_field.rtf", "Город\t城市\t\na\tb\t\nexample\nx\ty\t\nz\t\n"},
+      // As LibreOffice reads them, but for the symbol font's byte, which it
+      // maps into the private use area (U+F0B7).
+      {"star_mid_group.rtf", "The quick brown fox jumps.\n"},
+      {"czech_1250.rtf", "Příliš žluťoučký kůň úpěl ďlečky\nPříliš žluťoučký kůň úpěl ďlečky\ncafé š\u00B7\n"},
+      {"ansicpg_1251.rtf", "Привет, мир\n"},
+      {"japanese_932.rtf", "café 日本語テキスト ｱ\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,7 +37,7 @@ TEST(StripTest, RunningTextAndGroups) {
       {"nested group of an ignorable one", R"({\rtf1{\*\unknown{plain {deeper}}}after})", "after"},
       {"destination inside a plain group", R"({\rtf1{\header{\pard head}}body})", "body"},
       {"group closes ignorable", R"({\rtf1{\info{\title T}}a{\*\x b}c})", "ac"},
-      {"symbols", R"(\{\}\\\~x\-y\_z)", "{}\\\u00A0xyz"},
+      {"symbols", R"(\{\}\\\~x\-y\_z)", "{}\\\u00A0xy-z"},
       {"specials", R"(\tab\emdash\endash\emspace\enspace\qmspace\bullet\lquote\rquote\ldblquote\rdblquote)",
        "\t\u2014\u2013\u2003\u2002\u2005\u2022\u2018\u2019\u201C\u201D"},
       {"section and page", R"(a\sect b\page c\line d)", "a\n\nb\n\nc\nd"},
@@ -50,7 +50,12 @@ TEST(StripTest, RunningTextAndGroups) {
       {"backslash at the end", "ab\\", "ab\\"},
       {"bytes above 0x7F copied", "caf\xC3\xA9 \xE9", "caf\xC3\xA9 \xE9"},
       {"stray close braces ignored", R"(a}b}}{c}d)", "abcd"},
-      {"star at top level hides the rest", R"(a\*b{c}d)", "a"},
+      // A star makes a group ignorable only as its first token.
+      {"star outside a group's start does nothing", R"(a\*b{c}d)", "abcd"},
+      {"star in the middle of a group", R"({\loch\f2\i0\*\cs7 The quick brown fox} jumps.)",
+       "The quick brown fox jumps."},
+      {"star after a line break at a group's start", "{\r\n\\*\\x hidden}{x\\*\\y shown}", "xshown"},
+      {"star after a space", R"({ \*\x shown})", " shown"},
   });
 }
 
@@ -86,7 +91,11 @@ TEST(StripTest, HexEscapesAndCodePages) {
       {"437 (generated table)", R"(\ansicpg437\'80\'e1\'b0)", "\u00C7\u00DF\u2591"},
       {"866", R"(\ansicpg866\'8f\'e0)", "Пр"},
       {"undefined byte", R"(\ansicpg1253\'aa)", "\uFFFD"},
-      {"unknown page: Latin-1", R"(\ansicpg65001\'e9\ansicpg0437\'e9\ansicpg\'e9)", "\u00E9\u00E9\u00E9"},
+      {"unknown page: Latin-1", R"(\ansicpg65001\'e9\ansicpg0437\'e9\ansicpg\'e9\ansicpg99999\'e9)",
+       "\u00E9\u00E9\u00E9\u00E9"},
+      {"any single-byte page ICU knows", R"(\ansicpg874\'a1\ansicpg10007\'80)", "\u0E01\u0410"},
+      {"double-byte page of ICU", R"(\ansicpg950\'a4\'a4\'a4\'e5)", "中文"},
+      {"raw bytes under a code page", "\\ansicpg1251 \xCF\xF0 \\uc1\\u1044\xE4!", "Пр Д!"},
       {"upper-case digits", R"(\ansicpg1251\'CF\'F0)", "Пр"},
       {"page outlives its group", R"({\ansicpg1251}\'c0)", "\u0410"},
       {"ignored in a destination", R"({\*\x\'41}b)", "b"},
@@ -97,6 +106,27 @@ TEST(StripTest, HexEscapesAndCodePages) {
       {"GBK fallback after \\u skipped", R"(\ansicpg936\uc2\u20320\'c4\'e3!)", "你!"},
       {"hex escape cut by the end", R"(ab\'4)", "ab4"},
       {"hex escape without digits", R"(ab\'zz\')", "abzz"},
+  });
+}
+
+// A font's \fcharset decides the code page of its 8-bit text; \ansicpg
+// serves fonts without one.
+TEST(StripTest, FontCharsets) {
+  const std::string fonts = R"({\fonttbl{\f0\fcharset238 A;}{\f1\fcharset204 B;}{\f2\fcharset2 Symbol;})"
+                            R"({\f3 NoCharset;}{\f4\fcharset77 Mac;}{\f5\fcharset128 J;}{\f6\fcharset129 K;}})";
+  expectTexts({
+      {"font beats ansicpg", R"(\ansicpg1253)" + fonts + R"(\f0\'e8{\f1\'e8}\'e8)", "č\u0438č"},
+      {"font of \\deff before any \\f", R"(\deff1)" + fonts + R"(\'e8\f0\'e8)", "\u0438č"},
+      {"no charset: ansicpg", R"(\ansicpg1251)" + fonts + R"(\f3\'e8\f4\'e8)", "\u0438\u0438"},
+      {"no charset, no ansicpg: Latin-1", fonts + R"(\f3\'e8)", "\u00E8"},
+      {"symbol font leaves the byte", R"(\ansicpg1251)" + fonts + R"(\f2\'b7)", "\u00B7"},
+      {"font table without inner groups", R"({\fonttbl\f0\fcharset238 A;\f1\fcharset204 B;}\f1\'e8)", "\u0438"},
+      {"font of a closed group", fonts + R"(\f0{\f1\'e8}\'e8)", "\u0438č"},
+      {"words after the font table", R"({\fonttbl{\f0\fcharset204 B;}}{\f0\fcharset238\'e8})", "\u0438"},
+      {"Shift-JIS pairs and a single byte", fonts + R"(\f5\'93\'fa\'96\'7b x\'b1)", "日本 xｱ"},
+      {"raw Shift-JIS pair; a lead byte still waiting at the end", fonts + "\\f5 \x93\xfa\x96{", "日"},
+      {"Korean", fonts + R"(\f6\'c7\'d1)", "한"},
+      {"lead byte waits across a font change", fonts + R"(\f5\'93{\f0 x}\'fa)", "x日"},
   });
 }
 
@@ -136,19 +166,20 @@ TEST(StripTest, DeepNestingEndsCleanly) {
   EXPECT_EQ(StripRichTextFormat("{\\*" + std::string(cap + 10, '{') + "x" + std::string(cap + 10, '}') + "y}z"), "z");
 }
 
-// Random runs of RTF pieces: no crash, and the text is never longer than the
-// document (so the output is bounded by the input).
+// Random runs of RTF pieces: no crash, and the text is never longer than
+// three times the document (so the output is bounded by the input).
 TEST(StripTest, RandomDocumentsStayBounded) {
   const char* pieces[] = {"{", "}", "\\", "\\par ", "\\u", "\\u-10179", "\\u56832", "\\uc", "9", "-", "1",
                           "\\'", "c4", "e", "\\bin", "3 ", "\\ansicpg", "936", "1251", "437", "\\*", "\\pict",
-                          "\\~", "\\cell", "\\sect", "x", " ", "\r\n", "\xE9", "\xC3\xA9", "\\fldrslt", "\\emdash"};
+                          "\\~", "\\cell", "\\sect", "x", " ", "\r\n", "\xE9", "\xC3\xA9", "\\fldrslt", "\\emdash",
+                          "\\fonttbl", "\\f", "\\fcharset", "128", "238", "\\deff", "\x93\xfa"};
   std::mt19937 rng(7);
   for (int round = 0; round < 3000; ++round) {
     std::string rtf;
     int count = static_cast<int>(rng() % 60);
     for (int k = 0; k < count; ++k) rtf += pieces[rng() % std::size(pieces)];
     std::string text = StripRichTextFormat(rtf);
-    ASSERT_LE(text.size(), rtf.size()) << rtf;
+    ASSERT_LE(text.size(), 3 * rtf.size()) << rtf;
   }
 }
 

@@ -131,13 +131,14 @@ int Table::height(int rowKey) const {
   return it == rs_.end() ? 0 : it->second;
 }
 
-std::uint64_t Table::GridCells() const {
-  std::uint64_t columns = cs_.size();
-  std::uint64_t cells = (static_cast<std::uint64_t>(height(kHeaderRowKey)) + height(kFooterRowKey) + 4) * columns;
-  for (std::size_t r = 0; r < lines_.size(); ++r) {
-    cells += static_cast<std::uint64_t>(height(static_cast<int>(r))) * lines_[r].size();
-  }
-  return cells;
+std::uint64_t Table::GridColumns() const {
+  // A line: a separator, then per column its width and three characters.
+  std::uint64_t lineWidth = 1;
+  for (int w : cs_) lineWidth += static_cast<std::uint64_t>(std::max(w, 0)) + 3;
+  std::uint64_t lines = static_cast<std::uint64_t>(height(kHeaderRowKey)) + height(kFooterRowKey) + 4;
+  for (std::size_t r = 0; r < lines_.size(); ++r) lines += static_cast<std::uint64_t>(height(static_cast<int>(r)));
+  // Both factors are bounded by the text held in memory: no overflow.
+  return lines * lineWidth;
 }
 
 }  // namespace fileText::htmlXe::tablewriter

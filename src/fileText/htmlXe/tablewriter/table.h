@@ -68,10 +68,10 @@ class Table {
   // Writes the whole table to the sink. Call once, after the cells are set.
   void Render();
 
-  // Cell lines the rendered grid would hold (every printed line of every
-  // row times its cells, plus header, footer and border lines times the
-  // columns): the size of the grid before it is drawn.
-  std::uint64_t GridCells() const;
+  // Character columns the rendered grid would fill at most (every printed
+  // line of the header, body, footer and borders as wide as the widest
+  // line): the size of the grid before it is drawn.
+  std::uint64_t GridColumns() const;
 
  private:
   Cell parseDimension(std::string_view str, int colKey, int rowKey);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/limits.h"
 #include "common/utf.h"
 
 namespace fileText::htmlXe::tablewriter {
@@ -21,13 +22,55 @@ std::string repeat(std::string_view s, int times) {
   return out;
 }
 
+// Lines of as many words as fit in `limit` (a word wider than it alone).
+template <typename Length>
+std::vector<std::vector<std::string>> firstFit(const std::vector<std::string>& words, const Length& length,
+                                               std::int64_t limit) {
+  std::vector<std::vector<std::string>> lines;
+  for (std::size_t i = 0; i < words.size();) {
+    std::size_t j = i + 1;
+    while (j < words.size() && length(i, j) <= limit) ++j;
+    lines.emplace_back(words.begin() + static_cast<std::ptrdiff_t>(i), words.begin() + static_cast<std::ptrdiff_t>(j));
+    i = j;
+  }
+  return lines;
+}
+
 // Saturating addition of non-negative costs.
 std::int64_t addCost(std::int64_t a, std::int64_t b) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   return a > kMax - b ? kMax : a + b;
 }
 
+int charWidth(char32_t c) {
+  if (c < 0x80) return 1;
+  auto cp = static_cast<UChar32>(c);
+  switch (u_charType(cp)) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_FORMAT_CHAR: return 0;
+    default: break;
+  }
+  auto eaw = static_cast<UEastAsianWidth>(u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH));
+  return eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH ? 2 : 1;
+}
+
 }  // namespace
+
+int DisplayWidth(std::string_view s) {
+  // Cell texts come from documents held in memory (well below 2^31 bytes),
+  // and no character is wider than 2 columns per byte.
+  std::int64_t width = 0;
+  for (std::size_t pos = 0; pos < s.size();) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++width;
+      ++pos;
+    } else {
+      width += charWidth(common::NextUtf8(s, pos));
+    }
+  }
+  return static_cast<int>(std::min<std::int64_t>(width, std::numeric_limits<int>::max()));
+}
 
 std::string Title(std::string_view name) {
   std::u32string chars;
@@ -118,6 +161,11 @@ std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& 
   const std::int64_t lim = limit;
   std::vector<std::int64_t> cost(n, std::numeric_limits<std::int64_t>::max());
   std::vector<std::size_t> breakAfter(n, n);
+  // Each break weighs the lines a line may hold: a wide limit over many
+  // narrow words makes that quadratic. Past the budget the words are laid
+  // out first-fit instead.
+  std::uint64_t steps = 0;
+  const std::uint64_t budget = common::limits::kMaxWrapStepsPerWord * (static_cast<std::uint64_t>(n) + 1);
   for (std::size_t i = n; i-- > 0;) {
     if (length(i, n - 1) <= lim) {
       cost[i] = 0;
@@ -125,6 +173,7 @@ std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& 
       continue;
     }
     for (std::size_t j = i + 1; j < n; ++j) {
+      if (++steps > budget) return firstFit(words, length, lim);
       std::int64_t len = length(i, j - 1);
       std::int64_t d = lim - len;
       // |d| stays far below 2^31 for any text that fits in memory.

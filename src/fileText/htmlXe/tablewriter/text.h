@@ -8,9 +8,10 @@
 
 namespace fileText::htmlXe::tablewriter {
 
-// The writer measures no text: every string is 0 columns wide, so columns
-// are never padded and wrapping to the width puts one word on each line.
-inline int DisplayWidth(std::string_view) { return 0; }
+// Columns a terminal gives the text: wide and fullwidth East Asian
+// characters 2, combining marks and zero-width characters 0, the rest 1
+// (a byte outside valid UTF-8 counts as one replacement character).
+int DisplayWidth(std::string_view s);
 
 // Header and footer form: "_" as a space, a "." as a space unless it sits
 // between digits or spaces, trimmed (one space if nothing is left of a
@@ -33,7 +34,9 @@ struct WrappedText {
 WrappedText WrapString(std::string_view s, int limit);
 
 // Minimum-raggedness line breaking of `words` with `spaceWidth` between
-// words, `limit` columns per line and `penalty` for an overlong line.
+// words, `limit` columns per line and `penalty` for an overlong line; words
+// that would take more than a bounded number of steps per word are laid out
+// first-fit instead.
 std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& words, int spaceWidth, int limit,
                                                 int penalty);
 
