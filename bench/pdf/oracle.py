@@ -6,7 +6,8 @@
 
 Each file is converted by vostrel-host, `pdftotext FILE -` and
 `mutool draw -F txt FILE`; pages are split (our page markers, the peers'
-form feeds) and normalised alike (NFKC; U+FFFD and soft hyphens dropped;
+form feeds) and normalised alike (NFKC; U+FFFD, soft hyphens and the
+invisible direction marks pdftotext puts around right-to-left runs dropped;
 line-end hyphens between letters joined). Tokens are runs of word
 characters, single punctuation marks, and each CJK ideograph, kana or
 hangul syllable. Per page, the multiset of our tokens is matched against a
@@ -31,6 +32,7 @@ MARKER = re.compile(r"----------Page(\d+)----------\n")
 CJK = (r"\u3040-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uac00-\ud7af\u1100-\u11ff"
        r"\U00020000-\U0002fa1f")
 TOKEN = re.compile(r"[%s]|[^\W%s]+|[^\w\s]" % (CJK, CJK))
+DIRECTION_MARKS = re.compile("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")
 HYPHEN_BREAK = re.compile(r"(?<=[^\W\d_])-[ \t]*\n[ \t]*(?=[^\W\d_])")
 
 
@@ -61,6 +63,7 @@ def peer(cmd):
 def normalise(text):
     text = unicodedata.normalize("NFKC", text)
     text = text.replace("\ufffd", "").replace("\u00ad", "")
+    text = DIRECTION_MARKS.sub("", text)
     return HYPHEN_BREAK.sub("", text)
 
 

@@ -47,10 +47,10 @@ struct bidiCloser {
 
 // The line's own direction. A line is read from the end its outermost strong
 // letters agree on; where they disagree (Latin at one end, Hebrew at the
-// other) the script of most strong letters decides, left to right on a tie.
+// other) the script of most strong letters decides, right to left on a tie.
 UBiDiLevel paragraphLevel(strong leftmost, strong rightmost, std::size_t lefts, std::size_t rights) {
   if (leftmost == rightmost) return leftmost == strong::right ? 1 : 0;
-  return rights > lefts ? 1 : 0;
+  return rights >= lefts ? 1 : 0;
 }
 
 }  // namespace
