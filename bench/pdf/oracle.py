@@ -14,7 +14,8 @@ manuals (r-doc-pdf, /usr/share/R/doc/manual) are the other usual input.
 
 Each file is converted by vostrel-host, `pdftotext FILE -` and
 `mutool draw -F txt FILE`; pages are split (our page markers, the peers'
-form feeds) and normalised alike (NFKC; U+FFFD and soft hyphens dropped;
+form feeds) and normalised alike (NFKC; U+FFFD, soft hyphens and the
+invisible direction marks pdftotext puts around right-to-left runs dropped;
 line-end hyphens between letters joined; letter ligatures that our reader
 spells out, such as U+0153 as "oe", spelt out on both sides). Tokens are
 runs of word characters, single punctuation marks, and each CJK ideograph,
@@ -47,6 +48,7 @@ LIGATURES = str.maketrans({"\u0152": "OE", "\u0153": "oe", "\ua732": "AA", "\ua7
                            "\ua735": "ao", "\ua736": "AU", "\ua737": "au", "\ua73c": "AY", "\ua73d": "ay",
                            "\ua74e": "OO", "\ua74f": "oo", "\ua728": "TZ", "\ua729": "tz", "\u1d6b": "ue",
                            "\ua760": "VY", "\ua761": "vy", "\U0001f670": "et"})
+DIRECTION_MARKS = re.compile("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")
 HYPHEN_BREAK = re.compile(r"(?<=[^\W\d_])-[ \t]*\n[ \t]*(?=[^\W\d_])")
 
 
@@ -77,6 +79,7 @@ def peer(cmd):
 def normalise(text):
     text = unicodedata.normalize("NFKC", text)
     text = text.replace("\ufffd", "").replace("\u00ad", "").translate(LIGATURES)
+    text = DIRECTION_MARKS.sub("", text)
     return HYPHEN_BREAK.sub("", text)
 
 

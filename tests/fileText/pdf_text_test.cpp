@@ -72,6 +72,9 @@ TEST(PdfText, GoldenPages) {
       {"ten.pdf", ten},
       {"tj.pdf", page(1, "Hello World\n\n")},
       {"tj_aes256.pdf", page(1, "Hello World\n\n")},
+      // Right-to-left lines drawn left to right come out as they are read;
+      // the lam-alef glyph keeps its two letters in order.
+      {"rtl.pdf", page(1, "שלום עולם\n\nسلام 2024\n\nגרסה 365 של Writer\n\nsee שלום here\n\n")},
   };
   for (const golden& c : cases) {
     common::Result<std::string> text = convert(fixture(c.file));

@@ -27,6 +27,19 @@ void appendSpacer(TextMarkArray& out, std::string_view text, std::int64_t& offse
   append(out, spacerMark(text), offset);
 }
 
+TextMark exportedMark(const textMark& m) {
+  TextMark tm;
+  tm.Text = m.text;
+  tm.Original = m.original;
+  tm.BBox = m.deviceBBox;
+  tm.Font = m.font;
+  tm.FontSize = m.fontsize;
+  tm.FillColor = m.fillColor;
+  tm.StrokeColor = m.strokeColor;
+  tm.Orientation = m.orient;
+  return tm;
+}
+
 }  // namespace
 
 TextMark spacerMark(std::string_view text) {
@@ -99,6 +112,17 @@ void toCellTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& 
 }
 
 void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out) {
+  if (line.holdsRightToLeft()) {
+    // In the order of the line's text.
+    for (const textMark* m : line.marksInReadingOrder()) {
+      if (m == nullptr) {
+        appendSpacer(out, " ", offset);
+      } else {
+        append(out, exportedMark(*m), offset);
+      }
+    }
+    return;
+  }
   for (const textWord* word : line.words) {
     if (word->spaceBefore) appendSpacer(out, " ", offset);
     toTextMarks(*word, offset, out);
@@ -106,18 +130,7 @@ void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out)
 }
 
 void toTextMarks(const textWord& word, std::int64_t& offset, TextMarkArray& out) {
-  for (const textMark* m : word.marks) {
-    TextMark tm;
-    tm.Text = m->text;
-    tm.Original = m->original;
-    tm.BBox = m->deviceBBox;
-    tm.Font = m->font;
-    tm.FontSize = m->fontsize;
-    tm.FillColor = m->fillColor;
-    tm.StrokeColor = m->strokeColor;
-    tm.Orientation = m->orient;
-    append(out, std::move(tm), offset);
-  }
+  for (const textMark* m : word.marks) append(out, exportedMark(*m), offset);
 }
 
 void dropTrailingHyphenMark(TextMarkArray& out, std::size_t lineStart, std::int64_t& offset) {

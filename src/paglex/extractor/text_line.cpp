@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/utf.h"
+#include "paglex/extractor/bidi_order.h"
 #include "paglex/extractor/format_text.h"
 #include "paglex/extractor/layout_arena.h"
 #include "paglex/extractor/text_props.h"
@@ -55,12 +56,41 @@ std::string textLine::text() const {
     if (w->spaceBefore) s += ' ';
     s += w->text;
   }
+  if (!paglex::extractor::holdsRightToLeft(s)) return s;
+  s.clear();
+  for (const textMark* m : marksInReadingOrder()) s += m == nullptr ? std::string_view(" ") : m->text;
   return s;
+}
+
+bool textLine::holdsRightToLeft() const {
+  return std::any_of(words.begin(), words.end(),
+                     [](const textWord* w) { return paglex::extractor::holdsRightToLeft(w->text); });
+}
+
+std::vector<const textMark*> textLine::marksInReadingOrder() const {
+  std::vector<const textMark*> marks;
+  std::vector<std::string_view> pieces;
+  for (const textWord* w : words) {
+    if (w->spaceBefore) {
+      marks.push_back(nullptr);
+      pieces.emplace_back(" ");
+    }
+    for (const textMark* m : w->marks) {
+      marks.push_back(m);
+      pieces.emplace_back(m->text);
+    }
+  }
+  std::vector<const textMark*> ordered;
+  ordered.reserve(marks.size());
+  for (std::size_t i : readingOrder(pieces)) ordered.push_back(marks[i]);
+  return ordered;
 }
 
 bool textLine::endsInHyphen() const {
   const textWord& last = *words.back();
   if (!isHyphen(lastCodePoint(last.text))) return false;
+  // Read from right to left, the line may end elsewhere than in this word.
+  if (holdsRightToLeft() && !isHyphen(lastCodePoint(text()))) return false;
   return (last.spaceBefore && textEndsHyphenated(last.text)) || textEndsHyphenated(text());
 }
 

@@ -30,7 +30,14 @@ struct textLine : PdfRectangle {
   // A word gets a space before it when it starts at least 0.02 font sizes
   // right of the previous word's end.
   void markWordBoundaries();
+  // The words' texts, a space before each word that has one; right-to-left
+  // text in the order it is read.
   std::string text() const;
+  // Whether any word holds right-to-left text.
+  bool holdsRightToLeft() const;
+  // The line's marks in reading order, nullptr standing for the space
+  // before a word (for a line that holds right-to-left text).
+  std::vector<const textMark*> marksInReadingOrder() const;
   bool endsInHyphen() const;
   // "depth {box} fontsize=F \"text\"" (diagnostics).
   std::string String() const;
