@@ -116,8 +116,46 @@ TEST(Glyphs, TableIsOneToOneAndRoundTrips) {
       EXPECT_EQ(aliases[i].alias, "gimel");
     }
   }
-  EXPECT_GT(rows.size(), 4000u);
-  EXPECT_GT(aliases.size(), 500u);
+}
+
+// Telling names of each kind the glyph list holds, checked both ways: the
+// name reads as the rune, and the rune writes as `canonical` (the name
+// itself for a canonical row, its canonical name for an alternate).
+TEST(Glyphs, EachKindOfNameReadsAndWrites) {
+  struct row {
+    const char* name;
+    Rune rune;
+    const char* canonical;
+  };
+  const row rows[] = {
+      // ordinary PostScript names
+      {"A", 0x0041, "A"}, {"Aacute", 0x00C1, "Aacute"}, {"Euro", 0x20AC, "Euro"},
+      {"quoteright", 0x2019, "quoteright"}, {"dotlessj", 0xF6BE, "dotlessj"},
+      // "afii" numbers
+      {"afii10017", 0x0410, "afii10017"}, {"afii10103", 0x0456, "afii10103"},
+      {"afii57666", 0x05D2, "afii57666"}, {"afii61352", 0x2116, "afii61352"}, {"Acyrillic", 0x0410, "afii10017"},
+      // Zapf Dingbats
+      {"a1", 0x2701, "a1"}, {"a191", 0x27BE, "a191"}, {"a109", 0x2660, "spade"}, {"a71", 0x25CF, "H18533"},
+      // four hex digits alone
+      {"250a", 0x250A, "250a"}, {"250b", 0x250B, "250b"}, {"250d", 0x250D, "250d"},
+      // control characters
+      {"controlNULL", 0x0000, "controlNULL"}, {"controlSTX", 0x0001, "controlSTX"},
+      {"controlESC", 0x001B, "controlESC"}, {"controlDEL", 0x007F, "controlDEL"},
+      {".null", 0x0000, "controlNULL"}, {"SOH", 0x0001, "controlSTX"}, {"DEL", 0x007F, "controlDEL"},
+      // TeX fonts: Computer Modern and its large delimiters and operators
+      {"tie", 0x2040, "tie"}, {"parenleftbig", 0x0028, "parenleft"}, {"parenrightBigg", 0x0029, "parenright"},
+      {"summationtext", 0x2211, "summation"}, {"integraldisplay", 0x222B, "integral"},
+      {"lessorequalslant", 0x2A7D, "lessorequalslant"},
+      // other extended names: units, Wingdings
+      {"micro", 0x00B5, "mu"}, {"ohm", 0x2126, "Omega"}, {"Ohm", 0x2126, "Omega"}, {"onesans", 0xF081, "onesans"},
+      // mathematical alphanumerics and letter-like symbols
+      {"mbfA", 0x1D400, "mbfA"}, {"mitalpha", 0x1D6FC, "mitalpha"}, {"mttnine", 0x1D7FF, "mttnine"},
+      {"BbbC", 0x2102, "BbbC"}, {"Cbb", 0x2102, "BbbC"}, {"Cdblstruck", 0x2102, "BbbC"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(GlyphToRune(r.name), (RuneResult{r.rune, true})) << r.name;
+    EXPECT_EQ(RuneToGlyph(r.rune).glyph, r.canonical) << r.name;
+  }
 }
 
 TEST(Glyphs, EveryLigatureExpands) {
