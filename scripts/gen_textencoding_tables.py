@@ -225,9 +225,9 @@ def glyph_to_rune(glyph, names, aliases):
     m = re.fullmatch(r"uni([0-9A-F]{4})", glyph)
     if m:
         return int(m.group(1), 16)
-    m = re.fullmatch(r"[A-Za-z]([0-9]{1,5})", glyph)
-    if m:
-        return int(m.group(1))
+    m = re.fullmatch(r"u([0-9A-F]{4,6})", glyph)
+    if m and valid_rune(int(m.group(1), 16)):
+        return int(m.group(1), 16)
     return None
 
 

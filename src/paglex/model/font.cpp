@@ -39,14 +39,6 @@ std::string hexFlags(std::int32_t flags) {
   return buf;
 }
 
-constexpr std::string_view kStandardEncodingNames[] = {"WinAnsiEncoding", "MacRomanEncoding", "MacExpertEncoding",
-                                                       "StandardEncoding"};
-
-bool isStandardEncodingName(std::string_view name) {
-  return std::find(std::begin(kStandardEncodingNames), std::end(kStandardEncodingNames), name) !=
-         std::end(kStandardEncodingNames);
-}
-
 void appendRune(std::string& out, te::Rune r) {
   if (r < 0) r = te::kReplacementRune;
   common::AppendUtf8(out, static_cast<char32_t>(r));
@@ -81,13 +73,15 @@ fontCommonRead newFontCommonFromObject(core::PdfObject* obj) {
     out.err = ErrUnsupportedFont();
     return out;
   }
-  auto* type = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Type")));
+  // A font or descendant CIDFont without Type is taken as a font.
+  core::PdfObject* typeEntry = core::TraceToDirectObject(dict->Get("Type"));
+  auto* type = core::As<core::PdfObjectName>(typeEntry);
   auto* subtype = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Subtype")));
-  if (type == nullptr) {
+  if (type == nullptr && typeEntry != nullptr && core::As<core::PdfObjectNull>(typeEntry) == nullptr) {
     out.err = common::Error(errRequiredAttributeMissing);
     return out;
   }
-  if (type->Text() != "Font") {
+  if (type != nullptr && type->Text() != "Font") {
     out.err = common::Error(core::errTypeCheck);
     return out;
   }
@@ -135,12 +129,16 @@ fontCommonRead newFontCommonFromObject(core::PdfObject* obj) {
     f.fontDescriptor = read->descriptor;
   }
   if (f.subtype != "Type3") {
-    auto* base = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("BaseFont")));
-    if (base == nullptr) {
+    // A BaseFont given as a string is read as the name it spells.
+    core::PdfObject* base = core::TraceToDirectObject(dict->Get("BaseFont"));
+    if (auto* n = core::As<core::PdfObjectName>(base)) {
+      f.baseFont = std::string(n->Text());
+    } else if (auto* str = core::As<core::PdfObjectString>(base)) {
+      f.baseFont = std::string(str->Bytes());
+    } else {
       out.err = common::Error(errRequiredAttributeMissing);
       return out;
     }
-    f.baseFont = std::string(base->Text());
   }
   return out;
 }
@@ -197,6 +195,9 @@ PdfFontLoad newPdfFontFromObject(core::PdfObject* obj, bool allowType0) {
       return out;
     }
     simple = *made;
+    // The file's ToUnicode still gives the text of the codes it maps.
+    simple->common.toUnicode = read.fields.toUnicode;
+    simple->common.toUnicodeCMap = read.fields.toUnicodeCMap;
     simple->codeWidths = stdFont->codeWidths;
     simple->stdMetrics = stdFont->stdMetrics;
     if (!simple->stdDescriptor) simple->stdDescriptor = stdFont->stdDescriptor;
@@ -256,36 +257,28 @@ CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& code
   const fontCommon* fields = baseFields();
   const cmap::CMap* toUnicode = fields != nullptr ? fields->toUnicodeCMap.get() : nullptr;
   TextEncoderPtr enc = Encoder();
-  const auto* simple = dynamic_cast<const te::SimpleEncoder*>(enc.get());
   const auto* cmapEnc = dynamic_cast<const te::CMapEncoder*>(enc.get());
-  bool encoderOnly = simple != nullptr && isStandardEncodingName(simple->BaseName());
+  // With a ToUnicode map, the identity encoder's "code as a character" is
+  // no text; the embedded TrueType cmap may still name the glyph's one.
+  const auto* type0 = toUnicode != nullptr && dynamic_cast<const te::IdentityEncoder*>(enc.get()) != nullptr
+                          ? dynamic_cast<const pdfFontType0*>(context_.get())
+                          : nullptr;
+  bool identity = type0 != nullptr;
 
-  auto fromCMap = [&](std::uint32_t code) {
-    if (toUnicode == nullptr) return false;
-    cmap::Lookup<std::string_view> t = toUnicode->CharcodeToUnicode(static_cast<cmap::CharCode>(code));
-    if (!t.found) return false;
-    out.text.append(t.value);
-    return true;
-  };
   for (std::uint32_t code : codes) {
-    if (encoderOnly) {
-      te::RuneResult r = code <= 0xFFFF ? simple->CharcodeToRune(static_cast<te::CharCode>(code)) : te::RuneResult{};
-      if (r.found && r.rune != 0) {
-        appendRune(out.text, r.rune);
-      } else if (fromCMap(code)) {
-        // the font's ToUnicode knows what the encoding lacks
-      } else if (r.found) {
-        appendRune(out.text, 0);
-      } else {
-        appendRune(out.text, te::kReplacementRune);
-        ++out.misses;
-      }
-    } else if (fromCMap(code)) {
+    // The ToUnicode text wins; the encoding serves the codes it lacks.
+    cmap::Lookup<std::string_view> mapped =
+        toUnicode != nullptr ? toUnicode->CharcodeToUnicode(static_cast<cmap::CharCode>(code))
+                             : cmap::Lookup<std::string_view>{};
+    if (mapped.found) {
+      out.text.append(mapped.value);
+    } else if (identity) {
+      if (te::RuneResult r = type0->embeddedRune(code); r.found) appendRune(out.text, r.rune);
     } else if (cmapEnc != nullptr) {
       cmap::Lookup<std::string_view> t = cmapEnc->charcodeToString(code);
       if (t.found) {
         out.text.append(t.value);
-      } else {
+      } else if (toUnicode == nullptr) {
         appendRune(out.text, te::kReplacementRune);
         ++out.misses;
       }
@@ -293,7 +286,7 @@ CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& code
       te::RuneResult r = enc && code <= 0xFFFF ? enc->CharcodeToRune(static_cast<te::CharCode>(code)) : te::RuneResult{};
       if (r.found) {
         appendRune(out.text, r.rune);
-      } else {
+      } else if (toUnicode == nullptr) {
         appendRune(out.text, te::kReplacementRune);
         ++out.misses;
       }

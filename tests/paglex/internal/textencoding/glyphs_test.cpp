@@ -53,16 +53,26 @@ TEST(Glyphs, AlternateNamesReadAsTheirCanonicalRune) {
 
 TEST(Glyphs, NamePatterns) {
   const nameRune found[] = {
-      {"a.sc", 0x0061},     {"f_f.liga", 0xFB00}, {"T_h", 0xE00B},      {"uni20AC", 0x20AC},
-      {"uni0041.sc", 0x41}, {"G00042", 0x002A},   {"g3", 0x0003},       {"c65", 0x0041},
-      {"f_t", 0xE000},      {"f_f_k", 0xE00A},    {"t_f.alt", 0xE006},  {"Z99999", 99999},
+      {"a.sc", 0x0061},      {"f_f.liga", 0xFB00},  {"T_h", 0xE00B},       {"uni20AC", 0x20AC},
+      {"uni0041.sc", 0x41},  {"f_t", 0xE000},       {"f_f_k", 0xE00A},     {"t_f.alt", 0xE006},
+      {"u1F600", 0x1F600},   {"u0416", 0x0416},     {"u10FFFF", 0x10FFFF}, {"uniD800", 0xD800},
   };
   for (const auto& row : found) EXPECT_EQ(GlyphToRune(row.name), (RuneResult{row.rune, true})) << row.name;
+  // A letter or two with a number is no code point: such names are
+  // unknown, and the font's base encoding reads their codes.
   const char* notFound[] = {
-      "uni20ac", "uni00410042", "u1F600", "glyph12", "x123456", "", "a.b.c", ".sc",
-      "uni20A", "uni 20AC", "g-3", "7", "a..b", "a.", "zzzz",
+      "uni20ac", "uni00410042", "u1f600", "u110000", "uD800", "u12", "glyph12", "x123456", "", "a.b.c", ".sc",
+      "uni20A", "uni 20AC", "g-3", "7", "a..b", "a.", "zzzz", "g3", "g123", "c65", "c45", "G1F", "G00042", "Z99999",
   };
   for (const char* name : notFound) EXPECT_EQ(GlyphToRune(name), (RuneResult{0, false})) << name;
+  // The Zapf Dingbats names are dingbats only where the font uses that list.
+  EXPECT_EQ(GlyphToRune("a12"), (RuneResult{0x261E, true}));
+  EXPECT_EQ(GlyphToRune("a109", DingbatNames::kRead), (RuneResult{0x2660, true}));
+  for (const char* name : {"a12", "a109", "a1.alt", "a191"}) {
+    EXPECT_EQ(GlyphToRune(name, DingbatNames::kUnknown), (RuneResult{0, false})) << name;
+  }
+  EXPECT_EQ(GlyphToRune("A", DingbatNames::kUnknown), (RuneResult{'A', true}));
+  EXPECT_EQ(GlyphToRune("afii10017", DingbatNames::kUnknown), (RuneResult{0x0410, true}));
 }
 
 TEST(Glyphs, RuneToGlyphFallsBackToUniNames) {
