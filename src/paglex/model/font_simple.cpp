@@ -137,9 +137,8 @@ std::string explicitBaseEncoding(core::PdfObject* encoding) {
 
 core::PdfObject* pdfFontSimple::usableEncoding() const {
   if (Encoding == nullptr || core::As<core::PdfObjectDictionary>(Encoding) != nullptr) return Encoding;
-  if (auto* n = core::As<core::PdfObjectName>(Encoding); n != nullptr && (n->Text().empty() || isRegisteredEncoding(n->Text()))) {
-    return Encoding;
-  }
+  auto* n = core::As<core::PdfObjectName>(Encoding);
+  if (n != nullptr && (n->Text().empty() || isRegisteredEncoding(n->Text()))) return Encoding;
   debugLine(common, "Encoding is no built-in name nor a dictionary: taken as absent");
   return nullptr;
 }
@@ -174,11 +173,8 @@ common::Result<std::pair<std::string, te::CharCodeGlyphMap>> pdfFontSimple::getF
 
 te::GlyphReading pdfFontSimple::glyphReading(std::string_view baseEncoding) const {
   te::GlyphReading reading;
-  if (common.baseFont.find("Dingbats") != std::string::npos || baseEncoding == "ZapfDingbatsEncoding") {
-    reading.dingbats = te::DingbatNames::kRead;
-  } else {
-    reading.dingbats = te::DingbatNames::kUnknown;
-  }
+  bool dingbats = common.baseFont.find("Dingbats") != std::string::npos || baseEncoding == "ZapfDingbatsEncoding";
+  reading.dingbats = dingbats ? te::DingbatNames::kRead : te::DingbatNames::kUnknown;
   // A TrueType font's unknown names read through WinAnsi unless the font
   // names its base encoding.
   if (common.subtype == "TrueType" && explicitBaseEncoding(usableEncoding()).empty()) {

@@ -436,10 +436,9 @@ TEST_F(Type3Test, Encoders) {
   // Names the glyph list does not know, the Zapf Dingbats names among
   // them, read as StandardEncoding: no U+FFFD, no dingbats.
   PdfFont tex = MustLoad(Type3(m + "/Encoding << /Differences [39 /a39 65 /a65 /a12 /g1] >>"));
-  std::size_t before = 0;
   CharcodeTexts texts = tex.CharcodesToStrings(tex.BytesToCharcodes("'ABC"));
   EXPECT_EQ(texts.text, "\u2019ABC");
-  EXPECT_EQ(texts.misses, before);
+  EXPECT_EQ(texts.misses, 0u);
   // A Differences defect keeps the names before it.
   PdfFont cut = MustLoad(Type3(m + "/Encoding << /Differences [65 /Alpha (x) 66 /Beta] >>"));
   EXPECT_EQ(Decode(cut, "AB"), "\xCE\x91" "B");

@@ -121,7 +121,8 @@ common::Result<SimpleEncoderPtr> NewCustomSimpleTextEncoder(const CharCodeGlyphM
     if (RuneResult r = GlyphToRune(glyph, reading.dingbats); r.found) {
       decode[code] = r.rune;
     } else if (reading.unknownNames) {
-      if (RuneResult f = reading.unknownNames->CharcodeToRune(code); f.found) decode[code] = f.rune;
+      RuneResult f = reading.unknownNames->CharcodeToRune(code);
+      decode[code] = f.found ? f.rune : 0;
     }
   }
   return ApplyDifferences(newSimpleEncoding("custom", decode), differences, reading);

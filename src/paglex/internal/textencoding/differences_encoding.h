@@ -26,8 +26,9 @@ SimpleEncoderPtr ApplyDifferences(SimpleEncoderPtr base, const CharCodeGlyphMap&
 
 // An encoding named "custom" over the glyph names of `encoding`, with
 // `differences` laid over it. A name that does not resolve takes the
-// character of reading.unknownNames, else leaves its code undefined. An
-// empty `encoding` fails with errEmptyCustomEncoding.
+// character of reading.unknownNames (U+0000 where it has none), and
+// without that encoding leaves its code undefined. An empty `encoding`
+// fails with errEmptyCustomEncoding.
 common::Result<SimpleEncoderPtr> NewCustomSimpleTextEncoder(const CharCodeGlyphMap& encoding,
                                                             const CharCodeGlyphMap& differences = {},
                                                             const GlyphReading& reading = {});

@@ -88,13 +88,16 @@ TEST(Differences, GlyphReadings) {
   SimpleEncoderPtr zapf = ApplyDifferences(NewStandardEncoder(), diffs, {DingbatNames::kRead, nullptr});
   EXPECT_EQ(zapf->CharcodeToRune(65), GlyphToRune("a12"));
   EXPECT_EQ(zapf->CharcodeToRune(128), (RuneResult{0, true}));
-  // A custom encoding: unknown names take the fallback's character, else
-  // stay undefined.
+  // A custom encoding: unknown names take the fallback's character, U+0000
+  // where it has none, and stay undefined without a fallback.
   auto custom = NewCustomSimpleTextEncoder(diffs, {}, {DingbatNames::kUnknown, NewStandardEncoder()});
   ASSERT_TRUE(custom.ok());
   EXPECT_EQ((*custom)->CharcodeToRune(39), (RuneResult{0x2019, true}));
   EXPECT_EQ((*custom)->CharcodeToRune(65), (RuneResult{'A', true}));
-  EXPECT_FALSE((*custom)->CharcodeToRune(128).found);
+  EXPECT_EQ((*custom)->CharcodeToRune(128), (RuneResult{0, true}));
+  auto bare = NewCustomSimpleTextEncoder(diffs);
+  ASSERT_TRUE(bare.ok());
+  EXPECT_FALSE((*bare)->CharcodeToRune(39).found);
 }
 
 TEST(Differences, OverAnotherDifferencesEncoding) {
