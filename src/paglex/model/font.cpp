@@ -1,6 +1,7 @@
 #include "paglex/model/font.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "common/debug.h"
@@ -250,7 +251,36 @@ std::vector<std::uint32_t> PdfFont::BytesToCharcodes(std::string_view data) cons
   return codes;
 }
 
+struct byteCodeTexts {
+  CharcodeTexts texts;          // the codes 0 to 255 in order
+  std::array<bool, 256> miss{};  // the codes that count as misses
+};
+
 CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& codes) const {
+  const fontCommon* fields = baseFields();
+  bool oneByte = fields != nullptr && !fields->isCIDFont() &&
+                 std::all_of(codes.begin(), codes.end(), [](std::uint32_t c) { return c <= 0xFF; });
+  if (!oneByte) return decodeCodes(codes);
+  if (context_->byteTexts == nullptr) {
+    auto table = std::make_shared<byteCodeTexts>();
+    std::vector<std::uint32_t> all(256);
+    for (std::uint32_t c = 0; c < 256; ++c) all[c] = c;
+    table->texts = decodeCodes(all, table->miss.data());
+    context_->byteTexts = std::move(table);
+  }
+  const byteCodeTexts& table = *context_->byteTexts;
+  CharcodeTexts out;
+  out.offsets.reserve(codes.size() + 1);
+  out.text.reserve(codes.size());
+  for (std::uint32_t code : codes) {
+    out.text.append(table.texts.At(code));
+    out.offsets.push_back(static_cast<std::uint32_t>(out.text.size()));
+    if (table.miss[code]) ++out.misses;
+  }
+  return out;
+}
+
+CharcodeTexts PdfFont::decodeCodes(const std::vector<std::uint32_t>& codes, bool* missed) const {
   CharcodeTexts out;
   out.offsets.reserve(codes.size() + 1);
   out.text.reserve(codes.size());
@@ -265,7 +295,9 @@ CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& code
                           : nullptr;
   bool identity = type0 != nullptr;
 
-  for (std::uint32_t code : codes) {
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::uint32_t code = codes[i];
+    const std::size_t missesBefore = out.misses;
     // The ToUnicode text wins; the encoding serves the codes it lacks.
     cmap::Lookup<std::string_view> mapped =
         toUnicode != nullptr ? toUnicode->CharcodeToUnicode(static_cast<cmap::CharCode>(code))
@@ -292,6 +324,7 @@ CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& code
       }
     }
     out.offsets.push_back(static_cast<std::uint32_t>(out.text.size()));
+    if (missed != nullptr) missed[i] = out.misses != missesBefore;
   }
   return out;
 }
