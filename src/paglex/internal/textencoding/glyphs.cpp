@@ -124,10 +124,10 @@ RuneResult GlyphToRune(std::string_view glyph, DingbatNames dingbats) {
 
   auto rows = glyphdata::GlyphRows();
   auto aliases = glyphdata::AliasRows();
-  if (auto a = findSorted(aliases, glyph, [](const glyphdata::AliasRow& r) { return r.alias; }); a != aliases.end()) {
-    glyph = rows[a->canonical].name;
+  if (auto a = findSorted(aliases, glyph, [](const glyphdata::AliasRow& r) { return r.alias(); }); a != aliases.end()) {
+    glyph = rows[a->canonical].name();
   }
-  if (auto g = findSorted(rows, glyph, [](const glyphdata::GlyphRow& r) { return r.name; }); g != rows.end()) {
+  if (auto g = findSorted(rows, glyph, [](const glyphdata::GlyphRow& r) { return r.name(); }); g != rows.end()) {
     return {g->rune, true};
   }
   if (auto l = findSorted(kLigatureGlyphRunes, glyph, [](const ligatureName& r) { return r.name; });
@@ -143,7 +143,7 @@ GlyphResult RuneToGlyph(Rune r) {
   auto order = glyphdata::RuneOrder();
   auto it = std::lower_bound(order.begin(), order.end(), r,
                              [&](std::uint16_t i, Rune key) { return rows[i].rune < key; });
-  if (it != order.end() && rows[*it].rune == r) return {GlyphName(rows[*it].name), true};
+  if (it != order.end() && rows[*it].rune == r) return {GlyphName(rows[*it].name()), true};
   if (r <= 0) return {};
   char buf[16];
   std::snprintf(buf, sizeof buf, "uni%04X", static_cast<unsigned>(r));

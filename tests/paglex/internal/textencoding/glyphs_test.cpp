@@ -97,12 +97,12 @@ TEST(Glyphs, TableIsOneToOneAndRoundTrips) {
   std::set<Rune> runes;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) {
-      EXPECT_LT(rows[i - 1].name, rows[i].name);
+      EXPECT_LT(rows[i - 1].name(), rows[i].name());
     }
-    EXPECT_TRUE(runes.insert(rows[i].rune).second) << rows[i].name;
+    EXPECT_TRUE(runes.insert(rows[i].rune).second) << rows[i].name();
     EXPECT_GE(rows[i].rune, 0);
     EXPECT_LE(rows[i].rune, 0x10FFFF);
-    std::string name(rows[i].name);
+    std::string name(rows[i].name());
     GlyphResult g = RuneToGlyph(rows[i].rune);
     EXPECT_EQ(g.glyph, name);
     if (name != "gimel") {
@@ -113,17 +113,17 @@ TEST(Glyphs, TableIsOneToOneAndRoundTrips) {
 
   // Aliases are read first, so only "gimel" may also be a canonical name.
   std::set<std::string_view> canonical;
-  for (const auto& row : rows) canonical.insert(row.name);
+  for (const auto& row : rows) canonical.insert(row.name());
   auto aliases = glyphdata::AliasRows();
   for (std::size_t i = 0; i < aliases.size(); ++i) {
     if (i > 0) {
-      EXPECT_LT(aliases[i - 1].alias, aliases[i].alias);
+      EXPECT_LT(aliases[i - 1].alias(), aliases[i].alias());
     }
     ASSERT_LT(aliases[i].canonical, rows.size());
     const auto& target = rows[aliases[i].canonical];
-    EXPECT_EQ(GlyphToRune(aliases[i].alias), (RuneResult{target.rune, true})) << aliases[i].alias;
-    if (canonical.count(aliases[i].alias) != 0) {
-      EXPECT_EQ(aliases[i].alias, "gimel");
+    EXPECT_EQ(GlyphToRune(aliases[i].alias()), (RuneResult{target.rune, true})) << aliases[i].alias();
+    if (canonical.count(aliases[i].alias()) != 0) {
+      EXPECT_EQ(aliases[i].alias(), "gimel");
     }
   }
 }
