@@ -1,11 +1,19 @@
 #!/usr/bin/python3
 """Generates the glyph-name table and the seven single-byte encodings of the
-PDF engine from Debian data:
+PDF engine from Debian data, taken in this order:
 
   aglfn          /usr/share/aglfn/glyphlist.txt     Adobe Glyph List
                  /usr/share/aglfn/zapfdingbats.txt  ITC Zapf Dingbats list
                  /usr/share/aglfn/aglfn.txt         AGL For New Fonts
   texlive-base   .../fonts/map/glyphlist/texglyphlist.txt
+                 .../tex/generic/pdftex/glyphtounicode.tex (pdfTeX)
+  texlive-latex-extra  .../tex/latex/pdfx/glyphtounicode-cmr.tex and
+                 glyphtounicode-ntx.tex (Computer Modern and newtx names:
+                 large delimiters such as parenleftbig, summationtext)
+  texlive-luatex .../tex/optex/base/unimath-table.opm (the Unicode math
+                 names: BbbC, mttnine)
+  libgs10-common .../Resource/Decoding/Unicode and FCO_Wingdings
+                 (control names, tie, ohm, the Wingdings names)
   python3-reportlab  reportlab/pdfbase/_fontdata_enc_*.py (code -> glyph name)
   python3        the mac_roman codec (the Mac OS Roman upper half)
 
@@ -14,16 +22,17 @@ Outputs:
   src/paglex/internal/textencoding/simple_encoding_tables.h
 
 Run from the repository root:
-  /usr/bin/python3 scripts/gen_textencoding_tables.py [--texlive-root DIR]
-DIR is where texlive-base's files live ("/" when installed; an unpacked
-`apt-get download texlive-base` + `dpkg-deb -x` tree works too).
+  /usr/bin/python3 scripts/gen_textencoding_tables.py [--root DIR]...
+Each file is looked for under every DIR in turn ("/" when no --root is
+given); an unpacked `apt-get download PKG` + `dpkg-deb -x PKG DIR` tree
+works as well as an installed package.
 
 Canonical names. Each rune gets one canonical name: its AGLFN name, else
-the pinned name below, else the first name in list order
-(AGL, Zapf Dingbats, AGLFN, texglyphlist). A name reads as the rune of its
-first appearance; every name that is not canonical for its rune becomes an
-alias of that rune's canonical name. The script fails unless the tables are
-one-to-one, every alias leads to a canonical name and the pinned rows hold.
+the pinned name below, else the first name in source order. A name reads
+as the rune of its first appearance; every name that is not canonical for
+its rune becomes an alias of that rune's canonical name. The script fails
+unless the tables are one-to-one, every alias leads to a canonical name and
+the pinned rows hold.
 """
 import argparse
 import importlib
@@ -31,8 +40,14 @@ import os
 import re
 import sys
 
-AGL_DIR = "/usr/share/aglfn/"
-TEX_GLYPHLIST = "usr/share/texlive/texmf-dist/fonts/map/glyphlist/texglyphlist.txt"
+AGL_DIR = "usr/share/aglfn/"
+TEXMF = "usr/share/texlive/texmf-dist/"
+TEX_GLYPHLIST = TEXMF + "fonts/map/glyphlist/texglyphlist.txt"
+PDFTEX_LISTS = [TEXMF + "tex/generic/pdftex/glyphtounicode.tex",
+                TEXMF + "tex/latex/pdfx/glyphtounicode-cmr.tex",
+                TEXMF + "tex/latex/pdfx/glyphtounicode-ntx.tex"]
+UNIMATH_TABLE = TEXMF + "tex/optex/base/unimath-table.opm"
+GS_DECODING = "usr/share/ghostscript/10.00.0/Resource/Decoding/"
 OUT_DIR = "src/paglex/internal/textencoding/"
 
 # Rows this system fixes beyond the published lists: names PDF producers
@@ -62,6 +77,9 @@ PINNED_ALIASES = [
     (".null", "controlNULL"), ("SOH", "controlSTX"), ("STX", "controlSOT"),
     ("a109", "spade"), ("Cbb", "BbbC"), ("Cdblstruck", "BbbC"),
     ("gimel", "afii57666"),
+    # Ghostscript's list gives "micro" the C1 control U+0095; fonts mean the
+    # micro sign.
+    ("micro", "mu"),
 ]
 # The private-use runes the code gives to ligature names ("f_t" U+E000 to
 # "T_h" U+E00B); the glyph table must leave them free.
@@ -80,24 +98,79 @@ def data_lines(path):
                 yield line
 
 
-def read_lists(texlive_root):
-    """(name, rune) pairs in list order, and the AGLFN names by rune."""
+def find_file(roots, rel):
+    for root in roots:
+        path = os.path.join(root, rel)
+        if os.path.exists(path):
+            return path
+    sys.exit("missing %s under %s" % (rel, ", ".join(roots)))
+
+
+def one_rune(values):
+    """The rune of a list of hex values, each a code point or half of a
+    UTF-16 surrogate pair; trailing variation selectors are dropped. None
+    unless one rune is left."""
+    runes = []
+    for v in values:
+        if runes and 0xDC00 <= v <= 0xDFFF and 0xD800 <= runes[-1] <= 0xDBFF:
+            runes[-1] = 0x10000 + ((runes[-1] - 0xD800) << 10) + (v - 0xDC00)
+        else:
+            runes.append(v)
+    while len(runes) > 1 and 0xFE00 <= runes[-1] <= 0xFE0F:
+        runes.pop()
+    return runes[0] if len(runes) == 1 and valid_rune(runes[0]) else None
+
+
+def is_letter_digits(name):
+    """One letter and digits: names printer drivers and TeX Type3 fonts make
+    up for any glyph ("g36", "a12"), read by the base encoding instead."""
+    return re.fullmatch(r"[A-Za-z][0-9]+", name) is not None
+
+
+def read_lists(roots):
+    """(name, rune) pairs in source order, and the AGLFN names by rune."""
     pairs = []
     for fname in ("glyphlist.txt", "zapfdingbats.txt"):
-        for line in data_lines(AGL_DIR + fname):
+        for line in data_lines(find_file(roots, AGL_DIR + fname)):
             name, codes = line.split(";")
             if " " not in codes:  # sequences of several runes are not glyphs
                 pairs.append((name, int(codes, 16)))
     aglfn = {}
-    for line in data_lines(AGL_DIR + "aglfn.txt"):
+    for line in data_lines(find_file(roots, AGL_DIR + "aglfn.txt")):
         code, name, _ = line.split(";")
         aglfn[int(code, 16)] = name
         pairs.append((name, int(code, 16)))
-    for line in data_lines(os.path.join(texlive_root, TEX_GLYPHLIST)):
+    for line in data_lines(find_file(roots, TEX_GLYPHLIST)):
         name, alternatives = line.split(";")
         first = alternatives.split(",")[0]
         if " " not in first and valid_rune(int(first, 16)):
             pairs.append((name, int(first, 16)))
+    # From here on names of one letter and digits are made-up names of
+    # single fonts ("g1" for an italic g in newtx), not glyph names.
+    for rel in PDFTEX_LISTS:
+        with open(find_file(roots, rel), encoding="latin-1") as f:
+            for line in f:
+                m = re.match(r"\\(?:pdfglyphtounicode|p)\{([^}]+)\}\{([0-9A-Fa-f ]+)\}", line.strip())
+                if m and not is_letter_digits(m.group(1)):
+                    rune = one_rune([int(u, 16) for u in m.group(2).split()])
+                    if rune is not None:
+                        pairs.append((m.group(1), rune))
+    with open(find_file(roots, UNIMATH_TABLE), encoding="utf-8") as f:
+        for m in re.finditer(r'\\UnicodeMathSymbol\{"([0-9A-F]+)\}\{\\([A-Za-z]+) *\}', f.read()):
+            if not is_letter_digits(m.group(2)):
+                pairs.append((m.group(2), int(m.group(1), 16)))
+    for fname in ("Unicode", "FCO_Wingdings"):
+        for line in open(find_file(roots, GS_DECODING + fname), encoding="latin-1"):
+            line = line.split("%")[0]
+            if not line.startswith("16#"):
+                continue
+            fields = line.split()
+            rune = int(fields[0][3:], 16)
+            if 0x80 <= rune <= 0x9F:
+                continue  # C1 controls are no glyphs
+            for name in fields[1:]:
+                if not is_letter_digits(name):
+                    pairs.append((name, rune))
     return pairs, aglfn
 
 
@@ -152,9 +225,9 @@ def glyph_to_rune(glyph, names, aliases):
     m = re.fullmatch(r"uni([0-9A-F]{4})", glyph)
     if m:
         return int(m.group(1), 16)
-    m = re.fullmatch(r"[A-Za-z]([0-9]{1,5})", glyph)
-    if m:
-        return int(m.group(1))
+    m = re.fullmatch(r"u([0-9A-F]{4,6})", glyph)
+    if m and valid_rune(int(m.group(1), 16)):
+        return int(m.group(1), 16)
     return None
 
 
@@ -181,29 +254,49 @@ def write_glyph_table(path, names, aliases):
     index = {name: i for i, (name, _) in enumerate(rows)}
     by_rune = sorted(range(len(rows)), key=lambda i: rows[i][1])
     alias_rows = sorted(aliases.items(), key=lambda kv: kv[0].encode())
+    # One text holding every name; rows refer to it by offset and size.
+    at = {}
+    text = []
+    size = 0
+    for name in [n for n, _ in rows] + [a for a, _ in alias_rows]:
+        cstr(name)
+        assert len(name) < 256, name
+        at[name] = size
+        text.append(name)
+        size += len(name)
     with open(path, "w", encoding="ascii") as f:
         w = f.write
-        w("// Generated by scripts/gen_textencoding_tables.py from the Adobe Glyph List,\n")
-        w("// the Zapf Dingbats list and AGLFN (Debian's aglfn) and texglyphlist.txt\n")
-        w("// (texlive-base). Do not edit.\n")
+        w("// Generated by scripts/gen_textencoding_tables.py from the glyph lists named\n")
+        w("// there (AGL, Zapf Dingbats, AGLFN, texlive's and pdfTeX's lists, the Unicode\n")
+        w("// math names, Ghostscript's decoding lists). Do not edit.\n")
         w('#include "paglex/internal/textencoding/glyph_table.h"\n\n')
         w("namespace paglex::internal::textencoding::glyphdata {\n\n")
-        w("// Canonical names, sorted by name (byte order).\n")
+        w("// Canonical names (sorted), then alternate names (sorted).\n")
+        w("constexpr char kNameText[] =\n")
+        line = ""
+        for name in text:
+            if len(line) + len(name) > 100:
+                w('    "%s"\n' % line)
+                line = ""
+            line += name
+        w('    "%s";\n\n' % line)
+        w("// Canonical names, sorted by name (byte order): offset, size, rune.\n")
         w("static constexpr GlyphRow kGlyphRows[] = {\n")
         for name, rune in rows:
-            w("    {%s, 0x%04X},\n" % (cstr(name), rune))
+            w("    {%d, %d, 0x%04X},  // %s\n" % (at[name], len(name), rune, name))
         w("};\n\n")
         w("// Indexes into kGlyphRows, sorted by rune.\n")
         w("static constexpr std::uint16_t kRuneOrder[] = {\n")
         for i in range(0, len(by_rune), 12):
             w("    " + ", ".join(str(v) for v in by_rune[i:i + 12]) + ",\n")
         w("};\n\n")
-        w("// Alternate names, sorted by name; each with the index of its canonical row.\n")
+        w("// Alternate names, sorted by name: offset, size, index of the canonical row.\n")
         w("static constexpr AliasRow kAliasRows[] = {\n")
         for alias, target in alias_rows:
-            w("    {%s, %d},\n" % (cstr(alias), index[target]))
+            w("    {%d, %d, %d},  // %s\n" % (at[alias], len(alias), index[target], alias))
         w("};\n\n")
-        w("static_assert(std::size(kGlyphRows) == std::size(kRuneOrder));\n\n")
+        w("static_assert(std::size(kGlyphRows) == std::size(kRuneOrder));\n")
+        w("static_assert(std::size(kNameText) == %d + 1);\n\n" % size)
         w("std::span<const GlyphRow> GlyphRows() { return kGlyphRows; }\n")
         w("std::span<const std::uint16_t> RuneOrder() { return kRuneOrder; }\n")
         w("std::span<const AliasRow> AliasRows() { return kAliasRows; }\n\n")
@@ -315,9 +408,9 @@ def write_encodings(path, tables):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--texlive-root", default="/")
+    parser.add_argument("--root", action="append")
     args = parser.parse_args()
-    pairs, aglfn = read_lists(args.texlive_root)
+    pairs, aglfn = read_lists(args.root or ["/"])
     names, aliases = build_glyph_table(pairs, aglfn)
     check_glyph_table(names, aliases)
     tables = []

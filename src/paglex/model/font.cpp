@@ -1,6 +1,7 @@
 #include "paglex/model/font.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "common/debug.h"
@@ -28,14 +29,6 @@ std::string hexFlags(std::int32_t flags) {
     std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(flags));
   }
   return buf;
-}
-
-constexpr std::string_view kStandardEncodingNames[] = {"WinAnsiEncoding", "MacRomanEncoding", "MacExpertEncoding",
-                                                       "StandardEncoding"};
-
-bool isStandardEncodingName(std::string_view name) {
-  return std::find(std::begin(kStandardEncodingNames), std::end(kStandardEncodingNames), name) !=
-         std::end(kStandardEncodingNames);
 }
 
 void appendRune(std::string& out, te::Rune r) {
@@ -72,13 +65,15 @@ fontCommonRead newFontCommonFromObject(core::PdfObject* obj) {
     out.err = ErrUnsupportedFont();
     return out;
   }
-  auto* type = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Type")));
+  // A font or descendant CIDFont without Type is taken as a font.
+  core::PdfObject* typeEntry = core::TraceToDirectObject(dict->Get("Type"));
+  auto* type = core::As<core::PdfObjectName>(typeEntry);
   auto* subtype = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Subtype")));
-  if (type == nullptr) {
+  if (type == nullptr && typeEntry != nullptr && core::As<core::PdfObjectNull>(typeEntry) == nullptr) {
     out.err = common::Error(errRequiredAttributeMissing);
     return out;
   }
-  if (type->Text() != "Font") {
+  if (type != nullptr && type->Text() != "Font") {
     out.err = common::Error(core::errTypeCheck);
     return out;
   }
@@ -126,12 +121,16 @@ fontCommonRead newFontCommonFromObject(core::PdfObject* obj) {
     f.fontDescriptor = read->descriptor;
   }
   if (f.subtype != "Type3") {
-    auto* base = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("BaseFont")));
-    if (base == nullptr) {
+    // A BaseFont given as a string is read as the name it spells.
+    core::PdfObject* base = core::TraceToDirectObject(dict->Get("BaseFont"));
+    if (auto* n = core::As<core::PdfObjectName>(base)) {
+      f.baseFont = std::string(n->Text());
+    } else if (auto* str = core::As<core::PdfObjectString>(base)) {
+      f.baseFont = std::string(str->Bytes());
+    } else {
       out.err = common::Error(errRequiredAttributeMissing);
       return out;
     }
-    f.baseFont = std::string(base->Text());
   }
   return out;
 }
@@ -188,6 +187,9 @@ PdfFontLoad newPdfFontFromObject(core::PdfObject* obj, bool allowType0) {
       return out;
     }
     simple = *made;
+    // The file's ToUnicode still gives the text of the codes it maps.
+    simple->common.toUnicode = read.fields.toUnicode;
+    simple->common.toUnicodeCMap = read.fields.toUnicodeCMap;
     simple->codeWidths = stdFont->codeWidths;
     simple->stdMetrics = stdFont->stdMetrics;
     if (!simple->stdDescriptor) simple->stdDescriptor = stdFont->stdDescriptor;
@@ -240,43 +242,66 @@ std::vector<std::uint32_t> PdfFont::BytesToCharcodes(std::string_view data) cons
   return codes;
 }
 
+struct byteCodeTexts {
+  CharcodeTexts texts;          // the codes 0 to 255 in order
+  std::array<bool, 256> miss{};  // the codes that count as misses
+};
+
 CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& codes) const {
+  const fontCommon* fields = baseFields();
+  bool oneByte = fields != nullptr && !fields->isCIDFont() &&
+                 std::all_of(codes.begin(), codes.end(), [](std::uint32_t c) { return c <= 0xFF; });
+  if (!oneByte) return decodeCodes(codes);
+  if (context_->byteTexts == nullptr) {
+    auto table = std::make_shared<byteCodeTexts>();
+    std::vector<std::uint32_t> all(256);
+    for (std::uint32_t c = 0; c < 256; ++c) all[c] = c;
+    table->texts = decodeCodes(all, table->miss.data());
+    context_->byteTexts = std::move(table);
+  }
+  const byteCodeTexts& table = *context_->byteTexts;
+  CharcodeTexts out;
+  out.offsets.reserve(codes.size() + 1);
+  out.text.reserve(codes.size());
+  for (std::uint32_t code : codes) {
+    out.text.append(table.texts.At(code));
+    out.offsets.push_back(static_cast<std::uint32_t>(out.text.size()));
+    if (table.miss[code]) ++out.misses;
+  }
+  return out;
+}
+
+CharcodeTexts PdfFont::decodeCodes(const std::vector<std::uint32_t>& codes, bool* missed) const {
   CharcodeTexts out;
   out.offsets.reserve(codes.size() + 1);
   out.text.reserve(codes.size());
   const fontCommon* fields = baseFields();
   const cmap::CMap* toUnicode = fields != nullptr ? fields->toUnicodeCMap.get() : nullptr;
   TextEncoderPtr enc = Encoder();
-  const auto* simple = dynamic_cast<const te::SimpleEncoder*>(enc.get());
   const auto* cmapEnc = dynamic_cast<const te::CMapEncoder*>(enc.get());
-  bool encoderOnly = simple != nullptr && isStandardEncodingName(simple->BaseName());
+  // With a ToUnicode map, the identity encoder's "code as a character" is
+  // no text; the embedded TrueType cmap may still name the glyph's one.
+  const auto* type0 = toUnicode != nullptr && dynamic_cast<const te::IdentityEncoder*>(enc.get()) != nullptr
+                          ? dynamic_cast<const pdfFontType0*>(context_.get())
+                          : nullptr;
+  bool identity = type0 != nullptr;
 
-  auto fromCMap = [&](std::uint32_t code) {
-    if (toUnicode == nullptr) return false;
-    cmap::Lookup<std::string_view> t = toUnicode->CharcodeToUnicode(static_cast<cmap::CharCode>(code));
-    if (!t.found) return false;
-    out.text.append(t.value);
-    return true;
-  };
-  for (std::uint32_t code : codes) {
-    if (encoderOnly) {
-      te::RuneResult r = code <= 0xFFFF ? simple->CharcodeToRune(static_cast<te::CharCode>(code)) : te::RuneResult{};
-      if (r.found && r.rune != 0) {
-        appendRune(out.text, r.rune);
-      } else if (fromCMap(code)) {
-        // the font's ToUnicode knows what the encoding lacks
-      } else if (r.found) {
-        appendRune(out.text, 0);
-      } else {
-        appendRune(out.text, te::kReplacementRune);
-        ++out.misses;
-      }
-    } else if (fromCMap(code)) {
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::uint32_t code = codes[i];
+    const std::size_t missesBefore = out.misses;
+    // The ToUnicode text wins; the encoding serves the codes it lacks.
+    cmap::Lookup<std::string_view> mapped =
+        toUnicode != nullptr ? toUnicode->CharcodeToUnicode(static_cast<cmap::CharCode>(code))
+                             : cmap::Lookup<std::string_view>{};
+    if (mapped.found) {
+      out.text.append(mapped.value);
+    } else if (identity) {
+      if (te::RuneResult r = type0->embeddedRune(code); r.found) appendRune(out.text, r.rune);
     } else if (cmapEnc != nullptr) {
       cmap::Lookup<std::string_view> t = cmapEnc->charcodeToString(code);
       if (t.found) {
         out.text.append(t.value);
-      } else {
+      } else if (toUnicode == nullptr) {
         appendRune(out.text, te::kReplacementRune);
         ++out.misses;
       }
@@ -284,12 +309,13 @@ CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& code
       te::RuneResult r = enc && code <= 0xFFFF ? enc->CharcodeToRune(static_cast<te::CharCode>(code)) : te::RuneResult{};
       if (r.found) {
         appendRune(out.text, r.rune);
-      } else {
+      } else if (toUnicode == nullptr) {
         appendRune(out.text, te::kReplacementRune);
         ++out.misses;
       }
     }
     out.offsets.push_back(static_cast<std::uint32_t>(out.text.size()));
+    if (missed != nullptr) missed[i] = out.misses != missesBefore;
   }
   return out;
 }

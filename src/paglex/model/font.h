@@ -48,9 +48,15 @@ struct fontCommon {
   core::PdfObjectDictionary* asPdfObjectDictionary(std::string_view kindSubtype, core::PdfArena& arena) const;
 };
 
+struct byteCodeTexts;
+
 // One font kind behind PdfFont.
 class pdfFont {
  public:
+  // The texts of the codes 0 to 255 of a one-byte font, made by its first
+  // decoding and read by every later one (a font is used by one thread).
+  mutable std::shared_ptr<const byteCodeTexts> byteTexts;
+
   virtual ~pdfFont() = default;
   virtual TextEncoderPtr Encoder() const = 0;
   virtual MetricsResult GetRuneMetrics(te::Rune r) const = 0;
@@ -84,6 +90,9 @@ class PdfFont {
 
   bool Valid() const { return context_ != nullptr; }
   std::vector<std::uint32_t> BytesToCharcodes(std::string_view data) const;
+  // The text of each code: the ToUnicode map's, else the encoder's; a
+  // code neither gives is U+FFFD and a miss, or no text in a font with a
+  // ToUnicode map.
   CharcodeTexts CharcodesToStrings(const std::vector<std::uint32_t>& codes) const;
   TextEncoderPtr Encoder() const { return context_ ? context_->Encoder() : nullptr; }
   const PdfFontDescriptor* FontDescriptor() const;
@@ -99,6 +108,9 @@ class PdfFont {
 
  private:
   MetricsResult descriptorFallback() const;
+  // The texts of the codes; missed[i], when given, tells whether code i
+  // counted as a miss.
+  CharcodeTexts decodeCodes(const std::vector<std::uint32_t>& codes, bool* missed = nullptr) const;
   std::shared_ptr<const pdfFont> context_;
 };
 

@@ -225,6 +225,38 @@ cmap::CMapPtr encodingCMapOf(core::PdfObject* enc, const fontCommon& fields) {
   return *cm;
 }
 
+// The characters a CIDFontType2 descendant's embedded TrueType program
+// gives its glyphs through a Unicode cmap subtable; nothing without one.
+std::shared_ptr<const pdfFontType0::glyphCharacters> embeddedCharactersOf(const PdfFont& descendant) {
+  const auto* cid = dynamic_cast<const pdfCIDFontType2*>(descendant.context());
+  if (cid == nullptr || cid->common.fontDescriptor == nullptr) return nullptr;
+  const auto& program = cid->common.fontDescriptor->fontFile2;
+  if (program == nullptr || !program->Chars) return nullptr;
+  auto out = std::make_shared<pdfFontType0::glyphCharacters>();
+  for (const auto& [rune, glyph] : *program->Chars) {
+    if (glyph.source == internal::fonts::CmapSource::MacRoman || glyph.gid == 0) continue;
+    auto [it, added] = out->runes.emplace(glyph.gid, rune);
+    if (!added && rune < it->second) it->second = rune;
+  }
+  if (out->runes.empty()) return nullptr;
+  // A CIDToGIDMap stream holds the glyph of each CID in two bytes.
+  if (auto* stream = core::As<core::PdfObjectStream>(core::TraceToDirectObject(cid->CIDToGIDMap))) {
+    auto data = core::DecodeStream(*stream);
+    if (!data.ok()) {
+      debugLine(cid->common, "CIDToGIDMap not decoded: " + data.error().Text());
+      return nullptr;
+    }
+    std::string_view bytes(*data);
+    std::size_t count = std::min<std::size_t>(bytes.size() / 2, 0x10000);
+    out->cidToGID.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      out->cidToGID[i] = static_cast<te::GID>(static_cast<std::uint8_t>(bytes[2 * i]) << 8 |
+                                              static_cast<std::uint8_t>(bytes[2 * i + 1]));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 CIDWidthsRead parseCIDWidths(core::PdfObject* w) {
@@ -300,6 +332,24 @@ MetricsResult pdfCIDFontType2::GetRuneMetrics(te::Rune) const {
 }
 
 MetricsResult pdfFontType0::GetRuneMetrics(te::Rune r) const { return DescendantFont.GetRuneMetrics(r); }
+
+te::RuneResult pdfFontType0::embeddedRune(std::uint32_t code) const {
+  if (!embeddedCharactersRead_) {
+    embeddedCharacters_ = embeddedCharactersOf(DescendantFont);
+    embeddedCharactersRead_ = true;
+  }
+  if (embeddedCharacters_ == nullptr) return {};
+  std::uint32_t gid = codeToCID(code);
+  const std::vector<te::GID>& map = embeddedCharacters_->cidToGID;
+  if (!map.empty()) {
+    if (gid >= map.size()) return {};
+    gid = map[gid];
+  }
+  if (gid > 0xFFFF) return {};
+  auto it = embeddedCharacters_->runes.find(static_cast<te::GID>(gid));
+  if (it == embeddedCharacters_->runes.end()) return {};
+  return {it->second, true};
+}
 
 std::uint32_t pdfFontType0::codeToCID(std::uint32_t code) const {
   if (encodingCMap != nullptr) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "paglex/model/font.h"
@@ -130,6 +131,20 @@ class pdfFontType0 final : public pdfFont {
   // The CID of a code through the encoding CMap; the code itself when the
   // map has nothing for it.
   std::uint32_t codeToCID(std::uint32_t code) const;
+
+  // The character the descendant's embedded TrueType cmap gives the glyph
+  // of a code (CID, then glyph through CIDToGIDMap): what an identity font
+  // with a ToUnicode map gives the codes the map lacks. The table is made
+  // on first use (a font is used by one thread).
+  struct glyphCharacters {
+    std::unordered_map<te::GID, te::Rune> runes;  // the lowest character of each glyph
+    std::vector<te::GID> cidToGID;                // empty: a CID is its glyph
+  };
+  te::RuneResult embeddedRune(std::uint32_t code) const;
+
+ private:
+  mutable std::shared_ptr<const glyphCharacters> embeddedCharacters_;
+  mutable bool embeddedCharactersRead_ = false;
 };
 
 common::Result<std::shared_ptr<pdfCIDFontType0>> newCIDFontType0FromDict(core::PdfObjectDictionary* dict,

@@ -114,6 +114,35 @@ MetricsResult pdfFontSimple::GetRuneMetrics(te::Rune r) const {
   return {};
 }
 
+namespace {
+
+bool isRegisteredEncoding(std::string_view name) {
+  for (std::string_view n : te::RegisteredSimpleEncodings()) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+// The BaseEncoding of an Encoding dictionary when it names a built-in
+// encoding; empty otherwise.
+std::string explicitBaseEncoding(core::PdfObject* encoding) {
+  auto* dict = core::As<core::PdfObjectDictionary>(encoding);
+  if (dict == nullptr) return {};
+  auto* b = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("BaseEncoding")));
+  if (b == nullptr || !isRegisteredEncoding(b->Text())) return {};
+  return std::string(b->Text());
+}
+
+}  // namespace
+
+core::PdfObject* pdfFontSimple::usableEncoding() const {
+  if (Encoding == nullptr || core::As<core::PdfObjectDictionary>(Encoding) != nullptr) return Encoding;
+  auto* n = core::As<core::PdfObjectName>(Encoding);
+  if (n != nullptr && (n->Text().empty() || isRegisteredEncoding(n->Text()))) return Encoding;
+  debugLine(common, "Encoding is no built-in name nor a dictionary: taken as absent");
+  return nullptr;
+}
+
 common::Result<std::pair<std::string, te::CharCodeGlyphMap>> pdfFontSimple::getFontEncoding(
     core::PdfArena& arena) const {
   std::string base = "StandardEncoding";
@@ -132,16 +161,26 @@ common::Result<std::pair<std::string, te::CharCodeGlyphMap>> pdfFontSimple::getF
       }
     }
   }
-  if (Encoding == nullptr) return std::make_pair(base, te::CharCodeGlyphMap{});
-  if (auto* n = core::As<core::PdfObjectName>(Encoding)) return std::make_pair(std::string(n->Text()), te::CharCodeGlyphMap{});
-  auto* dict = core::As<core::PdfObjectDictionary>(Encoding);
-  if (dict == nullptr) return common::Error(core::errTypeCheck);
-  if (auto* b = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("BaseEncoding")))) {
-    base = std::string(b->Text());
-  }
+  core::PdfObject* encoding = usableEncoding();
+  if (encoding == nullptr) return std::make_pair(base, te::CharCodeGlyphMap{});
+  if (auto* n = core::As<core::PdfObjectName>(encoding)) return std::make_pair(std::string(n->Text()), te::CharCodeGlyphMap{});
+  auto* dict = core::As<core::PdfObjectDictionary>(encoding);
+  if (std::string named = explicitBaseEncoding(dict); !named.empty()) base = std::move(named);
   core::PdfObject* diffs = dict->Get("Differences");
   if (diffs == nullptr) return std::make_pair(base, te::CharCodeGlyphMap{});
   return std::make_pair(base, readDifferences(common, diffs, arena));
+}
+
+te::GlyphReading pdfFontSimple::glyphReading(std::string_view baseEncoding) const {
+  te::GlyphReading reading;
+  bool dingbats = common.baseFont.find("Dingbats") != std::string::npos || baseEncoding == "ZapfDingbatsEncoding";
+  reading.dingbats = dingbats ? te::DingbatNames::kRead : te::DingbatNames::kUnknown;
+  // A TrueType font's unknown names read through WinAnsi unless the font
+  // names its base encoding.
+  if (common.subtype == "TrueType" && explicitBaseEncoding(usableEncoding()).empty()) {
+    reading.unknownNames = te::NewWinAnsiEncoder();
+  }
+  return reading;
 }
 
 common::Status pdfFontSimple::addEncoding(core::PdfArena& arena) {
@@ -149,10 +188,10 @@ common::Status pdfFontSimple::addEncoding(core::PdfArena& arena) {
   TextEncoderPtr current = Encoder();
   if (auto* s = dynamic_cast<const te::SimpleEncoder*>(current.get())) fallback = std::string(s->BaseName());
   TextEncoderPtr found;
-  if (Encoding != nullptr) {
+  if (usableEncoding() != nullptr) {
     auto [base, diffs] = TRY(getFontEncoding(arena));
     if (base.empty()) base = fallback;
-    found = TRY(te::NewSimpleTextEncoder(base, diffs));
+    found = TRY(te::NewSimpleTextEncoder(base, diffs, glyphReading(base)));
   } else if (common.fontDescriptor) {
     if (common.subtype == "Type1" && common.fontDescriptor->fontFile && common.fontDescriptor->fontFile->encoder) {
       found = common.fontDescriptor->fontFile->encoder;

@@ -41,8 +41,17 @@ class pdfFontSimple final : public pdfFont {
   // kept object, else the encoder's) in the container; returns it.
   core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 
-  // The base encoding name and the Differences of the Encoding entry.
+  // Encoding when it is a dictionary or a built-in encoding's name; any
+  // other entry (a stream, /NULL) is taken as absent: the font's own
+  // encoding serves.
+  core::PdfObject* usableEncoding() const;
+  // The base encoding name and the Differences of the Encoding entry; a
+  // BaseEncoding that names no built-in encoding keeps the default.
   common::Result<std::pair<std::string, te::CharCodeGlyphMap>> getFontEncoding(core::PdfArena& arena) const;
+  // How the Differences' glyph names read over `baseEncoding`: Zapf
+  // Dingbats names only in a Dingbats font, unknown names as the base
+  // encoding's character (WinAnsi for a TrueType font without BaseEncoding).
+  te::GlyphReading glyphReading(std::string_view baseEncoding) const;
   common::Status addEncoding(core::PdfArena& arena);
   void updateStandard14Font();
 };

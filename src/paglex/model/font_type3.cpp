@@ -48,18 +48,14 @@ std::optional<double> matrixScale(const fontCommon& fields, core::PdfObject* mat
   return std::clamp(*a, -kMatrixClamp, kMatrixClamp);
 }
 
-// PdfDocEncoding, with each Differences name that stands for a character
-// other than U+0000 deciding its code.
+// PdfDocEncoding with the Differences laid over it; a name the glyph list
+// does not know ("a12" of TeX fonts) reads as StandardEncoding's character.
 TextEncoderPtr differencesOverPdfDoc(const pdfFontType3& font, core::PdfArena& arena) {
   auto* dict = core::As<core::PdfObjectDictionary>(font.Encoding);
   core::PdfObject* diffs = dict != nullptr ? dict->Get("Differences") : nullptr;
   if (diffs == nullptr) return te::NewPdfDocEncoder();
-  te::CharCodeGlyphMap resolved;
-  for (auto& [code, glyph] : readDifferences(font.common, diffs, arena)) {
-    te::RuneResult r = te::GlyphToRune(glyph);
-    if (r.found && r.rune != 0) resolved.emplace(code, glyph);
-  }
-  return te::ApplyDifferences(te::NewPdfDocEncoder(), resolved);
+  te::GlyphReading reading{te::DingbatNames::kUnknown, te::NewStandardEncoder()};
+  return te::ApplyDifferences(te::NewPdfDocEncoder(), readDifferences(font.common, diffs, arena), reading);
 }
 
 }  // namespace

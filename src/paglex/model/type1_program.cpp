@@ -155,7 +155,11 @@ common::Status fontFile::parseASCIIPart(std::string_view clear) {
   if (auto it = values.find("FontName"); it != values.end()) fontName = it->second;
   if (!encoding.empty()) {
     te::CharCodeGlyphMap table = TRY(getEncodings(encoding));
-    auto made = te::NewCustomSimpleTextEncoder(table, {});
+    // Unknown names read as StandardEncoding, the base of Type1 fonts.
+    te::GlyphReading reading{fontName.find("Dingbats") != std::string::npos ? te::DingbatNames::kRead
+                                                                              : te::DingbatNames::kUnknown,
+                             te::NewStandardEncoder()};
+    auto made = te::NewCustomSimpleTextEncoder(table, {}, reading);
     if (made.ok()) encoder = *made;
   }
   return common::Ok();

@@ -2,6 +2,8 @@
 // dictionaries: W arrays, encoders and encoding CMaps, codes, widths.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,56 @@ TEST_F(CompositeTest, Failures) {
   EXPECT_EQ(Width(w, 1), 300);
 }
 
+// In an identity font with a ToUnicode map, a code the map lacks gives no
+// text (not the code as a character), unless the embedded TrueType cmap
+// names a character for its glyph.
+TEST_F(CompositeTest, CodesTheToUnicodeLacks) {
+  doc.Add(4, doc.Stream("<< >>", "1 begincodespacerange <0000> <FFFF> endcodespacerange "
+                                 "2 beginbfchar <0627> <0627> <0002> <0058> endbfchar"));
+  std::ifstream in(std::string(VOSTREL_FIXTURES) + "/fonts/cmap4_post2.ttf", std::ios::binary);
+  std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(program.empty());
+  doc.Add(5, doc.Stream("<< >>", program));
+  std::string map(20, '\0');
+  map[19] = 3;  // CID 9 is glyph 3
+  doc.Add(6, doc.Stream("<< >>", map));
+  const std::string ident = "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
+  const std::string tu = " /ToUnicode 4 0 R";
+  struct Row {
+    std::string font;
+    std::string bytes, text;
+  };
+  const Row rows[] = {
+      // No program: the code 4E2D is no text; the mapped codes keep theirs.
+      {Type0("/Identity-H", ident) + "", std::string("\x06\x27\x4E\x2D\x06\x27", 6), "\u0627\u0627"},
+      // The program's cmap: glyph 3 is "B"; glyph 2 ("A") gives way to the
+      // ToUnicode's "X"; glyph 7 has no character.
+      {Type0("/Identity-H", ident, "/FontDescriptor << /FontFile2 5 0 R >>"),
+       std::string("\x00\x03\x00\x02\x00\x07", 6), "BX"},
+      {Type0("/Identity-H", ident, "/CIDToGIDMap 6 0 R /FontDescriptor << /FontFile2 5 0 R >>"),
+       std::string("\x00\x09\x00\x03", 4), "B"},
+  };
+  for (const Row& row : rows) {
+    std::string dict = row.font;
+    dict.insert(dict.find("/Encoding"), tu + " ");
+    PdfFont f = MustLoad(dict);
+    CharcodeTexts t = f.CharcodesToStrings(f.BytesToCharcodes(row.bytes));
+    EXPECT_EQ(t.text, row.text) << dict;
+    EXPECT_EQ(t.misses, 0u) << dict;
+  }
+  // Without a ToUnicode map, an identity code is its own character.
+  EXPECT_EQ(Decode(MustLoad(Type0("/Identity-H", ident)), "\x4E\x2D"), "\u4e2d");
+}
+
+// A descendant CIDFont without Type is taken as a font.
+TEST_F(CompositeTest, DescendantWithoutType) {
+  PdfFont f = MustLoad("<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts "
+                       "[<< /Subtype /CIDFontType2 /BaseFont (F) /CIDSystemInfo " +
+                       std::string(kJapan1) + " /W [1 [300]] >>] >>");
+  ASSERT_TRUE(f.Valid());
+  EXPECT_EQ(Width(f, 1), 300);
+}
+
 TEST_F(CompositeTest, DescriptorFromDescendant) {
   PdfFont f = MustLoad(Type0("/Identity-H", kJapan1, "/FontDescriptor << /Flags 4 /MissingWidth 321 >>"));
   ASSERT_NE(f.FontDescriptor(), nullptr);
@@ -381,6 +433,12 @@ TEST_F(Type3Test, Encoders) {
     PdfFont f = MustLoad(Type3(m + diffs + extra));
     EXPECT_EQ(Decode(f, "ABCD"), "\xCE\x91" "B\xD0\x96" "D") << extra;
   }
+  // Names the glyph list does not know, the Zapf Dingbats names among
+  // them, read as StandardEncoding: no U+FFFD, no dingbats.
+  PdfFont tex = MustLoad(Type3(m + "/Encoding << /Differences [39 /a39 65 /a65 /a12 /g1] >>"));
+  CharcodeTexts texts = tex.CharcodesToStrings(tex.BytesToCharcodes("'ABC"));
+  EXPECT_EQ(texts.text, "\u2019ABC");
+  EXPECT_EQ(texts.misses, 0u);
   // A Differences defect keeps the names before it.
   PdfFont cut = MustLoad(Type3(m + "/Encoding << /Differences [65 /Alpha (x) 66 /Beta] >>"));
   EXPECT_EQ(Decode(cut, "AB"), "\xCE\x91" "B");

@@ -191,6 +191,13 @@ TEST(FontFiles, CompositeAndType3) {
   EXPECT_EQ(shownTexts(kDir + "fonts_composite.pdf"), expectedLines(kDir + "fonts_composite.txt"));
 }
 
+// Fonts the peers read (pdftotext gives these lines): ToUnicode over a
+// standard encoding, unknown glyph names, a ToUnicode with a bad header,
+// an identity code the ToUnicode lacks, and fonts built leniently.
+TEST(FontFiles, FontsThePeersRead) {
+  EXPECT_EQ(shownTexts(kDir + "fonts_mends.pdf"), expectedLines(kDir + "fonts_mends.txt"));
+}
+
 // The first page of a fixture, kept open.
 struct openedPage {
   explicit openedPage(const std::string& path) : data(readFile(path)), source(std::string_view(data)) {

@@ -8,6 +8,7 @@
 #include "../core/filters/filter_test_util.h"
 #include "common/error.h"
 #include "paglex/core/errors.h"
+#include "paglex/internal/textencoding/glyphs.h"
 #include "paglex/model/errors.h"
 #include "paglex/model/font.h"
 #include "paglex/model/font_simple.h"
@@ -50,14 +51,12 @@ TEST_F(FontTest, FactoryFailures) {
   const Row rows[] = {
       {"null", errUnsupportedFont.text, true},
       {"/Helvetica", errUnsupportedFont.text, true},
-      {"<< /Subtype /Type1 /BaseFont /Helvetica >>", "required attribute missing", false},
       {"<< /Type /Encoding /Subtype /Type1 /BaseFont /Helvetica >>", "type check error", false},
       {"<< /Type /Font /BaseFont /Helvetica >>", "required attribute missing", false},
       {"<< /Type /Font /Subtype /Type1 >>", "required attribute missing", false},
       {"<< /Type /Font /Subtype /Type1 /BaseFont /F /FontDescriptor 7 0 R >>", "type check error", false},
       {"<< /Type /Font /Subtype /Type1 /BaseFont /F /FirstChar 32.0 >>", "type check error", false},
       {"<< /Type /Font /Subtype /Type1 /BaseFont /F /LastChar /x >>", "type check error", false},
-      {"<< /Type /Font /Subtype /Type1 /BaseFont /F /Encoding 5 >>", "type check error", false},
       {"<< /Type /Font /Subtype /Type3 >>", "feature not currently supported", true},
       {"<< /Type /Font /Subtype /Type0 /BaseFont /F >>", "range check error", false},
       {"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /F /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) >> >>",
@@ -70,13 +69,38 @@ TEST_F(FontTest, FactoryFailures) {
     EXPECT_EQ(l.err->Text(), row.text) << row.dict;
     EXPECT_EQ(common::Is(*l.err, core::errNotSupported), row.notSupported) << row.dict;
   }
-  // An unregistered encoding name fails and tests as errNotSupported.
-  PdfFontLoad enc = Load("<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding /Identity-H >>");
-  ASSERT_FALSE(enc.ok());
-  EXPECT_TRUE(common::Is(*enc.err, core::errNotSupported));
-  PdfFontLoad stdEnc = Load("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /Identity-H >>");
-  ASSERT_FALSE(stdEnc.ok());
-  EXPECT_TRUE(common::Is(*stdEnc.err, core::errNotSupported));
+}
+
+// A font that cannot be built as given is built as a reader would: no
+// Type is a font, a string BaseFont is its name, and an Encoding that is
+// no dictionary nor a built-in encoding's name is absent (the font's own
+// encoding serves).
+TEST_F(FontTest, LenientFactory) {
+  doc.Add(5, doc.Stream("<< >>", "stream"));
+  struct Row {
+    std::string dict;
+    std::string baseFont;
+    std::string bytes, text;
+  };
+  const Row rows[] = {
+      {"<< /Subtype /Type1 /BaseFont /F >>", "F", "'", "\u2019"},
+      {"<< /Type null /Subtype /TrueType /BaseFont /F /Encoding /WinAnsiEncoding >>", "F", "\x80", "\u20ac"},
+      {"<< /Type /Font /Subtype /Type1 /BaseFont (ABCDEF+Foo) >>", "ABCDEF+Foo", "A", "A"},
+      {"<< /Type /Font /Subtype /Type1 /BaseFont (Helvetica) >>", "Helvetica", "A", "A"},
+      {"<< /Type /Font /Subtype /Type1 /BaseFont /F /Encoding /NULL >>", "F", "'", "\u2019"},
+      {"<< /Type /Font /Subtype /Type1 /BaseFont /F /Encoding 5 0 R >>", "F", "'", "\u2019"},
+      {"<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding 7 >>", "F", "'", "\u2019"},
+      {"<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding /Identity-H >>", "F", "'", "\u2019"},
+      {"<< /Type /Font /Subtype /Type1 /BaseFont /Symbol /Encoding /Identity-H >>", "Symbol", "a", "\u03b1"},
+      {"<< /Type /Font /Subtype /Type1 /BaseFont /F /Encoding << /BaseEncoding /NULL /Differences [66 /A] >> >>",
+       "F", "B'", "A\u2019"},
+  };
+  for (const Row& row : rows) {
+    PdfFont f = MustLoad(row.dict);
+    ASSERT_TRUE(f.Valid()) << row.dict;
+    EXPECT_EQ(f.baseFields()->baseFont, row.baseFont) << row.dict;
+    EXPECT_EQ(Decode(f, row.bytes), row.text) << row.dict;
+  }
 }
 
 TEST_F(FontTest, UnknownSubtypeKeepsTextAndCause) {
@@ -215,15 +239,26 @@ TEST_F(FontTest, EncodingChoice) {
 
 TEST_F(FontTest, CodesToText) {
   doc.Add(4, doc.Stream("<< >>", kToUnicode));
-  // Encoder-only way: the ToUnicode is not asked for what WinAnsi knows,
-  // but fills the codes it lacks.
+  doc.Add(5, doc.Stream("<< >>", "1 begincodespacerange <00> <FF> endcodespacerange "
+                                 "1 beginbfchar <41> <0061> endbfchar"));
+  // The ToUnicode text wins over a standard encoding's letter; the
+  // encoding serves the codes the map lacks.
+  PdfFont lower = MustLoad("<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding /WinAnsiEncoding /ToUnicode 5 0 R >>");
+  EXPECT_EQ(Decode(lower, "AB\x80"), "aB\u20ac");
+  PdfFont helv = MustLoad("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /ToUnicode 5 0 R >>");
+  EXPECT_EQ(Decode(helv, "AB"), "aB");
+  // A code neither maps gives no text in a font with a ToUnicode map, and
+  // U+FFFD, a miss, in one without.
   PdfFont win = MustLoad("<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding /WinAnsiEncoding /ToUnicode 4 0 R >>");
   CharcodeTexts t = win.CharcodesToStrings({0x41, 0x01, 0x00});
-  EXPECT_EQ(t.text, "A" "A" "\ufffd");
-  EXPECT_EQ(t.offsets, (std::vector<std::uint32_t>{0, 1, 2, 5}));
+  EXPECT_EQ(t.text, "Z" "A");
+  EXPECT_EQ(t.offsets, (std::vector<std::uint32_t>{0, 1, 2, 2}));
+  EXPECT_EQ(t.misses, 0u);
+  PdfFont plain = MustLoad("<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding /WinAnsiEncoding >>");
+  t = plain.CharcodesToStrings({0x41, 0x00});
+  EXPECT_EQ(t.text, "A\ufffd");
   EXPECT_EQ(t.misses, 1u);
-  // Other encodings: ToUnicode first (several characters, or none), then
-  // the encoder, then U+FFFD.
+  // ToUnicode first (several characters, or none), then the encoder.
   PdfFont sym = MustLoad("<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding /SymbolEncoding /ToUnicode 4 0 R >>");
   t = sym.CharcodesToStrings({0x41, 0x42, 0x43, 0x61, 0x80});
   EXPECT_EQ(t.Count(), 5u);
@@ -231,14 +266,60 @@ TEST_F(FontTest, CodesToText) {
   EXPECT_EQ(t.At(1), "fi");
   EXPECT_EQ(t.At(2), "");
   EXPECT_EQ(t.At(3), "\u03b1");
-  EXPECT_EQ(t.At(4), "\ufffd");
-  EXPECT_EQ(t.misses, 1u);
+  EXPECT_EQ(t.At(4), "");
+  EXPECT_EQ(t.misses, 0u);
   EXPECT_EQ(win.CharcodesToStrings({}).Count(), 0u);
-  // A Differences glyph without a character gives U+0000, not a miss.
-  PdfFont nul = MustLoad("<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding << /Differences [65 /glyph12345] >> >>");
+  // A Differences glyph that stands for U+0000 gives U+0000, not a miss.
+  PdfFont nul = MustLoad("<< /Type /Font /Subtype /TrueType /BaseFont /F /Encoding << /Differences [65 /controlNULL] >> >>");
   std::size_t misses = 9;
   EXPECT_EQ(Decode(nul, "A", &misses), std::string(1, '\0'));
   EXPECT_EQ(misses, 0u);
+}
+
+// Glyph names the glyph list does not know give the character of the
+// font's base encoding; Zapf Dingbats names are dingbats only in a font
+// that uses that list.
+TEST_F(FontTest, UnknownGlyphNamesReadAsTheBaseEncoding) {
+  struct Row {
+    std::string entries;
+    std::string bytes, text;
+  };
+  const std::string dingbat = te::RuneToString(te::GlyphToRune("a12").rune);
+  const Row rows[] = {
+      // Printer-driver and TeX names over StandardEncoding.
+      {"/Subtype /Type1 /BaseFont /F /Encoding << /Differences [36 /g36 65 /a12 66 /c45 67 /G1F 39 /g39] >>",
+       "$ABC'", "$ABC\u2019"},
+      // Over a named base encoding; a code it lacks gives nothing.
+      {"/Subtype /Type1 /BaseFont /F /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [39 /g7 128 /g1 1 /g2] >>",
+       "'\x80\x01", std::string("'\u20ac") + '\0'},
+      // A TrueType font without BaseEncoding reads them as WinAnsi.
+      {"/Subtype /TrueType /BaseFont /F /Encoding << /Differences [39 /g7 128 /g1] >>", "'\x80", "'\u20ac"},
+      // uni and u names keep their meaning.
+      {"/Subtype /Type1 /BaseFont /F /Encoding << /Differences [65 /uni0416 /u1F600 /u0416 /uniD800] >>", "ABCD",
+       "\u0416\U0001F600\u0416\ufffd"},
+      // Dingbats names in Dingbats fonts and over the Zapf Dingbats encoding.
+      {"/Subtype /Type1 /BaseFont /ZapfDingbats /Encoding << /Differences [65 /a12] >>", "A", dingbat},
+      {"/Subtype /TrueType /BaseFont /ABCDEF+Dingbats /Encoding << /Differences [65 /a12] >>", "A", dingbat},
+      {"/Subtype /Type1 /BaseFont /F /Encoding << /BaseEncoding /ZapfDingbatsEncoding /Differences [65 /a12] >>",
+       "A", dingbat},
+  };
+  for (const Row& row : rows) {
+    std::string dict = "<< /Type /Font " + row.entries + " >>";
+    std::size_t misses = 9;
+    EXPECT_EQ(Decode(MustLoad(dict), row.bytes, &misses), row.text) << dict;
+    EXPECT_EQ(misses, 0u) << dict;
+  }
+}
+
+// A ToUnicode whose header cannot be read still maps its codes.
+TEST_F(FontTest, ToUnicodeWithBadHeader) {
+  doc.Add(4, doc.Stream("<< >>", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                                 "/CIDSystemInfo << /Registry (Adobe) /Supplement 0 >> def /CMapName /Foo> def "
+                                 "1 begincodespacerange <00> <FF> endcodespacerange "
+                                 "1 beginbfchar <41> <0061> endbfchar endcmap"));
+  PdfFont f = MustLoad("<< /Type /Font /Subtype /TrueType /BaseFont /F /ToUnicode 4 0 R >>");
+  ASSERT_NE(f.baseFields()->toUnicodeCMap, nullptr);
+  EXPECT_EQ(Decode(f, "AB"), "aB");
 }
 
 TEST_F(FontTest, BytesToCharcodes) {

@@ -74,6 +74,16 @@ class cMapParser {
   // to parseObject.
   bool ReadLine(std::string_view shape, hexBytes* hex, std::uint32_t& number);
 
+  // Where the next read starts; Seek goes back there to read again.
+  std::size_t Position() const { return pos_; }
+  void Seek(std::size_t pos) { pos_ = pos < data_.size() ? pos : data_.size(); }
+  // Passes over white space and the one byte after it (a byte that starts
+  // no object, such as a stray ">").
+  void SkipByte() {
+    skipSpaces();
+    if (pos_ < data_.size()) ++pos_;
+  }
+
  private:
   common::Result<cmapObject> parseObjectAt(int depth);
   void skipSpaces();

@@ -82,20 +82,40 @@ class cmapReader {
  private:
   common::Result<cmapObject> next() { return parser_.parseObject(); }
 
+  // A header entry that cannot be read (nor ends before the data does) is
+  // left empty: the objects after its key are read again as ordinary ones,
+  // so no mapping section is lost.
+  common::Status readHeader(common::Status (cmapReader::*read)()) {
+    std::size_t start = parser_.Position();
+    if ((this->*read)().ok()) return common::Ok();
+    parser_.Seek(start);
+    return common::Ok();
+  }
+
   common::Status parseAll() {
     cmapObject prev;
     bool havePrev = false;
     for (;;) {
-      cmapObject obj = TRY(next());
+      std::size_t start = parser_.Position();
+      auto read = next();
+      if (!read.ok()) {
+        if (common::Is(read.error(), errEndOfData)) return std::move(read).error();
+        // Outside the mapping sections a byte that starts no object (a
+        // stray ">" or "]") is passed over.
+        parser_.Seek(start);
+        parser_.SkipByte();
+        continue;
+      }
+      cmapObject obj = std::move(read).value();
       if (obj.Is(Kind::Name)) {
         if (obj.text == "CMapName") {
-          TRY(parseName());
+          TRY(readHeader(&cmapReader::parseName));
         } else if (obj.text == "CMapType") {
-          TRY(parseType());
+          TRY(readHeader(&cmapReader::parseType));
         } else if (obj.text == "CMapVersion") {
-          TRY(parseVersion());
+          TRY(readHeader(&cmapReader::parseVersion));
         } else if (obj.text == "CIDSystemInfo") {
-          TRY(parseSystemInfo());
+          TRY(readHeader(&cmapReader::parseSystemInfo));
         }
       } else if (obj.Is(Kind::Operand)) {
         const std::string& w = obj.text;
@@ -113,7 +133,7 @@ class cmapReader {
         } else if (w == "beginbfrange") {
           TRY(parseBfrange());
         } else if (w == "CIDSystemInfo") {
-          TRY(parseSystemInfo());
+          TRY(readHeader(&cmapReader::parseSystemInfo));
         }
       }
       prev = std::move(obj);
@@ -311,15 +331,13 @@ class cmapReader {
     for (int i = 0; i < kMaxSystemInfoObjects; ++i) {
       cmapObject obj = TRY(next());
       if (obj.Is(Kind::Dict)) {
+        // Entries of the wrong kind, or missing, are left empty.
         const cmapObject* reg = obj.Find("Registry");
         const cmapObject* ord = obj.Find("Ordering");
         const cmapObject* sup = obj.Find("Supplement");
-        if (reg == nullptr || !reg->Is(Kind::String) || ord == nullptr || !ord->Is(Kind::String) ||
-            sup == nullptr || !sup->Is(Kind::Int))
-          return badCMap();
-        info.Registry = reg->text;
-        info.Ordering = ord->text;
-        info.Supplement = static_cast<std::int32_t>(sup->intValue);
+        if (reg != nullptr && reg->Is(Kind::String)) info.Registry = reg->text;
+        if (ord != nullptr && ord->Is(Kind::String)) info.Ordering = ord->text;
+        if (sup != nullptr && sup->Is(Kind::Int)) info.Supplement = static_cast<std::int32_t>(sup->intValue);
         cmap_.systemInfo_ = std::move(info);
         return common::Ok();
       }

@@ -24,7 +24,8 @@ common::Result<CharCodeGlyphMap> FromFontDifferences(const core::PdfObjectArray*
   return out;
 }
 
-differencesEncoding::differencesEncoding(SimpleEncoderPtr base, CharCodeGlyphMap differences)
+differencesEncoding::differencesEncoding(SimpleEncoderPtr base, CharCodeGlyphMap differences,
+                                         const GlyphReading& reading)
     : base_(std::move(base)), differences_(std::move(differences)), decode_(EmptyRuneTable()) {
   // Over another differences encoding, its entries apply too unless the new
   // ones replace them; codes without an entry still fall through to base_.
@@ -32,12 +33,18 @@ differencesEncoding::differencesEncoding(SimpleEncoderPtr base, CharCodeGlyphMap
   if (const auto* inner = dynamic_cast<const differencesEncoding*>(base_.get())) {
     applied.insert(inner->differences_.begin(), inner->differences_.end());  // keeps present keys
   }
+  const SimpleEncoder& unknownNames = reading.unknownNames ? *reading.unknownNames : *base_;
   RuneTable resolved = EmptyRuneTable();
   for (const auto& [code, glyph] : applied) {
     if (code > 255) continue;
-    RuneResult r = GlyphToRune(glyph);
-    decode_[code] = r.found ? r.rune : 0;
-    if (r.found) resolved[code] = r.rune;
+    RuneResult r = GlyphToRune(glyph, reading.dingbats);
+    if (r.found) {
+      decode_[code] = r.rune;
+      resolved[code] = r.rune;
+    } else {
+      RuneResult fallback = unknownNames.CharcodeToRune(code);
+      decode_[code] = fallback.found ? fallback.rune : 0;
+    }
   }
   encode_ = InvertTable(resolved);
 }
@@ -98,20 +105,27 @@ core::PdfObjectArray* differencesToPdfArray(core::PdfArena& arena, const CharCod
   return arr;
 }
 
-SimpleEncoderPtr ApplyDifferences(SimpleEncoderPtr base, const CharCodeGlyphMap& differences) {
+SimpleEncoderPtr ApplyDifferences(SimpleEncoderPtr base, const CharCodeGlyphMap& differences,
+                                  const GlyphReading& reading) {
   if (differences.empty() || base == nullptr) return base;
-  return std::make_shared<const differencesEncoding>(std::move(base), differences);
+  return std::make_shared<const differencesEncoding>(std::move(base), differences, reading);
 }
 
 common::Result<SimpleEncoderPtr> NewCustomSimpleTextEncoder(const CharCodeGlyphMap& encoding,
-                                                            const CharCodeGlyphMap& differences) {
+                                                            const CharCodeGlyphMap& differences,
+                                                            const GlyphReading& reading) {
   if (encoding.empty()) return common::Error(errEmptyCustomEncoding);
   RuneTable decode = EmptyRuneTable();
   for (const auto& [code, glyph] : encoding) {
     if (code > 255) continue;
-    if (RuneResult r = GlyphToRune(glyph); r.found) decode[code] = r.rune;
+    if (RuneResult r = GlyphToRune(glyph, reading.dingbats); r.found) {
+      decode[code] = r.rune;
+    } else if (reading.unknownNames) {
+      RuneResult f = reading.unknownNames->CharcodeToRune(code);
+      decode[code] = f.found ? f.rune : 0;
+    }
   }
-  return ApplyDifferences(newSimpleEncoding("custom", decode), differences);
+  return ApplyDifferences(newSimpleEncoding("custom", decode), differences, reading);
 }
 
 }  // namespace paglex::internal::textencoding

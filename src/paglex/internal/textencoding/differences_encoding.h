@@ -21,13 +21,17 @@ common::Result<CharCodeGlyphMap> FromFontDifferences(const core::PdfObjectArray*
 
 // `differences` laid over `base` (`base` itself when there are none).
 // Codes above 255 stay in the table for writing but decode nothing.
-SimpleEncoderPtr ApplyDifferences(SimpleEncoderPtr base, const CharCodeGlyphMap& differences);
+SimpleEncoderPtr ApplyDifferences(SimpleEncoderPtr base, const CharCodeGlyphMap& differences,
+                                  const GlyphReading& reading = {});
 
-// An encoding named "custom" over the glyph names of `encoding` (names that
-// do not resolve leave their code undefined), with `differences` laid over
-// it. An empty `encoding` fails with errEmptyCustomEncoding.
+// An encoding named "custom" over the glyph names of `encoding`, with
+// `differences` laid over it. A name that does not resolve takes the
+// character of reading.unknownNames (U+0000 where it has none), and
+// without that encoding leaves its code undefined. An empty `encoding`
+// fails with errEmptyCustomEncoding.
 common::Result<SimpleEncoderPtr> NewCustomSimpleTextEncoder(const CharCodeGlyphMap& encoding,
-                                                            const CharCodeGlyphMap& differences = {});
+                                                            const CharCodeGlyphMap& differences = {},
+                                                            const GlyphReading& reading = {});
 
 // The table as a Differences array ([1 /a /b 5 /e]), nullptr when empty.
 core::PdfObjectArray* differencesToPdfArray(core::PdfArena& arena, const CharCodeGlyphMap& table);
@@ -35,11 +39,12 @@ core::PdfObjectArray* differencesToPdfArray(core::PdfArena& arena, const CharCod
 // A base encoding with some codes given other glyphs.
 class differencesEncoding final : public SimpleEncoder {
  public:
-  differencesEncoding(SimpleEncoderPtr base, CharCodeGlyphMap differences);
+  differencesEncoding(SimpleEncoderPtr base, CharCodeGlyphMap differences, const GlyphReading& reading = {});
 
   std::string_view BaseName() const override { return base_->BaseName(); }
-  // The differences' rune (U+0000 when the glyph name does not resolve),
-  // else the base's.
+  // The differences' rune (for a glyph name that does not resolve, the
+  // character the reading's fallback encoding has, else U+0000), else the
+  // base's.
   RuneResult CharcodeToRune(CharCode code) const override;
   CharCodeResult RuneToCharcode(Rune r) const override;
   std::vector<CharCode> Charcodes() const override;

@@ -9,13 +9,22 @@
 
 namespace paglex::internal::textencoding::glyphdata {
 
+// Every name of the table, one after the other. Rows hold offsets into it,
+// not pointers, so the shared library loads the table without relocating
+// (and so without writing) a page of it.
+extern const char kNameText[];
+
 struct GlyphRow {
-  std::string_view name;
+  std::uint32_t nameAt;
+  std::uint8_t nameSize;
   std::int32_t rune;
+  std::string_view name() const { return {kNameText + nameAt, nameSize}; }
 };
 struct AliasRow {
-  std::string_view alias;
+  std::uint32_t aliasAt;
+  std::uint8_t aliasSize;
   std::uint16_t canonical;  // index into GlyphRows()
+  std::string_view alias() const { return {kNameText + aliasAt, aliasSize}; }
 };
 
 // Canonical rows sorted by name (byte order).

@@ -92,15 +92,21 @@ RuneResult uniName(std::string_view glyph) {
   return {r, true};
 }
 
-// One ASCII letter and one to five decimal digits ("g3", "c65").
-RuneResult letterDigitsName(std::string_view glyph) {
-  if (glyph.size() < 2 || glyph.size() > 6 || !isLetter(glyph[0])) return {};
+// "u" and four to six upper-case hex digits naming a Unicode scalar value.
+RuneResult uName(std::string_view glyph) {
+  if (glyph.size() < 5 || glyph.size() > 7 || glyph[0] != 'u') return {};
   Rune r = 0;
   for (char c : glyph.substr(1)) {
-    if (!isDigit(c)) return {};
-    r = r * 10 + (c - '0');
+    if (!isUpperHex(c)) return {};
+    r = r * 16 + (isDigit(c) ? c - '0' : c - 'A' + 10);
   }
+  if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) return {};
   return {r, true};
+}
+
+// "a" and digits: the names of the Zapf Dingbats list.
+bool isDingbatName(std::string_view glyph) {
+  return glyph.size() >= 2 && glyph[0] == 'a' && std::all_of(glyph.begin() + 1, glyph.end(), isDigit);
 }
 
 template <typename Rows, typename Key, typename Proj>
@@ -112,15 +118,16 @@ auto findSorted(const Rows& rows, Key key, Proj proj) {
 
 }  // namespace
 
-RuneResult GlyphToRune(std::string_view glyph) {
+RuneResult GlyphToRune(std::string_view glyph, DingbatNames dingbats) {
   glyph = stripSuffix(glyph);
+  if (dingbats == DingbatNames::kUnknown && isDingbatName(glyph)) return {};
 
   auto rows = glyphdata::GlyphRows();
   auto aliases = glyphdata::AliasRows();
-  if (auto a = findSorted(aliases, glyph, [](const glyphdata::AliasRow& r) { return r.alias; }); a != aliases.end()) {
-    glyph = rows[a->canonical].name;
+  if (auto a = findSorted(aliases, glyph, [](const glyphdata::AliasRow& r) { return r.alias(); }); a != aliases.end()) {
+    glyph = rows[a->canonical].name();
   }
-  if (auto g = findSorted(rows, glyph, [](const glyphdata::GlyphRow& r) { return r.name; }); g != rows.end()) {
+  if (auto g = findSorted(rows, glyph, [](const glyphdata::GlyphRow& r) { return r.name(); }); g != rows.end()) {
     return {g->rune, true};
   }
   if (auto l = findSorted(kLigatureGlyphRunes, glyph, [](const ligatureName& r) { return r.name; });
@@ -128,7 +135,7 @@ RuneResult GlyphToRune(std::string_view glyph) {
     return {l->rune, true};
   }
   if (RuneResult u = uniName(glyph); u.found) return u;
-  return letterDigitsName(glyph);
+  return uName(glyph);
 }
 
 GlyphResult RuneToGlyph(Rune r) {
@@ -136,7 +143,7 @@ GlyphResult RuneToGlyph(Rune r) {
   auto order = glyphdata::RuneOrder();
   auto it = std::lower_bound(order.begin(), order.end(), r,
                              [&](std::uint16_t i, Rune key) { return rows[i].rune < key; });
-  if (it != order.end() && rows[*it].rune == r) return {GlyphName(rows[*it].name), true};
+  if (it != order.end() && rows[*it].rune == r) return {GlyphName(rows[*it].name()), true};
   if (r <= 0) return {};
   char buf[16];
   std::snprintf(buf, sizeof buf, "uni%04X", static_cast<unsigned>(r));

@@ -9,11 +9,18 @@
 
 namespace paglex::internal::textencoding {
 
+// Whether the Zapf Dingbats list's names, "a" and digits ("a12"), stand
+// for dingbats: only in a font that uses that list. Elsewhere such a name
+// is a made-up one (TeX Type3 fonts) and unknown.
+enum class DingbatNames { kRead, kUnknown };
+
 // The rune a glyph name stands for: a suffix (".sc", ".liga") is dropped,
 // alternate names lead to their canonical name, then the glyph table, the
-// ligature names, "uniXXXX" (four upper-case hex digits) and a letter with
-// one to five decimal digits ("g3" is U+0003) are tried in turn.
-RuneResult GlyphToRune(std::string_view glyph);
+// ligature names, "uniXXXX" (four upper-case hex digits) and "uXXXX" to
+// "uXXXXXX" (upper-case hex, a Unicode scalar value) are tried in turn.
+// Any other name is unknown ("g36", "c45", "G1F"): a font gives such a code
+// the character of its base encoding.
+RuneResult GlyphToRune(std::string_view glyph, DingbatNames dingbats = DingbatNames::kRead);
 
 struct GlyphResult {
   GlyphName glyph;

@@ -101,9 +101,10 @@ std::vector<std::string_view> RegisteredSimpleEncodings() {
 }
 
 common::Result<SimpleEncoderPtr> NewSimpleTextEncoder(std::string_view baseName,
-                                                      const CharCodeGlyphMap& differences) {
+                                                      const CharCodeGlyphMap& differences,
+                                                      const GlyphReading& reading) {
   for (const registration& r : kRegistry) {
-    if (r.name == baseName) return ApplyDifferences(r.make(), differences);
+    if (r.name == baseName) return ApplyDifferences(r.make(), differences, reading);
   }
   common::Error cause(core::errNotSupported);
   std::string text = kUnsupportedEncoding + common::Quote(baseName) + " (" + cause.Text() + ")";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "paglex/internal/textencoding/glyphs.h"
 #include "paglex/internal/textencoding/rune_table.h"
 #include "paglex/internal/textencoding/text_encoder.h"
 
@@ -62,10 +63,19 @@ SimpleEncoderPtr NewPdfDocEncoder();
 // The names the registry knows, in registration order.
 std::vector<std::string_view> RegisteredSimpleEncodings();
 
+// How a font reads the glyph names of its encoding.
+struct GlyphReading {
+  DingbatNames dingbats = DingbatNames::kRead;
+  // A code whose glyph name is unknown takes this encoding's character
+  // (nothing when it has none); null: the encoding the names lie over.
+  SimpleEncoderPtr unknownNames;
+};
+
 // The encoder registered under `baseName`, with `differences` laid over it
-// when there are any. An unknown name fails with an error that wraps
-// core::errNotSupported.
+// when there are any, their names read as `reading` says. An unknown
+// encoding name fails with an error that wraps core::errNotSupported.
 common::Result<SimpleEncoderPtr> NewSimpleTextEncoder(std::string_view baseName,
-                                                      const CharCodeGlyphMap& differences = {});
+                                                      const CharCodeGlyphMap& differences = {},
+                                                      const GlyphReading& reading = {});
 
 }  // namespace paglex::internal::textencoding

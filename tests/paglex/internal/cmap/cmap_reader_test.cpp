@@ -150,24 +150,56 @@ TEST(CMapReader, Errors) {
       {cs + "1 beginbfrange <00> <01> 5", "bad cmap"},
       {cs + "1 beginbfrange <00> <02> [<41> <42>]", "bad cmap"},
       {cs + "1 beginbfrange <00> <01> [<41> 5]", "non-hex string in array"},
-      {cs + "/CIDSystemInfo << /Registry (A) /Ordering 5 /Supplement 0 >>", "bad cmap"},
-      {cs + "/CIDSystemInfo 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 "
-            "31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51",
-       "bad cmap"},
-      {cs + "/CMapName 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21", "bad cmap"},
-      {cs + "/CMapType foo def", "bad cmap"},
-      {cs + "/CMapVersion foo def", "bad cmap"},
       {cs + "usecmap", "bad cmap"},
       {cs + "5 usecmap", "bad cmap"},
-      {cs + "] ", "invalid operand (empty)"},
-      {cs + "/a#4G ", "invalid hex escape in name"},
-      {cs + "<< 5 >>", "invalid name: (5)"},
   };
   for (const auto& c : cases) {
     // (a final lone byte is never read: end every text with a space)
     auto cm = LoadCmapFromDataCID(c.text + " ");
     ASSERT_FALSE(cm.ok()) << c.text;
     EXPECT_EQ(cm.error().Text(), c.error) << c.text;
+  }
+}
+
+// A header entry that cannot be read is left empty, and a byte outside the
+// sections that starts no object is passed over: the mappings after them
+// are read as usual.
+TEST(CMapReader, HeaderDefectsKeepTheMappings) {
+  struct tc {
+    std::string header;
+    std::string name;
+    CIDSystemInfo info;
+    int type;
+  };
+  const std::vector<tc> cases = {
+      {"/CMapName /Foo> def", "", {}, 0},
+      {"/CMapName /A def /CMapName /Foo> def /CMapType 2 def", "A", {}, 2},
+      {"/CIDSystemInfo << /Registry (Adobe) /Supplement 0 >> def", "", {"Adobe", "", 0}, 0},
+      {"/CIDSystemInfo << /Registry (A) /Ordering 5 /Supplement 0 >> def", "", {"A", "", 0}, 0},
+      // Readers that run past their object budget or meet a stray word
+      // leave their entry empty; what they read is read again.
+      {"/CIDSystemInfo 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 "
+       "31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51",
+       "", {}, 0},
+      {"/CMapName 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21", "", {}, 0},
+      {"/CMapName /X", "", {}, 0},
+      {"/CMapType foo def", "", {}, 0},
+      {"/CMapVersion foo def", "", {}, 0},
+      {"] } ) >", "", {}, 0},
+      {"/a#4G ", "", {}, 0},
+      {"<< 5 >>", "", {}, 0},
+  };
+  for (const auto& c : cases) {
+    // The header, then the sections: a header that swallows them gives
+    // them back.
+    auto cm = LoadCmapFromData(c.header + " 1 begincodespacerange <00> <FF> endcodespacerange "
+                               "1 beginbfchar <41> <0061> endbfchar ",
+                               true);
+    ASSERT_TRUE(cm.ok()) << c.header << ": " << cm.error().Text();
+    EXPECT_EQ((*cm)->Name(), c.name) << c.header;
+    EXPECT_EQ((*cm)->SystemInfo(), c.info) << c.header;
+    EXPECT_EQ((*cm)->Type(), c.type) << c.header;
+    EXPECT_EQ((*cm)->CharcodeToUnicode(0x41).value, "a") << c.header;
   }
 }
 

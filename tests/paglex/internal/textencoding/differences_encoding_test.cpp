@@ -60,17 +60,44 @@ TEST(Differences, OverWinAnsi) {
   EXPECT_EQ(e.String(), "differences(simpleEncoding(WinAnsiEncoding), map[128:Euro 150:bullet])");
 }
 
-TEST(Differences, UnresolvedNameDecodesToZero) {
-  auto enc = NewSimpleTextEncoder("StandardEncoding", {{65, "nosuchglyph"}, {1, "A"}});
+// A name the glyph list does not know takes the base encoding's character,
+// or the fallback encoding's when one is given; U+0000 where that has none.
+TEST(Differences, UnknownNamesReadAsTheBaseEncoding) {
+  auto enc = NewSimpleTextEncoder("StandardEncoding", {{65, "nosuchglyph"}, {1, "A"}, {2, "g2"}, {39, "g39"}});
   ASSERT_TRUE(enc.ok());
-  EXPECT_EQ((*enc)->CharcodeToRune(65), (RuneResult{0, true}));
+  EXPECT_EQ((*enc)->CharcodeToRune(65), (RuneResult{'A', true}));
+  EXPECT_EQ((*enc)->CharcodeToRune(39), (RuneResult{0x2019, true}));
+  EXPECT_EQ((*enc)->CharcodeToRune(2), (RuneResult{0, true}));
   EXPECT_EQ((*enc)->RuneToCharcode('A'), (CharCodeResult{1, true}));
   EXPECT_EQ((*enc)->RuneToCharcode(0), (CharCodeResult{0, false}));
-  // The added code joins the base's codes, sorted.
+  // The added codes join the base's codes, sorted.
   std::vector<CharCode> codes = (*enc)->Charcodes();
-  EXPECT_EQ(codes.size(), 150u);
+  EXPECT_EQ(codes.size(), 151u);
   EXPECT_EQ(codes.front(), 1);
   EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+}
+
+TEST(Differences, GlyphReadings) {
+  const CharCodeGlyphMap diffs{{39, "g39"}, {65, "a12"}, {128, "x1"}};
+  // Over StandardEncoding with WinAnsi for unknown names; the Zapf
+  // Dingbats name is a dingbat only where the reading allows it.
+  SimpleEncoderPtr win = ApplyDifferences(NewStandardEncoder(), diffs, {DingbatNames::kUnknown, NewWinAnsiEncoder()});
+  EXPECT_EQ(win->CharcodeToRune(39), (RuneResult{'\'', true}));
+  EXPECT_EQ(win->CharcodeToRune(65), (RuneResult{'A', true}));
+  EXPECT_EQ(win->CharcodeToRune(128), (RuneResult{0x20AC, true}));
+  SimpleEncoderPtr zapf = ApplyDifferences(NewStandardEncoder(), diffs, {DingbatNames::kRead, nullptr});
+  EXPECT_EQ(zapf->CharcodeToRune(65), GlyphToRune("a12"));
+  EXPECT_EQ(zapf->CharcodeToRune(128), (RuneResult{0, true}));
+  // A custom encoding: unknown names take the fallback's character, U+0000
+  // where it has none, and stay undefined without a fallback.
+  auto custom = NewCustomSimpleTextEncoder(diffs, {}, {DingbatNames::kUnknown, NewStandardEncoder()});
+  ASSERT_TRUE(custom.ok());
+  EXPECT_EQ((*custom)->CharcodeToRune(39), (RuneResult{0x2019, true}));
+  EXPECT_EQ((*custom)->CharcodeToRune(65), (RuneResult{'A', true}));
+  EXPECT_EQ((*custom)->CharcodeToRune(128), (RuneResult{0, true}));
+  auto bare = NewCustomSimpleTextEncoder(diffs);
+  ASSERT_TRUE(bare.ok());
+  EXPECT_FALSE((*bare)->CharcodeToRune(39).found);
 }
 
 TEST(Differences, OverAnotherDifferencesEncoding) {

@@ -53,16 +53,26 @@ TEST(Glyphs, AlternateNamesReadAsTheirCanonicalRune) {
 
 TEST(Glyphs, NamePatterns) {
   const nameRune found[] = {
-      {"a.sc", 0x0061},     {"f_f.liga", 0xFB00}, {"T_h", 0xE00B},      {"uni20AC", 0x20AC},
-      {"uni0041.sc", 0x41}, {"G00042", 0x002A},   {"g3", 0x0003},       {"c65", 0x0041},
-      {"f_t", 0xE000},      {"f_f_k", 0xE00A},    {"t_f.alt", 0xE006},  {"Z99999", 99999},
+      {"a.sc", 0x0061},      {"f_f.liga", 0xFB00},  {"T_h", 0xE00B},       {"uni20AC", 0x20AC},
+      {"uni0041.sc", 0x41},  {"f_t", 0xE000},       {"f_f_k", 0xE00A},     {"t_f.alt", 0xE006},
+      {"u1F600", 0x1F600},   {"u0416", 0x0416},     {"u10FFFF", 0x10FFFF}, {"uniD800", 0xD800},
   };
   for (const auto& row : found) EXPECT_EQ(GlyphToRune(row.name), (RuneResult{row.rune, true})) << row.name;
+  // A letter or two with a number is no code point: such names are
+  // unknown, and the font's base encoding reads their codes.
   const char* notFound[] = {
-      "uni20ac", "uni00410042", "u1F600", "glyph12", "x123456", "", "a.b.c", ".sc",
-      "uni20A", "uni 20AC", "g-3", "7", "a..b", "a.", "zzzz",
+      "uni20ac", "uni00410042", "u1f600", "u110000", "uD800", "u12", "glyph12", "x123456", "", "a.b.c", ".sc",
+      "uni20A", "uni 20AC", "g-3", "7", "a..b", "a.", "zzzz", "g3", "g123", "c65", "c45", "G1F", "G00042", "Z99999",
   };
   for (const char* name : notFound) EXPECT_EQ(GlyphToRune(name), (RuneResult{0, false})) << name;
+  // The Zapf Dingbats names are dingbats only where the font uses that list.
+  EXPECT_EQ(GlyphToRune("a12"), (RuneResult{0x261E, true}));
+  EXPECT_EQ(GlyphToRune("a109", DingbatNames::kRead), (RuneResult{0x2660, true}));
+  for (const char* name : {"a12", "a109", "a1.alt", "a191"}) {
+    EXPECT_EQ(GlyphToRune(name, DingbatNames::kUnknown), (RuneResult{0, false})) << name;
+  }
+  EXPECT_EQ(GlyphToRune("A", DingbatNames::kUnknown), (RuneResult{'A', true}));
+  EXPECT_EQ(GlyphToRune("afii10017", DingbatNames::kUnknown), (RuneResult{0x0410, true}));
 }
 
 TEST(Glyphs, RuneToGlyphFallsBackToUniNames) {
@@ -87,12 +97,12 @@ TEST(Glyphs, TableIsOneToOneAndRoundTrips) {
   std::set<Rune> runes;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) {
-      EXPECT_LT(rows[i - 1].name, rows[i].name);
+      EXPECT_LT(rows[i - 1].name(), rows[i].name());
     }
-    EXPECT_TRUE(runes.insert(rows[i].rune).second) << rows[i].name;
+    EXPECT_TRUE(runes.insert(rows[i].rune).second) << rows[i].name();
     EXPECT_GE(rows[i].rune, 0);
     EXPECT_LE(rows[i].rune, 0x10FFFF);
-    std::string name(rows[i].name);
+    std::string name(rows[i].name());
     GlyphResult g = RuneToGlyph(rows[i].rune);
     EXPECT_EQ(g.glyph, name);
     if (name != "gimel") {
@@ -103,21 +113,59 @@ TEST(Glyphs, TableIsOneToOneAndRoundTrips) {
 
   // Aliases are read first, so only "gimel" may also be a canonical name.
   std::set<std::string_view> canonical;
-  for (const auto& row : rows) canonical.insert(row.name);
+  for (const auto& row : rows) canonical.insert(row.name());
   auto aliases = glyphdata::AliasRows();
   for (std::size_t i = 0; i < aliases.size(); ++i) {
     if (i > 0) {
-      EXPECT_LT(aliases[i - 1].alias, aliases[i].alias);
+      EXPECT_LT(aliases[i - 1].alias(), aliases[i].alias());
     }
     ASSERT_LT(aliases[i].canonical, rows.size());
     const auto& target = rows[aliases[i].canonical];
-    EXPECT_EQ(GlyphToRune(aliases[i].alias), (RuneResult{target.rune, true})) << aliases[i].alias;
-    if (canonical.count(aliases[i].alias) != 0) {
-      EXPECT_EQ(aliases[i].alias, "gimel");
+    EXPECT_EQ(GlyphToRune(aliases[i].alias()), (RuneResult{target.rune, true})) << aliases[i].alias();
+    if (canonical.count(aliases[i].alias()) != 0) {
+      EXPECT_EQ(aliases[i].alias(), "gimel");
     }
   }
-  EXPECT_GT(rows.size(), 4000u);
-  EXPECT_GT(aliases.size(), 500u);
+}
+
+// Telling names of each kind the glyph list holds, checked both ways: the
+// name reads as the rune, and the rune writes as `canonical` (the name
+// itself for a canonical row, its canonical name for an alternate).
+TEST(Glyphs, EachKindOfNameReadsAndWrites) {
+  struct row {
+    const char* name;
+    Rune rune;
+    const char* canonical;
+  };
+  const row rows[] = {
+      // ordinary PostScript names
+      {"A", 0x0041, "A"}, {"Aacute", 0x00C1, "Aacute"}, {"Euro", 0x20AC, "Euro"},
+      {"quoteright", 0x2019, "quoteright"}, {"dotlessj", 0xF6BE, "dotlessj"},
+      // "afii" numbers
+      {"afii10017", 0x0410, "afii10017"}, {"afii10103", 0x0456, "afii10103"},
+      {"afii57666", 0x05D2, "afii57666"}, {"afii61352", 0x2116, "afii61352"}, {"Acyrillic", 0x0410, "afii10017"},
+      // Zapf Dingbats
+      {"a1", 0x2701, "a1"}, {"a191", 0x27BE, "a191"}, {"a109", 0x2660, "spade"}, {"a71", 0x25CF, "H18533"},
+      // four hex digits alone
+      {"250a", 0x250A, "250a"}, {"250b", 0x250B, "250b"}, {"250d", 0x250D, "250d"},
+      // control characters
+      {"controlNULL", 0x0000, "controlNULL"}, {"controlSTX", 0x0001, "controlSTX"},
+      {"controlESC", 0x001B, "controlESC"}, {"controlDEL", 0x007F, "controlDEL"},
+      {".null", 0x0000, "controlNULL"}, {"SOH", 0x0001, "controlSTX"}, {"DEL", 0x007F, "controlDEL"},
+      // TeX fonts: Computer Modern and its large delimiters and operators
+      {"tie", 0x2040, "tie"}, {"parenleftbig", 0x0028, "parenleft"}, {"parenrightBigg", 0x0029, "parenright"},
+      {"summationtext", 0x2211, "summation"}, {"integraldisplay", 0x222B, "integral"},
+      {"lessorequalslant", 0x2A7D, "lessorequalslant"},
+      // other extended names: units, Wingdings
+      {"micro", 0x00B5, "mu"}, {"ohm", 0x2126, "Omega"}, {"Ohm", 0x2126, "Omega"}, {"onesans", 0xF081, "onesans"},
+      // mathematical alphanumerics and letter-like symbols
+      {"mbfA", 0x1D400, "mbfA"}, {"mitalpha", 0x1D6FC, "mitalpha"}, {"mttnine", 0x1D7FF, "mttnine"},
+      {"BbbC", 0x2102, "BbbC"}, {"Cbb", 0x2102, "BbbC"}, {"Cdblstruck", 0x2102, "BbbC"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(GlyphToRune(r.name), (RuneResult{r.rune, true})) << r.name;
+    EXPECT_EQ(RuneToGlyph(r.rune).glyph, r.canonical) << r.name;
+  }
 }
 
 TEST(Glyphs, EveryLigatureExpands) {

@@ -428,7 +428,11 @@ common::Result<te::SimpleEncoderPtr> TtfType::MakeEncoder() const {
       if (!name.empty()) names.emplace(static_cast<te::CharCode>(code), std::move(name));
     }
   }
-  return te::NewCustomSimpleTextEncoder(names);
+  // Unknown names read as WinAnsi, the base of TrueType fonts.
+  te::GlyphReading reading{PostScriptName.find("Dingbats") != std::string::npos ? te::DingbatNames::kRead
+                                                                                : te::DingbatNames::kUnknown,
+                           te::NewWinAnsiEncoder()};
+  return te::NewCustomSimpleTextEncoder(names, {}, reading);
 }
 
 common::Result<TtfType> ParseTrueType(std::string_view data) { return ttfParser(data).Parse(); }
