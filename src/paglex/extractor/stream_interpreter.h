@@ -12,6 +12,7 @@
 #include "paglex/contentstream/graphics_state.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/extractor/extractor.h"
+#include "paglex/extractor/marked_content.h"
 #include "paglex/extractor/operator_kind.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/extractor/page_text.h"
@@ -32,8 +33,9 @@ struct pageInterpretation;
 inline constexpr int kMaxFormLevel = 20;
 
 // Runs the operations of one stream drawn under `parent` at nesting
-// `level`. Fails with the first error that fails the page; a page budget
-// that runs out ends the run early without error (page.stopped is set).
+// `level` (at most kMaxFormLevel, else "form stack overflow"). Operations
+// that fail are passed over and noted on the page; a page budget that runs
+// out ends the run early without error (page.stopped is set).
 // Marks of a text object still open at the end are kept.
 common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                const contentstream::ContentStreamOperations& operations,
@@ -53,7 +55,8 @@ class streamInterpreter {
                     const internal::transform::Matrix& parent, int level);
 
   // textOperatorHandler: the effect of one operation after the processor's
-  // own handling of it.
+  // own handling of it. An operation that fails is passed over and noted
+  // on the page; only the page's budget stops the stream.
   common::Status handle(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                         model::PdfPageResources* resources);
 
@@ -70,6 +73,9 @@ class streamInterpreter {
   }
 
  private:
+  // The effect of one operation, or the fault that makes it pass over.
+  common::Status dispatch(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
+                          model::PdfPageResources* resources);
   // The text-state, positioning and showing operators.
   common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);
   // Path construction and painting.
@@ -91,6 +97,7 @@ class streamInterpreter {
   PageText pageText_;
   textState state_;
   stateStack stack_;
+  markedContent marked_;
   std::unique_ptr<textObject> textObj_;
   // The text object writes its marks straight into pageText_.rawMarks;
   // those from textStart_ on are still its own (not yet flushed), and a

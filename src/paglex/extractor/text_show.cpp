@@ -10,7 +10,6 @@
 
 #include "common/debug.h"
 #include "common/utf.h"
-#include "paglex/core/errors.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/core/object.h"
 #include "paglex/extractor/page_interpretation.h"
@@ -48,6 +47,14 @@ std::size_t stringBytes(const core::PdfObject* obj) {
 
 }  // namespace
 
+bool overstrikes(const textMark& previous, const textMark& mark) {
+  if (mark.orient != previous.orient || mark.text != previous.text) return false;
+  const double along = kOverstrikeAlong * mark.fontsize;
+  const double across = kOverstrikeAcross * mark.fontsize;
+  return std::fabs(mark.Llx - previous.Llx) < along && std::fabs(mark.Urx - previous.Urx) < along &&
+         std::fabs(mark.Lly - previous.Lly) < across && std::fabs(mark.Ury - previous.Ury) < across;
+}
+
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
   std::size_t total = 0;
   for (const contentstream::ContentStreamOperation& op : operations) {
@@ -66,7 +73,7 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
 }
 
 common::Status textObject::renderText(std::string_view bytes) {
-  if (invalidFont_) return common::Ok();
+  if (state_->fontUnusable) return common::Ok();
   const model::PdfFont& font = getCurrentFont();
   std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes);
   model::CharcodeTexts texts = font.CharcodesToStrings(codes);
@@ -114,17 +121,20 @@ common::Status textObject::renderText(std::string_view bytes) {
         oriented = true;
       }
       const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
-      // Made in place; taken back when it is off the page or over budget.
+      // Made in place; taken back when it is off the page, repeats the
+      // previous mark or is over budget.
       textMark& mark = marks_->emplace_back();
       if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
         marks_->pop_back();
-      } else if (!page_->chargeMarks(1)) {
-        marks_->pop_back();
-        return common::Error(errPageBudget);
       } else {
-        setExpandedLigatures(text, mark.text);
-        mark.original.clear();
-        if (encoder != nullptr && code <= 0xFFFF) {
+        mark.inSpan = marked_->takeSpanText(mark.text);
+        if (!mark.inSpan) setExpandedLigatures(text, mark.text);
+        if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
+          marks_->pop_back();
+        } else if (!page_->chargeMarks(1)) {
+          marks_->pop_back();
+          return common::Error(errPageBudget);
+        } else if (encoder != nullptr && code <= 0xFFFF) {
           te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
           if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
         }
@@ -149,9 +159,8 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
     } else if (const auto* str = core::As<core::PdfObjectString>(element)) {
       // Only the page's budget can stop a string.
       TRY(renderText(str->Str()));
-    } else {
-      return common::Error(core::errTypeCheck);
     }
+    // Anything else in the array is passed over.
   }
   return common::Ok();
 }
