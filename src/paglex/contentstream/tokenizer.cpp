@@ -88,7 +88,7 @@ PdfObject* tokenizer::makeName() {
   return arena_->MakeName(work_->scratch);
 }
 
-PdfObject* tokenizer::makeString(std::string_view bytes, bool isHex) {
+inline PdfObject* tokenizer::makeString(std::string_view bytes, bool isHex) {
   if (arena_ == nullptr) return core::MakeNull();
   return isHex ? arena_->MakeHexString(bytes) : arena_->MakeString(bytes);
 }

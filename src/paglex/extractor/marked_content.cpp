@@ -57,15 +57,13 @@ void markedContent::end() {
   --depth_;
 }
 
-bool markedContent::takeSpanText(std::string& out) {
-  if (spanDepth_ == 0) return false;
+void markedContent::takeSpanText(std::string& out) {
   if (spanGiven_) {
     out.clear();
   } else {
     out = spanText_;
     spanGiven_ = true;
   }
-  return true;
 }
 
 }  // namespace paglex::extractor

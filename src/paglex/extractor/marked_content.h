@@ -31,9 +31,10 @@ class markedContent {
   // opened it. An EMC with nothing open is passed over.
   void end();
 
+  bool inSpan() const { return spanDepth_ != 0; }
   // Inside a span, the text of the next glyph's mark: the span's text for
-  // the first, empty for the others. False outside a span.
-  bool takeSpanText(std::string& out);
+  // the first, empty for the others.
+  void takeSpanText(std::string& out);
 
  private:
   std::size_t depth_ = 0;      // sequences open

@@ -93,18 +93,16 @@ void pageInterpretation::noteFault(std::string_view op, const common::Error& err
   if (faults++ == 0) firstFault = std::string(op) + ": " + err.Text();
 }
 
-common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
-                                         model::PdfPageResources* resources) {
-  if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
-  common::Status st = dispatch(op, gs, resources);
-  if (st.ok() || common::Is(st.error(), errPageBudget)) return st;
+common::Status streamInterpreter::passOver(const ContentStreamOperation& op, common::Status failed) {
+  if (common::Is(failed.error(), errPageBudget)) return failed;
   // A bad operation drops only what it concerns.
-  page_->noteFault(op.Operand, st.error());
+  page_->noteFault(op.Operand, failed.error());
   return common::Ok();
 }
 
 common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, const GraphicsState& gs,
                                            model::PdfPageResources* resources) {
+  if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
   const opKind kind = classifyOperator(op.Operand);
   switch (kind) {
     case opKind::other:

@@ -48,15 +48,6 @@ glyphOrientation orientationOf(const internal::transform::Matrix& trm);
 // to it never moves while it fills.
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap);
 
-// Fake bold: a glyph drawn again over itself, a little offset, repeats the
-// previous mark when both have the same text and their boxes differ by
-// less than these fractions of the font size along the line and across it.
-// Along the line the bound stays under the narrowest glyphs' advance (a
-// condensed "l" is about 0.18 of the font size), so "ll" stays two marks.
-inline constexpr double kOverstrikeAlong = 0.1;
-inline constexpr double kOverstrikeAcross = 0.2;
-bool overstrikes(const textMark& previous, const textMark& mark);
-
 class textObject {
  public:
   // A text object with identity matrices; `gs` is the state it draws with

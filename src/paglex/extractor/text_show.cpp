@@ -45,15 +45,24 @@ std::size_t stringBytes(const core::PdfObject* obj) {
   return str != nullptr ? str->Str().size() : 0;
 }
 
-}  // namespace
+// Fake bold: a glyph drawn again over itself, a little offset, repeats the
+// previous mark when both have the same text and their boxes differ by
+// less than these fractions of the font size along the line and across it.
+// Along the line the bound stays under the narrowest glyphs' advance (a
+// condensed "l" is about 0.18 of the font size), so "ll" stays two marks.
+constexpr double kOverstrikeAlong = 0.1;
+constexpr double kOverstrikeAcross = 0.2;
 
+// The position first: consecutive glyphs almost never share it.
 bool overstrikes(const textMark& previous, const textMark& mark) {
-  if (mark.orient != previous.orient || mark.text != previous.text) return false;
   const double along = kOverstrikeAlong * mark.fontsize;
+  if (!(std::fabs(mark.Llx - previous.Llx) < along)) return false;
   const double across = kOverstrikeAcross * mark.fontsize;
-  return std::fabs(mark.Llx - previous.Llx) < along && std::fabs(mark.Urx - previous.Urx) < along &&
-         std::fabs(mark.Lly - previous.Lly) < across && std::fabs(mark.Ury - previous.Ury) < across;
+  return std::fabs(mark.Urx - previous.Urx) < along && std::fabs(mark.Lly - previous.Lly) < across &&
+         std::fabs(mark.Ury - previous.Ury) < across && mark.orient == previous.orient && mark.text == previous.text;
 }
+
+}  // namespace
 
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
   std::size_t total = 0;
@@ -127,8 +136,12 @@ common::Status textObject::renderText(std::string_view bytes) {
       if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
         marks_->pop_back();
       } else {
-        mark.inSpan = marked_->takeSpanText(mark.text);
-        if (!mark.inSpan) setExpandedLigatures(text, mark.text);
+        mark.inSpan = marked_->inSpan();
+        if (mark.inSpan) {
+          marked_->takeSpanText(mark.text);
+        } else {
+          setExpandedLigatures(text, mark.text);
+        }
         if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
           marks_->pop_back();
         } else if (!page_->chargeMarks(1)) {
