@@ -29,7 +29,13 @@ common::Result<std::string> pageText(const paglex::model::PdfReader& reader, std
                                      paglex::extractor::DocumentCache& cache) {
   paglex::model::PdfPage* page = TRY(reader.GetPage(number));
   std::unique_ptr<paglex::extractor::Extractor> extractor = TRY(paglex::extractor::Extractor::New(*page, cache));
-  return extractor->ExtractText();
+  common::Result<std::string> text = extractor->ExtractText();
+  if (text.ok() && common::DebugEnabled()) {
+    if (std::string faults = extractor->FaultSummary(); !faults.empty()) {
+      common::DebugLog("pdf page " + std::to_string(number) + ": " + faults);
+    }
+  }
+  return text;
 }
 
 // What the document's pages have spent, for the debug sink.

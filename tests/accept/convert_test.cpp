@@ -224,8 +224,8 @@ TEST_F(Convert, PdfPagesComeBackWithTheirMarkers) {
   // A user password we do not have, and a one-page file whose page fails.
   EXPECT_EQ(ToStdString((pdfs + "tj_user.pdf").c_str()), "@ErrCode:1");
   EXPECT_EQ(LastErrText(), "Wrong password");
-  EXPECT_EQ(ToStdString((pdfs + "missing_font1.pdf").c_str()), "@ErrCode:1");
-  EXPECT_EQ(LastErrText(), "font not in resources");
+  EXPECT_EQ(ToStdString((pdfs + "bad_contents1.pdf").c_str()), "@ErrCode:1");
+  EXPECT_EQ(LastErrText(), "unsupported encoding method (NoSuchFilter)");
 }
 
 }  // namespace

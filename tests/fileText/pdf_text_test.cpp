@@ -75,6 +75,18 @@ TEST(PdfText, GoldenPages) {
       // Right-to-left lines drawn left to right come out as they are read;
       // the lam-alef glyph keeps its two letters in order.
       {"rtl.pdf", page(1, "שלום עולם\n\nسلام 2024\n\nגרסה 365 של Writer\n\nsee שלום here\n\n")},
+      // A bad font or operation drops only what it concerns; the page and
+      // its other text stay.
+      {"missing_font.pdf", page(1, "Kept page\n\n") + page(2, "\n\n")},
+      {"missing_font1.pdf", page(1, "\n\n")},
+      {"skip_font.pdf", page(1, "Good one\n\nGood two\n\n")},
+      {"skip_operand.pdf", page(1, "Good one\n\nGood two\n\nGood three\n\n")},
+      {"self_form.pdf", page(1, "Good one\n\nIn form\n\nGood two\n\n")},
+      // Replacement text of a marked-content span; fake bold; a stray
+      // operator token in a TJ array.
+      {"actual_text.pdf", page(1, "Say His now\n\n")},
+      {"fake_bold.pdf", page(1, "Bold text\n\n")},
+      {"tj_token.pdf", page(1, "extensively\n\n")},
   };
   for (const golden& c : cases) {
     common::Result<std::string> text = convert(fixture(c.file));
@@ -91,7 +103,7 @@ TEST(PdfText, Failures) {
   };
   const failure cases[] = {
       {fixture("tj_user.pdf"), "Wrong password"},
-      {fixture("missing_font1.pdf"), "font not in resources"},
+      {fixture("bad_contents1.pdf"), "unsupported encoding method (NoSuchFilter)"},
       {fixture("make_fixtures.py"), ""},
       {fixture("absent.pdf"), ""},
   };
@@ -104,11 +116,18 @@ TEST(PdfText, Failures) {
   }
 }
 
+// A page whose content cannot be read gives the bytes of an empty page; one
+// that passed operations over names the first in the debug sink.
 TEST(PdfText, BadPageGivesEmptyPageBytes) {
-  common::Result<std::string> text = convert(fixture("missing_font.pdf"));
+  common::Result<std::string> text = convert(fixture("bad_contents.pdf"));
   ASSERT_TRUE(text.ok()) << text.error().Text();
   EXPECT_EQ(*text, page(1, "Kept page\n\n") + page(2, "\n\n"));
-  EXPECT_NE(readFile(kDebugFile).find("page 2: font not in resources"), std::string::npos) << readFile(kDebugFile);
+  const std::string debug = readFile(kDebugFile);
+  EXPECT_NE(debug.find("pdf page 2: unsupported encoding method (NoSuchFilter)"), std::string::npos) << debug;
+  ASSERT_TRUE(convert(fixture("missing_font.pdf")).ok());
+  EXPECT_NE(readFile(kDebugFile).find("pdf page 2: 1 operation passed over, the first: Tf: font not in resources"),
+            std::string::npos)
+      << readFile(kDebugFile);
 }
 
 // The page blocks of a text: markers 1..N in order, each block ending in

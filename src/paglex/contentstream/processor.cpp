@@ -1,7 +1,6 @@
 // The processor's run loop, its stack and "cm".
 #include "paglex/contentstream/processor.h"
 
-#include "common/debug.h"
 #include "common/limits.h"
 #include "paglex/contentstream/operand_numbers.h"
 
@@ -56,8 +55,10 @@ Status ContentStreamProcessor::Run(const ContentStreamOperations& operations, mo
       if (!restore()) continue;  // nothing saved: no handler sees it
     } else if (op.Operand == "q") {
       save();
-    } else {
-      TRY(handleInternally(op, resources));
+    } else if (common::Status st = handleInternally(op, resources); !st.ok()) {
+      if (!onFault_) return st;
+      onFault_(op, st.error());
+      continue;  // a bad "cm": no handler sees it
     }
     for (const handlerEntry& entry : handlers_) {
       bool call = entry.Condition == HandlerConditionEnumAllOperands ||
@@ -133,7 +134,7 @@ Status ContentStreamProcessor::handleColorOperator(const ContentStreamOperation&
   } else if (name == "K") {
     st = handleCommand_K(op);
   }
-  if (st.ok() || !colorFaultsTolerated_) return st;
+  if (st.ok() || !onFault_) return st;
 
   // Lower-case operators act on the non-stroking pair.
   GraphicsState initial = InitialGraphicsState();
@@ -144,9 +145,7 @@ Status ContentStreamProcessor::handleColorOperator(const ContentStreamOperation&
     graphicsState_.ColorspaceStroking = initial.ColorspaceStroking;
     graphicsState_.ColorStroking = initial.ColorStroking;
   }
-  if (common::DebugEnabled()) {
-    common::DebugLog("content: " + std::string(name) + " failed (" + st.error().Text() + "): gray 0 instead");
-  }
+  onFault_(op, st.error());
   return common::Ok();
 }
 

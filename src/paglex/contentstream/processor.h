@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
@@ -57,10 +58,13 @@ class ContentStreamProcessor {
   // than the two known ones is never called.
   void AddHandler(HandlerConditionEnum condition, std::string_view operand, HandlerFunc handler);
 
-  // By default a colour operator that cannot be handled fails Process. With
-  // this set, such an operator sets its pair (space and colour) to
-  // DeviceGray and gray 0 instead, and processing goes on.
-  void SetColorFaultsTolerated(bool tolerated) { colorFaultsTolerated_ = tolerated; }
+  // An operation the processor could not handle, and why.
+  using FaultFunc = std::function<void(const ContentStreamOperation& op, const common::Error& err)>;
+  // By default an operator the processor cannot handle fails Process. With
+  // a fault handler set, the fault goes to it and processing goes on: a
+  // colour operator sets its pair (space and colour) to DeviceGray and
+  // gray 0; a "cm" is skipped, no handler sees it.
+  void SetFaultHandler(FaultFunc onFault) { onFault_ = std::move(onFault); }
 
   // Runs all operations once from the initial graphics state; the first
   // error of the internal handling or of a handler ends it.
@@ -112,7 +116,7 @@ class ContentStreamProcessor {
   std::size_t uncountedSaves_ = 0;
   GraphicsState graphicsState_;
   std::vector<handlerEntry> handlers_;
-  bool colorFaultsTolerated_ = false;
+  FaultFunc onFault_;
 };
 
 inline ContentStreamProcessor NewContentStreamProcessor(const ContentStreamOperations& operations) {

@@ -88,7 +88,7 @@ PdfObject* tokenizer::makeName() {
   return arena_->MakeName(work_->scratch);
 }
 
-PdfObject* tokenizer::makeString(std::string_view bytes, bool isHex) {
+inline PdfObject* tokenizer::makeString(std::string_view bytes, bool isHex) {
   if (arena_ == nullptr) return core::MakeNull();
   return isHex ? arena_->MakeHexString(bytes) : arena_->MakeString(bytes);
 }
@@ -147,8 +147,11 @@ common::Result<token> tokenizer::parseObject() {
         value = d.tok.object;
       } else if (w.frames.empty()) {
         return d.tok;
+      } else if (w.frames.back().isArray) {
+        // A stray operator token inside an array ("[(a) - (b)]") is no element.
+        continue;
       } else {
-        // An operator token inside an array or dictionary is kept as a string.
+        // One as a dictionary value is kept as a string.
         value = makeString(d.tok.op, false);
       }
     }

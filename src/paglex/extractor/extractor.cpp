@@ -2,6 +2,7 @@
 // stream into raw marks and paths.
 #include "paglex/extractor/extractor.h"
 
+#include <string>
 #include <utility>
 
 #include "common/debug.h"
@@ -53,6 +54,12 @@ common::Result<PageTextResult> Extractor::interpretPage() {
   // What the page spent counts against the document, whether it failed or not.
   state_->cache->chargePage(state_->operations, state_->marks, state_->contents.size());
   return result;
+}
+
+std::string Extractor::FaultSummary() const {
+  if (state_->faults == 0) return "";
+  return std::to_string(state_->faults) + (state_->faults == 1 ? " operation" : " operations") +
+         " passed over, the first: " + state_->firstFault;
 }
 
 }  // namespace paglex::extractor

@@ -47,6 +47,11 @@ class Extractor {
   common::Result<TextWithStats> ExtractTextWithStats();
   common::Result<std::string> ExtractText();
 
+  // After an extraction: the operations passed over for a fault and the
+  // first of them ("3 operations passed over, the first: Tf: font not in
+  // resources"); empty when there were none.
+  std::string FaultSummary() const;
+
   // Interprets one content stream (the page's, or a form's at nesting
   // level > 0) drawn under `parent`.
   common::Result<PageTextResult> extractPageText(const std::string& contents, model::PdfPageResources* resources,

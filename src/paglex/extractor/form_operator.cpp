@@ -111,8 +111,16 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
     return common::Ok();
   }
 
+  // A form is not entered from inside itself, nor past the nesting limit.
+  if (std::find(page_->formStack.begin(), page_->formStack.end(), stream) != page_->formStack.end()) {
+    return common::Error(errFormDrawsItself);
+  }
+  if (level_ + 1 > kMaxFormLevel) return common::Error(errFormStackOverflow);
   const std::uint64_t before = page_->operations;
-  PageTextResult result = TRY(interpretStream(*page_, form->operations, formResources, formParent, level_ + 1));
+  page_->formStack.push_back(stream);
+  common::Result<PageTextResult> ran = interpretStream(*page_, form->operations, formResources, formParent, level_ + 1);
+  page_->formStack.pop_back();
+  PageTextResult result = TRY(std::move(ran));
   shapes_.setCTM(gs.CTM);
   // The form's marks were counted as it made them.
   if (page_->stopped) {

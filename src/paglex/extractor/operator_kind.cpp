@@ -10,9 +10,12 @@ opKind classifyOperator(std::string_view name) {
     case 'B':
       if (rest == "T") return opKind::BT;
       if (rest.empty() || rest == "*") return opKind::B;
+      if (rest == "MC") return opKind::BMC;
+      if (rest == "DC") return opKind::BDC;
       break;
     case 'E':
       if (rest == "T") return opKind::ET;
+      if (rest == "MC") return opKind::EMC;
       break;
     case 'q':
       if (rest.empty()) return opKind::q;

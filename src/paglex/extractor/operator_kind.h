@@ -13,6 +13,7 @@ enum class opKind {
   Tc, Tw, Tz, TL, Ts, Tr, Tf, Td, TD, Tm, Tstar, Tj, quote, doubleQuote, TJ,
   m, l, c, v, y, re, h, n, S, s, f, B, b,
   Do,
+  BMC, BDC, EMC,  // marked content
 };
 
 opKind classifyOperator(std::string_view name);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,7 @@ namespace paglex::extractor {
 // returns what it made until then.
 inline const common::ErrorId errPageBudget{"page interpretation budget exhausted"};
 inline const common::ErrorId errFormStackOverflow{"form stack overflow"};
+inline const common::ErrorId errFormDrawsItself{"form draws itself"};
 
 // A form run under one matrix with one set of resources: what it gave, and
 // the operations it took (charged again each time the result is reused).
@@ -83,6 +85,15 @@ struct pageInterpretation {
   // formResults) live as long as the page.
   std::vector<std::shared_ptr<const parsedForm>> formsHeld;
 
+  // The forms being run, outermost first: a form is not entered again
+  // while it runs.
+  std::vector<const core::PdfObjectStream*> formStack;
+
+  // Operations passed over for a fault (bad operands, a font that cannot
+  // be used, a form not entered): how many, and the first of them.
+  std::uint64_t faults = 0;
+  std::string firstFault;
+
   std::uint64_t operations = 0;  // run so far, forms included
   std::uint64_t marks = 0;       // made or copied from form results so far
   std::uint64_t cachedRecords = 0;  // marks and path sections kept in formResults
@@ -95,6 +106,9 @@ struct pageInterpretation {
     formResults.clear();
     formKeyBits.clear();
     formsHeld.clear();
+    formStack.clear();
+    faults = 0;
+    firstFault.clear();
     operations = 0;
     marks = 0;
     cachedRecords = 0;
@@ -114,6 +128,9 @@ struct pageInterpretation {
     formKeyBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
   }
   static constexpr std::size_t kFormKeyBits = std::size_t{1} << 20;
+
+  // Notes an operation passed over for `err`.
+  void noteFault(std::string_view op, const common::Error& err);
 
   // Counts `n` operations; false (and stopped) past the budget.
   bool chargeOperations(std::uint64_t n);

@@ -3,6 +3,8 @@
 #include "paglex/extractor/stream_interpreter.h"
 
 #include <bit>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/debug.h"
@@ -69,7 +71,7 @@ streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageRes
   // under the parent matrix.
   GraphicsState gs = contentstream::InitialGraphicsState();
   gs.CTM = parent;
-  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, stack_, pageText_.rawMarks);
+  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, stack_, pageText_.rawMarks, marked_);
 }
 
 void streamInterpreter::flushMarks() { textStart_ = pageText_.rawMarks.size(); }
@@ -84,11 +86,22 @@ void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResourc
   inTextObject_ = true;
   GraphicsState copy = gs;
   copy.CTM = product(gs.CTM, parent_);
-  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, stack_, pageText_.rawMarks);
+  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, stack_, pageText_.rawMarks, marked_);
 }
 
-common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
-                                         model::PdfPageResources* resources) {
+void pageInterpretation::noteFault(std::string_view op, const common::Error& err) {
+  if (faults++ == 0) firstFault = std::string(op) + ": " + err.Text();
+}
+
+common::Status streamInterpreter::passOver(const ContentStreamOperation& op, common::Status failed) {
+  if (common::Is(failed.error(), errPageBudget)) return failed;
+  // A bad operation drops only what it concerns.
+  page_->noteFault(op.Operand, failed.error());
+  return common::Ok();
+}
+
+common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, const GraphicsState& gs,
+                                           model::PdfPageResources* resources) {
   if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
   const opKind kind = classifyOperator(op.Operand);
   switch (kind) {
@@ -126,6 +139,13 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
       return common::Ok();
     case opKind::Do:
       return handleDo(op, gs, resources);
+    case opKind::BMC:
+    case opKind::BDC:
+      marked_.begin(op, resources);
+      return common::Ok();
+    case opKind::EMC:
+      marked_.end();
+      return common::Ok();
     case opKind::m:
     case opKind::l:
     case opKind::c:
@@ -161,8 +181,10 @@ namespace {
 // pieces cost nothing, few enough that their operands stay small.
 constexpr std::size_t kOperationsPerPiece = std::size_t{1} << 16;
 
-void addInterpreter(contentstream::ContentStreamProcessor& processor, streamInterpreter& interpreter) {
-  processor.SetColorFaultsTolerated(true);
+void addInterpreter(contentstream::ContentStreamProcessor& processor, streamInterpreter& interpreter,
+                    pageInterpretation& page) {
+  processor.SetFaultHandler(
+      [&page](const ContentStreamOperation& op, const common::Error& err) { page.noteFault(op.Operand, err); });
   processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",
                        [&interpreter](const ContentStreamOperation& op, const GraphicsState& gs,
                                       model::PdfPageResources* res) { return interpreter.handle(op, gs, res); });
@@ -177,7 +199,7 @@ common::Result<PageTextResult> interpretStream(pageInterpretation& page,
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
   streamInterpreter interpreter(page, resources, parent, level);
   contentstream::ContentStreamProcessor processor(operations);
-  addInterpreter(processor, interpreter);
+  addInterpreter(processor, interpreter, page);
   common::Status st = processor.Process(resources);
   if (!st.ok() && !common::Is(st.error(), errPageBudget)) return std::move(st).error();
   return interpreter.finish();
@@ -190,7 +212,7 @@ common::Result<PageTextResult> interpretContent(pageInterpretation& page, conten
   streamInterpreter interpreter(page, resources, parent, level);
   contentstream::ContentStreamOperations operations;
   contentstream::ContentStreamProcessor processor(operations);
-  addInterpreter(processor, interpreter);
+  addInterpreter(processor, interpreter, page);
   processor.Begin();
   for (;;) {
     common::Result<bool> more = [&] {

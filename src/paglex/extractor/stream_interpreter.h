@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/limits.h"
@@ -12,6 +13,7 @@
 #include "paglex/contentstream/graphics_state.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/extractor/extractor.h"
+#include "paglex/extractor/marked_content.h"
 #include "paglex/extractor/operator_kind.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/extractor/page_text.h"
@@ -32,8 +34,9 @@ struct pageInterpretation;
 inline constexpr int kMaxFormLevel = 20;
 
 // Runs the operations of one stream drawn under `parent` at nesting
-// `level`. Fails with the first error that fails the page; a page budget
-// that runs out ends the run early without error (page.stopped is set).
+// `level` (at most kMaxFormLevel, else "form stack overflow"). Operations
+// that fail are passed over and noted on the page; a page budget that runs
+// out ends the run early without error (page.stopped is set).
 // Marks of a text object still open at the end are kept.
 common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                const contentstream::ContentStreamOperations& operations,
@@ -53,9 +56,14 @@ class streamInterpreter {
                     const internal::transform::Matrix& parent, int level);
 
   // textOperatorHandler: the effect of one operation after the processor's
-  // own handling of it.
+  // own handling of it. An operation that fails is passed over and noted
+  // on the page; only the page's budget stops the stream.
   common::Status handle(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
-                        model::PdfPageResources* resources);
+                        model::PdfPageResources* resources) {
+    common::Status st = dispatch(op, gs, resources);
+    if (!st.ok()) st = passOver(op, std::move(st));
+    return st;
+  }
 
   // The result so far, with the open text object's marks added.
   PageTextResult finish();
@@ -70,6 +78,12 @@ class streamInterpreter {
   }
 
  private:
+  // The effect of one operation, or the fault that makes it pass over.
+  common::Status dispatch(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
+                          model::PdfPageResources* resources);
+  // A failed operation: noted on the page and passed over, unless the
+  // page's budget ran out.
+  common::Status passOver(const contentstream::ContentStreamOperation& op, common::Status failed);
   // The text-state, positioning and showing operators.
   common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);
   // Path construction and painting.
@@ -91,6 +105,7 @@ class streamInterpreter {
   PageText pageText_;
   textState state_;
   stateStack stack_;
+  markedContent marked_;
   std::unique_ptr<textObject> textObj_;
   // The text object writes its marks straight into pageText_.rawMarks;
   // those from textStart_ on are still its own (not yet flushed), and a

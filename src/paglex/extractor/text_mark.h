@@ -26,6 +26,9 @@ struct textMark : model::PdfRectangle {
   Color fillColor;
   Color strokeColor;
   int orient = 0;                 // 0, 90, 180 or 270 degrees
+  // Shown inside a span with replacement text: the span's first mark holds
+  // all of it, and an empty text here still stands for part of it.
+  bool inSpan = false;
 
   const model::PdfRectangle& bbox() const { return *this; }
   // "{Llx Lly Urx Ury} fontsize=F \"text\"" with two decimals (diagnostics).

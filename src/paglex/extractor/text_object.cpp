@@ -2,7 +2,6 @@
 #include "paglex/extractor/text_object.h"
 
 #include "common/error.h"
-#include "paglex/core/errors.h"
 #include "paglex/extractor/mark_color.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/model/font.h"
@@ -16,8 +15,8 @@ inline const common::ErrorId errFontNotInResources{"font not in resources"};
 
 textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources,
                        const contentstream::GraphicsState& gs, textState& state, stateStack& stack,
-                       std::vector<textMark>& marks)
-    : page_(&page), resources_(resources), gs_(gs), state_(&state), stack_(&stack), marks_(&marks) {}
+                       std::vector<textMark>& marks, markedContent& marked)
+    : page_(&page), resources_(resources), gs_(gs), state_(&state), stack_(&stack), marks_(&marks), marked_(&marked) {}
 
 void textObject::reset() {
   tm_ = Matrix();
@@ -45,15 +44,15 @@ common::Status textObject::setFont(std::string_view name, double size) {
   state_->fontSize = size;
   core::PdfObject* fontObject = resources_ != nullptr ? resources_->GetFontByName(name) : nullptr;
   if (fontObject == nullptr) {
-    invalidFont_ = false;
+    state_->fontUnusable = true;
     return common::Error(errFontNotInResources);
   }
   const fontEntry& entry = page_->cache->font(fontObject);
   if (entry.err) {
-    invalidFont_ = common::Is(*entry.err, core::errNotSupported);
+    state_->fontUnusable = true;
     return *entry.err;
   }
-  invalidFont_ = false;
+  state_->fontUnusable = false;
   state_->font = &entry.font;
   return common::Ok();
 }

@@ -9,6 +9,7 @@
 #include "common/result.h"
 #include "paglex/contentstream/graphics_state.h"
 #include "paglex/extractor/color.h"
+#include "paglex/extractor/marked_content.h"
 #include "paglex/extractor/text_mark.h"
 #include "paglex/extractor/text_state.h"
 #include "paglex/internal/transform/matrix.h"
@@ -51,9 +52,10 @@ class textObject {
  public:
   // A text object with identity matrices; `gs` is the state it draws with
   // (its CTM already includes the stream's parent matrix). Its marks are
-  // appended to `marks`, the stream's, which outlives it.
+  // appended to `marks`, the stream's, which outlives it, as are `marked`,
+  // the stream's marked content, and the state and stack.
   textObject(pageInterpretation& page, model::PdfPageResources* resources, const contentstream::GraphicsState& gs,
-             textState& state, stateStack& stack, std::vector<textMark>& marks);
+             textState& state, stateStack& stack, std::vector<textMark>& marks, markedContent& marked);
 
   // ET: identity matrices.
   void reset();
@@ -76,10 +78,10 @@ class textObject {
   // T*: Td with (0, -leading).
   void nextLine();
 
-  // Tf: font size, then the font of that name in the resources. An error
-  // comes back with the font left as it was; one that is (or wraps) the
-  // object layer's errNotSupported sets invalidFont instead, any other
-  // clears it.
+  // Tf: font size, then the font of that name in the resources. When it is
+  // missing ("font not in resources") or cannot be built (the factory's
+  // error), that error comes back and the text state's font is unusable
+  // until the next Tf.
   common::Status setFont(std::string_view name, double size);
   // The text state's font, else the document's default font.
   const model::PdfFont& getCurrentFont() const;
@@ -87,8 +89,7 @@ class textObject {
   // Tj, ', ": the glyphs of the string's bytes. Fails only with
   // errPageBudget (the page's mark budget ran out).
   common::Status showText(std::string_view bytes) { return renderText(bytes); }
-  // TJ: strings shown, numbers moving tm; "type check error" for any other
-  // element (the elements before it have taken effect).
+  // TJ: strings shown, numbers moving tm; any other element is passed over.
   common::Status showTextAdjusted(const core::PdfObjectArray& array);
 
   // The colours of `gs` as marks and paths carry them.
@@ -105,7 +106,6 @@ class textObject {
                    internal::transform::Point end, const model::PdfFont* font, const Color& fill, const Color& stroke,
                    textMark& mark) const;
 
-  bool invalidFont() const { return invalidFont_; }
   const internal::transform::Matrix& tm() const { return tm_; }
   const internal::transform::Matrix& tlm() const { return tlm_; }
   const contentstream::GraphicsState& gs() const { return gs_; }
@@ -121,7 +121,7 @@ class textObject {
   internal::transform::Matrix tm_;
   internal::transform::Matrix tlm_;
   std::vector<textMark>* marks_;
-  bool invalidFont_ = false;
+  markedContent* marked_;
 
   // The converted colours, made on first use after a colour change.
   Color fill_;

@@ -18,10 +18,7 @@ common::Status streamInterpreter::handleFont(const ContentStreamOperation& op) {
   core::PdfObjectName* fontName = core::GetName(op.Params[0]);
   if (fontName == nullptr) return common::Error(core::errTypeCheck);
   auto size = OperandNumber(op.Params[1]);
-  common::Status st = textObj_->setFont(fontName->Text(), size.ok() ? *size : 0);
-  // An unsupported font only silences this text object.
-  if (!st.ok() && !textObj_->invalidFont()) return st;
-  return common::Ok();
+  return textObj_->setFont(fontName->Text(), size.ok() ? *size : 0);
 }
 
 namespace {

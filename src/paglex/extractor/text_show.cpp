@@ -10,7 +10,6 @@
 
 #include "common/debug.h"
 #include "common/utf.h"
-#include "paglex/core/errors.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/core/object.h"
 #include "paglex/extractor/page_interpretation.h"
@@ -46,6 +45,23 @@ std::size_t stringBytes(const core::PdfObject* obj) {
   return str != nullptr ? str->Str().size() : 0;
 }
 
+// Fake bold: a glyph drawn again over itself, a little offset, repeats the
+// previous mark when both have the same text and their boxes differ by
+// less than these fractions of the font size along the line and across it.
+// Along the line the bound stays under the narrowest glyphs' advance (a
+// condensed "l" is about 0.18 of the font size), so "ll" stays two marks.
+constexpr double kOverstrikeAlong = 0.1;
+constexpr double kOverstrikeAcross = 0.2;
+
+// The position first: consecutive glyphs almost never share it.
+bool overstrikes(const textMark& previous, const textMark& mark) {
+  const double along = kOverstrikeAlong * mark.fontsize;
+  if (!(std::fabs(mark.Llx - previous.Llx) < along)) return false;
+  const double across = kOverstrikeAcross * mark.fontsize;
+  return std::fabs(mark.Urx - previous.Urx) < along && std::fabs(mark.Lly - previous.Lly) < across &&
+         std::fabs(mark.Ury - previous.Ury) < across && mark.orient == previous.orient && mark.text == previous.text;
+}
+
 }  // namespace
 
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
@@ -66,7 +82,7 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
 }
 
 common::Status textObject::renderText(std::string_view bytes) {
-  if (invalidFont_) return common::Ok();
+  if (state_->fontUnusable) return common::Ok();
   const model::PdfFont& font = getCurrentFont();
   std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes);
   model::CharcodeTexts texts = font.CharcodesToStrings(codes);
@@ -114,17 +130,24 @@ common::Status textObject::renderText(std::string_view bytes) {
         oriented = true;
       }
       const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
-      // Made in place; taken back when it is off the page or over budget.
+      // Made in place; taken back when it is off the page, repeats the
+      // previous mark or is over budget.
       textMark& mark = marks_->emplace_back();
       if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
         marks_->pop_back();
-      } else if (!page_->chargeMarks(1)) {
-        marks_->pop_back();
-        return common::Error(errPageBudget);
       } else {
-        setExpandedLigatures(text, mark.text);
-        mark.original.clear();
-        if (encoder != nullptr && code <= 0xFFFF) {
+        mark.inSpan = marked_->inSpan();
+        if (mark.inSpan) {
+          marked_->takeSpanText(mark.text);
+        } else {
+          setExpandedLigatures(text, mark.text);
+        }
+        if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
+          marks_->pop_back();
+        } else if (!page_->chargeMarks(1)) {
+          marks_->pop_back();
+          return common::Error(errPageBudget);
+        } else if (encoder != nullptr && code <= 0xFFFF) {
           te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
           if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
         }
@@ -149,9 +172,8 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
     } else if (const auto* str = core::As<core::PdfObjectString>(element)) {
       // Only the page's budget can stop a string.
       TRY(renderText(str->Str()));
-    } else {
-      return common::Error(core::errTypeCheck);
     }
+    // Anything else in the array is passed over.
   }
   return common::Ok();
 }

@@ -27,6 +27,9 @@ struct textState {
   RenderMode renderMode = 2;  // Tr; kept, never read
   double rise = 0;          // Ts
   const model::PdfFont* font = nullptr;  // none until a Tf succeeds
+  // The last Tf named a font that is missing or cannot be built: text is
+  // not shown until the next Tf.
+  bool fontUnusable = false;
   model::PdfRectangle mediaBox;
   std::int64_t numChars = 0;   // codes decoded so far
   std::int64_t numMisses = 0;  // codes without text so far

@@ -89,7 +89,8 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
         continue;
       }
     }
-    if (isAllSpace(mark->text)) {
+    // An empty mark inside a replacement-text span is part of its word.
+    if (isAllSpace(mark->text) && !(mark->inSpan && mark->text.empty())) {
       close();
       continue;
     }

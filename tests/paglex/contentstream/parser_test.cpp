@@ -72,7 +72,11 @@ TEST(ContentStreamParser, OperationsTable) {
       {"<</Anull 5>> x", "<</Anull 5>> x", ""},
       {"<</A 1/B 2/A 3>> x", "<</A 3/B 2>> x", ""},
       {"<</A b>> x", "<</A (b)>> x", ""},
-      {"[a [b]] x", "[(a) [(b)]] x", ""},
+      // A stray operator token inside an array is no element; as a
+      // dictionary value it is kept as a string.
+      {"[a [b]] x", "[[]] x", ""},
+      {"[(a) - (b)] TJ", "[(a) (b)] TJ", ""},
+      {"<</K v>> x", "<</K (v)>> x", ""},
       {"<</P <</Q [1 2]>>>> BDC", "<</P <</Q [1 2]>>>> BDC", ""},
       // The end of the data inside an object ends the parse quietly.
       {"q (abc", "q", ""},

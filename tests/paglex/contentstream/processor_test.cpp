@@ -29,6 +29,7 @@ struct seen {
 struct run {
   std::vector<seen> calls;
   std::string error;  // empty on success
+  std::vector<std::string> faults;  // "op: error", with a fault handler
 };
 
 run Process(const std::string& content, model::PdfPageResources* resources = nullptr, bool tolerant = false) {
@@ -36,7 +37,11 @@ run Process(const std::string& content, model::PdfPageResources* resources = nul
   EXPECT_EQ(parsed.error, "") << content;
   run out;
   ContentStreamProcessor p(parsed.ops);
-  p.SetColorFaultsTolerated(tolerant);
+  if (tolerant) {
+    p.SetFaultHandler([&out](const ContentStreamOperation& op, const common::Error& err) {
+      out.faults.push_back(std::string(op.Operand) + ": " + err.Text());
+    });
+  }
   p.AddHandler(HandlerConditionEnumAllOperands, "",
                [&out](const ContentStreamOperation& op, const GraphicsState& gs, model::PdfPageResources*) {
                  out.calls.push_back(seen{std::string(op.Operand), gs});
@@ -192,9 +197,9 @@ TEST(ContentStreamProcessor, ColoursAreSharedNotCopied) {
   for (const seen& s : r.calls) EXPECT_EQ(s.gs.ColorNonStroking.get(), first) << s.op;
 }
 
-// The extractor's mode: a colour operator that fails sets its pair to gray 0
-// and the stream goes on.
-TEST(ContentStreamProcessor, ToleratedColourFaults) {
+// The extractor's mode: a colour operator that fails sets its pair to gray 0,
+// a bad cm is skipped, each fault goes to the handler and the stream goes on.
+TEST(ContentStreamProcessor, ToleratedFaults) {
   struct row {
     const char* content;
     const char* fill;
@@ -211,9 +216,15 @@ TEST(ContentStreamProcessor, ToleratedColourFaults) {
     ASSERT_EQ(out.calls.back().op, "n") << r.content;
     EXPECT_EQ(Fill(out.calls.back().gs), r.fill) << r.content;
     EXPECT_EQ(Stroke(out.calls.back().gs), r.stroke) << r.content;
+    EXPECT_EQ(out.faults.size(), 1u) << r.content;
   }
-  // cm is no colour operator: it still fails.
-  EXPECT_EQ(Process("1 0 cm", nullptr, true).error, "invalid number of parameters");
+  run out = Process("2 0 0 2 0 0 cm 1 0 cm 1 0 0 1 5 /x cm n", nullptr, true);
+  ASSERT_EQ(out.error, "");
+  // The two bad cm reach no handler and leave the CTM as it was.
+  ASSERT_EQ(out.calls.size(), 2u);
+  EXPECT_EQ(out.calls[1].op, "n");
+  EXPECT_EQ(out.calls[1].gs.CTM.String(), internal::transform::NewMatrix(2, 0, 0, 2, 0, 0).String());
+  EXPECT_EQ(out.faults, (std::vector<std::string>{"cm: invalid number of parameters", "cm: not a number"}));
 }
 
 TEST(ContentStreamProcessor, HandlerConditionsAndErrors) {

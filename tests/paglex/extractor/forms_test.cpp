@@ -101,13 +101,29 @@ TEST(Forms, SyntaxErrorEndsTheForm) {
   EXPECT_EQ(Origins(page.Run("/Fm0 Do BT /F1 10 Tf 0 20 Td (C) Tj ET")), "A@0,0 C@0,20");
 }
 
-TEST(Forms, SelfDrawingFormOverflows) {
-  TestPage page("/XObject << /Loop 20 0 R >>");
+// A form is not entered again while it runs, directly or through another
+// form; the rest of the page stays.
+TEST(Forms, SelfDrawingFormIsNotEnteredAgain) {
+  TestPage page("/XObject << /Loop 20 0 R /Ping 21 0 R >>");
   page.Stream(20, "/Subtype /Form", "BT /F1 10 Tf (A) Tj ET /Loop Do");
-  EXPECT_EQ(Origins(page.Run("/Loop Do")), "error: form stack overflow");
+  page.Stream(21, "/Subtype /Form /Resources << /Font << /F1 10 0 R >> /XObject << /Pong 22 0 R >> >>",
+              "BT /F1 10 Tf 0 10 Td (B) Tj ET /Pong Do");
+  page.Stream(22, "/Subtype /Form /Resources << /Font << /F1 10 0 R >> /XObject << /Ping 21 0 R >> >>",
+              "BT /F1 10 Tf 0 20 Td (C) Tj ET /Ping Do");
+  EXPECT_EQ(Origins(page.Run("/Loop Do BT /F1 10 Tf 0 50 Td (D) Tj ET")), "A@0,0 D@0,50");
+  EXPECT_EQ(page.Faults(), "1 operation passed over, the first: Do: form draws itself");
+  EXPECT_EQ(Origins(page.Run("/Ping Do /Loop Do")), "B@0,10 C@0,20 A@0,0");
 }
 
-// Forms nest 20 deep below the page.
+// A bad operation inside a form is passed over like one on the page.
+TEST(Forms, BadOperationInAFormIsPassedOver) {
+  TestPage page("/XObject << /Fm0 20 0 R >>");
+  page.Stream(20, "/Subtype /Form", "BT /F1 10 Tf (A) Tj ET 0 0 m 1 1 2 c S BT /F1 10 Tf 0 10 Td (B) Tj ET");
+  EXPECT_EQ(Origins(page.Run("/Fm0 Do BT /F1 10 Tf 0 50 Td (C) Tj ET")), "A@0,0 B@0,10 C@0,50");
+  EXPECT_EQ(page.Faults(), "1 operation passed over, the first: c: range check error");
+}
+
+// Forms nest 20 deep below the page; one deeper is not entered.
 TEST(Forms, TwentyLevelsAreAllowed) {
   std::string xobjects;
   TestPage page("/XObject << /X1 21 0 R >>");
@@ -119,7 +135,8 @@ TEST(Forms, TwentyLevelsAreAllowed) {
     page.Stream(20 + level, "/Subtype /Form " + res, content);
   }
   // X1 is level 1, X20 level 20; X21 would be level 21.
-  EXPECT_EQ(Origins(page.Run("/X1 Do")), "error: form stack overflow");
+  EXPECT_EQ(Origins(page.Run("/X1 Do BT /F1 10 Tf 0 50 Td (B) Tj ET")), "B@0,50");
+  EXPECT_EQ(page.Faults(), "1 operation passed over, the first: Do: form stack overflow");
   TestPage shallow("/XObject << /X2 22 0 R >>");
   for (int level = 2; level <= 21; ++level) {
     std::string content = level < 21 ? "/X" + std::to_string(level + 1) + " Do" : kFormA;

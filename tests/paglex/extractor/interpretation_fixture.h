@@ -72,12 +72,16 @@ class TestPage {
   // The extractor of the page over this document's cache.
   common::Result<std::unique_ptr<Extractor>> NewExtractor() { return Extractor::New(*Page(), cache); }
 
-  // The content text run as the page's content.
+  // The content text run as the page's content; Faults() then tells the
+  // operations it passed over.
   common::Result<PageTextResult> Run(const std::string& content) {
     auto ex = NewExtractor();
     if (!ex.ok()) return ex.error();
-    return (*ex)->extractPageText(content, Page()->Resources.get(), internal::transform::Matrix(), 0);
+    auto result = (*ex)->extractPageText(content, Page()->Resources.get(), internal::transform::Matrix(), 0);
+    faults_ = (*ex)->FaultSummary();
+    return result;
   }
+  const std::string& Faults() const { return faults_; }
 
   DocumentCache cache;
 
@@ -127,6 +131,7 @@ class TestPage {
   std::unique_ptr<core::MemorySource> source_;
   std::unique_ptr<model::PdfReader> reader_;
   model::PdfPage* page_ = nullptr;
+  std::string faults_;
 };
 
 inline std::string num(double v) {

@@ -45,7 +45,7 @@ TEST(Interpretation, ShowingAndAdvances) {
       {"BT /W 10 Tf 2 0 0 2 50 60 Tm (AA) Tj 5 Ts (A) Tj ET", "A@50,60 A@60,60 A@70,70"},
       // Tf before the first BT, and text state set between objects, hold
       // in the following objects.
-      {"/W 10 Tf 2 Tc BT (A) Tj ET BT (AA) Tj ET", "A@0,0 A@0,0 A@7,0"},
+      {"/W 10 Tf 2 Tc BT (A) Tj ET BT 0 20 Td (AA) Tj ET", "A@0,0 A@0,20 A@7,20"},
       // q, a Tf of another font and size, Q: the earlier font and size.
       {"BT /F1 10 Tf q /F2 20 Tf Q (AA) Tj ET", "A@0,0 A@6.67,0"},
       // A Tf size that is no number is 0.
@@ -134,50 +134,128 @@ TEST(Interpretation, OriginalAndLigatures) {
   EXPECT_EQ(r->numMisses, 0);
 }
 
-TEST(Interpretation, OperandErrors) {
+// An operation with bad operands is passed over: the text around it stays,
+// and the page notes the first such fault.
+TEST(Interpretation, BadOperationsArePassedOver) {
+  TestPage page;
+  struct faultRow {
+    const char* bad;    // between (A) Tj and (B) Tj in one text object
+    const char* fault;  // the first fault the page notes
+  } rows[] = {
+      {"(a) 1 Tj", "Tj: incorrect parameter count"},
+      {"1 Tj", "Tj: type check error"},
+      {"1 '", "': type check error"},
+      {"1 2 3 \"", "\": type check error"},
+      {"1 /x (a) \"", "\": not a number"},
+      {"/x Tc", "Tc: not a number"},
+      {"1 2 Tw", "Tw: incorrect parameter count"},
+      {"/x Tr", "Tr: type check error"},
+      {"1 Td", "Td: incorrect parameter count"},
+      {"1 /x Td", "Td: not a number"},
+      {"1 0 0 1 0 Tm", "Tm: incorrect parameter count"},
+      {"(F1) 10 Tf", "Tf: type check error"},
+      {"/F1 Tf", "Tf: incorrect parameter count"},
+      {"0 0 1 m 0 0 m 1 l 0 0 c n", "c: range check error"},
+      {"0 0 1 v", "v: range check error"},
+      {"0 0 1 re", "re: range check error"},
+      {"0 /x l", "l: not a number"},
+      {"Do", "Do: range check error"},
+      {"1 Do", "Do: type check error"},
+      {"1 0 0 1 0 cm", "cm: invalid number of parameters"},
+      {"/Nope cs", "cs: unsupported colorspace: Nope"},
+  };
+  for (const faultRow& r : rows) {
+    const std::string content = std::string("BT /F1 10 Tf (A) Tj ") + r.bad + " (B) Tj ET";
+    EXPECT_EQ(Origins(page.Run(content)), "A@0,0 B@6.67,0") << content;
+    EXPECT_EQ(page.Faults(), std::string("1 operation passed over, the first: ") + r.fault) << content;
+  }
+  // A bad cm leaves the CTM as it was.
+  EXPECT_EQ(Origins(page.Run("1 0 0 1 5 5 cm 2 0 0 2 0 cm BT /F1 10 Tf (A) Tj ET")), "A@5,5");
+  EXPECT_EQ(Origins(page.Run("BT /F1 10 Tf 1 Tj (A) Tj 1 2 Tw ET")), "A@0,0");
+  EXPECT_EQ(page.Faults(), "2 operations passed over, the first: Tj: type check error");
+  // Not faults: a TJ operand that is no array, unknown operators, an ET
+  // outside a text object, an XObject that is not there.
+  runTable(page, {
+      {"BT /F1 10 Tf (A) TJ (B) Tj ET", "B@0,0"},
+      {"foo 1 2 bar ET BT /F1 10 Tf (A) Tj ET", "A@0,0"},
+      {"/Missing Do BT /F1 10 Tf (A) Tj ET", "A@0,0"},
+  });
+  EXPECT_EQ(page.Faults(), "");
+}
+
+// Inside a TJ array only strings and numbers count: a stray operator token
+// ("-"), names, booleans, dictionaries and arrays are passed over.
+TEST(Interpretation, TJShowsStringsAndNumbersOnly) {
   TestPage page;
   runTable(page, {
-      {"BT /F1 10 Tf (a) 1 Tj ET", "error: incorrect parameter count"},
-      {"BT /F1 10 Tf 1 Tj ET", "error: type check error"},
-      {"BT /F1 10 Tf 1 ' ET", "error: type check error"},
-      {"BT /F1 10 Tf 1 2 3 \" ET", "error: type check error"},
-      {"BT /F1 10 Tf 1 /x (a) \" ET", "error: not a number"},
-      {"BT /x Tc ET", "error: not a number"},
-      {"BT 1 2 Tw ET", "error: incorrect parameter count"},
-      {"BT /x Tr ET", "error: type check error"},
-      {"BT 1 Td ET", "error: incorrect parameter count"},
-      {"BT 1 /x Td ET", "error: not a number"},
-      {"BT 1 0 0 1 0 Tm ET", "error: incorrect parameter count"},
-      {"BT (F1) 10 Tf ET", "error: type check error"},
-      {"BT /F1 Tf ET", "error: incorrect parameter count"},
-      {"BT /Nope 10 Tf ET", "error: font not in resources"},
-      {"BT /F1 10 Tf [(A) /x (B)] TJ ET", "error: type check error"},
-      {"BT /F1 10 Tf (A) TJ (B) Tj ET", "B@0,0"},
-      {"0 0 1 m 0 0 m 1 l 0 0 c n", "error: range check error"},
-      {"0 0 1 v", "error: range check error"},
-      {"0 0 1 re", "error: range check error"},
-      {"0 /x l", "error: not a number"},
-      {"Do", "error: range check error"},
-      {"1 Do", "error: type check error"},
-      {"/Missing Do BT /F1 10 Tf (A) Tj ET", "A@0,0"},
-      {"1 0 0 1 0 cm", "error: invalid number of parameters"},
-      // Unknown operators and an ET outside a text object are passed over.
-      {"foo 1 2 bar ET BT /F1 10 Tf (A) Tj ET", "A@0,0"},
+      {"BT /W 10 Tf [(A) - (B)] TJ ET", "A@0,0 B@5,0"},
+      {"BT /W 10 Tf [(A) /N true null <</K 1>> [(B)] (A) -1000 (B)] TJ ET", "A@0,0 A@5,0 B@20,0"},
+  });
+  EXPECT_EQ(page.Faults(), "");
+}
+
+// A Tf naming a font that is missing or that the model refuses silences the
+// text shown with it, across text objects, until the next Tf (or a Q back
+// to a usable font).
+TEST(Interpretation, UnusableFontSilencesTextUntilTheNextTf) {
+  TestPage page;
+  runTable(page, {
+      {"BT /F1 10 Tf (A) Tj /U 12 Tf (B) Tj [(B) 1000 (B)] TJ ET BT (AA) Tj ET", "A@0,0"},
+      {"BT /U 10 Tf (B) Tj /F1 10 Tf (A) Tj ET", "A@0,0"},
+      {"BT /F1 10 Tf (A) Tj ET BT /Nope 12 Tf 0 20 Td (lost) Tj ET BT /F1 10 Tf 0 40 Td (B) Tj ET",
+       "A@0,0 B@0,40"},
+      {"BT /F1 10 Tf (A) Tj ET BT /Nope 12 Tf (lost) Tj ET BT 0 40 Td (lost) Tj ET", "A@0,0"},
+      {"BT /F1 10 Tf q /Nope 10 Tf (B) Tj Q (A) Tj ET", "A@0,0"},
+  });
+  EXPECT_EQ(page.Faults(), "1 operation passed over, the first: Tf: font not in resources");
+  // The refused font was built once for all those Tf.
+  EXPECT_EQ(page.cache.fontsBuilt(), 2u);
+}
+
+// Text in a marked-content span with /ActualText: the span's first mark
+// gives the text, decoded as a PDF text string; the other marks keep their
+// boxes with empty text. Nested spans take the outermost.
+TEST(Interpretation, ActualTextReplacesTheSpansText) {
+  TestPage page("/Properties << /P0 << /ActualText (Hi) >> /P1 << /MCID 0 >> >>");
+  runTable(page, {
+      {"BT /W 10 Tf /Span <</ActualText (Hi)>> BDC (AB) Tj EMC (A) Tj ET", "Hi@0,0 @5,0 A@7.5,0"},
+      {"BT /W 10 Tf /Span <</ActualText <FEFF0048D83DDE00>>> BDC (A) Tj EMC ET", "H\xF0\x9F\x98\x80@0,0"},
+      // PDFDocEncoding: 0x80 a bullet, 0x9F undefined, 0xF0 U+00F0.
+      {"BT /W 10 Tf /Span <</ActualText (\\200\\237\\360)>> BDC (A) Tj EMC ET", "\xE2\x80\xA2\xC3\xB0@0,0"},
+      {"BT /W 10 Tf /Span /P0 BDC (AB) Tj EMC ET", "Hi@0,0 @5,0"},
+      // Spans cross text objects; other sequences nest inside them.
+      {"/Span <</ActualText (Hi)>> BDC BT /W 10 Tf (A) Tj ET /X BMC BT (B) Tj ET EMC EMC BT (A) Tj ET",
+       "Hi@0,0 @0,0 A@0,0"},
+      {"BT /W 10 Tf /Span <</ActualText (Hi)>> BDC (A) Tj /Span <</ActualText (Q)>> BDC (B) Tj EMC (A) Tj EMC "
+       "(B) Tj ET",
+       "Hi@0,0 @5,0 @7.5,0 B@12.5,0"},
+      // No ActualText, no span; an EMC with nothing open is passed over.
+      {"BT /W 10 Tf /Span /P1 BDC (A) Tj EMC EMC /Span <</ActualText 5>> BDC (B) Tj EMC ET", "A@0,0 B@5,0"},
+      // A span without glyphs gives nothing.
+      {"BT /W 10 Tf /Span <</ActualText (Hi)>> BDC EMC (A) Tj ET", "A@0,0"},
   });
 }
 
-// A font the model refuses as not supported silences its text object; the
-// next object shows text again with the font in force before.
-TEST(Interpretation, UnsupportedFontSilencesItsTextObject) {
+// Fake bold: a mark that repeats the previous one's text within a tenth of
+// the font size along the line and a fifth across it is dropped.
+TEST(Interpretation, OverstruckGlyphIsDropped) {
   TestPage page;
+  page.Obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Slim /FirstChar 108 /LastChar 108 /Widths [180] >>");
+  page.AddFont("/S 20 0 R");
+  auto twice = [](const char* second) {
+    return std::string("BT /W 10 Tf (A) Tj ET BT /W 10 Tf ") + second + " Td (A) Tj ET";
+  };
   runTable(page, {
-      {"BT /F1 10 Tf (A) Tj /U 12 Tf (B) Tj [(B) 1000 (B)] TJ ET BT (AA) Tj ET", "A@0,0 A@0,0 A@8,0"},
-      {"BT /U 10 Tf (B) Tj /F1 10 Tf (A) Tj ET", "A@0,0"},
-      // No font before: the default Helvetica, whose codes are all 250 wide.
-      {"BT /U 10 Tf (B) Tj ET BT (AA) Tj ET", "A@0,0 A@2.5,0"},
+      {twice("0.3 0").c_str(), "A@0,0"},
+      {twice("0.3 1.5").c_str(), "A@0,0"},
+      {twice("1.5 0").c_str(), "A@0,0 A@1.5,0"},
+      {twice("0 2.5").c_str(), "A@0,0 A@0,2.5"},
+      {"BT /W 10 Tf (A) Tj ET BT /W 10 Tf 0.3 0 Td (B) Tj ET", "A@0,0 B@0.3,0"},
+      // Only the previous mark counts.
+      {"BT /W 10 Tf (AAA) Tj 0.2 0 Td (A) Tj ET", "A@0,0 A@5,0 A@10,0 A@0.2,0"},
+      // A condensed l is 0.18 of the font size wide: "ll" keeps both.
+      {"BT /S 10 Tf (ll) Tj ET", "l@0,0 l@1.8,0"},
   });
-  // The refused font was built once for all those Tf.
-  EXPECT_EQ(page.cache.fontsBuilt(), 2u);
 }
 
 TEST(Interpretation, PathsAndTheirColours) {

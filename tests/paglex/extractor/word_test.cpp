@@ -64,6 +64,21 @@ TEST(Words, GapDepthAndSpaceTable) {
          p.write("B", 50, 500, 100, 50);
        },
        {"A", "B"}},
+      {"an empty mark of a replacement-text span is part of its word",
+       [](markPage& p) {
+         p.add("Hi", 0, 500, 50, 600, 100)->inSpan = true;
+         p.add("", 50, 500, 100, 600, 100)->inSpan = true;
+         p.write("s", 100, 500, 100, 50);
+         p.add("", 300, 500, 350, 600, 100)->inSpan = true;
+       },
+       {"His"}},
+      {"a span's space still ends the word",
+       [](markPage& p) {
+         p.write("A", 0, 500, 100, 50);
+         p.add(" ", 50, 500, 100, 600, 100)->inSpan = true;
+         p.write("B", 100, 500, 100, 50);
+       },
+       {"A", "B"}},
   };
   for (const wordCase& c : cases) {
     markPage page;
