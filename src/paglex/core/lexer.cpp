@@ -386,6 +386,11 @@ common::Result<PdfObjectArray*> PdfLexer::parseArray() {
   for (;;) {
     skipWhite();
     int c = reader_->PeekByte();
+    if (c == '%') {
+      // A comment is white space, also just before the "]".
+      (void)skipComments();
+      c = reader_->PeekByte();
+    }
     if (c < 0) return reader_->Err();
     if (c == ']') {
       reader_->Discard(1);
