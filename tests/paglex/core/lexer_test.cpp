@@ -61,6 +61,9 @@ TEST(PdfLexer, ObjectsTable) {
       {"[[]()<<>>]", "[[] () <<>>]", ""},
       {" \t\r\n\f7", "7", ""},
       {"1-2 ", "0", " "},
+      {"56endobj", "56", "endobj"},  // a touching keyword ends the number
+      {"1.5endstream", "1.5", "endstream"},
+      {"1e3 ", "1000", " "},
       {"--5", "0", "-5"},
   };
   for (const row& r : rows) {

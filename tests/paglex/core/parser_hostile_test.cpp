@@ -100,10 +100,10 @@ TEST(ParserHostile, LengthChainsEndAtTheNestingLimit) {
   OpenedPdf pdf(b.out);
   ASSERT_TRUE(pdf.ok()) << pdf.Error();
   auto deep = pdf->LookupByNumber(2);
-  ASSERT_FALSE(deep.ok());
-  // The limit fails the innermost lookup; the failure sets off the one
-  // top-down rebuild and the retry meets the limit again.
-  EXPECT_EQ(deep.error().Text(), "repair failed");
+  // The limit fails the innermost Length lookup: that stream's data runs
+  // to its "endstream", and so does every stream whose Length is a stream.
+  ASSERT_TRUE(deep.ok()) << deep.error().Text();
+  EXPECT_EQ(As<PdfObjectStream>(*deep)->Stream(), "ABC");
   // The position survives: shallow streams read fine afterwards.
   auto last = pdf->LookupByNumber(kChain - 1);
   ASSERT_TRUE(last.ok()) << last.error().Text();
@@ -134,7 +134,7 @@ TEST(ParserHostile, SizesFromTheFile) {
     std::string body;
     const char* error;
   } cases[] = {
-      {"Length of the largest int64", "<< /Length 9223372036854775807 >>\nstream\nABC\nendstream",
+      {"Length of the largest int64 without endstream", "<< /Length 9223372036854775807 >>\nstream\nABC",
        "invalid stream length, larger than file size"},
       {"ObjStm First near the int64 limit",
        "<< /Type /ObjStm /N 1 /First 9223372036854775807 /Length 4 >>\nstream\n5 10\nendstream",
@@ -180,8 +180,7 @@ TEST(ParserHostile, ManyReferencesToABrokenLargeObject) {
   PdfBuilder b = catalogOnly("%PDF-1.4\n");
   std::string pad;
   for (int i = 0; i < 10'000; ++i) pad += "1 2 ";
-  b.Obj(2, "<< /Pad [" + pad + "] /Length 3 0 R >>\nstream\nABC\nendstream");
-  b.Obj(3, "/NotANumber");
+  b.Obj(2, "<< /Pad [" + pad + "] /Broken 3,4 >>");
   std::string refs = "[";
   for (int i = 0; i < 20'000; ++i) refs += "2 0 R ";
   b.Obj(4, refs + "]");
