@@ -243,6 +243,21 @@ TEST(ParserDecryption, UserPasswordIsNotTheEmptyOne) {
   EXPECT_EQ(GetStringVal(GetDict(p.GetTrailer()->Get("Info"))->Get("Title")), "Fixture (one)");
 }
 
+TEST(ParserDecryption, AttachmentOnlyEncryptionOpensAsPlain) {
+  // The user password ("attach") guards the attachments alone.
+  auto plain = open("base.pdf");
+  ASSERT_TRUE(plain.parser.ok());
+  auto f = open("enc_efopen_identity.pdf");
+  ASSERT_TRUE(f.parser.ok()) << f.parser.error().Text();
+  PdfParser& p = **f.parser;
+  ASSERT_TRUE(*p.IsEncrypted());
+  auto opened = p.Decrypt("");
+  ASSERT_TRUE(opened.ok()) << opened.error().Text();
+  EXPECT_TRUE(*opened);
+  EXPECT_EQ(pageContents(p), pageContents(**plain.parser));
+  EXPECT_EQ(GetStringVal(GetDict(p.GetTrailer()->Get("Info"))->Get("Title")), "Fixture (one)");
+}
+
 TEST(ParserDecryption, ObjectsAreDecryptedOnce) {
   auto f = open("enc_r4_aes128.pdf");
   ASSERT_TRUE(f.parser.ok());
