@@ -110,6 +110,7 @@ common::Result<PdfObject*> PdfParser::readStreamData(PdfObjectDictionary* dict, 
       dict->Set("Length", arena_->MakeInteger(*end - p));
     } else if (stated.ok()) {
       data = std::move(stated->data);  // no "endstream" anywhere: as stated
+      setFileOffset(p + static_cast<std::int64_t>(data.size()));
     } else {
       return std::move(stated).error();
     }
@@ -159,8 +160,12 @@ common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_
     return dataEndBefore(endstreamSearch_.found, p);
   }
   TRY(checkWork());
+  // A search from before the last one ends where that one did once it
+  // reaches its start.
+  const bool joins = endstreamSearch_.from >= 0 && p < endstreamSearch_.from;
   // Small reads first: most data ends soon.
   std::size_t chunk = 4 * 1024;
+  if (joins) chunk = static_cast<std::size_t>(std::min<std::int64_t>(chunk, endstreamSearch_.from - p + 2 * kEndstream.size()));
   constexpr std::size_t kMaxChunk = 64 * 1024;
   const std::size_t keep = kEndstream.size() - 1;
   std::string buf;
@@ -178,12 +183,20 @@ common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_
       break;
     }
     if (got == 0) break;
+    if (joins && at + static_cast<std::int64_t>(buf.size()) >= endstreamSearch_.from + static_cast<std::int64_t>(keep)) {
+      found = endstreamSearch_.found;
+      break;
+    }
     // Keep the bytes that may begin the keyword.
     const std::size_t drop = buf.size() > keep ? buf.size() - keep : 0;
     buf.erase(0, drop);
     at += static_cast<std::int64_t>(drop);
   }
-  chargeWork(p, found);
+  // The bytes this search needed, not the rest of its last read.
+  std::int64_t needed = at + static_cast<std::int64_t>(buf.size());
+  if (found < fileSize_) needed = std::min(needed, found + static_cast<std::int64_t>(kEndstream.size()));
+  if (joins) needed = std::min(needed, endstreamSearch_.from + static_cast<std::int64_t>(keep));
+  chargeWork(p, needed);
   endstreamSearch_ = {p, found};
   if (found >= fileSize_) return std::optional<std::int64_t>();
   return dataEndBefore(found, p);

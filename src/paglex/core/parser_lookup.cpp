@@ -96,7 +96,8 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
   if (it == xrefTable_.ObjectMap.end() && repairs && structureNumbers_.contains(n)) {
     // The trailer or the page tree names it: the table has lost it (a
     // section not found), and the top-down scan may know it.
-    if (TRY(fillFromScan())) it = xrefTable_.ObjectMap.find(n);
+    auto filled = fillFromScan();
+    if (filled.ok() && *filled) it = xrefTable_.ObjectMap.find(n);
   }
   if (it == xrefTable_.ObjectMap.end()) return lookupResult{MakeNull(), false};
   const XrefObject entry = it->second;  // a repair may replace the table

@@ -225,3 +225,27 @@ TEST(ParserHostile, BrokenObjectStreamIsDecodedOnce) {
 
 }  // namespace
 }  // namespace paglex::core
+
+namespace paglex::core {
+namespace {
+
+TEST(ParserHostile, ManyStreamsWithoutLengthOrEndstream) {
+  // 20,000 streams without Length and no "endstream" in the file, looked
+  // up last first: each looks for the keyword to the end, and the searches
+  // share what the earlier ones crossed instead of spending the document's
+  // lookup budget.
+  constexpr int kStreams = 20'000;
+  PdfBuilder b = catalogOnly("%PDF-1.4\n");
+  for (int n = 2; n < 2 + kStreams; ++n) b.Obj(n, "<< >>\nstream\n" + std::string(60, 'x'));
+  b.Table(2 + kStreams, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  for (int n = 1 + kStreams; n >= 2; --n) {
+    auto obj = pdf->LookupByNumber(n);
+    ASSERT_FALSE(obj.ok()) << n;
+    ASSERT_FALSE(common::Is(obj.error(), errLookupWorkLimit)) << n;
+  }
+}
+
+}  // namespace
+}  // namespace paglex::core
