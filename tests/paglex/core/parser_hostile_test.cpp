@@ -229,6 +229,16 @@ TEST(ParserHostile, BrokenObjectStreamIsDecodedOnce) {
 namespace paglex::core {
 namespace {
 
+TEST(ParserHostile, LostCrossReferenceDataAmongManyLandmarks) {
+  // No end-of-file marker; 200,000 "trailer" keywords and /Catalog names
+  // that begin nothing: only the newest few are tried, and the file fails
+  // with the loading error.
+  std::string data = "%PDF-1.4\n1 0 obj\n(x)\nendobj\n";
+  for (int i = 0; i < 200'000; ++i) data += "trailer /Catalog /XRef ";
+  OpenedPdf pdf(data);
+  EXPECT_EQ(pdf.Error(), "EOF not found");
+}
+
 TEST(ParserHostile, ManyStreamsWithoutLengthOrEndstream) {
   // 20,000 streams without Length and no "endstream" in the file, looked
   // up last first: each looks for the keyword to the end, and the searches
