@@ -233,8 +233,9 @@ class PdfParser final : public PdfResolver {
   PdfObjectDictionary* trailerFromKeyword(const topDownScan& scan);
   PdfObjectDictionary* trailerFromXrefStream(const topDownScan& scan);
   PdfObjectDictionary* trailerFromCatalog(const topDownScan& scan);
-  // The indirect object or stream holding the byte at `at`, or nullptr.
-  PdfObject* objectAround(std::int64_t at);
+  // The indirect object or stream holding the byte at `at`, or nullptr;
+  // `offset` gets where it starts.
+  PdfObject* objectAround(std::int64_t at, std::int64_t* offset = nullptr);
   // A reference to the first object around the positions that `accept`
   // takes, or nullptr.
   template <typename Accept>

@@ -97,13 +97,11 @@ PdfObjectDictionary* PdfParser::trailerFromKeyword(const topDownScan& scan) {
 
 PdfObjectDictionary* PdfParser::trailerFromXrefStream(const topDownScan& scan) {
   for (std::int64_t at : scan.xrefStreams.Newest()) {
-    auto* stream = As<PdfObjectStream>(objectAround(at));
+    std::int64_t offset = 0;
+    auto* stream = As<PdfObjectStream>(objectAround(at, &offset));
     if (stream == nullptr || !nameIs(stream->Get("Type"), "XRef") || stream->Get("Root") == nullptr) continue;
     // Its records add what the headers lack (objects in object streams).
-    const std::int64_t self = xrefTable_.ObjectMap.contains(static_cast<std::int32_t>(stream->ObjectNumber()))
-                                  ? xrefTable_.ObjectMap.at(static_cast<std::int32_t>(stream->ObjectNumber())).Offset
-                                  : -1;
-    if (self >= 0) (void)parseXrefStream(self);
+    (void)parseXrefStream(offset);
     return stream->Dict();
   }
   return nullptr;
@@ -138,7 +136,7 @@ PdfObjectDictionary* PdfParser::trailerFromCatalog(const topDownScan& scan) {
   return trailer;
 }
 
-PdfObject* PdfParser::objectAround(std::int64_t at) {
+PdfObject* PdfParser::objectAround(std::int64_t at, std::int64_t* offset) {
   const std::int64_t from = std::max<std::int64_t>(0, at - kHeaderSearchWindow);
   std::string text(static_cast<std::size_t>(at - from), '\0');
   if (!source_->Seek(from, Whence::Start).ok()) return nullptr;
@@ -148,6 +146,7 @@ PdfObject* PdfParser::objectAround(std::int64_t at) {
   auto header = lastObjectHeader(text);
   if (!header) return nullptr;
   setFileOffset(from + static_cast<std::int64_t>(*header));
+  if (offset != nullptr) *offset = from + static_cast<std::int64_t>(*header);
   auto obj = ParseIndirectObject();
   return obj.ok() ? *obj : nullptr;
 }
