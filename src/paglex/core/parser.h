@@ -240,8 +240,8 @@ class PdfParser final : public PdfResolver {
   // takes, or nullptr.
   template <typename Accept>
   PdfObjectReference* referenceAround(const recentPositions& positions, Accept accept);
-  // Notes the references of the trailer, a catalog or a page tree node: a
-  // lookup of one that the table lacks consults the top-down scan.
+  // Notes the references of the trailer, a catalog or a page tree node
+  // that the table lacks: a lookup of one consults the top-down scan.
   void noteStructure(PdfObject* obj);
   // Entries of the top-down scan for numbers the table lacks, once per
   // parser; whether any was added.
@@ -286,7 +286,8 @@ class PdfParser final : public PdfResolver {
   std::unique_ptr<topDownScan> scan_;
   bool scanRan_ = false;
   bool filledFromScan_ = false;
-  // Numbers that the trailer, a catalog or a page tree node names.
+  // Numbers that the trailer, a catalog or a page tree node names and the
+  // table lacked when it was read.
   std::unordered_set<std::int32_t> structureNumbers_;
   std::unordered_map<std::int32_t, PdfObject*> objCache_;
   // Numbers whose lookup is under way; a top-down repair drops the set, and

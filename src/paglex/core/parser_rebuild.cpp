@@ -40,15 +40,17 @@ std::optional<std::size_t> lastObjectHeader(std::string_view text) {
   return last;
 }
 
-// The references held by a value and its direct arrays and dictionaries.
-void collectReferences(PdfObject* obj, int depth, std::unordered_set<std::int32_t>& out) {
+// The numbers of the references held by a value and its direct arrays and
+// dictionaries that the table lacks.
+void collectMissing(PdfObject* obj, int depth, const XrefTable& table, std::unordered_set<std::int32_t>& out) {
   if (auto* ref = As<PdfObjectReference>(obj)) {
-    out.insert(static_cast<std::int32_t>(ref->ObjectNumber()));
+    const auto n = static_cast<std::int32_t>(ref->ObjectNumber());
+    if (!table.ObjectMap.contains(n)) out.insert(n);
   } else if (depth > 0) {
     if (auto* arr = As<PdfObjectArray>(obj)) {
-      for (PdfObject* e : arr->Elements()) collectReferences(e, depth - 1, out);
+      for (PdfObject* e : arr->Elements()) collectMissing(e, depth - 1, table, out);
     } else if (auto* dict = As<PdfObjectDictionary>(obj)) {
-      for (const auto& entry : dict->Entries()) collectReferences(entry.value, depth - 1, out);
+      for (const auto& entry : dict->Entries()) collectMissing(entry.value, depth - 1, table, out);
     }
   }
 }
@@ -152,6 +154,7 @@ PdfObject* PdfParser::objectAround(std::int64_t at, std::int64_t* offset) {
 }
 
 void PdfParser::noteStructure(PdfObject* obj) {
+  if (filledFromScan_) return;  // the scan has given what it knows
   PdfObjectDictionary* dict = obj == trailer_ ? trailer_ : dictOf(obj);
   if (dict == nullptr) return;
   if (dict != trailer_) {
@@ -160,7 +163,7 @@ void PdfParser::noteStructure(PdfObject* obj) {
                            As<PdfObjectArray>(dict->Get("Kids")) != nullptr;
     if (!structure) return;
   }
-  collectReferences(dict, kStructureDepth, structureNumbers_);
+  collectMissing(dict, kStructureDepth, xrefTable_, structureNumbers_);
 }
 
 common::Result<bool> PdfParser::fillFromScan() {
