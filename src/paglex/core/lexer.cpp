@@ -212,7 +212,21 @@ common::Result<PdfObject*> PdfLexer::parseObject() {
       reader_->Discard(len);
       return static_cast<PdfObject*>(arena_->MakeReference(PdfReferencePart{resolver_, numbers.first, numbers.second}));
     }
-    if (looksLikeNumber(peek)) return parseNumber();
+    if (looksLikeNumber(peek)) {
+      // A keyword that touches the number ("3endobj") ends it: its "e" is
+      // no exponent.
+      std::size_t length = 0;
+      (void)ScanNumber(peek, length);
+      const std::size_t e = peek.substr(0, length).find_first_of("eE");
+      if (e != std::string_view::npos && peek.substr(e).starts_with("end")) {
+        std::size_t digits = 0;
+        NumberValue v = ScanNumber(peek.substr(0, e), digits);
+        reader_->Discard(e);
+        if (v.isFloat) return static_cast<PdfObject*>(arena_->MakeFloat(v.real));
+        return static_cast<PdfObject*>(arena_->MakeInteger(v.integer));
+      }
+      return parseNumber();
+    }
     return common::Error("object parsing error - unexpected pattern");
   }
 }
@@ -386,6 +400,11 @@ common::Result<PdfObjectArray*> PdfLexer::parseArray() {
   for (;;) {
     skipWhite();
     int c = reader_->PeekByte();
+    if (c == '%') {
+      // A comment is white space, also just before the "]".
+      (void)skipComments();
+      c = reader_->PeekByte();
+    }
     if (c < 0) return reader_->Err();
     if (c == ']') {
       reader_->Discard(1);

@@ -11,9 +11,6 @@
 namespace paglex::core {
 namespace {
 
-const char* const kVersionNotFound = "version not found";
-const char* const kEOFNotFound = "EOF not found";
-const char* const kStartxrefNotFound = "startxref not found";
 const char* const kXrefStmNotInt = "XRefStm != int";
 const char* const kEmptyXrefTable = "empty XREF table - Invalid";
 const char* const kEncryptNotDictionary = "trailer Encrypt object non dictionary";
@@ -48,10 +45,17 @@ PdfParser::~PdfParser() = default;
 
 common::Result<std::unique_ptr<PdfParser>> PdfParser::NewParser(ByteSource* source) {
   std::unique_ptr<PdfParser> parser(new PdfParser(source));
-  TRY(parser->parsePdfVersion());
-  parser->trailer_ = TRY(parser->loadXrefs());
+  auto trailer = parser->load();
+  if (!trailer.ok() && rebuildMends(trailer.error())) trailer = parser->rebuildLostXrefs(trailer.error());
+  parser->trailer_ = TRY(std::move(trailer));
   if (parser->xrefTable_.ObjectMap.empty()) return common::Error(kEmptyXrefTable);
+  parser->noteStructure(parser->trailer_);
   return parser;
+}
+
+common::Result<PdfObjectDictionary*> PdfParser::load() {
+  TRY(parsePdfVersion());
+  return loadXrefs();
 }
 
 common::Result<bool> PdfParser::IsEncrypted() {
@@ -122,7 +126,7 @@ common::Result<std::int64_t> PdfParser::seekPdfVersionTopDown() {
     std::string_view chunk = reader.Fill();
     if (chunk.empty()) {
       if (reader.Failed()) return reader.Err();
-      return common::Error(kVersionNotFound);
+      return common::Error(errVersionNotFound);
     }
     for (char c : chunk) {
       ++pos;
@@ -139,7 +143,7 @@ common::Result<std::int64_t> PdfParser::seekPdfVersionTopDown() {
 }
 
 common::Status PdfParser::seekToEOFMarker() {
-  if (fileSize_ <= 4) return common::Error(kEOFNotFound);
+  if (fileSize_ <= 4) return common::Error(errEOFNotFound);
   std::string window;
   std::int64_t o = 0, n = kEOFWindow;
   while (o < fileSize_ - 4) {
@@ -155,7 +159,7 @@ common::Status PdfParser::seekToEOFMarker() {
     }
     o += n - 4;
   }
-  return common::Error(kEOFNotFound);
+  return common::Error(errEOFNotFound);
 }
 
 common::Result<PdfObjectDictionary*> PdfParser::loadXrefs() {
@@ -169,36 +173,40 @@ common::Result<PdfObjectDictionary*> PdfParser::loadXrefs() {
   std::array<std::uint8_t, kStartxrefWindow> tail{};
   TRY(readFull(*source_, tail));
   auto x = patterns::FindStartxref(std::string_view(reinterpret_cast<const char*>(tail.data()), tail.size()));
-  if (!x) return common::Error(kStartxrefNotFound);
+  if (!x) return common::Error(errStartxrefNotFound);
   std::int64_t offset = *x;
   if (offset > fileSize_) offset = TRY(repairLocateXref());
 
   setFileOffset(offset);
-  PdfObjectDictionary* trailer = TRY(parseXref());
+  PdfObjectDictionary* trailer = TRY(parseXref(fileSize_));
+  const std::int64_t newestStart = sectionStart_;
 
   if (PdfObject* stm = trailer->Get("XRefStm")) {
     auto* at = As<PdfObjectInteger>(stm);
     if (at == nullptr) return common::Error(kXrefStmNotInt);
     TRY(parseXrefStream(at->Value()));
   }
+  loadOlderSections(trailer, newestStart);
+  return trailer;
+}
 
-  // The Prev chain; a section that fails ends the walk with what was read.
-  std::unordered_set<std::int64_t> visited;
-  PdfObject* prev = trailer->Get("Prev");
-  while (prev != nullptr) {
-    auto* at = As<PdfObjectInteger>(prev);
-    if (at == nullptr) break;
+void PdfParser::loadOlderSections(PdfObjectDictionary* newest, std::int64_t newestStart) {
+  // Each section is read once, wherever its Prev led; a section that fails
+  // ends the walk with what was read.
+  std::unordered_set<std::int64_t> read{newestStart};
+  std::int64_t newerStart = newestStart;
+  PdfObject* prev = newest->Get("Prev");
+  while (auto* at = As<PdfObjectInteger>(prev)) {
     setFileOffset(at->Value());
-    auto section = parseXref();
-    if (!section.ok()) break;
+    // Offsets a little off are common: an older section stands before the
+    // newer one, so its keyword is looked for there first.
+    auto section = parseXref(newerStart);
+    if (!section.ok() || !read.insert(sectionStart_).second) break;
+    newerStart = sectionStart_;
     // An older hybrid section names its own stream of compressed objects.
     (void)followXrefStm(*section);
-    PdfObject* next = (*section)->Get("Prev");
-    auto* nextAt = As<PdfObjectInteger>(next);
-    if (nextAt == nullptr || !visited.insert(nextAt->Value()).second) break;
-    prev = next;
+    prev = (*section)->Get("Prev");
   }
-  return trailer;
 }
 
 common::Status PdfParser::followXrefStm(PdfObjectDictionary* trailer) {
@@ -208,15 +216,25 @@ common::Status PdfParser::followXrefStm(PdfObjectDictionary* trailer) {
   return common::Ok();
 }
 
-common::Result<PdfObjectDictionary*> PdfParser::parseXref() {
+common::Result<PdfObjectDictionary*> PdfParser::parseXref(std::int64_t searchBefore) {
   std::string window(reader().Peek(kSectionWindow));
   std::optional<std::int64_t> returnTo;  // set by a step back
   std::optional<common::Result<PdfObjectDictionary*>> result;
   for (int attempt = 0; attempt < 2 && !result; ++attempt) {
     if (xrefOffset_ == 0) xrefOffset_ = getFileOffset();
+    sectionStart_ = getFileOffset();
     if (patterns::FindObjectHeader(window)) {
-      result = parseXrefStream(std::nullopt);
-    } else if (window.find("xref") != std::string::npos) {
+      auto stream = parseXrefStream(std::nullopt);
+      // The header of an object that is no stream (the one before the
+      // section, when stepping back) does not decide: the search goes on.
+      if (stream.ok() || !(common::Is(stream.error(), errXrefObjectUnreadable) ||
+                           common::Is(stream.error(), errXrefNotAStream))) {
+        result = std::move(stream);
+        break;
+      }
+      setFileOffset(sectionStart_);
+    }
+    if (window.find("xref") != std::string::npos) {
       result = parseXrefTable();
     } else if (attempt == 0) {
       // Look 20 bytes earlier too: offsets a little late are common.
@@ -227,7 +245,11 @@ common::Result<PdfObjectDictionary*> PdfParser::parseXref() {
     }
   }
   if (!result) {
-    common::Status marker = repairSeekXrefMarker();
+    common::Status marker = repairSeekXrefMarker(searchBefore);
+    // An older section may also stand behind the newer one (a linearized
+    // file's main table): then the last keyword of the file is taken.
+    if (!marker.ok() && searchBefore < fileSize_) marker = repairSeekXrefMarker(fileSize_);
+    sectionStart_ = getFileOffset();
     result = marker.ok() ? parseXrefTable() : common::Result<PdfObjectDictionary*>(marker.error());
   }
   if (returnTo) setFileOffset(*returnTo);

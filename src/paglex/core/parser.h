@@ -8,7 +8,8 @@
 // section loading), parser_xref.cpp (tables and cross-reference streams),
 // parser_lookup.cpp (lookups, caches, object streams, Resolve),
 // parser_indirect.cpp (indirect objects and stream data), parser_repair.cpp
-// (the repairs).
+// (the repairs), parser_rebuild.cpp (lost cross-reference data rebuilt from
+// the top-down scan).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,16 @@ inline const common::ErrorId errRepairFailed{"repair failed"};
 inline const common::ErrorId errNoObjectSignature{"unable to detect indirect object signature"};
 inline const common::ErrorId errObjectNotInStream{"object not in object stream"};
 inline const common::ErrorId errLookupWorkLimit{"document lookups exceed the work limit"};
+// Construction failures that the top-down rebuild mends.
+inline const common::ErrorId errVersionNotFound{"version not found"};
+inline const common::ErrorId errEOFNotFound{"EOF not found"};
+inline const common::ErrorId errStartxrefNotFound{"startxref not found"};
+inline const common::ErrorId errXrefNotFound{"xref not found "};  // sic: the text ends with a blank
+inline const common::ErrorId errRepairXrefNotFound{"repair: xref not found"};
+// An object header near a section's offset that holds no cross-reference
+// stream.
+inline const common::ErrorId errXrefObjectUnreadable{"failed to read xref object"};
+inline const common::ErrorId errXrefNotAStream{"XRefStm pointing to a non-stream object"};
 
 struct Version {
   std::int32_t Major = 0;
@@ -63,6 +74,35 @@ struct XrefTable {
   std::unordered_map<std::int32_t, XrefObject> ObjectMap;
   // The entries with an Offset above 0, sorted by Offset; built on first need.
   std::vector<XrefObject> byOffset;
+};
+
+// The newest few positions at which a word was seen (a ring; older ones
+// are forgotten).
+class recentPositions {
+ public:
+  void Add(std::int64_t at) { at_[count_++ % kKept] = at; }
+  // Newest first.
+  std::vector<std::int64_t> Newest() const {
+    std::vector<std::int64_t> out;
+    for (std::size_t i = 0; i < count_ && i < kKept; ++i) out.push_back(at_[(count_ - 1 - i) % kKept]);
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  std::int64_t at_[kKept] = {};
+  std::size_t count_ = 0;
+};
+
+// What one read of the whole file found: every object header, as a table,
+// and where the words stand from which a lost trailer is rebuilt.
+struct topDownScan {
+  XrefTable table;
+  recentPositions trailers;  // the keyword "trailer"
+  recentPositions xrefStreams;  // the name /XRef
+  recentPositions catalogs;  // the name /Catalog
+  recentPositions encrypts;  // the name /Standard (an Encrypt dictionary's Filter)
+  recentPositions infos;  // the name /Producer (a document information dictionary)
 };
 
 class PdfParser final : public PdfResolver {
@@ -124,12 +164,18 @@ class PdfParser final : public PdfResolver {
   explicit PdfParser(ByteSource* source);
 
   // Construction and section loading (parser.cpp).
+  // The version and every section; the trailer.
+  common::Result<PdfObjectDictionary*> load();
   common::Status parsePdfVersion();
   // Finds "PDF-d.d" anywhere; the position just behind the minor digit.
   common::Result<std::int64_t> seekPdfVersionTopDown();
   common::Result<PdfObjectDictionary*> loadXrefs();
   common::Status seekToEOFMarker();
-  common::Result<PdfObjectDictionary*> parseXref();
+  // The section at the reading position; when none is there, the last one
+  // whose "xref" keyword starts before `searchBefore`. Sets sectionStart_.
+  common::Result<PdfObjectDictionary*> parseXref(std::int64_t searchBefore);
+  // The Prev chain behind the newest section.
+  void loadOlderSections(PdfObjectDictionary* newest, std::int64_t newestStart);
   // Tables and cross-reference streams (parser_xref.cpp).
   common::Result<PdfObjectDictionary*> parseXrefTable();
   common::Result<PdfObjectDictionary*> parseXrefStream(std::optional<std::int64_t> offset);
@@ -153,14 +199,53 @@ class PdfParser final : public PdfResolver {
 
   // Indirect objects (parser_indirect.cpp).
   common::Result<PdfObject*> readStreamData(PdfObjectDictionary* dict, std::int64_t number, std::int64_t generation);
+  struct statedData {
+    std::string data;
+    bool landed;  // "endstream" follows the data
+  };
+  // The data at p as the stream's Length gives it.
+  common::Result<statedData> readStatedData(PdfObjectDictionary* dict, std::int64_t p);
+  // Where the data starting at p ends before the next "endstream" (the line
+  // end before the keyword left out), or nothing when none follows.
+  common::Result<std::optional<std::int64_t>> findEndstream(std::int64_t p);
+  std::int64_t dataEndBefore(std::int64_t keyword, std::int64_t dataStart);
   common::Result<PdfObject*> traceStreamLength(PdfObject* v);
   std::int64_t xrefNextObjectOffset(std::int64_t p);
 
   // Repairs (parser_repair.cpp).
   common::Result<std::int64_t> repairLocateXref();
-  common::Status repairSeekXrefMarker();
+  // Positions the reader at the last "xref" keyword that starts before
+  // `before`.
+  common::Status repairSeekXrefMarker(std::int64_t before);
   common::Result<XrefTable> repairRebuildXrefsTopDown();
   common::Status rebuildXrefTable();
+  // Reads the whole file once, the first time it is asked for; later calls
+  // give that result again.
+  common::Result<const topDownScan*> scanTopDown();
+
+  // Rebuilding lost cross-reference data (parser_rebuild.cpp).
+  // Whether a construction failure is one the top-down rebuild mends.
+  static bool rebuildMends(const common::Error& err);
+  // The table from the top-down scan and the trailer from the newest trailer
+  // dictionary, cross-reference stream or catalog found; `failure` when the
+  // file holds no object or no catalog.
+  common::Result<PdfObjectDictionary*> rebuildLostXrefs(const common::Error& failure);
+  PdfObjectDictionary* trailerFromKeyword(const topDownScan& scan);
+  PdfObjectDictionary* trailerFromXrefStream(const topDownScan& scan);
+  PdfObjectDictionary* trailerFromCatalog(const topDownScan& scan);
+  // The indirect object or stream holding the byte at `at`, or nullptr;
+  // `offset` gets where it starts.
+  PdfObject* objectAround(std::int64_t at, std::int64_t* offset = nullptr);
+  // A reference to the first object around the positions that `accept`
+  // takes, or nullptr.
+  template <typename Accept>
+  PdfObjectReference* referenceAround(const recentPositions& positions, Accept accept);
+  // Notes the references of the trailer, a catalog or a page tree node
+  // that the table lacks: a lookup of one consults the top-down scan.
+  void noteStructure(PdfObject* obj);
+  // Entries of the top-down scan for numbers the table lacks, once per
+  // parser; whether any was added.
+  common::Result<bool> fillFromScan();
 
   // Fills buf from the source's position; the count (short at the end of
   // input), or the source's error.
@@ -188,8 +273,22 @@ class PdfParser final : public PdfResolver {
   // their members fail alike without decoding the stream again.
   std::unordered_map<std::int32_t, common::Error> objectStreamFailures_;
   std::uint64_t lookupWork_ = 0;
+  // The last search for "endstream": from where, and where the keyword was
+  // (the file size for none); no keyword lies between the two.
+  struct {
+    std::int64_t from = -1;
+    std::int64_t found = -1;
+  } endstreamSearch_;
   PdfObjectDictionary* trailer_ = nullptr;
   bool repairAttempted_ = false;
+  // Where the section read last began.
+  std::int64_t sectionStart_ = 0;
+  std::unique_ptr<topDownScan> scan_;
+  bool scanRan_ = false;
+  bool filledFromScan_ = false;
+  // Numbers that the trailer, a catalog or a page tree node names and the
+  // table lacked when it was read.
+  std::unordered_set<std::int32_t> structureNumbers_;
   std::unordered_map<std::int32_t, PdfObject*> objCache_;
   // Numbers whose lookup is under way; a top-down repair drops the set, and
   // the epoch tells a lookup that its number went with it.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "paglex/core/byte_class.h"
+#include "paglex/core/errors.h"
 #include "paglex/core/parser.h"
 #include "paglex/core/parser_patterns.h"
 
@@ -21,6 +22,9 @@ const char* const kIllegalRecursiveLoop = "illegal recursive loop";
 constexpr std::size_t kHeaderWindow = 20;
 // What "endstream" and the line end before "endobj" take at the least.
 constexpr std::int64_t kStreamTrailerBytes = 17;
+constexpr std::string_view kEndstream = "endstream";
+// How far behind the data "endstream" is looked for.
+constexpr std::size_t kEndstreamLookAhead = 32;
 
 }  // namespace
 
@@ -87,6 +91,40 @@ common::Result<PdfObject*> PdfParser::readStreamData(PdfObjectDictionary* dict, 
   }
 
   if (dict == nullptr) return common::Error(kMissingDictionary);
+  const std::int64_t p = getFileOffset();
+  auto stated = readStatedData(dict, p);
+  std::string data;
+  if (stated.ok() && stated->landed) {
+    data = std::move(stated->data);
+  } else if (!stated.ok() && (common::Is(stated.error(), errLookupWorkLimit) ||
+                              common::Is(stated.error(), errObjectMemoryLimit))) {
+    return std::move(stated).error();
+  } else {
+    // No Length, or one that does not end at "endstream": the data runs to
+    // the next "endstream", less the line end before it.
+    auto end = TRY(findEndstream(p));
+    if (end) {
+      setFileOffset(p);
+      data.assign(static_cast<std::size_t>(*end - p), '\0');
+      TRY(lexer_.ReadAtLeast(std::span(reinterpret_cast<std::uint8_t*>(data.data()), data.size()), data.size()));
+      dict->Set("Length", arena_->MakeInteger(*end - p));
+    } else if (stated.ok()) {
+      data = std::move(stated->data);  // no "endstream" anywhere: as stated
+      setFileOffset(p + static_cast<std::int64_t>(data.size()));
+    } else {
+      return std::move(stated).error();
+    }
+  }
+  PdfObjectStream* stream = arena_->MakeStreamObject({this, number, generation}, dict, std::move(data));
+
+  // "endstream" between white space; "endobj" stays unread.
+  (void)lexer_.skipSpaces();
+  reader().Discard(reader().Peek(9).size());
+  (void)lexer_.skipSpaces();
+  return static_cast<PdfObject*>(stream);
+}
+
+common::Result<PdfParser::statedData> PdfParser::readStatedData(PdfObjectDictionary* dict, std::int64_t p) {
   PdfObject* lengthObj = TRY(traceStreamLength(dict->Get("Length")));
   auto* lengthInt = As<PdfObjectInteger>(lengthObj);
   if (lengthInt == nullptr) return common::Error(kLengthNotInteger);
@@ -94,7 +132,6 @@ common::Result<PdfObject*> PdfParser::readStreamData(PdfObjectDictionary* dict, 
   if (length < 0) return common::Error(kLengthNegative);
 
   // Data that would run into the next object of the table is cut short.
-  const std::int64_t p = getFileOffset();
   const std::int64_t q = xrefNextObjectOffset(p);
   if (q > p && length > q - p) {
     const std::int64_t corrected = q - p - kStreamTrailerBytes;
@@ -106,15 +143,78 @@ common::Result<PdfObject*> PdfParser::readStreamData(PdfObjectDictionary* dict, 
   // Bytes the file does not hold are never allocated.
   if (length > fileSize_ - std::min(p, fileSize_)) return common::Error(kFailedReading);
 
-  std::string data(static_cast<std::size_t>(length), '\0');
-  TRY(lexer_.ReadAtLeast(std::span(reinterpret_cast<std::uint8_t*>(data.data()), data.size()), data.size()));
-  PdfObjectStream* stream = arena_->MakeStreamObject({this, number, generation}, dict, std::move(data));
+  statedData out{std::string(static_cast<std::size_t>(length), '\0'), false};
+  TRY(lexer_.ReadAtLeast(std::span(reinterpret_cast<std::uint8_t*>(out.data.data()), out.data.size()), out.data.size()));
+  // "endstream" after a few bytes of white space, looked at without taking.
+  std::string_view next = reader().Peek(kEndstreamLookAhead);
+  std::size_t blank = 0;
+  while (blank < next.size() && IsWhiteSpace(static_cast<std::uint8_t>(next[blank]))) ++blank;
+  out.landed = next.substr(blank).starts_with(kEndstream);
+  return out;
+}
 
-  // "endstream" between white space; "endobj" stays unread.
-  (void)lexer_.skipSpaces();
-  reader().Discard(reader().Peek(9).size());
-  (void)lexer_.skipSpaces();
-  return static_cast<PdfObject*>(stream);
+common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_t p) {
+  // A search from inside the stretch the last one crossed ends where it did.
+  if (p >= endstreamSearch_.from && p <= endstreamSearch_.found) {
+    if (endstreamSearch_.found >= fileSize_) return std::optional<std::int64_t>();
+    return dataEndBefore(endstreamSearch_.found, p);
+  }
+  TRY(checkWork());
+  // A search from before the last one ends where that one did once it
+  // reaches its start.
+  const bool joins = endstreamSearch_.from >= 0 && p < endstreamSearch_.from;
+  // Small reads first: most data ends soon.
+  std::size_t chunk = 4 * 1024;
+  if (joins) chunk = static_cast<std::size_t>(std::min<std::int64_t>(chunk, endstreamSearch_.from - p + 2 * kEndstream.size()));
+  constexpr std::size_t kMaxChunk = 64 * 1024;
+  const std::size_t keep = kEndstream.size() - 1;
+  std::string buf;
+  std::int64_t at = p;  // file position of buf[0]
+  std::int64_t found = fileSize_;
+  TRY(source_->Seek(p, Whence::Start));
+  for (;;) {
+    const std::size_t had = buf.size();
+    buf.resize(had + chunk);
+    std::size_t got = TRY(readFull(*source_, std::span(reinterpret_cast<std::uint8_t*>(buf.data()) + had, chunk)));
+    buf.resize(had + got);
+    chunk = std::min(chunk * 2, kMaxChunk);
+    if (auto hit = buf.find(kEndstream); hit != std::string::npos) {
+      found = at + static_cast<std::int64_t>(hit);
+      break;
+    }
+    if (got == 0) break;
+    if (joins && at + static_cast<std::int64_t>(buf.size()) >= endstreamSearch_.from + static_cast<std::int64_t>(keep)) {
+      found = endstreamSearch_.found;
+      break;
+    }
+    // Keep the bytes that may begin the keyword.
+    const std::size_t drop = buf.size() > keep ? buf.size() - keep : 0;
+    buf.erase(0, drop);
+    at += static_cast<std::int64_t>(drop);
+  }
+  // The bytes this search needed, not the rest of its last read.
+  std::int64_t needed = at + static_cast<std::int64_t>(buf.size());
+  if (found < fileSize_) needed = std::min(needed, found + static_cast<std::int64_t>(kEndstream.size()));
+  if (joins) needed = std::min(needed, endstreamSearch_.from + static_cast<std::int64_t>(keep));
+  chargeWork(p, needed);
+  endstreamSearch_ = {p, found};
+  if (found >= fileSize_) return std::optional<std::int64_t>();
+  return dataEndBefore(found, p);
+}
+
+std::int64_t PdfParser::dataEndBefore(std::int64_t keyword, std::int64_t dataStart) {
+  // The line end before the keyword belongs to it: CR LF, LF or CR.
+  std::uint8_t before[2] = {0, 0};
+  std::int64_t end = keyword;
+  if (keyword - dataStart >= 2 && source_->Seek(keyword - 2, Whence::Start).ok() &&
+      readFull(*source_, before).value_or(0) == 2) {
+    if (before[1] == '\n') end -= before[0] == '\r' ? 2 : 1;
+    else if (before[1] == '\r') end -= 1;
+  } else if (keyword - dataStart == 1 && source_->Seek(keyword - 1, Whence::Start).ok() &&
+             readFull(*source_, std::span(before, 1)).value_or(0) == 1) {
+    if (before[0] == '\n' || before[0] == '\r') end -= 1;
+  }
+  return end;
 }
 
 common::Result<PdfObject*> PdfParser::traceStreamLength(PdfObject* v) {

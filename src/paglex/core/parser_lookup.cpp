@@ -93,6 +93,12 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
   lookupGuard guard(*this, n);
 
   auto it = xrefTable_.ObjectMap.find(n);
+  if (it == xrefTable_.ObjectMap.end() && repairs && structureNumbers_.contains(n)) {
+    // The trailer or the page tree names it: the table has lost it (a
+    // section not found), and the top-down scan may know it.
+    auto filled = fillFromScan();
+    if (filled.ok() && *filled) it = xrefTable_.ObjectMap.find(n);
+  }
   if (it == xrefTable_.ObjectMap.end()) return lookupResult{MakeNull(), false};
   const XrefObject entry = it->second;  // a repair may replace the table
 
@@ -101,6 +107,7 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
     if (!xrefTable_.ObjectMap.contains(entry.OsObjNumber)) return common::Error(kOsNotCrossReferenced);
     PdfObject* obj = TRY(lookupObjectViaOS(entry.OsObjNumber, n));
     objCache_[n] = obj;
+    noteStructure(obj);
     if (encryption_ != nullptr) encryption_->markDecrypted(obj);
     return lookupResult{obj, true};
   }
@@ -125,6 +132,7 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
     }
   }
   objCache_[n] = *parsed;
+  noteStructure(*parsed);
   return lookupResult{*parsed, false};
 }
 

@@ -14,17 +14,33 @@
 namespace paglex::core {
 namespace {
 
-const char* const kRepairXrefNotFound = "repair: xref not found";
-const char* const kXrefNotFound = "xref not found ";  // sic: the text ends with a blank
 const char* const kNotIndirectOrStream = "not an indirect/stream object";
 
 constexpr std::int64_t kLocateWindow = 1000;
 constexpr std::int64_t kMarkerWindow = 1000;
-// Consecutive backward windows share this many bytes, so " xref" lying
-// across two of them is still found.
-constexpr std::int64_t kMarkerOverlap = 5;
+// " xref": a white-space byte and the keyword.
+constexpr std::int64_t kMarkerLength = 5;
 constexpr std::size_t kHeaderWindow = 20;
 constexpr std::size_t kScanChunk = 64 * 1024;
+
+// The words a lost trailer is rebuilt from; a name must end at a delimiter
+// (so /XRefStm is not /XRef).
+struct landmark {
+  std::string_view word;
+  bool isName;
+  recentPositions topDownScan::*seen;
+};
+constexpr landmark kLandmarks[] = {
+    {"trailer", false, &topDownScan::trailers},  {"/XRef", true, &topDownScan::xrefStreams},
+    {"/Catalog", true, &topDownScan::catalogs},  {"/Standard", true, &topDownScan::encrypts},
+    {"/Producer", true, &topDownScan::infos},
+};
+static_assert([] {
+  for (const landmark& l : kLandmarks) {
+    if (l.word.size() > kHeaderWindow) return false;
+  }
+  return true;
+}());
 
 std::string_view asText(std::span<const std::uint8_t> bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -55,23 +71,25 @@ common::Result<std::int64_t> PdfParser::repairLocateXref() {
   std::array<std::uint8_t, kLocateWindow> window{};
   (void)readFull(*source_, window);
   auto at = patterns::FindLastXrefLine(asText(window));
-  if (!at) return common::Error(kRepairXrefNotFound);
+  if (!at) return common::Error(errRepairXrefNotFound);
   return c + static_cast<std::int64_t>(*at);
 }
 
-common::Status PdfParser::repairSeekXrefMarker() {
+common::Status PdfParser::repairSeekXrefMarker(std::int64_t before) {
   const std::int64_t size = TRY(source_->Seek(0, Whence::End));
-  std::array<std::uint8_t, kMarkerWindow> window{};
-  std::int64_t o = 0, n = kMarkerWindow;
-  while (o < size) {
-    if (size <= o + n) n = size - o;
-    TRY(source_->Seek(-(n + o), Whence::End));
-    const std::int64_t windowStart = TRY(source_->Seek(0, Whence::Current));
+  // Windows backwards over the places s of the white-space byte, each read
+  // with the four bytes behind its last place, so that no occurrence falls
+  // between two windows; the keyword itself must start before `before`.
+  std::array<std::uint8_t, kMarkerWindow + kMarkerLength - 1> window{};
+  std::int64_t last = std::min(before - 2, size - kMarkerLength);  // the last place s
+  while (last >= 0) {
+    const std::int64_t first = std::max<std::int64_t>(0, last - kMarkerWindow + 1);
+    TRY(source_->Seek(first, Whence::Start));
     std::fill(window.begin(), window.end(), 0);
-    auto bytes = std::span(window).first(static_cast<std::size_t>(n));
+    auto bytes = std::span(window).first(static_cast<std::size_t>(last - first + kMarkerLength));
     (void)readFull(*source_, bytes);
     if (auto at = patterns::FindLastSpacedXref(asText(bytes))) {
-      setFileOffset(windowStart + static_cast<std::int64_t>(*at));
+      setFileOffset(first + static_cast<std::int64_t>(*at));
       for (;;) {
         int b = reader().PeekByte();
         if (b < 0) return reader().Err();
@@ -79,18 +97,30 @@ common::Status PdfParser::repairSeekXrefMarker() {
         reader().Discard(1);
       }
     }
-    if (o + n >= size) break;
-    o += n - kMarkerOverlap;
+    last = first - 1;
   }
-  return common::Error(kXrefNotFound);
+  return common::Error(errXrefNotFound);
 }
 
 common::Result<XrefTable> PdfParser::repairRebuildXrefsTopDown() {
   if (repairAttempted_) return common::Error(errRepairFailed);
   repairAttempted_ = true;
+  const topDownScan* scan = TRY(scanTopDown());
+  lookupsInProgress_.clear();
+  ++lookupsEpoch_;
+  return scan->table;
+}
+
+common::Result<const topDownScan*> PdfParser::scanTopDown() {
+  if (scanRan_) {
+    if (scan_ == nullptr) return common::Error(errRepairFailed);
+    return scan_.get();
+  }
+  scanRan_ = true;
 
   TRY(source_->Seek(0, Whence::Start));
-  XrefTable table;
+  auto scan = std::make_unique<topDownScan>();
+  XrefTable& table = scan->table;
   // The 20 bytes before the chunk, then the chunk: a header's window may
   // reach back into the previous chunk.
   std::vector<std::uint8_t> buf(kHeaderWindow + kScanChunk, 0);
@@ -113,6 +143,17 @@ common::Result<XrefTable> PdfParser::repairRebuildXrefsTopDown() {
       auto [it, added] = table.ObjectMap.try_emplace(entry.ObjectNumber, entry);
       if (!added && it->second.Generation < entry.Generation) it->second = entry;
     }
+    // The words: an occurrence that began in the previous chunk ends in
+    // this one, so none is seen twice.
+    for (const landmark& l : kLandmarks) {
+      const std::size_t lead = l.word.size() - 1;
+      std::string_view text(reinterpret_cast<const char*>(chunk) - lead, got + lead);
+      for (std::size_t at = text.find(l.word); at != std::string_view::npos; at = text.find(l.word, at + 1)) {
+        const std::size_t end = at + l.word.size();
+        if (l.isName && end < text.size() && !IsNameEnd(static_cast<std::uint8_t>(text[end]))) continue;
+        ((*scan).*(l.seen)).Add(chunkStart - static_cast<std::int64_t>(lead) + static_cast<std::int64_t>(at));
+      }
+    }
     // Keep the last 20 bytes seen in front of the next chunk.
     if (got >= kHeaderWindow) {
       std::memcpy(buf.data(), chunk + got - kHeaderWindow, kHeaderWindow);
@@ -122,9 +163,8 @@ common::Result<XrefTable> PdfParser::repairRebuildXrefsTopDown() {
     chunkStart += static_cast<std::int64_t>(got);
   }
   setFileOffset(0);
-  lookupsInProgress_.clear();
-  ++lookupsEpoch_;
-  return table;
+  scan_ = std::move(scan);
+  return scan_.get();
 }
 
 common::Status PdfParser::rebuildXrefTable() {

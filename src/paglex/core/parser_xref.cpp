@@ -15,8 +15,6 @@ namespace {
 
 const char* const kXrefInvalidFormat = "xref invalid format";
 const char* const kTrailerNotFound = "end of file - trailer not found";
-const char* const kFailedToReadXrefObject = "failed to read xref object";
-const char* const kNotAStream = "XRefStm pointing to a non-stream object";
 const char* const kMissingSize = "missing Size from xref stm";
 const char* const kInvalidW = "invalid W in xref stream";
 const char* const kWLength = "unsupported xref stm len(W) != 3";
@@ -100,9 +98,9 @@ common::Result<PdfObjectDictionary*> PdfParser::parseXrefStream(std::optional<st
   if (offset) setFileOffset(*offset);
   const std::int64_t self = getFileOffset();
   auto parsed = ParseIndirectObject();
-  if (!parsed.ok()) return common::Error(kFailedToReadXrefObject);
+  if (!parsed.ok()) return common::Error(errXrefObjectUnreadable);
   auto* stream = As<PdfObjectStream>(*parsed);
-  if (stream == nullptr) return common::Error(kNotAStream);
+  if (stream == nullptr) return common::Error(errXrefNotAStream);
   PdfObjectDictionary* dict = stream->Dict();
 
   auto* size = As<PdfObjectInteger>(dict->Get("Size"));

@@ -55,9 +55,15 @@ TEST(PdfLexer, ObjectsTable) {
       {"123456789 12345 R", "123456789", " 12345 R"},
       {"99999999999 0 R", "2147483647 0 R", ""},
       {"[1 %c\n 2]", "[1 2]", ""},
+      {"[1 2 %c\n]", "[1 2]", ""},  // a comment just before the "]"
+      {"[1 %a\n%b\r\n]", "[1]", ""},
+      {"<</K [/A %c\n] %d\n>>", "<</K [/A]>>", ""},
       {"[[]()<<>>]", "[[] () <<>>]", ""},
       {" \t\r\n\f7", "7", ""},
       {"1-2 ", "0", " "},
+      {"56endobj", "56", "endobj"},  // a touching keyword ends the number
+      {"1.5endstream", "1.5", "endstream"},
+      {"1e3 ", "1000", " "},
       {"--5", "0", "-5"},
   };
   for (const row& r : rows) {

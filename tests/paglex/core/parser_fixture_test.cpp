@@ -243,6 +243,21 @@ TEST(ParserDecryption, UserPasswordIsNotTheEmptyOne) {
   EXPECT_EQ(GetStringVal(GetDict(p.GetTrailer()->Get("Info"))->Get("Title")), "Fixture (one)");
 }
 
+TEST(ParserDecryption, AttachmentOnlyEncryptionOpensAsPlain) {
+  // The user password ("attach") guards the attachments alone.
+  auto plain = open("base.pdf");
+  ASSERT_TRUE(plain.parser.ok());
+  auto f = open("enc_efopen_identity.pdf");
+  ASSERT_TRUE(f.parser.ok()) << f.parser.error().Text();
+  PdfParser& p = **f.parser;
+  ASSERT_TRUE(*p.IsEncrypted());
+  auto opened = p.Decrypt("");
+  ASSERT_TRUE(opened.ok()) << opened.error().Text();
+  EXPECT_TRUE(*opened);
+  EXPECT_EQ(pageContents(p), pageContents(**plain.parser));
+  EXPECT_EQ(GetStringVal(GetDict(p.GetTrailer()->Get("Info"))->Get("Title")), "Fixture (one)");
+}
+
 TEST(ParserDecryption, ObjectsAreDecryptedOnce) {
   auto f = open("enc_r4_aes128.pdf");
   ASSERT_TRUE(f.parser.ok());
@@ -314,7 +329,15 @@ TEST(ParserDamage, RepairedFilesGiveTheOriginalContents) {
        {"damaged_startxref_shifted.pdf", "damaged_startxref_beyond.pdf", "damaged_prepended.pdf",
         "damaged_header_percent_damaged.pdf", "damaged_lf_to_cr.pdf", "damaged_offsets_shifted.pdf",
         "damaged_offsets_early.pdf", "damaged_renumbered.pdf", "damaged_wrong_length.pdf", "qpdf_objstm.pdf",
-        "xrefstm.pdf", "hybrid.pdf", "qpdf_linear_objstm.pdf"}) {
+        "xrefstm.pdf", "hybrid.pdf", "qpdf_linear_objstm.pdf",
+        // Lost cross-reference data: the table rebuilt from the object
+        // headers, the trailer from the last trailer dictionary (or the
+        // cross-reference stream's).
+        "damaged_xref_keyword_removed.pdf", "damaged_header_damaged.pdf", "damaged_eof_missing.pdf",
+        "damaged_startxref_missing.pdf", "damaged_xrefstm_beyond.pdf", "damaged_junk_200.pdf",
+        // Lenient syntax and streams: a comment before "]", a stream
+        // without Length and one whose Length is 10 bytes short.
+        "damaged_comment_in_array.pdf", "damaged_stream_lengths.pdf"}) {
     SCOPED_TRACE(name);
     auto f = open(name);
     ASSERT_TRUE(f.parser.ok()) << f.parser.error().Text();
@@ -328,28 +351,15 @@ TEST(ParserDamage, RepairedFilesGiveTheOriginalContents) {
   ASSERT_TRUE(font.ok());
   EXPECT_EQ((*font)->Kind(), PdfKind::Null);
 
-  // An incremental update replaces the first page's contents.
-  auto updated = open("incremental_hybrid.pdf");
-  ASSERT_TRUE(updated.parser.ok());
-  EXPECT_EQ(pageContents(**updated.parser),
-            (std::vector<std::string>{"BT /F1 24 Tf 72 700 Td (Updated page one) Tj ET\n", want[1]}));
-}
-
-TEST(ParserDamage, UnrepairableFilesFailWithTheirTexts) {
-  struct Case {
-    const char* name;
-    const char* error;
-  } cases[] = {
-      {"damaged_xref_keyword_removed.pdf", "xref not found "},
-      {"damaged_header_damaged.pdf", "version not found"},
-      {"damaged_eof_missing.pdf", "EOF not found"},
-      {"damaged_startxref_missing.pdf", "startxref not found"},
-      {"damaged_xrefstm_beyond.pdf", "repair: xref not found"},
-  };
-  for (const Case& c : cases) {
-    auto f = open(c.name);
-    ASSERT_FALSE(f.parser.ok()) << c.name;
-    EXPECT_EQ(f.parser.error().Text(), c.error) << c.name;
+  // An incremental update replaces the first page's contents; in the
+  // second its Prev is 30 bytes early and its keywords touch, and the
+  // catalog and second page stand only in the older part.
+  for (const char* name : {"incremental_hybrid.pdf", "damaged_prev_early.pdf"}) {
+    SCOPED_TRACE(name);
+    auto updated = open(name);
+    ASSERT_TRUE(updated.parser.ok()) << updated.parser.error().Text();
+    EXPECT_EQ(pageContents(**updated.parser),
+              (std::vector<std::string>{"BT /F1 24 Tf 72 700 Td (Updated page one) Tj ET\n", want[1]}));
   }
 }
 

@@ -100,10 +100,10 @@ TEST(ParserHostile, LengthChainsEndAtTheNestingLimit) {
   OpenedPdf pdf(b.out);
   ASSERT_TRUE(pdf.ok()) << pdf.Error();
   auto deep = pdf->LookupByNumber(2);
-  ASSERT_FALSE(deep.ok());
-  // The limit fails the innermost lookup; the failure sets off the one
-  // top-down rebuild and the retry meets the limit again.
-  EXPECT_EQ(deep.error().Text(), "repair failed");
+  // The limit fails the innermost Length lookup: that stream's data runs
+  // to its "endstream", and so does every stream whose Length is a stream.
+  ASSERT_TRUE(deep.ok()) << deep.error().Text();
+  EXPECT_EQ(As<PdfObjectStream>(*deep)->Stream(), "ABC");
   // The position survives: shallow streams read fine afterwards.
   auto last = pdf->LookupByNumber(kChain - 1);
   ASSERT_TRUE(last.ok()) << last.error().Text();
@@ -134,7 +134,7 @@ TEST(ParserHostile, SizesFromTheFile) {
     std::string body;
     const char* error;
   } cases[] = {
-      {"Length of the largest int64", "<< /Length 9223372036854775807 >>\nstream\nABC\nendstream",
+      {"Length of the largest int64 without endstream", "<< /Length 9223372036854775807 >>\nstream\nABC",
        "invalid stream length, larger than file size"},
       {"ObjStm First near the int64 limit",
        "<< /Type /ObjStm /N 1 /First 9223372036854775807 /Length 4 >>\nstream\n5 10\nendstream",
@@ -180,8 +180,7 @@ TEST(ParserHostile, ManyReferencesToABrokenLargeObject) {
   PdfBuilder b = catalogOnly("%PDF-1.4\n");
   std::string pad;
   for (int i = 0; i < 10'000; ++i) pad += "1 2 ";
-  b.Obj(2, "<< /Pad [" + pad + "] /Length 3 0 R >>\nstream\nABC\nendstream");
-  b.Obj(3, "/NotANumber");
+  b.Obj(2, "<< /Pad [" + pad + "] /Broken 3,4 >>");
   std::string refs = "[";
   for (int i = 0; i < 20'000; ++i) refs += "2 0 R ";
   b.Obj(4, refs + "]");
@@ -221,6 +220,40 @@ TEST(ParserHostile, BrokenObjectStreamIsDecodedOnce) {
     ASSERT_FALSE(obj.ok());
     if (first.empty()) first = obj.error().Text();
     ASSERT_EQ(obj.error().Text(), first);
+  }
+}
+
+}  // namespace
+}  // namespace paglex::core
+
+namespace paglex::core {
+namespace {
+
+TEST(ParserHostile, LostCrossReferenceDataAmongManyLandmarks) {
+  // No end-of-file marker; 200,000 "trailer" keywords and /Catalog names
+  // that begin nothing: only the newest few are tried, and the file fails
+  // with the loading error.
+  std::string data = "%PDF-1.4\n1 0 obj\n(x)\nendobj\n";
+  for (int i = 0; i < 200'000; ++i) data += "trailer /Catalog /XRef ";
+  OpenedPdf pdf(data);
+  EXPECT_EQ(pdf.Error(), "EOF not found");
+}
+
+TEST(ParserHostile, ManyStreamsWithoutLengthOrEndstream) {
+  // 20,000 streams without Length and no "endstream" in the file, looked
+  // up last first: each looks for the keyword to the end, and the searches
+  // share what the earlier ones crossed instead of spending the document's
+  // lookup budget.
+  constexpr int kStreams = 20'000;
+  PdfBuilder b = catalogOnly("%PDF-1.4\n");
+  for (int n = 2; n < 2 + kStreams; ++n) b.Obj(n, "<< >>\nstream\n" + std::string(60, 'x'));
+  b.Table(2 + kStreams, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  for (int n = 1 + kStreams; n >= 2; --n) {
+    auto obj = pdf->LookupByNumber(n);
+    ASSERT_FALSE(obj.ok()) << n;
+    ASSERT_FALSE(common::Is(obj.error(), errLookupWorkLimit)) << n;
   }
 }
 

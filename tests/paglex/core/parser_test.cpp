@@ -81,10 +81,6 @@ TEST(ParserLoading, BytesBeforeTheHeaderShiftEveryOffset) {
 }
 
 TEST(ParserLoading, ConstructionFailures) {
-  PdfBuilder valid = simpleFile();
-  valid.Table(4, "/Root 1 0 R");
-  std::string noStartxref = valid.out;
-  noStartxref.replace(noStartxref.rfind("startxref"), 9, "somewhere");
   PdfBuilder onlyFree;
   onlyFree.Obj(1, "<< >>");
   onlyFree.offsets.clear();
@@ -108,8 +104,9 @@ TEST(ParserLoading, ConstructionFailures) {
       {"no version", "no header here at all\n%%EOF\n", "version not found"},
       {"four bytes", "%PDF", "version not found"},
       {"tiny", "%PDF-1.4", "EOF not found"},
-      {"no marker", valid.out.substr(0, valid.out.rfind("%%EOF")), "EOF not found"},
-      {"no startxref", noStartxref, "startxref not found"},
+      // Lost cross-reference data in a file without any object.
+      {"no marker, no object", "%PDF-1.4\ntrailer\n<< /Root 1 0 R >>\n", "EOF not found"},
+      {"no catalog", "%PDF-1.4\n1 0 obj\n(text)\nendobj\n", "EOF not found"},
       {"only free entries", onlyFree.out, "empty XREF table - Invalid"},
       {"XRefStm reference", xrefStmRef.out, "XRefStm != int"},
       {"entry before a subsection", entryFirst.out, "xref invalid format"},
@@ -269,10 +266,14 @@ TEST(ParserXrefStream, Failures) {
     OpenedPdf pdf(xrefStreamFile(c.dict, c.records));
     EXPECT_EQ(pdf.Error(), c.error) << c.dict;
   }
+  // startxref at an object that is no stream, and no table anywhere: the
+  // section is lost, and the rebuilt table takes the catalog as Root.
   PdfBuilder plain = simpleFile();
   std::int64_t at = plain.Obj(9, "<< /Type /XRef >>");
   plain.Tail(at);
-  EXPECT_EQ(OpenedPdf(plain.out).Error(), "XRefStm pointing to a non-stream object");
+  OpenedPdf rebuilt(plain.out);
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.Error();
+  EXPECT_EQ(rebuilt->GetTrailer()->WriteString(), "<</Root 1 0 R>>");
 }
 
 TEST(ParserXrefStream, HybridSectionsOfThePrevChainAreFollowed) {
@@ -360,7 +361,8 @@ TEST(ParserLookup, StreamLengthsAndTheirFailures) {
   b.Obj(11, "<< /Length 11 0 R >>\nstream\nABC\nendstream");
   b.Obj(12, "<< /Length 0 >>\nstream\n\nendstream");
   b.Obj(13, "<< /Length 99999 >>\nstream\nABC\nendstream");
-  b.Table(14, "/Root 1 0 R");
+  b.Obj(14, "[2]\nstream\nABC\nendstream");
+  b.Table(15, "/Root 1 0 R");
   OpenedPdf pdf(b.out);
   ASSERT_TRUE(pdf.ok());
   const std::int64_t dataStart = b.offsets[4] + static_cast<std::int64_t>(std::string("4 0 obj\n<< /Length 1000 >>\nstream\n").size());
@@ -371,25 +373,54 @@ TEST(ParserLookup, StreamLengthsAndTheirFailures) {
   EXPECT_EQ(As<PdfObjectInteger>(As<PdfObjectStream>(*four)->Get("Length"))->Value(), 43);
   EXPECT_EQ(decoded(*pdf, 5), "ABC");
   EXPECT_EQ(decoded(*pdf, 12), "");
+  // Lengths that are negative, no number, the stream itself or beyond the
+  // file: the data runs to "endstream".
+  for (int n : {7, 8, 11}) EXPECT_EQ(decoded(*pdf, n), "ABC") << n;
+  EXPECT_EQ(decoded(*pdf, 13), "ABC\n");  // cut before the next object: it ends at "endstream"
   // Failures ask for the one top-down repair: the first gives its own text
   // again from the rebuilt table, later ones "repair failed".
-  EXPECT_EQ(lookupError(*pdf, 7), "stream needs to be longer than 0");
-  EXPECT_EQ(lookupError(*pdf, 8), "repair failed");
-  EXPECT_EQ(lookupError(*pdf, 10), "repair failed");
-  EXPECT_EQ(lookupError(*pdf, 11), "repair failed");
-  EXPECT_EQ(lookupError(*pdf, 13), "repair failed");
+  EXPECT_EQ(lookupError(*pdf, 10), "stream object missing dictionary");
+  EXPECT_EQ(lookupError(*pdf, 14), "repair failed");
+}
+
+TEST(ParserLookup, StreamDataRunsToEndstreamWhenLengthFails) {
+  struct Case {
+    const char* body;
+    std::string data;
+  } cases[] = {
+      {"<< >>\nstream\n0123456789ABC\nendstream", "0123456789ABC"},
+      {"<< /Length 99 0 R >>\nstream\n0123456789ABC\r\nendstream", "0123456789ABC"},  // a reference to nothing
+      {"<< /Length 3 >>\nstream\n0123456789ABC\nendstream", "0123456789ABC"},         // 10 bytes short
+      {"<< /Length 20 >>\nstream\n0123456789ABC\rendstream", "0123456789ABC"},        // too long
+      {"<< /Length 4 0 R >>\nstream\n0123456789ABC endstream", "0123456789ABC "},      // itself
+      {"<< /Length 2 >>\nstream\nAB\nCD\n\nendstreamendobj", "AB\nCD\n"},           // touching keywords
+      {"<< >>\nstream\nendstream", ""},
+      {"<< /Length 13 >>\nstream\n0123456789ABC\nendstream", "0123456789ABC"},        // right
+      {"<< /Length 3 >>\nstream\nABC\r\n endstream", "ABC"},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder b = simpleFile();
+    b.Obj(4, c.body);
+    b.Obj(5, "<< /Length 3 >>\nstream\nXYZ\nendstream");  // the next stream
+    b.Table(6, "/Root 1 0 R");
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok());
+    EXPECT_EQ(decoded(*pdf, 4), c.data) << c.body;
+    EXPECT_EQ(decoded(*pdf, 5), "XYZ") << c.body;
+  }
 }
 
 TEST(ParserLookup, StreamErrorsWithoutRepairs) {
+  // Without "endstream" in the file a failing Length keeps its text.
   struct Case {
     const char* body;
     const char* error;
   } cases[] = {
       {"[1]\nstream\nABC\nendstream", "stream object missing dictionary"},
-      {"<< /Length 4 0 R >>\nstream\nABC\nendstream", "recursive lookup attempt blocked"},
-      {"<< /Length 99999 >>\nstream\nABC\nendstream", "invalid stream length, larger than file size"},
-      {"<< /Length 250 >>\nstream\nABC\nendstream", "failed reading"},
-      {"<< /Length /x >>\nstream\nABC\nendstream", "stream length needs to be an integer"},
+      {"<< /Length 4 0 R >>\nstream\nABC", "recursive lookup attempt blocked"},
+      {"<< /Length 99999 >>\nstream\nABC", "invalid stream length, larger than file size"},
+      {"<< /Length 250 >>\nstream\nABC", "failed reading"},
+      {"<< /Length /x >>\nstream\nABC", "stream length needs to be an integer"},
   };
   for (const Case& c : cases) {
     PdfBuilder b = simpleFile();
@@ -462,7 +493,7 @@ TEST(ParserRepair, WrongOffsetRebuildsOnceFromTheHeaders) {
 TEST(ParserRepair, TheRebuildRunsOnce) {
   PdfBuilder b = simpleFile();
   b.Obj(4, "(four)");
-  b.Obj(6, "<< /Length /x >>\nstream\nABC\nendstream");
+  b.Obj(6, "[6]\nstream\nABC\nendstream");
   std::int64_t padding = b.Obj(8, "(" + std::string(100, '-') + ")");
   b.offsets[4] = padding + 40;  // no header there, nor anywhere for number 5
   b.offsets[5] = padding + 60;
@@ -489,6 +520,119 @@ TEST(ParserRepair, RenumberedObjectReKeysTheTable) {
   EXPECT_EQ((*twelve)->Kind(), PdfKind::Null);
   EXPECT_TRUE(pdf->GetXrefTable().ObjectMap.contains(13));
   EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 13))->Str(), "thirteen");
+}
+
+// The cross-reference data that construction cannot find: the table comes
+// from the object headers, the trailer from the newest trailer dictionary,
+// else the newest cross-reference stream, else a catalog.
+TEST(ParserRepair, LostCrossReferenceDataIsRebuilt) {
+  PdfBuilder b = simpleFile();
+  std::int64_t table = b.Table(4, "/Root 1 0 R /Mark (newest)");
+  std::string file = b.out;
+  auto replaced = [&](std::string_view from, std::string_view to) {
+    std::string out = file;
+    out.replace(out.rfind(from), from.size(), to);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string data;
+  } cases[] = {
+      {"no marker", replaced("%%EOF", "%%END")},
+      {"no startxref", replaced("startxref", "startyref")},
+      {"xref keyword overwritten", file.substr(0, table) + "    " + file.substr(table + 4)},
+      {"no version", replaced("%PDF-1.4", "%PDX-1,4")},
+      {"startxref beyond the file, no table line", replaced("xref\n0 4", "    \n0 4").replace(
+                                                         file.rfind("startxref\n") + 10, std::to_string(table).size(), "999999")},
+      {"older trailer first", "%PDF-1.4\ntrailer << /Root 9 0 R >>\n" + replaced("%%EOF", "%%END").substr(9)},
+  };
+  for (const Case& c : cases) {
+    OpenedPdf pdf(c.data);
+    ASSERT_TRUE(pdf.ok()) << c.name << ": " << pdf.Error();
+    EXPECT_EQ(GetStringVal(pdf->GetTrailer()->Get("Mark")), "newest") << c.name;
+    EXPECT_EQ(GetNameVal(GetDict(pdf->GetTrailer()->Get("Root"))->Get("Type")), "Catalog") << c.name;
+    EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), 42) << c.name;
+    // The rebuild was this parser's one top-down repair.
+    EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 3u) << c.name;
+  }
+
+  // No trailer: the newest cross-reference stream, whose records add the
+  // objects inside object streams.
+  PdfBuilder x = simpleFile("%PDF-1.5\n");
+  std::string header = "20 0 ";
+  x.Stream(5, "/Type /ObjStm /N 1 /First " + std::to_string(header.size()), header + "(inside)");
+  std::int64_t at = static_cast<std::int64_t>(x.out.size());
+  auto rec = [](std::uint64_t t, std::uint64_t f2) { return XrefRecord({{t, 1}, {f2, 2}, {0, 1}}); };
+  std::string records = rec(0, 0);
+  for (int n = 1; n <= 5; ++n) records += n == 4 ? rec(0, 0) : rec(1, static_cast<std::uint64_t>(x.offsets[n]));
+  records += rec(1, static_cast<std::uint64_t>(at)) + rec(2, 5);
+  x.Stream(6, "/Type /XRef /Root 1 0 R /Size 21 /W [1 2 1] /Index [0 7 20 1]", records);
+  {
+    OpenedPdf pdf(x.out);  // no startxref, no marker
+    ASSERT_TRUE(pdf.ok()) << pdf.Error();
+    EXPECT_EQ(GetNameVal(pdf->GetTrailer()->Get("Type")), "XRef");
+    EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 20))->Str(), "inside");
+  }
+
+  // Neither: a catalog as Root, with the information and Encrypt
+  // dictionaries found.
+  PdfBuilder c = simpleFile();
+  c.Obj(4, "<< /Producer (a tool) /Title (t) >>");
+  c.Obj(5, "<< /Filter /Standard /V 1 /R 2 /O (o) /U (u) /P -4 >>");
+  {
+    OpenedPdf pdf(c.out);
+    ASSERT_TRUE(pdf.ok()) << pdf.Error();
+    PdfObjectDictionary* trailer = pdf->GetTrailer();
+    EXPECT_EQ(trailer->WriteString(), "<</Root 1 0 R/Info 4 0 R/Encrypt 5 0 R>>");
+  }
+}
+
+TEST(ParserRepair, OlderSectionsAreLookedForBeforeTheNewerOne) {
+  // The newest section's Prev is 30 bytes before the older table, whose
+  // part alone holds the catalog; the update's keywords touch.
+  PdfBuilder b = simpleFile();
+  b.out += "% a comment line of some forty bytes\n";
+  std::int64_t older = b.Table(4, "/Root 1 0 R", false);
+  b.offsets.clear();
+  b.out += "%%EOF\n";
+  b.offsets[3] = static_cast<std::int64_t>(b.out.size());
+  b.out += "3 0 obj\n<< /Length 6 0 R >>\nstream\nnew\nendstreamendobj\n";
+  b.offsets[6] = static_cast<std::int64_t>(b.out.size());
+  b.out += "6 0 obj 3endobj\n";
+  b.Table(7, "/Root 1 0 R /Prev " + std::to_string(older - 30));
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 4u);
+  EXPECT_EQ(GetNameVal(GetDict(pdf->GetTrailer()->Get("Root"))->Get("Type")), "Catalog");
+  EXPECT_EQ(decoded(*pdf, 3), "new");
+}
+
+TEST(ParserRepair, ObjectsThePageTreeNamesAreLookedForOnce) {
+  // The table lacks the pages (2) and the font (4); a reference elsewhere
+  // to a missing object (6) gives null without a scan.
+  PdfBuilder b;
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [5 0 R] /Count 1 >>");
+  b.Obj(3, "42");
+  b.Obj(4, "<< /Type /Font >>");
+  b.Obj(5, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 4 0 R >> >> >>");
+  b.Obj(7, "[6 0 R]");
+  b.offsets.erase(2);
+  b.offsets.erase(4);
+  b.Table(8, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(contentOf(*pdf, 6)->Kind(), PdfKind::Null);
+  EXPECT_FALSE(pdf->GetXrefTable().ObjectMap.contains(2));
+  PdfObjectDictionary* pages = GetDict(GetDict(pdf->GetTrailer()->Get("Root"))->Get("Pages"));
+  ASSERT_NE(pages, nullptr);
+  PdfObjectDictionary* page = GetDict(GetArray(pages->Get("Kids"))->Get(0));
+  ASSERT_NE(page, nullptr);
+  PdfObjectDictionary* font = GetDict(GetDict(GetDict(page->Get("Resources"))->Get("Font"))->Get("F1"));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(GetNameVal(font->Get("Type")), "Font");
+  // The scan's entries were added; the table's own stayed.
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 6u);
 }
 
 TEST(ParserRepair, TopDownTableKeepsTheFirstCopyOfAGeneration) {

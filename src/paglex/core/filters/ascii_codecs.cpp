@@ -37,13 +37,7 @@ common::Result<ByteBuffer> AsciiHexDecode(common::Bytes in, std::uint64_t maxOut
   int high = -1;
   for (std::uint8_t c : in) {
     if (IsWhiteSpace(c)) continue;
-    if (c == '>') {
-      if (high >= 0) {
-        if (out.size() >= maxOut) return errDecodedTooLarge;
-        out.push_back(static_cast<char>(high << 4));
-      }
-      return out;
-    }
+    if (c == '>') break;
     int v = HexValue(c);
     if (v < 0) return invalidHexCharacter(c);
     if (high < 0) {
@@ -54,7 +48,13 @@ common::Result<ByteBuffer> AsciiHexDecode(common::Bytes in, std::uint64_t maxOut
     out.push_back(static_cast<char>((high << 4) | v));
     high = -1;
   }
-  return errEOF;
+  // At ">", or at the end of data that lacks it: an odd last digit is
+  // padded with 0.
+  if (high >= 0) {
+    if (out.size() >= maxOut) return errDecodedTooLarge;
+    out.push_back(static_cast<char>(high << 4));
+  }
+  return out;
 }
 
 common::Result<ByteBuffer> Ascii85Decode(common::Bytes in, std::uint64_t maxOut) {

@@ -11,8 +11,8 @@ namespace paglex::core {
 
 inline const common::ErrorId errAscii85InvalidCode{"invalid code encountered"};
 
-// Hex digit pairs up to ">"; white space skipped; an odd last digit is
-// padded with 0. Data without ">" fails with "EOF".
+// Hex digit pairs up to ">", or up to the last digit when ">" is missing;
+// white space skipped; an odd last digit is padded with 0.
 common::Result<ByteBuffer> AsciiHexDecode(common::Bytes in, std::uint64_t maxOut);
 
 // Base-85 groups up to "~>"; "z" is four zero bytes. Data that ends without

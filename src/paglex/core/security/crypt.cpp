@@ -137,6 +137,7 @@ common::Status PdfCrypt::loadCryptFilters(PdfObjectDictionary* ed) {
     if (cfm == nullptr) return common::Error("unsupported crypt filter (None)");
     filterDict.CFM = std::string(cfm->Text());
     if (auto* ev = As<PdfObjectName>(fd->Get("AuthEvent"))) filterDict.AuthEvent = std::string(ev->Text());
+    efOpenFilter_ |= filterDict.AuthEvent == "EFOpen";
     if (auto* len = As<PdfObjectInteger>(fd->Get("Length"))) filterDict.Length = static_cast<std::int32_t>(len->Value());
     filters_[std::string(entry.key)] = TRY(NewFilter(filterDict));
   }
@@ -174,11 +175,21 @@ common::Result<bool> PdfCrypt::authenticate(std::string_view password) {
       result = std::move(*retry);
     }
   }
-  if (result.permissions == 0 || result.key.empty()) return false;
+  if (result.permissions == 0 || result.key.empty()) {
+    if (!onlyAttachmentsEncrypted()) return false;
+    // The password guards the attachments alone: the document opens, and
+    // its strings and streams pass through the identity filter.
+    authenticated_ = true;
+    return true;
+  }
   crypto::Wipe(fileKey_);
   fileKey_ = std::move(result.key);
   authenticated_ = true;
   return true;
+}
+
+bool PdfCrypt::onlyAttachmentsEncrypted() const {
+  return encrypt_.V >= 4 && efOpenFilter_ && streamFilter_ == "Identity" && stringFilter_ == "Identity";
 }
 
 bool PdfCrypt::isDecrypted(const PdfObject* obj) const {

@@ -58,6 +58,10 @@ class PdfCrypt {
   common::Result<std::string> makeKey(const std::string& filter, std::uint32_t n, std::uint32_t g) const;
   common::Result<std::string> decryptBytes(std::string data, const std::string& filter, std::string_view key) const;
   common::Result<StdAuthResult> tryAuthenticate(std::string_view password, std::int32_t lengthBits) const;
+  // Whether only attachments are encrypted: a crypt filter opens on the
+  // EFOpen event and strings and streams use the identity filter, so the
+  // document's own objects are plain without any password.
+  bool onlyAttachmentsEncrypted() const;
   // The filter name for a string or a stream.
   std::string stringFilterName() const;
   common::Result<std::string> streamFilterName(const PdfObjectStream& stream) const;
@@ -71,6 +75,7 @@ class PdfCrypt {
   std::map<std::string, CryptFilterPtr> filters_;
   std::string streamFilter_;
   std::string stringFilter_;
+  bool efOpenFilter_ = false;  // a crypt filter whose AuthEvent is EFOpen
   PdfParser* parser_;
   std::unordered_set<std::int32_t> exemptNumbers_;
 };

@@ -179,13 +179,14 @@ struct TextCase {
 TEST(AsciiHex, Table) {
   const std::vector<TextCase> cases = {
       {"61 62 6>", "ab`"},
-      {"4142", "error:EOF"},
+      {"4142", "AB"},   // no ">": the data ends at its last digit
+      {"414\n", "A@"},
       {"41G>", "error:invalid ascii hex character (G)"},
       {"41\xe9>", "error:invalid ascii hex character (\xc3\xa9)"},  // U+00E9 as UTF-8
       {"4\n1\t4 2>trailing junk!", "AB"},
       {"6a6B>", "jk"},
       {">", ""},
-      {"", "error:EOF"},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(outcome(AsciiHexDecode(B(c.in), kBig)), c.expected) << c.in;
   EXPECT_EQ(outcome(AsciiHexDecode(B("414243>"), 2)), "error:decoded stream too large");

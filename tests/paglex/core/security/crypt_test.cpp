@@ -83,6 +83,37 @@ TEST(PdfCryptSetUp, EncryptEntries) {
   EXPECT_EQ(plain->Decrypt("").error().Text(), "check encryption first");
 }
 
+// A password that does not match opens only a document whose body is plain:
+// its one crypt filter opens on the EFOpen event (attachments) and strings
+// and streams use the identity filter.
+TEST(PdfCryptSetUp, AttachmentOnlyEncryptionNeedsNoPassword) {
+  auto dict = [](const std::string& authEvent, const std::string& filters) {
+    return "<< /Filter /Standard /V 4 /R 4 /Length 128 /O " + kO32 + " /U " + kU32 +
+           " /P -4 /CF << /StdCF << /CFM /AESV2 /AuthEvent /" + authEvent + " /Length 16 >> >> " + filters +
+           " /EFF /StdCF >>";
+  };
+  struct Case {
+    const char* name;
+    std::string encrypt;
+    bool opens;
+  } cases[] = {
+      {"EFOpen, Identity", dict("EFOpen", "/StmF /Identity /StrF /Identity"), true},
+      {"EFOpen, no StmF and StrF", dict("EFOpen", ""), true},
+      {"EFOpen, streams encrypted", dict("EFOpen", "/StmF /StdCF /StrF /Identity"), false},
+      {"EFOpen, strings encrypted", dict("EFOpen", "/StmF /Identity /StrF /StdCF"), false},
+      {"DocOpen, Identity", dict("DocOpen", "/StmF /Identity /StrF /Identity"), false},
+  };
+  for (const Case& c : cases) {
+    OpenedPdf pdf(encryptedFile(c.encrypt));
+    ASSERT_TRUE(pdf.ok()) << c.name;
+    ASSERT_TRUE(*pdf->IsEncrypted()) << c.name;
+    auto opened = pdf->Decrypt("");
+    ASSERT_TRUE(opened.ok()) << c.name << ": " << opened.error().Text();
+    EXPECT_EQ(*opened, c.opens) << c.name;
+    EXPECT_EQ(pdf->IsAuthenticated(), c.opens) << c.name;
+  }
+}
+
 TEST(PdfCryptWalk, SignatureContentsAndParentLinksStay) {
   auto source = FileSource::Open(std::string(VOSTREL_FIXTURES) + "/pdf/enc_r2_rc4_40.pdf");
   ASSERT_TRUE(source.ok());
