@@ -434,10 +434,11 @@ TEST_F(Type3Test, Encoders) {
     EXPECT_EQ(Decode(f, "ABCD"), "\xCE\x91" "B\xD0\x96" "D") << extra;
   }
   // Names the glyph list does not know, the Zapf Dingbats names among
-  // them, read as StandardEncoding: no U+FFFD, no dingbats.
+  // them, read as StandardEncoding (a name that restates its own code, as
+  // /a39 at 39, as Latin-1): no U+FFFD, no dingbats.
   PdfFont tex = MustLoad(Type3(m + "/Encoding << /Differences [39 /a39 65 /a65 /a12 /g1] >>"));
   CharcodeTexts texts = tex.CharcodesToStrings(tex.BytesToCharcodes("'ABC"));
-  EXPECT_EQ(texts.text, "\u2019ABC");
+  EXPECT_EQ(texts.text, "'ABC");
   EXPECT_EQ(texts.misses, 0u);
   // A Differences defect keeps the names before it.
   PdfFont cut = MustLoad(Type3(m + "/Encoding << /Differences [65 /Alpha (x) 66 /Beta] >>"));

@@ -288,7 +288,11 @@ TEST_F(FontTest, UnknownGlyphNamesReadAsTheBaseEncoding) {
   const Row rows[] = {
       // Printer-driver and TeX names over StandardEncoding.
       {"/Subtype /Type1 /BaseFont /F /Encoding << /Differences [36 /g36 65 /a12 66 /c45 67 /G1F 39 /g39] >>",
-       "$ABC'", "$ABC\u2019"},
+       "$ABC'", "$ABC'"},
+      // pdfTeX's bitmap fonts name each glyph after its code: the code reads
+      // as Latin-1, not as StandardEncoding's accent or letter there.
+      {"/Subtype /Type1 /BaseFont /F /Encoding << /Differences [233 /a233 96 /a96 198 /a198] >>", "\xE9`\xC6",
+       "\u00e9`\u00c6"},
       // Over a named base encoding; a code it lacks gives nothing.
       {"/Subtype /Type1 /BaseFont /F /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [39 /g7 128 /g1 1 /g2] >>",
        "'\x80\x01", std::string("'\u20ac") + '\0'},

@@ -6,6 +6,39 @@
 #include "paglex/internal/textencoding/glyphs.h"
 
 namespace paglex::internal::textencoding {
+namespace {
+
+// An unknown name of one or two letters and the decimal number of its own
+// code (/a233 at code 233, as pdfTeX's bitmap fonts write them) only restates
+// the code; the code then reads as Latin-1, as the peers read such fonts.
+// Controls give nothing from this rule.
+RuneResult selfNumberedName(std::string_view glyph, CharCode code) {
+  std::size_t letters = 0;
+  while (letters < glyph.size() && letters < 2 &&
+         ((glyph[letters] >= 'a' && glyph[letters] <= 'z') || (glyph[letters] >= 'A' && glyph[letters] <= 'Z')))
+    ++letters;
+  std::string_view digits = glyph.substr(letters);
+  if (letters == 0 || digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0')) return {};
+  CharCode number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return {};
+    number = number * 10 + static_cast<CharCode>(c - '0');
+  }
+  bool printable = (code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code <= 0xFF);
+  if (number != code || !printable) return {};
+  return {static_cast<Rune>(code), true};
+}
+
+// The character of a name the glyph list does not know: the code itself for
+// a self-numbered name, else the code's character in `fallback`; 0 for none.
+Rune unknownNameRune(std::string_view glyph, CharCode code, const SimpleEncoder* fallback) {
+  if (RuneResult self = selfNumberedName(glyph, code); self.found) return self.rune;
+  if (fallback == nullptr) return kNoRune;
+  RuneResult r = fallback->CharcodeToRune(code);
+  return r.found ? r.rune : 0;
+}
+
+}  // namespace
 
 common::Result<CharCodeGlyphMap> FromFontDifferences(const core::PdfObjectArray* array) {
   CharCodeGlyphMap out;
@@ -42,8 +75,7 @@ differencesEncoding::differencesEncoding(SimpleEncoderPtr base, CharCodeGlyphMap
       decode_[code] = r.rune;
       resolved[code] = r.rune;
     } else {
-      RuneResult fallback = unknownNames.CharcodeToRune(code);
-      decode_[code] = fallback.found ? fallback.rune : 0;
+      decode_[code] = unknownNameRune(glyph, code, &unknownNames);
     }
   }
   encode_ = InvertTable(resolved);
@@ -120,9 +152,8 @@ common::Result<SimpleEncoderPtr> NewCustomSimpleTextEncoder(const CharCodeGlyphM
     if (code > 255) continue;
     if (RuneResult r = GlyphToRune(glyph, reading.dingbats); r.found) {
       decode[code] = r.rune;
-    } else if (reading.unknownNames) {
-      RuneResult f = reading.unknownNames->CharcodeToRune(code);
-      decode[code] = f.found ? f.rune : 0;
+    } else {
+      decode[code] = unknownNameRune(glyph, code, reading.unknownNames.get());
     }
   }
   return ApplyDifferences(newSimpleEncoding("custom", decode), differences, reading);

@@ -62,17 +62,27 @@ TEST(Differences, OverWinAnsi) {
 
 // A name the glyph list does not know takes the base encoding's character,
 // or the fallback encoding's when one is given; U+0000 where that has none.
+// A name that only restates its own code (/g39 at 39) reads the code as
+// Latin-1 where that is a printable character.
 TEST(Differences, UnknownNamesReadAsTheBaseEncoding) {
-  auto enc = NewSimpleTextEncoder("StandardEncoding", {{65, "nosuchglyph"}, {1, "A"}, {2, "g2"}, {39, "g39"}});
+  auto enc = NewSimpleTextEncoder("StandardEncoding", {{65, "nosuchglyph"}, {1, "A"}, {2, "g2"}, {39, "g39"},
+                                                       {40, "g41"}, {233, "a233"}, {96, "g96"}, {150, "g150"},
+                                                       {250, "a0250"}, {251, "abc251"}});
   ASSERT_TRUE(enc.ok());
   EXPECT_EQ((*enc)->CharcodeToRune(65), (RuneResult{'A', true}));
-  EXPECT_EQ((*enc)->CharcodeToRune(39), (RuneResult{0x2019, true}));
+  EXPECT_EQ((*enc)->CharcodeToRune(39), (RuneResult{'\'', true}));
+  EXPECT_EQ((*enc)->CharcodeToRune(40), (RuneResult{'(', true}));       // another code's number: the base's
+  EXPECT_EQ((*enc)->CharcodeToRune(233), (RuneResult{0xE9, true}));     // not StandardEncoding's Oslash
+  EXPECT_EQ((*enc)->CharcodeToRune(96), (RuneResult{'`', true}));       // not its quoteleft
+  EXPECT_EQ((*enc)->CharcodeToRune(150), (RuneResult{0, true}));        // a C1 control: the base has none
+  EXPECT_EQ((*enc)->CharcodeToRune(250), (RuneResult{0x153, true}));    // leading zero: the base's oe
+  EXPECT_EQ((*enc)->CharcodeToRune(251), (RuneResult{0xDF, true}));     // three letters: the base's germandbls
   EXPECT_EQ((*enc)->CharcodeToRune(2), (RuneResult{0, true}));
   EXPECT_EQ((*enc)->RuneToCharcode('A'), (CharCodeResult{1, true}));
   EXPECT_EQ((*enc)->RuneToCharcode(0), (CharCodeResult{0, false}));
   // The added codes join the base's codes, sorted.
   std::vector<CharCode> codes = (*enc)->Charcodes();
-  EXPECT_EQ(codes.size(), 151u);
+  EXPECT_EQ(codes.size(), 152u);
   EXPECT_EQ(codes.front(), 1);
   EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
 }
@@ -89,15 +99,17 @@ TEST(Differences, GlyphReadings) {
   EXPECT_EQ(zapf->CharcodeToRune(65), GlyphToRune("a12"));
   EXPECT_EQ(zapf->CharcodeToRune(128), (RuneResult{0, true}));
   // A custom encoding: unknown names take the fallback's character, U+0000
-  // where it has none, and stay undefined without a fallback.
+  // where it has none, and stay undefined without a fallback unless they
+  // restate their own code.
   auto custom = NewCustomSimpleTextEncoder(diffs, {}, {DingbatNames::kUnknown, NewStandardEncoder()});
   ASSERT_TRUE(custom.ok());
-  EXPECT_EQ((*custom)->CharcodeToRune(39), (RuneResult{0x2019, true}));
+  EXPECT_EQ((*custom)->CharcodeToRune(39), (RuneResult{'\'', true}));
   EXPECT_EQ((*custom)->CharcodeToRune(65), (RuneResult{'A', true}));
   EXPECT_EQ((*custom)->CharcodeToRune(128), (RuneResult{0, true}));
   auto bare = NewCustomSimpleTextEncoder(diffs);
   ASSERT_TRUE(bare.ok());
-  EXPECT_FALSE((*bare)->CharcodeToRune(39).found);
+  EXPECT_FALSE((*bare)->CharcodeToRune(128).found);
+  EXPECT_EQ((*bare)->CharcodeToRune(39), (RuneResult{'\'', true}));
 }
 
 TEST(Differences, OverAnotherDifferencesEncoding) {
