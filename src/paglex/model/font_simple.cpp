@@ -200,7 +200,7 @@ common::Status pdfFontSimple::addEncoding(core::PdfArena& arena) {
     // Differences without a base encoding lie over the program's own
     // encoding, which holds the codes they leave alone (TeX fonts put the
     // ligatures at 11 to 15).
-    auto [base, diffs] = TRY(getFontEncoding(arena));
+    te::CharCodeGlyphMap diffs = TRY(getFontEncoding(arena)).second;
     found = te::ApplyDifferences(builtIn, diffs, glyphReading(builtIn->BaseName()));
   } else if (encoding != nullptr) {
     auto [base, diffs] = TRY(getFontEncoding(arena));
