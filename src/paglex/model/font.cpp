@@ -85,10 +85,13 @@ fontCommonRead newFontCommonFromObject(core::PdfObject* obj) {
   f.subtype = std::string(subtype->Text());
   if (auto* n = core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Name")))) f.name = std::string(n->Text());
 
-  // An unusable ToUnicode counts as absent.
+  // An unusable ToUnicode counts as absent, and so does one that maps no
+  // code to text (an encoding CMap such as Identity-H put there).
   if (core::PdfObject* tu = dict->Get("ToUnicode"); tu != nullptr) {
     auto cm = loadToUnicodeCMap(tu, f);
-    if (cm.ok()) {
+    if (cm.ok() && (*cm)->CodeToUnicode().empty()) {
+      if (common::DebugEnabled()) common::DebugLog(f.String() + ": ToUnicode maps no code to text: ignored");
+    } else if (cm.ok()) {
       f.toUnicode = core::TraceToDirectObject(tu);
       f.toUnicodeCMap = *cm;
     } else if (common::DebugEnabled()) {
@@ -277,7 +280,7 @@ CharcodeTexts PdfFont::decodeCodes(const std::vector<std::uint32_t>& codes, bool
   out.text.reserve(codes.size());
   const fontCommon* fields = baseFields();
   const cmap::CMap* toUnicode = fields != nullptr ? fields->toUnicodeCMap.get() : nullptr;
-  TextEncoderPtr enc = Encoder();
+  TextEncoderPtr enc = context_ ? context_->encodingEncoder() : nullptr;
   const auto* cmapEnc = dynamic_cast<const te::CMapEncoder*>(enc.get());
   // With a ToUnicode map, the identity encoder's "code as a character" is
   // no text; the embedded TrueType cmap may still name the glyph's one.

@@ -59,6 +59,9 @@ class pdfFont {
 
   virtual ~pdfFont() = default;
   virtual TextEncoderPtr Encoder() const = 0;
+  // The encoder that gives the text of a code the ToUnicode map lacks: the
+  // font's encoding as it reads without ToUnicode.
+  virtual TextEncoderPtr encodingEncoder() const { return Encoder(); }
   virtual MetricsResult GetRuneMetrics(te::Rune r) const = 0;
   virtual MetricsResult GetCharMetrics(std::uint32_t code) const = 0;
   virtual const fontCommon& baseFields() const = 0;
@@ -90,8 +93,8 @@ class PdfFont {
 
   bool Valid() const { return context_ != nullptr; }
   std::vector<std::uint32_t> BytesToCharcodes(std::string_view data) const;
-  // The text of each code: the ToUnicode map's, else the encoder's; a
-  // code neither gives is U+FFFD and a miss, or no text in a font with a
+  // The text of each code: the ToUnicode map's, else the font's encoding's;
+  // a code neither gives is U+FFFD and a miss, or no text in a font with a
   // ToUnicode map.
   CharcodeTexts CharcodesToStrings(const std::vector<std::uint32_t>& codes) const;
   TextEncoderPtr Encoder() const { return context_ ? context_->Encoder() : nullptr; }

@@ -5,7 +5,10 @@
 #include "common/debug.h"
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
+#include "paglex/core/filters/filter_factory.h"
+#include "paglex/internal/textencoding/differences_encoding.h"
 #include "paglex/model/errors.h"
+#include "paglex/model/internal/fonts/cff_parser.h"
 
 namespace paglex::model {
 namespace {
@@ -14,7 +17,30 @@ void debugDropped(std::string_view what, const common::Error& err) {
   if (common::DebugEnabled()) common::DebugLog("font descriptor: " + std::string(what) + " dropped: " + err.Text());
 }
 
+// The built-in encoding of a FontFile3 program of Subtype Type1C when it is
+// the program's own; null for a predefined encoding or another kind of
+// program. Unknown glyph names read as StandardEncoding, as in Type 1
+// programs.
+common::Result<te::SimpleEncoderPtr> readCffEncoder(core::PdfObject* obj) {
+  auto* stream = core::As<core::PdfObjectStream>(core::TraceToDirectObject(obj));
+  if (stream == nullptr) return common::Error(core::errTypeCheck);
+  core::PdfObjectDictionary* dict = stream->Dict();
+  auto* subtype = dict != nullptr ? core::As<core::PdfObjectName>(core::TraceToDirectObject(dict->Get("Subtype")))
+                                  : nullptr;
+  if (subtype == nullptr || subtype->Text() != "Type1C") return te::SimpleEncoderPtr();
+  std::string data = TRY(core::DecodeStream(*stream));
+  te::CharCodeGlyphMap table = TRY(internal::fonts::ReadCffEncoding(data));
+  if (table.empty()) return te::SimpleEncoderPtr();
+  te::GlyphReading reading{te::DingbatNames::kUnknown, te::NewStandardEncoder()};
+  return te::NewCustomSimpleTextEncoder(table, {}, reading);
+}
+
 }  // namespace
+
+te::SimpleEncoderPtr PdfFontDescriptor::ProgramEncoder() const {
+  if (fontFile && fontFile->encoder) return fontFile->encoder;
+  return cffEncoder;
+}
 
 std::string PdfFontDescriptor::String() const {
   std::string parts;
@@ -90,6 +116,14 @@ common::Result<DescriptorRead> newPdfFontDescriptorFromObject(core::PdfObject* o
       d->fontFile2 = std::make_shared<const internal::fonts::TtfType>(std::move(*ttf));
     } else {
       debugDropped("FontFile2", ttf.error());
+    }
+  }
+  if (!out.type1C && d->FontFile3 != nullptr) {
+    auto cff = readCffEncoder(d->FontFile3);
+    if (cff.ok()) {
+      d->cffEncoder = *cff;
+    } else {
+      debugDropped("FontFile3 encoding", cff.error());
     }
   }
   out.descriptor = std::move(d);

@@ -40,6 +40,8 @@ struct PdfFontDescriptor {
   double missingWidth = 0;
   FontFilePtr fontFile;
   std::shared_ptr<const internal::fonts::TtfType> fontFile2;
+  // The own built-in encoding of a FontFile3 CFF program, when it has one.
+  te::SimpleEncoderPtr cffEncoder;
 
   core::PdfObject* Style = nullptr;
   core::PdfObject* Lang = nullptr;
@@ -51,6 +53,10 @@ struct PdfFontDescriptor {
   // A new descriptor dictionary (Type FontDescriptor, then the entries that
   // are set, parsed fields left out) in the container; returns it.
   core::PdfIndirectObject* ToPdfObject(core::PdfArena& arena) const;
+
+  // The built-in encoding of the embedded Type 1 or CFF program, when the
+  // program has its own; null otherwise.
+  te::SimpleEncoderPtr ProgramEncoder() const;
 
   // "FONT_DESCRIPTOR{<FontName>, <FontFamily>, <fontFile>, <fontFile2>, FontFile3=<bool>}".
   std::string String() const;

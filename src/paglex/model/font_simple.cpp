@@ -135,6 +135,11 @@ std::string explicitBaseEncoding(core::PdfObject* encoding) {
 
 }  // namespace
 
+te::SimpleEncoderPtr pdfFontSimple::programEncoding() const {
+  if (common.subtype != "Type1" || !common.fontDescriptor) return nullptr;
+  return common.fontDescriptor->ProgramEncoder();
+}
+
 core::PdfObject* pdfFontSimple::usableEncoding() const {
   if (Encoding == nullptr || core::As<core::PdfObjectDictionary>(Encoding) != nullptr) return Encoding;
   auto* n = core::As<core::PdfObjectName>(Encoding);
@@ -188,13 +193,22 @@ common::Status pdfFontSimple::addEncoding(core::PdfArena& arena) {
   TextEncoderPtr current = Encoder();
   if (auto* s = dynamic_cast<const te::SimpleEncoder*>(current.get())) fallback = std::string(s->BaseName());
   TextEncoderPtr found;
-  if (usableEncoding() != nullptr) {
+  core::PdfObject* encoding = usableEncoding();
+  te::SimpleEncoderPtr builtIn = programEncoding();
+  if (encoding != nullptr && core::As<core::PdfObjectDictionary>(encoding) != nullptr &&
+      explicitBaseEncoding(encoding).empty() && builtIn) {
+    // Differences without a base encoding lie over the program's own
+    // encoding, which holds the codes they leave alone (TeX fonts put the
+    // ligatures at 11 to 15).
+    te::CharCodeGlyphMap diffs = TRY(getFontEncoding(arena)).second;
+    found = te::ApplyDifferences(builtIn, diffs, glyphReading(builtIn->BaseName()));
+  } else if (encoding != nullptr) {
     auto [base, diffs] = TRY(getFontEncoding(arena));
     if (base.empty()) base = fallback;
     found = TRY(te::NewSimpleTextEncoder(base, diffs, glyphReading(base)));
   } else if (common.fontDescriptor) {
-    if (common.subtype == "Type1" && common.fontDescriptor->fontFile && common.fontDescriptor->fontFile->encoder) {
-      found = common.fontDescriptor->fontFile->encoder;
+    if (builtIn) {
+      found = builtIn;
     } else if (common.subtype == "TrueType" && common.fontDescriptor->fontFile2) {
       auto made = common.fontDescriptor->fontFile2->MakeEncoder();
       if (made.ok()) found = *made;

@@ -45,6 +45,9 @@ class pdfFontSimple final : public pdfFont {
   // other entry (a stream, /NULL) is taken as absent: the font's own
   // encoding serves.
   core::PdfObject* usableEncoding() const;
+  // The built-in encoding of a Type1 font's embedded program (Type 1 or
+  // CFF), when the program has its own; null otherwise.
+  te::SimpleEncoderPtr programEncoding() const;
   // The base encoding name and the Differences of the Encoding entry; a
   // BaseEncoding that names no built-in encoding keeps the default.
   common::Result<std::pair<std::string, te::CharCodeGlyphMap>> getFontEncoding(core::PdfArena& arena) const;

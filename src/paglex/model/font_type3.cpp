@@ -96,10 +96,13 @@ common::Result<std::shared_ptr<pdfFontType3>> newType3FontFromDict(core::PdfObje
   }
   font->Encoding = core::TraceToDirectObject(dict->Get("Encoding"));
   // The common fields read ToUnicode already; an unusable one is absent.
+  // The codes it maps take its text; the others read as they would
+  // without it.
+  font->codeEncoder = differencesOverPdfDoc(*font, *dict->Arena());
   if (font->common.toUnicodeCMap != nullptr) {
     font->encoder = std::make_shared<const te::CMapEncoder>("", nullptr, font->common.toUnicodeCMap);
   } else {
-    font->encoder = differencesOverPdfDoc(*font, *dict->Arena());
+    font->encoder = font->codeEncoder;
   }
   return font;
 }

@@ -1,6 +1,7 @@
 // Type3 fonts: glyphs drawn by content streams, widths in text-space units
-// (Widths through FontMatrix), one byte per code, text through ToUnicode or
-// PdfDocEncoding with the Differences glyph names laid over it.
+// (Widths through FontMatrix), one byte per code, text through ToUnicode
+// where it maps the code, else PdfDocEncoding with the Differences glyph
+// names laid over it.
 #pragma once
 
 #include <memory>
@@ -26,9 +27,14 @@ class pdfFontType3 final : public pdfFont {
   mutable core::PdfIndirectObject* container = nullptr;
   // Advances in text-space units.
   std::unordered_map<te::CharCode, double> codeWidths;
+  // ToUnicode's CMap when there is one, else `codeEncoder`.
   TextEncoderPtr encoder;
+  // PdfDocEncoding with the Differences laid over it: the text of the codes
+  // a ToUnicode map lacks.
+  TextEncoderPtr codeEncoder;
 
   TextEncoderPtr Encoder() const override { return encoder; }
+  TextEncoderPtr encodingEncoder() const override { return codeEncoder; }
   MetricsResult GetRuneMetrics(te::Rune r) const override;
   MetricsResult GetCharMetrics(std::uint32_t code) const override;
   const fontCommon& baseFields() const override { return common; }

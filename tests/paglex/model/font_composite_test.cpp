@@ -276,8 +276,9 @@ TEST_F(CompositeTest, ByteSplitting) {
 TEST_F(CompositeTest, Failures) {
   const std::string cid = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /F /CIDSystemInfo " +
                           std::string(kJapan1) + " >>";
+  // A ToUnicode that maps text (one that maps none counts as absent).
   doc.Add(20, doc.Stream("<< >>", "/CIDInit /ProcSet findresource begin 1 begincodespacerange <00> <FF> "
-                                  "endcodespacerange endcmap"));
+                                  "endcodespacerange 1 beginbfchar <01> <0041> endbfchar endcmap"));
   struct Row {
     std::string dict;
     const char* text;

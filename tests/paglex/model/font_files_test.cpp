@@ -198,6 +198,15 @@ TEST(FontFiles, FontsThePeersRead) {
   EXPECT_EQ(shownTexts(kDir + "fonts_mends.pdf"), expectedLines(kDir + "fonts_mends.txt"));
 }
 
+// Codes one source of text leaves to another: an Identity-H CMap given as
+// ToUnicode (no text: taken as absent), a ToUnicode that maps one code of
+// a Type3, Type1 or TrueType font (the others read through the encoding),
+// and Differences without BaseEncoding over the built-in encoding of an
+// embedded CFF or Type 1 program (ligatures at 12 and 14).
+TEST(FontFiles, EncodingFallbacks) {
+  EXPECT_EQ(shownTexts(kDir + "fonts_encoding_fallbacks.pdf"), expectedLines(kDir + "fonts_encoding_fallbacks.txt"));
+}
+
 // The first page of a fixture, kept open.
 struct openedPage {
   explicit openedPage(const std::string& path) : data(readFile(path)), source(std::string_view(data)) {
@@ -261,6 +270,20 @@ std::string runCommand(const std::string& command) {
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
   ::pclose(pipe);
   return out;
+}
+
+// pdftotext reads the same lines, ligatures spelt out.
+TEST(FontFiles, EncodingFallbacksAgreeWithPdftotext) {
+  if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext not installed";
+  std::istringstream text(runCommand("pdftotext '" + kDir + "fonts_encoding_fallbacks.pdf' - 2>/dev/null"));
+  std::vector<std::string> theirs;
+  for (std::string line; std::getline(text, line);)
+    if (!line.empty() && line != "\f") theirs.push_back(line);
+  std::vector<std::string> ours = expectedLines(kDir + "fonts_encoding_fallbacks.txt");
+  for (std::string& line : ours)
+    for (const auto& [ligature, letters] : {std::pair<std::string, std::string>{"\uFB01", "fi"}, {"\uFB03", "ffi"}})
+      for (std::size_t at; (at = line.find(ligature)) != std::string::npos;) line.replace(at, ligature.size(), letters);
+  EXPECT_EQ(ours, theirs);
 }
 
 // pdffonts and the model agree on the kind of every font.

@@ -39,8 +39,7 @@ bool refinesPage(const Header& h) {
 
 common::Result<std::shared_ptr<Header>> DocumentGlobals::GetSegment(std::int64_t number) const {
   if (Segments.empty()) return ProcessError("Globals.GetSegment", "globals are empty");
-  for (const auto& h : Segments)
-    if (h->SegmentNumber == number) return h;
+  if (auto h = FindSegment(number)) return h;
   return ProcessError("Globals.GetSegment", "segment not found");
 }
 
@@ -81,11 +80,9 @@ common::Result<Pager*> Document::GetPage(std::int64_t number) {
   return static_cast<Pager*>(it->second.get());
 }
 
-common::Result<std::shared_ptr<Header>> Document::GetEarlierSegment(std::int64_t number) {
-  for (const auto& [n, page] : Pages)
-    for (const auto& h : page->Segments)
-      if (h->SegmentNumber == number) return h;
-  return ProcessError("Document.GetEarlierSegment", "segment not found");
+std::shared_ptr<Header> Document::FindEarlierSegment(std::int64_t number) {
+  auto it = pageSegments_.find(number);
+  return it == pageSegments_.end() ? nullptr : it->second;
 }
 
 common::Status Document::mapData() {
@@ -127,6 +124,8 @@ common::Status Document::mapData() {
           if (NumberOfPagesUnknown) ++NumberOfPages;
         }
         page->Segments.push_back(h);
+        auto [known, added] = pageSegments_.try_emplace(h->SegmentNumber, h);
+        if (!added && known->second->PageAssociation > h->PageAssociation) known->second = h;
       }
     }
     all.push_back(h);
@@ -186,8 +185,7 @@ common::Status Document::parseFileHeader() {
 // ---- Page ----
 
 common::Result<std::shared_ptr<Header>> Page::GetSegment(std::int64_t number) {
-  for (const auto& h : Segments)
-    if (h->SegmentNumber == number) return h;
+  if (auto h = FindSegment(number)) return h;
   std::vector<std::uint32_t> numbers;
   for (const auto& h : Segments) numbers.push_back(h->SegmentNumber);
   return ProcessError("Page.GetSegment", "segment with number: '" + std::to_string(number) +

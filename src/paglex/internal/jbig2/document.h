@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "paglex/internal/jbig2/segment_index.h"
 #include "paglex/internal/jbig2/segments.h"
 
 namespace paglex::internal::jbig2 {
@@ -19,8 +21,13 @@ struct DocumentGlobals {
   std::vector<std::shared_ptr<Header>> Segments;
 
   common::Result<std::shared_ptr<Header>> GetSegment(std::int64_t number) const;
+  // The first segment of that number, or null; builds no error.
+  std::shared_ptr<Header> FindSegment(std::int64_t number) const { return index_.Find(Segments, number); }
   void AddSegment(std::shared_ptr<Header> h) { Segments.push_back(std::move(h)); }
   common::Result<std::shared_ptr<Header>> GetSymbolDictionary() const;
+
+ private:
+  mutable SegmentIndex index_;
 };
 
 class Page final : public Pager {
@@ -29,6 +36,7 @@ class Page final : public Pager {
 
   common::Result<std::shared_ptr<Bitmap>> GetBitmap() override;
   common::Result<std::shared_ptr<Header>> GetSegment(std::int64_t number) override;
+  std::shared_ptr<Header> FindSegment(std::int64_t number) override { return index_.Find(Segments, number); }
   std::string String() const { return "Page #" + std::to_string(PageNumber); }
 
   std::vector<std::shared_ptr<Header>> Segments;
@@ -75,6 +83,7 @@ class Page final : public Pager {
   void dropFailedState();
 
   Document* document_;
+  SegmentIndex index_;
 };
 
 class Document final : public Documenter {
@@ -85,7 +94,10 @@ class Document final : public Documenter {
 
   common::Result<std::shared_ptr<Header>> GetGlobalSegment(std::int64_t number) override;
   common::Result<Pager*> GetPage(std::int64_t number) override;
-  common::Result<std::shared_ptr<Header>> GetEarlierSegment(std::int64_t number) override;
+  std::shared_ptr<Header> FindGlobalSegment(std::int64_t number) override {
+    return GlobalSegments->FindSegment(number);
+  }
+  std::shared_ptr<Header> FindEarlierSegment(std::int64_t number) override;
   Budget& budget() { return budget_; }
 
   std::map<std::int64_t, std::unique_ptr<Page>> Pages;
@@ -122,6 +134,9 @@ class Document final : public Documenter {
   common::Result<bool> reachedEOF(std::uint64_t offset);
 
   Budget budget_;
+  // Each segment number of the pages read so far, held by its segment on
+  // the lowest page (the first in the file on that page).
+  std::unordered_map<std::int64_t, std::shared_ptr<Header>> pageSegments_;
 };
 
 }  // namespace paglex::internal::jbig2

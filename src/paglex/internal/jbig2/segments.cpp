@@ -234,23 +234,24 @@ common::Status Header::parse(Documenter* d, std::uint64_t offset, OrganizationTy
       if (!p.ok()) return fail(WrapProcessError(p.error(), kProcess, "associated page not found"));
       page = *p;
     }
+    // Each number costs a few hash lookups, so a header's work stays in
+    // proportion to its referral count whatever the stream holds.
+    std::uint64_t missing = 0;
     for (std::int64_t n : RTSNumbers) {
-      std::shared_ptr<Header> found;
-      if (page != nullptr)
-        if (auto seg = page->GetSegment(n); seg.ok()) found = *seg;
+      std::shared_ptr<Header> found = page != nullptr ? page->FindSegment(n) : nullptr;
       if (!found || !isReferable(found->Type)) {
-        if (auto global = d->GetGlobalSegment(n); global.ok()) found = *global;
-        else if (!found)
-          if (auto other = d->GetEarlierSegment(n); other.ok()) found = *other;
+        if (auto global = d->FindGlobalSegment(n)) found = std::move(global);
+        else if (!found) found = d->FindEarlierSegment(n);
       }
       if (!found) {
-        if (common::DebugEnabled())
-          common::DebugLog("jbig2: segment " + std::to_string(SegmentNumber) + " refers to segment " +
-                           std::to_string(n) + ", which is nowhere; passed over");
+        ++missing;
         continue;
       }
       RTSegments.push_back(std::move(found));
     }
+    if (missing != 0 && common::DebugEnabled())
+      common::DebugLog("jbig2: segment " + std::to_string(SegmentNumber) + " refers to " + std::to_string(missing) +
+                       " segments that are nowhere; passed over");
   }
 
   // Data length: 31 bits for every type (0xFFFFFFFF reads 0x7FFFFFFF).

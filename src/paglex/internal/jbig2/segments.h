@@ -54,10 +54,13 @@ class Documenter {
   virtual ~Documenter() = default;
   virtual common::Result<std::shared_ptr<Header>> GetGlobalSegment(std::int64_t number) = 0;
   virtual common::Result<Pager*> GetPage(std::int64_t number) = 0;
-  // A segment of any page read so far, for referrals across pages.
-  virtual common::Result<std::shared_ptr<Header>> GetEarlierSegment(std::int64_t) {
-    return common::Error("segment not found");
+  // Referral lookups, allowed to fail: null when absent, and no error text.
+  virtual std::shared_ptr<Header> FindGlobalSegment(std::int64_t number) {
+    auto h = GetGlobalSegment(number);
+    return h.ok() ? *h : nullptr;
   }
+  // A segment of any page read so far, for referrals across pages.
+  virtual std::shared_ptr<Header> FindEarlierSegment(std::int64_t) { return nullptr; }
 };
 
 class Pager {
@@ -65,6 +68,11 @@ class Pager {
   virtual ~Pager() = default;
   virtual common::Result<std::shared_ptr<Bitmap>> GetBitmap() = 0;
   virtual common::Result<std::shared_ptr<Header>> GetSegment(std::int64_t number) = 0;
+  // The page's segment of that number, or null, with no error text.
+  virtual std::shared_ptr<Header> FindSegment(std::int64_t number) {
+    auto h = GetSegment(number);
+    return h.ok() ? *h : nullptr;
+  }
 };
 
 // The region segment information field every region kind reads first.

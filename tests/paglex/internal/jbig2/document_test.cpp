@@ -3,6 +3,7 @@
 // and the structure-only fixtures against jbig2dec.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -308,6 +309,59 @@ TEST(Jbig2Hostile, EndsWithErrorsInBoundedTime) {
   auto r = page.GetBitmap();
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(common::Is(r.error(), errBudgetExceeded));
+}
+
+// A segment with the long form of the referred-to count; each number is as
+// wide as the segment's own number makes it.
+std::string segManyRefs(std::uint32_t number, int type, int page, const std::vector<std::uint32_t>& refs) {
+  const int width = number <= 256 ? 1 : number <= 65536 ? 2 : 4;
+  std::string s = be32(number) + static_cast<char>(type) + be32(0xE0000000u | static_cast<std::uint32_t>(refs.size()));
+  s += std::string((refs.size() + 8) / 8, '\0');  // retention flags
+  for (std::uint32_t r : refs)
+    for (int b = width - 1; b >= 0; --b) s += static_cast<char>(r >> (8 * b));
+  return s + static_cast<char>(page) + be32(0);
+}
+
+// 20,000 segments, then one naming 30,000 numbers that no segment has and
+// one that a segment has: only the present one is resolved, and the walk
+// costs in proportion to the stream (a lookup that scans every segment, or
+// lists their numbers in an error, for each absent number does not end).
+TEST(Jbig2Hostile, ReferralsToAbsentSegments) {
+  constexpr std::uint32_t kSegments = 20000;
+  constexpr std::uint32_t kAbsent = 30000;
+  std::vector<std::uint32_t> refs;
+  for (std::uint32_t i = 0; i < kAbsent; ++i) refs.push_back(kSegments + 10 + i);
+  refs.push_back(7);
+
+  struct Case {
+    const char* name;
+    int segmentsPage;   // page of the 20,000 segments (0: globals)
+    int referringPage;  // page of the segment that refers
+  } cases[] = {
+      {"page segment, page referrals", 1, 1},
+      {"global segment, global referrals", 0, 0},
+      {"page segment, global referrals", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string data = seg(0, 48, 1, pageInfo(8, 2));
+    for (std::uint32_t i = 1; i <= kSegments; ++i) data += seg(i, 62, c.segmentsPage);
+    data += segManyRefs(kSegments + 1, 62, c.referringPage, refs) + seg(kSegments + 2, 49, 1);
+
+    auto doc = Document::DecodeDocument(std::make_shared<bitwise::Reader>(common::AsBytes(data)), nullptr);
+    ASSERT_TRUE(doc.ok()) << doc.error().Text();
+    const auto& list = c.referringPage == 0 ? (*doc)->GlobalSegments->Segments : (*doc)->Pages.at(1)->Segments;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& h) { return h->SegmentNumber == kSegments + 1; });
+    ASSERT_NE(it, list.end());
+    const Header& referring = **it;
+    EXPECT_EQ(referring.RTSNumbers.size(), kAbsent + 1);
+    ASSERT_EQ(referring.RTSegments.size(), 1u);
+    EXPECT_EQ(referring.RTSegments[0]->SegmentNumber, 7u);
+
+    auto page = decode(data);
+    ASSERT_TRUE(page.ok()) << page.error().Text();
+    EXPECT_EQ(hex(*page), "FFFF");  // a blank 8 x 2 page, 0 for black
+  }
 }
 
 // ---- jbig2dec as an oracle ----
