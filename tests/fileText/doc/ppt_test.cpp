@@ -131,6 +131,14 @@ TEST(PptTest, LibreOfficePresentation) {
   }
 }
 
+// A LibreOffice presentation with empty frames: no empty line for them, nor
+// for the empty text block after the last text.
+TEST(PptTest, LibreOfficeEmptyFramesAddNoLines) {
+  auto text = PptReader().ToText(FixturePath("lo_empty_blocks.ppt"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "\n* \n* \n* \nTitle one \nAfter empty boxes \nBody two ");
+}
+
 }  // namespace
 }  // namespace fileText
 
