@@ -62,6 +62,11 @@ TEST(XlsFileTest, Texts) {
       // an escaped date code, and a built-in date index that a FORMAT record
       // redefines: NUMBER (first column) and RK (second) cells alike.
       {"xls_format_codes.xls", "Formats\n\n12 12 \n12 12 \n12 12 \n18.06.2020 18.06.2020 \n18/06/2020 18/06/2020 \n"},
+      // The same codes as LibreOffice writes them: "_X" prints a space and
+      // "*X" nothing, as LibreOffice shows them.
+      {"lo_formats.xls",
+       "Formats\n\n12 12.34567890123 \n12 12.34567890123 \n12 12.34567890123 \n18.06.2020 18.06.2020 \n"
+       "2020 06 2020 06 \n"},
       // The root's own "WORKBOOK", not an embedded object's "Workbook".
       {"xls_root_workbook.xls", "Root\n\nroot text \n"},
   };
@@ -190,6 +195,17 @@ TEST(XlsFileTest, CellTextsMatchXls2csv) {
   for (auto& row : rows(*ours, false))
     if (!(row.size() == 1 && (row[0] == "One" || row[0] == "Two"))) mine.push_back(row);
   EXPECT_EQ(mine, rows(*peer, true));
+
+  // Accounting and fill formats print their numbers as xls2csv does (its
+  // dates print as serials, so the date rows after them are not compared).
+  auto formatsPeer = xls2csv(fixture("lo_formats.xls"));
+  ASSERT_TRUE(formatsPeer.has_value());
+  auto formats = XlsText().ToText(fixture("lo_formats.xls"));
+  ASSERT_TRUE(formats.ok()) << formats.error().Text();
+  auto peerRows = rows(*formatsPeer, true);
+  auto ourRows = rows(*formats, false);
+  ASSERT_EQ(ourRows.size(), peerRows.size() + 1);  // and the sheet's name
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(ourRows[k + 1], peerRows[k]) << "row " << k;
 }
 
 }  // namespace
