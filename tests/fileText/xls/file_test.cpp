@@ -67,8 +67,10 @@ TEST(XlsFileTest, Texts) {
       {"lo_formats.xls",
        "Formats\n\n12 12.34567890123 \n12 12.34567890123 \n12 12.34567890123 \n18.06.2020 18.06.2020 \n"
        "2020 06 2020 06 \n"},
-      // The root's own "WORKBOOK", not an embedded object's "Workbook".
+      // The root's own "WORKBOOK", not an embedded object's "Workbook"; an
+      // entry tree that cannot be walked leaves the listing to find it.
       {"xls_root_workbook.xls", "Root\n\nroot text \n"},
+      {"xls_broken_tree.xls", "S\n\nhello \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
