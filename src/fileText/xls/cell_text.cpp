@@ -29,6 +29,22 @@ std::string dateText(const WorkBook& wb, double v, const NumberFormat& format) {
   return out;
 }
 
+// The text of a number `v` in cell format `xf`; `number` prints it as a
+// number. A FORMAT record of the workbook decides for any index but General,
+// built-in indexes included: a file may redefine them, and then every cell
+// kind follows its record. Without a record the built-in date formats print
+// as dates.
+template <typename NumberPrinter>
+std::string cellText(const WorkBook& wb, std::uint16_t xf, double v, NumberPrinter number) {
+  if (xf >= wb.xfFormats.size()) return number();
+  std::uint16_t f = wb.xfFormats[xf];
+  if (f == kGeneralFormat) return number();
+  auto it = wb.formats.find(f);
+  if (it != wb.formats.end()) return it->second.date ? dateText(wb, v, it->second) : number();
+  if (builtinDateFormat(f)) return Rfc3339(timeFromExcelTime(v, wb.dateMode == 1));
+  return number();
+}
+
 }  // namespace
 
 double RkValue(std::uint32_t rk) {
@@ -86,26 +102,6 @@ std::string_view ErrorText(std::uint8_t code) {
     default: return {};
   }
 }
-
-namespace {
-
-// The text of a number `v` in cell format `xf`; `number` prints it as a
-// number. A FORMAT record of the workbook decides for any index but General,
-// built-in indexes included: a file may redefine them, and then every cell
-// kind follows its record. Without a record the built-in date formats print
-// as dates.
-template <typename NumberPrinter>
-std::string cellText(const WorkBook& wb, std::uint16_t xf, double v, NumberPrinter number) {
-  if (xf >= wb.xfFormats.size()) return number();
-  std::uint16_t f = wb.xfFormats[xf];
-  if (f == kGeneralFormat) return number();
-  auto it = wb.formats.find(f);
-  if (it != wb.formats.end()) return it->second.date ? dateText(wb, v, it->second) : number();
-  if (builtinDateFormat(f)) return Rfc3339(timeFromExcelTime(v, wb.dateMode == 1));
-  return number();
-}
-
-}  // namespace
 
 std::string RkCellText(const WorkBook& wb, std::uint16_t xf, std::uint32_t rk) {
   return cellText(wb, xf, RkValue(rk), [rk] { return RkText(rk); });

@@ -28,9 +28,10 @@
 namespace fileText::xls::yymmdd {
 
 // True when a section of the code, outside quoted text, bracketed sections,
-// \-escapes and the character after "_" or "*", holds a year or day run, or a month run (an m-run that is
-// not minutes), in either case; or an hour or seconds run in a section with
-// no elapsed-time part ([h], [mm], [ss]), so that a time of day prints as one.
+// \-escapes and the character after "_" or "*", holds a year or day run, or
+// a month run (an m-run that is not minutes), in either case; or an hour or
+// seconds run in a section with no elapsed-time part ([h], [mm], [ss]), so
+// that a time of day prints as one.
 bool IsDateFormat(std::string_view code);
 
 // A code read once, printed for many dates.
