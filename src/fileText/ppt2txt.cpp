@@ -337,6 +337,12 @@ class PptParser {
     pendingDepth_ = 0;
   }
 
+  // The line feed of a text block, before its first character.
+  void startLine() {
+    if (lineOwed_) tmpBuf_.push_back('\n');
+    lineOwed_ = false;
+  }
+
   // Notes that text was added at the current depth, so that the end of its
   // container commits it.
   void pendingAt() { pendingDepth_ = depth_; }
@@ -345,24 +351,25 @@ class PptParser {
     switch (h.recType) {
       case kTextHeaderAtom:
         // A new text block: the one before it is complete, styled or not.
+        // Its line starts with its first character, so that a block without
+        // text adds no empty line.
         commitPending();
-        if (!isLineend_) {
-          tmpBuf_.push_back('\n');
-          isLineend_ = true;
-        }
-        pendingAt();
+        lineOwed_ = true;
         return docStm_.Skip(h.recLen);
       case kTextCharsAtom: {
         common::Bytes body = TRY(docStm_.Read(h.recLen));
+        if (body.size() < 2) return common::Ok();
+        startLine();
         // Surrogate pairs are joined within the atom; a lone half is U+FFFD.
         doc::AppendUtf16LE(tmpBuf_, body);
-        if (!body.empty()) tmpBuf_.push_back(' ');
-        isLineend_ = false;
+        tmpBuf_.push_back(' ');
         pendingAt();
         return common::Ok();
       }
       case kTextBytesAtom: {
         common::Bytes body = TRY(docStm_.Read(h.recLen));
+        if (body.empty()) return common::Ok();
+        startLine();
         {
           std::size_t at = tmpBuf_.size();
           tmpBuf_.resize(at + 2 * body.size());
@@ -370,8 +377,7 @@ class PptParser {
           for (std::uint8_t b : body) p = doc::PutUtf8Bmp(p, b);
           tmpBuf_.resize(static_cast<std::size_t>(p - tmpBuf_.data()));
         }
-        if (!body.empty()) tmpBuf_.push_back(' ');
-        isLineend_ = false;
+        tmpBuf_.push_back(' ');
         pendingAt();
         return common::Ok();
       }
@@ -397,7 +403,7 @@ class PptParser {
   std::string builder_;
   std::string tmpBuf_;
   std::optional<common::Error> lastErr_;  // kept, never returned
-  bool isLineend_ = false;
+  bool lineOwed_ = false;  // a text block began and its line feed is not written yet
   std::size_t depth_ = 0;         // open containers around the current atom
   std::size_t pendingDepth_ = 0;  // open containers around the pending text
 };
@@ -424,6 +430,9 @@ common::Result<std::string> ParsePpt(filebuffer::ReaderAt& source) {
   auto opened = mscfb::Reader::New(source);
   if (!opened.ok()) return common::Error::Wrap(opened.error(), "new mscfb error (E:" + opened.error().Text() + ")");
   mscfb::Reader& cfb = **opened;
+  // An encrypted package says so whatever else the file holds, before any
+  // test of the presentation's version.
+  if (cfb.EncryptedPackageInRoot()) return common::Error(errPptEncrypted);
   // Streams of the root storage: an embedded presentation never mixes in.
   mscfb::File* currentUser = cfb.Find("Current User");
   mscfb::File* document = cfb.Find("PowerPoint Document");

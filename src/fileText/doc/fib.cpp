@@ -38,18 +38,22 @@ common::Status getFibRgFcLcb(common::ByteView b, std::uint64_t s2, fib& f) {
 
 }  // namespace
 
-common::Result<fib> getFib(common::ByteView b) {
+common::Result<fib> getFib(common::ByteView b, bool hasTableStream) {
   fib f;
-  // The older formats lay the FIB out differently: only nFib is read.
+  // The older formats lay the rest of the FIB out differently: only nFib
+  // and the flags are read before the version is known.
+  if (b.size() >= 12) {
+    std::uint8_t flags = TRY(b.U8(11));
+    f.base.fEncrypted = (flags & 0x01) != 0;
+    f.base.fWhichTblStm = (flags & 0x02) != 0 ? 1 : 0;
+    if (f.base.fEncrypted) return errEncrypted;
+  }
   if (b.size() >= 4) {
     f.base.nFib = TRY(b.U16LE(2));
-    if (f.base.nFib < kNFibWord97) return errWord95;
+    bool word95 = f.base.nFib >= kNFibFirstWord6 && f.base.nFib <= kNFibLastWord95;
+    if (word95 || (f.base.nFib < kNFibWord97 && !hasTableStream)) return errWord95;
   }
   if (b.size() < kFibReadSize) return filebuffer::errEOF;
-  std::uint8_t flags = TRY(b.U8(11));
-  f.base.fEncrypted = (flags & 0x01) != 0;
-  f.base.fWhichTblStm = (flags & 0x02) != 0 ? 1 : 0;
-  if (f.base.fEncrypted) return errEncrypted;
   f.csw = TRY(b.U16LE(32));
   std::uint64_t s1 = 34 + 2 * static_cast<std::uint64_t>(f.csw);
   TRY(getFibRgLw(b, s1, f));

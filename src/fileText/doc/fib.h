@@ -15,6 +15,8 @@ inline const common::ErrorId errWord95{"Word 6.0/95 and older documents are not 
 
 // The first nFib of Word 97; Word 6.0 and 95 write 101 to 105.
 inline constexpr std::uint16_t kNFibWord97 = 0x00C0;
+inline constexpr std::uint16_t kNFibFirstWord6 = 101;
+inline constexpr std::uint16_t kNFibLastWord95 = 105;
 
 // Bytes of the stream the FIB is read from.
 inline constexpr std::uint64_t kFibReadSize = 898;
@@ -47,7 +49,13 @@ struct fib {
 };
 
 // Parses the first kFibReadSize bytes of "WordDocument" (fewer when the
-// stream is shorter: a file older than Word 97 is told apart even then).
-common::Result<fib> getFib(common::ByteView bytes);
+// stream is shorter: an encrypted file, or one older than Word 97, is told
+// apart even then). The encryption flag, which Word 6.0 and 95 keep in the
+// same place, is tested before the version. The version alone does not
+// tell Word 95 apart: some writers of Word 97 files leave nFib 0 or another
+// number below 0xC0. Such a file is Word 6.0/95 only when
+// `hasTableStream` is false (no "0Table" or "1Table"), which Word 97 and
+// later always write; nFib 101 to 105 is Word 6.0/95 whatever the streams.
+common::Result<fib> getFib(common::ByteView bytes, bool hasTableStream);
 
 }  // namespace fileText::doc

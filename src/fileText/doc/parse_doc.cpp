@@ -155,6 +155,8 @@ common::Result<std::string> ParseDoc(filebuffer::ReaderAt& source) {
   if (!opened.ok()) return prefixed(opened.error());
   mscfb::Reader& cfb = **opened;
 
+  // An encrypted package says so whatever else the file holds.
+  if (cfb.EncryptedPackageInRoot()) return prefixed(common::Error(errEncrypted));
   // Streams of the root storage: an embedded document's streams never mix
   // with the main document's.
   mscfb::File* wordFile = cfb.Find("WordDocument");
@@ -163,7 +165,11 @@ common::Result<std::string> ParseDoc(filebuffer::ReaderAt& source) {
   WordStream word(*wordFile);
   auto fibBytes = word.Slice(0, std::min<std::uint64_t>(kFibReadSize, std::max<std::int64_t>(wordFile->Size, 0)));
   if (!fibBytes.ok()) return prefixed(fibBytes.error());
-  auto f = getFib(common::ByteView(*fibBytes));
+  // Only the root's own table streams tell the version: an embedded Word 97
+  // object does not make its Word 95 container one.
+  const mscfb::File& root = *cfb.Files().front();
+  bool hasTableStream = cfb.FindIn(root, "0Table") != nullptr || cfb.FindIn(root, "1Table") != nullptr;
+  auto f = getFib(common::ByteView(*fibBytes), hasTableStream);
   if (!f.ok()) return prefixed(f.error());
 
   mscfb::File* table = cfb.Find(f->base.fWhichTblStm == 1 ? "1Table" : "0Table");

@@ -22,6 +22,9 @@ common::Result<std::unique_ptr<Reader>> Reader::NewListed(filebuffer::ReaderAt& 
   std::unique_ptr<Reader> r(new Reader(source));
   TRY(r->open());
   r->miniCutoff_ = r->header_.fields.miniStreamCutoff;
+  // Only for lookups in the root storage: these readers take their entries
+  // from the listing, so a tree that cannot be walked whole fails nothing.
+  (void)r->traverse();
   return r;
 }
 
@@ -180,6 +183,12 @@ bool Reader::HasEncryptedPackage() const {
     if (f->IsStream() && SameNameIgnoringCase(f->Name, "EncryptedPackage")) return true;
   }
   return false;
+}
+
+bool Reader::EncryptedPackageInRoot() const {
+  if (files_.empty()) return false;
+  const File* package = FindIn(*files_.front(), "EncryptedPackage");
+  return package != nullptr && package->IsStream();
 }
 
 common::Result<IoCount> Reader::Read(std::span<std::uint8_t> buf) {

@@ -166,8 +166,10 @@ class Reader {
   // Opens a compound file over `source`, which must outlive the Reader.
   static common::Result<std::unique_ptr<Reader>> New(filebuffer::ReaderAt& source);
   // Opens the container for readers that list the directory instead of
-  // walking the entry tree: the tree is not read (Files() stays empty), and
-  // streams below the header's own cutoff live in the mini stream.
+  // walking the entry tree: streams below the header's own cutoff live in
+  // the mini stream. The tree is walked as far as it is sound, so that the
+  // root's own entries can still be told apart (Files() may be partial or
+  // empty; a broken tree is no failure here).
   static common::Result<std::unique_ptr<Reader>> NewListed(filebuffer::ReaderAt& source);
 
   // Every entry of the directory chain in stored order, unused ones included.
@@ -187,6 +189,11 @@ class Reader {
   // case): an encrypted Office package kept in a compound file. Reads the
   // whole directory, so it serves readers opened with NewListed too.
   bool HasEncryptedPackage() const;
+  // True when the root storage itself holds a stream "EncryptedPackage" (in
+  // any case): the whole file is an encrypted Office package, whatever
+  // other streams stand beside it. An embedded object's package does not
+  // count.
+  bool EncryptedPackageInRoot() const;
   // Reads from the entry at the cursor (the root, which holds no data).
   common::Result<IoCount> Read(std::span<std::uint8_t> buf);
 

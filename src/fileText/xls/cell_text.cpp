@@ -10,8 +10,7 @@
 namespace fileText::xls {
 namespace {
 
-// Number-format indexes: the first a workbook defines, and General.
-constexpr std::uint16_t kFirstCustomFormat = 164;
+// The number-format index of General.
 constexpr std::uint16_t kGeneralFormat = 0;
 
 constexpr std::int64_t kEpoch1900 = -2209161600;  // 1899-12-30T00:00:00Z
@@ -28,6 +27,22 @@ std::string dateText(const WorkBook& wb, double v, const NumberFormat& format) {
   std::string out;
   format.layout.Append(out, timeFromExcelTime(v, wb.dateMode == 1));
   return out;
+}
+
+// The text of a number `v` in cell format `xf`; `number` prints it as a
+// number. A FORMAT record of the workbook decides for any index but General,
+// built-in indexes included: a file may redefine them, and then every cell
+// kind follows its record. Without a record the built-in date formats print
+// as dates.
+template <typename NumberPrinter>
+std::string cellText(const WorkBook& wb, std::uint16_t xf, double v, NumberPrinter number) {
+  if (xf >= wb.xfFormats.size()) return number();
+  std::uint16_t f = wb.xfFormats[xf];
+  if (f == kGeneralFormat) return number();
+  auto it = wb.formats.find(f);
+  if (it != wb.formats.end()) return it->second.date ? dateText(wb, v, it->second) : number();
+  if (builtinDateFormat(f)) return Rfc3339(timeFromExcelTime(v, wb.dateMode == 1));
+  return number();
 }
 
 }  // namespace
@@ -89,25 +104,11 @@ std::string_view ErrorText(std::uint8_t code) {
 }
 
 std::string RkCellText(const WorkBook& wb, std::uint16_t xf, std::uint32_t rk) {
-  if (xf >= wb.xfFormats.size()) return RkText(rk);
-  std::uint16_t f = wb.xfFormats[xf];
-  if (f >= kFirstCustomFormat) {
-    auto it = wb.formats.find(f);
-    if (it == wb.formats.end() || !it->second.date) return RkText(rk);
-    return dateText(wb, RkValue(rk), it->second);
-  }
-  if (builtinDateFormat(f)) return Rfc3339(timeFromExcelTime(RkValue(rk), wb.dateMode == 1));
-  return RkText(rk);
+  return cellText(wb, xf, RkValue(rk), [rk] { return RkText(rk); });
 }
 
 std::string NumberCellText(const WorkBook& wb, std::uint16_t xf, double v) {
-  if (xf >= wb.xfFormats.size()) return NumberText(v);
-  std::uint16_t f = wb.xfFormats[xf];
-  if (f == kGeneralFormat) return NumberText(v);
-  auto it = wb.formats.find(f);
-  if (it != wb.formats.end()) return it->second.date ? dateText(wb, v, it->second) : NumberText(v);
-  if (builtinDateFormat(f)) return Rfc3339(timeFromExcelTime(v, wb.dateMode == 1));
-  return NumberText(v);
+  return cellText(wb, xf, v, [v] { return NumberText(v); });
 }
 
 }  // namespace fileText::xls

@@ -31,9 +31,11 @@ std::string Rfc3339(const util::CivilTime& t);
 // The text of a cell error code (#DIV/0! ...); empty for an unknown code.
 std::string_view ErrorText(std::uint8_t code);
 
-// The text of an RK cell and of a NUMBER cell with cell format `xf`: a date
-// when the number format is a date (yymmdd::IsDateFormat, or a built-in
-// date format), the number otherwise.
+// The text of an RK cell and of a NUMBER cell with cell format `xf`, alike
+// for both: a date when the number format is a date, the number otherwise.
+// The workbook's FORMAT record for the format decides (yymmdd::IsDateFormat),
+// built-in indexes but General included; without one, the built-in date
+// formats print as dates.
 std::string RkCellText(const WorkBook& wb, std::uint16_t xf, std::uint32_t rk);
 std::string NumberCellText(const WorkBook& wb, std::uint16_t xf, double v);
 

@@ -31,14 +31,35 @@ mscfb::File* chooseWorkbook(const std::vector<NamedEntry>& entries, bool (*same)
 
 bool sameName(std::string_view a, std::string_view b) { return a == b; }
 
+// The workbook stream of the root storage itself: "Book" before "Workbook",
+// each in the case written before any other case, and only among the listed
+// entries. Null when the root holds neither (or the entry tree could not be
+// walked).
+mscfb::File* rootWorkbook(const mscfb::Reader& cfb, const std::vector<NamedEntry>& listed) {
+  if (cfb.Files().empty()) return nullptr;
+  const mscfb::File& root = *cfb.Files().front();
+  for (const char* name : {"Book", "Workbook"}) {
+    mscfb::File* f = cfb.FindIn(root, name);
+    if (f == nullptr || !f->IsStream()) continue;
+    for (const NamedEntry& e : listed)
+      if (e.file == f) return f;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 common::Result<WorkBook> WorkBook::Open(filebuffer::ReaderAt& source) {
   auto ole = TRY(ole2::Ole::Open(source));
   std::vector<NamedEntry> entries;
   for (mscfb::File* f : ole->ListDir()) entries.push_back({f, TRY(ole2::Name(*f))});
-  // Names as written first; other tools write them in other cases.
-  mscfb::File* chosen = chooseWorkbook(entries, sameName);
+  // An encrypted package says so whatever else the file holds.
+  if (ole->Container().EncryptedPackageInRoot()) return errWorkbookEncrypted;
+  // The root's own stream first: an embedded workbook's stream never stands
+  // in for it. Then the listing: names as written first; other tools write
+  // them in other cases.
+  mscfb::File* chosen = rootWorkbook(ole->Container(), entries);
+  if (chosen == nullptr) chosen = chooseWorkbook(entries, sameName);
   if (chosen == nullptr) chosen = chooseWorkbook(entries, mscfb::SameNameIgnoringCase);
   if (chosen == nullptr) {
     // An encrypted package (of any Office file) holds no workbook stream.

@@ -32,7 +32,9 @@ std::optional<std::string> runTool(const std::string& tool, const std::string& a
 
 TEST(OracleTest, WordMatchesAntiwordAndCatdoc) {
   bool ran = false;
-  for (const char* name : {"lo_sample.doc", "lo_breaks.doc"}) {
+  // lo_nfib0.doc: a Word 97 file whose FIB version is 0 (antiword reads
+  // nothing of it, catdoc does).
+  for (const char* name : {"lo_sample.doc", "lo_breaks.doc", "lo_nfib0.doc"}) {
     SCOPED_TRACE(name);
     const std::string path = FixturePath(name);
     auto ours = DocText().ToText(path);
@@ -59,6 +61,7 @@ TEST(OracleTest, WordsMatchLibreOffice) {
   } cases[] = {
       // LibreOffice keeps the optional hyphen of "co-operate".
       {"lo_breaks.doc", {"co", "operate"}},
+      {"lo_nfib0.doc", {"co", "operate"}},
       {"lo_plain_nostyle.ppt", {}},
       {"lo_plain_dual.ppt", {}},
   };

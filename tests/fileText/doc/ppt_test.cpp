@@ -9,6 +9,7 @@
 #include "fileText/file_text.h"
 #include "fileText/ppt2txt.h"
 #include "fixture.h"
+#include "support/test_files.h"
 
 namespace fileText {
 namespace {
@@ -63,6 +64,9 @@ TEST(PptTest, TextOfTheWalks) {
       {"ppt_repeated_slide.ppt", "\nOnce "},
       // A stream size beyond its chain: what the chain holds is still read.
       {"ppt_size_too_big.ppt", "\nBefore the break "},
+      // Text blocks without text (a header alone, empty text atoms, a header
+      // at the end of a slide) add no line.
+      {"ppt_empty_blocks.ppt", "\nA \nB \nC "},
   };
   doc::testing::ExpectTexts<PptReader>(cases);
 }
@@ -88,6 +92,8 @@ TEST(PptTest, Failures) {
       {"ppt_encrypted_package.pptx", "the presentation is encrypted; encrypted PowerPoint files are not supported"},
       // PowerPoint 95 streams with no PowerPoint 97 copy beside them.
       {"ppt_95.ppt", "PowerPoint 95 and older presentations are not supported"},
+      // Encryption is told before the version.
+      {"ppt_encrypted_package_95.pptx", "the presentation is encrypted; encrypted PowerPoint files are not supported"},
   };
   doc::testing::ExpectFailures<PptReader>(cases);
 }
@@ -123,6 +129,14 @@ TEST(PptTest, LibreOfficePresentation) {
     ASSERT_NE(found, std::string::npos) << part;
     at = found;  // slide order is kept
   }
+}
+
+// A LibreOffice presentation with empty frames: no empty line for them, nor
+// for the empty text block after the last text.
+TEST(PptTest, LibreOfficeEmptyFramesAddNoLines) {
+  auto text = PptReader().ToText(FixturePath("lo_empty_blocks.ppt"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "\n* \n* \n* \nTitle one \nAfter empty boxes \nBody two ");
 }
 
 }  // namespace
@@ -165,6 +179,11 @@ TEST(DispatchTest, EncryptedPackagesAndWorksFilesAreReaderFailures) {
        "the presentation is encrypted; encrypted PowerPoint files are not supported"},
       {"word_works.wps", kCodeReaderFailed, "Error processing file: Works documents are not supported"},
       {"word_hello.wps", kCodeOk, ""},
+      // Encryption is told before any test of the version.
+      {"word_encrypted_package_word95.docx", kCodeReaderFailed,
+       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
+      {"ppt_encrypted_package_95.pptx", kCodeReaderFailed,
+       "the presentation is encrypted; encrypted PowerPoint files are not supported"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -173,6 +192,35 @@ TEST(DispatchTest, EncryptedPackagesAndWorksFilesAreReaderFailures) {
     if (c.code == kCodeOk) {
       EXPECT_EQ(got.text, "Hello\r");
     } else {
+      EXPECT_EQ(got.error.Text(), c.text);
+    }
+  }
+}
+
+// An encrypted package beside streams of an older version reaches the
+// binary reader of its family under every name of the family, and each says
+// the file is encrypted.
+TEST(DispatchTest, EncryptedPackagesUnderEveryNameOfTheirFamily) {
+  config::BaseConfig cfg;
+  TempDir dir;
+  const struct {
+    const char* fixture;
+    std::vector<const char*> names;
+    const char* text;
+  } cases[] = {
+      {"word_encrypted_package_word95.docx",
+       {"a.doc", "b.docx", "c.wps", "d.docm", "e.dotm", "f.odt"},
+       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
+      {"ppt_encrypted_package_95.pptx",
+       {"a.ppt", "b.pptx", "c.dps", "d.potm", "e.ppsm", "f.pptm"},
+       "the presentation is encrypted; encrypted PowerPoint files are not supported"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = doc::testing::ReadFixture(c.fixture);
+    for (const char* name : c.names) {
+      SCOPED_TRACE(std::string(c.fixture) + " as " + name);
+      Conversion got = CheckAndToString(dir.Write(name, bytes), cfg);
+      EXPECT_EQ(got.code, kCodeReaderFailed);
       EXPECT_EQ(got.error.Text(), c.text);
     }
   }

@@ -49,6 +49,10 @@ TEST(WordTest, TextOfThePieces) {
       {"word_upper_names.doc", "Upper names\r"},
       // A Word document named as a Works one.
       {"word_hello.wps", "Hello\r"},
+      // A version number of 0 or below Word 97's beside a table stream:
+      // Word 97 all the same.
+      {"word_nfib0_table.doc", "Version zero\r"},
+      {"word_nfib_b0_table0.doc", "Below C0\r"},
   };
   doc::testing::ExpectTexts<DocText>(cases);
 }
@@ -91,8 +95,16 @@ TEST(WordTest, FailuresAndTheirTexts) {
       // A piece past a break in WordDocument's chain: the chain's error.
       {"word_chain_cut_in_text.doc", "mscfb: FAT index is outside DIFAT range; 781"},
       {"cfb_zip.cfb", "Error processing file: mscfb: bad signature; 67324752"},
-      // What is not read says so.
+      // What is not read says so. Word 6.0/95: nFib 101 to 105 whatever the
+      // streams, or below Word 97's without a table stream.
       {"word_word95.doc", "Error processing file: Word 6.0/95 and older documents are not supported"},
+      {"word_nfib_b0_no_table.doc", "Error processing file: Word 6.0/95 and older documents are not supported"},
+      {"word_nfib0_no_table.doc", "Error processing file: Word 6.0/95 and older documents are not supported"},
+      // Encryption is told before the version.
+      {"word_word95_encrypted.doc",
+       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
+      {"word_encrypted_package_word95.docx",
+       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
       {"word_encrypted_package.docx",
        "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
       {"word_works.wps", "Error processing file: Works documents are not supported"},

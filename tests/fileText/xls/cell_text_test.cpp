@@ -102,6 +102,18 @@ TEST(XlsCellTextTest, FormatCodesForNumberAndRkCells) {
       {"mmmm d, yyy", " 18, ", " 18, "},  // runs of other lengths print nothing
       {"m/d/yyyy;@", "6/18/2020", "6/18/2020"},  // first section only
       {"#,##0.00", "44000.75355324074", "44000.75"},
+      // The character after "_" and "*" is no date letter: accounting codes
+      // stay numbers; around a date "_X" prints a space and "*X" nothing.
+      {"#,##0.00 _D_M_-", "44000.75355324074", "44000.75"},
+      {"_-* #,##0.00 _€_-", "44000.75355324074", "44000.75"},
+      {"0*d", "44000.75355324074", "44000.75"},
+      {"yyyy_)mm", "2020 06", "2020 06"},
+      {"dd*-mm*", "1806", "1806"},
+      {"yyyy_€", "2020 ", "2020 "},
+      // Escaped and quoted letters print as written.
+      {"dd\\.mm\\.yyyy\\ \\h", "18.06.2020 h", "18.06.2020 h"},
+      {"\\d0", "44000.75355324074", "44000.75"},
+      {"\"day \"d", "day 18", "day 18"},
       {"0.0%", "44000.75355324074", "44000.75"},
       {"@", "44000.75355324074", "44000.75"},
       {"General", "44000.75355324074", "44000.75"},
@@ -122,14 +134,23 @@ TEST(XlsCellTextTest, BuiltinFormatsGeneralAndBadXf) {
   const std::uint32_t rk = (4400075u << 2) | 3;
   WorkBook wb;
   wb.xfFormats = {0, 14, 22, 2, 14};
-  wb.SetFormat(14, "DD/MM/YYYY");  // a FORMAT record for a built-in index
+  wb.xfFormats.push_back(4);
+  wb.xfFormats.push_back(15);
+  // FORMAT records for built-in indexes: a date in place of a number format,
+  // a number in place of a date format.
+  wb.SetFormat(14, "DD/MM/YYYY");
+  wb.SetFormat(4, "yyyy");
+  wb.SetFormat(15, "#,##0.00 _D_M_-");
   struct Case {
     std::uint16_t xf;
     const char* numberText;
     const char* rkText;
   } cases[] = {
       {0, "44000.75", "44000.75"},
-      {1, "18/06/2020", "2020-06-18T18:00:00Z"},  // NUMBER takes the FORMAT record, RK the built-in
+      // A redefined built-in index: NUMBER and RK cells alike take the record.
+      {1, "18/06/2020", "18/06/2020"},
+      {5, "2020", "2020"},
+      {6, "44000.75", "44000.75"},
       {2, "2020-06-18T18:00:00Z", "2020-06-18T18:00:00Z"},
       {3, "44000.75", "44000.75"},
       {9, "44000.75", "44000.75"},  // XF index beyond the list
@@ -147,10 +168,13 @@ TEST(XlsCellTextTest, DateFormatTest) {
   // A year or day run, or an m-run that is not minutes, in any section; or
   // a time of day (hours or seconds with no elapsed-time part).
   for (const char* code : {"yyyy", "D", "mm", "m/d", "dd.mm.yy", "[$-F800]dddd, mmmm dd, yyyy", "yy hh:mm",
-                           "0;d", "h:mm", "mm:ss", "hh:mm:ss AM/PM", "\"x\"s", "h \"d\""})
+                           "0;d", "h:mm", "mm:ss", "hh:mm:ss AM/PM", "\"x\"s", "h \"d\"", "yyyy_)", "*-dd",
+                           "_(d"})
     EXPECT_TRUE(yymmdd::IsDateFormat(code)) << code;
   for (const char* code : {"#,##0.00", "0.0%", "@", "General", "\"yes\"", "[Red]0", "\\y0", "0;-0", "[h]:mm",
-                           "[mm]:ss", "[ss]", "[d]0", "0\\", "\"d", "[d"})
+                           "[mm]:ss", "[ss]", "[d]0", "0\\", "\"d", "[d",
+                           // The character after "_", "*" and a backslash, and quoted text.
+                           "#,##0.00 _D_M_-", "_-* #,##0.00 _€_-", "0*d", "_y0", "0*s", "\\d0", "\"dd\"0", "0_", "0*"})
     EXPECT_FALSE(yymmdd::IsDateFormat(code)) << code;
 }
 

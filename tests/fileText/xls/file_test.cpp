@@ -58,6 +58,19 @@ TEST(XlsFileTest, Texts) {
       {"xls_book_and_workbook.xls", "S\n\nfrom Book \n"},
       {"xls_cutoff_64.xls", "S\n\nhello \n"},
       {"xls_slack.xls", "S\n\nhello \n"},
+      // Accounting codes whose letters after "_" and "*" are no date letters,
+      // an escaped date code, and a built-in date index that a FORMAT record
+      // redefines: NUMBER (first column) and RK (second) cells alike.
+      {"xls_format_codes.xls", "Formats\n\n12 12 \n12 12 \n12 12 \n18.06.2020 18.06.2020 \n18/06/2020 18/06/2020 \n"},
+      // The same codes as LibreOffice writes them: "_X" prints a space and
+      // "*X" nothing, as LibreOffice shows them.
+      {"lo_formats.xls",
+       "Formats\n\n12 12.34567890123 \n12 12.34567890123 \n12 12.34567890123 \n18.06.2020 18.06.2020 \n"
+       "2020 06 2020 06 \n"},
+      // The root's own "WORKBOOK", not an embedded object's "Workbook"; an
+      // entry tree that cannot be walked leaves the listing to find it.
+      {"xls_root_workbook.xls", "Root\n\nroot text \n"},
+      {"xls_broken_tree.xls", "S\n\nhello \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -79,6 +92,8 @@ TEST(XlsFileTest, Failures) {
       {"xls_byte_order.xls", "not an excel file"},
       {"xls_filepass.xls", "the workbook is encrypted; encrypted Excel files are not supported"},
       {"xls_encrypted_package.xls", "the workbook is encrypted; encrypted Excel files are not supported"},
+      // An encrypted package says so even beside a workbook stream.
+      {"xls_encrypted_package_book.xls", "the workbook is encrypted; encrypted Excel files are not supported"},
       {"xls_no_workbook.xls", "no Workbook or Book stream in the compound file"},
       {"xls_unused_entry.xls", "no Workbook or Book stream in the compound file"},  // listed after an unused entry
       {"xls_name_length_1.xls", "ole2: directory entry with an unreadable name length (1)"},
@@ -121,11 +136,14 @@ TEST(XlsFileTest, DispatcherSendsCompoundSpreadsheetsHere) {
   }
   auto r = CheckAndToString(dir.Write("f.xls", ReadFile(fixture("xls_no_workbook.xls"))), cfg);
   EXPECT_EQ(r.code, 1);
-  // An encrypted package given any spreadsheet name.
-  for (const char* name : {"g.xlsx", "h.xls", "i.et"}) {
-    r = CheckAndToString(dir.Write(name, ReadFile(fixture("xls_encrypted_package.xls"))), cfg);
-    EXPECT_EQ(r.code, 1) << name;
-    EXPECT_EQ(r.error.Text(), xls::errWorkbookEncrypted.text) << name;
+  // An encrypted package given any spreadsheet name, alone or beside a
+  // workbook stream.
+  for (const char* package : {"xls_encrypted_package.xls", "xls_encrypted_package_book.xls"}) {
+    for (const char* name : {"g.xlsx", "h.xls", "i.et", "j.xlsm", "k.xltm"}) {
+      r = CheckAndToString(dir.Write(name, ReadFile(fixture(package))), cfg);
+      EXPECT_EQ(r.code, 1) << package << " as " << name;
+      EXPECT_EQ(r.error.Text(), xls::errWorkbookEncrypted.text) << package << " as " << name;
+    }
   }
 }
 
@@ -179,6 +197,17 @@ TEST(XlsFileTest, CellTextsMatchXls2csv) {
   for (auto& row : rows(*ours, false))
     if (!(row.size() == 1 && (row[0] == "One" || row[0] == "Two"))) mine.push_back(row);
   EXPECT_EQ(mine, rows(*peer, true));
+
+  // Accounting and fill formats print their numbers as xls2csv does (its
+  // dates print as serials, so the date rows after them are not compared).
+  auto formatsPeer = xls2csv(fixture("lo_formats.xls"));
+  ASSERT_TRUE(formatsPeer.has_value());
+  auto formats = XlsText().ToText(fixture("lo_formats.xls"));
+  ASSERT_TRUE(formats.ok()) << formats.error().Text();
+  auto peerRows = rows(*formatsPeer, true);
+  auto ourRows = rows(*formats, false);
+  ASSERT_EQ(ourRows.size(), peerRows.size() + 1);  // and the sheet's name
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(ourRows[k + 1], peerRows[k]) << "row " << k;
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ class Ole {
 
   // The directory entries before the first unused one, in stored order.
   std::vector<mscfb::File*> ListDir() const;
+  // The container, for lookups in the root storage.
+  const mscfb::Reader& Container() const { return *cfb_; }
 
  private:
   explicit Ole(std::unique_ptr<mscfb::Reader> cfb) : cfb_(std::move(cfb)) {}

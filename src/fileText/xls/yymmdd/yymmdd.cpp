@@ -71,6 +71,17 @@ std::vector<Token> lexSection(std::string_view code, std::size_t& i) {
       std::size_t n = sequenceLength(code, i + 1);
       appendText(out, code.substr(i + 1, n));
       i += 1 + n;
+    } else if (c == '_' || c == '*') {
+      // "_X" leaves a space as wide as X and "*X" repeats X to fill the
+      // cell: X is taken as it stands, never as a layout element. In text
+      // the space stays one space and the fill, which has no width to fill,
+      // prints nothing.
+      if (i + 1 >= code.size()) {
+        i = code.size();  // nothing follows to be spaced or repeated
+        break;
+      }
+      if (c == '_') appendText(out, " ");
+      i += 1 + sequenceLength(code, i + 1);
     } else if (c == '[') {
       std::size_t end = code.find(']', i + 1);
       if (end == std::string_view::npos) end = code.size();

@@ -2,9 +2,11 @@
 //
 // Only the first section of a code (up to a ';' outside quotes, brackets and
 // escapes) is read. Quoted text and \-escaped characters print without their
-// quotes or backslash, bracketed sections ([$-409], [Red], [h]) print
-// nothing, and every other character that is not a layout element prints as
-// written. Elements, in either case:
+// quotes or backslash, "_X" (a space as wide as X) prints one space and "*X"
+// (X repeated to fill the cell) prints nothing; the X of these, like quoted
+// and escaped text, is never a layout element. Bracketed sections ([$-409],
+// [Red], [h]) print nothing, and every other character that is not a layout
+// element prints as written. Elements, in either case:
 //   yy yyyy        two- and four-digit year
 //   m mm mmm       month unpadded, two digits, Jan..Dec
 //   d dd           day unpadded, two digits
@@ -25,10 +27,11 @@
 
 namespace fileText::xls::yymmdd {
 
-// True when a section of the code, outside quoted text, bracketed sections
-// and \-escapes, holds a year or day run, or a month run (an m-run that is
-// not minutes), in either case; or an hour or seconds run in a section with
-// no elapsed-time part ([h], [mm], [ss]), so that a time of day prints as one.
+// True when a section of the code, outside quoted text, bracketed sections,
+// \-escapes and the character after "_" or "*", holds a year or day run, or
+// a month run (an m-run that is not minutes), in either case; or an hour or
+// seconds run in a section with no elapsed-time part ([h], [mm], [ss]), so
+// that a time of day prints as one.
 bool IsDateFormat(std::string_view code);
 
 // A code read once, printed for many dates.
