@@ -65,10 +65,10 @@ class HtmlReader final : public TextReader {
 };
 
 // UTF-8 HTML to text: a leading byte-order mark is dropped, the rest parsed
-// and converted by FromHTMLNode. Its grids draw on `budget`, or on a budget
-// of their own given the share of these bytes.
+// and converted by FromHTMLNode. Its grids draw on the document's `grid`
+// budget, or on a budget of their own given the share of these bytes.
 common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options);
-common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options, GridBudget& budget);
+common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options, GridBudget& grid);
 
 // The text of one node of a parsed tree (its grids get only the base budget
 // of a document: the node's bytes are not known here).

@@ -56,7 +56,9 @@ class JohabPage final : public CodePage {
 
   // Hangul, then the rows of symbols, the user-defined row and the rows of
   // Hanja.
-  bool IsLead(std::uint8_t b) const override { return isHangulLead(b) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9); }
+  bool IsLead(std::uint8_t b) const override {
+    return isHangulLead(b) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+  }
 
   void Single(std::uint8_t b, std::string& out) override {
     if (b < 0x80) {

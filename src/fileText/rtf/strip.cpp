@@ -213,8 +213,14 @@ class Stripper {
       return;
     }
     switch (symbol) {
-      case '~': endLead(); writeChar(0xA0); break;
-      case '_': endLead(); write("-"); break;  // a non-breaking hyphen
+      case '~':
+        endLead();
+        writeChar(0xA0);
+        break;
+      case '_':  // a non-breaking hyphen
+        endLead();
+        write("-");
+        break;
       case '{':
       case '}':
       case '\\': write(std::string_view(reinterpret_cast<const char*>(&symbol), 1)); break;

@@ -62,7 +62,12 @@ void appendBroken(std::vector<std::string>& pieces, std::string_view word, int l
   int width = 0;
   for (std::size_t pos = 0; pos < word.size();) {
     std::size_t start = pos;
-    int w = static_cast<unsigned char>(word[pos]) < 0x80 ? (++pos, 1) : charWidth(common::NextUtf8(word, pos));
+    int w = 1;
+    if (static_cast<unsigned char>(word[pos]) < 0x80) {
+      ++pos;
+    } else {
+      w = charWidth(common::NextUtf8(word, pos));
+    }
     if (width + w > limit && !piece.empty()) {
       pieces.push_back(std::move(piece));
       piece.clear();
