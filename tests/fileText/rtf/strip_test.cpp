@@ -196,7 +196,8 @@ TEST(StripTest, RandomDocumentsStayBounded) {
   const char* pieces[] = {"{", "}", "\\", "\\par ", "\\u", "\\u-10179", "\\u56832", "\\uc", "9", "-", "1",
                           "\\'", "c4", "e", "\\bin", "3 ", "\\ansicpg", "936", "1251", "437", "\\*", "\\pict",
                           "\\~", "\\cell", "\\sect", "x", " ", "\r\n", "\xE9", "\xC3\xA9", "\\fldrslt", "\\emdash",
-                          "\\fonttbl", "\\f", "\\fcharset", "128", "238", "\\deff", "\x93\xfa"};
+                          "\\fonttbl", "\\f", "\\fcharset", "128", "238", "\\deff", "\x93\xfa", "\\cpg", "130",
+                          "950", "\\{", "\\\\", "\xd0"};
   std::mt19937 rng(7);
   for (int round = 0; round < 3000; ++round) {
     std::string rtf;
