@@ -109,14 +109,19 @@ inline constexpr std::uint64_t kMaxContentStreamMemory = 1ull << 30;
 // marks inside one another, each copying the text inside it (deeper ones
 // give their content); tables drawn as grids inside the cells of other
 // grids, each level multiplying the lines inside it (deeper ones give their
-// content); character columns of all grids of one conversion, padding
-// included (beyond it tables are written cell by cell).
+// content).
 inline constexpr std::size_t kMaxHtmlBytes = 1u << 30;
 inline constexpr std::size_t kMaxHtmlParseMemory = 4ull << 30;
 inline constexpr int kMaxHtmlDepth = 256;
 inline constexpr int kMaxHtmlSubRenderings = 16;
 inline constexpr int kMaxHtmlTableNesting = 3;
-inline constexpr std::uint64_t kMaxHtmlGridColumns = 1ull << 26;
+// Character columns, padding included, that the table grids of one
+// document may fill: a base for the document and a share for every byte of
+// HTML it hands to the converter (all pages of a help file, all parts of a
+// web archive together). Beyond it tables are written cell by cell, so a
+// document's text stays within a small multiple of its bytes.
+inline constexpr std::uint64_t kHtmlGridColumnsBase = 64u << 10;
+inline constexpr std::uint64_t kHtmlGridColumnsPerByte = 16;
 // Line breaks the table writer weighs per word of a cell before it lays the
 // cell out first-fit (ordinary text needs a few dozen).
 inline constexpr std::uint64_t kMaxWrapStepsPerWord = 256;

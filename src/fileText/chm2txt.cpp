@@ -71,11 +71,13 @@ std::optional<std::string> htmlFolder(const std::string& root) {
 struct PageWalk {
   std::string text;
   int pageNum = 0;
+  // The pages are one document: their table grids share its budget.
+  htmlXe::GridBudget gridBudget;
 
   void page(const std::string& path) {
     std::string ext = Extension(path);
     if (ext != ".htm" && ext != ".html") return;
-    auto html = htmlXe::HtmlReader().ToText(path);
+    auto html = htmlXe::HtmlReader(gridBudget).ToText(path);
     if (html.ok() && !html->empty()) text += *html;
     ++pageNum;
     text += "----------Page" + std::to_string(pageNum) + "----------\n";

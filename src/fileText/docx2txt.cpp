@@ -29,24 +29,39 @@ std::uint64_t spaceCount(std::string_view c) {
 // frame's text box.
 bool setOff(std::string_view local) { return local == "note" || local == "annotation" || local == "text-box"; }
 
+// Elements of several parts, each a word of its own: a note's citation and
+// body, an annotation's creator, date and text.
+bool hasParts(std::string_view local) { return local == "note" || local == "annotation"; }
+
 // The text of an OpenDocument paragraph or heading, the current start
 // element: all character data inside it, spans and links included; `tab`
 // writes three TABs, `s` its count of spaces, `line-break` a line feed;
-// notes, annotations and text boxes are set off by a space at each side.
-// Ends at the element's end, or at the end of input or an XML error; fails
+// notes, annotations and text boxes are set off by a space at each side,
+// and the parts of a note or annotation (its children and its paragraphs)
+// from one another. Ends at the element's end, or at the end of input or an XML error; fails
 // only when the text grows beyond the cap.
 common::Result<std::string> odtText(XmlPull& xml, const std::string& before) {
   std::string out;
   int level = 1;
   std::vector<int> setOffLevels;  // bounded by the XML nesting cap
+  int partsLevel = 0;             // of the innermost open note or annotation, else 0
+  std::vector<int> outerParts;    // of the notes and annotations around it
   for (;;) {
     switch (xml.Next()) {
       case XmlToken::kStartElement: {
         ++level;
         std::string_view name = xml.Local();
+        if (partsLevel != 0 && (level == partsLevel + 1 || name == "p" || name == "h") && !out.empty() &&
+            out.back() != ' ') {
+          out += ' ';
+        }
         if (setOff(name)) {
           out += ' ';
           setOffLevels.push_back(level);
+          if (hasParts(name)) {
+            outerParts.push_back(partsLevel);
+            partsLevel = level;
+          }
         } else if (name == "tab") {
           out += kOdtTab;
         } else if (name == "line-break") {
@@ -62,6 +77,10 @@ common::Result<std::string> odtText(XmlPull& xml, const std::string& before) {
         if (!setOffLevels.empty() && setOffLevels.back() == level) {
           out += ' ';
           setOffLevels.pop_back();
+        }
+        if (partsLevel == level) {
+          partsLevel = outerParts.back();
+          outerParts.pop_back();
         }
         if (--level == 0) return out;
         break;
@@ -118,6 +137,8 @@ common::Status parseNodes(XmlPull& xml, bool odt, std::string& out) {
         runs.push_back(xml.Depth());
       } else if (!odt && name == "tab" && !runs.empty() && runs.back() == xml.Depth() - 1) {
         out += '\t';
+      } else if (!odt && name == "noBreakHyphen") {
+        out += '-';
       } else if (!odt && (name == "br" || name == "cr")) {
         out += '\n';
       }

@@ -26,6 +26,8 @@ common::Result<std::string> MhtText::ToText(const std::string& path) {
   std::string data = TRY(util::ReadWholeFile(path));
   mht::ParsedMht mht = TRY(mht::ParseBody(data));
   std::string out;
+  // The parts are one document: their table grids share its budget.
+  htmlXe::GridBudget gridBudget;
   if (!mht.Subject.empty()) out += mht.Subject + "\n\n";
   for (const auto& part : mht.Parts) {
     if (part.media.type == "text/plain") {
@@ -35,7 +37,8 @@ common::Result<std::string> MhtText::ToText(const std::string& path) {
       out += eml::DecodeCharset(part.Charset, part.Data);
       out += "\n\n\r";
     } else if (part.media.type == "text/html") {
-      auto text = htmlXe::HtmlReader().ByteToText(eml::DecodeCharset(part.Charset, part.Data), htmlXe::kCharsetUtf8);
+      auto text = htmlXe::HtmlReader(gridBudget).ByteToText(eml::DecodeCharset(part.Charset, part.Data),
+                                                           htmlXe::kCharsetUtf8);
       if (!text.ok()) continue;
       out += *text + "\n\n";
     }

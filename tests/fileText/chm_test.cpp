@@ -12,6 +12,7 @@
 #include "config/base_config.h"
 #include "fileText/chm2txt.h"
 #include "fileText/htmlXe/html_xe.h"
+#include "support/html_pages.h"
 #include "support/test_files.h"
 
 namespace {
@@ -99,6 +100,26 @@ TEST_F(ChmReader, HangingUnpackerEndsWithTheTimeout) {
   auto cfg = config();
   cfg.ChmUnpacker = script;
   EXPECT_EQ(convert(kFixtures + "pages.chm", cfg, 200), "error: timeout of file decompile");
+}
+
+TEST_F(ChmReader, PagesShareTheDocumentsGridBudget) {
+  // Two copies of a page whose grid fits a document of its own: the second
+  // finds the budget spent by the first and is written cell by cell.
+  const std::string html = TallTablePage();
+  fileText::htmlXe::GridBudget spent;
+  spent.Take(spent.Left());
+  auto grid = fileText::htmlXe::HtmlReader().ByteToText(html, fileText::htmlXe::kCharsetUtf8);
+  auto cells = fileText::htmlXe::HtmlReader(spent).ByteToText(html, fileText::htmlXe::kCharsetUtf8);
+  ASSERT_TRUE(grid.ok() && cells.ok());
+  ASSERT_TRUE(HasGrid(*grid));
+  ASSERT_FALSE(HasGrid(*cells));
+  std::string source = dir_.Write("tall.htm", "<meta http-equiv='content-type' content='text/html; charset=utf-8'>" + html);
+  std::string script = dir_.Write("two-pages.sh", "#!/bin/sh\nmkdir \"$2/html\"; cp '" + source + "' \"$2/html/a.htm\"; cp '" +
+                                                      source + "' \"$2/html/b.htm\"\n");
+  ::chmod(script.c_str(), 0700);
+  auto cfg = config();
+  cfg.ChmUnpacker = script;
+  EXPECT_EQ(convert(kFixtures + "pages.chm", cfg), *grid + page(1) + *cells + page(2));
 }
 
 TEST(ChmUnpackNames, SystemFilesSkippedOneSlashStrippedHostileRefused) {

@@ -62,6 +62,7 @@ TEST(DocxTest, WordBodies) {
       {"tabs and breaks", "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr>"
                           "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:cr/><w:t>d</w:t></w:r></w:p>",
        "a\tb\nc\nd\n"},
+      {"non-breaking hyphen", "<w:p><w:r><w:t>well</w:t><w:noBreakHyphen/><w:t>known</w:t></w:r></w:p>", "well-known\n"},
       {"entities", "<w:p><w:r><w:t>x &amp; y &lt;z&gt; &#x4E2D;</w:t></w:r></w:p>", "x & y <z> 中\n"},
       {"text box", "<w:p><w:r><w:t>before</w:t></w:r><w:r><w:pict><v:shape><v:textbox><w:txbxContent><w:p><w:r>"
                    "<w:t>fallback</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>"
@@ -92,13 +93,23 @@ TEST(DocxTest, OpenDocumentBodies) {
       {"spaces", "<text:p>a<text:s text:c=\"3\"/>b<text:s/>c<text:s text:c=\"x\"/>d<text:s text:c=\"0\"/>e</text:p>",
        "a   b c d e\n"},
       {"line break", "<text:p>one<text:line-break/>two</text:p>", "one\ntwo\n"},
-      // Notes, annotations and text boxes are set off by a space at each side.
+      // Notes, annotations and text boxes are set off by a space at each side;
+      // the parts of a note (citation, body paragraphs) and of an annotation
+      // (creator, date, paragraphs) are words of their own.
       {"note and link text", "<text:p>see<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>"
                              "body</text:p></text:note-body></text:note> <text:a>link</text:a></text:p>",
-       "see 1body  link\n"},
+       "see 1 body  link\n"},
       {"annotation", "<text:p>a<office:annotation><dc:creator>Ann</dc:creator><text:p>check</text:p></office:annotation>"
                      "word<office:annotation-end/></text:p>",
-       "a Anncheck word\n"},
+       "a Ann check word\n"},
+      {"note of two paragraphs", "<text:p>see<text:note><text:note-citation>2</text:note-citation><text:note-body>"
+                                 "<text:p>one</text:p><text:list><text:list-item><text:p>two</text:p></text:list-item>"
+                                 "</text:list></text:note-body></text:note>.</text:p>",
+       "see 2 one two .\n"},
+      {"annotation with its date", "<text:p>a<office:annotation><dc:creator>Ann Reviewer</dc:creator><dc:date>"
+                                   "2024-05-01T10:00:00</dc:date><text:p>one</text:p><text:p>two</text:p>"
+                                   "</office:annotation>word</text:p>",
+       "a Ann Reviewer 2024-05-01T10:00:00 one two word\n"},
       {"frame's text box", "<text:p>x<draw:frame><draw:text-box><text:p>in</text:p></draw:text-box></draw:frame>y</text:p>",
        "x in y\n"},
       {"note in a heading", "<text:h>H<text:note><text:note-body><text:p>n</text:p></text:note-body></text:note></text:h>",

@@ -55,9 +55,10 @@ TEST(PackageOracleTest, HandBuiltPackagesExactly) {
       {"traversal.docx", "safe\n"},
       {"docx_fields.docx", "Introduction ...... 2\nIntroduction\nName\tValue\nnext line\na\n b\n \nc\n d\n \n\nAfter the table.\n"},
       // Made by LibreOffice from src/notes.fodt: a footnote, an annotation
-      // and a frame's text box, each set off by a space at each side.
-      {"lo_notes.odt", "The method is rather 1This is of course only a sketch.  simple.\n"
-                       "A reviewed Ann Reviewer2024-05-01T10:00:00Check this word. word here.\n"
+      // and a frame's text box, each set off by a space at each side, their
+      // parts set off from one another.
+      {"lo_notes.odt", "The method is rather 1 This is of course only a sketch.  simple.\n"
+                       "A reviewed Ann Reviewer 2024-05-01T10:00:00 Check this word. word here.\n"
                        "Before the frame Boxed text after it.\n"},
   };
   for (const Case& c : cases) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/limits.h"
 #include "fileText/htmlXe/html_parse.h"
 #include "fileText/htmlXe/textify.h"
 #include "util/file_helper.h"
@@ -19,22 +18,32 @@ common::Result<std::string> HtmlReader::ByteToText(std::string_view bytes, int c
   TextifyOptions options;
   options.PrettyTables = true;
   options.HideLinkTargets = true;
-  std::string text = TRY(FromReader(utf8, options));
+  GridBudget ownBudget;
+  GridBudget& budget = documentBudget_ != nullptr ? *documentBudget_ : ownBudget;
+  budget.Credit(bytes.size());
+  std::string text = TRY(FromReader(utf8, options, budget));
   // Vertical bars go everywhere: the grid's column separators and the text's.
   text.erase(std::remove(text.begin(), text.end(), '|'), text.end());
   return text;
 }
 
 common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options) {
+  GridBudget budget;
+  budget.Credit(utf8.size());
+  return FromReader(utf8, options, budget);
+}
+
+common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options, GridBudget& grid) {
   // Also the mark that a UTF-16 decoding turned into EF BB BF.
   if (utf8.size() >= 3 && utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
   ParsedHtml parsed = TRY(ParseHtml(utf8));
-  return FromHTMLNode(parsed.Document(), options);
+  ConversionBudget budget(grid);
+  return FromHTMLNodeIn(parsed.Document(), options, budget);
 }
 
 common::Result<std::string> FromHTMLNode(const GumboNode* node, const TextifyOptions& options) {
-  ConversionBudget budget;
-  budget.gridColumnsLeft = common::limits::kMaxHtmlGridColumns;
+  GridBudget grid;
+  ConversionBudget budget(grid);
   return FromHTMLNodeIn(node, options, budget);
 }
 

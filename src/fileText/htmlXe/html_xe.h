@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "fileText/htmlXe/grid_budget.h"
 #include "fileText/htmlXe/html_charset.h"
 #include "fileText/htmlXe/tablewriter/table.h"
 #include "fileText/text_reader.h"
@@ -47,18 +48,30 @@ inline constexpr common::ErrorId errTablesNotActive{"handleTableElement invoked 
 
 class HtmlReader final : public TextReader {
  public:
+  // Each conversion is a document of its own, with its own grid budget.
+  HtmlReader() = default;
+  // Conversions that are pieces of one document (the pages of a help file,
+  // the parts of a web archive) share that document's grid budget.
+  explicit HtmlReader(GridBudget& documentBudget) : documentBudget_(&documentBudget) {}
+
   // The file's text: ByteToText of its bytes with the charset detected.
   common::Result<std::string> ToText(const std::string& path) override;
   // Decodes `bytes` by charset `code` (0: detect), converts them with
   // tables drawn and link targets hidden, and removes every "|".
   common::Result<std::string> ByteToText(std::string_view bytes, int code) const;
+
+ private:
+  GridBudget* documentBudget_ = nullptr;
 };
 
 // UTF-8 HTML to text: a leading byte-order mark is dropped, the rest parsed
-// and converted by FromHTMLNode.
+// and converted by FromHTMLNode. Its grids draw on the document's `grid`
+// budget, or on a budget of their own given the share of these bytes.
 common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options);
+common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options, GridBudget& grid);
 
-// The text of one node of a parsed tree.
+// The text of one node of a parsed tree (its grids get only the base budget
+// of a document: the node's bytes are not known here).
 common::Result<std::string> FromHTMLNode(const GumboNode* node, const TextifyOptions& options);
 
 }  // namespace fileText::htmlXe

@@ -360,14 +360,11 @@ common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   writer.SetHeader(table_.headerCells);
   writer.SetFooter(table_.footerCells);
   writer.AppendBulk(table_.bodyRows);
-  std::uint64_t columns = writer.GridColumns();
-  if (columns <= budget_.gridColumnsLeft) {
-    budget_.gridColumnsLeft -= columns;
+  if (budget_.grid.Take(writer.GridColumns())) {
     writer.Render();
   } else {
-    // Grids beyond the budget (a tall cell beside thousands of others, or
-    // a long word widening a column of thousands of rows, fills lines of
-    // padding) are written cell by cell.
+    // Grids beyond the document's budget (a tall cell beside thousands of
+    // others fills lines of padding) are written cell by cell.
     auto put = [&grid](const std::string& cell) {
       grid += cell;
       grid += '\n';

@@ -16,13 +16,14 @@ namespace fileText::htmlXe {
 // What all walks of one conversion share: the element nesting so far
 // (sub-renderings included), the emphasis and heading sub-renderings around
 // the current node, the tables being drawn around it, the tables being
-// written as plain content around it, and what is left of the grid budget.
+// written as plain content around it, and the document's grid budget.
 struct ConversionBudget {
+  explicit ConversionBudget(GridBudget& documentGrid) : grid(documentGrid) {}
   int depth = 0;
   int subRenderings = 0;
   int tableNesting = 0;
   int flatTables = 0;
-  std::uint64_t gridColumnsLeft = 0;
+  GridBudget& grid;
 };
 
 // The cells of the table being collected.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/utf.h"
+#include "fileText/rtf/johab.h"
 #include "util/code_page.h"
 #include "util/hz_code.h"
 
@@ -14,6 +15,8 @@ namespace fileText::rtf {
 namespace {
 
 constexpr int kGbkCodePage = 936;
+constexpr int kWansungCodePage = 949;
+constexpr int kJohabCodePage = 1361;
 
 // The character of the high half's byte `b` in `high` (0 = none).
 void appendHigh(const std::uint16_t* high, std::uint8_t b, std::string& out) {
@@ -180,10 +183,12 @@ int CharsetCodePage(std::int64_t charset) {
     case 2: return kSymbolCodePage;
     case 128: return 932;
     case 129: return 949;
+    case 130: return 1361;
     case 134: return 936;
     case 136: return 950;
     case 161: return 1253;
     case 162: return 1254;
+    case 163: return 1258;
     case 177: return 1255;
     case 178: return 1256;
     case 186: return 1257;
@@ -204,6 +209,9 @@ CodePage* CodePages::Get(int number) {
   std::unique_ptr<CodePage> page;
   if (number == kGbkCodePage) {
     page = std::make_unique<GbkPage>();
+  } else if (number == kJohabCodePage) {
+    // Not among ICU's pages: built here over the page of its symbols.
+    if (CodePage* wansung = Get(kWansungCodePage)) page = MakeJohabPage(*wansung);
   } else if (const std::uint16_t* high = util::SingleByteCodePage(number)) {
     page = std::make_unique<TablePage>(high);
   } else if (number > 0) {

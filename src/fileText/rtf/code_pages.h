@@ -36,8 +36,8 @@ class CodePages {
   CodePages& operator=(const CodePages&) = delete;
 
   // The page of a Windows code page number: the built-in single-byte tables,
-  // GBK for 936, else any single- or double-byte page ICU knows. nullptr
-  // when there is none.
+  // GBK for 936, Johab for 1361, else any single- or double-byte page ICU
+  // knows. nullptr when there is none.
   CodePage* Get(int number);
 
  private:

@@ -84,6 +84,7 @@ class WordTable {
     insert("fonttbl", {WordKind::FontTable, {}});
     insert("f", {WordKind::Font, {}});
     insert("fcharset", {WordKind::FontCharset, {}});
+    insert("cpg", {WordKind::FontCodePage, {}});
     insert("deff", {WordKind::DefaultFont, {}});
   }
 

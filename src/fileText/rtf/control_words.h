@@ -19,6 +19,7 @@ enum class WordKind : std::uint8_t {
   FontTable,     // \fonttbl: the destination that defines the fonts
   Font,          // \fN: the current font (in the font table: the font defined)
   FontCharset,   // \fcharsetN: the charset of the font being defined
+  FontCodePage,  // \cpgN: the code page of the font being defined
   DefaultFont,   // \deffN: the font of text before any \f
 };
 

@@ -119,6 +119,8 @@ class Stripper {
     } else {
       return;
     }
+    // A lead byte whose own group ends has no second byte.
+    if (lead_ >= 0 && depth() < leadDepth_) endLead();
     ucskip_ = g.ucskip;
     ignorable_ = g.ignorable;
     setFont(g.font);
@@ -127,7 +129,9 @@ class Stripper {
 
   // A run of plain characters, or the one character a \u skip drops. Under
   // a code page each byte is a character (two for a double-byte one);
-  // without one, bytes above 0x7F are copied as they are.
+  // without one, bytes above 0x7F are copied as they are. A waiting lead
+  // byte takes the first byte of the run, whatever it is: RichEdit writes
+  // a double-byte character whose second byte is ASCII as \'83e.
   void characters() {
     CodePage* page = activePage();
     if (curskip_ > 0) {
@@ -140,16 +144,16 @@ class Stripper {
     std::string_view run = in_.substr(pos_, end - pos_);
     pos_ = end;
     if (ignorable_) return;
+    std::size_t i = 0;
+    if (lead_ >= 0) pairWithLead(static_cast<std::uint8_t>(run[i++]));
     if (page == nullptr) {
-      write(run);
+      write(run.substr(i));
       return;
     }
-    for (std::size_t i = 0; i < run.size(); ++i) {
+    for (; i < run.size(); ++i) {
       auto b = static_cast<std::uint8_t>(run[i]);
       if (b < 0x80) {
         text() += static_cast<char>(b);
-      } else if (lead_ >= 0) {
-        pairWithLead(b);
       } else if (page->IsLead(b) && i + 1 < run.size()) {
         // A raw pair: its second byte may be any byte.
         page->Pair(b, static_cast<std::uint8_t>(run[i + 1]), text());
@@ -168,6 +172,8 @@ class Stripper {
       ++pos_;
       if (curskip_ > 0) {
         --curskip_;
+      } else if (lead_ >= 0 && !ignorable_) {
+        pairWithLead('\\');
       } else if (!ignorable_) {
         write("\\");
       }
@@ -200,15 +206,30 @@ class Stripper {
       return;
     }
     if (ignorable_) return;
+    // An escaped brace or backslash is a byte of the text: the second byte
+    // of a waiting lead byte.
+    if (lead_ >= 0 && (symbol == '{' || symbol == '}' || symbol == '\\')) {
+      pairWithLead(symbol);
+      return;
+    }
     switch (symbol) {
-      case '~': writeChar(0xA0); break;
-      case '_': write("-"); break;  // a non-breaking hyphen
+      case '~':
+        endLead();
+        writeChar(0xA0);
+        break;
+      case '_':  // a non-breaking hyphen
+        endLead();
+        write("-");
+        break;
       case '{':
       case '}':
       case '\\': write(std::string_view(reinterpret_cast<const char*>(&symbol), 1)); break;
       // A backslash before a line break ends a paragraph, as \par does.
       case '\r':
-      case '\n': write("\n"); break;
+      case '\n':
+        endLead();
+        write("\n");
+        break;
       default: break;
     }
   }
@@ -266,7 +287,10 @@ class Stripper {
     }
     if (ignorable_) return;
     switch (action.kind) {
-      case WordKind::Special: write(action.output); break;
+      case WordKind::Special:
+        endLead();
+        write(action.output);
+        break;
       case WordKind::AnsiCodePage: selectCodePage(argText, value); break;
       case WordKind::Font:
         if (hasArg) setFont(value);
@@ -289,6 +313,7 @@ class Stripper {
   // surrogate pair written as two escapes makes one character; a lone half
   // or a code beyond U+10FFFF gives U+FFFD.
   void unicode(std::int64_t code) {
+    endLead();
     if (code < 0) code += 65536;
     if (code >= 0 && code <= 0xFFFF) {
       utf16_.Put(static_cast<std::uint16_t>(code));
@@ -309,17 +334,23 @@ class Stripper {
   }
 
   // A word inside the font table: \fN starts the definition of font N,
-  // \fcharsetN gives it its charset. Everything else there is skipped.
+  // \fcharsetN gives it its charset and \cpgN its code page, which wins
+  // over the charset's. Everything else there is skipped.
   void defineFont(WordKind kind, bool hasArg, std::int64_t value) {
     if (!hasArg) return;
     if (kind == WordKind::Font) {
       definedFont_ = value;
-    } else if (kind == WordKind::FontCharset && definedFont_ != kNoFont) {
-      if (fontPages_.size() < common::limits::kMaxRtfFonts || fontPages_.contains(definedFont_)) {
-        fontPages_[definedFont_] = CharsetCodePage(value);
-        pageKnown_ = false;
-      }
+      return;
     }
+    if (definedFont_ == kNoFont || (kind != WordKind::FontCharset && kind != WordKind::FontCodePage)) return;
+    if (fontPages_.size() >= common::limits::kMaxRtfFonts && !fontPages_.contains(definedFont_)) return;
+    FontPage& font = fontPages_[definedFont_];
+    if (kind == WordKind::FontCodePage) {
+      if (value > 0 && value <= 65535) font = {static_cast<int>(value), true};
+    } else if (!font.fromCpg) {
+      font.page = CharsetCodePage(value);
+    }
+    pageKnown_ = false;
   }
 
   void setFont(std::int64_t font) {
@@ -333,10 +364,10 @@ class Stripper {
     if (pageKnown_) return page_;
     page_ = ansiPage_;
     auto it = fontPages_.find(font_ != kNoFont ? font_ : deff_);
-    if (it != fontPages_.end() && it->second == kSymbolCodePage) {
+    if (it != fontPages_.end() && it->second.page == kSymbolCodePage) {
       page_ = nullptr;
-    } else if (it != fontPages_.end() && it->second != 0) {
-      if (CodePage* fontPage = pages_.Get(it->second)) page_ = fontPage;
+    } else if (it != fontPages_.end() && it->second.page != 0) {
+      if (CodePage* fontPage = pages_.Get(it->second.page)) page_ = fontPage;
     }
     pageKnown_ = true;
     return page_;
@@ -358,12 +389,15 @@ class Stripper {
   }
 
   // One byte of 8-bit text under a code page. A lead byte of a double-byte
-  // page waits for the next byte of 8-bit text, across other tokens; a byte
-  // still waiting at the end is dropped.
+  // page waits for the next byte of the text (raw, escaped in hex, or an
+  // escaped brace or backslash), across formatting words and font changes;
+  // text of any other kind, or the end of its group, leaves it without a
+  // pair. A byte still waiting at the end of the document is dropped.
   void putByte(std::uint8_t b, CodePage& page) {
     if (page.IsLead(b)) {
       lead_ = b;
       leadPage_ = &page;
+      leadDepth_ = depth();
     } else {
       page.Single(b, text());
     }
@@ -371,6 +405,12 @@ class Stripper {
   void pairWithLead(std::uint8_t trail) {
     leadPage_->Pair(static_cast<std::uint8_t>(lead_), trail, text());
     lead_ = -1;
+  }
+  // A waiting lead byte that gets no second byte is U+FFFD.
+  void endLead() {
+    if (lead_ < 0) return;
+    lead_ = -1;
+    writeChar(common::kReplacementChar);
   }
 
   std::string_view in_;
@@ -388,7 +428,12 @@ class Stripper {
 
   CodePages pages_;
   CodePage* ansiPage_ = nullptr;
-  std::unordered_map<std::int64_t, int> fontPages_;  // font number -> code page (0: none)
+  // The code page of a font (0: none), and whether its \cpg named it.
+  struct FontPage {
+    int page = 0;
+    bool fromCpg = false;
+  };
+  std::unordered_map<std::int64_t, FontPage> fontPages_;  // by font number
   std::int64_t font_ = kNoFont;
   std::int64_t deff_ = kNoFont;
   std::size_t fontTableDepth_ = 0;  // open groups + 1 where \fonttbl stood; 0 outside it
@@ -397,6 +442,7 @@ class Stripper {
   bool pageKnown_ = false;
   int lead_ = -1;
   CodePage* leadPage_ = nullptr;
+  std::size_t leadDepth_ = 0;  // open groups where the lead byte stood
 };
 
 }  // namespace

@@ -2,9 +2,12 @@
 // reader on files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "fileText/htmlXe/html_xe.h"
+#include "support/html_pages.h"
 #include "support/test_files.h"
 
 namespace {
@@ -85,6 +88,49 @@ TEST(HtmlText, TableFaults) {
   EXPECT_EQ(convert("<table><tr><td>a</td></tr><caption><table><tr><td>c</td></tr></table></caption>"
                     "<tr><td>b</td></tr></table>"),
             "+---+\n c \n+---+\n+---+\n a \n b \n+---+");
+}
+
+TEST(HtmlText, LongWordOverManyRowsStaysNarrow) {
+  // A 3,000-letter token in one cell of a table of 2,000 rows: the token is
+  // broken into lines of 30 letters, so its column is no wider than any
+  // other wrapped column and the rows are not padded to its length.
+  std::string token(3000, 'x');
+  std::string html = "<table><tr><td>" + token + "<td>first";
+  for (int i = 0; i < 2000; ++i) html += "<tr><td>row" + std::to_string(i) + "<td>cell";
+  html += "</table>";
+  std::string text = convert(html);
+  ASSERT_TRUE(HasGrid(text));
+  EXPECT_LT(text.size(), 4 * html.size());
+  std::size_t tokenLines = 0;
+  std::size_t widest = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line(text.data() + start, end - start);
+    widest = std::max(widest, line.size());
+    if (line.find(std::string(30, 'x')) != std::string_view::npos) ++tokenLines;
+    start = end + 1;
+  }
+  EXPECT_EQ(tokenLines, 100u);
+  EXPECT_LE(widest, 50u);
+}
+
+TEST(HtmlText, GridBudgetOfOneDocument) {
+  // The page's grid fits the budget of a document of its own; a document
+  // that spent its budget on earlier pieces gets only this page's share,
+  // and the table is then written cell by cell, each cell on its line.
+  const std::string page = TallTablePage();
+  auto own = HtmlReader().ByteToText(page, fileText::htmlXe::kCharsetUtf8);
+  ASSERT_TRUE(own.ok());
+  EXPECT_TRUE(HasGrid(*own));
+  fileText::htmlXe::GridBudget spent;
+  ASSERT_TRUE(spent.Take(spent.Left()));
+  auto shared = HtmlReader(spent).ByteToText(page, fileText::htmlXe::kCharsetUtf8);
+  ASSERT_TRUE(shared.ok());
+  EXPECT_FALSE(HasGrid(*shared));
+  EXPECT_TRUE(shared->starts_with("x\nx\nx\n")) << shared->substr(0, 40);
+  EXPECT_NE(shared->find("a a a a"), std::string::npos);
+  // The share of the page was left for other pieces of the document.
+  EXPECT_GT(spent.Left(), 0u);
 }
 
 TEST(HtmlText, OptionsOfFromReader) {

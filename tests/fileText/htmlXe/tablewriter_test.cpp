@@ -132,11 +132,46 @@ TEST(TableWriter, PaddingAndWrapping) {
   lines = tw::WrapWords(words, 1, 0, 100000);
   ASSERT_EQ(lines.size(), words.size());
   EXPECT_EQ(lines.back(), std::vector<std::string>{"w"});
+  // A long word is broken into lines of the limit; the empty words of a
+  // long run of spaces fill lines of their own.
   wrapped = tw::WrapString(std::string(20000, 'x') + std::string(200000, ' ') + "end", 30);
-  ASSERT_EQ(wrapped.lines.size(), 11u);
-  EXPECT_EQ(wrapped.lines[0], std::string(20000, 'x'));
-  EXPECT_EQ(wrapped.lines[1], std::string(20000, ' '));
-  EXPECT_EQ(wrapped.lines.back(), std::string(19990, ' ') + "end");
+  EXPECT_EQ(wrapped.limit, 30);
+  ASSERT_GT(wrapped.lines.size(), 666u);
+  for (std::size_t i = 0; i < 666; ++i) ASSERT_EQ(wrapped.lines[i], std::string(30, 'x')) << i;
+  EXPECT_TRUE(wrapped.lines[666].starts_with(std::string(20, 'x') + " ")) << wrapped.lines[666];
+  EXPECT_TRUE(wrapped.lines.back().ends_with("end"));
+  for (const auto& line : wrapped.lines) ASSERT_LE(tw::DisplayWidth(line), 30);
+}
+
+TEST(TableWriter, WordsWiderThanTheLimitBreak) {
+  // Broken by display columns: a wide character is not split from its
+  // pair of columns, a combining mark stays with its letter, and a
+  // character wider than the limit stands alone and widens it. Without a
+  // limit the widest word sets it.
+  struct Case {
+    const char* text;
+    int limit;
+    std::vector<std::string> lines;
+    int limitUsed;
+  } cases[] = {
+      {"abcdefgh", 3, {"abc", "def", "gh"}, 3},
+      {"ab abcdefg c", 3, {"ab", "abc", "def", "g c"}, 3},
+      {"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 3, {"\xE4\xB8\xAD", "\xE6\x96\x87", "\xE5\xAD\x97"}, 3},
+      {"e\xCC\x81" "e\xCC\x81" "e\xCC\x81", 2, {"e\xCC\x81" "e\xCC\x81", "e\xCC\x81"}, 2},
+      {"\xE4\xB8\xAD", 1, {"\xE4\xB8\xAD"}, 2},
+      {"abc d", 0, {"abc", "d"}, 3},
+  };
+  for (const auto& c : cases) {
+    auto wrapped = tw::WrapString(c.text, c.limit);
+    EXPECT_EQ(wrapped.lines, c.lines) << c.text;
+    EXPECT_EQ(wrapped.limit, c.limitUsed) << c.text;
+  }
+  // In a grid the column of a long word stays 30 wide.
+  EXPECT_EQ(render({}, {{std::string(40, 'x'), "y"}}),
+            "+--------------------------------+---+\n"
+            "| " + std::string(30, 'x') + " | y |\n"
+            "| " + std::string(10, 'x') + std::string(20, ' ') + " |    |\n"
+            "+--------------------------------+---+\n");
 }
 
 // The breaker as first written: every pair of words, no early stop (costs

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "fileText/htmlXe/html_xe.h"
 #include "fileText/mht2txt.h"
+#include "support/html_pages.h"
 #include "support/test_files.h"
 
 namespace {
@@ -46,6 +48,25 @@ TEST(MhtReader, SinglePartFilesAndErrors) {
     std::string got = text.ok() ? *text : "error: " + text.error().Text();
     EXPECT_EQ(got, c.want) << c.content;
   }
+}
+
+TEST(MhtReader, PartsShareTheDocumentsGridBudget) {
+  // Two copies of a page whose grid fits a document of its own: the second
+  // finds the budget spent by the first and is written cell by cell.
+  const std::string page = TallTablePage();
+  fileText::htmlXe::GridBudget spent;
+  spent.Take(spent.Left());
+  auto grid = fileText::htmlXe::HtmlReader().ByteToText(page, fileText::htmlXe::kCharsetUtf8);
+  auto cells = fileText::htmlXe::HtmlReader(spent).ByteToText(page, fileText::htmlXe::kCharsetUtf8);
+  ASSERT_TRUE(grid.ok() && cells.ok());
+  ASSERT_TRUE(HasGrid(*grid));
+  ASSERT_FALSE(HasGrid(*cells));
+  const std::string part = "--b\nContent-Type: text/html; charset=utf-8\n\n" + page + "\n";
+  TempDir dir;
+  auto text = fileText::MhtText().ToText(
+      dir.Write("two.mht", "Subject: two\nContent-Type: multipart/related; boundary=b\n\n" + part + part + "--b--\n"));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "two\n\n" + *grid + "\n\n" + *cells + "\n\n");
 }
 
 }  // namespace

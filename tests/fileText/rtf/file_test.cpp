@@ -86,6 +86,11 @@ TEST(RtfFileTest, HandBuiltFiles) {
       {"czech_1250.rtf", "Příliš žluťoučký kůň úpěl ďlečky\nPříliš žluťoučký kůň úpěl ďlečky\ncafé š\u00B7\n"},
       {"ansicpg_1251.rtf", "Привет, мир\n"},
       {"japanese_932.rtf", "café 日本語テキスト ｱ\n"},
+      // WordPad's double-byte text with raw ASCII second bytes. LibreOffice
+      // reads the letters alike; of an escaped backslash or brace after a
+      // lead byte it makes U+FFFD and the symbol.
+      {"wordpad_932.rtf", "日本語のテキスト、ソフトウェア表示テスト\n能力 ok マ\n"},
+      {"wordpad_950.rtf", "中文測試：人口、功能與許可，弓箭\nBig5 ok\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

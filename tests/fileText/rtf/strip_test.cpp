@@ -100,7 +100,7 @@ TEST(StripTest, HexEscapesAndCodePages) {
       {"page outlives its group", R"({\ansicpg1251}\'c0)", "\u0410"},
       {"ignored in a destination", R"({\*\x\'41}b)", "b"},
       {"GBK pairs", R"(\ansicpg936\'c4\'e3\'ba\'c3)", "你好"},
-      {"GBK pair across other text", R"(\ansicpg936\'c4x{\b y}\'e3)", "xy你"},
+      {"GBK pair across a formatting group", R"(\ansicpg936\'c4{\b\'e3}x)", "你x"},
       {"GBK single bytes stand alone", R"(\ansicpg936\'41\'80\'c4\'e3)", "A\u20AC你"},
       {"GBK lead byte waiting at the end", R"(\ansicpg936 a\'c4)", "a"},
       {"GBK fallback after \\u skipped", R"(\ansicpg936\uc2\u20320\'c4\'e3!)", "你!"},
@@ -126,7 +126,31 @@ TEST(StripTest, FontCharsets) {
       {"Shift-JIS pairs and a single byte", fonts + R"(\f5\'93\'fa\'96\'7b x\'b1)", "日本 xｱ"},
       {"raw Shift-JIS pair; a lead byte still waiting at the end", fonts + "\\f5 \x93\xfa\x96{", "日"},
       {"Korean", fonts + R"(\f6\'c7\'d1)", "한"},
-      {"lead byte waits across a font change", fonts + R"(\f5\'93{\f0 x}\'fa)", "x日"},
+      {"lead byte waits across a font change", fonts + R"(\f5\'93{\f0\'fa})", "日"},
+  });
+}
+
+// RichEdit and WordPad write a double-byte character whose second byte is
+// ASCII as a hex lead byte and the raw byte (a brace or backslash escaped):
+// a waiting lead byte takes the next byte of the text, whatever it is. A
+// lead byte that meets other text or the end of its group has no pair.
+TEST(StripTest, DoubleBytePairs) {
+  const std::string fonts = R"({\fonttbl{\f0\fcharset128 J;}{\f1\fcharset136 T;}{\f2\fcharset0\cpg950 Cpg;})"
+                            R"({\f3\cpg1251\fcharset238 CpgFirst;}{\f4\fcharset130 Johab;}{\f5\fcharset163 Viet;}})";
+  expectTexts({
+      {"Shift-JIS with ASCII second bytes", fonts + R"(\f0\'83e\'83X\'83g)", "テスト"},
+      {"Big5 with an ASCII second byte", fonts + R"(\f1\'a4H\'a4\'a4)", "人中"},
+      {"escaped backslash and braces", fonts + R"(\f0\'83\\\'96\{\'83\})", "ソ本マ"},
+      {"second byte in a nested group", fonts + R"(\f0{\'83{\i e}})", "テ"},
+      {"lead byte before \\par", fonts + R"(\f0 a\'83\par b)", "a\uFFFD\nb"},
+      {"lead byte at its group's end", fonts + R"(\f0{a\'83}e)", "a\uFFFDe"},
+      {"lead byte before a \\u escape", fonts + R"(\f0\'83\u12486?)", "\uFFFDテ"},
+      {"lead byte before a typographic word", fonts + R"(\f0\'83\emdash e)", "\uFFFD\u2014e"},
+      {"\\cpg gives the font's code page", fonts + R"(\f2\'a4H)", "人"},
+      {"\\cpg wins over \\fcharset", fonts + R"(\f3\'e8)", "\u0438"},
+      {"Johab: Hangul, a symbol, Hanja", fonts + R"(\f4\'d0e\'8b\'69\'d9\'68\'f7\'d3)", "한글※漢"},
+      {"Johab letters alone", fonts + R"(\f4\'88\'41\'84\'61)", "ㄱㅏ"},
+      {"Vietnamese", fonts + R"(\f5\'f5)", "\u01A1"},
   });
 }
 
@@ -172,7 +196,8 @@ TEST(StripTest, RandomDocumentsStayBounded) {
   const char* pieces[] = {"{", "}", "\\", "\\par ", "\\u", "\\u-10179", "\\u56832", "\\uc", "9", "-", "1",
                           "\\'", "c4", "e", "\\bin", "3 ", "\\ansicpg", "936", "1251", "437", "\\*", "\\pict",
                           "\\~", "\\cell", "\\sect", "x", " ", "\r\n", "\xE9", "\xC3\xA9", "\\fldrslt", "\\emdash",
-                          "\\fonttbl", "\\f", "\\fcharset", "128", "238", "\\deff", "\x93\xfa"};
+                          "\\fonttbl", "\\f", "\\fcharset", "128", "238", "\\deff", "\x93\xfa", "\\cpg", "130",
+                          "950", "\\{", "\\\\", "\xd0"};
   std::mt19937 rng(7);
   for (int round = 0; round < 3000; ++round) {
     std::string rtf;

@@ -49,7 +49,7 @@ Table::Cell Table::parseDimension(std::string_view str, int colKey, int rowKey) 
   for (const auto& line : raw) maxWidth = std::max(maxWidth, DisplayWidth(line));
   if (autoWrap_) {
     // Wrap to the cell's own width, or to the maximum width when that is
-    // smaller; a word wider than that widens the cell.
+    // smaller; a word wider than that is broken across lines.
     if (maxWidth > mW_) maxWidth = mW_;
     int newMaxWidth = maxWidth;
     std::vector<std::string> newRaw;

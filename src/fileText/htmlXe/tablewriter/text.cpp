@@ -55,6 +55,30 @@ int charWidth(char32_t c) {
   return eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH ? 2 : 1;
 }
 
+// `word` cut into pieces of at most `limit` columns (a character wider
+// than that alone), so that a long word does not widen its column.
+void appendBroken(std::vector<std::string>& pieces, std::string_view word, int limit) {
+  std::string piece;
+  int width = 0;
+  for (std::size_t pos = 0; pos < word.size();) {
+    std::size_t start = pos;
+    int w = 1;
+    if (static_cast<unsigned char>(word[pos]) < 0x80) {
+      ++pos;
+    } else {
+      w = charWidth(common::NextUtf8(word, pos));
+    }
+    if (width + w > limit && !piece.empty()) {
+      pieces.push_back(std::move(piece));
+      piece.clear();
+      width = 0;
+    }
+    piece.append(word.substr(start, pos - start));
+    width += w;
+  }
+  pieces.push_back(std::move(piece));
+}
+
 }  // namespace
 
 int DisplayWidth(std::string_view s) {
@@ -129,6 +153,20 @@ WrappedText WrapString(std::string_view s, int limit) {
       start = i + 1;
     }
   }
+  if (limit > 0) {
+    // Words wider than the limit are broken across lines.
+    std::vector<std::string> fitting;
+    fitting.reserve(words.size());
+    for (auto& w : words) {
+      if (DisplayWidth(w) > limit) {
+        appendBroken(fitting, w, limit);
+      } else {
+        fitting.push_back(std::move(w));
+      }
+    }
+    words = std::move(fitting);
+  }
+  // Without a limit, the widest word sets it.
   for (const auto& w : words) limit = std::max(limit, DisplayWidth(w));
   WrappedText out;
   out.limit = limit;

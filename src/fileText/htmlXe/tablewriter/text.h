@@ -25,8 +25,9 @@ std::string PadLeft(std::string_view s, std::string_view pad, int width);
 std::string PadRight(std::string_view s, std::string_view pad, int width);
 
 // Wraps `s` (line feeds count as spaces, every single space separates
-// words) to `limit` columns, raised to the widest word; returns the lines
-// and the limit used.
+// words) to `limit` columns; a word wider than the limit is broken across
+// lines. A limit of 0 or less is raised to the widest word. Returns the
+// lines and the limit used.
 struct WrappedText {
   std::vector<std::string> lines;
   int limit = 0;
