@@ -11,9 +11,11 @@ packages=(
   libgumbo-dev nlohmann-json3-dev poppler-data
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl valgrind
-  # optional peers used as oracles by tests (they skip when absent)
+  # peers used as oracles by tests (the tests skip when one is absent; CI
+  # installs them all so that it runs what users' machines run)
   catdoc antiword unrtf jbig2dec
   qpdf poppler-utils mupdf-tools ghostscript
+  w3m html2text libchm-bin
   # fax peers (tests/fixtures/ccitt: fax2tiff, tifftopnm); libtiff-dev only for bench_ccitt
   libtiff-tools netpbm libtiff-dev
   # JBIG2 peer library, only for bench_jbig2

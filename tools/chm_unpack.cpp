@@ -1,5 +1,7 @@
 #include "chm_unpack.h"
 
+#include "chm_file_access.h"
+
 #include <fcntl.h>
 #include <mspack.h>
 #include <sys/stat.h>
@@ -25,8 +27,21 @@ bool makeParents(const std::string& target, const std::string& rel) {
   return true;
 }
 
+// Why a file did not open as a CHM: a file without the CHM signature (or one
+// that cannot be read at all) is none; one with it is damaged.
+Outcome whyNotOpened(const std::string& chmPath, int libraryError) {
+  if (libraryError == MSPACK_ERR_SIGNATURE || libraryError == MSPACK_ERR_OPEN) return Outcome::NotChm;
+  std::uint8_t head[4] = {};
+  ssize_t n = -1;
+  if (int fd = ::open(chmPath.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    n = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+  }
+  return n > 0 && HasChmSignature(std::span(head, static_cast<std::size_t>(n))) ? Outcome::Damaged : Outcome::NotChm;
+}
+
 struct Decompressor {
-  mschm_decompressor* d = mspack_create_chm_decompressor(nullptr);
+  mschm_decompressor* d = mspack_create_chm_decompressor(FileAccess());
   ~Decompressor() {
     if (d != nullptr) mspack_destroy_chm_decompressor(d);
   }
@@ -46,12 +61,12 @@ std::optional<std::string> OutputName(std::string_view internal) {
   return std::string(internal);
 }
 
-bool Unpack(const std::string& chmPath, const std::string& target, std::size_t maxFiles, std::uint64_t maxBytes,
-            Summary& summary) {
+Outcome Unpack(const std::string& chmPath, const std::string& target, std::size_t maxFiles, std::uint64_t maxBytes,
+               Summary& summary) {
   Decompressor chmd;
-  if (chmd.d == nullptr) return false;
+  if (chmd.d == nullptr) return Outcome::NotChm;
   mschmd_header* chm = chmd.d->open(chmd.d, chmPath.c_str());
-  if (chm == nullptr) return false;
+  if (chm == nullptr) return whyNotOpened(chmPath, chmd.d->last_error(chmd.d));
   std::uint64_t bytes = 0;
   for (mschmd_file* file = chm->files; file != nullptr; file = file->next) {
     if (file->filename == nullptr) continue;
@@ -77,13 +92,14 @@ bool Unpack(const std::string& chmPath, const std::string& target, std::size_t m
     if (chmd.d->extract(chmd.d, file, out.c_str()) != MSPACK_ERR_OK) {
       ::unlink(out.c_str());
       ++summary.refused;
+      ++summary.damaged;
       continue;
     }
     bytes += length;
     ++summary.written;
   }
   chmd.d->close(chmd.d, chm);
-  return true;
+  return Outcome::Unpacked;
 }
 
 }  // namespace chmUnpack

@@ -1,6 +1,7 @@
 // The CHM unpacker behind vostrel-chm-unpack: the internal files of a CHM
-// written under a target directory with libmspack. Only regular files and
-// directories are made, never outside the target, within count and byte caps.
+// written under a target directory with libmspack (through the file access
+// of chm_file_access.h). Only regular files and directories are made, never
+// outside the target, within count and byte caps.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,17 @@ std::optional<std::string> OutputName(std::string_view internal);
 struct Summary {
   std::size_t written = 0;
   std::size_t refused = 0;  // by name, by a cap or by a failed write
+  std::size_t damaged = 0;  // of those refused, files whose data failed to unpack
 };
 
-// Unpacks `chmPath` under the existing directory `target`. False when the
-// file cannot be opened as a CHM.
-bool Unpack(const std::string& chmPath, const std::string& target, std::size_t maxFiles, std::uint64_t maxBytes,
+enum class Outcome {
+  Unpacked,  // the file opened as a CHM; the summary tells what was written
+  NotChm,    // no CHM header, or the file cannot be read at all
+  Damaged,   // a CHM header, but its directory cannot be read
+};
+
+// Unpacks `chmPath` under the existing directory `target`.
+Outcome Unpack(const std::string& chmPath, const std::string& target, std::size_t maxFiles, std::uint64_t maxBytes,
             Summary& summary);
 
 }  // namespace chmUnpack

@@ -1,6 +1,8 @@
 // vostrel-chm-unpack -decompile TARGET_DIR FILE.chm
 // Writes the internal files of a CHM under TARGET_DIR (which must exist).
-// Exit status: 0 unpacked, 1 not a CHM file, 2 wrong arguments.
+// Exit status: 0 unpacked, 1 not a CHM file, 2 wrong arguments, 3 a damaged
+// CHM of which no file could be unpacked. The CHM reader names the reason
+// by the status when nothing was unpacked.
 #include <cstdio>
 #include <cstring>
 
@@ -13,10 +15,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   chmUnpack::Summary summary;
-  if (!chmUnpack::Unpack(argv[3], argv[2], common::limits::kMaxChmFiles, common::limits::kMaxChmBytes, summary)) {
-    std::fprintf(stderr, "%s: not a CHM file\n", argv[3]);
-    return 1;
+  switch (chmUnpack::Unpack(argv[3], argv[2], common::limits::kMaxChmFiles, common::limits::kMaxChmBytes, summary)) {
+    case chmUnpack::Outcome::NotChm:
+      std::fprintf(stderr, "%s: not a CHM file\n", argv[3]);
+      return 1;
+    case chmUnpack::Outcome::Damaged:
+      std::fprintf(stderr, "%s: damaged CHM\n", argv[3]);
+      return 3;
+    case chmUnpack::Outcome::Unpacked:
+      break;
   }
   std::printf("%zu files written, %zu left out\n", summary.written, summary.refused);
+  if (summary.written == 0 && summary.damaged > 0) {
+    std::fprintf(stderr, "%s: damaged CHM\n", argv[3]);
+    return 3;
+  }
   return 0;
 }

@@ -53,6 +53,11 @@ std::string lower(std::string s) {
   return s;
 }
 
+bool isEmptyDir(const std::string& dir) {
+  std::error_code ec;
+  return fs::is_empty(dir, ec) && !ec;
+}
+
 // The "html" folder under `root`, whatever its letter case (the first in
 // byte order when several match).
 std::optional<std::string> htmlFolder(const std::string& root) {
@@ -135,6 +140,10 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
   std::string program = cfg_.ChmUnpacker.empty() ? DefaultChmUnpacker() : cfg_.ChmUnpacker;
   auto run = pipeCmd::PipeCmdWithTimeout(timeoutMs_, program, {"-decompile", work.path(), path});
   if (run.timedOut) return errorsXe::New(std::string(kMsgChmTimeout));
+  if (isEmptyDir(work.path())) {
+    if (run.exitStatus == kChmUnpackNotChm) return errorsXe::New(std::string(kMsgChmNotChm));
+    if (run.exitStatus == kChmUnpackDamaged) return errorsXe::New(std::string(kMsgChmDamaged));
+  }
   // Many help files keep their pages at the root or in folders of other
   // names: without an "html" folder every page of the tree counts.
   auto html = htmlFolder(work.path());

@@ -20,7 +20,7 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// A number prints with six decimals, as "%f" does in the C locale: 3 ->
+// A number prints with six decimals after a point: 3 ->
 // "3.000000", with a point whatever locale the host has set.
 std::string numberText(const Json& v) {
   char buf[400];  // the largest double has 309 integer digits

@@ -126,6 +126,7 @@ PipeResult PipeCmdWithTimeout(std::int32_t timeoutMs, const std::string& name, c
       int status = 0;
       pid_t r = ::waitpid(pid, &status, WNOHANG);
       exited = r == pid || (r < 0 && errno != EINTR);
+      if (r == pid && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     }
     if (exited && out.read < 0 && err.read < 0) break;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -20,10 +20,13 @@ struct PipeResult {
   std::string out;   // standard output, white space trimmed at both ends
   std::string err;   // standard error, the same
   bool timedOut = false;
+  // The status the program exited with; -1 when it could not be started,
+  // ran past the limit or was ended by a signal.
+  int exitStatus = -1;
 };
 
 // `name` without a slash is looked up on PATH. A program that cannot be
-// started gives two empty texts and false. Its exit status is not examined.
+// started gives two empty texts, false and no exit status.
 PipeResult PipeCmdWithTimeout(std::int32_t timeoutMs, const std::string& name, const std::vector<std::string>& args);
 
 }  // namespace pipeCmd

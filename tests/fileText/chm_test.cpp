@@ -1,5 +1,6 @@
 // ChmText with vostrel-chm-unpack on the CHM files made by
-// tests/fixtures/chm/make_fixtures.sh (chmcmd), the unpacker's name rules,
+// tests/fixtures/chm/make_fixtures.sh (chmcmd), the reason an unpack that
+// yields nothing gives, the unpacker's name rules,
 // hostile names, a hanging unpacker, and an empty temporary directory after
 // every conversion.
 #include <gtest/gtest.h>
@@ -68,12 +69,45 @@ TEST_F(ChmReader, WithoutHtmlFolderEveryPageOfTheTree) {
   EXPECT_EQ(convert("flat.chm"), pageText("Index", "No html folder") + page(1));
 }
 
+TEST_F(ChmReader, ChmcmdFileWithGb2312AndUtf8Pages) {
+  // As chmcmd writes it: the header's second GUID repeats the first.
+  const std::string project = kFixtures + "chmcmd/html/";
+  auto gb2312 = fileText::htmlXe::HtmlReader().ToText(project + "gb2312.htm");
+  auto utf8 = fileText::htmlXe::HtmlReader().ToText(project + "utf8.htm");
+  ASSERT_TRUE(gb2312.ok() && utf8.ok());
+  std::string text = convert("chmcmd.chm");
+  EXPECT_EQ(text, *gb2312 + page(1) + *utf8 + page(2));
+  EXPECT_NE(text.find("简体中文页面"), std::string::npos) << text;
+  EXPECT_NE(text.find("Crème brûlée, Ελληνικά, 日本語"), std::string::npos) << text;
+}
+
+TEST_F(ChmReader, AnUnpackThatYieldsNothingSaysWhy) {
+  const std::string chmcmd = ReadFile(kFixtures + "chmcmd.chm");
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string want;
+  } cases[] = {
+      {"empty", "", "error: not a CHM file"},
+      {"text", "just some words\n", "error: not a CHM file"},
+      {"signature only", "ITSF but not really", "error: damaged CHM"},
+      {"cut before the directory", chmcmd.substr(0, 0x100), "error: damaged CHM"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert(dir_.Write("in.chm", c.content), config()), c.want) << c.name;
+}
+
 TEST_F(ChmReader, NoPageAtAllIsTheWalkError) {
-  std::string text = convert(dir_.Write("not-a-chm.chm", "ITSF but not really"), config());
+  // An unpacker that leaves a tree without pages, or none at all, without
+  // saying why.
+  auto silent = config();
+  silent.ChmUnpacker = dir_.Write("silent.sh", "#!/bin/sh\nexit 0\n");
+  ::chmod(silent.ChmUnpacker.c_str(), 0700);
+  std::string text = convert(kFixtures + "pages.chm", silent);
   EXPECT_TRUE(text.starts_with("error: walk chm pages: can't find \"" + tmp_ + "/chm-")) << text;
   EXPECT_TRUE(text.ends_with("/html\"")) << text;
-  // A tree of other files only.
-  std::string script = dir_.Write("css-only.sh", "#!/bin/sh\nmkdir \"$2/css\"; echo 'p {}' > \"$2/css/site.css\"\n");
+  // A tree of other files only, whatever the unpacker's status.
+  std::string script =
+      dir_.Write("css-only.sh", "#!/bin/sh\nmkdir \"$2/css\"; echo 'p {}' > \"$2/css/site.css\"; exit 1\n");
   ::chmod(script.c_str(), 0700);
   auto cssOnly = config();
   cssOnly.ChmUnpacker = script;
@@ -148,14 +182,15 @@ TEST(ChmUnpackNames, SystemFilesSkippedOneSlashStrippedHostileRefused) {
 TEST(ChmUnpackCaps, FilesPastTheCapsAreLeftOut) {
   TempDir dir;
   chmUnpack::Summary summary;
-  ASSERT_TRUE(chmUnpack::Unpack(kFixtures + "pages.chm", dir.Path(), 2, 1 << 20, summary));
+  ASSERT_EQ(chmUnpack::Unpack(kFixtures + "pages.chm", dir.Path(), 2, 1 << 20, summary), chmUnpack::Outcome::Unpacked);
   EXPECT_EQ(summary.written, 2u);
   EXPECT_EQ(summary.refused, 5u);
   chmUnpack::Summary tiny;
-  ASSERT_TRUE(chmUnpack::Unpack(kFixtures + "upper.chm", dir.Path() + "/", 100, 0, tiny));
+  ASSERT_EQ(chmUnpack::Unpack(kFixtures + "upper.chm", dir.Path() + "/", 100, 0, tiny), chmUnpack::Outcome::Unpacked);
   EXPECT_EQ(tiny.written, 0u);
   chmUnpack::Summary none;
-  EXPECT_FALSE(chmUnpack::Unpack(kFixtures + "make_fixtures.sh", dir.Path(), 100, 1 << 20, none));
+  EXPECT_EQ(chmUnpack::Unpack(kFixtures + "make_fixtures.sh", dir.Path(), 100, 1 << 20, none),
+            chmUnpack::Outcome::NotChm);
 }
 
 }  // namespace

@@ -46,6 +46,19 @@ TEST(PipeCmdWithTimeout, StandardInputIsEmpty) {
   EXPECT_FALSE(r.timedOut);
 }
 
+TEST(PipeCmdWithTimeout, ExitStatusOnlyForAProgramThatExited) {
+  struct Case {
+    const char* script;
+    int want;
+  } cases[] = {
+      {"exit 0", 0},
+      {"echo out; exit 3", 3},
+      {"exit 255", 255},
+      {"kill -KILL $$", -1},  // ended by a signal
+  };
+  for (const auto& c : cases) EXPECT_EQ(PipeCmdWithTimeout(10000, "sh", {"-c", c.script}).exitStatus, c.want) << c.script;
+}
+
 TEST(PipeCmdWithTimeout, MissingProgramGivesNothing) {
   int before = openDescriptors();
   for (const char* name : {"no-such-program-vostrel", "/no/such/dir/prog", ""}) {
@@ -53,6 +66,7 @@ TEST(PipeCmdWithTimeout, MissingProgramGivesNothing) {
     EXPECT_EQ(r.out, "") << name;
     EXPECT_EQ(r.err, "") << name;
     EXPECT_FALSE(r.timedOut) << name;
+    EXPECT_EQ(r.exitStatus, -1) << name;
   }
   EXPECT_EQ(openDescriptors(), before);
 }
@@ -63,6 +77,7 @@ TEST(PipeCmdWithTimeout, TimeLimitKillsTheGroupAndKeepsEarlierOutput) {
   // pipes open: only killing the whole group ends the call.
   auto r = PipeCmdWithTimeout(300, "sh", {"-c", "trap '' INT; echo started; sleep 30 & sleep 30; echo never"});
   EXPECT_TRUE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, -1);
   EXPECT_EQ(r.out, "started");
   EXPECT_EQ(openDescriptors(), before);
   // No zombie is left behind.

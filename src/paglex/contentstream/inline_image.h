@@ -47,7 +47,7 @@ class ContentStreamInlineImage final : public core::PdfObject {
   // The content form without the leading "BI": "/KEY value\n" per present
   // field, "ID ", the bytes, "\nEI\n".
   std::string OwnWriteString() const override;
-  std::string OwnTypeName() const override { return "*contentstream.ContentStreamInlineImage"; }
+  std::string OwnTypeName() const override { return "inline image"; }
 
  private:
   std::string_view stream_;

@@ -16,7 +16,7 @@ namespace {
 
 bool endsOperator(std::uint8_t c) { return IsWhiteSpace(c) || core::IsDelimiter(c); }
 
-// "invalid name: (%c)": the byte as the character of that code.
+// "invalid name: (", the byte as the character of that code, ")".
 common::Error invalidName(int c) {
   std::string text = "invalid name: (";
   common::AppendUtf8(text, static_cast<char32_t>(c));

@@ -52,8 +52,8 @@ class PdfObject {
   // kinds of this package never use them.
   virtual std::string OwnString() const { return std::string(); }
   virtual std::string OwnWriteString() const { return std::string(); }
-  // The type name TypeName gives for such a kind ("*contentstream.X").
-  virtual std::string OwnTypeName() const { return "*core.PdfObject"; }
+  // What TypeName prints for such a kind ("inline image").
+  virtual std::string OwnTypeName() const { return "object"; }
 
  private:
   friend class textWriter;
@@ -61,8 +61,9 @@ class PdfObject {
   PdfKind kind_;
 };
 
-// The type name of an object's kind as error texts print it ("%T"):
-// "*core.PdfObjectArray", "*core.PdfObjectNull", ..., "<nil>" for no object.
+// The kind of an object as error texts print it, in the words of PDF:
+// "boolean", "integer", "real", "name", "string", "array", "dictionary",
+// "stream", "null", "reference", "indirect object"; "null" for no object too.
 std::string TypeName(const PdfObject* obj);
 
 // The kind-checked downcast: nullptr unless `obj` is of kind T.

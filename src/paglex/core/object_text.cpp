@@ -243,19 +243,19 @@ class textWriter {
 };
 
 std::string TypeName(const PdfObject* obj) {
-  if (obj == nullptr) return "<nil>";
+  if (obj == nullptr) return "null";
   switch (obj->Kind()) {
-    case PdfKind::Bool: return "*core.PdfObjectBool";
-    case PdfKind::Integer: return "*core.PdfObjectInteger";
-    case PdfKind::Float: return "*core.PdfObjectFloat";
-    case PdfKind::Name: return "*core.PdfObjectName";
-    case PdfKind::String: return "*core.PdfObjectString";
-    case PdfKind::Array: return "*core.PdfObjectArray";
-    case PdfKind::Dictionary: return "*core.PdfObjectDictionary";
-    case PdfKind::Null: return "*core.PdfObjectNull";
-    case PdfKind::Reference: return "*core.PdfObjectReference";
-    case PdfKind::Indirect: return "*core.PdfIndirectObject";
-    case PdfKind::Stream: return "*core.PdfObjectStream";
+    case PdfKind::Bool: return "boolean";
+    case PdfKind::Integer: return "integer";
+    case PdfKind::Float: return "real";
+    case PdfKind::Name: return "name";
+    case PdfKind::String: return "string";
+    case PdfKind::Array: return "array";
+    case PdfKind::Dictionary: return "dictionary";
+    case PdfKind::Null: return "null";
+    case PdfKind::Reference: return "reference";
+    case PdfKind::Indirect: return "indirect object";
+    case PdfKind::Stream: return "stream";
     case PdfKind::Other: break;
   }
   return obj->OwnTypeName();

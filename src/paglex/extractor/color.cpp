@@ -47,7 +47,7 @@ std::string Color::String() const {
     case Kind::None:
       break;
   }
-  return "<nil>";
+  return "none";
 }
 
 }  // namespace paglex::extractor

@@ -30,7 +30,7 @@ class Color {
   // The colour as 8-bit RGBA (grey spread over R, G and B, alpha 255);
   // all zero for no colour.
   rgba8 RGBA() const;
-  // The default printed form: "{R G B A}", "{Y}" for grey, "<nil>" for none.
+  // The default printed form: "{R G B A}", "{Y}" for grey, "none" for no colour.
   std::string String() const;
 
   bool operator==(const Color&) const = default;

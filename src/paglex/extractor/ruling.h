@@ -16,7 +16,7 @@ namespace paglex::extractor {
 enum class rulingKind : int { none = 0, horizontal = 1, vertical = 2 };
 enum class markKind : int { stroke = 1, fill = 2, augment = 3 };
 
-// The name, or "Not a ruling: %d" / "Not a mark: %d".
+// The name, or "Not a ruling: " / "Not a mark: " and the number in decimal.
 std::string String(rulingKind kind);
 std::string String(markKind mark);
 

@@ -59,7 +59,7 @@ struct PdfAnnotation final : PdfModel {
   // set; returns the container.
   core::PdfObject* ToPdfObject() override;
   // "<kind>: <dictionary>" after ToPdfObject; the kind "*model.PdfAnnotationWidget"
-  // and the like, "<nil>" without one.
+  // and the like, "none" without one.
   std::string String();
 };
 

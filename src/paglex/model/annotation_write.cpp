@@ -40,7 +40,7 @@ core::PdfObject* PdfAnnotation::ToPdfObject() {
 
 std::string PdfAnnotation::String() {
   ToPdfObject();
-  std::string kind = "<nil>";
+  std::string kind = "none";
   if (auto* record = dynamic_cast<const PdfAnnotationRecord*>(context); record != nullptr && record->kind != nullptr)
     kind = ModelTypeName("PdfAnnotation" + std::string(record->kind->subtype));
   core::PdfObjectDictionary* d = dictOf(container);

@@ -164,7 +164,7 @@ core::PdfIndirectObject* PdfAction::ToPdfObject() {
 
 std::string PdfAction::String() {
   core::PdfIndirectObject* obj = ToPdfObject();
-  std::string text = (context != nullptr ? recordTypeName(*context) : std::string("<nil>")) + ": ";
+  std::string text = (context != nullptr ? recordTypeName(*context) : std::string("none")) + ": ";
   if (obj != nullptr && obj->Content() != nullptr) text += obj->Content()->String();
   return text;
 }

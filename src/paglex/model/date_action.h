@@ -59,8 +59,8 @@ struct PdfDate {
 };
 
 // The first "D:" date anywhere in the raw bytes (white space allowed around
-// the D and the colon; all fourteen digits required); "invalid date string
-// (%s)" with the whole text otherwise.
+// the D and the colon; all fourteen digits required); otherwise the error
+// "invalid date string (", the whole text, ")".
 common::Result<PdfDate> NewPdfDate(std::string_view text);
 
 // An action dictionary: no reader builds one; writers attach it to links.

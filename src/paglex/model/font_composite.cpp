@@ -25,7 +25,7 @@ void debugLine(const fontCommon& fields, std::string_view what) {
 
 // An object's kind and value, as the W diagnostics print it.
 std::string debugForm(const core::PdfObject* obj) {
-  std::string text = obj != nullptr ? obj->WriteString() : std::string("<nil>");
+  std::string text = obj != nullptr ? obj->WriteString() : std::string("null");
   if (text.size() > kDebugObjectText) text = text.substr(0, kDebugObjectText) + "...";
   return core::TypeName(obj) + "(" + text + ")";
 }

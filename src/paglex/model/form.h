@@ -55,7 +55,7 @@ struct PdfField final : PdfModel {
   // own), Parent, FT, T, TU, TM, Ff, V, DV and AA; returns the container.
   core::PdfObject* ToPdfObject() override;
   // "<kind>: <dictionary>" after ToPdfObject; the kind "*model.PdfFieldText"
-  // and the like, "<nil>" without one.
+  // and the like, "none" without one.
   std::string String();
 };
 

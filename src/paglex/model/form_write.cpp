@@ -28,7 +28,7 @@ std::string fieldKindName(const PdfModel* context) {
   if (dynamic_cast<const PdfFieldText*>(context)) return ModelTypeName("PdfFieldText");
   if (dynamic_cast<const PdfFieldChoice*>(context)) return ModelTypeName("PdfFieldChoice");
   if (dynamic_cast<const PdfFieldSignature*>(context)) return ModelTypeName("PdfFieldSignature");
-  return "<nil>";
+  return "none";
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ std::unique_ptr<PdfPage> NewPdfPage(core::PdfArena& arena);
 
 // One Contents item as text: a string's bytes, a stream's decoded data; the
 // null object (or a reference to a missing object) is the empty text;
-// anything else "invalid content stream object holder (%T)".
+// anything else fails with "invalid content stream object holder (", the
+// item's kind as TypeName prints it ("integer", "dictionary") and ")".
 common::Result<std::string> contentStreamText(core::PdfObject* item);
 
 }  // namespace paglex::model

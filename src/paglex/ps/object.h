@@ -82,8 +82,8 @@ class PSObject {
 
   // An object of the same kind and value (procedures are shared).
   PSObject Duplicate() const { return *this; }
-  // "%d" integers, "%.5f" reals, "true"/"false", the operator name, or the
-  // program text "{ 1 2 add }".
+  // Integers in decimal, reals with five decimals ("1.50000"),
+  // "true"/"false", the operator name, or the program text "{ 1 2 add }".
   std::string String() const;
   void AppendString(std::string& out) const;
   // The kind and the text form, for diagnostics.

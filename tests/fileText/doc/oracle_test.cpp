@@ -40,7 +40,8 @@ TEST(OracleTest, WordMatchesAntiwordAndCatdoc) {
     auto ours = DocText().ToText(path);
     ASSERT_TRUE(ours.ok()) << ours.error().Text();
     // antiword prints footnote marks as [1]; catdoc prints field instructions.
-    for (auto [tool, args, peerOnly] : {std::tuple{"antiword", "-w 0", std::vector<std::string>{"1"}},
+    // Both are told to write UTF-8: by default they follow the locale.
+    for (auto [tool, args, peerOnly] : {std::tuple{"antiword", "-w 0 -m UTF-8.txt", std::vector<std::string>{"1"}},
                                         std::tuple{"catdoc", "-w -d utf-8", std::vector<std::string>{"page"}}}) {
       SCOPED_TRACE(tool);
       auto peer = runTool(tool, args, path);

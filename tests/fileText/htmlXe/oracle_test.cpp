@@ -1,15 +1,20 @@
 // Peer tools as oracles: on a page without tables, and on one whose table
 // rows each fit a line, w3m and html2text show the same words in the same
 // order as the reader (the markup and the case of headers differ). Skipped
-// when a tool is absent.
+// when a tool is absent. Debian's html2text (1.3.2a) reads a page's bytes as
+// Latin-1 and pads table columns by bytes, with or without -utf8, which cuts
+// letters of other scripts: it is asked about ASCII pages only. w3m writes
+// in the locale's charset unless told to write UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fileText/htmlXe/html_xe.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -39,20 +44,27 @@ std::string run(const std::string& command) {
   return ::pclose(pipe) == 0 ? out : std::string();
 }
 
+bool isAscii(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 TEST(HtmlOracle, SameWordsAsPeerTools) {
   int ran = 0;
   for (const char* name : {"prose.html", "rows.html"}) {
     const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/" + name;
     auto ours = fileText::htmlXe::HtmlReader().ToText(page);
     ASSERT_TRUE(ours.ok()) << ours.error().Text();
+    const bool ascii = isAscii(ReadFile(page));
     struct Peer {
       const char* name;
       std::string command;
+      bool readsUtf8;
     } peers[] = {
-        {"w3m", "w3m -dump -cols 200 -T text/html '" + page + "' 2>/dev/null"},
-        {"html2text", "html2text '" + page + "' 2>/dev/null"},
+        {"w3m", "w3m -dump -cols 200 -O UTF-8 -T text/html '" + page + "' 2>/dev/null", true},
+        {"html2text", "html2text '" + page + "' 2>/dev/null", false},
     };
     for (const auto& peer : peers) {
+      if (!ascii && !peer.readsUtf8) continue;
       std::string theirs = run("command -v " + std::string(peer.name) + " >/dev/null && " + peer.command);
       if (theirs.empty()) continue;
       ++ran;

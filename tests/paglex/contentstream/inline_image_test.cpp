@@ -48,8 +48,8 @@ TEST(InlineImage, EndMarkerTable) {
       {"q BI /W 1 ID abc EIx", "q; BI", "EOF"},
       {"q BI /W 1", "q; BI", "EOF"},
       {"BI /W 1 ID", "BI", "EOF"},
-      {"q BI 5 6 ID x EI", "q; BI", "invalid inline image property (expecting name) - *core.PdfObjectInteger"},
-      {"q BI [/W] 6 ID x EI", "q; BI", "invalid inline image property (expecting name) - *core.PdfObjectArray"},
+      {"q BI 5 6 ID x EI", "q; BI", "invalid inline image property (expecting name) - integer"},
+      {"q BI [/W] 6 ID x EI", "q; BI", "invalid inline image property (expecting name) - array"},
       {"q BI /W Q ID x EI", "q; BI", "not expecting an operand"},
       {"q BI ) ID x EI", "q; BI", "invalid operand"},
   };
@@ -73,8 +73,8 @@ TEST(InlineImage, FieldsByKeyOrAbbreviation) {
   EXPECT_EQ(image->String(),
             "InlineImage(len=4)\n- BPC 8\n- CS /DeviceRGB\n- D [1 0]\n- DP <</K -1>>\n- F /AHx\n- H 3\n"
             "- IM false\n- Intent /Perceptual\n- I true\n- W 4\n");
-  EXPECT_EQ(core::TypeName(image), "*contentstream.ContentStreamInlineImage");
-  EXPECT_EQ(core::TypeName(nullptr), "<nil>");
+  EXPECT_EQ(core::TypeName(image), "inline image");
+  EXPECT_EQ(core::TypeName(nullptr), "null");
 }
 
 TEST(InlineImage, WriteStringOfWidthHeightAndData) {

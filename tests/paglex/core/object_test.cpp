@@ -134,6 +134,31 @@ TEST(PdfObjectText, Table) {
   }
 }
 
+// Error texts name a value's kind in the words of PDF, never by a type of
+// ours, and nothing as "null".
+TEST(PdfObjectText, KindWords) {
+  PdfArena arena;
+  struct row {
+    const PdfObject* obj;
+    const char* word;
+  } rows[] = {
+      {arena.MakeBool(true), "boolean"},
+      {arena.MakeInteger(1), "integer"},
+      {arena.MakeFloat(1.5), "real"},
+      {arena.MakeName("N"), "name"},
+      {arena.MakeString("s"), "string"},
+      {arena.MakeHexString("s"), "string"},
+      {arena.MakeArray(), "array"},
+      {arena.MakeDict(), "dictionary"},
+      {MakeNull(), "null"},
+      {arena.MakeReference({nullptr, 2, 0}), "reference"},
+      {arena.MakeIndirectObject({nullptr, 7, 0}, arena.MakeInteger(1)), "indirect object"},
+      {arena.MakeStreamObject({nullptr, 9, 0}, nullptr, "data"), "stream"},
+      {nullptr, "null"},
+  };
+  for (const row& r : rows) EXPECT_EQ(TypeName(r.obj), r.word) << (r.obj != nullptr ? r.obj->WriteString() : "");
+}
+
 // A container holding itself (only possible for graphs built in memory)
 // writes the inner occurrence as null instead of looping.
 TEST(PdfObjectText, SelfContainingContainerTerminates) {

@@ -41,7 +41,7 @@ TEST(LayoutGeometry, UnionAndIntersection) {
 TEST(MarkColor, FormsAndValues) {
   EXPECT_EQ(Color::FromRGBA(255, 0, 10, 255).String(), "{255 0 10 255}");
   EXPECT_EQ(Color::Black().String(), "{0}");
-  EXPECT_EQ(Color().String(), "<nil>");
+  EXPECT_EQ(Color().String(), "none");
   EXPECT_EQ(Color::Black().RGBA(), (rgba8{0, 0, 0, 255}));
   EXPECT_NE(Color::Black(), Color::FromRGBA(0, 0, 0, 255));  // kept apart as the PDF gave them
 }

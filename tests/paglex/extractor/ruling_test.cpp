@@ -185,7 +185,7 @@ TEST(RulingStrings, DiagnosticForms) {
   rulingPtr v = V(3, 1, 2);
   v->mark = markKind::augment;
   v->color = Color();
-  EXPECT_EQ(v->String(), "  vertical x=  3.00 y=  1.00 -   2.00 (  1.00) augment <nil>");
+  EXPECT_EQ(v->String(), "  vertical x=  3.00 y=  1.00 -   2.00 (  1.00) augment none");
   EXPECT_EQ(ruling{}.String(), "NOT RULING");
   EXPECT_EQ(V(3, 1, 2)->String(), "  vertical x=  3.00 y=  1.00 -   2.00 (  1.00) stroke {0}");
 

@@ -88,7 +88,7 @@ TEST(PdfAction, WriterKeepsOnlyItsKeys) {
   a.S = arena.MakeName("URI");
   EXPECT_EQ(a.ToPdfObject(), a.container);
   EXPECT_EQ(dict->WriteString(), "<</Type /Action/S /URI>>");
-  EXPECT_EQ(a.String(), "<nil>: " + dict->String());
+  EXPECT_EQ(a.String(), "none: " + dict->String());
 }
 
 }  // namespace

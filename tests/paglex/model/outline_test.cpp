@@ -126,11 +126,11 @@ TEST(Outlines, RootRows) {
       {"root Count by reference", "/Outlines 4 0 R", {{4, "<< /Count 5 0 R >>"}, {5, "3"}}, false, "not a number"},
       {"root Count a name", "/Outlines 4 0 R", {{4, "<< /Count /x >>"}}, false, "not a number"},
       {"root with a number Title", "/Outlines 4 0 R", {{4, "<< /Title 3 >>"}}, false,
-       "title not a string (*core.PdfObjectInteger)"},
+       "title not a string (integer)"},
       {"root item Count a real", "/Outlines 4 0 R", {{4, "<< /Title (x) /Count 2.5 >>"}}, false,
-       "count not an integer (*core.PdfObjectFloat)"},
+       "count not an integer (real)"},
       {"root item Count by reference", "/Outlines 4 0 R", {{4, "<< /Title (x) /Count 5 0 R >>"}, {5, "1"}}, false,
-       "count not an integer (*core.PdfObjectReference)"},
+       "count not an integer (reference)"},
       {"stream", "/Outlines 4 0 R", {{4, "<< /Length 0 >>\nstream\n\nendstream"}}, false, ""},
   };
   for (const auto& c : cases) {

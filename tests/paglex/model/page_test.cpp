@@ -39,9 +39,9 @@ TEST(PdfPage, PageErrorsKeepThePlace) {
     std::vector<std::string> extra;
     std::string error;
   } rows[] = {
-      {"<</Type /Page /Resources /R>>", {}, "invalid resource dictionary (*core.PdfObjectName)"},
+      {"<</Type /Page /Resources /R>>", {}, "invalid resource dictionary (name)"},
       // Deep resolution has put the indirect object in place of the reference.
-      {"<</Type /Page /Resources 4 0 R>>", {"7"}, "invalid resource dictionary (*core.PdfIndirectObject)"},
+      {"<</Type /Page /Resources 4 0 R>>", {"7"}, "invalid resource dictionary (indirect object)"},
       {"<</Type /Page /MediaBox 5>>", {}, "page MediaBox not an array"},
       {"<</Type /Page /MediaBox [0 0 612]>>", {}, "invalid rectangle array, len != 4"},
       {"<</Type /Page /MediaBox [0 0 612 /x]>>", {}, "not a number"},
@@ -187,8 +187,8 @@ TEST(PdfPage, ContentStreams) {
       {"null is empty", "/Contents null", ""},
       {"missing object is empty", "/Contents [4 0 R 9 0 R]", "BT (a) Tj ET "},
       {"a stream named again", "/Contents [4 0 R 5 0 R 4 0 R]", "BT (a) Tj ET B BT (a) Tj ET"},
-      {"a number item", "/Contents [4 0 R 7]", "invalid content stream object holder (*core.PdfObjectInteger)"},
-      {"a dictionary", "/Contents <<>>", "invalid content stream object holder (*core.PdfObjectDictionary)"},
+      {"a number item", "/Contents [4 0 R 7]", "invalid content stream object holder (integer)"},
+      {"a dictionary", "/Contents <<>>", "invalid content stream object holder (dictionary)"},
   };
   for (const Row& r : rows) {
     OnePage p("<</Type /Page " + r.contents + ">>", {a, b, "[5 0 R 4 0 R]"});

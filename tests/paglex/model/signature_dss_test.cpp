@@ -40,8 +40,8 @@ TEST(DSS, LoadRows) {
       {"absent", "", {}, false, ""},
       {"null", "/DSS null", {}, false, ""},
       {"reference to null", "/DSS 4 0 R", {{4, "null"}}, false, ""},
-      {"integer", "/DSS 5", {}, false, "invalid DSS entry *core.PdfObjectInteger"},
-      {"reference to an array", "/DSS 4 0 R", {{4, "[1]"}}, false, "invalid DSS entry *core.PdfObjectArray"},
+      {"integer", "/DSS 5", {}, false, "invalid DSS entry integer"},
+      {"reference to an array", "/DSS 4 0 R", {{4, "[1]"}}, false, "invalid DSS entry array"},
       {"direct dictionary", "/DSS << /Certs [10 0 R] >>", {}, true, ""},
       {"reference", "/DSS 4 0 R", {{4, "<< >>"}}, true, ""},
   };

@@ -233,7 +233,7 @@ TEST(AnnotationWriters, KeyOrderPerKind) {
 
   // String runs the common writer alone.
   EXPECT_EQ(a.Read(14)->String(), "*model.PdfAnnotationText: Dict(\"Type\": Annot, \"Contents\": note, )");
-  EXPECT_EQ(a.Read(15)->String(), "<nil>: Dict(\"Type\": Annot, \"Rect\": [0, 0, 1, 1], )");
+  EXPECT_EQ(a.Read(15)->String(), "none: Dict(\"Type\": Annot, \"Rect\": [0, 0, 1, 1], )");
 }
 
 // A form over the given catalog extra and objects; the form's writer has not run.
@@ -387,7 +387,7 @@ TEST(ActionWriter, StringWithAndWithoutKind) {
   core::PdfArena arena;
   PdfAction action = NewPdfAction(arena);
   action.S = arena.MakeName("URI");
-  EXPECT_EQ(action.String(), "<nil>: Dict(\"Type\": Action, \"S\": URI, )");
+  EXPECT_EQ(action.String(), "none: Dict(\"Type\": Action, \"S\": URI, )");
   struct PdfActionURI final : PdfModel {
     core::PdfObject* GetContainingPdfObject() const override { return nullptr; }
     core::PdfObject* ToPdfObject() override { return nullptr; }

@@ -14,8 +14,8 @@ void putGroup(ByteBuffer& out, std::uint32_t v, int count) {
   for (int i = 0; i < count; ++i) out.push_back(static_cast<char>(v >> (24 - 8 * i)));
 }
 
-// "invalid ascii hex character (%c)": the byte printed as the character of
-// that code, so a byte above 0x7F gives its UTF-8 form and the text stays
+// "invalid ascii hex character (", the byte printed as the character of
+// that code, ")", so a byte above 0x7F gives its UTF-8 form and the text stays
 // valid UTF-8.
 common::Error invalidHexCharacter(std::uint8_t c) {
   std::string text = "invalid ascii hex character (";

@@ -28,7 +28,7 @@ struct StdAuthResult {
   Permissions permissions = 0;
 };
 
-// "%s: expected %s field to be %d bytes, got %d".
+// "<func>: expected <field> field to be <expected> bytes, got <got>".
 common::Error errInvalidField(const char* func, const char* field, int expected, std::size_t got);
 
 class StdHandler {

@@ -22,7 +22,7 @@ class GenericRegion final : public Segmenter, public Regioner, public SegmentEnc
       : streamReader(reader), RegionSegment_(reader) {}
 
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.GenericRegion"; }
+  std::string TypeName() const override { return "generic region"; }
   common::Result<std::shared_ptr<Bitmap>> GetRegionBitmap() override;
   RegionSegment* GetRegionInfo() override { return &RegionSegment_; }
 

@@ -16,7 +16,7 @@ namespace paglex::internal::jbig2 {
 class HalftoneRegion final : public Segmenter, public Regioner {
  public:
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.HalftoneRegion"; }
+  std::string TypeName() const override { return "halftone region"; }
   common::Result<std::shared_ptr<Bitmap>> GetRegionBitmap() override;
   RegionSegment* GetRegionInfo() override { return &RegionSegment_; }
 

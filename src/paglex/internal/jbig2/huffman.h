@@ -83,7 +83,7 @@ inline constexpr std::uint32_t kMaxUserTableLines = common::limits::kMaxJbig2Use
 class TableSegment final : public Segmenter {
  public:
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.TableSegment"; }
+  std::string TypeName() const override { return "code table"; }
 
   std::int32_t HtOOB() const { return htOOB; }
   std::int32_t HtPS() const { return htPS; }

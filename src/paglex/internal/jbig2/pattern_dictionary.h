@@ -14,7 +14,7 @@ namespace paglex::internal::jbig2 {
 class PatternDictionary final : public Segmenter {
  public:
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.PatternDictionary"; }
+  std::string TypeName() const override { return "pattern dictionary"; }
   // The patterns, decoded on the first call.
   common::Result<std::vector<std::shared_ptr<Bitmap>>> GetDictionary();
 

@@ -46,7 +46,7 @@ class GenericRefinementRegion final : public Segmenter, public Regioner {
       : streamReader(reader), RegionInfo(reader) {}
 
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.GenericRefinementRegion"; }
+  std::string TypeName() const override { return "generic refinement region"; }
   common::Result<std::shared_ptr<Bitmap>> GetRegionBitmap() override;
   RegionSegment* GetRegionInfo() override { return &RegionInfo; }
 

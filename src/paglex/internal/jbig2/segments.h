@@ -37,7 +37,8 @@ class Segmenter {
   virtual ~Segmenter() = default;
   // Keeps the data window and parses the segment's own header fields.
   virtual common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) = 0;
-  // "%T" of the object.
+  // The segment's kind as error texts print it ("generic region",
+  // "end of stripe", ...).
   virtual std::string TypeName() const = 0;
 };
 
@@ -144,7 +145,7 @@ common::Result<std::shared_ptr<Header>> NewHeader(Documenter* d, std::shared_ptr
 class EndOfStripe final : public Segmenter {
  public:
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.EndOfStripe"; }
+  std::string TypeName() const override { return "end of stripe"; }
   std::int64_t LineNumber() const { return lineNumber_; }
 
  private:
@@ -156,7 +157,7 @@ class EndOfStripe final : public Segmenter {
 class PageInformationSegment final : public Segmenter, public SegmentEncoder {
  public:
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.PageInformationSegment"; }
+  std::string TypeName() const override { return "page information"; }
   bool CombinationOperatorOverrideAllowed() const { return combinationOperatorOverrideAllowed; }
   CombinationOperator GetCombinationOperator() const { return combinationOperator; }
   std::string String() const;

@@ -24,7 +24,7 @@ class SymbolDictionary final : public Segmenter {
  public:
   // Parses the header and decodes the dictionaries it imports from.
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.SymbolDictionary"; }
+  std::string TypeName() const override { return "symbol dictionary"; }
 
   // The exported symbols, decoded on the first call. Only a successful
   // decoding is kept; a failed one fails every later call the same way.

@@ -24,7 +24,7 @@ class SymbolDictionaryWriter final : public Segmenter, public SegmentEncoder {
   common::Result<std::int64_t> Encode(bitwise::BinaryWriter& w) override;
   // A writer is never read back through it.
   common::Status Init(Header&, std::shared_ptr<bitwise::StreamReader>) override;
-  std::string TypeName() const override { return "*segments.SymbolDictionaryWriter"; }
+  std::string TypeName() const override { return "symbol dictionary writer"; }
 
   // The symbols in code order.
   std::vector<std::shared_ptr<Bitmap>> Symbols;
@@ -45,7 +45,7 @@ class TextRegionWriter final : public Segmenter, public SegmentEncoder {
                             std::vector<std::shared_ptr<Bitmap>> symbols, std::vector<SymbolInstance> instances);
   common::Result<std::int64_t> Encode(bitwise::BinaryWriter& w) override;
   common::Status Init(Header&, std::shared_ptr<bitwise::StreamReader>) override;
-  std::string TypeName() const override { return "*segments.TextRegionWriter"; }
+  std::string TypeName() const override { return "text region writer"; }
 
   RegionSegment RegionInfo;
   std::vector<std::shared_ptr<Bitmap>> Symbols;

@@ -43,7 +43,7 @@ class TextRegion final : public Segmenter, public Regioner {
   explicit TextRegion(std::shared_ptr<bitwise::StreamReader> reader) : streamReader(reader), RegionInfo(reader) {}
 
   common::Status Init(Header& header, std::shared_ptr<bitwise::StreamReader> reader) override;
-  std::string TypeName() const override { return "*segments.TextRegion"; }
+  std::string TypeName() const override { return "text region"; }
   common::Result<std::shared_ptr<Bitmap>> GetRegionBitmap() override;
   RegionSegment* GetRegionInfo() override { return &RegionInfo; }
 

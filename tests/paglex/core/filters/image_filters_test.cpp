@@ -299,7 +299,7 @@ TEST(Jbig2Filter, Parameters) {
   auto null = build("<< /Filter /JBIG2Decode /DecodeParms null >>");
   ASSERT_FALSE(null.ok());
   EXPECT_EQ(null.error().Text(),
-            "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectNull");
+            "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: null");
   // An indirect dictionary or one-element array is used; an indirect null
   // keeps the error.
   auto ref = build("<< /Filter /JBIG2Decode /DecodeParms 6 0 R >>");
@@ -312,7 +312,7 @@ TEST(Jbig2Filter, Parameters) {
   auto refNull = build("<< /Filter /JBIG2Decode /DecodeParms 9 0 R >>");
   ASSERT_FALSE(refNull.ok());
   EXPECT_EQ(refNull.error().Text(),
-            "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: *core.PdfObjectReference");
+            "[PagLex]Process: newJBIG2DecoderFromStream Message: invalid DecodeParms type: reference");
 
   // Globals raw and Flate-compressed: one extension segment of page 0.
   const std::string global("\0\0\0\0\x3e\0\0\0\0\0\x04\0\0\0\0", 15);

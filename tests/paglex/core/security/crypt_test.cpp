@@ -38,7 +38,7 @@ TEST(PdfCryptSetUp, EncryptEntries) {
   } cases[] = {
       {"direct dictionary", encryptedFile("<< " + r2 + " >>"), nullptr},
       {"reference", encryptedFile("4 0 R", "<< " + r2 + " >>"), nullptr},
-      {"number", encryptedFile("5"), "unsupported type: *core.PdfObjectInteger"},
+      {"number", encryptedFile("5"), "unsupported type: integer"},
       {"missing object", encryptedFile("9 0 R"), "type check error"},
       {"not a dictionary", encryptedFile("4 0 R", "[1]"), "trailer Encrypt object non dictionary"},
       {"no Filter", encryptedFile("<< /V 1 >>"), "required crypt field Filter missing"},
@@ -47,7 +47,7 @@ TEST(PdfCryptSetUp, EncryptEntries) {
       {"V 3", encryptedFile("<< /Filter /Standard /V 3 >>"), "unsupported algorithm"},
       {"V 4 without CF", encryptedFile("<< /Filter /Standard /V 4 >>"), "invalid CF"},
       {"V 4 CF not a dictionary", encryptedFile("<< /Filter /Standard /V 4 /CF << /StdCF 3 >> >>"),
-       "invalid dict in CF (name StdCF) - not a dictionary but *core.PdfObjectInteger"},
+       "invalid dict in CF (name StdCF) - not a dictionary but integer"},
       {"V 4 without CFM", encryptedFile("<< /Filter /Standard /V 4 /CF << /StdCF << /Length 16 >> >> >>"),
        "unsupported crypt filter (None)"},
       {"V 4 StmF not in CF",

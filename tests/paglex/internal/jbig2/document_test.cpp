@@ -157,7 +157,7 @@ class FakeRegion final : public Segmenter, public Regioner {
   FakeRegion(std::shared_ptr<Bitmap> bm, RegionSegment info, bool fail = false)
       : bm_(std::move(bm)), info_(info), fail_(fail) {}
   common::Status Init(Header&, std::shared_ptr<bitwise::StreamReader>) override { return common::Ok(); }
-  std::string TypeName() const override { return "*test.FakeRegion"; }
+  std::string TypeName() const override { return "fake region"; }
   common::Result<std::shared_ptr<Bitmap>> GetRegionBitmap() override {
     ++decodes;
     if (fail_) return common::Error("region broken");

@@ -102,7 +102,7 @@ TEST(Jbig2Halftone, ErrorsAndHostileSizes) {
        "grid too large"},
       {"no patterns", page(8, 8, seg(2, 22, halftone(8, 8, 2, 2))), "halftone region without patterns"},
       {"a generic region referred", page(8, 8, seg(1, 16, mmrDict(1)) + generic + seg(2, 22, halftone(8, 8, 2, 2), {1, 3})),
-       "related segment not a pattern dictionary: *segments.GenericRegion"},
+       "related segment not a pattern dictionary: generic region"},
       {"gray value past the patterns", testing::ReadFixture("ht_gray_past.jb2"),
        "gray value 3 at or past the pattern count 3"},
       {"header cut", page(8, 8, seg(1, 16, mmrDict(1)) + seg(2, 22, halftone(8, 8, 2, 2).substr(0, 30), {1})),

@@ -132,7 +132,7 @@ TEST(Jbig2Refinement, SegmentErrorsAndReuse) {
   referring.RTSegments.push_back(other);
   GenericRefinementRegion second;
   ASSERT_TRUE(second.Init(referring, std::make_shared<bitwise::Reader>(common::AsBytes(data))).ok());
-  EXPECT_EQ(second.GetRegionBitmap().error().Text(), "referred to Segment is not a Regioner: *segments.EndOfStripe");
+  EXPECT_EQ(second.GetRegionBitmap().error().Text(), "referred to Segment is not a Regioner: end of stripe");
 }
 
 }  // namespace

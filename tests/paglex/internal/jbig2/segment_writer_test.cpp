@@ -177,7 +177,7 @@ TEST(Jbig2SegmentWriter, GenericRegionErrors) {
   bitwise::BufferedWriter w2;
   auto refused = h.Encode(w2);
   ASSERT_FALSE(refused.ok());
-  EXPECT_NE(refused.error().Text().find("Segment: *segments.EndOfStripe doesn't implement SegmentEncoder interface"),
+  EXPECT_NE(refused.error().Text().find("Segment: end of stripe doesn't implement SegmentEncoder interface"),
             std::string::npos);
 }
 

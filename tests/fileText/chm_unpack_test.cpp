@@ -1,0 +1,142 @@
+// vostrel-chm-unpack's unpacker on its own: the header chmcmd writes (its
+// second GUID repeating the first) read as sound, why a file that unpacks
+// nothing failed, and the files written compared with chmlib's
+// extract_chmLib (skipped when it is absent).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chm_file_access.h"
+#include "chm_unpack.h"
+#include "support/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = std::string(VOSTREL_FIXTURES) + "/chm/";
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST(ChmHeaderGuids, OnlyAHeaderRepeatingTheFirstGuidIsMended) {
+  std::string chmcmd = ReadFile(kFixtures + "chmcmd.chm");
+  std::string microsoft = ReadFile(kFixtures + "pages.chm");  // 0x11 at 0x28
+  std::string otherGuid = chmcmd;
+  otherGuid[0x19] = '\x7F';  // both GUIDs equal, but not the CHM format's
+  otherGuid[0x29] = '\x7F';
+  std::string noSignature = "ITSG" + chmcmd.substr(4);
+  struct Case {
+    const char* name;
+    std::string header;
+    bool repeats;
+  } cases[] = {
+      {"chmcmd", chmcmd.substr(0, 0x38), true},
+      {"chmcmd, whole file", chmcmd, true},
+      {"Microsoft's compiler", microsoft.substr(0, 0x38), false},
+      {"another GUID repeated", otherGuid.substr(0, 0x38), false},
+      {"no ITSF", noSignature.substr(0, 0x38), false},
+      {"cut inside the second GUID", chmcmd.substr(0, 0x37), false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(chmUnpack::RepeatsFirstGuid(bytesOf(c.header)), c.repeats) << c.name;
+}
+
+TEST(ChmHeaderGuids, MendTouchesOnlyTheSecondGuidWhereAReadCoversIt) {
+  const std::string chmcmd = ReadFile(kFixtures + "chmcmd.chm");
+  const std::string microsoft = ReadFile(kFixtures + "pages.chm");
+  // Reads of chmcmd's header at several windows come out as the header
+  // Microsoft's compiler writes in the GUID's place, and unchanged elsewhere.
+  struct Case {
+    std::uint64_t offset, size;
+  } cases[] = {{0, 0x60}, {0, 0x29}, {0x20, 0x9}, {0x30, 0x20}, {0x37, 1}, {0x38, 0x10}, {0, 0x28}, {0x29, 3}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> window = bytesOf(chmcmd.substr(c.offset, c.size));
+    chmUnpack::MendSecondGuid(c.offset, window);
+    std::string want = chmcmd.substr(c.offset, c.size);
+    for (std::uint64_t at = c.offset; at < c.offset + c.size; ++at) {
+      if (at >= chmUnpack::kSecondGuidOffset && at < chmUnpack::kHeaderGuidsEnd) want[at - c.offset] = microsoft[at];
+    }
+    EXPECT_EQ(std::string(window.begin(), window.end()), want) << c.offset << "+" << c.size;
+  }
+}
+
+// Every file an unpack wrote, by its path under `dir`.
+std::map<std::string, std::string> filesUnder(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadFile(e.path().string());
+  }
+  return files;
+}
+
+TEST(ChmUnpackOutcome, ChmcmdFileUnpacksAsWritten) {
+  TempDir dir;
+  chmUnpack::Summary summary;
+  ASSERT_EQ(chmUnpack::Unpack(kFixtures + "chmcmd.chm", dir.Path(), 100, 1 << 20, summary),
+            chmUnpack::Outcome::Unpacked);
+  auto files = filesUnder(dir.Path());
+  EXPECT_EQ(files["html/gb2312.htm"], ReadFile(kFixtures + "chmcmd/html/gb2312.htm"));
+  EXPECT_EQ(files["html/utf8.htm"], ReadFile(kFixtures + "chmcmd/html/utf8.htm"));
+  EXPECT_EQ(summary.damaged, 0u);
+}
+
+TEST(ChmUnpackOutcome, WhyNothingWasUnpacked) {
+  TempDir dir;
+  const std::string chmcmd = ReadFile(kFixtures + "chmcmd.chm");
+  std::string garbledData = chmcmd;
+  for (std::size_t i = garbledData.size() - 0x400; i < garbledData.size(); ++i) garbledData[i] = '\xA5';
+  struct Case {
+    const char* name;
+    std::string content;
+    chmUnpack::Outcome want;
+  } cases[] = {
+      {"empty", "", chmUnpack::Outcome::NotChm},
+      {"text", "just some words\n", chmUnpack::Outcome::NotChm},
+      {"a ZIP", "PK\x03\x04" + std::string(60, '\0'), chmUnpack::Outcome::NotChm},
+      {"signature alone", "ITSF", chmUnpack::Outcome::Damaged},
+      {"header cut short", chmcmd.substr(0, 0x50), chmUnpack::Outcome::Damaged},
+      {"cut before the directory", chmcmd.substr(0, 0x100), chmUnpack::Outcome::Damaged},
+  };
+  for (const auto& c : cases) {
+    chmUnpack::Summary summary;
+    std::string path = dir.Write("in.chm", c.content);
+    fs::create_directory(dir.File("out"));
+    EXPECT_EQ(chmUnpack::Unpack(path, dir.File("out"), 100, 1 << 20, summary), c.want) << c.name;
+    EXPECT_EQ(summary.written, 0u) << c.name;
+    fs::remove_all(dir.File("out"));
+  }
+  chmUnpack::Summary none;
+  EXPECT_EQ(chmUnpack::Unpack(dir.File("missing.chm"), dir.Path(), 100, 1 << 20, none), chmUnpack::Outcome::NotChm);
+  // The directory reads, but the compressed pages' data is garbage: only
+  // the stored file comes out, the pages count as damaged.
+  chmUnpack::Summary garbled;
+  fs::create_directory(dir.File("out"));
+  EXPECT_EQ(chmUnpack::Unpack(dir.Write("in.chm", garbledData), dir.File("out"), 100, 1 << 20, garbled),
+            chmUnpack::Outcome::Unpacked);
+  EXPECT_EQ(garbled.written, 1u);
+  EXPECT_EQ(garbled.damaged, 2u);
+}
+
+// True when a shell command succeeds.
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+TEST(ChmUnpackOracle, SameFilesAsExtractChmLib) {
+  if (!run("command -v extract_chmLib >/dev/null 2>&1")) GTEST_SKIP() << "extract_chmLib is not installed";
+  for (const char* name : {"chmcmd.chm", "pages.chm", "upper.chm", "flat.chm", "rooted.chm"}) {
+    TempDir ours, theirs;
+    chmUnpack::Summary summary;
+    ASSERT_EQ(chmUnpack::Unpack(kFixtures + name, ours.Path(), 100, 1 << 20, summary), chmUnpack::Outcome::Unpacked)
+        << name;
+    ASSERT_TRUE(run("extract_chmLib '" + kFixtures + name + "' '" + theirs.Path() + "/x' >/dev/null 2>&1")) << name;
+    // extract_chmLib writes the system files ("#...", "$...") too.
+    auto want = filesUnder(theirs.Path() + "/x");
+    std::erase_if(want, [](const auto& entry) { return entry.first[0] == '#' || entry.first[0] == '$'; });
+    EXPECT_EQ(filesUnder(ours.Path()), want) << name;
+  }
+}
+
+}  // namespace
