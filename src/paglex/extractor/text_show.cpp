@@ -47,14 +47,18 @@ std::size_t stringBytes(const core::PdfObject* obj) {
 // Fake bold: a glyph drawn again over itself, a little offset, repeats the
 // previous mark when both have the same text and their boxes differ by
 // less than these fractions of the font size along the line and across it.
-// Along the line the bound stays under the narrowest glyphs' advance (a
-// condensed "l" is about 0.18 of the font size), so "ll" stays two marks.
+// Along the line the bound is also kept under half the previous glyph's
+// advance, so that a glyph set again right after itself ("ll" in a
+// condensed face, or at a size that the height overstates, as a Type 3
+// font's FontMatrix can make it) stays two marks.
 constexpr double kOverstrikeAlong = 0.1;
+constexpr double kOverstrikeAlongOfAdvance = 0.5;
 constexpr double kOverstrikeAcross = 0.2;
 
 // The position first: consecutive glyphs almost never share it.
 bool overstrikes(const textMark& previous, const textMark& mark) {
-  const double along = kOverstrikeAlong * mark.fontsize;
+  const double along = std::fmin(kOverstrikeAlong * mark.fontsize,
+                                 kOverstrikeAlongOfAdvance * (previous.Urx - previous.Llx));
   if (!(std::fabs(mark.Llx - previous.Llx) < along)) return false;
   const double across = kOverstrikeAcross * mark.fontsize;
   return std::fabs(mark.Urx - previous.Urx) < along && std::fabs(mark.Lly - previous.Lly) < across &&
