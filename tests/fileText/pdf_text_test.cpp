@@ -87,6 +87,18 @@ TEST(PdfText, GoldenPages) {
       {"actual_text.pdf", page(1, "Say His now\n\n")},
       {"fake_bold.pdf", page(1, "Bold text\n\n")},
       {"tj_token.pdf", page(1, "extensively\n\n")},
+      // A span its stream never closes leaves its glyphs their own text,
+      // and an EMC inside a form closes nothing the page opened (as mutool
+      // reads both); a backslash before a byte that names no escape keeps
+      // the byte; word spacing widens no two-byte code; a glyph set right
+      // after itself at a large size is no fake bold; control characters
+      // are dropped from the words they stand in.
+      {"actual_text_open.pdf", page(1, "Say XYs now\n\nNext line\n\n")},
+      {"actual_text_form.pdf", page(1, "Say\n\nIn form\n\nAfter form\n\n")},
+      {"escapes.pdf", page(1, "Due 9/30/2011 aqb\n\n")},
+      {"word_spacing_cid.pdf", page(1, "Wide spacing here\n\n")},
+      {"fake_bold_large.pdf", page(1, "will suggest\n\n")},
+      {"controls.pdf", page(1, "abcdef\n\n")},
   };
   for (const golden& c : cases) {
     common::Result<std::string> text = convert(fixture(c.file));

@@ -31,6 +31,9 @@ struct textMark : model::PdfRectangle {
   bool inSpan = false;
   // Shown inside a span not yet closed: the text is still the glyph's own.
   bool spanOpen = false;
+  // The glyph's text was control characters only, all dropped: the empty
+  // mark is still a glyph of its word.
+  bool controlsOnly = false;
 
   const model::PdfRectangle& bbox() const { return *this; }
   // "{Llx Lly Urx Ury} fontsize=F \"text\"" with two decimals (diagnostics).

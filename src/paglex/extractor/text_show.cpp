@@ -148,6 +148,7 @@ common::Status textObject::renderText(std::string_view bytes) {
         // A span's text replaces its glyphs' when the span closes.
         mark.spanOpen = marked_->inSpan();
         setGlyphText(text, mark.text);
+        mark.controlsOnly = mark.text.empty() && !text.empty();
         if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
           marks_->pop_back();
         } else if (!page_->chargeMarks(1)) {
