@@ -41,7 +41,7 @@ common::Result<std::unique_ptr<Extractor>> Extractor::New(const model::PdfPage& 
 common::Result<PageTextResult> Extractor::extractPageText(const std::string& contents,
                                                           model::PdfPageResources* resources,
                                                           const internal::transform::Matrix& parent, int level) {
-  if (level == 0) state_->resetBudgets();
+  if (level == 0) state_->resetBudgets(contents.size());
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
   contentstream::ContentStreamParser parser(contents);
   common::DebugStageTimer timer(common::DebugStage::interpret);

@@ -43,9 +43,8 @@ bool pageInterpretation::chargeMarks(std::uint64_t n) {
   return true;
 }
 
-std::uint64_t pageInterpretation::pageSpanTextBudget() const {
+std::uint64_t pageInterpretation::pageSpanTextBudget(std::uint64_t bytes) const {
   constexpr std::uint64_t perByte = common::limits::kPageSpanTextPerContentByte;
-  const std::uint64_t bytes = contents.size();
   const std::uint64_t fromContent =
       bytes > (UINT64_MAX - common::limits::kMinPageSpanText) / perByte ? UINT64_MAX - 1 : bytes * perByte;
   const std::uint64_t page = common::limits::kMinPageSpanText + fromContent;

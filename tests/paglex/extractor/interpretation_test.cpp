@@ -477,8 +477,9 @@ TEST(Interpretation, SpanEndsInTheStreamItOpenedIn) {
 // One long replacement text named in the resources and used by thousands
 // of spans: each span's copy is charged to the page, whose replacement
 // text stays within a small multiple of its content bytes (the first span
-// gets all of it, later ones what is left); the same through a form drawn
-// again and again, and within what the document has left.
+// gets what the budget holds, cut, the later ones nothing); the same
+// through a form drawn again and again, and within what the document has
+// left. Short texts are whole.
 TEST(Interpretation, ReplacementTextIsBoundedByThePage) {
   const std::string longText(600000, 'x');
   TestPage page("/Properties << /P0 20 0 R >> /XObject << /Fm0 21 0 R >>");
@@ -496,10 +497,12 @@ TEST(Interpretation, ReplacementTextIsBoundedByThePage) {
     ASSERT_TRUE(r.ok()) << r.error().Text();
     const std::vector<textMark>& marks = r->pageText.rawMarks;
     ASSERT_EQ(marks.size(), 2000u) << content.substr(0, 20) << page.Faults();
-    EXPECT_EQ(marks[0].text, longText);
+    const std::uint64_t budget =
+        common::limits::kMinPageSpanText + common::limits::kPageSpanTextPerContentByte * content.size();
     std::uint64_t total = 0;
     for (const textMark& m : marks) total += m.text.size();
-    EXPECT_LE(total, common::limits::kMinPageSpanText + common::limits::kPageSpanTextPerContentByte * content.size());
+    EXPECT_EQ(total, budget);
+    EXPECT_EQ(marks[0].text, longText.substr(0, budget));
     EXPECT_TRUE(marks.back().text.empty());
   }
   page.cache.setSpanTextBudget(1000);
@@ -507,6 +510,10 @@ TEST(Interpretation, ReplacementTextIsBoundedByThePage) {
   ASSERT_TRUE(r.ok()) << r.error().Text();
   EXPECT_EQ(r->pageText.rawMarks[0].text, std::string(1000, 'x'));
   EXPECT_TRUE(r->pageText.rawMarks[1].text.empty());
+  page.cache.setSpanTextBudget(common::limits::kMaxDocumentSpanText);
+  r = page.Run("BT /W 10 Tf /Span <</ActualText <FEFF00E9>>> BDC (AB) Tj EMC /Span <</ActualText (fi)>> BDC (A) Tj EMC ET");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(Origins(*r), "\xC3\xA9@0,0 @5,0 fi@7.5,0");
 }
 
 }  // namespace
