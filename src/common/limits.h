@@ -241,6 +241,16 @@ inline constexpr std::uint64_t kMaxCMapTextBytes = 16ull << 20;
 inline constexpr std::uint64_t kMaxDocumentOperations = 100000000;
 inline constexpr std::uint64_t kMaxDocumentMarks = 25000000;
 inline constexpr std::uint64_t kMaxDocumentContentBytes = 1ull << 30;
+// Replacement text (/ActualText) one page may give: a small multiple of
+// its content bytes, plus a floor so that a page of little content still
+// reads a paragraph of it; one document's pages together at most the last.
+// One property list's text can be named by any number of spans, each
+// asking for a copy: 1 MB named by 2,000 spans asked for 2 GB without it.
+// Sound spans replace a word or a ligature, with more content bytes around
+// it than text.
+inline constexpr std::uint64_t kPageSpanTextPerContentByte = 4;
+inline constexpr std::uint64_t kMinPageSpanText = 4096;
+inline constexpr std::uint64_t kMaxDocumentSpanText = 256ull << 20;
 // Decoded bytes of one page's content streams joined. A Contents array can
 // name one highly compressed stream many times over; the streams past this
 // are left out. A large sound page (a detailed map or plot) holds tens of

@@ -87,6 +87,18 @@ TEST(PdfText, GoldenPages) {
       {"actual_text.pdf", page(1, "Say His now\n\n")},
       {"fake_bold.pdf", page(1, "Bold text\n\n")},
       {"tj_token.pdf", page(1, "extensively\n\n")},
+      // A span its stream never closes leaves its glyphs their own text,
+      // and an EMC inside a form closes nothing the page opened (as mutool
+      // reads both); a backslash before a byte that names no escape keeps
+      // the byte; word spacing widens no two-byte code; a glyph set right
+      // after itself at a large size is no fake bold; control characters
+      // are dropped from the words they stand in.
+      {"actual_text_open.pdf", page(1, "Say XYs now\n\nNext line\n\n")},
+      {"actual_text_form.pdf", page(1, "Say\n\nIn form\n\nAfter form\n\n")},
+      {"escapes.pdf", page(1, "Due 9/30/2011 aqb\n\n")},
+      {"word_spacing_cid.pdf", page(1, "Wide spacing here\n\n")},
+      {"fake_bold_large.pdf", page(1, "will suggest\n\n")},
+      {"controls.pdf", page(1, "abcdef\n\n")},
   };
   for (const golden& c : cases) {
     common::Result<std::string> text = convert(fixture(c.file));
@@ -277,6 +289,35 @@ TEST(PdfText, DocumentBudgetLeavesLaterPagesEmpty) {
     const std::string line = "pdf pages " + std::to_string(c.pagesRun + 1) + " to 4: document budget exhausted";
     EXPECT_EQ(debug.find(line) != std::string::npos, c.pagesRun < 4) << c.name << ": " << debug;
   }
+}
+
+// One 1 MB /ActualText named in /Properties and used by 2,000 spans on each
+// of three pages that share one content stream: every span asks for its
+// copy, and the text stays within a small multiple of the file (the cut
+// is noted in the debug sink). The text after the spans is still read.
+TEST(PdfText, ReplacementTextNamedByManySpansIsBounded) {
+  std::string content = "BT /F1 1 Tf 72 720 Td ";
+  for (int i = 0; i < 2000; ++i) content += "/Span /P0 BDC (a) Tj EMC ";
+  content += "ET BT /F1 12 Tf 72 600 Td (after) Tj ET";
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                      "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 3 >>",
+                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (int i = 0; i < 3; ++i) {
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 7 0 R "
+                      "/Resources << /Font << /F1 3 0 R >> /Properties << /P0 8 0 R >> >> >>");
+  }
+  objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  objects.push_back("<< /ActualText (" + std::string(1 << 20, 'x') + ") >>");
+  const std::string pdf = testsupport::PdfFileOf(objects);
+  const std::size_t debugBefore = readFile(kDebugFile).size();
+  paglex::core::MemorySource source{std::string_view(pdf)};
+  common::Result<std::string> text = PdfDocumentText(&source, PdfDocumentBudget{});
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_LT(text->size(), pdf.size());
+  std::size_t after = 0;
+  for (std::size_t at = text->find("after"); at != std::string::npos; at = text->find("after", at + 1)) ++after;
+  EXPECT_EQ(after, 3u);
+  EXPECT_NE(readFile(kDebugFile).substr(debugBefore).find("replacement text budget exhausted"), std::string::npos);
 }
 
 // With the debug sink on, a document ends with one line of its totals and

@@ -5,6 +5,7 @@
 #include "common/utf.h"
 #include "paglex/core/byte_class.h"
 #include "paglex/core/errors.h"
+#include "paglex/core/string_escape.h"
 #include "paglex/core/lexer.h"
 
 namespace paglex::contentstream {
@@ -332,30 +333,26 @@ common::Status tokenizer::parseString() {
     int e = ByteAt(pos_);  // the byte after the backslash
     if (e < 0) return core::errEOF;
     ++pos_;
-    switch (e) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case '(': case ')': case '\\': out += static_cast<char>(e); break;
-      case '\r':
-        // A line continuation: backslash, CR and LF are all dropped.
-        if (ByteAt(pos_) == '\n') ++pos_;
+    const core::StringEscape escape = core::ReadStringEscape(static_cast<std::uint8_t>(e));
+    switch (escape.kind) {
+      case core::StringEscapeKind::byte:
+        out += escape.byte;
         break;
-      default:
-        if (core::IsOctalDigit(static_cast<std::uint8_t>(e))) {
-          if (Left() < 2) {
-            pos_ = n + 1;
-            return core::errEOF;
-          }
-          unsigned value = static_cast<unsigned>(e - '0');
-          for (int k = 0; k < 2 && core::IsOctalDigit(static_cast<std::uint8_t>(ByteAt(pos_))); ++k) {
-            value = value * 8 + static_cast<unsigned>(ByteAt(pos_++) - '0');
-          }
-          out += static_cast<char>(value & 0xFF);
+      case core::StringEscapeKind::lineContinuation:
+        if (e == '\r' && ByteAt(pos_) == '\n') ++pos_;
+        break;
+      case core::StringEscapeKind::octal: {
+        if (Left() < 2) {
+          pos_ = n + 1;
+          return core::errEOF;
         }
-        // Any other escaped byte, LF included, is dropped with its backslash.
+        unsigned value = static_cast<unsigned>(e - '0');
+        for (int k = 0; k < 2 && core::IsOctalDigit(static_cast<std::uint8_t>(ByteAt(pos_))); ++k) {
+          value = value * 8 + static_cast<unsigned>(ByteAt(pos_++) - '0');
+        }
+        out += static_cast<char>(value & 0xFF);
+        break;
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "common/utf.h"
 #include "paglex/core/byte_class.h"
 #include "paglex/core/errors.h"
+#include "paglex/core/string_escape.h"
 
 namespace paglex::core {
 namespace {
@@ -330,28 +331,24 @@ common::Result<PdfObjectString*> PdfLexer::parseString() {
     }
     int e = reader_->ReadByte();  // the byte after the backslash
     if (e < 0) return reader_->Err();
-    switch (e) {
-      case 'n': scratch_ += '\n'; break;
-      case 'r': scratch_ += '\r'; break;
-      case 't': scratch_ += '\t'; break;
-      case 'b': scratch_ += '\b'; break;
-      case 'f': scratch_ += '\f'; break;
-      case '(': case ')': case '\\': scratch_ += static_cast<char>(e); break;
-      case '\r':
-        // A line continuation: backslash, CR and LF are all dropped.
-        if (reader_->PeekByte() == '\n') reader_->Discard(1);
+    const StringEscape escape = ReadStringEscape(static_cast<std::uint8_t>(e));
+    switch (escape.kind) {
+      case StringEscapeKind::byte:
+        scratch_ += escape.byte;
         break;
-      default:
-        if (IsOctalDigit(static_cast<std::uint8_t>(e))) {
-          std::string_view more = reader_->Peek(2);
-          if (more.size() < 2) return reader_->Err();
-          unsigned value = static_cast<unsigned>(e - '0');
-          std::size_t k = 0;
-          while (k < 2 && IsOctalDigit(static_cast<std::uint8_t>(more[k]))) value = value * 8 + static_cast<unsigned>(more[k++] - '0');
-          reader_->Discard(k);
-          scratch_ += static_cast<char>(value & 0xFF);
-        }
-        // Any other escaped byte is dropped with its backslash.
+      case StringEscapeKind::lineContinuation:
+        if (e == '\r' && reader_->PeekByte() == '\n') reader_->Discard(1);
+        break;
+      case StringEscapeKind::octal: {
+        std::string_view more = reader_->Peek(2);
+        if (more.size() < 2) return reader_->Err();
+        unsigned value = static_cast<unsigned>(e - '0');
+        std::size_t k = 0;
+        while (k < 2 && IsOctalDigit(static_cast<std::uint8_t>(more[k]))) value = value * 8 + static_cast<unsigned>(more[k++] - '0');
+        reader_->Discard(k);
+        scratch_ += static_cast<char>(value & 0xFF);
+        break;
+      }
     }
   }
   return arena_->MakeString(scratch_);

@@ -8,6 +8,8 @@
 #include "common/limits.h"
 #include "paglex/core/access.h"
 #include "paglex/core/object.h"
+#include "paglex/extractor/glyph_text.h"
+#include "paglex/extractor/marked_content.h"
 #include "paglex/model/resources.h"
 
 namespace paglex::extractor {
@@ -19,7 +21,8 @@ DocumentCache::DocumentCache()
     : formBudget_(common::limits::kMaxFormContentCache),
       operationBudget_(common::limits::kMaxDocumentOperations),
       markBudget_(common::limits::kMaxDocumentMarks),
-      contentBudget_(common::limits::kMaxDocumentContentBytes) {}
+      contentBudget_(common::limits::kMaxDocumentContentBytes),
+      spanTextBudget_(common::limits::kMaxDocumentSpanText) {}
 DocumentCache::~DocumentCache() = default;
 
 const fontEntry& DocumentCache::font(core::PdfObject* fontObject) {
@@ -122,6 +125,15 @@ void DocumentCache::keepForm(const core::PdfObjectStream* stream, std::shared_pt
   formBytes_ += parsed->bytes;
   formOrder_.push_back(stream);
   forms_.emplace(stream, std::move(parsed));
+}
+
+const std::string& DocumentCache::actualText(const core::PdfObjectString* text) {
+  auto [it, added] = actualTexts_.try_emplace(text);
+  if (added) {
+    it->second = DecodeTextString(text->Str());
+    dropControlCharacters(it->second);
+  }
+  return it->second;
 }
 
 }  // namespace paglex::extractor

@@ -5,11 +5,13 @@
 // different dictionaries stay apart.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -100,6 +102,17 @@ class DocumentCache {
   std::uint64_t marksSpent() const { return marksSpent_; }
   std::uint64_t contentSpent() const { return contentSpent_; }
 
+  // The text of an /ActualText string object of the document, decoded
+  // once (control characters but tab and line feed dropped); stays valid
+  // while the cache lives.
+  const std::string& actualText(const core::PdfObjectString* text);
+  // Replacement text all pages may still give
+  // (common::limits::kMaxDocumentSpanText by default), and the counting of
+  // what a page gave.
+  void setSpanTextBudget(std::uint64_t bytes) { spanTextBudget_ = bytes; }
+  std::uint64_t spanTextRoom() const { return spanTextBudget_ - std::min(spanTextSpent_, spanTextBudget_); }
+  void chargeSpanText(std::uint64_t bytes) { spanTextSpent_ += bytes; }
+
   // An empty vector for a page's raw marks, with the room of the last one
   // handed back; and the handing back (kept while its capacity is at most
   // common::limits::kMaxRecycledPageMarks).
@@ -125,6 +138,9 @@ class DocumentCache {
   std::uint64_t operationsSpent_ = 0;
   std::uint64_t marksSpent_ = 0;
   std::uint64_t contentSpent_ = 0;
+  std::unordered_map<const core::PdfObjectString*, std::string> actualTexts_;
+  std::uint64_t spanTextBudget_;
+  std::uint64_t spanTextSpent_ = 0;
 };
 
 }  // namespace paglex::extractor

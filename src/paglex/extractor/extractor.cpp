@@ -41,7 +41,7 @@ common::Result<std::unique_ptr<Extractor>> Extractor::New(const model::PdfPage& 
 common::Result<PageTextResult> Extractor::extractPageText(const std::string& contents,
                                                           model::PdfPageResources* resources,
                                                           const internal::transform::Matrix& parent, int level) {
-  if (level == 0) state_->resetBudgets();
+  if (level == 0) state_->resetBudgets(contents.size());
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
   contentstream::ContentStreamParser parser(contents);
   common::DebugStageTimer timer(common::DebugStage::interpret);
@@ -53,6 +53,7 @@ common::Result<PageTextResult> Extractor::interpretPage() {
       extractPageText(state_->contents, state_->resources, internal::transform::Matrix(), 0);
   // What the page spent counts against the document, whether it failed or not.
   state_->cache->chargePage(state_->operations, state_->marks, state_->contents.size());
+  state_->cache->chargeSpanText(state_->spanText);
   return result;
 }
 

@@ -5,6 +5,7 @@
 // page: its result is reused.
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -76,6 +77,23 @@ void streamInterpreter::appendForm(const PageTextResult& form) {
   state_.numMisses += form.numMisses;
 }
 
+void streamInterpreter::appendHeldForm(PageTextResult& held) {
+  // Each copy of a span's text counts against the page like a new span: the
+  // texts are set aside (no copy) while the marks are copied, and the
+  // copies get what the budget has room for.
+  std::vector<textMark>& from = held.pageText.rawMarks;
+  std::vector<std::pair<std::size_t, std::string>> aside;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (from[i].inSpan && !from[i].text.empty()) aside.emplace_back(i, std::move(from[i].text));
+  }
+  const std::size_t at = textStart_;
+  appendForm(static_cast<const PageTextResult&>(held));
+  for (auto& [i, text] : aside) {
+    pageText_.rawMarks[at + i].text.assign(page_->chargeSpanText(text));
+    from[i].text = std::move(text);
+  }
+}
+
 void streamInterpreter::appendForm(PageTextResult&& form) {
   addFormText(pageText_, textStart_, *page_, std::move(form.pageText));
   state_.numChars += form.numChars;
@@ -103,11 +121,11 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
   if (auto found = page_->mayHoldForm(hash) ? page_->formResults.find(key) : page_->formResults.end();
       found != page_->formResults.end()) {
     shapes_.setCTM(gs.CTM);
-    const formResult& reused = *found->second;
+    formResult& reused = *found->second;
     if (!page_->chargeOperations(reused.operations) || !page_->chargeMarks(reused.result.pageText.rawMarks.size())) {
       return common::Error(errPageBudget);
     }
-    appendForm(reused.result);
+    appendHeldForm(reused.result);
     return common::Ok();
   }
 

@@ -1,9 +1,13 @@
 // Marked-content sequences and their replacement text.
 #include "paglex/extractor/marked_content.h"
 
+#include <algorithm>
+
 #include "common/utf.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/core/access.h"
+#include "paglex/extractor/glyph_text.h"
+#include "paglex/extractor/page_interpretation.h"
 #include "paglex/internal/textencoding/simple_encoding.h"
 #include "paglex/model/resources.h"
 
@@ -24,15 +28,18 @@ std::string DecodeTextString(std::string_view bytes) {
 
 namespace {
 
-// The ActualText string of a BDC's properties, or nullptr.
+// The ActualText string of a BDC's properties, or nullptr; `named` tells
+// whether it came from the resources' Properties (a document object).
 core::PdfObjectString* actualTextOf(const contentstream::ContentStreamOperation& op,
-                                    const model::PdfPageResources* resources) {
+                                    const model::PdfPageResources* resources, bool& named) {
+  named = false;
   if (op.Params.size() != 2) return nullptr;
   core::PdfObjectDictionary* props = core::GetDict(op.Params[1]);
   if (props == nullptr && resources != nullptr) {
     if (core::PdfObjectName* name = core::GetName(op.Params[1])) {
-      if (core::PdfObjectDictionary* named = core::GetDict(resources->Properties)) {
-        props = core::GetDict(named->Get(name->Text()));
+      if (core::PdfObjectDictionary* list = core::GetDict(resources->Properties)) {
+        props = core::GetDict(list->Get(name->Text()));
+        named = true;
       }
     }
   }
@@ -41,29 +48,55 @@ core::PdfObjectString* actualTextOf(const contentstream::ContentStreamOperation&
 
 }  // namespace
 
-void markedContent::begin(const contentstream::ContentStreamOperation& op, const model::PdfPageResources* resources) {
+void markedContent::begin(const contentstream::ContentStreamOperation& op, const model::PdfPageResources* resources,
+                          pageInterpretation& page, const std::vector<textMark>& marks) {
   ++depth_;
   if (spanDepth_ != 0 || op.Operand != "BDC") return;
-  if (core::PdfObjectString* text = actualTextOf(op, resources)) {
-    spanDepth_ = depth_;
-    spanGiven_ = false;
-    spanText_ = DecodeTextString(text->Str());
+  bool named = false;
+  core::PdfObjectString* text = actualTextOf(op, resources, named);
+  if (text == nullptr) return;
+  spanDepth_ = depth_;
+  spanStart_ = marks.size();
+  // A string written in the stream is decoded at each use, which its own
+  // bytes pay for; one named in the resources may be used by any number of
+  // spans and is decoded once for the document.
+  if (named && page.cache != nullptr) {
+    spanText_ = page.cache->actualText(text);
+  } else {
+    ownText_ = DecodeTextString(text->Str());
+    dropControlCharacters(ownText_);
+    spanText_ = ownText_;
   }
 }
 
-void markedContent::end() {
+void markedContent::end(std::vector<textMark>& marks, pageInterpretation& page) {
   if (depth_ == 0) return;
-  if (depth_ == spanDepth_) spanDepth_ = 0;
+  if (depth_ == spanDepth_) {
+    spanDepth_ = 0;
+    bool first = true;
+    for (std::size_t i = std::min(spanStart_, marks.size()); i < marks.size(); ++i) {
+      textMark& mark = marks[i];
+      if (!mark.spanOpen) continue;
+      mark.spanOpen = false;
+      mark.inSpan = true;
+      if (first) {
+        mark.text.assign(page.chargeSpanText(spanText_));
+        first = false;
+      } else {
+        mark.text.clear();
+      }
+    }
+  }
   --depth_;
 }
 
-void markedContent::takeSpanText(std::string& out) {
-  if (spanGiven_) {
-    out.clear();
-  } else {
-    out = spanText_;
-    spanGiven_ = true;
-  }
+void markedContent::finish(std::vector<textMark>& marks) {
+  if (spanDepth_ == 0) return;
+  for (std::size_t i = std::min(spanStart_, marks.size()); i < marks.size(); ++i) marks[i].spanOpen = false;
+  spanDepth_ = 0;
+  depth_ = 0;
 }
+
+void markedContent::marksTruncated(std::size_t size) { spanStart_ = std::min(spanStart_, size); }
 
 }  // namespace paglex::extractor

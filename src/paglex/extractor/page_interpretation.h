@@ -100,9 +100,12 @@ struct pageInterpretation {
   std::uint64_t paths = 0;       // path sections painted or copied from form results so far
   bool pathsFull = false;        // the path budget ran out: later paths are dropped
   bool stopped = false;          // a budget ran out
+  std::uint64_t spanText = 0;        // replacement text given so far
+  std::uint64_t spanTextBudget = 0;  // and at most, set by resetBudgets
 
-  // Starts a new interpretation of the page.
-  void resetBudgets() {
+  // Starts a new interpretation of the page, whose content is
+  // `contentBytes` long.
+  void resetBudgets(std::uint64_t contentBytes) {
     formResults.clear();
     formKeyBits.clear();
     formsHeld.clear();
@@ -115,6 +118,8 @@ struct pageInterpretation {
     paths = 0;
     pathsFull = false;
     stopped = false;
+    spanText = 0;
+    spanTextBudget = pageSpanTextBudget(contentBytes);
   }
   // Whether formResults may hold the key of that hash, and the noting of one.
   bool mayHoldForm(std::size_t hash) const {
@@ -131,6 +136,13 @@ struct pageInterpretation {
 
   // Notes an operation passed over for `err`.
   void noteFault(std::string_view op, const common::Error& err);
+
+  // The replacement text a page of that much content may give: a multiple
+  // of its content bytes with a floor, within what the document has left.
+  std::uint64_t pageSpanTextBudget(std::uint64_t contentBytes) const;
+  // The part of a span's text the page's budget has room for, counted
+  // against it; cut (at a character's start) with a debug line when over.
+  std::string_view chargeSpanText(std::string_view text);
 
   // Counts `n` operations; false (and stopped) past the budget.
   bool chargeOperations(std::uint64_t n);

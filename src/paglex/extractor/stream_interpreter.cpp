@@ -2,7 +2,9 @@
 // saves and restores, and colour and matrix updates.
 #include "paglex/extractor/stream_interpreter.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +41,30 @@ bool pageInterpretation::chargeMarks(std::uint64_t n) {
   }
   marks += n;
   return true;
+}
+
+std::uint64_t pageInterpretation::pageSpanTextBudget(std::uint64_t bytes) const {
+  constexpr std::uint64_t perByte = common::limits::kPageSpanTextPerContentByte;
+  const std::uint64_t fromContent =
+      bytes > (UINT64_MAX - common::limits::kMinPageSpanText) / perByte ? UINT64_MAX - 1 : bytes * perByte;
+  const std::uint64_t page = common::limits::kMinPageSpanText + fromContent;
+  return cache != nullptr ? std::min(page, cache->spanTextRoom()) : page;
+}
+
+std::string_view pageInterpretation::chargeSpanText(std::string_view text) {
+  const std::uint64_t room = spanTextBudget - std::min(spanText, spanTextBudget);
+  if (text.size() > room) {
+    std::size_t cut = static_cast<std::size_t>(room);
+    // Not inside a character: back over its continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    if (common::DebugEnabled()) {
+      common::DebugLog("page: replacement text budget exhausted, a span's text of " + std::to_string(text.size()) +
+                       " bytes is cut to " + std::to_string(cut));
+    }
+    text = text.substr(0, cut);
+  }
+  spanText += text.size();
+  return text;
 }
 
 std::uint64_t pageInterpretation::chargePaths(std::uint64_t n) {
@@ -82,6 +108,7 @@ void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResourc
   } else {
     // The marks shown outside a text object since the last ET go with it.
     pageText_.rawMarks.resize(textStart_);
+    marked_.marksTruncated(textStart_);
   }
   inTextObject_ = true;
   GraphicsState copy = gs;
@@ -141,10 +168,10 @@ common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, con
       return handleDo(op, gs, resources);
     case opKind::BMC:
     case opKind::BDC:
-      marked_.begin(op, resources);
+      marked_.begin(op, resources, *page_, pageText_.rawMarks);
       return common::Ok();
     case opKind::EMC:
-      marked_.end();
+      marked_.end(pageText_.rawMarks, *page_);
       return common::Ok();
     case opKind::m:
     case opKind::l:
@@ -166,8 +193,10 @@ common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, con
 }
 
 PageTextResult streamInterpreter::finish() {
-  // The marks of a text object still open at the end are kept.
+  // The marks of a text object still open at the end are kept; a span
+  // still open ends here.
   flushMarks();
+  marked_.finish(pageText_.rawMarks);
   PageTextResult result;
   result.numChars = state_.numChars;
   result.numMisses = state_.numMisses;

@@ -98,6 +98,8 @@ class streamInterpreter {
   // Adds a form's marks, paths and counts to this stream's.
   void appendForm(const PageTextResult& form);
   void appendForm(PageTextResult&& form);
+  // Adds a held form result's again, its span texts charged anew.
+  void appendHeldForm(PageTextResult& held);
 
   pageInterpretation* page_;
   internal::transform::Matrix parent_;

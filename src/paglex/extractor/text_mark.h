@@ -29,6 +29,11 @@ struct textMark : model::PdfRectangle {
   // Shown inside a span with replacement text: the span's first mark holds
   // all of it, and an empty text here still stands for part of it.
   bool inSpan = false;
+  // Shown inside a span not yet closed: the text is still the glyph's own.
+  bool spanOpen = false;
+  // The glyph's text was control characters only, all dropped: the empty
+  // mark is still a glyph of its word.
+  bool controlsOnly = false;
 
   const model::PdfRectangle& bbox() const { return *this; }
   // "{Llx Lly Urx Ury} fontsize=F \"text\"" with two decimals (diagnostics).

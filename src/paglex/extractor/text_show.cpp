@@ -12,6 +12,7 @@
 #include "common/utf.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/core/object.h"
+#include "paglex/extractor/glyph_text.h"
 #include "paglex/extractor/page_interpretation.h"
 #include "paglex/extractor/text_object.h"
 #include "paglex/internal/textencoding/glyphs.h"
@@ -26,18 +27,16 @@ namespace te = internal::textencoding;
 
 namespace {
 
-// `out` becomes the text with every ligature character replaced by its
-// letters. ASCII text has none and is copied into out's own buffer.
-void setExpandedLigatures(std::string_view text, std::string& out) {
-  bool ascii = true;
-  for (unsigned char c : text) ascii = ascii && c < 0x80;
-  if (ascii) {
-    out.assign(text);
-    return;
+// The length of the code that starts at `pos` of the shown bytes. The font
+// splits the bytes into codes in order and reads each big-endian, so it is
+// the fewest bytes there that read as the code (one when none do).
+std::size_t codeLength(std::string_view bytes, std::size_t pos, std::uint32_t code) {
+  std::uint32_t value = 0;
+  for (std::size_t n = 1; n <= 4 && pos + n <= bytes.size(); ++n) {
+    value = value << 8 | static_cast<unsigned char>(bytes[pos + n - 1]);
+    if (value == code) return n;
   }
-  std::vector<te::Rune> runes;
-  for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
-  out = te::ExpandLigatures(runes);
+  return 1;
 }
 
 std::size_t stringBytes(const core::PdfObject* obj) {
@@ -48,14 +47,18 @@ std::size_t stringBytes(const core::PdfObject* obj) {
 // Fake bold: a glyph drawn again over itself, a little offset, repeats the
 // previous mark when both have the same text and their boxes differ by
 // less than these fractions of the font size along the line and across it.
-// Along the line the bound stays under the narrowest glyphs' advance (a
-// condensed "l" is about 0.18 of the font size), so "ll" stays two marks.
+// Along the line the bound is also kept under half the previous glyph's
+// advance, so that a glyph set again right after itself ("ll" in a
+// condensed face, or at a size that the height overstates, as a Type 3
+// font's FontMatrix can make it) stays two marks.
 constexpr double kOverstrikeAlong = 0.1;
+constexpr double kOverstrikeAlongOfAdvance = 0.5;
 constexpr double kOverstrikeAcross = 0.2;
 
 // The position first: consecutive glyphs almost never share it.
 bool overstrikes(const textMark& previous, const textMark& mark) {
-  const double along = kOverstrikeAlong * mark.fontsize;
+  const double along = std::fmin(kOverstrikeAlong * mark.fontsize,
+                                 kOverstrikeAlongOfAdvance * (previous.Urx - previous.Llx));
   if (!(std::fabs(mark.Llx - previous.Llx) < along)) return false;
   const double across = kOverstrikeAcross * mark.fontsize;
   return std::fabs(mark.Urx - previous.Urx) < along && std::fabs(mark.Lly - previous.Lly) < across &&
@@ -85,6 +88,8 @@ common::Status textObject::renderText(std::string_view bytes) {
   if (state_->fontUnusable) return common::Ok();
   const model::PdfFont& font = getCurrentFont();
   std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes);
+  const bool oneByteCodes = codes.size() == bytes.size();
+  std::size_t bytePos = 0;  // where codes[i] starts in `bytes`
   model::CharcodeTexts texts = font.CharcodesToStrings(codes);
   state_->numChars += static_cast<std::int64_t>(texts.Count());
   state_->numMisses += static_cast<std::int64_t>(texts.misses);
@@ -109,7 +114,11 @@ common::Status textObject::renderText(std::string_view bytes) {
     // A glyph whose text is U+0000 makes no mark but still takes its
     // width, so the glyphs around it stay apart.
     const bool nulGlyph = text == std::string_view("\0", 1);
-    const double w = text == " " ? state_->wordSpacing : 0;
+    // Word spacing widens the one-byte code 32 only, whatever its glyph:
+    // a two-byte code whose text is a space is not widened.
+    const std::size_t length = oneByteCodes ? 1 : codeLength(bytes, bytePos, code);
+    const double w = code == 32 && length == 1 ? state_->wordSpacing : 0;
+    bytePos += length;
 
     // A glyph without metrics advances by 0, the default MissingWidth.
     model::MetricsResult metrics = font.GetCharMetrics(code);
@@ -136,12 +145,10 @@ common::Status textObject::renderText(std::string_view bytes) {
       if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
         marks_->pop_back();
       } else {
-        mark.inSpan = marked_->inSpan();
-        if (mark.inSpan) {
-          marked_->takeSpanText(mark.text);
-        } else {
-          setExpandedLigatures(text, mark.text);
-        }
+        // A span's text replaces its glyphs' when the span closes.
+        mark.spanOpen = marked_->inSpan();
+        setGlyphText(text, mark.text);
+        mark.controlsOnly = mark.text.empty() && !text.empty();
         if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
           marks_->pop_back();
         } else if (!page_->chargeMarks(1)) {

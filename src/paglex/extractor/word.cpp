@@ -89,8 +89,9 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
         continue;
       }
     }
-    // An empty mark inside a replacement-text span is part of its word.
-    if (isAllSpace(mark->text) && !(mark->inSpan && mark->text.empty())) {
+    // An empty mark inside a replacement-text span, or one whose control
+    // characters were dropped, is part of its word.
+    if (isAllSpace(mark->text) && !((mark->inSpan || mark->controlsOnly) && mark->text.empty())) {
       close();
       continue;
     }

@@ -32,7 +32,10 @@ TEST(ContentStreamParser, OperationsTable) {
       {"0.5 -.25 3. x", "0.5f -0.25f 3f x", ""},
       {"5-3 1e2 x", "0 100f x", ""},
       // Literal strings: escapes, octal, nesting, line continuations.
-      {"(a\\qb) Tj", "(ab) Tj", ""},
+      // A backslash before a byte that names no escape is dropped alone.
+      {"(a\\qb) Tj", "(aqb) Tj", ""},
+      {"(9\\/30\\/2011) Tj", "(9/30/2011) Tj", ""},
+      {"(\\\xE9\\8\\ ) Tj", "(\xE9\x38 ) Tj", ""},
       {"(\\053) Tj", "(+) Tj", ""},
       {"(\\777\\0053) Tj", "(\xff\x05\x33) Tj", ""},
       {"(a(b)c) Tj", "(a\\(b\\)c) Tj", ""},

@@ -3,7 +3,11 @@
 // or the error that fails the page.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/limits.h"
 
 #include "interpretation_fixture.h"
 
@@ -32,7 +36,7 @@ TEST(Interpretation, ShowingAndAdvances) {
       {"BT /W 12 Tf (AA) Tj ET", "A@0,0 A@6,0"},
       {"BT /W 12 Tf 1 Tc (AA) Tj ET", "A@0,0 A@7,0"},
       {"BT /W 12 Tf 50 Tz (AA) Tj ET", "A@0,0 A@3,0"},
-      // Word spacing goes to a glyph whose text is one space, and no other.
+      // Word spacing goes to the one-byte code 32, and no other.
       {"BT /F1 10 Tf 5 Tw (a b) Tj ET", "a@0,0  @5.56,0 b@13.34,0"},
       {"BT /F1 10 Tf 5 Tw (ab) Tj ET", "a@0,0 b@5.56,0"},
       // A TJ number 1000 at size 10 and Tz 200 moves by -20; spacing plays
@@ -237,11 +241,19 @@ TEST(Interpretation, ActualTextReplacesTheSpansText) {
 }
 
 // Fake bold: a mark that repeats the previous one's text within a tenth of
-// the font size along the line and a fifth across it is dropped.
+// the font size (and half the previous glyph's advance) along the line and
+// a fifth of the size across it is dropped.
 TEST(Interpretation, OverstruckGlyphIsDropped) {
   TestPage page;
   page.Obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Slim /FirstChar 108 /LastChar 108 /Widths [180] >>");
-  page.AddFont("/S 20 0 R");
+  // An l 0.041 of the size wide, as a Type 1 font and as a Type 3 font
+  // whose FontMatrix makes its glyphs far smaller than the Tf size.
+  page.Obj(21, "<< /Type /Font /Subtype /Type1 /BaseFont /Thin /FirstChar 108 /LastChar 108 /Widths [41] >>");
+  page.Obj(22, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.0001 0 0 0.0001 0 0] "
+               "/CharProcs << /l 23 0 R >> /Encoding << /Type /Encoding /Differences [108 /l] >> "
+               "/FirstChar 108 /LastChar 108 /Widths [410] /Resources << >> >>");
+  page.Stream(23, "", "410 0 d0");
+  page.AddFont("/S 20 0 R /Th 21 0 R /T3 22 0 R");
   auto twice = [](const char* second) {
     return std::string("BT /W 10 Tf (A) Tj ET BT /W 10 Tf ") + second + " Td (A) Tj ET";
   };
@@ -255,6 +267,13 @@ TEST(Interpretation, OverstruckGlyphIsDropped) {
       {"BT /W 10 Tf (AAA) Tj 0.2 0 Td (A) Tj ET", "A@0,0 A@5,0 A@10,0 A@0.2,0"},
       // A condensed l is 0.18 of the font size wide: "ll" keeps both.
       {"BT /S 10 Tf (ll) Tj ET", "l@0,0 l@1.8,0"},
+      // Large sizes with narrow glyphs, and condensed ones (Tz 50 halves an
+      // advance of 0.18 of the size): a glyph set after itself stays.
+      {"BT /Th 58 Tf (ll) Tj ET", "l@0,0 l@2.38,0"},
+      {"BT /T3 58 Tf (ll) Tj ET", "l@0,0 l@2.38,0"},
+      {"BT /S 40 Tf 50 Tz (ll) Tj ET", "l@0,0 l@3.6,0"},
+      // Drawn again closer than half its advance, it is still fake bold.
+      {"BT /Th 58 Tf (l) Tj 0.5 0 Td (l) Tj ET", "l@0,0"},
   });
 }
 
@@ -371,6 +390,130 @@ TEST(Interpretation, CountersAreRestoredByQ) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->pageText.rawMarks.size(), 5u);
   EXPECT_EQ(r->numChars, 2);
+}
+
+// Word spacing widens the one-byte code 32 whatever its glyph, and never a
+// two-byte code, even one whose text is a space (a large Tw there pushed
+// the rest of the line off the page).
+TEST(Interpretation, WordSpacingOnlyForTheOneByteCode32) {
+  TestPage page;
+  const std::string cid =
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 500";
+  // Identity-H, whose code 0004 is a space by its ToUnicode.
+  page.Obj(20, "<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H /DescendantFonts [21 0 R] "
+               "/ToUnicode 22 0 R >>");
+  page.Obj(21, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide " + cid + " >>");
+  page.Stream(22, "",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /WideUCS def "
+              "1 begincodespacerange <0000> <FFFF> endcodespacerange "
+              "3 beginbfchar <0004> <0020> <0020> <0020> <0041> <0041> endbfchar "
+              "endcmap CMapName currentdict /CMap defineresource pop end end");
+  // A composite font whose codes are one byte each.
+  page.Obj(23, "<< /Type /Font /Subtype /Type0 /BaseFont /Narrow /Encoding 24 0 R /DescendantFonts [21 0 R] "
+               "/ToUnicode 25 0 R >>");
+  page.Stream(24, "/Type /CMap /CMapName /OneByte /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                  "/Supplement 0 >>",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /OneByte def "
+              "1 begincodespacerange <00> <FF> endcodespacerange "
+              "1 begincidrange <00> <FF> 0 endcidrange "
+              "endcmap CMapName currentdict /CMap defineresource pop end end");
+  page.Stream(25, "",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /OneByteUCS def "
+              "1 begincodespacerange <00> <FF> endcodespacerange "
+              "2 beginbfchar <20> <0020> <41> <0041> endbfchar "
+              "endcmap CMapName currentdict /CMap defineresource pop end end");
+  // Helvetica with /a at code 32.
+  page.Obj(26, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [32 /a] >> >>");
+  page.AddFont("/T0 20 0 R /T1 23 0 R /D 26 0 R");
+  runTable(page, {
+      {"BT /T0 10 Tf 50 Tw <004100040041> Tj ET", "A@0,0  @5,0 A@10,0"},
+      {"BT /T0 10 Tf 50 Tw <004100200041> Tj ET", "A@0,0  @5,0 A@10,0"},
+      {"BT /T1 10 Tf 50 Tw <412041> Tj ET", "A@0,0  @5,0 A@60,0"},
+      {"BT /D 10 Tf 5 Tw (A A) Tj ET", "A@0,0 a@6.67,0 A@17.23,0"},
+  });
+}
+
+// A glyph's text never adds a control character other than tab and line
+// feed (C0 and C1 alike); the mark keeps its box, with what is left of its
+// text. Replacement text drops them too.
+TEST(Interpretation, ControlCharactersLeaveTheText) {
+  TestPage page;
+  page.Obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Plain /FirstChar 65 /LastChar 69 "
+               "/Widths [500 500 500 500 500] /ToUnicode 21 0 R >>");
+  page.Stream(21, "",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Controls def "
+              "1 begincodespacerange <00> <FF> endcodespacerange "
+              "5 beginbfchar <41> <0093> <42> <004200000043> <43> <0009> <44> <0041000D0007> <45> <0645> endbfchar "
+              "endcmap CMapName currentdict /CMap defineresource pop end end");
+  page.AddFont("/C 20 0 R");
+  runTable(page, {
+      {"BT /C 10 Tf (ABCDE) Tj ET", "@0,0 BC@5,0 \t@10,0 A@15,0 \xD9\x85@20,0"},
+      {"BT /C 10 Tf /Span <</ActualText <FEFF0041009300420000>>> BDC (E) Tj EMC ET", "AB@0,0"},
+  });
+}
+
+// A span ends at its EMC or at the end of the stream it opened in; one the
+// stream never closes gives its glyphs their own text, and an EMC inside a
+// form closes only what the form opened.
+TEST(Interpretation, SpanEndsInTheStreamItOpenedIn) {
+  TestPage page("/XObject << /Closes 20 0 R /Opens 21 0 R /Spans 22 0 R >>");
+  page.Stream(20, "/Subtype /Form", "BT /W 10 Tf 0 20 Td (B) Tj ET EMC");
+  page.Stream(21, "/Subtype /Form", "/Span <</ActualText (Hi)>> BDC BT /W 10 Tf 0 20 Td (A) Tj ET");
+  page.Stream(22, "/Subtype /Form", "/Span <</ActualText (Hi)>> BDC BT /W 10 Tf 0 20 Td (AB) Tj ET EMC");
+  runTable(page, {
+      {"BT /W 10 Tf /Span <</ActualText (Hi)>> BDC (AB) Tj ET BT 0 20 Td (A) Tj ET", "A@0,0 B@5,0 A@0,20"},
+      {"/Span <</ActualText (Hi)>> BDC BT /W 10 Tf (A) Tj ET /Closes Do BT /W 10 Tf 0 40 Td (A) Tj ET",
+       "A@0,0 B@0,20 A@0,40"},
+      {"/Span <</ActualText (Hi)>> BDC BT /W 10 Tf (A) Tj ET /Closes Do EMC BT /W 10 Tf 0 40 Td (A) Tj ET",
+       "Hi@0,0 B@0,20 A@0,40"},
+      {"/Opens Do EMC BT /W 10 Tf (B) Tj ET", "A@0,20 B@0,0"},
+      // Marks shown before BT go with it; the span's are those left.
+      {"/W 10 Tf /Span <</ActualText (Hi)>> BDC (A) Tj BT 0 20 Td (B) Tj EMC ET", "Hi@0,20"},
+      // A form drawn again gives its span's text again.
+      {"/Spans Do /Spans Do", "Hi@0,20 @5,20 Hi@0,20 @5,20"},
+  });
+}
+
+// One long replacement text named in the resources and used by thousands
+// of spans: each span's copy is charged to the page, whose replacement
+// text stays within a small multiple of its content bytes (the first span
+// gets what the budget holds, cut, the later ones nothing); the same
+// through a form drawn again and again, and within what the document has
+// left. Short texts are whole.
+TEST(Interpretation, ReplacementTextIsBoundedByThePage) {
+  const std::string longText(600000, 'x');
+  TestPage page("/Properties << /P0 20 0 R >> /XObject << /Fm0 21 0 R >>");
+  page.Obj(20, "<< /ActualText (" + longText + ") >>");
+  page.Stream(21, "/Subtype /Form", "/Span /P0 BDC BT /W 10 Tf (A) Tj ET EMC");
+  std::string spans = "BT /W 0.1 Tf ";  // 2,000 glyphs within the page
+  std::string forms;
+  for (int i = 0; i < 2000; ++i) {
+    spans += "/Span /P0 BDC (A) Tj EMC ";
+    forms += "/Fm0 Do ";
+  }
+  spans += "ET";
+  for (const std::string& content : {spans, forms}) {
+    auto r = page.Run(content);
+    ASSERT_TRUE(r.ok()) << r.error().Text();
+    const std::vector<textMark>& marks = r->pageText.rawMarks;
+    ASSERT_EQ(marks.size(), 2000u) << content.substr(0, 20) << page.Faults();
+    const std::uint64_t budget =
+        common::limits::kMinPageSpanText + common::limits::kPageSpanTextPerContentByte * content.size();
+    std::uint64_t total = 0;
+    for (const textMark& m : marks) total += m.text.size();
+    EXPECT_EQ(total, budget);
+    EXPECT_EQ(marks[0].text, longText.substr(0, budget));
+    EXPECT_TRUE(marks.back().text.empty());
+  }
+  page.cache.setSpanTextBudget(1000);
+  auto r = page.Run(spans);
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(r->pageText.rawMarks[0].text, std::string(1000, 'x'));
+  EXPECT_TRUE(r->pageText.rawMarks[1].text.empty());
+  page.cache.setSpanTextBudget(common::limits::kMaxDocumentSpanText);
+  r = page.Run("BT /W 10 Tf /Span <</ActualText <FEFF00E9>>> BDC (AB) Tj EMC /Span <</ActualText (fi)>> BDC (A) Tj EMC ET");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(Origins(*r), "\xC3\xA9@0,0 @5,0 fi@7.5,0");
 }
 
 }  // namespace
