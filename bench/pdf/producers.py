@@ -491,6 +491,176 @@ def make_scan(tmp, out, rng):
     run(["tiff2pdf", "-o", os.path.join(out, "scan_tiff2pdf.pdf"), os.path.join(tmp, "scan.tif")])
 
 
+# ---- multi-column pages -----------------------------------------------------------------------
+# Each page here keeps the words it shows, in reading order, in NAME.source.txt beside the PDF:
+# the oracle scores the order of our words against it.
+
+def write_source(out, name, pieces):
+    write(os.path.join(out, name + ".source.txt"), "\n\n".join(pieces) + "\n")
+
+
+class TexColumns:
+    """A LaTeX body and the text it shows, built side by side."""
+
+    def __init__(self, rng):
+        self.rng, self.tex, self.text, self.sections = rng, [], [], 0
+
+    def para(self, sentences=None):
+        p = paragraph(self.rng, sentences)
+        self.tex.append(tex_escape(p) + "\n\n")
+        self.text.append(p)
+
+    def section(self, paras):
+        self.sections += 1
+        title = sentence(self.rng, 3)[:-1]
+        self.tex.append("\\section{%s}\n" % tex_escape(title))
+        self.text.append("%d %s" % (self.sections, title))
+        for _ in range(paras):
+            self.para()
+
+    def table_float(self):
+        # A figure over both columns: a small table and its caption.
+        rows = [(self.rng.choice(corpus.WORDS), self.rng.randint(1, 999), self.rng.randint(0, 9999))
+                for _ in range(4)]
+        caption = sentence(self.rng, 12)
+        self.tex.append("\\begin{figure*}[t]\\centering\\begin{tabular}{lrr}\n%s\\end{tabular}\n"
+                        "\\caption{%s}\\end{figure*}\n"
+                        % ("".join("%s & %d & %d \\\\\n" % r for r in rows), tex_escape(caption)))
+        return ["%s %d %d" % r for r in rows] + ["Figure 1: " + caption]
+
+    def title_block(self, abstract):
+        title = sentence(self.rng, 5)[:-1]
+        self.text.append(title)
+        block = "{\\centering\\LARGE %s\\par}\\vspace{1em}\n" % tex_escape(title)
+        if abstract:
+            text = paragraph(self.rng, 4)
+            self.text.append("Abstract " + text)
+            block += ("\\begin{center}\\begin{minipage}{0.8\\textwidth}\\small\\textbf{Abstract} %s"
+                      "\\end{minipage}\\end{center}\\vspace{1em}\n" % tex_escape(text))
+        return block
+
+
+TWOCOLUMN = (  # name, class options, fonts, full-width abstract, float over both columns
+    ("pdftex_twocol_10pt", "10pt", "\\usepackage{lmodern}", False, False),
+    ("pdftex_twocol_10pt_abstract_float", "10pt", "\\usepackage{lmodern}", True, True),
+    ("pdftex_twocol_11pt_abstract", "11pt", "\\usepackage{mathptmx}", True, False),
+    ("pdftex_twocol_12pt_float", "12pt", "\\usepackage{lmodern}", False, True),
+)
+TEX_COLUMNS_PREAMBLE = "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}%s\\pagestyle{empty}\n"
+
+
+def pdflatex_columns(tmp, out, name, options, preamble, body, source):
+    src = write(os.path.join(tmp, name + ".tex"), "\\documentclass[%s]{article}\n%s\\begin{document}\n%s"
+                "\\end{document}\n" % (options, preamble, body))
+    run(["pdflatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
+    shutil.copy(os.path.join(tmp, name + ".pdf"), os.path.join(out, name + ".pdf"))
+    write_source(out, name, source)
+
+
+def make_tex_columns(tmp, out, rng):
+    for name, size, fonts, abstract, with_float in TWOCOLUMN:
+        doc = TexColumns(rng)
+        head = "\\twocolumn[%s]\n" % doc.title_block(abstract)
+        if with_float:
+            # The float waits for the top of the next page; the two forced column ends put the
+            # page break at a known place in the text, right where the float shows.
+            doc.section(1)
+            doc.tex.append("\\newpage\n")
+            doc.para()
+            float_text = doc.table_float()
+            doc.tex.append("\\newpage\n")
+            doc.text += float_text
+        for _ in range(5):
+            doc.section(3)
+        pdflatex_columns(tmp, out, name, size, TEX_COLUMNS_PREAMBLE % fonts, head + "".join(doc.tex), doc.text)
+    # One page whose second column holds a few lines only.
+    doc = TexColumns(rng)
+    head = "\\twocolumn[%s]\n" % doc.title_block(False)
+    doc.section(4)
+    doc.section(1)
+    pdflatex_columns(tmp, out, "pdftex_twocol_short_second", "11pt", TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}",
+                     head + "".join(doc.tex), doc.text)
+    for cols in (3, 4):
+        doc = TexColumns(rng)
+        head = doc.title_block(cols == 3)
+        for _ in range(6):
+            doc.section(3)
+        name = "pdftex_multicol%d" % cols
+        pdflatex_columns(tmp, out, name, "10pt", TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}\\usepackage{multicol}"
+                         "\\usepackage[margin=2cm]{geometry}",
+                         head + "\\begin{multicols}{%d}\n%s\\end{multicols}\n" % (cols, "".join(doc.tex)), doc.text)
+
+
+def writer_columns_doc(styles, body):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
+            'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:automatic-styles>\n%s'
+            '</office:automatic-styles>\n<office:body><office:text>\n%s</office:text></office:body>'
+            '</office:document>\n' % (ODT_NS, styles, body))
+
+
+def writer_section_style(name, count, gap):
+    return ('<style:style style:name="%s" style:family="section"><style:section-properties>'
+            '<style:columns fo:column-count="%d" fo:column-gap="%s"/></style:section-properties>'
+            '</style:style>\n' % (name, count, gap))
+
+
+def writer_paragraph_style(name, size, align="justify", bold=False):
+    return ('<style:style style:name="%s" style:family="paragraph"><style:paragraph-properties '
+            'fo:text-align="%s" fo:margin-bottom="0.15cm"/><style:text-properties fo:font-size="%s"%s/>'
+            '</style:style>\n' % (name, align, size, ' fo:font-weight="bold"' if bold else ""))
+
+
+def writer_columns(rng, count, gap, size, paras):
+    text = [sentence(rng, 6)[:-1]]
+    body = ['<text:p text:style-name="Top">%s</text:p>\n' % escape(text[0]),
+            '<text:section text:style-name="Cols" text:name="Columns">\n']
+    for _ in range(paras):
+        p = paragraph(rng)
+        text.append(p)
+        body.append('<text:p text:style-name="Body">%s</text:p>\n' % escape(p))
+    body.append("</text:section>\n")
+    styles = (writer_section_style("Cols", count, gap) + writer_paragraph_style("Body", size)
+              + writer_paragraph_style("Top", "16pt", "center", True))
+    return writer_columns_doc(styles, "".join(body)), text
+
+
+def writer_newsletter(rng):
+    # A masthead over the page, then stories whose headlines run over all their columns.
+    text = ["The Column Gazette", sentence(rng, 8)[:-1]]
+    body = ['<text:p text:style-name="Mast">%s</text:p>\n' % escape(text[0]),
+            '<text:p text:style-name="Sub">%s</text:p>\n' % escape(text[1])]
+    for n, (count, paras) in enumerate(((3, 4), (2, 3), (3, 3))):
+        head = sentence(rng, 6)[:-1]
+        text.append(head)
+        body.append('<text:p text:style-name="Head">%s</text:p>\n' % escape(head))
+        body.append('<text:section text:style-name="Story%d" text:name="Story%d">\n' % (count, n))
+        for _ in range(paras):
+            p = paragraph(rng, 3)
+            text.append(p)
+            body.append('<text:p text:style-name="Body">%s</text:p>\n' % escape(p))
+        body.append("</text:section>\n")
+    styles = (writer_section_style("Story3", 3, "0.3cm") + writer_section_style("Story2", 2, "0.4cm")
+              + writer_paragraph_style("Body", "9pt") + writer_paragraph_style("Mast", "26pt", "center", True)
+              + writer_paragraph_style("Sub", "11pt", "center") + writer_paragraph_style("Head", "15pt", "start", True))
+    return writer_columns_doc(styles, "".join(body)), text
+
+
+WRITER_COLUMNS = (  # name, columns, gap, font size, paragraphs
+    ("lo_columns2_gap05", 2, "0.5cm", "10pt", 24),
+    ("lo_columns3_gap02", 3, "0.2cm", "9pt", 30),
+    ("lo_columns2_gap03", 2, "0.3cm", "9pt", 16),
+)
+
+
+def make_writer_columns(tmp, out, rng):
+    made = [(name,) + writer_columns(rng, count, gap, size, paras) for name, count, gap, size, paras in WRITER_COLUMNS]
+    made.append(("lo_newsletter",) + writer_newsletter(rng))
+    sources = [write(os.path.join(tmp, name + ".fodt"), fodt) for name, fodt, _ in made]
+    soffice(tmp, out, sources, "profile")
+    for name, _, text in made:
+        write_source(out, name, text)
+
+
 # ---- qpdf rewrites ---------------------------------------------------------------------------------
 
 QPDF = (("qpdf_objstm_", "pdftex_times", ["--object-streams=generate"]),
@@ -522,6 +692,8 @@ PRODUCERS = (
     ("dvi", ["latex", "dvipdfmx", "dvips", "ps2pdf"], [], make_dvi),
     ("luatex", ["lualatex"], [], make_luatex),
     ("lo", ["soffice"], [], make_libreoffice),
+    ("columns_tex", ["pdflatex"], [], make_tex_columns),
+    ("columns_lo", ["soffice"], [], make_writer_columns),
     ("groff", ["groff", "ps2pdf"], [], make_groff),
     ("enscript", ["enscript", "ps2pdf"], [], make_enscript),
     ("gs", ["gs"], [], make_gs),
