@@ -39,10 +39,10 @@ there, the file is also scored against it as one text (line "source":
 precision, recall, F1 and order). The source text goes through the same
 normalisation and tokens as ours and the peers'.
 
-The closing summary gives, per file, F1 against the better peer and the
-order against the source, else against mutool. `--compare BEFORE AFTER`
-reads two saved oracle outputs and lists the files whose F1 or order moved
-by more than --moved (0.002).
+The closing summary gives, per file, F1 against the better peer, the order
+against the source (else against mutool) and F1 against the source.
+`--compare BEFORE AFTER` reads two saved oracle outputs and lists the files
+whose scores moved by more than --moved (0.002).
 """
 
 import argparse
@@ -71,8 +71,9 @@ LIGATURES = str.maketrans({"\u0152": "OE", "\u0153": "oe", "\ua732": "AA", "\ua7
 DIRECTION_MARKS = re.compile("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")
 HYPHEN_BREAK = re.compile(r"(?<=[^\W\d_])-[ \t]*\n[ \t]*(?=[^\W\d_])")
 PUNCTUATION = re.compile(r"[^\w\s]")
-SUMMARY = "summary (F1 against the better peer; order against the source, else mutool):"
-SUMMARY_LINE = re.compile(r"^(\S+)\s+(\S+)\s+(\S+)\s+(\S+)$")
+SUMMARY = "summary (F1 against the better peer; order against the source, else mutool; F1 against the source):"
+SUMMARY_LINE = re.compile(r"^(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)$")
+SCORES = ("F1", "order", "srcF1")
 
 
 def run(cmd, timeout=600):
@@ -185,7 +186,7 @@ def fmt(x):
 
 
 def read_summary(path):
-    """{file: (F1, order)} from a saved oracle output; None for a score not given."""
+    """{file: (F1, order, source F1)} from a saved oracle output; None for a score not given."""
     rows, inside = {}, False
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -194,7 +195,7 @@ def read_summary(path):
                 continue
             m = SUMMARY_LINE.match(line.strip()) if inside else None
             if m and m.group(1) != "file":
-                rows[m.group(1)] = tuple(None if v == "-" else float(v) for v in m.group(2, 3))
+                rows[m.group(1)] = tuple(None if v == "-" else float(v) for v in m.group(2, 3, 5))
             elif inside and not line.strip():
                 inside = False
     return rows
@@ -202,13 +203,13 @@ def read_summary(path):
 
 def compare(before_path, after_path, moved):
     before, after = read_summary(before_path), read_summary(after_path)
-    print("%-44s %8s %8s %8s %8s" % ("file (moved by more than %g)" % moved, "F1", "->", "order", "->"))
+    print("%-44s %s" % ("file (moved by more than %g)" % moved, " ".join("%8s %8s" % (n, "->") for n in SCORES)))
     count = 0
+    none = (None,) * len(SCORES)
     for name in sorted(set(before) | set(after)):
-        b, a = before.get(name, (None, None)), after.get(name, (None, None))
-        if any(x is None and y is not None or x is not None and y is None or
-               x is not None and abs(x - y) > moved for x, y in zip(b, a)):
-            print("%-44s %8s %8s %8s %8s" % (name, fmt(b[0]), fmt(a[0]), fmt(b[1]), fmt(a[1])))
+        b, a = before.get(name, none), after.get(name, none)
+        if any((x is None) != (y is None) or x is not None and abs(x - y) > moved for x, y in zip(b, a)):
+            print("%-44s %s" % (name, " ".join("%8s %8s" % (fmt(x), fmt(y)) for x, y in zip(b, a))))
             count += 1
     print("%d of %d files moved" % (count, len(set(before) | set(after))))
     return 0
@@ -241,7 +242,7 @@ def main():
         if mine is None:
             print("%-40s ours failed: %s" % (base[:40], err))
             failed_goal.append((path, "ours failed: " + err))
-            summary.append((base, None, None, "-"))
+            summary.append((base, None, None, "-", None))
             continue
         mine_tok = [tokens(t) for t in mine]
         best = None
@@ -263,14 +264,16 @@ def main():
             if best is None or f > best[0]:
                 best = (f, name, theirs)
         source = source_text(path)
+        source_f1 = None
         if source is not None:
             s = Score()
             s.add([t for page in mine_tok for t in page], tokens(source), blocks=False)
-            p, r, f = s.prf()
+            p, r, source_f1 = s.prf()
             orders["source"] = s.order()
-            print("%-40s %-9s %6.4f %6.4f %6.4f %8s %6s" % (base[:40], "source", p, r, f, "-", fmt(s.order())))
+            print("%-40s %-9s %6.4f %6.4f %6.4f %8s %6s" % (base[:40], "source", p, r, source_f1, "-",
+                                                            fmt(s.order())))
         against = "source" if "source" in orders else "mutool" if "mutool" in orders else "-"
-        summary.append((base, best[0] if best else None, orders.get(against), against))
+        summary.append((base, best[0] if best else None, orders.get(against), against, source_f1))
         if best is None:
             continue
         f, name, theirs = best
@@ -290,9 +293,9 @@ def main():
         for path, why in failed_goal:
             print("  %s: %s" % (path, why))
     print("\n" + SUMMARY)
-    print("%-44s %8s %8s %s" % ("file", "F1", "order", "against"))
-    for base, f, order, against in summary:
-        print("%-44s %8s %8s %s" % (base, fmt(f), fmt(order), against))
+    print("%-44s %8s %8s %-9s %8s" % ("file", "F1", "order", "against", "srcF1"))
+    for base, f, order, against, source_f1 in summary:
+        print("%-44s %8s %8s %-9s %8s" % (base, fmt(f), fmt(order), against, fmt(source_f1)))
     return 1 if failed_goal else 0
 
 
