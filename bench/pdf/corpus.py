@@ -55,8 +55,7 @@ def writer(rng, shown):
             if para == 2:
                 notes += 1
                 note = sentence(rng)
-                shown[-1] += "%d" % notes
-                shown.append("%d %s" % (notes, note))  # at the foot of the page; counted next to its mark
+                shown[-1] += "%d" % notes  # the note's text is left out: its place hangs on the page break
                 body += '<text:note text:note-class="footnote"><text:note-body><text:p>%s</text:p>' \
                         '</text:note-body></text:note>' % escape(note)
             out.append("<text:p>%s</text:p>\n" % body)

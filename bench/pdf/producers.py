@@ -129,7 +129,6 @@ def tex_body(rng, sections=6, shown=None):
         for p in range(4):
             plain = paragraph(rng)
             text = tex_escape(plain)
-            note = None
             if p == 1:
                 note = sentence(rng)
                 shown.notes += 1
@@ -139,9 +138,7 @@ def tex_body(rng, sections=6, shown=None):
                 plain += " The sum holds for n ≥ %d." % (s + 2)
                 text += " The sum $\\sum_{i=1}^{n} x_i^2 = \\alpha + \\beta$ holds for $n \\geq %d$." % (s + 2)
             out.append(text + "\n\n")
-            shown.pieces.append(plain)
-            if note:  # set at the foot of the page; counted here, next to its mark
-                shown.pieces.append("%d %s" % (shown.notes, note))
+            shown.pieces.append(plain)  # the note's text is left out: its place hangs on the page break
         out.append("\\begin{equation} f(x) = \\int_0^\\infty e^{-x t} \\, dt = \\frac{1}{x} \\end{equation}\n")
         out.append("\\begin{center}\\begin{tabular}{|l|r|r|}\\hline\n")
         for r in range(5):
