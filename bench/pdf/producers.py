@@ -5,7 +5,10 @@
 
 Every source (TeX, ODF, troff, SVG, HTML, text, images) is generated with a
 fixed seed, converted by one producer, and the PDF is written to DIR as
-<producer>_<content>.pdf. A producer whose programs (or, for reportlab and
+<producer>_<content>.pdf, with the text it shows beside it as
+<producer>_<content>.source.txt: its words in reading order, paragraphs
+apart, no page breaks (footnote texts left out, as their place hangs on the
+page break; the qpdf and gs rewrites copy their original's). A producer whose programs (or, for reportlab and
 the scans, Python modules) are missing is skipped with a line saying so; a
 conversion that fails is reported and the others go on. --only WORD[,WORD]
 makes only the producers whose name holds a WORD (gs and qpdf rewrite files
@@ -33,6 +36,11 @@ already in DIR).
   scan         img2pdf (PNG, JPEG) and tiff2pdf (CCITT G4) images of text: no text
   qpdf         rewrites: object streams, --qdf, linearised, AES-128 and AES-256
                with an empty user password
+  columns_tex  multi-column pages: article twocolumn at 10, 11 and 12 pt with and
+               without a full-width abstract and a figure over both columns; a page
+               whose second column is short; multicol with 3 and 4 columns
+  columns_lo   Writer sections in 2 and 3 columns 0.2 to 0.5 cm apart, justified;
+               a newsletter page with headlines over 3- and 2-column stories
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
