@@ -11,8 +11,8 @@ through ghostscript, ghostscript pdfwrite, cairo (rsvg-convert, pango-view),
 reportlab, chromium, img2pdf/tiff2pdf scans and qpdf rewrites, with Latin,
 CJK, right-to-left and vertical text, and multi-column pages (LaTeX
 twocolumn and multicol, Writer sections and a newsletter); absent
-producers are skipped. The R
-manuals (r-doc-pdf, /usr/share/R/doc/manual) are the other usual input.
+producers are skipped. The R manuals (r-doc-pdf, /usr/share/R/doc/manual)
+are the other usual input.
 
 Each file is converted by vostrel-host, `pdftotext FILE -` and
 `mutool draw -F txt FILE`; pages are split (our page markers, the peers'
