@@ -43,44 +43,53 @@ def sentence(rng, n=None):
     return s[0].upper() + s[1:] + "."
 
 
-def writer(rng):
+def writer(rng, shown):
     out = [ODT_HEAD]
+    notes = 0
     for chapter in range(1, 161):
-        out.append('<text:h text:outline-level="1">Chapter %d %s</text:h>\n' % (chapter, escape(sentence(rng, 3))))
+        shown.append("Chapter %d %s" % (chapter, sentence(rng, 3)))
+        out.append('<text:h text:outline-level="1">%s</text:h>\n' % escape(shown[-1]))
         for para in range(8):
             body = " ".join(sentence(rng) for _ in range(rng.randint(3, 7)))
+            shown.append(body)
             if para == 2:
+                notes += 1
+                note = sentence(rng)
+                shown[-1] += "%d" % notes  # the note's text is left out: its place hangs on the page break
                 body += '<text:note text:note-class="footnote"><text:note-body><text:p>%s</text:p>' \
-                        '</text:note-body></text:note>' % escape(sentence(rng))
+                        '</text:note-body></text:note>' % escape(note)
             out.append("<text:p>%s</text:p>\n" % body)
         out.append('<text:section text:style-name="Two" text:name="S%d">\n' % chapter)
         for _ in range(4):
-            out.append("<text:p>%s</text:p>\n" % " ".join(sentence(rng) for _ in range(5)))
+            shown.append(" ".join(sentence(rng) for _ in range(5)))
+            out.append("<text:p>%s</text:p>\n" % shown[-1])
         out.append("</text:section>\n")
         out.append("<table:table table:name=\"T%d\"><table:table-column table:number-columns-repeated=\"4\"/>\n"
                    % chapter)
         for r in range(6):
             out.append("<table:table-row>")
-            for c in range(4):
-                out.append("<table:table-cell><text:p>%s%d</text:p></table:table-cell>"
-                           % (rng.choice(WORDS), r * 4 + c))
+            cells = ["%s%d" % (rng.choice(WORDS), r * 4 + c) for c in range(4)]
+            shown.append(" ".join(cells))
+            for cell in cells:
+                out.append("<table:table-cell><text:p>%s</text:p></table:table-cell>" % cell)
             out.append("</table:table-row>\n")
         out.append("</table:table>\n")
     out.append(ODT_TAIL)
     return "".join(out)
 
 
-def cjk(rng):
+def cjk(rng, shown):
     lines = ["中文文本提取测试，页面布局与阅读顺序。", "日本語のテキスト抽出、ひらがなとカタカナ。",
              "한국어 텍스트 추출 시험입니다."]
     out = [ODT_HEAD]
     for i in range(120):
-        out.append('<text:p text:style-name="Cjk">%s</text:p>\n' % escape(rng.choice(lines) * rng.randint(1, 4)))
+        shown.append(rng.choice(lines) * rng.randint(1, 4))
+        out.append('<text:p text:style-name="Cjk">%s</text:p>\n' % escape(shown[-1]))
     out.append(ODT_TAIL)
     return "".join(out)
 
 
-def calc(rng):
+def calc(rng, shown):
     out = ["""<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
@@ -91,24 +100,29 @@ def calc(rng):
 """]
     for r in range(2500):
         out.append("<table:table-row>")
-        out.append("<table:table-cell office:value-type=\"string\"><text:p>%s</text:p></table:table-cell>"
-                   % rng.choice(WORDS))
+        row = [rng.choice(WORDS)]
+        out.append("<table:table-cell office:value-type=\"string\"><text:p>%s</text:p></table:table-cell>" % row[0])
         for c in range(5):
             v = rng.randint(0, 99999)
+            row.append(str(v))
             out.append('<table:table-cell office:value-type="float" office:value="%d"><text:p>%d</text:p>'
                        "</table:table-cell>" % (v, v))
+        shown.append(" ".join(row))
         out.append("</table:table-row>\n")
     out.append("</table:table></office:spreadsheet></office:body></office:document>\n")
     return "".join(out)
 
 
 def make(directory):
+    """Writes the PDFs; returns {name: the texts each shows, in reading order}."""
     os.makedirs(directory, exist_ok=True)
     rng = random.Random(37)
+    shown = {"writer_300": [], "calc_50": [], "cjk": []}
     with tempfile.TemporaryDirectory() as tmp:
         sources = []
-        for name, ext, text in (("writer_300", "fodt", writer(rng)), ("calc_50", "fods", calc(rng)),
-                                ("cjk", "fodt", cjk(rng))):
+        for name, ext, text in (("writer_300", "fodt", writer(rng, shown["writer_300"])),
+                                ("calc_50", "fods", calc(rng, shown["calc_50"])),
+                                ("cjk", "fodt", cjk(rng, shown["cjk"]))):
             src = os.path.join(tmp, name + "." + ext)
             with open(src, "w", encoding="utf-8") as f:
                 f.write(text)
@@ -118,3 +132,4 @@ def make(directory):
                        stdout=subprocess.DEVNULL)
     for n in ("writer_300", "calc_50", "cjk"):
         print(os.path.join(directory, n + ".pdf"))
+    return shown

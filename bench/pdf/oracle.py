@@ -9,8 +9,10 @@ and PIL steps run under /usr/bin/python3): PDFs from pdfTeX, LuaTeX,
 LibreOffice Writer/Calc/Impress (also with no CJK font), groff and enscript
 through ghostscript, ghostscript pdfwrite, cairo (rsvg-convert, pango-view),
 reportlab, chromium, img2pdf/tiff2pdf scans and qpdf rewrites, with Latin,
-CJK, right-to-left and vertical text; absent producers are skipped. The R
-manuals (r-doc-pdf, /usr/share/R/doc/manual) are the other usual input.
+CJK, right-to-left and vertical text, and multi-column pages (LaTeX
+twocolumn and multicol, Writer sections and a newsletter); absent
+producers are skipped. The R manuals (r-doc-pdf, /usr/share/R/doc/manual)
+are the other usual input.
 
 Each file is converted by vostrel-host, `pdftotext FILE -` and
 `mutool draw -F txt FILE`; pages are split (our page markers, the peers'
@@ -26,6 +28,23 @@ subsequence per page (difflib's matching blocks, which find a common
 subsequence close to the longest one). The worst 20 pages against the
 better peer are listed with a word diff. Goal: per file, F1 >= 0.98
 against the better peer.
+
+Word order (column "order"): of the words both texts hold, the share that
+comes in the reference's order, the length of their longest common
+subsequence over the size of their multiset intersection (word_order.py:
+exact, bit-parallel, cut into bounded slices on long texts). Only words
+count, not punctuation marks. 1.0 is the reference's order; two columns
+read across, line by line, score about 0.55. Against a peer it is summed
+over the pages. A file the corpus made keeps the text its producer wrote
+beside it as NAME.source.txt (words in reading order, no pages); when it is
+there, the file is also scored against it as one text (line "source":
+precision, recall, F1 and order). The source text goes through the same
+normalisation and tokens as ours and the peers'.
+
+The closing summary gives, per file, F1 against the better peer, the order
+against the source (else against mutool) and F1 against the source.
+`--compare BEFORE AFTER` reads two saved oracle outputs and lists the files
+whose scores moved by more than --moved (0.002).
 """
 
 import argparse
@@ -36,6 +55,9 @@ import re
 import subprocess
 import sys
 import unicodedata
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import word_order  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MARKER = re.compile(r"----------Page(\d+)----------\n")
@@ -50,6 +72,10 @@ LIGATURES = str.maketrans({"\u0152": "OE", "\u0153": "oe", "\ua732": "AA", "\ua7
                            "\ua760": "VY", "\ua761": "vy", "\U0001f670": "et"})
 DIRECTION_MARKS = re.compile("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")
 HYPHEN_BREAK = re.compile(r"(?<=[^\W\d_])-[ \t]*\n[ \t]*(?=[^\W\d_])")
+PUNCTUATION = re.compile(r"[^\w\s]")
+SUMMARY = "summary (F1 against the better peer; order against the source, else mutool; F1 against the source):"
+SUMMARY_LINE = re.compile(r"^(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)$")
+SCORES = ("F1", "order", "srcF1")
 
 
 def run(cmd, timeout=600):
@@ -87,6 +113,19 @@ def tokens(text):
     return TOKEN.findall(normalise(text))
 
 
+def words(toks):
+    return [t for t in toks if not PUNCTUATION.fullmatch(t)]
+
+
+def source_text(path):
+    """The text the corpus producer wrote for PATH, or None."""
+    src = os.path.splitext(path)[0] + ".source.txt"
+    if not os.path.exists(src):
+        return None
+    with open(src, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
 def f1(p, r):
     return 0.0 if p + r == 0 else 2 * p * r / (p + r)
 
@@ -94,14 +133,22 @@ def f1(p, r):
 class Score:
     def __init__(self):
         self.match = self.ours = self.theirs = self.ordered = 0
+        self.in_order = self.shared = 0
 
-    def add(self, a, b):
+    def add(self, a, b, blocks=True):
         ca, cb = collections.Counter(a), collections.Counter(b)
         self.match += sum((ca & cb).values())
         self.ours += len(a)
         self.theirs += len(b)
-        sm = difflib.SequenceMatcher(None, a, b, autojunk=False)
-        self.ordered += sum(m.size for m in sm.get_matching_blocks())
+        if blocks:
+            sm = difflib.SequenceMatcher(None, a, b, autojunk=False)
+            self.ordered += sum(m.size for m in sm.get_matching_blocks())
+        o, n = word_order.in_order(words(a), words(b))
+        self.in_order += o
+        self.shared += n
+
+    def order(self):
+        return self.in_order / self.shared if self.shared else None
 
     def prf(self, matched=None):
         m = self.match if matched is None else matched
@@ -136,6 +183,40 @@ def files(args):
             yield p
 
 
+def fmt(x):
+    return "-" if x is None else "%.4f" % x
+
+
+def read_summary(path):
+    """{file: (F1, order, source F1)} from a saved oracle output; None for a score not given."""
+    rows, inside = {}, False
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(SUMMARY):
+                inside = True
+                continue
+            m = SUMMARY_LINE.match(line.strip()) if inside else None
+            if m and m.group(1) != "file":
+                rows[m.group(1)] = tuple(None if v == "-" else float(v) for v in m.group(2, 3, 5))
+            elif inside and not line.strip():
+                inside = False
+    return rows
+
+
+def compare(before_path, after_path, moved):
+    before, after = read_summary(before_path), read_summary(after_path)
+    print("%-44s %s" % ("file (moved by more than %g)" % moved, " ".join("%8s %8s" % (n, "->") for n in SCORES)))
+    count = 0
+    none = (None,) * len(SCORES)
+    for name in sorted(set(before) | set(after)):
+        b, a = before.get(name, none), after.get(name, none)
+        if any((x is None) != (y is None) or x is not None and abs(x - y) > moved for x, y in zip(b, a)):
+            print("%-44s %s" % (name, " ".join("%8s %8s" % (fmt(x), fmt(y)) for x, y in zip(b, a))))
+            count += 1
+    print("%d of %d files moved" % (count, len(set(before) | set(after))))
+    return 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("paths", nargs="*")
@@ -144,27 +225,35 @@ def main():
     ap.add_argument("--worst", type=int, default=20)
     ap.add_argument("--make-corpus", metavar="DIR")
     ap.add_argument("--only", help="with --make-corpus: only the producers whose name holds one of these words")
+    ap.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"),
+                    help="list the files whose F1 or order moved between two saved outputs")
+    ap.add_argument("--moved", type=float, default=0.002)
     args = ap.parse_args()
     if args.make_corpus:
-        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
         import producers
         return 1 if producers.make(args.make_corpus, args.only) else 0
+    if args.compare:
+        return compare(args.compare[0], args.compare[1], args.moved)
     worst = []
     failed_goal = []
-    print("%-40s %-9s %6s %6s %6s %8s" % ("file", "peer", "P", "R", "F1", "orderF1"))
+    summary = []
+    print("%-40s %-9s %6s %6s %6s %8s %6s" % ("file", "peer", "P", "R", "F1", "orderF1", "order"))
     for path in files(args):
+        base = os.path.basename(path)
         mine, err = ours(path, args)
         if mine is None:
-            print("%-40s ours failed: %s" % (os.path.basename(path)[:40], err))
+            print("%-40s ours failed: %s" % (base[:40], err))
             failed_goal.append((path, "ours failed: " + err))
+            summary.append((base, None, None, "-", None))
             continue
         mine_tok = [tokens(t) for t in mine]
         best = None
+        orders = {}
         for name, cmd in (("pdftotext", ["pdftotext", "-enc", "UTF-8", path, "-"]),
                           ("mutool", ["mutool", "draw", "-q", "-F", "txt", path])):
             pages = peer(cmd)
             if pages is None:
-                print("%-40s %-9s failed or missing" % (os.path.basename(path)[:40], name))
+                print("%-40s %-9s failed or missing" % (base[:40], name))
                 continue
             theirs = [tokens(t) for t in pages]
             s = Score()
@@ -172,9 +261,21 @@ def main():
                 s.add(mine_tok[i] if i < len(mine_tok) else [], theirs[i] if i < len(theirs) else [])
             p, r, f = s.prf()
             _, _, of = s.prf(s.ordered)
-            print("%-40s %-9s %6.4f %6.4f %6.4f %8.4f" % (os.path.basename(path)[:40], name, p, r, f, of))
+            orders[name] = s.order()
+            print("%-40s %-9s %6.4f %6.4f %6.4f %8.4f %6s" % (base[:40], name, p, r, f, of, fmt(s.order())))
             if best is None or f > best[0]:
                 best = (f, name, theirs)
+        source = source_text(path)
+        source_f1 = None
+        if source is not None:
+            s = Score()
+            s.add([t for page in mine_tok for t in page], tokens(source), blocks=False)
+            p, r, source_f1 = s.prf()
+            orders["source"] = s.order()
+            print("%-40s %-9s %6.4f %6.4f %6.4f %8s %6s" % (base[:40], "source", p, r, source_f1, "-",
+                                                            fmt(s.order())))
+        against = "source" if "source" in orders else "mutool" if "mutool" in orders else "-"
+        summary.append((base, best[0] if best else None, orders.get(against), against, source_f1))
         if best is None:
             continue
         f, name, theirs = best
@@ -193,6 +294,10 @@ def main():
         print("\nbelow the goal:")
         for path, why in failed_goal:
             print("  %s: %s" % (path, why))
+    print("\n" + SUMMARY)
+    print("%-44s %8s %8s %-9s %8s" % ("file", "F1", "order", "against", "srcF1"))
+    for base, f, order, against, source_f1 in summary:
+        print("%-44s %8s %8s %-9s %8s" % (base, fmt(f), fmt(order), against, fmt(source_f1)))
     return 1 if failed_goal else 0
 
 

@@ -5,7 +5,10 @@
 
 Every source (TeX, ODF, troff, SVG, HTML, text, images) is generated with a
 fixed seed, converted by one producer, and the PDF is written to DIR as
-<producer>_<content>.pdf. A producer whose programs (or, for reportlab and
+<producer>_<content>.pdf, with the text it shows beside it as
+<producer>_<content>.source.txt: its words in reading order, paragraphs
+apart, no page breaks (footnote texts left out, as their place hangs on the
+page break; the qpdf and gs rewrites copy their original's). A producer whose programs (or, for reportlab and
 the scans, Python modules) are missing is skipped with a line saying so; a
 conversion that fails is reported and the others go on. --only WORD[,WORD]
 makes only the producers whose name holds a WORD (gs and qpdf rewrite files
@@ -33,6 +36,11 @@ already in DIR).
   scan         img2pdf (PNG, JPEG) and tiff2pdf (CCITT G4) images of text: no text
   qpdf         rewrites: object streams, --qdf, linearised, AES-128 and AES-256
                with an empty user password
+  columns_tex  multi-column pages: article twocolumn at 10, 11 and 12 pt with and
+               without a full-width abstract and a figure over both columns; a page
+               whose second column is short; multicol with 3 and 4 columns
+  columns_lo   Writer sections in 2 and 3 columns 0.2 to 0.5 cm apart, justified;
+               a newsletter page with headlines over 3- and 2-column stories
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -89,6 +97,17 @@ def write(path, text, encoding="utf-8"):
     return path
 
 
+def write_source(out, name, pieces):
+    """NAME.source.txt beside the PDF: the text the file shows, in reading order (the oracle's reference)."""
+    write(os.path.join(out, name + ".source.txt"), "\n\n".join(pieces) + "\n")
+
+
+def copy_source(out, name, copy):
+    src = os.path.join(out, name + ".source.txt")
+    if os.path.exists(src):
+        shutil.copy(src, os.path.join(out, copy + ".source.txt"))
+
+
 def has_module(name):
     return subprocess.run(["/usr/bin/python3", "-c", "import " + name], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode == 0
@@ -100,81 +119,121 @@ def tex_escape(s):
     return s.replace("\\", "\\textbackslash{}").replace("&", "\\&").replace("%", "\\%").replace("#", "\\#")
 
 
-def tex_body(rng, sections=6):
+class TexText:
+    """The words a LaTeX document shows, in reading order, with its section and footnote numbers."""
+
+    def __init__(self):
+        self.pieces, self.sections, self.notes = [], 0, 0
+
+
+def tex_body(rng, sections=6, shown=None):
+    shown = shown if shown is not None else TexText()
     out = []
     for s in range(sections):
-        out.append("\\section{%s}\n" % tex_escape(sentence(rng, 3)[:-1]))
+        title = sentence(rng, 3)[:-1]
+        shown.sections += 1
+        shown.pieces.append("%d %s" % (shown.sections, title))
+        out.append("\\section{%s}\n" % tex_escape(title))
         for p in range(4):
-            text = tex_escape(paragraph(rng))
+            plain = paragraph(rng)
+            text = tex_escape(plain)
             if p == 1:
-                text += "\\footnote{%s}" % tex_escape(sentence(rng))
+                note = sentence(rng)
+                shown.notes += 1
+                plain += "%d" % shown.notes
+                text += "\\footnote{%s}" % tex_escape(note)
             if p == 2:
+                plain += " The sum holds for n ≥ %d." % (s + 2)
                 text += " The sum $\\sum_{i=1}^{n} x_i^2 = \\alpha + \\beta$ holds for $n \\geq %d$." % (s + 2)
             out.append(text + "\n\n")
+            shown.pieces.append(plain)  # the note's text is left out: its place hangs on the page break
         out.append("\\begin{equation} f(x) = \\int_0^\\infty e^{-x t} \\, dt = \\frac{1}{x} \\end{equation}\n")
         out.append("\\begin{center}\\begin{tabular}{|l|r|r|}\\hline\n")
         for r in range(5):
-            out.append("%s & %d & %d.%02d \\\\ \\hline\n" % (rng.choice(corpus.WORDS), rng.randint(1, 999),
-                                                           rng.randint(0, 99), rng.randint(0, 99)))
+            row = (rng.choice(corpus.WORDS), rng.randint(1, 999), rng.randint(0, 99), rng.randint(0, 99))
+            out.append("%s & %d & %d.%02d \\\\ \\hline\n" % row)
+            shown.pieces.append("%s %d %d.%02d" % row)
+        items = (sentence(rng), sentence(rng))
         out.append("\\end{tabular}\\end{center}\n")
-        out.append("\\begin{itemize}\\item %s \\item %s\\end{itemize}\n"
-                   % (tex_escape(sentence(rng)), tex_escape(sentence(rng))))
+        out.append("\\begin{itemize}\\item %s \\item %s\\end{itemize}\n" % tuple(tex_escape(i) for i in items))
+        shown.pieces += items
     return "".join(out)
 
 
-def pdflatex(tmp, out, name, preamble, body):
+def tex_small_caps(rng, shown):
+    text = paragraph(rng)
+    shown.pieces.append(text)
+    return "\\textsc{%s}\n\n" % tex_escape(text)
+
+
+def pdflatex(tmp, out, name, preamble, body, shown):
     src = write(os.path.join(tmp, name + ".tex"),
                 "\\documentclass{article}\n%s\n\\begin{document}\n%s\\end{document}\n" % (preamble, body))
     run(["pdflatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
     shutil.copy(os.path.join(tmp, name + ".pdf"), os.path.join(out, name + ".pdf"))
+    write_source(out, name, shown.pieces)
 
 
 def make_pdftex(tmp, out, rng):
-    pdflatex(tmp, out, "pdftex_cm", "", tex_body(rng))
+    shown = TexText()
+    pdflatex(tmp, out, "pdftex_cm", "", tex_body(rng, shown=shown), shown)
+    shown = TexText()
     pdflatex(tmp, out, "pdftex_lmodern_twocol", "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}"
              "\\usepackage{lmodern}\\usepackage{multicol}",
-             "\\begin{multicols}{2}\n%s\\end{multicols}\n" % tex_body(rng, 4))
+             "\\begin{multicols}{2}\n%s\\end{multicols}\n" % tex_body(rng, 4, shown), shown)
+    shown = TexText()
     pdflatex(tmp, out, "pdftex_times", "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}"
              "\\usepackage{mathptmx}\\usepackage[scaled]{helvet}",
-             tex_body(rng, 3) + "\\sffamily " + tex_body(rng, 2))
+             tex_body(rng, 3, shown) + "\\sffamily " + tex_body(rng, 2, shown), shown)
 
 
 def make_pdftex_more(tmp, out, rng):
     # T1 without lmodern: the EC fonts have no Type 1 files here, so pdfTeX embeds
     # Metafont bitmaps as Type 3 fonts with glyph names /a0.../a255.
+    shown = TexText()
     pdflatex(tmp, out, "pdftex_type3_ec", "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}",
-             tex_body(rng, 3) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng)))
+             tex_body(rng, 3, shown) + tex_small_caps(rng, shown), shown)
     # ToUnicode maps generated from glyphtounicode.tex, small capitals from cmcsc10.
+    shown = TexText()
     pdflatex(tmp, out, "pdftex_tounicode", "\\input glyphtounicode\\pdfgentounicode=1",
-             tex_body(rng, 3) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng)))
+             tex_body(rng, 3, shown) + tex_small_caps(rng, shown), shown)
 
 
 def make_dvi(tmp, out, rng):
-    body = tex_body(rng, 4) + "\\textsc{%s}\n\n" % tex_escape(paragraph(rng))
+    shown = TexText()
+    body = tex_body(rng, 4, shown) + tex_small_caps(rng, shown)
     src = write(os.path.join(tmp, "dvi.tex"), "\\documentclass{article}\n\\usepackage{times}\n\\begin{document}\n"
                 "%s\\end{document}\n" % body)
     run(["latex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
     run(["dvipdfmx", "-q", "-o", os.path.join(out, "dvipdfmx_times.pdf"), "dvi.dvi"], cwd=tmp)
     run(["dvips", "-q", "-o", "dvi.ps", "dvi.dvi"], cwd=tmp)
     run(["ps2pdf", "dvi.ps", os.path.join(out, "dvips_times.pdf")], cwd=tmp)
+    for name in ("dvipdfmx_times", "dvips_times"):
+        write_source(out, name, shown.pieces)
 
 
 def make_luatex(tmp, out, rng):
-    body = [tex_body(rng, 3)]
+    shown = TexText()
+    body = [tex_body(rng, 3, shown)]
     body.append("\\font\\cjk={name:Noto Serif CJK SC:mode=node} at 11pt\n"
                 "\\font\\arab={name:DejaVu Sans:mode=harf;script=arab} at 11pt\n"
                 "\\font\\hebr={name:DejaVu Sans:mode=harf;script=hebr} at 11pt\n")
     body.append("\\section{CJK}\n")
+    shown.pieces.append("4 CJK")
     for _ in range(30):
-        body.append("{\\cjk %s}\\par\n" % rng.choice(CJK_LINES))
+        shown.pieces.append(rng.choice(CJK_LINES))
+        body.append("{\\cjk %s}\\par\n" % shown.pieces[-1])
     body.append("\\section{RTL}\n")
+    shown.pieces.append("5 RTL")
     for _ in range(8):
-        body.append("{\\pardir TRT\\textdir TRT\\arab %s\\par}\n" % rng.choice(ARABIC))
-        body.append("{\\pardir TRT\\textdir TRT\\hebr %s\\par}\n" % rng.choice(HEBREW))
+        shown.pieces += [rng.choice(ARABIC), rng.choice(HEBREW)]
+        body.append("{\\pardir TRT\\textdir TRT\\arab %s\\par}\n" % shown.pieces[-2])
+        body.append("{\\pardir TRT\\textdir TRT\\hebr %s\\par}\n" % shown.pieces[-1])
     src = write(os.path.join(tmp, "luatex_mixed.tex"),
                 "\\documentclass{article}\n\\begin{document}\n%s\\end{document}\n" % "".join(body))
     run(["lualatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
     shutil.copy(os.path.join(tmp, "luatex_mixed.pdf"), os.path.join(out, "luatex_mixed.pdf"))
+    write_source(out, "luatex_mixed", shown.pieces)
 
 
 # ---- LibreOffice --------------------------------------------------------------------------------
@@ -189,7 +248,7 @@ ODT_NS = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
           'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"')
 
 
-def writer_rtl(rng):
+def writer_rtl(rng, shown):
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
            'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:automatic-styles>\n'
            '<style:style style:name="Rtl" style:family="paragraph"><style:paragraph-properties '
@@ -197,14 +256,15 @@ def writer_rtl(rng):
            'style:font-name-complex="DejaVu Sans" style:font-name="DejaVu Sans"/></style:style>\n'
            '</office:automatic-styles>\n<office:body><office:text>\n' % ODT_NS]
     for i in range(40):
-        out.append("<text:p>%s</text:p>\n" % escape(paragraph(rng, 2)))
-        out.append('<text:p text:style-name="Rtl">%s</text:p>\n' % escape(rng.choice(ARABIC)))
-        out.append('<text:p text:style-name="Rtl">%s</text:p>\n' % escape(rng.choice(HEBREW)))
+        shown += [paragraph(rng, 2), rng.choice(ARABIC), rng.choice(HEBREW)]
+        out.append("<text:p>%s</text:p>\n" % escape(shown[-3]))
+        out.append('<text:p text:style-name="Rtl">%s</text:p>\n' % escape(shown[-2]))
+        out.append('<text:p text:style-name="Rtl">%s</text:p>\n' % escape(shown[-1]))
     out.append("</office:text></office:body></office:document>\n")
     return "".join(out)
 
 
-def writer_vertical(rng):
+def writer_vertical(rng, shown):
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
            'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:automatic-styles>\n'
            '<style:page-layout style:name="V"><style:page-layout-properties fo:page-width="21cm" '
@@ -214,31 +274,36 @@ def writer_vertical(rng):
            '</office:automatic-styles>\n<office:master-styles><style:master-page style:name="Standard" '
            'style:page-layout-name="V"/></office:master-styles>\n<office:body><office:text>\n' % ODT_NS]
     for i in range(60):
-        out.append('<text:p text:style-name="Ja">%s</text:p>\n' % escape(rng.choice(VERTICAL) * rng.randint(1, 3)))
+        shown.append(rng.choice(VERTICAL) * rng.randint(1, 3))
+        out.append('<text:p text:style-name="Ja">%s</text:p>\n' % escape(shown[-1]))
     out.append("</office:text></office:body></office:document>\n")
     return "".join(out)
 
 
-def writer_cjk_plain(rng):
+def writer_cjk_plain(rng, shown):
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
            'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:body><office:text>\n' % ODT_NS]
     for i in range(50):
-        out.append("<text:p>%s %s</text:p>\n" % (escape(sentence(rng)), escape(rng.choice(CJK_LINES) * 2)))
+        shown.append("%s %s" % (sentence(rng), rng.choice(CJK_LINES) * 2))
+        out.append("<text:p>%s</text:p>\n" % escape(shown[-1]))
     out.append("</office:text></office:body></office:document>\n")
     return "".join(out)
 
 
-def impress(rng):
+def impress(rng, shown):
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
            'office:mimetype="application/vnd.oasis.opendocument.presentation">\n'
            '<office:body><office:presentation>\n' % ODT_NS]
     for n in range(12):
         out.append('<draw:page draw:name="s%d">\n' % n)
+        shown.append("Slide %d: %s" % (n + 1, sentence(rng, 4)))
         out.append('<draw:frame svg:x="1.5cm" svg:y="1cm" svg:width="25cm" svg:height="3cm"><draw:text-box>'
-                   '<text:p>Slide %d: %s</text:p></draw:text-box></draw:frame>\n' % (n + 1, escape(sentence(rng, 4))))
-        items = "".join("<text:p>%s</text:p>" % escape(sentence(rng, 8)) for _ in range(3))
+                   '<text:p>%s</text:p></draw:text-box></draw:frame>\n' % escape(shown[-1]))
+        lines = [sentence(rng, 8) for _ in range(3)]
         if n % 2:
-            items += "<text:p>%s</text:p>" % escape(rng.choice(CJK_LINES))
+            lines.append(rng.choice(CJK_LINES))
+        shown += lines
+        items = "".join("<text:p>%s</text:p>" % escape(line) for line in lines)
         out.append('<draw:frame svg:x="1.5cm" svg:y="5cm" svg:width="25cm" svg:height="12cm"><draw:text-box>'
                    '%s</draw:text-box></draw:frame>\n</draw:page>\n' % items)
     out.append("</office:presentation></office:body></office:document>\n")
@@ -253,12 +318,15 @@ def soffice(tmp, out, sources, profile, env=None):
 def make_libreoffice(tmp, out, rng):
     lo = os.path.join(tmp, "lo")
     os.makedirs(lo)
-    corpus.make(lo)  # writer_300, calc_50, cjk: the earlier corpus, same seed as before
+    shown = corpus.make(lo)  # writer_300, calc_50, cjk: the earlier corpus, same seed as before
     for n in ("writer_300", "calc_50", "cjk"):
         shutil.move(os.path.join(lo, n + ".pdf"), os.path.join(out, "lo_" + n + ".pdf"))
-    sources = [write(os.path.join(tmp, "lo_writer_rtl.fodt"), writer_rtl(rng)),
-               write(os.path.join(tmp, "lo_writer_vertical.fodt"), writer_vertical(rng)),
-               write(os.path.join(tmp, "lo_impress_cjk.fodp"), impress(rng))]
+        write_source(out, "lo_" + n, shown[n])
+    shown = {n: [] for n in ("lo_writer_rtl", "lo_writer_vertical", "lo_impress_cjk",
+                             "lo_writer_nocjk", "lo_impress_nocjk")}
+    sources = [write(os.path.join(tmp, "lo_writer_rtl.fodt"), writer_rtl(rng, shown["lo_writer_rtl"])),
+               write(os.path.join(tmp, "lo_writer_vertical.fodt"), writer_vertical(rng, shown["lo_writer_vertical"])),
+               write(os.path.join(tmp, "lo_impress_cjk.fodp"), impress(rng, shown["lo_impress_cjk"]))]
     soffice(tmp, out, sources, "profile")
     # The same kind of Writer and Impress files with no CJK font: fontconfig sees DejaVu only.
     conf = write(os.path.join(tmp, "fonts.conf"),
@@ -268,30 +336,41 @@ def make_libreoffice(tmp, out, rng):
     env = dict(os.environ, FONTCONFIG_FILE=conf)
     nocjk = os.path.join(tmp, "nocjk")
     os.makedirs(nocjk)
-    sources = [write(os.path.join(nocjk, "lo_writer_nocjk.fodt"), writer_cjk_plain(rng)),
-               write(os.path.join(nocjk, "lo_impress_nocjk.fodp"), impress(rng))]
+    sources = [write(os.path.join(nocjk, "lo_writer_nocjk.fodt"), writer_cjk_plain(rng, shown["lo_writer_nocjk"])),
+               write(os.path.join(nocjk, "lo_impress_nocjk.fodp"), impress(rng, shown["lo_impress_nocjk"]))]
     soffice(tmp, out, sources, "profile-nocjk", env)
+    for name, pieces in shown.items():
+        write_source(out, name, pieces)
 
 
 # ---- PostScript through ghostscript ----------------------------------------------------------------
 
-def groff_ms(rng):
-    out = [".TL\nA groff document for the text oracle\n.AU\nThe Bench\n.AB\n%s\n.AE\n" % sentence(rng)]
+def groff_ms(rng, shown):
+    shown += ["A groff document for the text oracle", "The Bench", "ABSTRACT", sentence(rng)]
+    out = [".TL\n%s\n.AU\n%s\n.AB\n%s\n.AE\n" % (shown[0], shown[1], shown[3])]
     for s in range(6):
-        out.append(".NH\n%s\n" % sentence(rng, 3)[:-1])
+        title = sentence(rng, 3)[:-1]
+        shown.append("%d. %s" % (s + 1, title))
+        out.append(".NH\n%s\n" % title)
         for _ in range(4):
-            out.append(".PP\n%s\n" % paragraph(rng))
+            shown.append(paragraph(rng))
+            out.append(".PP\n%s\n" % shown[-1])
         out.append(".EQ\nx sup 2 + y sub i = sqrt {a over b}\n.EN\n")
         out.append('.TS\ncenter box;\nl | n | n.\n')
         for r in range(5):
-            out.append("%s\t%d\t%d\n" % (rng.choice(corpus.WORDS), rng.randint(1, 999), rng.randint(1, 99999)))
+            row = (rng.choice(corpus.WORDS), rng.randint(1, 999), rng.randint(1, 99999))
+            shown.append("%s %d %d" % row)
+            out.append("%s\t%d\t%d\n" % row)
         out.append(".TE\n")
-        out.append(".IP \\(bu 3\n%s\n.IP \\(bu 3\n%s\n" % (sentence(rng), sentence(rng)))
+        items = (sentence(rng), sentence(rng))
+        shown += items
+        out.append(".IP \\(bu 3\n%s\n.IP \\(bu 3\n%s\n" % items)
     return "".join(out)
 
 
 def make_groff(tmp, out, rng):
-    src = write(os.path.join(tmp, "groff.ms"), groff_ms(rng))
+    shown = []
+    src = write(os.path.join(tmp, "groff.ms"), groff_ms(rng, shown))
     ps = os.path.join(tmp, "groff.ps")
     with open(ps, "wb") as f:
         p = subprocess.run(["groff", "-k", "-e", "-t", "-ms", "-Tps", src], stdout=f, stderr=subprocess.PIPE)
@@ -302,6 +381,8 @@ def make_groff(tmp, out, rng):
         p = subprocess.run(["groff", "-k", "-e", "-t", "-ms", "-Tpdf", src], stdout=f, stderr=subprocess.PIPE)
     if p.returncode != 0:
         raise RuntimeError("groff -Tpdf exited %d" % p.returncode)
+    for name in ("groff_ms", "gropdf_ms"):
+        write_source(out, name, shown)
 
 
 def make_enscript(tmp, out, rng):
@@ -309,10 +390,12 @@ def make_enscript(tmp, out, rng):
     for i in range(400):
         lines.append("%4d  %s" % (i + 1, sentence(rng)[:70]))
     src = write(os.path.join(tmp, "listing.txt"), "\n".join(lines) + "\n", encoding="latin-1")
+    shown = [line.encode("latin-1", "ignore").decode("latin-1") for line in lines]
     for name, extra in (("enscript_plain", ["--header=corpus listing||page $%"]), ("enscript_2col", ["-2r", "-B"])):
         ps = os.path.join(tmp, name + ".ps")
         run(["enscript", "-q", "-X", "latin1", "-o", ps] + extra + [src])
         run(["ps2pdf", ps, os.path.join(out, name + ".pdf")])
+        write_source(out, name, shown)
 
 
 def make_gs(tmp, out, rng):
@@ -322,6 +405,7 @@ def make_gs(tmp, out, rng):
         if os.path.exists(src):
             run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
                  "-sOutputFile=" + os.path.join(out, "gs_" + name + ".pdf"), src])
+            copy_source(out, name, "gs_" + name)
             done += 1
     if not done:
         raise RuntimeError("no pdftex_cm or lo_writer_rtl to redistill")
@@ -329,16 +413,20 @@ def make_gs(tmp, out, rng):
 
 # ---- cairo ------------------------------------------------------------------------------------------
 
-def svg_page(rng, n):
+def svg_page(rng, n, shown):
+    shown.append("Page %d: %s" % (n, sentence(rng, 4)))
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="595" height="842" viewBox="0 0 595 842">\n'
            '<rect width="595" height="842" fill="white"/>\n'
-           '<text x="50" y="60" font-family="DejaVu Serif" font-size="20">Page %d: %s</text>\n'
-           % (n, escape(sentence(rng, 4)))]
+           '<text x="50" y="60" font-family="DejaVu Serif" font-size="20">%s</text>\n' % escape(shown[-1])]
     y = 100
     for _ in range(14):
+        shown.append(sentence(rng, 10))
         out.append('<text x="50" y="%d" font-family="DejaVu Sans" font-size="11">%s</text>\n'
-                   % (y, escape(sentence(rng, 10))))
+                   % (y, escape(shown[-1])))
         y += 18
+    # The rotated note is read after the upright text.
+    shown += [ARABIC[n % 2], HEBREW[n % 2], CJK_LINES[n % 4], "Styled bold words and italic words in one line.",
+              "Rotated margin note %d" % n]
     out.append('<text x="545" y="%d" font-family="DejaVu Sans" font-size="13" direction="rtl" '
                'text-anchor="start">%s</text>\n' % (y + 20, escape(ARABIC[n % 2])))
     out.append('<text x="545" y="%d" font-family="DejaVu Sans" font-size="13" direction="rtl" '
@@ -354,15 +442,19 @@ def svg_page(rng, n):
 
 
 def make_cairo(tmp, out, rng):
-    pages = [write(os.path.join(tmp, "page%d.svg" % n), svg_page(rng, n)) for n in (1, 2)]
+    shown = []
+    pages = [write(os.path.join(tmp, "page%d.svg" % n), svg_page(rng, n, shown)) for n in (1, 2)]
     run(["rsvg-convert", "-f", "pdf", "-o", os.path.join(out, "cairo_rsvg.pdf")] + pages)
+    write_source(out, "cairo_rsvg", shown)
     text = "\n\n".join([paragraph(rng), "\n".join(CJK_LINES), ARABIC[0], HEBREW[0], paragraph(rng)])
+    write_source(out, "cairo_pango", [text])
     src = write(os.path.join(tmp, "pango.txt"), text + "\n")
     run(["pango-view", "-q", "--font=DejaVu Serif 11", "--width=450", "--wrap=word", "--margin=36",
          "-o", os.path.join(out, "cairo_pango.pdf"), src])
     src = write(os.path.join(tmp, "pango_v.txt"), "\n".join(VERTICAL) + "\n")
     run(["pango-view", "-q", "--font=Noto Serif CJK JP 14", "--gravity=east", "--margin=36",
          "-o", os.path.join(out, "cairo_pango_vertical.pdf"), src])
+    write_source(out, "cairo_pango_vertical", list(VERTICAL))
 
 
 # ---- reportlab (run by Debian's python, which has the module) -----------------------------------
@@ -416,32 +508,41 @@ c.save()
 
 
 def make_reportlab(tmp, out, rng):
-    paras = [escape(paragraph(rng)) for _ in range(120)]
+    plain = [paragraph(rng) for _ in range(120)]
+    paras = [escape(p) for p in plain]
     rows = [[rng.choice(corpus.WORDS), str(rng.randint(1, 9999)), "%.2f" % (rng.random() * 100)] for _ in range(40)]
     cjk = [CJK_LINES[i % 3] * rng.randint(1, 2) for i in range(60)]
     script = write(os.path.join(tmp, "rl.py"), REPORTLAB % (paras, rows, cjk, list(VERTICAL)))
     run(["/usr/bin/python3", script, out])
+    write_source(out, "reportlab_base14", plain + [" ".join(row) for row in rows])
+    write_source(out, "reportlab_ttf", plain[:40] + ["Ελληνικά κείμενα, русский текст, symbols ≤ ≥ ∞ → ✓ €"])
+    write_source(out, "reportlab_cid", cjk + list(VERTICAL))
 
 
 # ---- chromium ---------------------------------------------------------------------------------------
 
-def html(rng):
+def html(rng, shown):
+    shown.append(sentence(rng, 5))
     out = ['<!DOCTYPE html><html><head><meta charset="utf-8"><style>body{font-family:"DejaVu Serif";'
            'font-size:11pt} .rtl{direction:rtl;font-family:"DejaVu Sans"} .cjk{font-family:"Noto Sans CJK SC"}'
            ' .v{writing-mode:vertical-rl;font-family:"Noto Serif CJK JP";height:20cm;page-break-before:always}'
            ' td{border:1px solid #888;padding:2px 6px}</style></head><body>\n<h1>%s</h1>\n'
-           % escape(sentence(rng, 5))]
+           % escape(shown[-1])]
     for i in range(30):
-        out.append("<p>%s</p>\n" % escape(paragraph(rng)))
+        shown.append(paragraph(rng))
+        out.append("<p>%s</p>\n" % escape(shown[-1]))
         if i == 10:
+            rows = [(rng.choice(corpus.WORDS), rng.randint(1, 999), rng.randint(1, 99999)) for _ in range(12)]
+            shown += ["%s %d %d" % row for row in rows]
             out.append("<table>%s</table>\n" % "".join(
-                "<tr><td>%s</td><td>%d</td><td>%d</td></tr>" % (rng.choice(corpus.WORDS), rng.randint(1, 999),
-                                                               rng.randint(1, 99999)) for _ in range(12)))
+                "<tr><td>%s</td><td>%d</td><td>%d</td></tr>" % row for row in rows))
     for _ in range(10):
-        out.append('<p class="cjk">%s</p>\n' % escape(rng.choice(CJK_LINES) * 2))
+        shown.append(rng.choice(CJK_LINES) * 2)
+        out.append('<p class="cjk">%s</p>\n' % escape(shown[-1]))
     for _ in range(6):
-        out.append('<p class="rtl">%s</p>\n<p class="rtl">%s</p>\n' % (escape(rng.choice(ARABIC)),
-                                                                       escape(rng.choice(HEBREW))))
+        shown += [rng.choice(ARABIC), rng.choice(HEBREW)]
+        out.append('<p class="rtl">%s</p>\n<p class="rtl">%s</p>\n' % (escape(shown[-2]), escape(shown[-1])))
+    shown += VERTICAL
     out.append('<div class="v">%s</div>\n' % "".join("<p>%s</p>" % escape(v) for v in VERTICAL))
     out.append("</body></html>\n")
     return "".join(out)
@@ -455,10 +556,12 @@ def chromium_binary():
 
 
 def make_chromium(tmp, out, rng):
-    src = write(os.path.join(tmp, "page.html"), html(rng))
+    shown = []
+    src = write(os.path.join(tmp, "page.html"), html(rng, shown))
     run([chromium_binary(), "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
          "--user-data-dir=" + os.path.join(tmp, "chromium"),
          "--print-to-pdf=" + os.path.join(out, "chromium_print.pdf"), "file://" + src])
+    write_source(out, "chromium_print", shown)
 
 
 # ---- scans ------------------------------------------------------------------------------------------
@@ -489,6 +592,172 @@ def make_scan(tmp, out, rng):
     run(["img2pdf", "-o", os.path.join(out, "scan_img2pdf.pdf"), os.path.join(tmp, "scan.png"),
          os.path.join(tmp, "scan.jpg")])
     run(["tiff2pdf", "-o", os.path.join(out, "scan_tiff2pdf.pdf"), os.path.join(tmp, "scan.tif")])
+    write_source(out, "scan_img2pdf", lines[:80])
+    write_source(out, "scan_tiff2pdf", lines)
+
+
+# ---- multi-column pages -----------------------------------------------------------------------
+
+class TexColumns:
+    """A LaTeX body and the text it shows, built side by side."""
+
+    def __init__(self, rng):
+        self.rng, self.tex, self.text, self.sections = rng, [], [], 0
+
+    def para(self, sentences=None):
+        p = paragraph(self.rng, sentences)
+        self.tex.append(tex_escape(p) + "\n\n")
+        self.text.append(p)
+
+    def section(self, paras):
+        self.sections += 1
+        title = sentence(self.rng, 3)[:-1]
+        self.tex.append("\\section{%s}\n" % tex_escape(title))
+        self.text.append("%d %s" % (self.sections, title))
+        for _ in range(paras):
+            self.para()
+
+    def table_float(self):
+        # A figure over both columns: a small table and its caption.
+        rows = [(self.rng.choice(corpus.WORDS), self.rng.randint(1, 999), self.rng.randint(0, 9999))
+                for _ in range(4)]
+        caption = sentence(self.rng, 12)
+        self.tex.append("\\begin{figure*}[t]\\centering\\begin{tabular}{lrr}\n%s\\end{tabular}\n"
+                        "\\caption{%s}\\end{figure*}\n"
+                        % ("".join("%s & %d & %d \\\\\n" % r for r in rows), tex_escape(caption)))
+        return ["%s %d %d" % r for r in rows] + ["Figure 1: " + caption]
+
+    def title_block(self, abstract):
+        title = sentence(self.rng, 5)[:-1]
+        self.text.append(title)
+        block = "{\\centering\\LARGE %s\\par}\\vspace{1em}\n" % tex_escape(title)
+        if abstract:
+            text = paragraph(self.rng, 4)
+            self.text.append("Abstract " + text)
+            block += ("\\begin{center}\\begin{minipage}{0.8\\textwidth}\\small\\textbf{Abstract} %s"
+                      "\\end{minipage}\\end{center}\\vspace{1em}\n" % tex_escape(text))
+        return block
+
+
+TWOCOLUMN = (  # name, class options, fonts, full-width abstract, float over both columns
+    ("pdftex_twocol_10pt", "10pt", "\\usepackage{lmodern}", False, False),
+    ("pdftex_twocol_10pt_abstract_float", "10pt", "\\usepackage{lmodern}", True, True),
+    ("pdftex_twocol_11pt_abstract", "11pt", "\\usepackage{mathptmx}", True, False),
+    ("pdftex_twocol_12pt_float", "12pt", "\\usepackage{lmodern}", False, True),
+)
+TEX_COLUMNS_PREAMBLE = "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}%s\\pagestyle{empty}\n"
+
+
+def pdflatex_columns(tmp, out, name, options, preamble, body, source):
+    src = write(os.path.join(tmp, name + ".tex"), "\\documentclass[%s]{article}\n%s\\begin{document}\n%s"
+                "\\end{document}\n" % (options, preamble, body))
+    run(["pdflatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
+    shutil.copy(os.path.join(tmp, name + ".pdf"), os.path.join(out, name + ".pdf"))
+    write_source(out, name, source)
+
+
+def make_tex_columns(tmp, out, rng):
+    for name, size, fonts, abstract, with_float in TWOCOLUMN:
+        doc = TexColumns(rng)
+        head = "\\twocolumn[%s]\n" % doc.title_block(abstract)
+        if with_float:
+            # The float waits for the top of the next page; the two forced column ends put the
+            # page break at a known place in the text, right where the float shows.
+            doc.section(1)
+            doc.tex.append("\\newpage\n")
+            doc.para()
+            float_text = doc.table_float()
+            doc.tex.append("\\newpage\n")
+            doc.text += float_text
+        for _ in range(5):
+            doc.section(3)
+        pdflatex_columns(tmp, out, name, size, TEX_COLUMNS_PREAMBLE % fonts, head + "".join(doc.tex), doc.text)
+    # One page whose second column holds a few lines only.
+    doc = TexColumns(rng)
+    head = "\\twocolumn[%s]\n" % doc.title_block(False)
+    doc.section(4)
+    doc.section(1)
+    pdflatex_columns(tmp, out, "pdftex_twocol_short_second", "11pt", TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}",
+                     head + "".join(doc.tex), doc.text)
+    for cols in (3, 4):
+        doc = TexColumns(rng)
+        head = doc.title_block(cols == 3)
+        for _ in range(6):
+            doc.section(3)
+        name = "pdftex_multicol%d" % cols
+        pdflatex_columns(tmp, out, name, "10pt", TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}\\usepackage{multicol}"
+                         "\\usepackage[margin=2cm]{geometry}",
+                         head + "\\begin{multicols}{%d}\n%s\\end{multicols}\n" % (cols, "".join(doc.tex)), doc.text)
+
+
+def writer_columns_doc(styles, body):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
+            'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:automatic-styles>\n%s'
+            '</office:automatic-styles>\n<office:body><office:text>\n%s</office:text></office:body>'
+            '</office:document>\n' % (ODT_NS, styles, body))
+
+
+def writer_section_style(name, count, gap):
+    return ('<style:style style:name="%s" style:family="section"><style:section-properties>'
+            '<style:columns fo:column-count="%d" fo:column-gap="%s"/></style:section-properties>'
+            '</style:style>\n' % (name, count, gap))
+
+
+def writer_paragraph_style(name, size, align="justify", bold=False):
+    return ('<style:style style:name="%s" style:family="paragraph"><style:paragraph-properties '
+            'fo:text-align="%s" fo:margin-bottom="0.15cm"/><style:text-properties fo:font-size="%s"%s/>'
+            '</style:style>\n' % (name, align, size, ' fo:font-weight="bold"' if bold else ""))
+
+
+def writer_columns(rng, count, gap, size, paras):
+    text = [sentence(rng, 6)[:-1]]
+    body = ['<text:p text:style-name="Top">%s</text:p>\n' % escape(text[0]),
+            '<text:section text:style-name="Cols" text:name="Columns">\n']
+    for _ in range(paras):
+        p = paragraph(rng)
+        text.append(p)
+        body.append('<text:p text:style-name="Body">%s</text:p>\n' % escape(p))
+    body.append("</text:section>\n")
+    styles = (writer_section_style("Cols", count, gap) + writer_paragraph_style("Body", size)
+              + writer_paragraph_style("Top", "16pt", "center", True))
+    return writer_columns_doc(styles, "".join(body)), text
+
+
+def writer_newsletter(rng):
+    # A masthead over the page, then stories whose headlines run over all their columns.
+    text = ["The Column Gazette", sentence(rng, 8)[:-1]]
+    body = ['<text:p text:style-name="Mast">%s</text:p>\n' % escape(text[0]),
+            '<text:p text:style-name="Sub">%s</text:p>\n' % escape(text[1])]
+    for n, (count, paras) in enumerate(((3, 4), (2, 3), (3, 3))):
+        head = sentence(rng, 6)[:-1]
+        text.append(head)
+        body.append('<text:p text:style-name="Head">%s</text:p>\n' % escape(head))
+        body.append('<text:section text:style-name="Story%d" text:name="Story%d">\n' % (count, n))
+        for _ in range(paras):
+            p = paragraph(rng, 3)
+            text.append(p)
+            body.append('<text:p text:style-name="Body">%s</text:p>\n' % escape(p))
+        body.append("</text:section>\n")
+    styles = (writer_section_style("Story3", 3, "0.3cm") + writer_section_style("Story2", 2, "0.4cm")
+              + writer_paragraph_style("Body", "9pt") + writer_paragraph_style("Mast", "26pt", "center", True)
+              + writer_paragraph_style("Sub", "11pt", "center") + writer_paragraph_style("Head", "15pt", "start", True))
+    return writer_columns_doc(styles, "".join(body)), text
+
+
+WRITER_COLUMNS = (  # name, columns, gap, font size, paragraphs
+    ("lo_columns2_gap05", 2, "0.5cm", "10pt", 24),
+    ("lo_columns3_gap02", 3, "0.2cm", "9pt", 30),
+    ("lo_columns2_gap03", 2, "0.3cm", "9pt", 16),
+)
+
+
+def make_writer_columns(tmp, out, rng):
+    made = [(name,) + writer_columns(rng, count, gap, size, paras) for name, count, gap, size, paras in WRITER_COLUMNS]
+    made.append(("lo_newsletter",) + writer_newsletter(rng))
+    sources = [write(os.path.join(tmp, name + ".fodt"), fodt) for name, fodt, _ in made]
+    soffice(tmp, out, sources, "profile")
+    for name, _, text in made:
+        write_source(out, name, text)
 
 
 # ---- qpdf rewrites ---------------------------------------------------------------------------------
@@ -510,6 +779,7 @@ def make_qpdf(tmp, out, rng):
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if p.returncode not in (0, 3):  # 3: written with warnings
             raise RuntimeError("qpdf exited %d on %s" % (p.returncode, name))
+        copy_source(out, name, prefix + name)
         done += 1
     if not done:
         raise RuntimeError("none of the PDFs to rewrite was made")
@@ -522,6 +792,8 @@ PRODUCERS = (
     ("dvi", ["latex", "dvipdfmx", "dvips", "ps2pdf"], [], make_dvi),
     ("luatex", ["lualatex"], [], make_luatex),
     ("lo", ["soffice"], [], make_libreoffice),
+    ("columns_tex", ["pdflatex"], [], make_tex_columns),
+    ("columns_lo", ["soffice"], [], make_writer_columns),
     ("groff", ["groff", "ps2pdf"], [], make_groff),
     ("enscript", ["enscript", "ps2pdf"], [], make_enscript),
     ("gs", ["gs"], [], make_gs),
