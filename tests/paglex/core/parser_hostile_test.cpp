@@ -40,7 +40,9 @@ TEST(ParserHostile, CrossReferenceStreamCounts) {
       {"Size 0 and no data", "/Size 0 /W [1 2 1]", "", "empty XREF table - Invalid"},
   };
   for (const Case& c : cases) {
-    PdfBuilder b = catalogOnly();
+    // No catalog: the rebuild cannot mend the section, and its error stands.
+    PdfBuilder b("%PDF-1.5\n");
+    b.Obj(1, "(no catalog)");
     std::int64_t at = static_cast<std::int64_t>(b.out.size());
     b.Stream(9, "/Type /XRef " + c.dict, c.records);
     b.Tail(at);
