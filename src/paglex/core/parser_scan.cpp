@@ -234,32 +234,29 @@ common::Result<topDownScan*> PdfParser::scanTopDown() {
 
     for (const scanEvent& e : events) {
       const bool inData = e.at < skipUntil;
-      if (e.kind == scanEvent::header) {
-        // A header inside stream data stands only for a number found
-        // nowhere else (the stream's extent may be wrong).
-        XrefObject entry{XrefTypeTableEntry, e.number, e.generation, e.at, 0, 0};
-        auto [it, added] = table.ObjectMap.try_emplace(entry.ObjectNumber, entry);
-        const bool wasInData = !added && inDataOnly.contains(e.number);
-        if (added) {
-          if (inData) inDataOnly.insert(e.number);
-        } else if (inData ? wasInData && it->second.Generation <= entry.Generation
-                          : wasInData || it->second.Generation <= entry.Generation) {
-          it->second = entry;
-          if (!inData) inDataOnly.erase(e.number);
-        }
-        if (!inData) dictFrom = e.end;
-        continue;
-      }
-      if (inData) continue;
       switch (e.kind) {
-        case scanEvent::header:
+        case scanEvent::header: {
+          // A header inside stream data stands only for a number found
+          // nowhere else (the stream's extent may be wrong).
+          XrefObject entry{XrefTypeTableEntry, e.number, e.generation, e.at, 0, 0};
+          auto [it, added] = table.ObjectMap.try_emplace(entry.ObjectNumber, entry);
+          const bool wasInData = !added && inDataOnly.contains(e.number);
+          const bool laterCopy = it->second.Generation <= entry.Generation;
+          if (added) {
+            if (inData) inDataOnly.insert(e.number);
+          } else if (inData ? wasInData && laterCopy : wasInData || laterCopy) {
+            it->second = entry;
+            if (!inData) inDataOnly.erase(e.number);
+          }
+          if (!inData) dictFrom = e.end;
           break;
+        }
         case scanEvent::word:
-          ((*scan).*(e.seen->seen)).Add(e.at);
+          if (!inData) ((*scan).*(e.seen->seen)).Add(e.at);
           break;
         case scanEvent::streamKeyword:
           // One stream per object: later keywords of the same object are words.
-          if (dictFrom && *dictFrom <= e.at) {
+          if (!inData && dictFrom && *dictFrom <= e.at) {
             if (auto end = extents.DataEnd(*dictFrom, e.at)) skipUntil = *end;
             dictFrom.reset();
           }
