@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "common/debug.h"
+
 #include "paglex/core/parser_patterns.h"
 #include "paglex/core/security/crypt.h"
 
@@ -46,7 +48,11 @@ PdfParser::~PdfParser() = default;
 common::Result<std::unique_ptr<PdfParser>> PdfParser::NewParser(ByteSource* source) {
   std::unique_ptr<PdfParser> parser(new PdfParser(source));
   auto trailer = parser->load();
-  if (!trailer.ok() && rebuildMends(trailer.error())) trailer = parser->rebuildLostXrefs(trailer.error());
+  // Whatever keeps the newest section from being read, the objects may all
+  // be there.
+  if (!trailer.ok() && (parser->newestSectionUnread_ || rebuildMends(trailer.error()))) {
+    trailer = parser->rebuildLostXrefs(trailer.error());
+  }
   parser->trailer_ = TRY(std::move(trailer));
   if (parser->xrefTable_.ObjectMap.empty()) return common::Error(kEmptyXrefTable);
   parser->noteStructure(parser->trailer_);
@@ -178,7 +184,12 @@ common::Result<PdfObjectDictionary*> PdfParser::loadXrefs() {
   if (offset > fileSize_) offset = TRY(repairLocateXref());
 
   setFileOffset(offset);
-  PdfObjectDictionary* trailer = TRY(parseXref(fileSize_));
+  auto newest = parseXref(fileSize_);
+  if (!newest.ok()) {
+    newestSectionUnread_ = true;
+    return std::move(newest).error();
+  }
+  PdfObjectDictionary* trailer = *newest;
   const std::int64_t newestStart = sectionStart_;
 
   if (PdfObject* stm = trailer->Get("XRefStm")) {
@@ -198,15 +209,36 @@ void PdfParser::loadOlderSections(PdfObjectDictionary* newest, std::int64_t newe
   PdfObject* prev = newest->Get("Prev");
   while (auto* at = As<PdfObjectInteger>(prev)) {
     setFileOffset(at->Value());
+    passWhiteSpaceBeforeSection();
     // Offsets a little off are common: an older section stands before the
     // newer one, so its keyword is looked for there first.
     auto section = parseXref(newerStart);
-    if (!section.ok() || !read.insert(sectionStart_).second) break;
+    if (!section.ok()) {
+      common::DebugLog("older cross-reference section at " + std::to_string(at->Value()) + ": " +
+                       section.error().Text() + "; older sections not read");
+      break;
+    }
+    if (!read.insert(sectionStart_).second) break;
     newerStart = sectionStart_;
     // An older hybrid section names its own stream of compressed objects.
     (void)followXrefStm(*section);
     prev = (*section)->Get("Prev");
   }
+}
+
+void PdfParser::passWhiteSpaceBeforeSection() {
+  const std::int64_t stated = getFileOffset();
+  auto skipped = lexer_.skipSpaces();
+  if (!skipped.ok() || *skipped == 0) {
+    setFileOffset(stated);
+    return;
+  }
+  // Only a section that starts exactly there: a looser test would take the
+  // "xref" inside "startxref" for one.
+  std::string_view next = reader().Peek(kSectionWindow);
+  auto header = patterns::FindObjectHeader(next);
+  if ((header && header->start == 0) || next.starts_with("xref")) return;
+  setFileOffset(stated);
 }
 
 common::Status PdfParser::followXrefStm(PdfObjectDictionary* trailer) {

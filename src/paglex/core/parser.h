@@ -8,8 +8,9 @@
 // section loading), parser_xref.cpp (tables and cross-reference streams),
 // parser_lookup.cpp (lookups, caches, object streams, Resolve),
 // parser_indirect.cpp (indirect objects and stream data), parser_repair.cpp
-// (the repairs), parser_rebuild.cpp (lost cross-reference data rebuilt from
-// the top-down scan).
+// (the repairs), parser_scan.cpp (the top-down scan of object headers),
+// parser_rebuild.cpp (lost cross-reference data rebuilt from the top-down
+// scan).
 #pragma once
 
 #include <cstdint>
@@ -94,8 +95,9 @@ class recentPositions {
   std::size_t count_ = 0;
 };
 
-// What one read of the whole file found: every object header, as a table,
-// and where the words stand from which a lost trailer is rebuilt.
+// What one read of the whole file found: every object header outside
+// stream data, as a table (the last copy of an object wins), and where the
+// words stand from which a lost trailer is rebuilt.
 struct topDownScan {
   XrefTable table;
   recentPositions trailers;  // the keyword "trailer"
@@ -176,9 +178,13 @@ class PdfParser final : public PdfResolver {
   common::Result<PdfObjectDictionary*> parseXref(std::int64_t searchBefore);
   // The Prev chain behind the newest section.
   void loadOlderSections(PdfObjectDictionary* newest, std::int64_t newestStart);
+  // From a Prev that lands in white space, moves to where it ends when an
+  // object header or the keyword "xref" starts there; otherwise stays.
+  void passWhiteSpaceBeforeSection();
   // Tables and cross-reference streams (parser_xref.cpp).
   common::Result<PdfObjectDictionary*> parseXrefTable();
-  common::Result<PdfObjectDictionary*> parseXrefStream(std::optional<std::int64_t> offset);
+  // With `onlyMissing`, its records add only numbers the table lacks.
+  common::Result<PdfObjectDictionary*> parseXrefStream(std::optional<std::int64_t> offset, bool onlyMissing = false);
   // An offset entry enters when its number has none or a lower generation.
   void addOffsetEntry(const XrefObject& entry);
 
@@ -201,13 +207,18 @@ class PdfParser final : public PdfResolver {
   common::Result<PdfObject*> readStreamData(PdfObjectDictionary* dict, std::int64_t number, std::int64_t generation);
   struct statedData {
     std::string data;
-    bool landed;  // "endstream" follows the data
+    std::string following;  // a few bytes behind the data
+    // White space and then "endstream", "endobj" or an object header follow.
+    bool ends;
   };
   // The data at p as the stream's Length gives it.
   common::Result<statedData> readStatedData(PdfObjectDictionary* dict, std::int64_t p);
-  // Where the data starting at p ends before the next "endstream" (the line
-  // end before the keyword left out), or nothing when none follows.
-  common::Result<std::optional<std::int64_t>> findEndstream(std::int64_t p);
+  // Where the last "endstream" that begins inside the stated data at p
+  // starts, or nothing.
+  static std::optional<std::int64_t> endstreamBefore(const statedData& stated, std::int64_t p);
+  // Where the first "endstream" at or after `from` that ends by `limit`
+  // starts, or nothing; the bytes read are charged to the document.
+  common::Result<std::optional<std::int64_t>> findEndstream(std::int64_t from, std::int64_t limit);
   std::int64_t dataEndBefore(std::int64_t keyword, std::int64_t dataStart);
   common::Result<PdfObject*> traceStreamLength(PdfObject* v);
   std::int64_t xrefNextObjectOffset(std::int64_t p);
@@ -217,11 +228,13 @@ class PdfParser final : public PdfResolver {
   // Positions the reader at the last "xref" keyword that starts before
   // `before`.
   common::Status repairSeekXrefMarker(std::int64_t before);
-  common::Result<XrefTable> repairRebuildXrefsTopDown();
+  // Installs the table of the top-down scan, once per parser.
+  common::Status repairRebuildXrefsTopDown();
   common::Status rebuildXrefTable();
   // Reads the whole file once, the first time it is asked for; later calls
-  // give that result again.
-  common::Result<const topDownScan*> scanTopDown();
+  // give that result again (its table is moved out by the repair that
+  // installs it).
+  common::Result<topDownScan*> scanTopDown();
 
   // Rebuilding lost cross-reference data (parser_rebuild.cpp).
   // Whether a construction failure is one the top-down rebuild mends.
@@ -246,6 +259,10 @@ class PdfParser final : public PdfResolver {
   // Entries of the top-down scan for numbers the table lacks, once per
   // parser; whether any was added.
   common::Result<bool> fillFromScan();
+  // The records of the cross-reference streams the scan saw, newest first,
+  // for numbers the table lacks (objects inside object streams have no
+  // header of their own); whether any was added.
+  bool addScannedXrefStreams(const topDownScan& scan);
 
   // Fills buf from the source's position; the count (short at the end of
   // input), or the source's error.
@@ -273,14 +290,16 @@ class PdfParser final : public PdfResolver {
   // their members fail alike without decoding the stream again.
   std::unordered_map<std::int32_t, common::Error> objectStreamFailures_;
   std::uint64_t lookupWork_ = 0;
-  // The last search for "endstream": from where, and where the keyword was
-  // (the file size for none); no keyword lies between the two.
+  // The last search for "endstream": its stretch and where the keyword was.
   struct {
     std::int64_t from = -1;
-    std::int64_t found = -1;
+    std::int64_t limit = -1;
+    std::optional<std::int64_t> found;
   } endstreamSearch_;
   PdfObjectDictionary* trailer_ = nullptr;
   bool repairAttempted_ = false;
+  // The section at startxref failed: the top-down rebuild may mend it.
+  bool newestSectionUnread_ = false;
   // Where the section read last began.
   std::int64_t sectionStart_ = 0;
   std::unique_ptr<topDownScan> scan_;

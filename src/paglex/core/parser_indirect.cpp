@@ -23,6 +23,7 @@ constexpr std::size_t kHeaderWindow = 20;
 // What "endstream" and the line end before "endobj" take at the least.
 constexpr std::int64_t kStreamTrailerBytes = 17;
 constexpr std::string_view kEndstream = "endstream";
+constexpr std::string_view kEndobj = "endobj";
 // How far behind the data "endstream" is looked for.
 constexpr std::size_t kEndstreamLookAhead = 32;
 
@@ -92,24 +93,32 @@ common::Result<PdfObject*> PdfParser::readStreamData(PdfObjectDictionary* dict, 
 
   if (dict == nullptr) return common::Error(kMissingDictionary);
   const std::int64_t p = getFileOffset();
+  // The data never runs into the next object the table knows.
+  const std::int64_t next = xrefNextObjectOffset(p);
+  const std::int64_t limit = next > p ? next : fileSize_;
   auto stated = readStatedData(dict, p);
   std::string data;
-  if (stated.ok() && stated->landed) {
+  if (stated.ok() && stated->ends) {
     data = std::move(stated->data);
   } else if (!stated.ok() && (common::Is(stated.error(), errLookupWorkLimit) ||
                               common::Is(stated.error(), errObjectMemoryLimit))) {
     return std::move(stated).error();
   } else {
-    // No Length, or one that does not end at "endstream": the data runs to
-    // the next "endstream", less the line end before it.
-    auto end = TRY(findEndstream(p));
-    if (end) {
+    // No Length, or data that ends nowhere: the "endstream" nearest the
+    // stated end, less the line end before it.
+    std::optional<std::int64_t> keyword;
+    if (stated.ok()) keyword = endstreamBefore(*stated, p);
+    const std::int64_t statedEnd = p + (stated.ok() ? static_cast<std::int64_t>(stated->data.size()) : 0);
+    auto after = TRY(findEndstream(statedEnd, limit));
+    if (after && (!keyword || *after - statedEnd < statedEnd - *keyword)) keyword = after;
+    if (keyword) {
+      const std::int64_t end = dataEndBefore(*keyword, p);
       setFileOffset(p);
-      data.assign(static_cast<std::size_t>(*end - p), '\0');
+      data.assign(static_cast<std::size_t>(end - p), '\0');
       TRY(lexer_.ReadAtLeast(std::span(reinterpret_cast<std::uint8_t*>(data.data()), data.size()), data.size()));
-      dict->Set("Length", arena_->MakeInteger(*end - p));
+      dict->Set("Length", arena_->MakeInteger(end - p));
     } else if (stated.ok()) {
-      data = std::move(stated->data);  // no "endstream" anywhere: as stated
+      data = std::move(stated->data);  // no "endstream" before the next object: as stated
       setFileOffset(p + static_cast<std::int64_t>(data.size()));
     } else {
       return std::move(stated).error();
@@ -143,39 +152,55 @@ common::Result<PdfParser::statedData> PdfParser::readStatedData(PdfObjectDiction
   // Bytes the file does not hold are never allocated.
   if (length > fileSize_ - std::min(p, fileSize_)) return common::Error(kFailedReading);
 
-  statedData out{std::string(static_cast<std::size_t>(length), '\0'), false};
+  statedData out{std::string(static_cast<std::size_t>(length), '\0'), {}, false};
   TRY(lexer_.ReadAtLeast(std::span(reinterpret_cast<std::uint8_t*>(out.data.data()), out.data.size()), out.data.size()));
-  // "endstream" after a few bytes of white space, looked at without taking.
-  std::string_view next = reader().Peek(kEndstreamLookAhead);
+  // What follows after a few bytes of white space, looked at without taking:
+  // "endstream", or a missing one ("endobj", the next object's header).
+  out.following = reader().Peek(kEndstreamLookAhead);
+  std::string_view next = std::string_view(out.following);
   std::size_t blank = 0;
   while (blank < next.size() && IsWhiteSpace(static_cast<std::uint8_t>(next[blank]))) ++blank;
-  out.landed = next.substr(blank).starts_with(kEndstream);
+  next.remove_prefix(blank);
+  auto header = patterns::FindObjectHeader(next);
+  out.ends = next.starts_with(kEndstream) || next.starts_with(kEndobj) || (header && header->start == 0);
   return out;
 }
 
-common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_t p) {
-  // A search from inside the stretch the last one crossed ends where it did.
-  if (p >= endstreamSearch_.from && p <= endstreamSearch_.found) {
-    if (endstreamSearch_.found >= fileSize_) return std::optional<std::int64_t>();
-    return dataEndBefore(endstreamSearch_.found, p);
+std::optional<std::int64_t> PdfParser::endstreamBefore(const statedData& stated, std::int64_t p) {
+  const std::string_view data = stated.data;
+  std::optional<std::int64_t> found;
+  if (std::size_t at = data.rfind(kEndstream); at != std::string_view::npos) found = p + static_cast<std::int64_t>(at);
+  // A keyword that begins inside the data and ends behind it.
+  const std::size_t tail = std::min(data.size(), kEndstream.size() - 1);
+  std::string edge(data.substr(data.size() - tail));
+  edge.append(std::string_view(stated.following).substr(0, kEndstream.size() - 1));
+  if (tail > 0) {
+    if (std::size_t at = edge.rfind(kEndstream, tail - 1); at != std::string::npos) {
+      found = p + static_cast<std::int64_t>(data.size() - tail + at);
+    }
   }
+  return found;
+}
+
+common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_t from, std::int64_t limit) {
+  // The same search again (table entries that share an offset) gives the
+  // same answer without reading.
+  if (endstreamSearch_.from == from && endstreamSearch_.limit == limit) return endstreamSearch_.found;
   TRY(checkWork());
-  // A search from before the last one ends where that one did once it
-  // reaches its start.
-  const bool joins = endstreamSearch_.from >= 0 && p < endstreamSearch_.from;
+  const std::size_t keep = kEndstream.size() - 1;
   // Small reads first: most data ends soon.
   std::size_t chunk = 4 * 1024;
-  if (joins) chunk = static_cast<std::size_t>(std::min<std::int64_t>(chunk, endstreamSearch_.from - p + 2 * kEndstream.size()));
   constexpr std::size_t kMaxChunk = 64 * 1024;
-  const std::size_t keep = kEndstream.size() - 1;
   std::string buf;
-  std::int64_t at = p;  // file position of buf[0]
-  std::int64_t found = fileSize_;
-  TRY(source_->Seek(p, Whence::Start));
-  for (;;) {
+  std::int64_t at = from;  // file position of buf[0]
+  std::optional<std::int64_t> found;
+  TRY(source_->Seek(from, Whence::Start));
+  while (at + static_cast<std::int64_t>(buf.size()) < limit) {
     const std::size_t had = buf.size();
-    buf.resize(had + chunk);
-    std::size_t got = TRY(readFull(*source_, std::span(reinterpret_cast<std::uint8_t*>(buf.data()) + had, chunk)));
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(chunk), limit - at - static_cast<std::int64_t>(had)));
+    buf.resize(had + want);
+    std::size_t got = TRY(readFull(*source_, std::span(reinterpret_cast<std::uint8_t*>(buf.data()) + had, want)));
     buf.resize(had + got);
     chunk = std::min(chunk * 2, kMaxChunk);
     if (auto hit = buf.find(kEndstream); hit != std::string::npos) {
@@ -183,23 +208,18 @@ common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_
       break;
     }
     if (got == 0) break;
-    if (joins && at + static_cast<std::int64_t>(buf.size()) >= endstreamSearch_.from + static_cast<std::int64_t>(keep)) {
-      found = endstreamSearch_.found;
-      break;
-    }
     // Keep the bytes that may begin the keyword.
     const std::size_t drop = buf.size() > keep ? buf.size() - keep : 0;
     buf.erase(0, drop);
     at += static_cast<std::int64_t>(drop);
   }
-  // The bytes this search needed, not the rest of its last read.
+  // The bytes this search needed, charged to the document's budget; the
+  // limit keeps one stream from spending it for the rest.
   std::int64_t needed = at + static_cast<std::int64_t>(buf.size());
-  if (found < fileSize_) needed = std::min(needed, found + static_cast<std::int64_t>(kEndstream.size()));
-  if (joins) needed = std::min(needed, endstreamSearch_.from + static_cast<std::int64_t>(keep));
-  chargeWork(p, needed);
-  endstreamSearch_ = {p, found};
-  if (found >= fileSize_) return std::optional<std::int64_t>();
-  return dataEndBefore(found, p);
+  if (found) needed = std::min(needed, *found + static_cast<std::int64_t>(kEndstream.size()));
+  chargeWork(from, needed);
+  endstreamSearch_ = {from, limit, found};
+  return found;
 }
 
 std::int64_t PdfParser::dataEndBefore(std::int64_t keyword, std::int64_t dataStart) {

@@ -120,7 +120,7 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
   chargeWork(start, getFileOffset());
   if (!parsed.ok()) {
     if (!repairs) return std::move(parsed).error();
-    xrefTable_ = TRY(repairRebuildXrefsTopDown());
+    TRY(repairRebuildXrefsTopDown());
     return lookupByNumber(n, false);
   }
   if (repairs) {

@@ -6,6 +6,7 @@
 // table lacks takes its entry from the same scan.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "paglex/core/parser.h"
 #include "paglex/core/parser_patterns.h"
@@ -71,10 +72,11 @@ common::Result<PdfObjectDictionary*> PdfParser::rebuildLostXrefs(const common::E
   lexer_.SetSource(source_);
   auto scan = scanTopDown();
   if (!scan.ok() || (*scan)->table.ObjectMap.empty()) return failure;
-  // The table stands for the one top-down rebuild of this parser.
+  // The table stands for the one top-down rebuild of this parser; moved,
+  // not copied, so that a large table is held once.
   repairAttempted_ = true;
   filledFromScan_ = true;
-  xrefTable_ = (*scan)->table;
+  xrefTable_ = std::exchange((*scan)->table, XrefTable{});
 
   PdfObjectDictionary* trailer = trailerFromKeyword(**scan);
   if (trailer == nullptr) trailer = trailerFromXrefStream(**scan);
@@ -83,7 +85,21 @@ common::Result<PdfObjectDictionary*> PdfParser::rebuildLostXrefs(const common::E
   // Entries of a newest stream section that the headers cannot give: the
   // objects inside object streams. The headers' entries stay.
   (void)followXrefStm(trailer);
+  (void)addScannedXrefStreams(**scan);
   return trailer;
+}
+
+bool PdfParser::addScannedXrefStreams(const topDownScan& scan) {
+  const std::size_t before = xrefTable_.ObjectMap.size();
+  for (std::int64_t at : scan.xrefStreams.Newest()) {
+    std::int64_t offset = 0;
+    auto* stream = As<PdfObjectStream>(objectAround(at, &offset));
+    if (stream == nullptr || !nameIs(stream->Get("Type"), "XRef")) continue;
+    (void)parseXrefStream(offset, true);
+  }
+  const bool added = xrefTable_.ObjectMap.size() != before;
+  if (added) xrefTable_.byOffset.clear();
+  return added;
 }
 
 PdfObjectDictionary* PdfParser::trailerFromKeyword(const topDownScan& scan) {
@@ -176,6 +192,8 @@ common::Result<bool> PdfParser::fillFromScan() {
   bool added = false;
   for (const auto& [number, entry] : (*scan)->table.ObjectMap) added |= xrefTable_.ObjectMap.try_emplace(number, entry).second;
   if (added) xrefTable_.byOffset.clear();
+  added |= addScannedXrefStreams(**scan);
+  setFileOffset(position);
   return added;
 }
 

@@ -1,10 +1,10 @@
 // Repairs of wrong cross-reference data: finding a table near the end of
-// the file, finding the last "xref" keyword, rebuilding the table from the
-// object headers of the whole file, and re-keying the table by the numbers
+// the file, finding the last "xref" keyword, taking the table of the
+// top-down scan (parser_scan.cpp), and re-keying the table by the numbers
 // the objects actually carry.
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "paglex/core/byte_class.h"
@@ -20,46 +20,9 @@ constexpr std::int64_t kLocateWindow = 1000;
 constexpr std::int64_t kMarkerWindow = 1000;
 // " xref": a white-space byte and the keyword.
 constexpr std::int64_t kMarkerLength = 5;
-constexpr std::size_t kHeaderWindow = 20;
-constexpr std::size_t kScanChunk = 64 * 1024;
-
-// The words a lost trailer is rebuilt from; a name must end at a delimiter
-// (so /XRefStm is not /XRef).
-struct landmark {
-  std::string_view word;
-  bool isName;
-  recentPositions topDownScan::*seen;
-};
-constexpr landmark kLandmarks[] = {
-    {"trailer", false, &topDownScan::trailers},  {"/XRef", true, &topDownScan::xrefStreams},
-    {"/Catalog", true, &topDownScan::catalogs},  {"/Standard", true, &topDownScan::encrypts},
-    {"/Producer", true, &topDownScan::infos},
-};
-static_assert([] {
-  for (const landmark& l : kLandmarks) {
-    if (l.word.size() > kHeaderWindow) return false;
-  }
-  return true;
-}());
 
 std::string_view asText(std::span<const std::uint8_t> bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-// The index in the 20-byte window `w` just before the first digit of an
-// object header "N G obj" whose "j" follows the window, or 0 when the
-// window does not end such a header.
-std::size_t headerStart(const std::uint8_t* w) {
-  if (w[19] != 'b' || w[18] != 'o' || !IsWhiteSpace(w[17])) return 0;
-  std::size_t k = 16;
-  while (k > 0 && IsWhiteSpace(w[k])) --k;
-  if (k == 0 || !IsDecimalDigit(w[k])) return 0;
-  while (k > 0 && IsDecimalDigit(w[k])) --k;  // the generation
-  if (k == 0 || !IsWhiteSpace(w[k])) return 0;
-  while (k > 0 && IsWhiteSpace(w[k])) --k;
-  if (k == 0 || !IsDecimalDigit(w[k])) return 0;
-  while (k > 0 && IsDecimalDigit(w[k])) --k;  // the object number
-  return k;
 }
 
 }  // namespace
@@ -102,69 +65,16 @@ common::Status PdfParser::repairSeekXrefMarker(std::int64_t before) {
   return common::Error(errXrefNotFound);
 }
 
-common::Result<XrefTable> PdfParser::repairRebuildXrefsTopDown() {
+common::Status PdfParser::repairRebuildXrefsTopDown() {
   if (repairAttempted_) return common::Error(errRepairFailed);
   repairAttempted_ = true;
-  const topDownScan* scan = TRY(scanTopDown());
+  topDownScan* scan = TRY(scanTopDown());
   lookupsInProgress_.clear();
   ++lookupsEpoch_;
-  return scan->table;
-}
-
-common::Result<const topDownScan*> PdfParser::scanTopDown() {
-  if (scanRan_) {
-    if (scan_ == nullptr) return common::Error(errRepairFailed);
-    return scan_.get();
-  }
-  scanRan_ = true;
-
-  TRY(source_->Seek(0, Whence::Start));
-  auto scan = std::make_unique<topDownScan>();
-  XrefTable& table = scan->table;
-  // The 20 bytes before the chunk, then the chunk: a header's window may
-  // reach back into the previous chunk.
-  std::vector<std::uint8_t> buf(kHeaderWindow + kScanChunk, 0);
-  std::int64_t chunkStart = 0;  // file position of buf[kHeaderWindow]
-  for (;;) {
-    std::size_t got = TRY(readFull(*source_, std::span(buf).subspan(kHeaderWindow)));
-    if (got == 0) break;
-    const std::uint8_t* chunk = buf.data() + kHeaderWindow;
-    for (const std::uint8_t* j = chunk; (j = static_cast<const std::uint8_t*>(std::memchr(j, 'j', got - (j - chunk)))) != nullptr; ++j) {
-      const std::uint8_t* w = j - kHeaderWindow;
-      std::size_t i = headerStart(w);
-      if (i == 0) continue;
-      // NUL counts as white space above but not in the header pattern: such
-      // a look-alike is passed over.
-      std::string_view text(reinterpret_cast<const char*>(w + i + 1), kHeaderWindow - i);
-      auto header = patterns::FindObjectHeader(text);
-      if (!header) continue;
-      const std::int64_t offset = chunkStart + (j - chunk) + 1 - static_cast<std::int64_t>(kHeaderWindow - i);
-      XrefObject entry{XrefTypeTableEntry, header->number, header->generation, offset, 0, 0};
-      auto [it, added] = table.ObjectMap.try_emplace(entry.ObjectNumber, entry);
-      if (!added && it->second.Generation < entry.Generation) it->second = entry;
-    }
-    // The words: an occurrence that began in the previous chunk ends in
-    // this one, so none is seen twice.
-    for (const landmark& l : kLandmarks) {
-      const std::size_t lead = l.word.size() - 1;
-      std::string_view text(reinterpret_cast<const char*>(chunk) - lead, got + lead);
-      for (std::size_t at = text.find(l.word); at != std::string_view::npos; at = text.find(l.word, at + 1)) {
-        const std::size_t end = at + l.word.size();
-        if (l.isName && end < text.size() && !IsNameEnd(static_cast<std::uint8_t>(text[end]))) continue;
-        ((*scan).*(l.seen)).Add(chunkStart - static_cast<std::int64_t>(lead) + static_cast<std::int64_t>(at));
-      }
-    }
-    // Keep the last 20 bytes seen in front of the next chunk.
-    if (got >= kHeaderWindow) {
-      std::memcpy(buf.data(), chunk + got - kHeaderWindow, kHeaderWindow);
-    } else {
-      std::memmove(buf.data(), buf.data() + got, kHeaderWindow);
-    }
-    chunkStart += static_cast<std::int64_t>(got);
-  }
-  setFileOffset(0);
-  scan_ = std::move(scan);
-  return scan_.get();
+  // Moved, not copied: a large table is held once.
+  xrefTable_ = std::exchange(scan->table, XrefTable{});
+  (void)addScannedXrefStreams(*scan);
+  return common::Ok();
 }
 
 common::Status PdfParser::rebuildXrefTable() {
@@ -181,8 +91,7 @@ common::Status PdfParser::rebuildXrefTable() {
     auto found = lookupByNumberWrapper(k, false);
     if (!found.ok()) {
       // The table is broken as a whole.
-      xrefTable_ = TRY(repairRebuildXrefsTopDown());
-      return common::Ok();
+      return repairRebuildXrefsTopDown();
     }
     std::int64_t number, generation;
     if (auto* ind = As<PdfIndirectObject>(found->obj)) {

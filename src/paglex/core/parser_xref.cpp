@@ -94,7 +94,7 @@ common::Result<PdfObjectDictionary*> PdfParser::parseXrefTable() {
   }
 }
 
-common::Result<PdfObjectDictionary*> PdfParser::parseXrefStream(std::optional<std::int64_t> offset) {
+common::Result<PdfObjectDictionary*> PdfParser::parseXrefStream(std::optional<std::int64_t> offset, bool onlyMissing) {
   if (offset) setFileOffset(*offset);
   const std::int64_t self = getFileOffset();
   auto parsed = ParseIndirectObject();
@@ -173,8 +173,13 @@ common::Result<PdfObjectDictionary*> PdfParser::parseXrefStream(std::optional<st
     switch (type) {
       case 1: {
         const auto entryOffset = static_cast<std::int64_t>(field2);
-        addOffsetEntry({XrefTypeTableEntry, entryOffset == self ? selfNumber : number,
-                        static_cast<std::int32_t>(field3), entryOffset, 0, 0});
+        const XrefObject entry{XrefTypeTableEntry, entryOffset == self ? selfNumber : number,
+                               static_cast<std::int32_t>(field3), entryOffset, 0, 0};
+        if (onlyMissing) {
+          xrefTable_.ObjectMap.try_emplace(entry.ObjectNumber, entry);
+        } else {
+          addOffsetEntry(entry);
+        }
         break;
       }
       case 2:

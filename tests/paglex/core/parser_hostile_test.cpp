@@ -40,7 +40,9 @@ TEST(ParserHostile, CrossReferenceStreamCounts) {
       {"Size 0 and no data", "/Size 0 /W [1 2 1]", "", "empty XREF table - Invalid"},
   };
   for (const Case& c : cases) {
-    PdfBuilder b = catalogOnly();
+    // No catalog: the rebuild cannot mend the section, and its error stands.
+    PdfBuilder b("%PDF-1.5\n");
+    b.Obj(1, "(no catalog)");
     std::int64_t at = static_cast<std::int64_t>(b.out.size());
     b.Stream(9, "/Type /XRef " + c.dict, c.records);
     b.Tail(at);
@@ -241,9 +243,8 @@ TEST(ParserHostile, LostCrossReferenceDataAmongManyLandmarks) {
 
 TEST(ParserHostile, ManyStreamsWithoutLengthOrEndstream) {
   // 20,000 streams without Length and no "endstream" in the file, looked
-  // up last first: each looks for the keyword to the end, and the searches
-  // share what the earlier ones crossed instead of spending the document's
-  // lookup budget.
+  // up last first: each looks for the keyword only up to the next object,
+  // so the searches do not spend the document's lookup budget.
   constexpr int kStreams = 20'000;
   PdfBuilder b = catalogOnly("%PDF-1.4\n");
   for (int n = 2; n < 2 + kStreams; ++n) b.Obj(n, "<< >>\nstream\n" + std::string(60, 'x'));
@@ -255,6 +256,62 @@ TEST(ParserHostile, ManyStreamsWithoutLengthOrEndstream) {
     ASSERT_FALSE(obj.ok()) << n;
     ASSERT_FALSE(common::Is(obj.error(), errLookupWorkLimit)) << n;
   }
+}
+
+TEST(ParserHostile, StreamsWithoutLengthOrEndstreamAmongGoodOnes) {
+  // Groups of 49 streams without Length or "endstream" and one good stream:
+  // a bad one's data never runs into the next objects (it fails alone), and
+  // the good ones still read however many bad ones were looked up.
+  constexpr int kGroups = 400;
+  constexpr int kPerGroup = 50;
+  PdfBuilder b = catalogOnly("%PDF-1.4\n");
+  for (int g = 0; g < kGroups; ++g) {
+    for (int i = 0; i < kPerGroup - 1; ++i) b.Obj(2 + g * kPerGroup + i, "<< >>\nstream\n" + std::string(60, 'x'));
+    b.Stream(2 + g * kPerGroup + kPerGroup - 1, "", "(page " + std::to_string(g) + ")");
+  }
+  const int size = 2 + kGroups * kPerGroup;
+  b.Table(size, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  for (int n = 2; n < size; ++n) {
+    auto obj = pdf->LookupByNumber(n);
+    if ((n - 1) % kPerGroup != 0) {
+      ASSERT_FALSE(obj.ok()) << n;
+      ASSERT_FALSE(common::Is(obj.error(), errLookupWorkLimit)) << n;
+      continue;
+    }
+    ASSERT_TRUE(obj.ok()) << n << ": " << obj.error().Text();
+    ASSERT_EQ(As<PdfObjectStream>(*obj)->Stream(), "(page " + std::to_string((n - 2) / kPerGroup) + ")");
+  }
+}
+
+TEST(ParserHostile, TopDownScanOverManyStreamKeywords) {
+  // Lost cross-reference data; 100,000 objects whose streams have neither
+  // Length nor "endstream", then one header followed by 100,000 more
+  // "stream" words: each stream's extent is looked for once, the search for
+  // "endstream" does not cross the same bytes again, and every header
+  // stays in the table.
+  constexpr int kObjects = 100'000;
+  std::string data = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  for (int n = 2; n < 2 + kObjects; ++n) data += std::to_string(n) + " 0 obj\n<< >>\nstream\nxx\n";
+  data += "0 0 obj\n<< >>";
+  for (int i = 0; i < kObjects; ++i) data += " stream\n";
+  OpenedPdf pdf(data);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), static_cast<std::size_t>(kObjects + 2));
+}
+
+TEST(ParserHostile, PrevIntoALongBlankRun) {
+  // The Prev lands at the start of a megabyte of blanks that ends in no
+  // section: the stated offset is searched as before and the newest
+  // section's entries stay.
+  PdfBuilder b = catalogOnly("%PDF-1.4\n");
+  const std::size_t blanks = b.out.size();
+  b.out += std::string(1 << 20, ' ') + "junk\n";
+  b.Table(2, "/Root 1 0 R /Prev " + std::to_string(blanks));
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 1u);
 }
 
 }  // namespace

@@ -87,11 +87,15 @@ TEST(ParserLoading, ConstructionFailures) {
   onlyFree.Table(2, "");
   PdfBuilder xrefStmRef = simpleFile();
   xrefStmRef.Table(4, "/Root 1 0 R /XRefStm 3 0 R");
-  PdfBuilder entryFirst = simpleFile();
+  // A newest section that cannot be read: its error stands when the file
+  // holds no catalog for the rebuild.
+  PdfBuilder noCatalog;
+  noCatalog.Obj(1, "(no catalog)");
+  PdfBuilder entryFirst = noCatalog;
   std::int64_t at = static_cast<std::int64_t>(entryFirst.out.size());
   entryFirst.out += "xref\n0000000015 00000 n \ntrailer\n<< /Size 2 >>\n";
   entryFirst.Tail(at);
-  PdfBuilder eofInTable = simpleFile();
+  PdfBuilder eofInTable = noCatalog;
   at = static_cast<std::int64_t>(eofInTable.out.size());
   eofInTable.out += "xref\n0 1\n0000000000 65535 f \n%%EOF\n";
   eofInTable.Tail(at);
@@ -217,9 +221,10 @@ TEST(ParserLoading, PrevChainEnds) {
 
 // A file whose only section is a cross-reference stream (object 9) with the
 // given dictionary entries and records.
-std::string xrefStreamFile(const std::string& dictInner, const std::string& records, PdfBuilder b = simpleFile()) {
+std::string xrefStreamFile(const std::string& dictInner, const std::string& records, PdfBuilder b = simpleFile(),
+                           const std::string& root = "/Root 1 0 R ") {
   std::int64_t at = static_cast<std::int64_t>(b.out.size());
-  b.Stream(9, "/Type /XRef /Root 1 0 R " + dictInner, records);
+  b.Stream(9, "/Type /XRef " + root + dictInner, records);
   b.Tail(at);
   return b.out;
 }
@@ -262,9 +267,16 @@ TEST(ParserXrefStream, Failures) {
       {"/Size 5 /W [1 2 1]", oneRecord, "xref stm num entries != len(indices)"},
       {"/Size 2 /W [1 2 1]", oneRecord + oneRecord + "\x01", "slice index b out of bounds"},
   };
+  // Without a catalog anywhere the rebuild cannot mend the section, and
+  // its error stands; with one, the file opens.
+  PdfBuilder noCatalog;
+  noCatalog.Obj(1, "(no catalog)");
   for (const Case& c : cases) {
-    OpenedPdf pdf(xrefStreamFile(c.dict, c.records));
+    OpenedPdf pdf(xrefStreamFile(c.dict, c.records, noCatalog, ""));
     EXPECT_EQ(pdf.Error(), c.error) << c.dict;
+    OpenedPdf rebuilt(xrefStreamFile(c.dict, c.records));
+    ASSERT_TRUE(rebuilt.ok()) << c.dict << ": " << rebuilt.Error();
+    EXPECT_EQ(As<PdfObjectInteger>(contentOf(*rebuilt, 3))->Value(), 42) << c.dict;
   }
   // startxref at an object that is no stream, and no table anywhere: the
   // section is lost, and the rebuilt table takes the catalog as Root.
@@ -274,6 +286,58 @@ TEST(ParserXrefStream, Failures) {
   OpenedPdf rebuilt(plain.out);
   ASSERT_TRUE(rebuilt.ok()) << rebuilt.Error();
   EXPECT_EQ(rebuilt->GetTrailer()->WriteString(), "<</Root 1 0 R>>");
+}
+
+TEST(ParserLoading, PrevIntoWhiteSpaceBeforeAnOlderSection) {
+  // The older section is a cross-reference stream whose records alone
+  // place the page tree (2) in an object stream, or a table; the Prev lands
+  // 22 bytes early, in blank padding, or 3 bytes early in "startxref" of an
+  // earlier file end: that "xref" is no section, and the search goes on as
+  // before.
+  struct Case {
+    const char* name;
+    bool stream;
+    std::string padding;
+    std::int64_t early;
+  } cases[] = {
+      {"stream, blanks", true, std::string(22, ' '), 22},
+      {"stream, line ends", true, "\r\n" + std::string(20, '\n'), 22},
+      {"table, blanks", false, std::string(30, ' '), 30},
+      {"table, startxref", false, "startxref\n", 10},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder b("%PDF-1.5\n");
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string header = "2 0 ";
+    b.Stream(5, "/Type /ObjStm /N 1 /First " + std::to_string(header.size()), header + "<< /Type /Pages /Count 0 >>");
+    b.out += "\n" + c.padding;
+    std::int64_t at = static_cast<std::int64_t>(b.out.size());
+    if (c.stream) {
+      auto rec = [](std::uint64_t t, std::uint64_t f2) { return XrefRecord({{t, 1}, {f2, 2}, {0, 1}}); };
+      std::string records = rec(0, 0) + rec(1, static_cast<std::uint64_t>(b.offsets[1])) + rec(2, 5) + rec(0, 0) +
+                             rec(0, 0) + rec(1, static_cast<std::uint64_t>(b.offsets[5])) + rec(1, static_cast<std::uint64_t>(at));
+      b.Stream(6, "/Type /XRef /Root 1 0 R /Size 7 /W [1 2 1]", records);
+      b.Tail(at);
+    } else {
+      b.Obj(2, "<< /Type /Pages /Count 0 >>");
+      b.offsets.erase(5);
+      at = b.Table(6, "/Root 1 0 R");
+    }
+    b.offsets = {{3, b.Obj(3, "42")}};
+    const std::int64_t newest = static_cast<std::int64_t>(b.out.size());
+    b.out += "xref\n0 1\n0000000000 65535 f \n3 1\n";
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(b.offsets[3]));
+    b.out += entry;
+    b.out += "trailer\n<< /Size 7 /Root 1 0 R /Prev " + std::to_string(at - c.early) + " >>\n";
+    b.Tail(newest);
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok()) << c.name << ": " << pdf.Error();
+    EXPECT_TRUE(pdf->GetXrefTable().ObjectMap.contains(2)) << c.name;
+    PdfObjectDictionary* pages = GetDict(GetDict(pdf->GetTrailer()->Get("Root"))->Get("Pages"));
+    ASSERT_NE(pages, nullptr) << c.name;
+    EXPECT_EQ(GetNameVal(pages->Get("Type")), "Pages") << c.name;
+  }
 }
 
 TEST(ParserXrefStream, HybridSectionsOfThePrevChainAreFollowed) {
@@ -407,6 +471,37 @@ TEST(ParserLookup, StreamDataRunsToEndstreamWhenLengthFails) {
     ASSERT_TRUE(pdf.ok());
     EXPECT_EQ(decoded(*pdf, 4), c.data) << c.body;
     EXPECT_EQ(decoded(*pdf, 5), "XYZ") << c.body;
+  }
+}
+
+TEST(ParserLookup, StatedDataKeptWhereEndstreamIsMissing) {
+  // Data of the right Length followed by "endobj" or the next header keeps
+  // its Length; a Length a few bytes off takes the "endstream" nearest its
+  // end; the search never runs into the next object (read first, as the
+  // failed lookup's rebuild passes over the data to its "endstream").
+  struct Case {
+    const char* name;
+    const char* body;
+    std::string data;
+  } cases[] = {
+      {"endobj", "<< /Length 5 >>\nstream\nfirst", "first"},
+      {"blanks, endobj", "<< /Length 5 >>\nstream\nfirst  \r\n", "first"},
+      {"next header", "<< /Length 5 >>\nstream\nfirst\n5 0 obj\n(not an object here)", "first"},
+      {"3 bytes long, keyword in a string", "<< /Length 37 >>\nstream\n(endstream) Tj (after the word) Tj\nendstream",
+       "(endstream) Tj (after the word) Tj"},
+      {"3 bytes short, keyword in a string", "<< /Length 31 >>\nstream\n(endstream) Tj (after the word) Tj\nendstream",
+       "(endstream) Tj (after the word) Tj"},
+      {"no Length, no endstream", "<< >>\nstream\nfirst", "error: stream length needs to be an integer"},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder b = simpleFile();
+    b.Obj(4, c.body);
+    b.Obj(5, "<< /Length 3 >>\nstream\nXYZ\nendstream");  // the next stream
+    b.Table(6, "/Root 1 0 R");
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok());
+    EXPECT_EQ(decoded(*pdf, 5), "XYZ") << c.name;
+    EXPECT_EQ(decoded(*pdf, 4), c.data) << c.name;
   }
 }
 
@@ -635,7 +730,8 @@ TEST(ParserRepair, ObjectsThePageTreeNamesAreLookedForOnce) {
   EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), 6u);
 }
 
-TEST(ParserRepair, TopDownTableKeepsTheFirstCopyOfAGeneration) {
+TEST(ParserRepair, TopDownTableKeepsTheLastCopy) {
+  // An update writes its copy after the one it replaces.
   for (int laterGeneration : {0, 1}) {
     PdfBuilder b = simpleFile();
     std::int64_t firstCopy = b.Obj(4, "(first)");
@@ -650,13 +746,113 @@ TEST(ParserRepair, TopDownTableKeepsTheFirstCopyOfAGeneration) {
     ASSERT_TRUE(pdf.ok());
     ASSERT_TRUE(pdf->LookupByNumber(4).ok());
     const auto& map = pdf->GetXrefTable().ObjectMap;
-    EXPECT_EQ(map.at(4).Offset, laterGeneration == 0 ? firstCopy : secondCopy);
+    EXPECT_EQ(map.at(4).Offset, secondCopy);
+    EXPECT_EQ(As<PdfObjectString>(contentOf(*pdf, 4))->Str(), "second");
     ASSERT_TRUE(map.contains(12));
     EXPECT_EQ(b.out.substr(static_cast<std::size_t>(map.at(12).Offset), 8), "12 0 obj");
     EXPECT_FALSE(map.contains(99));
     EXPECT_TRUE(map.contains(6));  // the scan went on past the look-alike
     EXPECT_FALSE(map.contains(5));
   }
+}
+
+TEST(ParserRepair, LostDataOfAnUpdatedFileGivesTheUpdate) {
+  // Both sections' startxref lines are damaged: the newest trailer is
+  // taken, and with it the update's copy of object 3.
+  PdfBuilder b = simpleFile();
+  std::int64_t first = b.Table(4, "/Root 1 0 R");
+  b.offsets.clear();
+  b.Obj(3, "43");
+  b.out += "xref\n0 1\n0000000000 65535 f \n3 1\n";
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(b.offsets[3]));
+  b.out += entry;
+  b.out += "trailer\n<< /Size 4 /Root 1 0 R /Prev " + std::to_string(first) + " >>\nstartxref\n0\n%%EOF\n";
+  std::string file = b.out;
+  for (std::size_t at = file.find("startxref"); at != std::string::npos; at = file.find("startxref", at)) file[at + 5] = 'y';
+  OpenedPdf pdf(file);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), 43);
+}
+
+TEST(ParserRepair, TopDownScanPassesOverStreamData) {
+  // A stream holding another document's catalog and page tree, before or
+  // after the real ones, in a file whose cross-reference data is lost; its
+  // extent is known from a Length that lands on "endstream", or from the
+  // "endstream" that follows.
+  const std::string held =
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Count 9 >>\nendobj\n";
+  struct Case {
+    const char* name;
+    bool before;
+    std::string dict;
+  } cases[] = {
+      {"Length, before", true, "<< /Length " + std::to_string(held.size()) + " >>"},
+      {"Length, after", false, "<< /Length " + std::to_string(held.size()) + " >>"},
+      {"no Length, after", false, "<< >>"},
+      {"Length off, after", false, "<< /Length 7 >>"},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder b;
+    auto holder = [&] { b.Obj(5, c.dict + "\nstream\n" + held + "\nendstream"); };
+    if (c.before) holder();
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, "<< /Type /Pages /Count 0 >>");
+    if (!c.before) holder();
+    b.out += "trailer\n<< /Root 1 0 R >>\n";  // no startxref, no marker
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok()) << c.name << ": " << pdf.Error();
+    const auto& map = pdf->GetXrefTable().ObjectMap;
+    EXPECT_EQ(map.at(1).Offset, b.offsets[1]) << c.name;
+    EXPECT_EQ(map.at(2).Offset, b.offsets[2]) << c.name;
+    EXPECT_EQ(As<PdfObjectInteger>(GetDict(contentOf(*pdf, 2))->Get("Count"))->Value(), 0) << c.name;
+  }
+}
+
+TEST(ParserRepair, DamagedNewestSectionRebuilds) {
+  PdfBuilder b = simpleFile();
+  b.Table(4, "/Root 1 0 R");
+  struct Case {
+    const char* name;
+    std::string_view from, to;
+  } cases[] = {
+      {"trailer keyword", "trailer", "trai1er"},     // end of file - trailer not found
+      {"subsection header", "\n0 4\n", "\nO 4\n"},  // xref invalid format
+  };
+  for (const Case& c : cases) {
+    std::string file = b.out;
+    file.replace(file.find(c.from), c.from.size(), c.to);
+    OpenedPdf pdf(file);
+    ASSERT_TRUE(pdf.ok()) << c.name << ": " << pdf.Error();
+    EXPECT_EQ(GetNameVal(GetDict(pdf->GetTrailer()->Get("Root"))->Get("Type")), "Catalog") << c.name;
+    EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), 42) << c.name;
+  }
+}
+
+TEST(ParserRepair, ScanTakesCrossReferenceStreamRecordsTheTableLacks) {
+  // The newest section's Prev leads nowhere; the older cross-reference
+  // stream alone places the page tree (2) inside an object stream. The
+  // catalog names it, so the scan runs, and the stream's records add it.
+  PdfBuilder b("%PDF-1.5\n");
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  std::string header = "2 0 ";
+  b.Stream(5, "/Type /ObjStm /N 1 /First " + std::to_string(header.size()), header + "<< /Type /Pages /Count 0 >>");
+  std::int64_t at = static_cast<std::int64_t>(b.out.size());
+  auto rec = [](std::uint64_t t, std::uint64_t f2, std::uint64_t f3) { return XrefRecord({{t, 1}, {f2, 2}, {f3, 1}}); };
+  std::string records = rec(0, 0, 0) + rec(1, static_cast<std::uint64_t>(b.offsets[1]), 0) + rec(2, 5, 0) +
+                        rec(0, 0, 0) + rec(0, 0, 0) + rec(1, static_cast<std::uint64_t>(b.offsets[5]), 0) +
+                        rec(1, static_cast<std::uint64_t>(at), 0);
+  b.Stream(6, "/Type /XRef /Root 1 0 R /Size 7 /W [1 2 1]", records);
+  b.Tail(at);
+  std::map<int, std::int64_t> older = b.offsets;
+  b.offsets = {{1, older[1]}};
+  b.Table(2, "/Root 1 0 R /Prev 3");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  EXPECT_FALSE(pdf->GetXrefTable().ObjectMap.contains(2));
+  PdfObjectDictionary* pages = GetDict(GetDict(pdf->GetTrailer()->Get("Root"))->Get("Pages"));
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(GetNameVal(pages->Get("Type")), "Pages");
 }
 
 TEST(ParserRepair, SectionFoundThroughTheLastXrefKeyword) {
