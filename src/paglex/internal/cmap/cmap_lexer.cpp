@@ -2,6 +2,7 @@
 
 #include "paglex/core/byte_class.h"
 #include "paglex/core/lexer.h"
+#include "paglex/core/string_escape.h"
 
 namespace paglex::internal::cmap {
 namespace {
@@ -117,23 +118,22 @@ common::Result<cmapObject> cMapParser::parseString() {
     } else if (c == '\\') {
       if (pos_ >= data_.size()) return endOfData();
       char e = data_[pos_++];
-      switch (e) {
-        case '(': case ')': case '\\': obj.text.push_back(e); break;
-        case 'b': obj.text.push_back('\b'); break;
-        case 'f': obj.text.push_back('\f'); break;
-        case 'n': obj.text.push_back('\n'); break;
-        case 'r': obj.text.push_back('\r'); break;
-        case 't': obj.text.push_back('\t'); break;
-        default:
-          if (core::IsOctalDigit(static_cast<std::uint8_t>(e))) {
-            if (left() < 2) return endOfData();
-            unsigned value = static_cast<unsigned>(e - '0');
-            for (int i = 0; i < 2 && core::IsOctalDigit(byteAt(data_, pos_)); ++i)
-              value = value * 8 + static_cast<unsigned>(data_[pos_++] - '0');
-            obj.text.push_back(static_cast<char>(value & 0xFF));
-          }
-          // Any other escaped byte is dropped with its backslash.
+      const core::StringEscape escape = core::ReadStringEscape(static_cast<std::uint8_t>(e));
+      switch (escape.kind) {
+        case core::StringEscapeKind::byte:
+          obj.text.push_back(escape.byte);
           break;
+        case core::StringEscapeKind::lineContinuation:
+          if (e == '\r' && pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+          break;
+        case core::StringEscapeKind::octal: {
+          if (left() < 2) return endOfData();
+          unsigned value = static_cast<unsigned>(e - '0');
+          for (int i = 0; i < 2 && core::IsOctalDigit(byteAt(data_, pos_)); ++i)
+            value = value * 8 + static_cast<unsigned>(data_[pos_++] - '0');
+          obj.text.push_back(static_cast<char>(value & 0xFF));
+          break;
+        }
       }
       continue;
     }

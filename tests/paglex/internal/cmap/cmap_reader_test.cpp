@@ -116,9 +116,11 @@ TEST(CMapReader, HeaderValues) {
 
 TEST(CMapReader, LexerDetails) {
   // A string with nesting and escapes as a version; comments skipped.
-  auto cm = load(std::string(kCodespace2) + "% comment /CMapType 9 def\n/CMapVersion (a(b)c\\n\\101\\777\\q) def");
+  auto cm = load(std::string(kCodespace2) + "% comment /CMapType 9 def\n/CMapVersion (a(b)c\\n\\101\\777\\q\\/\\\r\nz) def");
   ASSERT_TRUE(cm);
-  EXPECT_EQ(cm->Version(), "a(b)c\nA\xFF");  // \q is dropped whole
+  // A backslash before a byte that names no escape keeps the byte; before
+  // an end of line it drops both.
+  EXPECT_EQ(cm->Version(), "a(b)c\nA\xFFq/z");
   EXPECT_EQ(cm->Type(), 0);
 }
 
