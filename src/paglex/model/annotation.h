@@ -58,7 +58,7 @@ struct PdfAnnotation final : PdfModel {
   // Empties the dictionary, sets Type Annot and the common entries that are
   // set; returns the container.
   core::PdfObject* ToPdfObject() override;
-  // "<kind>: <dictionary>" after ToPdfObject; the kind "*model.PdfAnnotationWidget"
+  // "<kind>: <dictionary>" after ToPdfObject; the kind "Widget annotation"
   // and the like, "none" without one.
   std::string String();
 };

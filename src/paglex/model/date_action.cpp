@@ -131,8 +131,8 @@ PdfTime PdfDate::ToTime() const {
 
 namespace {
 
-// "*model.X" for a record of class X (the kind records of actions are
-// classes of their own).
+// The words for a record of class X ("URI action" for PdfActionURI; the
+// kind records of actions are classes of their own).
 std::string recordTypeName(const PdfModel& record) {
   const char* mangled = typeid(record).name();
   int status = 0;

@@ -32,9 +32,21 @@ inline common::Error ErrType1CNotSupported() {
   return common::Error::Wrap(common::Error(core::errNotSupported), errType1CNotSupported);
 }
 
-// The label that error texts print for a record of this package: the
-// package marker and the record's kind, as in "*model.pdfFontSimple".
-inline std::string ModelTypeName(std::string_view kind) { return "*model." + std::string(kind); }
+// The words that error texts and printed forms use for a record of this
+// package, from its class name: "PdfActionURI" gives "URI action",
+// "PdfFieldText" "Text field", "PdfAnnotationWidget" "Widget annotation";
+// another name only loses its Pdf prefix.
+inline std::string ModelTypeName(std::string_view kind) {
+  if (kind.starts_with("Pdf") || kind.starts_with("pdf")) kind.remove_prefix(3);
+  for (std::string_view family : {"Annotation", "Field", "Action"}) {
+    if (kind.size() > family.size() && kind.starts_with(family)) {
+      std::string word(family);
+      word[0] = static_cast<char>(word[0] - 'A' + 'a');
+      return std::string(kind.substr(family.size())) + " " + word;
+    }
+  }
+  return std::string(kind);
+}
 
 // Texts of the document reader and the page-tree walk.
 inline const common::ErrorId errNeedDecrypt{"file need to be decrypted first"};

@@ -66,7 +66,7 @@ class pdfFont {
   virtual MetricsResult GetCharMetrics(std::uint32_t code) const = 0;
   virtual const fontCommon& baseFields() const = 0;
   virtual const PdfFontDescriptor* getFontDescriptor() const = 0;
-  // "*model.pdfFontSimple" and the like.
+  // The kind of font in words: "simple font", "Type3 font" and the like.
   virtual std::string label() const = 0;
   // The font as a PDF object; the null object for a kind without writer.
   virtual core::PdfObject* ToPdfObject(core::PdfArena&) const { return core::MakeNull(); }

@@ -82,7 +82,7 @@ class pdfCIDFontType0 final : public pdfCIDFont {
   MetricsResult GetCharMetrics(std::uint32_t cid) const override;
   // defaultWidth for every rune.
   MetricsResult GetRuneMetrics(te::Rune r) const override;
-  std::string label() const override { return "*model.pdfCIDFontType0"; }
+  std::string label() const override { return "CIDFontType0 font"; }
   // The common dictionary, CIDSystemInfo, DW, DW2, W and W2 when set, in
   // the container; returns it.
   core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
@@ -97,7 +97,7 @@ class pdfCIDFontType2 final : public pdfCIDFont {
   MetricsResult GetCharMetrics(std::uint32_t cid) const override;
   // DW when it is an integer (references followed), else not found.
   MetricsResult GetRuneMetrics(te::Rune r) const override;
-  std::string label() const override { return "*model.pdfCIDFontType2"; }
+  std::string label() const override { return "CIDFontType2 font"; }
   // As CIDFontType0, then CIDToGIDMap when set.
   core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;
 };
@@ -120,7 +120,7 @@ class pdfFontType0 final : public pdfFont {
   MetricsResult GetCharMetrics(std::uint32_t code) const override;
   const fontCommon& baseFields() const override { return common; }
   const PdfFontDescriptor* getFontDescriptor() const override;
-  std::string label() const override { return "*model.pdfFontType0"; }
+  std::string label() const override { return "Type0 font"; }
   // The common dictionary, Encoding (the field, else the encoder's object)
   // and DescendantFonts [the descendant's object], in the container.
   core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;

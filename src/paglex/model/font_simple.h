@@ -36,7 +36,7 @@ class pdfFontSimple final : public pdfFont {
   MetricsResult GetCharMetrics(std::uint32_t code) const override;
   const fontCommon& baseFields() const override { return common; }
   const PdfFontDescriptor* getFontDescriptor() const override;
-  std::string label() const override { return "*model.pdfFontSimple"; }
+  std::string label() const override { return "simple font"; }
   // The common dictionary, FirstChar, LastChar, Widths and Encoding (the
   // kept object, else the encoder's) in the container; returns it.
   core::PdfObject* ToPdfObject(core::PdfArena& arena) const override;

@@ -39,7 +39,7 @@ class pdfFontType3 final : public pdfFont {
   MetricsResult GetCharMetrics(std::uint32_t code) const override;
   const fontCommon& baseFields() const override { return common; }
   const PdfFontDescriptor* getFontDescriptor() const override { return common.fontDescriptor.get(); }
-  std::string label() const override { return "*model.pdfFontType3"; }
+  std::string label() const override { return "Type3 font"; }
   // The common dictionary, then FirstChar, LastChar, Widths, Encoding (the
   // kept object, else the encoder's), FontBBox, FontMatrix, CharProcs and
   // Resources when set, in the container.

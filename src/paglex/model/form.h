@@ -54,8 +54,8 @@ struct PdfField final : PdfModel {
   // nothing, Kids (child fields, then widgets with a dictionary of their
   // own), Parent, FT, T, TU, TM, Ff, V, DV and AA; returns the container.
   core::PdfObject* ToPdfObject() override;
-  // "<kind>: <dictionary>" after ToPdfObject; the kind "*model.PdfFieldText"
-  // and the like, "none" without one.
+  // "<kind>: <dictionary>" after ToPdfObject; the kind "Text field" and
+  // the like, "none" without one.
   std::string String();
 };
 

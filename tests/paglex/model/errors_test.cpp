@@ -31,7 +31,10 @@ TEST(ModelErrors, UnsupportedFontsWrapNotSupported) {
     EXPECT_TRUE(common::Is(r.err, r.id));
     EXPECT_TRUE(common::Is(r.err, core::errNotSupported));
   }
-  EXPECT_EQ(ModelTypeName("pdfFontSimple"), "*model.pdfFontSimple");
+  for (auto [kind, words] : {std::pair{"PdfActionURI", "URI action"}, {"PdfFieldText", "Text field"},
+                             {"PdfAnnotationWidget", "Widget annotation"}, {"pdfFontSimple", "FontSimple"},
+                             {"PdfAction", "Action"}})
+    EXPECT_EQ(ModelTypeName(kind), words);
 }
 
 }  // namespace

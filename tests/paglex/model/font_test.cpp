@@ -338,7 +338,7 @@ TEST_F(FontTest, StringTexts) {
                          "/FontDescriptor << /FontName /Arial /Flags 32 /FontFile3 << >> >> >>"));
   PdfFont f = MustLoad("12 0 R");
   EXPECT_EQ(f.String(),
-            "FONT{*model.pdfFontSimple `TrueType` \"Arial`x\" \"F1\" obj=0 ToUnicode=false flags=0x20 "
+            "FONT{simple font `TrueType` \"Arial`x\" \"F1\" obj=0 ToUnicode=false flags=0x20 "
             "FONT_DESCRIPTOR{Arial, FontFile3=true} simpleEncoding(StandardEncoding)}");
   fontCommonRead read = newFontCommonFromObject(doc.objects[12]);
   EXPECT_EQ(read.fields.objectNumber, 12);

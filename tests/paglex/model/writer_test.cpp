@@ -232,7 +232,7 @@ TEST(AnnotationWriters, KeyOrderPerKind) {
   EXPECT_EQ(a.Write(13), "<</Type /Annot/Border [0 0 0]/Subtype /Link/A 77 0 R/H /I>>");
 
   // String runs the common writer alone.
-  EXPECT_EQ(a.Read(14)->String(), "*model.PdfAnnotationText: Dict(\"Type\": Annot, \"Contents\": note, )");
+  EXPECT_EQ(a.Read(14)->String(), "Text annotation: Dict(\"Type\": Annot, \"Contents\": note, )");
   EXPECT_EQ(a.Read(15)->String(), "none: Dict(\"Type\": Annot, \"Rect\": [0, 0, 1, 1], )");
 }
 
@@ -278,7 +278,7 @@ TEST(FormWriters, WidgetsFieldsAndForm) {
   f.form().ToPdfObject();
   EXPECT_EQ(f.Object(10) + f.Object(11) + f.Object(12) + f.Object(13) + f.Object(14), once);
 
-  EXPECT_EQ(f.form().Fields[0]->String().substr(0, 28), "*model.PdfFieldText: Dict(\"F");
+  EXPECT_EQ(f.form().Fields[0]->String().substr(0, 19), "Text field: Dict(\"F");
   EXPECT_EQ(f.form().Fields[0]->Kids.size(), 0u);  // two separate widgets, no child fields
 }
 
@@ -393,7 +393,7 @@ TEST(ActionWriter, StringWithAndWithoutKind) {
     core::PdfObject* ToPdfObject() override { return nullptr; }
   } uri;
   action.context = &uri;
-  EXPECT_EQ(action.String().substr(0, 27), "*model.PdfActionURI: Dict(\"");
+  EXPECT_EQ(action.String().substr(0, 18), "URI action: Dict(\"");
 }
 
 }  // namespace
