@@ -85,6 +85,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
       para.pageTop = pageTop;
       para.verticalRulings = verticalRulings;
       para.horizontalRulings = horizontalRulings;
+      para.gutters = pageBag.gutters;
       pageBag.removeWord(seed, idx);
       while (growPass(pageBag, para)) {
       }
@@ -129,7 +130,8 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
     auto tryAbsorb = [&](std::size_t y) {
       if (absorbed[order[y]]) return;
       wordBag& k = bags[order[y]];
-      if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury) {
+      if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury &&
+          (i.gutters == nullptr || !separatedByGutter(*i.gutters, i, k))) {
         i.absorb(k);
         absorbed[order[y]] = true;
         ++nAbsorbed;
@@ -183,7 +185,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   if (!horizontals.empty()) h.emplace(horizontals);
   const sortedRulings* vp = v ? &*v : nullptr;
   const sortedRulings* hp = h ? &*h : nullptr;
+  const columnGutters gutters = findColumnGutters(words);
   wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
+  if (!gutters.empty()) pageBag.gutters = &gutters;
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras;

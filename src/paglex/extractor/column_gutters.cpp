@@ -1,0 +1,326 @@
+// The gutter search: the words in rows by baseline; the places where many
+// rows start flush after a wide gap; the runs of consecutive rows that stay
+// white just left of such a place; and the tests that both sides of a run
+// hold running text rather than the cells of a table or the labels of a
+// form or list.
+#include "paglex/extractor/column_gutters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "common/limits.h"
+
+namespace paglex::extractor {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Words whose bottoms lie within this many font sizes of a row's first word
+// are one row.
+constexpr double kRowTolerance = 0.3;
+// A gutter is at least this many font sizes (of the text beside it) wide.
+constexpr double kMinGutterWidth = 0.5;
+// Words of a row this close (font sizes), as a line joins them, form one
+// phrase unless a gutter runs between them.
+constexpr double kMaxPhraseGap = 1.4;
+// Lines that start this many font sizes from a column's left edge are flush
+// with it.
+constexpr double kFlushTolerance = 0.1;
+// Rows further apart than this many font sizes (a figure, a break between
+// two blocks) end a gutter.
+constexpr double kMaxRowGap = 5;
+// Lines of text a gutter needs on each side, and the share of the right
+// side's lines that start flush at its edge (a river between words wanders).
+constexpr std::size_t kMinGutterLines = 6;
+constexpr double kMinFlushShare = 0.5;
+// Running text on each side: lines of this many words on average, this many
+// font sizes wide on average (table cells and list markers hold fewer).
+constexpr double kMinWordsPerLine = 2.5;
+constexpr double kMinColumnWidth = 5;
+
+struct wordRow {
+  std::size_t begin = 0, end = 0;  // its words in `rowWords`, by left edge
+  double top = -kInfinity, bottom = kInfinity;
+  double fontsize = 0;  // the largest of its words
+};
+
+// Where at least kMinGutterLines rows start flush after a gap.
+struct edgeCluster {
+  double x = 0;         // the leftmost start: the right side of a gutter
+  double fontsize = 0;  // the font size of that start's word
+  std::size_t firstRow = 0, lastRow = 0;
+};
+
+// A run of white rows along a cluster's edge, first and last rows flush.
+struct gutterRun {
+  double x = 0, fontsize = 0;
+  std::size_t firstRow = 0, lastRow = 0;
+  // The text on each side, summed over the rows that have some.
+  std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
+  std::size_t leftWords = 0, rightWords = 0;
+  double leftWidth = 0, rightWidth = 0;
+  double left = -kInfinity;  // the longest left line's end
+  double top = -kInfinity, bottom = kInfinity;
+};
+
+bool finiteBox(const textWord& w) {
+  return std::isfinite(w.Llx) && std::isfinite(w.Lly) && std::isfinite(w.Urx) && std::isfinite(w.Ury) &&
+         std::isfinite(w.fontsize);
+}
+
+class gutterSearch {
+ public:
+  explicit gutterSearch(const std::vector<textWord*>& words) {
+    for (textWord* w : words) {
+      if (finiteBox(*w)) rowWords_.push_back(w);
+    }
+  }
+
+  columnGutters run() {
+    if (rowWords_.size() < 2 * kMinGutterLines) return {};
+    buildRows();
+    const std::vector<edgeCluster> clusters = findClusters();
+    if (clusters.empty() || clusters.size() > common::limits::kMaxGutterCandidates) return {};
+    std::vector<gutterRun> runs;
+    for (const edgeCluster& c : clusters) whiteRuns(c, runs);
+    if (runs.empty() || runs.size() > common::limits::kMaxGutterCandidates) return {};
+    measureSides(runs);
+    columnGutters gutters;
+    for (const gutterRun& r : runs) {
+      if (holdsRunningText(r)) gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top});
+    }
+    if (!gutters.empty()) markPhrases(gutters);
+    return gutters;
+  }
+
+ private:
+  // The rows top to bottom, each by left edge, with the running largest
+  // right edge of each row.
+  void buildRows() {
+    std::stable_sort(rowWords_.begin(), rowWords_.end(),
+                     [](const textWord* a, const textWord* b) { return a->Lly > b->Lly; });
+    for (std::size_t i = 0; i < rowWords_.size(); ++i) {
+      const textWord& w = *rowWords_[i];
+      if (rows_.empty() || rowWords_[rows_.back().begin]->Lly - w.Lly >
+                               kRowTolerance * rowWords_[rows_.back().begin]->fontsize) {
+        rows_.push_back(wordRow{i, i});
+      }
+      wordRow& r = rows_.back();
+      r.end = i + 1;
+      r.top = std::max(r.top, w.Ury);
+      r.bottom = std::min(r.bottom, w.Lly);
+      r.fontsize = std::max(r.fontsize, w.fontsize);
+    }
+    maxUrx_.resize(rowWords_.size());
+    for (const wordRow& r : rows_) {
+      const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
+      std::stable_sort(from, rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end),
+                       [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+      double reach = -kInfinity;
+      for (std::size_t i = r.begin; i < r.end; ++i) maxUrx_[i] = reach = std::max(reach, rowWords_[i]->Urx);
+    }
+  }
+
+  // The gap a row needs to be white, or to start a phrase.
+  static double minGap(const wordRow& r, double fontsize) { return kMinGutterWidth * std::max(r.fontsize, fontsize); }
+
+  // Index in the row of its first word with Llx >= x.
+  std::size_t firstAtOrRightOf(const wordRow& r, double x) const {
+    const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
+    const auto to = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end);
+    return static_cast<std::size_t>(
+        std::partition_point(from, to, [x](const textWord* w) { return w->Llx < x; }) - rowWords_.begin());
+  }
+
+  double reachBefore(const wordRow& r, std::size_t i) const { return i > r.begin ? maxUrx_[i - 1] : -kInfinity; }
+
+  // The places where at least kMinGutterLines rows start a phrase, within
+  // the flush tolerance of the leftmost of them.
+  std::vector<edgeCluster> findClusters() const {
+    struct start {
+      double x, fontsize;
+      std::size_t row;
+    };
+    std::vector<start> starts;
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
+      const wordRow& r = rows_[k];
+      for (std::size_t i = r.begin; i < r.end; ++i) {
+        const textWord& w = *rowWords_[i];
+        if (w.Llx - reachBefore(r, i) >= minGap(r, 0) && w.fontsize > 0) starts.push_back(start{w.Llx, w.fontsize, k});
+      }
+    }
+    std::stable_sort(starts.begin(), starts.end(), [](const start& a, const start& b) { return a.x < b.x; });
+    std::vector<edgeCluster> clusters;
+    for (std::size_t i = 0; i < starts.size();) {
+      const start& s = starts[i];
+      std::size_t j = i;
+      std::size_t firstRow = s.row, lastRow = s.row;
+      while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) {
+        firstRow = std::min(firstRow, starts[j].row);
+        lastRow = std::max(lastRow, starts[j].row);
+        ++j;
+      }
+      if (j - i >= kMinGutterLines) {
+        clusters.push_back(edgeCluster{s.x, s.fontsize, firstRow, lastRow});
+        if (clusters.size() > common::limits::kMaxGutterCandidates) break;
+      }
+      i = j;
+    }
+    return clusters;
+  }
+
+  // The runs of consecutive rows, between the cluster's first and last
+  // rows, that are white just left of its edge; each trimmed to its first
+  // and last flush rows and kept when it has enough of them.
+  void whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {
+    const double flushLimit = c.x + kFlushTolerance * c.fontsize;
+    std::size_t flush = 0, first = 0, last = 0;
+    bool open = false;
+    auto close = [&] {
+      if (open && flush >= kMinGutterLines) {
+        gutterRun run;
+        run.x = c.x;
+        run.fontsize = c.fontsize;
+        run.firstRow = first;
+        run.lastRow = last;
+        runs.push_back(run);
+      }
+      open = false;
+      flush = 0;
+    };
+    for (std::size_t k = c.firstRow; k <= c.lastRow; ++k) {
+      const wordRow& r = rows_[k];
+      if (open && rows_[k - 1].bottom - r.top > kMaxRowGap * c.fontsize) close();
+      const std::size_t i = firstAtOrRightOf(r, c.x);
+      if (!(reachBefore(r, i) <= c.x - minGap(r, c.fontsize))) {
+        close();
+        continue;
+      }
+      if (i < r.end && rowWords_[i]->Llx <= flushLimit) {
+        if (!open) first = k;
+        open = true;
+        last = k;
+        ++flush;
+      }
+    }
+    close();
+  }
+
+  // The text on each side of every run, each side bounded by the nearest
+  // other run that covers the same row.
+  void measureSides(std::vector<gutterRun>& runs) const {
+    std::vector<std::pair<std::size_t, std::size_t>> cover;  // (row, run)
+    for (std::size_t g = 0; g < runs.size(); ++g) {
+      for (std::size_t k = runs[g].firstRow; k <= runs[g].lastRow; ++k) cover.emplace_back(k, g);
+    }
+    std::sort(cover.begin(), cover.end(), [&](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : runs[a.second].x < runs[b.second].x;
+    });
+    for (std::size_t from = 0; from < cover.size();) {
+      std::size_t to = from;
+      while (to < cover.size() && cover[to].first == cover[from].first) ++to;
+      const wordRow& r = rows_[cover[from].first];
+      for (std::size_t k = from; k < to; ++k) {
+        gutterRun& run = runs[cover[k].second];
+        const double leftBound = k > from ? runs[cover[k - 1].second].x : -kInfinity;
+        const double rightBound = k + 1 < to ? runs[cover[k + 1].second].x : kInfinity;
+        const std::size_t lo = firstAtOrRightOf(r, leftBound), at = firstAtOrRightOf(r, run.x),
+                          hi = firstAtOrRightOf(r, rightBound);
+        run.top = std::max(run.top, r.top);
+        run.bottom = std::min(run.bottom, r.bottom);
+        if (at > lo) {
+          ++run.leftLines;
+          run.leftWords += at - lo;
+          run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
+          run.left = std::max(run.left, maxUrx_[at - 1]);
+        }
+        if (hi > at) {
+          ++run.rightLines;
+          run.rightWords += hi - at;
+          run.rightWidth += rowWords_[hi - 1]->Urx - run.x;
+          if (rowWords_[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
+        }
+      }
+      from = to;
+    }
+  }
+
+  static bool holdsRunningText(const gutterRun& r) {
+    auto side = [&r](std::size_t lines, std::size_t words, double width) {
+      const double n = static_cast<double>(lines);
+      return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
+             width >= kMinColumnWidth * r.fontsize * n;
+    };
+    return side(r.leftLines, r.leftWords, r.leftWidth) && side(r.rightLines, r.rightWords, r.rightWidth) &&
+           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines);
+  }
+
+  // Every row's words get the extent of their phrase: the words a line
+  // would join, parted where a gutter runs beside the row.
+  void markPhrases(const columnGutters& gutters) const {
+    std::vector<double> centres;
+    for (const wordRow& r : rows_) {
+      centres.clear();
+      for (const columnGutter& g : gutters) {
+        if (r.bottom <= g.top && g.bottom <= r.top) centres.push_back(g.centre());
+      }
+      auto parted = [&](std::size_t i) {
+        const double before = maxUrx_[i - 1], after = rowWords_[i]->Llx;
+        if (after - before > kMaxPhraseGap * r.fontsize) return true;
+        return std::any_of(centres.begin(), centres.end(), [&](double c) { return before <= c && c <= after; });
+      };
+      std::size_t start = r.begin;
+      for (std::size_t i = r.begin + 1; i <= r.end; ++i) {
+        if (i < r.end && !parted(i)) continue;
+        const double llx = rowWords_[start]->Llx, urx = maxUrx_[i - 1];
+        for (std::size_t k = start; k < i; ++k) {
+          rowWords_[k]->phraseLlx = llx;
+          rowWords_[k]->phraseUrx = urx;
+        }
+        start = i;
+      }
+    }
+  }
+
+  std::vector<textWord*> rowWords_;
+  std::vector<double> maxUrx_;
+  std::vector<wordRow> rows_;
+};
+
+enum class gutterSide { left, right, across };
+
+gutterSide sideOf(double llx, double urx, const columnGutter& g) {
+  const double c = g.centre();
+  if (urx <= c) return gutterSide::left;
+  if (llx >= c) return gutterSide::right;
+  return gutterSide::across;
+}
+
+bool besideGutter(double lly, double ury, const columnGutter& g) { return lly <= g.top && g.bottom <= ury; }
+
+bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx, double bUrx, double bLly,
+               double bUry) {
+  for (const columnGutter& g : gutters) {
+    if (!besideGutter(a.Lly, a.Ury, g) && !besideGutter(bLly, bUry, g)) continue;
+    if (sideOf(a.Llx, a.Urx, g) != sideOf(bLlx, bUrx, g)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+columnGutters findColumnGutters(const std::vector<textWord*>& words) { return gutterSearch(words).run(); }
+
+bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
+  return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);
+}
+
+bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word) {
+  const bool phrased = !std::isnan(word.phraseLlx) && !std::isnan(word.phraseUrx);
+  return separated(gutters, box, phrased ? word.phraseLlx : word.Llx, phrased ? word.phraseUrx : word.Urx, word.Lly,
+                   word.Ury);
+}
+
+}  // namespace paglex::extractor
