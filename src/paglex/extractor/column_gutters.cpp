@@ -34,6 +34,11 @@ constexpr double kMaxRowGap = 5;
 // Lines of text a gutter needs on each side, and the share of the right
 // side's lines that start flush at its edge (a river between words wanders).
 constexpr std::size_t kMinGutterLines = 6;
+// A line too long for its column (an overfull line of a narrow column) may
+// reach this many font sizes past the right column's edge, without touching
+// its words, in this share of a gutter's rows.
+constexpr double kMaxOvershoot = 1;
+constexpr double kMaxOvershootShare = 0.2;
 constexpr double kMinFlushShare = 0.5;
 // Running text on each side: lines of this many words on average, this many
 // font sizes wide on average (table cells and list markers hold fewer).
@@ -41,7 +46,7 @@ constexpr double kMinWordsPerLine = 2.5;
 constexpr double kMinColumnWidth = 5;
 
 struct wordRow {
-  std::size_t begin = 0, end = 0;  // its words in `rowWords`, by left edge
+  std::size_t begin = 0, end = 0;  // its words in `rowWords_`, by left edge
   double top = -kInfinity, bottom = kInfinity;
   double fontsize = 0;  // the largest of its words
 };
@@ -53,7 +58,8 @@ struct edgeCluster {
   std::size_t firstRow = 0, lastRow = 0;
 };
 
-// A run of white rows along a cluster's edge, first and last rows flush.
+// A run of white rows (and a few overshot ones) along a cluster's edge,
+// first and last rows flush.
 struct gutterRun {
   double x = 0, fontsize = 0;
   std::size_t firstRow = 0, lastRow = 0;
@@ -89,7 +95,7 @@ class gutterSearch {
     measureSides(runs);
     columnGutters gutters;
     for (const gutterRun& r : runs) {
-      if (holdsRunningText(r)) gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top});
+      if (holdsRunningText(r)) gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize});
     }
     if (!gutters.empty()) markPhrases(gutters);
     return gutters;
@@ -114,17 +120,29 @@ class gutterSearch {
       r.fontsize = std::max(r.fontsize, w.fontsize);
     }
     maxUrx_.resize(rowWords_.size());
+    reachingWord_.resize(rowWords_.size());
     for (const wordRow& r : rows_) {
       const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
       std::stable_sort(from, rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end),
                        [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
-      double reach = -kInfinity;
-      for (std::size_t i = r.begin; i < r.end; ++i) maxUrx_[i] = reach = std::max(reach, rowWords_[i]->Urx);
+      std::size_t reaching = r.begin;
+      for (std::size_t i = r.begin; i < r.end; ++i) {
+        if (rowWords_[i]->Urx > rowWords_[reaching]->Urx) reaching = i;
+        reachingWord_[i] = reaching;
+        maxUrx_[i] = rowWords_[reaching]->Urx;
+      }
     }
   }
 
-  // The gap a row needs to be white, or to start a phrase.
-  static double minGap(const wordRow& r, double fontsize) { return kMinGutterWidth * std::max(r.fontsize, fontsize); }
+  // The white a row needs before its word i (or its end) to part there: a
+  // share of the smaller font of the words either side, and at least of
+  // the body font given. A title in a large font needs a wider gap.
+  double minGap(const wordRow& r, std::size_t i, double bodyFontsize) const {
+    if (i == r.begin) return 0;
+    double fs = rowWords_[reachingWord_[i - 1]]->fontsize;
+    if (i < r.end) fs = std::min(fs, rowWords_[i]->fontsize);
+    return kMinGutterWidth * std::max(fs, bodyFontsize);
+  }
 
   // Index in the row of its first word with Llx >= x.
   std::size_t firstAtOrRightOf(const wordRow& r, double x) const {
@@ -148,11 +166,12 @@ class gutterSearch {
       const wordRow& r = rows_[k];
       for (std::size_t i = r.begin; i < r.end; ++i) {
         const textWord& w = *rowWords_[i];
-        if (w.Llx - reachBefore(r, i) >= minGap(r, 0) && w.fontsize > 0) starts.push_back(start{w.Llx, w.fontsize, k});
+        if (w.Llx - reachBefore(r, i) >= minGap(r, i, 0) && w.fontsize > 0) starts.push_back(start{w.Llx, w.fontsize, k});
       }
     }
     std::stable_sort(starts.begin(), starts.end(), [](const start& a, const start& b) { return a.x < b.x; });
     std::vector<edgeCluster> clusters;
+    std::vector<double> sizes;
     for (std::size_t i = 0; i < starts.size();) {
       const start& s = starts[i];
       std::size_t j = i;
@@ -163,7 +182,11 @@ class gutterSearch {
         ++j;
       }
       if (j - i >= kMinGutterLines) {
-        clusters.push_back(edgeCluster{s.x, s.fontsize, firstRow, lastRow});
+        // The body font: the middle font size of the lines starting here.
+        sizes.clear();
+        for (std::size_t k = i; k < j; ++k) sizes.push_back(starts[k].fontsize);
+        std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+        clusters.push_back(edgeCluster{s.x, sizes[sizes.size() / 2], firstRow, lastRow});
         if (clusters.size() > common::limits::kMaxGutterCandidates) break;
       }
       i = j;
@@ -172,14 +195,16 @@ class gutterSearch {
   }
 
   // The runs of consecutive rows, between the cluster's first and last
-  // rows, that are white just left of its edge; each trimmed to its first
-  // and last flush rows and kept when it has enough of them.
+  // rows, that are white just left of its edge, or overshoot it a little;
+  // each trimmed to its first and last flush rows and kept when it has
+  // enough of them and few overshot rows.
   void whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {
     const double flushLimit = c.x + kFlushTolerance * c.fontsize;
-    std::size_t flush = 0, first = 0, last = 0;
+    std::size_t flush = 0, first = 0, last = 0, overshot = 0, overshotAtLast = 0;
     bool open = false;
     auto close = [&] {
-      if (open && flush >= kMinGutterLines) {
+      const double rows = open ? static_cast<double>(last - first + 1) : 0;
+      if (open && flush >= kMinGutterLines && static_cast<double>(overshotAtLast) <= kMaxOvershootShare * rows) {
         gutterRun run;
         run.x = c.x;
         run.fontsize = c.fontsize;
@@ -188,20 +213,29 @@ class gutterSearch {
         runs.push_back(run);
       }
       open = false;
-      flush = 0;
+      flush = overshot = overshotAtLast = 0;
     };
     for (std::size_t k = c.firstRow; k <= c.lastRow; ++k) {
       const wordRow& r = rows_[k];
       if (open && rows_[k - 1].bottom - r.top > kMaxRowGap * c.fontsize) close();
       const std::size_t i = firstAtOrRightOf(r, c.x);
-      if (!(reachBefore(r, i) <= c.x - minGap(r, c.fontsize))) {
+      const double reach = reachBefore(r, i);
+      const bool white = reach <= c.x - minGap(r, i, c.fontsize);
+      const bool overshoots = !white && reach <= c.x + kMaxOvershoot * c.fontsize &&
+                              (i == r.end || reach < rowWords_[i]->Llx);
+      if (!white && !overshoots) {
         close();
         continue;
       }
+      if (open && overshoots) ++overshot;
       if (i < r.end && rowWords_[i]->Llx <= flushLimit) {
-        if (!open) first = k;
+        if (!open) {
+          first = k;
+          overshot = overshoots ? 1 : 0;
+        }
         open = true;
         last = k;
+        overshotAtLast = overshot;
         ++flush;
       }
     }
@@ -234,7 +268,7 @@ class gutterSearch {
           ++run.leftLines;
           run.leftWords += at - lo;
           run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
-          run.left = std::max(run.left, maxUrx_[at - 1]);
+          if (maxUrx_[at - 1] < run.x) run.left = std::max(run.left, maxUrx_[at - 1]);
         }
         if (hi > at) {
           ++run.rightLines;
@@ -258,18 +292,18 @@ class gutterSearch {
   }
 
   // Every row's words get the extent of their phrase: the words a line
-  // would join, parted where a gutter runs beside the row.
+  // would join, parted where a gutter's right column starts beside the row.
   void markPhrases(const columnGutters& gutters) const {
-    std::vector<double> centres;
+    std::vector<double> edges;
     for (const wordRow& r : rows_) {
-      centres.clear();
+      edges.clear();
       for (const columnGutter& g : gutters) {
-        if (r.bottom <= g.top && g.bottom <= r.top) centres.push_back(g.centre());
+        if (r.bottom <= g.top && g.bottom <= r.top) edges.push_back(g.rightColumnEdge());
       }
       auto parted = [&](std::size_t i) {
-        const double before = maxUrx_[i - 1], after = rowWords_[i]->Llx;
-        if (after - before > kMaxPhraseGap * r.fontsize) return true;
-        return std::any_of(centres.begin(), centres.end(), [&](double c) { return before <= c && c <= after; });
+        const double before = rowWords_[i - 1]->Llx, after = rowWords_[i]->Llx;
+        if (after - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return true;
+        return std::any_of(edges.begin(), edges.end(), [&](double e) { return before < e && e <= after; });
       };
       std::size_t start = r.begin;
       for (std::size_t i = r.begin + 1; i <= r.end; ++i) {
@@ -285,16 +319,18 @@ class gutterSearch {
   }
 
   std::vector<textWord*> rowWords_;
-  std::vector<double> maxUrx_;
+  std::vector<double> maxUrx_;              // the largest Urx of the row's words up to each
+  std::vector<std::size_t> reachingWord_;   // the word that has it
   std::vector<wordRow> rows_;
 };
 
 enum class gutterSide { left, right, across };
 
+// Right of the gutter: from the right column's edge on. Left: ending before
+// it, or overshooting it a little. Across: the rest.
 gutterSide sideOf(double llx, double urx, const columnGutter& g) {
-  const double c = g.centre();
-  if (urx <= c) return gutterSide::left;
-  if (llx >= c) return gutterSide::right;
+  if (llx >= g.rightColumnEdge()) return gutterSide::right;
+  if (urx <= g.right + kMaxOvershoot * g.fontsize) return gutterSide::left;
   return gutterSide::across;
 }
 
@@ -311,7 +347,18 @@ bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx,
 
 }  // namespace
 
+double columnGutter::rightColumnEdge() const { return right - kFlushTolerance * fontsize; }
+
 columnGutters findColumnGutters(const std::vector<textWord*>& words) { return gutterSearch(words).run(); }
+
+void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
+  for (const columnGutter& g : gutters) {
+    if (besideGutter(box.Lly, box.Ury, g) && box.Urx > g.left && box.Llx < g.left &&
+        sideOf(box.Llx, box.Urx, g) == gutterSide::left) {
+      box.Urx = g.left;
+    }
+  }
+}
 
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
   return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);

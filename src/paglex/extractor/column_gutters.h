@@ -15,8 +15,10 @@ struct columnGutter {
   double right = 0;   // ...to the right column's flush left edge
   double bottom = 0;  // the lines it runs through
   double top = 0;
+  double fontsize = 0;  // of the text beside it
 
-  double centre() const { return (left + right) / 2; }
+  // Where words of the right column start, with the flush tolerance.
+  double rightColumnEdge() const;
 };
 
 using columnGutters = std::vector<columnGutter>;
@@ -26,11 +28,17 @@ using columnGutters = std::vector<columnGutter>;
 // word's phrase extent (see `textWord`). Cost n log n in the words.
 columnGutters findColumnGutters(const std::vector<textWord*>& words);
 
-// Does a gutter keep the two apart? They are, when one of them lies beside
-// a gutter (within the lines it runs through) and the other lies on its
-// other side or spans it. A word is placed by its phrase, so a title or a
-// footer that spans the gutter keeps all of its words together.
+// Does a gutter keep the two apart? It does when one of them lies beside
+// the gutter (within the lines it runs through) and the other lies on its
+// other side or spans it. What starts at the right column's edge lies right
+// of the gutter; what ends before it (or overshoots it by up to a font
+// size) lies left. A word is placed by its phrase, so a title or a footer
+// that spans the gutter keeps all of its words together.
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b);
+
+// A box of the left column whose overfull lines overshoot into a gutter
+// ends where the gutter begins, so that the reading order sees the gutter.
+void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box);
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word);
 
 }  // namespace paglex::extractor

@@ -192,7 +192,10 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras;
   for (wordBag& bag : bags) {
-    if (textPara* para = arrangeText(arena, bag)) paras.push_back(para);
+    textPara* para = arrangeText(arena, bag);
+    if (para == nullptr) continue;
+    if (!gutters.empty()) keepLeftOfGutters(gutters, *para);
+    paras.push_back(para);
   }
   timer.emplace(common::DebugStage::tables);
   if (paras.size() >= kMinTableParas) paras = extractTables(arena, paras, tilings);

@@ -106,15 +106,19 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
 }
 
 TEST(ColumnGutters, PhrasesDecideTheSideOfAWord) {
-  const columnGutter g{295, 305, 500, 800};
+  const columnGutter g{295, 305, 500, 800, 10};
   const columnGutters gutters{g};
   layoutArena arena;
   textWord* leftWord = makeWord(arena, "a", 200, 600, 250, 610, 10);
   textWord* rightWord = makeWord(arena, "b", 320, 600, 370, 610, 10);
+  // An overfull line of the left column overshoots the edge a little.
+  textWord* overshooting = makeWord(arena, "o", 280, 600, 314, 610, 10);
   textWord* titleWord = makeWord(arena, "c", 250, 850, 290, 860, 10);
   const PdfRectangle leftColumn{100, 500, 290, 800};
   EXPECT_FALSE(separatedByGutter(gutters, leftColumn, *leftWord));
   EXPECT_TRUE(separatedByGutter(gutters, leftColumn, *rightWord));
+  EXPECT_FALSE(separatedByGutter(gutters, leftColumn, *overshooting));
+  EXPECT_TRUE(separatedByGutter(gutters, PdfRectangle{305, 500, 400, 800}, *overshooting));
   // A title word left of the gutter, above it, is on the left...
   EXPECT_FALSE(separatedByGutter(gutters, leftColumn, *titleWord));
   // ...unless its phrase spans the gutter.
