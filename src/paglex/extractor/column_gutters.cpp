@@ -35,8 +35,8 @@ constexpr double kMaxRowGap = 5;
 // side's lines that start flush at its edge (a river between words wanders).
 constexpr std::size_t kMinGutterLines = 6;
 // A line too long for its column (an overfull line of a narrow column) may
-// reach this many font sizes past the right column's edge, without touching
-// its words, in this share of a gutter's rows.
+// reach this many font sizes past the right column's edge, even over its
+// first word, in this share of a gutter's rows.
 constexpr double kMaxOvershoot = 1;
 constexpr double kMaxOvershootShare = 0.2;
 constexpr double kMinFlushShare = 0.5;
@@ -221,8 +221,7 @@ class gutterSearch {
       const std::size_t i = firstAtOrRightOf(r, c.x);
       const double reach = reachBefore(r, i);
       const bool white = reach <= c.x - minGap(r, i, c.fontsize);
-      const bool overshoots = !white && reach <= c.x + kMaxOvershoot * c.fontsize &&
-                              (i == r.end || reach < rowWords_[i]->Llx);
+      const bool overshoots = !white && reach <= c.x + kMaxOvershoot * c.fontsize;
       if (!white && !overshoots) {
         close();
         continue;
