@@ -215,19 +215,33 @@ class gutterSearch {
       open = false;
       flush = overshot = overshotAtLast = 0;
     };
-    for (std::size_t k = c.firstRow; k <= c.lastRow; ++k) {
+    // Is row k white or overshot along the edge? Is it flush with it?
+    auto along = [&](std::size_t k, bool& white, bool& flushRow) {
       const wordRow& r = rows_[k];
-      if (open && rows_[k - 1].bottom - r.top > kMaxRowGap * c.fontsize) close();
       const std::size_t i = firstAtOrRightOf(r, c.x);
       const double reach = reachBefore(r, i);
-      const bool white = reach <= c.x - minGap(r, i, c.fontsize);
-      const bool overshoots = !white && reach <= c.x + kMaxOvershoot * c.fontsize;
-      if (!white && !overshoots) {
+      white = reach <= c.x - minGap(r, i, c.fontsize);
+      flushRow = i < r.end && rowWords_[i]->Llx <= flushLimit;
+      return white || reach <= c.x + kMaxOvershoot * c.fontsize;
+    };
+    // A flush row whose left line overshoots the edge starts no cluster
+    // member (its gap is too narrow): the walk takes such rows next to the
+    // members too.
+    bool white = false, flushRow = false;
+    std::size_t from = c.firstRow, to = c.lastRow;
+    while (from > 0 && along(from - 1, white, flushRow) && flushRow) --from;
+    while (to + 1 < rows_.size() && along(to + 1, white, flushRow) && flushRow) ++to;
+    for (std::size_t k = from; k <= to; ++k) {
+      const wordRow& r = rows_[k];
+      if (open && rows_[k - 1].bottom - r.top > kMaxRowGap * c.fontsize) close();
+      const bool fits = along(k, white, flushRow);
+      const bool overshoots = fits && !white;
+      if (!fits) {
         close();
         continue;
       }
       if (open && overshoots) ++overshot;
-      if (i < r.end && rowWords_[i]->Llx <= flushLimit) {
+      if (flushRow) {
         if (!open) {
           first = k;
           overshot = overshoots ? 1 : 0;
