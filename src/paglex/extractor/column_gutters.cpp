@@ -44,6 +44,14 @@ constexpr double kMinFlushShare = 0.5;
 // font sizes wide on average (table cells and list markers hold fewer).
 constexpr double kMinWordsPerLine = 2.5;
 constexpr double kMinColumnWidth = 5;
+// A gutter is clearly wider than the spaces between the words beside it:
+// in every row at least this many times their middle gap. In a listing,
+// code that lines up one space after other code is no gutter. Narrow
+// columns of justified text may space their words wider than their gutter:
+// such a gutter needs both columns flush (right and left) through this many
+// lines.
+constexpr double kMinGutterToSpace = 1.25;
+constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
 
 struct wordRow {
   std::size_t begin = 0, end = 0;  // its words in `rowWords_`, by left edge
@@ -69,7 +77,17 @@ struct gutterRun {
   double leftWidth = 0, rightWidth = 0;
   double left = -kInfinity;  // the longest left line's end
   double top = -kInfinity, bottom = kInfinity;
+  std::vector<double> widths;  // of the white band in each row with a left line
+  std::vector<double> spaces;  // between the words of the lines on both sides
 };
+
+// The middle value (the upper one of an even count); 0 for none.
+double middle(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), mid, values.end());
+  return *mid;
+}
 
 bool finiteBox(const textWord& w) {
   return std::isfinite(w.Llx) && std::isfinite(w.Lly) && std::isfinite(w.Urx) && std::isfinite(w.Ury) &&
@@ -94,7 +112,7 @@ class gutterSearch {
     if (runs.empty() || runs.size() > common::limits::kMaxGutterCandidates) return {};
     measureSides(runs);
     columnGutters gutters;
-    for (const gutterRun& r : runs) {
+    for (gutterRun& r : runs) {
       if (holdsRunningText(r)) gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize});
     }
     if (!gutters.empty()) markPhrases(gutters);
@@ -281,7 +299,13 @@ class gutterSearch {
           ++run.leftLines;
           run.leftWords += at - lo;
           run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
-          if (maxUrx_[at - 1] < run.x) run.left = std::max(run.left, maxUrx_[at - 1]);
+          if (maxUrx_[at - 1] <= run.x - kMinGutterWidth * run.fontsize) {
+            run.left = std::max(run.left, maxUrx_[at - 1]);
+            run.widths.push_back(run.x - maxUrx_[at - 1]);
+          }
+        }
+        for (std::size_t w = lo + 1; w < hi; ++w) {
+          if (w != at) run.spaces.push_back(rowWords_[w]->Llx - maxUrx_[w - 1]);
         }
         if (hi > at) {
           ++run.rightLines;
@@ -294,14 +318,26 @@ class gutterSearch {
     }
   }
 
-  static bool holdsRunningText(const gutterRun& r) {
+  static bool clearOfSpaces(gutterRun& r) {
+    if (r.widths.empty()) return false;
+    const double narrowest = *std::min_element(r.widths.begin(), r.widths.end());
+    const auto flushRight = std::count_if(r.widths.begin(), r.widths.end(), [&](double w) {
+      return w <= narrowest + kFlushTolerance * r.fontsize;
+    });
+    if (narrowest >= kMinGutterToSpace * middle(r.spaces)) return true;
+    return static_cast<double>(flushRight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
+           r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
+  }
+
+  static bool holdsRunningText(gutterRun& r) {
     auto side = [&r](std::size_t lines, std::size_t words, double width) {
       const double n = static_cast<double>(lines);
       return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
              width >= kMinColumnWidth * r.fontsize * n;
     };
     return side(r.leftLines, r.leftWords, r.leftWidth) && side(r.rightLines, r.rightWords, r.rightWidth) &&
-           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines);
+           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
+           clearOfSpaces(r);
   }
 
   // Every row's words get the extent of their phrase: the words a line
