@@ -22,8 +22,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kRowTolerance = 0.3;
 // A gutter is at least this many font sizes (of the text beside it) wide.
 constexpr double kMinGutterWidth = 0.5;
-// Words of a row this close (font sizes), as a line joins them, form one
-// phrase unless a gutter runs between them.
+// Words of a row this close (font sizes), as close as the line builder
+// joins words, form one phrase unless a gutter runs between them.
 constexpr double kMaxPhraseGap = 1.4;
 // Lines that start this many font sizes from a column's left edge are flush
 // with it.
@@ -34,12 +34,12 @@ constexpr double kMaxRowGap = 5;
 // Lines of text a gutter needs on each side, and the share of the right
 // side's lines that start flush at its edge (a river between words wanders).
 constexpr std::size_t kMinGutterLines = 6;
+constexpr double kMinFlushShare = 0.5;
 // A line too long for its column (an overfull line of a narrow column) may
 // reach this many font sizes past the right column's edge, even over its
 // first word, in this share of a gutter's rows.
 constexpr double kMaxOvershoot = 1;
 constexpr double kMaxOvershootShare = 0.2;
-constexpr double kMinFlushShare = 0.5;
 // Running text on each side: lines of this many words on average, this many
 // font sizes wide on average (table cells and list markers hold fewer).
 constexpr double kMinWordsPerLine = 2.5;
