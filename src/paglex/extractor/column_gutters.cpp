@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "common/limits.h"
+#include "paglex/extractor/word_bag.h"
 
 namespace paglex::extractor {
 namespace {
@@ -96,9 +97,12 @@ bool finiteBox(const textWord& w) {
 
 class gutterSearch {
  public:
-  explicit gutterSearch(const std::vector<textWord*>& words) {
-    for (textWord* w : words) {
-      if (finiteBox(*w)) rowWords_.push_back(w);
+  // The page bag's bins hold its words top to bottom, 6 units at a time.
+  explicit gutterSearch(const wordBag& pageBag) {
+    for (const auto& [k, bin] : pageBag.depthBins) {
+      for (textWord* w : bin) {
+        if (finiteBox(*w)) rowWords_.push_back(w);
+      }
     }
   }
 
@@ -123,8 +127,20 @@ class gutterSearch {
   // The rows top to bottom, each by left edge, with the running largest
   // right edge of each row.
   void buildRows() {
-    std::stable_sort(rowWords_.begin(), rowWords_.end(),
-                     [](const textWord* a, const textWord* b) { return a->Lly > b->Lly; });
+    // The bins come top to bottom: sorting within each is enough. Every box
+    // is finite, so these orders are strict weak orders; ties in both keys
+    // keep no particular order (they part no row and no phrase).
+    auto higher = [](const textWord* a, const textWord* b) {
+      return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
+    };
+    for (std::size_t from = 0; from < rowWords_.size();) {
+      const int bin = binIndex(rowWords_[from]->depth);
+      std::size_t to = from + 1;
+      while (to < rowWords_.size() && binIndex(rowWords_[to]->depth) == bin) ++to;
+      std::sort(rowWords_.begin() + static_cast<std::ptrdiff_t>(from), rowWords_.begin() + static_cast<std::ptrdiff_t>(to),
+                higher);
+      from = to;
+    }
     for (std::size_t i = 0; i < rowWords_.size(); ++i) {
       const textWord& w = *rowWords_[i];
       if (rows_.empty() || rowWords_[rows_.back().begin]->Lly - w.Lly >
@@ -141,8 +157,9 @@ class gutterSearch {
     reachingWord_.resize(rowWords_.size());
     for (const wordRow& r : rows_) {
       const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
-      std::stable_sort(from, rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end),
-                       [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+      std::sort(from, rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end), [](const textWord* a, const textWord* b) {
+        return a->Llx != b->Llx ? a->Llx < b->Llx : a->Urx < b->Urx;
+      });
       std::size_t reaching = r.begin;
       for (std::size_t i = r.begin; i < r.end; ++i) {
         if (rowWords_[i]->Urx > rowWords_[reaching]->Urx) reaching = i;
@@ -187,7 +204,8 @@ class gutterSearch {
         if (w.Llx - reachBefore(r, i) >= minGap(r, i, 0) && w.fontsize > 0) starts.push_back(start{w.Llx, w.fontsize, k});
       }
     }
-    std::stable_sort(starts.begin(), starts.end(), [](const start& a, const start& b) { return a.x < b.x; });
+    std::sort(starts.begin(), starts.end(),
+              [](const start& a, const start& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
     std::vector<edgeCluster> clusters;
     std::vector<double> sizes;
     for (std::size_t i = 0; i < starts.size();) {
@@ -398,7 +416,7 @@ bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx,
 
 double columnGutter::rightColumnEdge() const { return right - kFlushTolerance * fontsize; }
 
-columnGutters findColumnGutters(const std::vector<textWord*>& words) { return gutterSearch(words).run(); }
+columnGutters findColumnGutters(const wordBag& pageBag) { return gutterSearch(pageBag).run(); }
 
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
   for (const columnGutter& g : gutters) {

@@ -23,10 +23,13 @@ struct columnGutter {
 
 using columnGutters = std::vector<columnGutter>;
 
-// The gutters among the words of one page orientation; none when the words
-// do not line up along a clear gutter. When it finds any, it also sets every
-// word's phrase extent (see `textWord`). Cost n log n in the words.
-columnGutters findColumnGutters(const std::vector<textWord*>& words);
+struct wordBag;
+
+// The gutters among the words of one page orientation's page bag; none when
+// the words do not line up along a clear gutter. When it finds any, it also
+// sets every word's phrase extent (see `textWord`). Cost n log n in the
+// words.
+columnGutters findColumnGutters(const wordBag& pageBag);
 
 // Does a gutter keep the two apart? It does when one of them lies beside
 // the gutter (within the lines it runs through) and the other lies on its

@@ -185,8 +185,8 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   if (!horizontals.empty()) h.emplace(horizontals);
   const sortedRulings* vp = v ? &*v : nullptr;
   const sortedRulings* hp = h ? &*h : nullptr;
-  const columnGutters gutters = findColumnGutters(words);
   wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
+  const columnGutters gutters = findColumnGutters(pageBag);
   if (!gutters.empty()) pageBag.gutters = &gutters;
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
   timer.emplace(common::DebugStage::paragraphs);

@@ -67,6 +67,7 @@ TEST(ColumnGutters, PagesWithoutAGutterKeepTheirText) {
 struct wordGrid {
   layoutArena arena;
   std::vector<textWord*> words;
+  columnGutters gutters() const { return findColumnGutters(buildWordBag(words, kPage.Ury, nullptr, nullptr)); }
   void line(double x, double y, const std::vector<int>& lengths, double gap) {
     for (int n : lengths) {
       words.push_back(makeWord(arena, std::string(static_cast<std::size_t>(n), 'w'), x, y, x + 5.0 * n, y + 10, 10));
@@ -100,7 +101,7 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
       for (int n : c.left) end += 5.0 * n + 2;
       g.line(end - 2 + c.gutter, 800 - 12 * l, c.right, 2);
     }
-    const columnGutters found = findColumnGutters(g.words);
+    const columnGutters found = g.gutters();
     EXPECT_EQ(found.size(), c.found) << c.name;
   }
 }
@@ -139,12 +140,12 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
     for (int r = 0; r < 200; ++r) {
       for (int c = 0; c < 200; ++c) g.line(11.0 * c, 12 * r, {1}, 0);
     }
-    EXPECT_TRUE(findColumnGutters(g.words).empty());
+    EXPECT_TRUE(g.gutters().empty());
   }
   {
     wordGrid g;
     for (int i = 0; i < 20000; ++i) g.line(100, 500, {3}, 0);
-    EXPECT_TRUE(findColumnGutters(g.words).empty());
+    EXPECT_TRUE(g.gutters().empty());
   }
   {
     // NaN and infinite boxes are left out.
@@ -155,7 +156,7 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
     }
     g.words[3]->Llx = std::nan("");
     g.words[5]->Ury = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(findColumnGutters(g.words).size(), 1u);
+    EXPECT_EQ(g.gutters().size(), 1u);
   }
 }
 
