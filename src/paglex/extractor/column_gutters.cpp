@@ -45,6 +45,11 @@ constexpr double kMaxOvershootShare = 0.2;
 // font sizes wide on average (table cells and list markers hold fewer).
 constexpr double kMinWordsPerLine = 2.5;
 constexpr double kMinColumnWidth = 5;
+// Running text fills its column: its lines are on average at least this
+// share of its long lines (the longest but a tenth), where code with
+// comments lined up is ragged.
+constexpr double kMinColumnFill = 0.75;
+constexpr double kLongLineRank = 0.9;
 // A gutter is clearly wider than the spaces between the words beside it:
 // in every row at least this many times their middle gap. In a listing,
 // code that lines up one space after other code is no gutter. Narrow
@@ -76,6 +81,7 @@ struct gutterRun {
   std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
   std::size_t leftWords = 0, rightWords = 0;
   double leftWidth = 0, rightWidth = 0;
+  std::vector<double> leftLines_, rightLines_;  // the width of each line
   double left = -kInfinity;  // the longest left line's end
   double top = -kInfinity, bottom = kInfinity;
   std::vector<double> widths;  // of the white band in each row with a left line
@@ -317,6 +323,7 @@ class gutterSearch {
           ++run.leftLines;
           run.leftWords += at - lo;
           run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
+          run.leftLines_.push_back(maxUrx_[at - 1] - rowWords_[lo]->Llx);
           if (maxUrx_[at - 1] <= run.x - kMinGutterWidth * run.fontsize) {
             run.left = std::max(run.left, maxUrx_[at - 1]);
             run.widths.push_back(run.x - maxUrx_[at - 1]);
@@ -329,6 +336,7 @@ class gutterSearch {
           ++run.rightLines;
           run.rightWords += hi - at;
           run.rightWidth += rowWords_[hi - 1]->Urx - run.x;
+          run.rightLines_.push_back(rowWords_[hi - 1]->Urx - run.x);
           if (rowWords_[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
         }
       }
@@ -348,12 +356,18 @@ class gutterSearch {
   }
 
   static bool holdsRunningText(gutterRun& r) {
-    auto side = [&r](std::size_t lines, std::size_t words, double width) {
+    auto side = [&r](std::size_t lines, std::size_t words, double width, std::vector<double>& widths) {
       const double n = static_cast<double>(lines);
-      return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
-             width >= kMinColumnWidth * r.fontsize * n;
+      if (lines < kMinGutterLines || static_cast<double>(words) < kMinWordsPerLine * n ||
+          width < kMinColumnWidth * r.fontsize * n) {
+        return false;
+      }
+      const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
+      std::nth_element(widths.begin(), rank, widths.end());
+      return width >= kMinColumnFill * *rank * n;
     };
-    return side(r.leftLines, r.leftWords, r.leftWidth) && side(r.rightLines, r.rightWords, r.rightWidth) &&
+    return side(r.leftLines, r.leftWords, r.leftWidth, r.leftLines_) &&
+           side(r.rightLines, r.rightWords, r.rightWidth, r.rightLines_) &&
            static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
            clearOfSpaces(r);
   }

@@ -57,7 +57,8 @@ TEST(ColumnGutters, PagesInColumnsReadColumnByColumn) {
 }
 
 TEST(ColumnGutters, PagesWithoutAGutterKeepTheirText) {
-  for (const char* name : {"rivers", "narrow_table", "tab_form", "hanging_list", "two_words", "listing"}) {
+  for (const char* name : {"rivers", "narrow_table", "tab_form", "hanging_list", "two_words", "listing",
+                           "code_comments"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
