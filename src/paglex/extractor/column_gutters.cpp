@@ -51,8 +51,7 @@ constexpr double kMinColumnWidth = 5;
 constexpr double kMinColumnFill = 0.75;
 constexpr double kLongLineRank = 0.9;
 // A gutter is clearly wider than the spaces between the words beside it:
-// in every row at least this many times the middle gap of the rows flush
-// at its edge. In a listing,
+// in every row at least this many times their middle gap. In a listing,
 // code that lines up one space after other code is no gutter. Narrow
 // columns of justified text may space their words wider than their gutter:
 // such a gutter needs both columns flush (right and left) through this many
@@ -330,11 +329,8 @@ class gutterSearch {
             run.widths.push_back(run.x - maxUrx_[at - 1]);
           }
         }
-        // The spaces of the rows flush at the edge, which make the gutter.
-        if (at < hi && rowWords_[at]->Llx <= run.x + kFlushTolerance * run.fontsize) {
-          for (std::size_t w = lo + 1; w < hi; ++w) {
-            if (w != at) run.spaces.push_back(rowWords_[w]->Llx - maxUrx_[w - 1]);
-          }
+        for (std::size_t w = lo + 1; w < hi; ++w) {
+          if (w != at) run.spaces.push_back(rowWords_[w]->Llx - maxUrx_[w - 1]);
         }
         if (hi > at) {
           ++run.rightLines;
