@@ -172,6 +172,10 @@ inline constexpr std::uint64_t kMaxNeighbourPairs = 1ull << 24;
 // Paragraph bags tested against each other for absorption (every pair is
 // tested); a page with more keeps them all as they were grown.
 inline constexpr std::size_t kMaxMergedBags = 10000;
+// Places where many lines start flush, and white runs along them, that the
+// column gutter search weighs on one page orientation; a page with more
+// (a listing, a large grid of cells) is taken to have no gutter.
+inline constexpr std::size_t kMaxGutterCandidates = 32;
 
 // CHM files the unpacking helper writes (names refused or skipped do not
 // count) and the bytes it writes in all; files past either cap are left out.

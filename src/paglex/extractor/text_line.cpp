@@ -153,6 +153,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
             break;
           }
           if (gap > kMaxLineGap * fs) continue;
+          if (bag.gutters != nullptr && separatedByGutter(*bag.gutters, *line, *w)) continue;
           if (best == nullptr || w->Llx < best->Llx) {
             best = w;
             bestBin = e;

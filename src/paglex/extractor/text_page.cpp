@@ -85,6 +85,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
       para.pageTop = pageTop;
       para.verticalRulings = verticalRulings;
       para.horizontalRulings = horizontalRulings;
+      para.gutters = pageBag.gutters;
       pageBag.removeWord(seed, idx);
       while (growPass(pageBag, para)) {
       }
@@ -129,7 +130,8 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
     auto tryAbsorb = [&](std::size_t y) {
       if (absorbed[order[y]]) return;
       wordBag& k = bags[order[y]];
-      if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury) {
+      if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury &&
+          (i.gutters == nullptr || !separatedByGutter(*i.gutters, i, k))) {
         i.absorb(k);
         absorbed[order[y]] = true;
         ++nAbsorbed;
@@ -184,11 +186,16 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const sortedRulings* vp = v ? &*v : nullptr;
   const sortedRulings* hp = h ? &*h : nullptr;
   wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
+  const columnGutters gutters = findColumnGutters(pageBag);
+  if (!gutters.empty()) pageBag.gutters = &gutters;
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras;
   for (wordBag& bag : bags) {
-    if (textPara* para = arrangeText(arena, bag)) paras.push_back(para);
+    textPara* para = arrangeText(arena, bag);
+    if (para == nullptr) continue;
+    if (!gutters.empty()) keepLeftOfGutters(gutters, *para);
+    paras.push_back(para);
   }
   timer.emplace(common::DebugStage::tables);
   if (paras.size() >= kMinTableParas) paras = extractTables(arena, paras, tilings);

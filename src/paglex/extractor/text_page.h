@@ -21,12 +21,14 @@ class layoutArena;
 paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox,
                       const rulingList& rulings, const std::vector<gridTiling>& tilings);
 
-// Grows one bag per paragraph out of the page bag, which ends empty.
+// Grows one bag per paragraph out of the page bag, which ends empty; the
+// page bag's column gutters keep the paragraphs of two columns apart.
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
                                        const sortedRulings* horizontalRulings);
 
 // Bags lying inside a larger bag (widened left by its font size) are
-// absorbed into it; returns the rest, largest first.
+// absorbed into it, unless a column gutter keeps them apart; returns the
+// rest, largest first.
 std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags);
 
 }  // namespace paglex::extractor

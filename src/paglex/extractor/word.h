@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ struct textWord : PdfRectangle {
   std::vector<textMark*> marks;  // shared with the page's marks, in content order
   double fontsize = 0;         // largest of every mark ever added
   bool spaceBefore = false;
+  // The x extent of the word's phrase: the words of its line that stand
+  // closer together than a column gutter. Set by the gutter search; NaN
+  // (the word's own box stands for it) until then.
+  double phraseLlx = std::numeric_limits<double>::quiet_NaN();
+  double phraseUrx = std::numeric_limits<double>::quiet_NaN();
 
   const PdfRectangle& bbox() const { return *this; }
   void appendMark(textMark* mark, const PdfRectangle& pageBox);

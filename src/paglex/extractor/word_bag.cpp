@@ -328,6 +328,7 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
 }
 
 bool wordBag::blocked(const textWord& word) const {
+  if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
   bool isBlocked = false;
   if (word.Urx < Llx) {
     isBlocked = verticalRulings != nullptr &&

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "paglex/extractor/column_gutters.h"
 #include "paglex/extractor/layout.h"
 #include "paglex/extractor/ruling.h"
 #include "paglex/extractor/word.h"
@@ -116,6 +117,9 @@ struct wordBag : PdfRectangle {
   // The page's rulings by direction, sorted for `blocks`; nullptr for none.
   const sortedRulings* verticalRulings = nullptr;
   const sortedRulings* horizontalRulings = nullptr;
+  // The page's column gutters, walls like the vertical rulings; nullptr for
+  // none.
+  const columnGutters* gutters = nullptr;
   double pageTop = 0;
   std::map<int, wordBin> depthBins;  // no empty bins
 
@@ -165,7 +169,7 @@ struct wordBag : PdfRectangle {
   int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
                double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
                std::optional<double> rightReach = std::nullopt);
-  // Does a ruling lie between the word and this bag?
+  // Does a ruling or a column gutter lie between the word and this bag?
   bool blocked(const textWord& word) const;
 
   // "{box} fontsize=F n [\"text\" ...]" (diagnostics).

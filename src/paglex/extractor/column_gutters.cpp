@@ -1,0 +1,454 @@
+// The gutter search: the words in rows by baseline; the places where many
+// rows start flush after a wide gap; the runs of consecutive rows that stay
+// white just left of such a place; and the tests that both sides of a run
+// hold running text rather than the cells of a table or the labels of a
+// form or list.
+#include "paglex/extractor/column_gutters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "common/limits.h"
+#include "paglex/extractor/word_bag.h"
+
+namespace paglex::extractor {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Words whose bottoms lie within this many font sizes of a row's first word
+// are one row.
+constexpr double kRowTolerance = 0.3;
+// A gutter is at least this many font sizes (of the text beside it) wide.
+constexpr double kMinGutterWidth = 0.5;
+// Words of a row this close (font sizes), as close as the line builder
+// joins words, form one phrase unless a gutter runs between them.
+constexpr double kMaxPhraseGap = 1.4;
+// Lines that start this many font sizes from a column's left edge are flush
+// with it.
+constexpr double kFlushTolerance = 0.1;
+// Rows further apart than this many font sizes (a figure, a break between
+// two blocks) end a gutter.
+constexpr double kMaxRowGap = 5;
+// Lines of text a gutter needs on each side, and the share of the right
+// side's lines that start flush at its edge (a river between words wanders).
+constexpr std::size_t kMinGutterLines = 6;
+constexpr double kMinFlushShare = 0.5;
+// A line too long for its column (an overfull line of a narrow column) may
+// reach this many font sizes past the right column's edge, even over its
+// first word, in this share of a gutter's rows.
+constexpr double kMaxOvershoot = 1;
+constexpr double kMaxOvershootShare = 0.2;
+// Running text on each side: lines of this many words on average, this many
+// font sizes wide on average (table cells and list markers hold fewer).
+constexpr double kMinWordsPerLine = 2.5;
+constexpr double kMinColumnWidth = 5;
+// Running text fills its column: its lines are on average at least this
+// share of its long lines (the longest but a tenth), where code with
+// comments lined up is ragged.
+constexpr double kMinColumnFill = 0.75;
+constexpr double kLongLineRank = 0.9;
+// A gutter is clearly wider than the spaces between the words beside it:
+// in every row at least this many times their middle gap. In a listing,
+// code that lines up one space after other code is no gutter. Narrow
+// columns of justified text may space their words wider than their gutter:
+// such a gutter needs both columns flush (right and left) through this many
+// lines.
+constexpr double kMinGutterToSpace = 1.25;
+constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
+
+struct wordRow {
+  std::size_t begin = 0, end = 0;  // its words in `rowWords_`, by left edge
+  double top = -kInfinity, bottom = kInfinity;
+  double fontsize = 0;  // the largest of its words
+};
+
+// Where at least kMinGutterLines rows start flush after a gap.
+struct edgeCluster {
+  double x = 0;         // the leftmost start: the right side of a gutter
+  double fontsize = 0;  // the font size of that start's word
+  std::size_t firstRow = 0, lastRow = 0;
+};
+
+// A run of white rows (and a few overshot ones) along a cluster's edge,
+// first and last rows flush.
+struct gutterRun {
+  double x = 0, fontsize = 0;
+  std::size_t firstRow = 0, lastRow = 0;
+  // The text on each side, summed over the rows that have some.
+  std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
+  std::size_t leftWords = 0, rightWords = 0;
+  double leftWidth = 0, rightWidth = 0;
+  std::vector<double> leftLines_, rightLines_;  // the width of each line
+  double left = -kInfinity;  // the longest left line's end
+  double top = -kInfinity, bottom = kInfinity;
+  std::vector<double> widths;  // of the white band in each row with a left line
+  std::vector<double> spaces;  // between the words of the lines on both sides
+};
+
+// The middle value (the upper one of an even count); 0 for none.
+double middle(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), mid, values.end());
+  return *mid;
+}
+
+bool finiteBox(const textWord& w) {
+  return std::isfinite(w.Llx) && std::isfinite(w.Lly) && std::isfinite(w.Urx) && std::isfinite(w.Ury) &&
+         std::isfinite(w.fontsize);
+}
+
+class gutterSearch {
+ public:
+  // The page bag's bins hold its words top to bottom, 6 units at a time.
+  explicit gutterSearch(const wordBag& pageBag) {
+    for (const auto& [k, bin] : pageBag.depthBins) {
+      for (textWord* w : bin) {
+        if (finiteBox(*w)) rowWords_.push_back(w);
+      }
+    }
+  }
+
+  columnGutters run() {
+    if (rowWords_.size() < 2 * kMinGutterLines) return {};
+    buildRows();
+    const std::vector<edgeCluster> clusters = findClusters();
+    if (clusters.empty() || clusters.size() > common::limits::kMaxGutterCandidates) return {};
+    std::vector<gutterRun> runs;
+    for (const edgeCluster& c : clusters) whiteRuns(c, runs);
+    if (runs.empty() || runs.size() > common::limits::kMaxGutterCandidates) return {};
+    measureSides(runs);
+    columnGutters gutters;
+    for (gutterRun& r : runs) {
+      if (holdsRunningText(r)) gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize});
+    }
+    if (!gutters.empty()) markPhrases(gutters);
+    return gutters;
+  }
+
+ private:
+  // The rows top to bottom, each by left edge, with the running largest
+  // right edge of each row.
+  void buildRows() {
+    // The bins come top to bottom: sorting within each is enough. Every box
+    // is finite, so these orders are strict weak orders; ties in both keys
+    // keep no particular order (they part no row and no phrase).
+    auto higher = [](const textWord* a, const textWord* b) {
+      return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
+    };
+    for (std::size_t from = 0; from < rowWords_.size();) {
+      const int bin = binIndex(rowWords_[from]->depth);
+      std::size_t to = from + 1;
+      while (to < rowWords_.size() && binIndex(rowWords_[to]->depth) == bin) ++to;
+      std::sort(rowWords_.begin() + static_cast<std::ptrdiff_t>(from), rowWords_.begin() + static_cast<std::ptrdiff_t>(to),
+                higher);
+      from = to;
+    }
+    for (std::size_t i = 0; i < rowWords_.size(); ++i) {
+      const textWord& w = *rowWords_[i];
+      if (rows_.empty() || rowWords_[rows_.back().begin]->Lly - w.Lly >
+                               kRowTolerance * rowWords_[rows_.back().begin]->fontsize) {
+        rows_.push_back(wordRow{i, i});
+      }
+      wordRow& r = rows_.back();
+      r.end = i + 1;
+      r.top = std::max(r.top, w.Ury);
+      r.bottom = std::min(r.bottom, w.Lly);
+      r.fontsize = std::max(r.fontsize, w.fontsize);
+    }
+    maxUrx_.resize(rowWords_.size());
+    reachingWord_.resize(rowWords_.size());
+    for (const wordRow& r : rows_) {
+      const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
+      std::sort(from, rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end), [](const textWord* a, const textWord* b) {
+        return a->Llx != b->Llx ? a->Llx < b->Llx : a->Urx < b->Urx;
+      });
+      std::size_t reaching = r.begin;
+      for (std::size_t i = r.begin; i < r.end; ++i) {
+        if (rowWords_[i]->Urx > rowWords_[reaching]->Urx) reaching = i;
+        reachingWord_[i] = reaching;
+        maxUrx_[i] = rowWords_[reaching]->Urx;
+      }
+    }
+  }
+
+  // The white a row needs before its word i (or its end) to part there: a
+  // share of the smaller font of the words either side, and at least of
+  // the body font given. A title in a large font needs a wider gap.
+  double minGap(const wordRow& r, std::size_t i, double bodyFontsize) const {
+    if (i == r.begin) return 0;
+    double fs = rowWords_[reachingWord_[i - 1]]->fontsize;
+    if (i < r.end) fs = std::min(fs, rowWords_[i]->fontsize);
+    return kMinGutterWidth * std::max(fs, bodyFontsize);
+  }
+
+  // Index in the row of its first word with Llx >= x.
+  std::size_t firstAtOrRightOf(const wordRow& r, double x) const {
+    const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
+    const auto to = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end);
+    return static_cast<std::size_t>(
+        std::partition_point(from, to, [x](const textWord* w) { return w->Llx < x; }) - rowWords_.begin());
+  }
+
+  double reachBefore(const wordRow& r, std::size_t i) const { return i > r.begin ? maxUrx_[i - 1] : -kInfinity; }
+
+  // The places where at least kMinGutterLines rows start a phrase, within
+  // the flush tolerance of the leftmost of them.
+  std::vector<edgeCluster> findClusters() const {
+    struct start {
+      double x, fontsize;
+      std::size_t row;
+    };
+    std::vector<start> starts;
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
+      const wordRow& r = rows_[k];
+      for (std::size_t i = r.begin; i < r.end; ++i) {
+        const textWord& w = *rowWords_[i];
+        if (w.Llx - reachBefore(r, i) >= minGap(r, i, 0) && w.fontsize > 0) starts.push_back(start{w.Llx, w.fontsize, k});
+      }
+    }
+    std::sort(starts.begin(), starts.end(),
+              [](const start& a, const start& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
+    std::vector<edgeCluster> clusters;
+    std::vector<double> sizes;
+    for (std::size_t i = 0; i < starts.size();) {
+      const start& s = starts[i];
+      std::size_t j = i;
+      std::size_t firstRow = s.row, lastRow = s.row;
+      while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) {
+        firstRow = std::min(firstRow, starts[j].row);
+        lastRow = std::max(lastRow, starts[j].row);
+        ++j;
+      }
+      if (j - i >= kMinGutterLines) {
+        // The body font: the middle font size of the lines starting here.
+        sizes.clear();
+        for (std::size_t k = i; k < j; ++k) sizes.push_back(starts[k].fontsize);
+        std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+        clusters.push_back(edgeCluster{s.x, sizes[sizes.size() / 2], firstRow, lastRow});
+        if (clusters.size() > common::limits::kMaxGutterCandidates) break;
+      }
+      i = j;
+    }
+    return clusters;
+  }
+
+  // The runs of consecutive rows, between the cluster's first and last
+  // rows, that are white just left of its edge, or overshoot it a little;
+  // each trimmed to its first and last flush rows and kept when it has
+  // enough of them and few overshot rows.
+  void whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {
+    const double flushLimit = c.x + kFlushTolerance * c.fontsize;
+    std::size_t flush = 0, first = 0, last = 0, overshot = 0, overshotAtLast = 0;
+    bool open = false;
+    auto close = [&] {
+      const double rows = open ? static_cast<double>(last - first + 1) : 0;
+      if (open && flush >= kMinGutterLines && static_cast<double>(overshotAtLast) <= kMaxOvershootShare * rows) {
+        gutterRun run;
+        run.x = c.x;
+        run.fontsize = c.fontsize;
+        run.firstRow = first;
+        run.lastRow = last;
+        runs.push_back(run);
+      }
+      open = false;
+      flush = overshot = overshotAtLast = 0;
+    };
+    // Is row k white or overshot along the edge? Is it flush with it?
+    auto along = [&](std::size_t k, bool& white, bool& flushRow) {
+      const wordRow& r = rows_[k];
+      const std::size_t i = firstAtOrRightOf(r, c.x);
+      const double reach = reachBefore(r, i);
+      white = reach <= c.x - minGap(r, i, c.fontsize);
+      flushRow = i < r.end && rowWords_[i]->Llx <= flushLimit;
+      return white || reach <= c.x + kMaxOvershoot * c.fontsize;
+    };
+    // A flush row whose left line overshoots the edge starts no cluster
+    // member (its gap is too narrow): the walk takes such rows next to the
+    // members too.
+    bool white = false, flushRow = false;
+    std::size_t from = c.firstRow, to = c.lastRow;
+    while (from > 0 && along(from - 1, white, flushRow) && flushRow) --from;
+    while (to + 1 < rows_.size() && along(to + 1, white, flushRow) && flushRow) ++to;
+    for (std::size_t k = from; k <= to; ++k) {
+      const wordRow& r = rows_[k];
+      if (open && rows_[k - 1].bottom - r.top > kMaxRowGap * c.fontsize) close();
+      const bool fits = along(k, white, flushRow);
+      const bool overshoots = fits && !white;
+      if (!fits) {
+        close();
+        continue;
+      }
+      if (open && overshoots) ++overshot;
+      if (flushRow) {
+        if (!open) {
+          first = k;
+          overshot = overshoots ? 1 : 0;
+        }
+        open = true;
+        last = k;
+        overshotAtLast = overshot;
+        ++flush;
+      }
+    }
+    close();
+  }
+
+  // The text on each side of every run, each side bounded by the nearest
+  // other run that covers the same row.
+  void measureSides(std::vector<gutterRun>& runs) const {
+    std::vector<std::pair<std::size_t, std::size_t>> cover;  // (row, run)
+    for (std::size_t g = 0; g < runs.size(); ++g) {
+      for (std::size_t k = runs[g].firstRow; k <= runs[g].lastRow; ++k) cover.emplace_back(k, g);
+    }
+    std::sort(cover.begin(), cover.end(), [&](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : runs[a.second].x < runs[b.second].x;
+    });
+    for (std::size_t from = 0; from < cover.size();) {
+      std::size_t to = from;
+      while (to < cover.size() && cover[to].first == cover[from].first) ++to;
+      const wordRow& r = rows_[cover[from].first];
+      for (std::size_t k = from; k < to; ++k) {
+        gutterRun& run = runs[cover[k].second];
+        const double leftBound = k > from ? runs[cover[k - 1].second].x : -kInfinity;
+        const double rightBound = k + 1 < to ? runs[cover[k + 1].second].x : kInfinity;
+        const std::size_t lo = firstAtOrRightOf(r, leftBound), at = firstAtOrRightOf(r, run.x),
+                          hi = firstAtOrRightOf(r, rightBound);
+        run.top = std::max(run.top, r.top);
+        run.bottom = std::min(run.bottom, r.bottom);
+        if (at > lo) {
+          ++run.leftLines;
+          run.leftWords += at - lo;
+          run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
+          run.leftLines_.push_back(maxUrx_[at - 1] - rowWords_[lo]->Llx);
+          if (maxUrx_[at - 1] <= run.x - kMinGutterWidth * run.fontsize) {
+            run.left = std::max(run.left, maxUrx_[at - 1]);
+            run.widths.push_back(run.x - maxUrx_[at - 1]);
+          }
+        }
+        for (std::size_t w = lo + 1; w < hi; ++w) {
+          if (w != at) run.spaces.push_back(rowWords_[w]->Llx - maxUrx_[w - 1]);
+        }
+        if (hi > at) {
+          ++run.rightLines;
+          run.rightWords += hi - at;
+          run.rightWidth += rowWords_[hi - 1]->Urx - run.x;
+          run.rightLines_.push_back(rowWords_[hi - 1]->Urx - run.x);
+          if (rowWords_[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
+        }
+      }
+      from = to;
+    }
+  }
+
+  static bool clearOfSpaces(gutterRun& r) {
+    if (r.widths.empty()) return false;
+    const double narrowest = *std::min_element(r.widths.begin(), r.widths.end());
+    const auto flushRight = std::count_if(r.widths.begin(), r.widths.end(), [&](double w) {
+      return w <= narrowest + kFlushTolerance * r.fontsize;
+    });
+    if (narrowest >= kMinGutterToSpace * middle(r.spaces)) return true;
+    return static_cast<double>(flushRight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
+           r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
+  }
+
+  static bool holdsRunningText(gutterRun& r) {
+    auto side = [&r](std::size_t lines, std::size_t words, double width, std::vector<double>& widths) {
+      const double n = static_cast<double>(lines);
+      if (lines < kMinGutterLines || static_cast<double>(words) < kMinWordsPerLine * n ||
+          width < kMinColumnWidth * r.fontsize * n) {
+        return false;
+      }
+      const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
+      std::nth_element(widths.begin(), rank, widths.end());
+      return width >= kMinColumnFill * *rank * n;
+    };
+    return side(r.leftLines, r.leftWords, r.leftWidth, r.leftLines_) &&
+           side(r.rightLines, r.rightWords, r.rightWidth, r.rightLines_) &&
+           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
+           clearOfSpaces(r);
+  }
+
+  // Every row's words get the extent of their phrase: the words a line
+  // would join, parted where a gutter's right column starts beside the row.
+  void markPhrases(const columnGutters& gutters) const {
+    std::vector<double> edges;
+    for (const wordRow& r : rows_) {
+      edges.clear();
+      for (const columnGutter& g : gutters) {
+        if (r.bottom <= g.top && g.bottom <= r.top) edges.push_back(g.rightColumnEdge());
+      }
+      auto parted = [&](std::size_t i) {
+        const double before = rowWords_[i - 1]->Llx, after = rowWords_[i]->Llx;
+        if (after - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return true;
+        return std::any_of(edges.begin(), edges.end(), [&](double e) { return before < e && e <= after; });
+      };
+      std::size_t start = r.begin;
+      for (std::size_t i = r.begin + 1; i <= r.end; ++i) {
+        if (i < r.end && !parted(i)) continue;
+        const double llx = rowWords_[start]->Llx, urx = maxUrx_[i - 1];
+        for (std::size_t k = start; k < i; ++k) {
+          rowWords_[k]->phraseLlx = llx;
+          rowWords_[k]->phraseUrx = urx;
+        }
+        start = i;
+      }
+    }
+  }
+
+  std::vector<textWord*> rowWords_;
+  std::vector<double> maxUrx_;              // the largest Urx of the row's words up to each
+  std::vector<std::size_t> reachingWord_;   // the word that has it
+  std::vector<wordRow> rows_;
+};
+
+enum class gutterSide { left, right, across };
+
+// Right of the gutter: from the right column's edge on. Left: ending before
+// it, or overshooting it a little. Across: the rest.
+gutterSide sideOf(double llx, double urx, const columnGutter& g) {
+  if (llx >= g.rightColumnEdge()) return gutterSide::right;
+  if (urx <= g.right + kMaxOvershoot * g.fontsize) return gutterSide::left;
+  return gutterSide::across;
+}
+
+bool besideGutter(double lly, double ury, const columnGutter& g) { return lly <= g.top && g.bottom <= ury; }
+
+bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx, double bUrx, double bLly,
+               double bUry) {
+  for (const columnGutter& g : gutters) {
+    if (!besideGutter(a.Lly, a.Ury, g) && !besideGutter(bLly, bUry, g)) continue;
+    if (sideOf(a.Llx, a.Urx, g) != sideOf(bLlx, bUrx, g)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+double columnGutter::rightColumnEdge() const { return right - kFlushTolerance * fontsize; }
+
+columnGutters findColumnGutters(const wordBag& pageBag) { return gutterSearch(pageBag).run(); }
+
+void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
+  for (const columnGutter& g : gutters) {
+    if (besideGutter(box.Lly, box.Ury, g) && box.Urx > g.left && box.Llx < g.left &&
+        sideOf(box.Llx, box.Urx, g) == gutterSide::left) {
+      box.Urx = g.left;
+    }
+  }
+}
+
+bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
+  return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);
+}
+
+bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word) {
+  const bool phrased = !std::isnan(word.phraseLlx) && !std::isnan(word.phraseUrx);
+  return separated(gutters, box, phrased ? word.phraseLlx : word.Llx, phrased ? word.phraseUrx : word.Urx, word.Lly,
+                   word.Ury);
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,165 @@
+// Column gutters: pages in columns read column by column, and pages without
+// a gutter (a table, a form, a list, a single column with rivers) keep
+// their text; the search on synthetic words, and its cost on hostile pages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layout_builders.h"
+#include "paglex/core/byte_source.h"
+#include "paglex/extractor/column_gutters.h"
+#include "paglex/extractor/document_cache.h"
+#include "paglex/extractor/extractor.h"
+#include "paglex/extractor/text_page.h"
+#include "paglex/model/reader.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::kPage;
+using testing::makeWord;
+
+std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_columns/" + name; }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string firstPageText(const std::string& path) {
+  auto file = core::FileSource::Open(path);
+  if (!file.ok()) return "cannot open " + path;
+  auto reader = model::PdfReader::NewPdfReader(file->get());
+  if (!reader.ok()) return "cannot read " + path;
+  auto page = (*reader)->GetPage(1);
+  if (!page.ok()) return "no page in " + path;
+  DocumentCache cache;
+  auto extractor = Extractor::New(**page, cache);
+  if (!extractor.ok()) return "no extractor for " + path;
+  auto text = (*extractor)->ExtractText();
+  return text.ok() ? *text : "no text in " + path;
+}
+
+TEST(ColumnGutters, PagesInColumnsReadColumnByColumn) {
+  // Each column is one paragraph; a title, an abstract that reaches the
+  // columns and a footer stay whole, first and last.
+  for (const char* name : {"two_columns", "three_columns", "title_abstract", "short_second", "overfull", "split_title"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+TEST(ColumnGutters, PagesWithoutAGutterKeepTheirText) {
+  for (const char* name : {"rivers", "narrow_table", "tab_form", "hanging_list", "two_words", "listing",
+                           "code_comments"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+// Words of `n` characters 5 wide at font size 10, from x, one per entry.
+struct wordGrid {
+  layoutArena arena;
+  std::vector<textWord*> words;
+  columnGutters gutters() const { return findColumnGutters(buildWordBag(words, kPage.Ury, nullptr, nullptr)); }
+  void line(double x, double y, const std::vector<int>& lengths, double gap) {
+    for (int n : lengths) {
+      words.push_back(makeWord(arena, std::string(static_cast<std::size_t>(n), 'w'), x, y, x + 5.0 * n, y + 10, 10));
+      x += 5.0 * n + gap;
+    }
+  }
+};
+
+TEST(ColumnGutters, SearchOnSyntheticWords) {
+  struct searchCase {
+    const char* name;
+    double gutter;                   // between the columns
+    std::vector<int> left, right;    // word lengths of every line
+    int lines;
+    std::size_t found;
+  };
+  const std::vector<searchCase> cases = {
+      {"prose 1 font size apart", 10, {6, 4, 7, 5}, {5, 6, 4, 6}, 12, 1},
+      {"prose 0.6 font sizes apart", 6, {6, 4, 7, 5}, {5, 6, 4, 6}, 12, 1},
+      // Below the least gutter: a word space.
+      {"prose 0.4 font sizes apart", 4, {6, 4, 7, 5}, {5, 6, 4, 6}, 12, 0},
+      {"too few lines", 10, {6, 4, 7, 5}, {5, 6, 4, 6}, 5, 0},
+      {"a word or two per cell", 6, {6, 4}, {5}, 12, 0},
+      {"labels of one word", 20, {7}, {5, 6, 4, 6}, 12, 0},
+  };
+  for (const searchCase& c : cases) {
+    wordGrid g;
+    for (int l = 0; l < c.lines; ++l) {
+      g.line(100, 800 - 12 * l, c.left, 2);
+      double end = 100;
+      for (int n : c.left) end += 5.0 * n + 2;
+      g.line(end - 2 + c.gutter, 800 - 12 * l, c.right, 2);
+    }
+    const columnGutters found = g.gutters();
+    EXPECT_EQ(found.size(), c.found) << c.name;
+  }
+}
+
+TEST(ColumnGutters, PhrasesDecideTheSideOfAWord) {
+  const columnGutter g{295, 305, 500, 800, 10};
+  const columnGutters gutters{g};
+  layoutArena arena;
+  textWord* leftWord = makeWord(arena, "a", 200, 600, 250, 610, 10);
+  textWord* rightWord = makeWord(arena, "b", 320, 600, 370, 610, 10);
+  // An overfull line of the left column overshoots the edge a little.
+  textWord* overshooting = makeWord(arena, "o", 280, 600, 314, 610, 10);
+  textWord* titleWord = makeWord(arena, "c", 250, 850, 290, 860, 10);
+  const PdfRectangle leftColumn{100, 500, 290, 800};
+  EXPECT_FALSE(separatedByGutter(gutters, leftColumn, *leftWord));
+  EXPECT_TRUE(separatedByGutter(gutters, leftColumn, *rightWord));
+  EXPECT_FALSE(separatedByGutter(gutters, leftColumn, *overshooting));
+  EXPECT_TRUE(separatedByGutter(gutters, PdfRectangle{305, 500, 400, 800}, *overshooting));
+  // A title word left of the gutter, above it, is on the left...
+  EXPECT_FALSE(separatedByGutter(gutters, leftColumn, *titleWord));
+  // ...unless its phrase spans the gutter.
+  titleWord->phraseLlx = 250;
+  titleWord->phraseUrx = 360;
+  EXPECT_TRUE(separatedByGutter(gutters, leftColumn, *titleWord));
+  // Far from the gutter's lines nothing is kept apart.
+  EXPECT_FALSE(separatedByGutter(gutters, PdfRectangle{100, 100, 200, 200}, PdfRectangle{400, 100, 500, 200}));
+}
+
+// Hostile pages: every word flush at one of many places, or all words in
+// one place. The search gives up or finds nothing, and the page lays out.
+TEST(ColumnGutters, HostilePagesCostLittle) {
+  {
+    // 200 columns of one-letter words 6 apart, 200 rows: more places
+    // where lines start than the search weighs.
+    wordGrid g;
+    for (int r = 0; r < 200; ++r) {
+      for (int c = 0; c < 200; ++c) g.line(11.0 * c, 12 * r, {1}, 0);
+    }
+    EXPECT_TRUE(g.gutters().empty());
+  }
+  {
+    wordGrid g;
+    for (int i = 0; i < 20000; ++i) g.line(100, 500, {3}, 0);
+    EXPECT_TRUE(g.gutters().empty());
+  }
+  {
+    // NaN and infinite boxes are left out.
+    wordGrid g;
+    for (int l = 0; l < 12; ++l) {
+      g.line(100, 800 - 12 * l, {6, 4, 7, 5}, 2);
+      g.line(232, 800 - 12 * l, {5, 6, 4, 6}, 2);
+    }
+    g.words[3]->Llx = std::nan("");
+    g.words[5]->Ury = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(g.gutters().size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace paglex::extractor
