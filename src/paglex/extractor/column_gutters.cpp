@@ -41,6 +41,10 @@ constexpr double kMinFlushShare = 0.5;
 // first word, in this share of a gutter's rows.
 constexpr double kMaxOvershoot = 1;
 constexpr double kMaxOvershootShare = 0.2;
+// Below the right column's end an overfull line of the left column, with
+// left column lines just above and below it, may run this far past the
+// right column's edge: nothing stands there for it to cross into.
+constexpr double kMaxOverfullBelow = 3;
 // Running text on each side: lines of this many words on average, this many
 // font sizes wide on average (table cells and list markers hold fewer).
 constexpr double kMinWordsPerLine = 2.5;
@@ -123,7 +127,9 @@ class gutterSearch {
     measureSides(runs);
     columnGutters gutters;
     for (gutterRun& r : runs) {
-      if (holdsRunningText(r)) gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize});
+      if (holdsRunningText(r)) {
+        gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r)});
+      }
     }
     if (!gutters.empty()) markPhrases(gutters);
     return gutters;
@@ -372,6 +378,49 @@ class gutterSearch {
            clearOfSpaces(r);
   }
 
+  // Below the run, where the right column has ended, how far past the edge
+  // the left column's overfull lines run: rows that are one phrase from
+  // left of the gutter to at most kMaxOverfullBelow font sizes past its
+  // edge, between rows of the left column (ending before the gutter, or
+  // overshooting it a little). The walk stops at the first row that is
+  // neither, or at a break.
+  double overfullBelow(const gutterRun& run) const {
+    const double fs = run.fontsize;
+    const double leftLimit = run.x + kMaxOvershoot * fs;
+    // Where row k's line of the left column ends; infinite when the row
+    // holds something else (text right of the gutter, or a line that
+    // starts in or right of it).
+    auto leftLineEnd = [&](std::size_t k) {
+      const wordRow& r = rows_[k];
+      if (rowWords_[r.begin]->Llx >= run.x - kMinGutterWidth * fs) return kInfinity;
+      for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+        if (rowWords_[i]->Llx - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return kInfinity;
+      }
+      return maxUrx_[r.end - 1];
+    };
+    // The run's last row has the right column beside its left line.
+    auto leftColumnRow = [&](std::size_t k) {
+      if (k > run.lastRow) return leftLineEnd(k) <= leftLimit;
+      const wordRow& r = rows_[k];
+      const std::size_t i = firstAtOrRightOf(r, run.x);
+      return i > r.begin && reachBefore(r, i) <= run.x - minGap(r, i, fs);
+    };
+    auto near = [&](std::size_t above, std::size_t below) {
+      return rows_[above].bottom - rows_[below].top <= kMaxRowGap * fs;
+    };
+    double overshoot = 0;
+    for (std::size_t k = run.lastRow + 1; k < rows_.size() && near(k - 1, k); ++k) {
+      const double end = leftLineEnd(k);
+      if (end <= leftLimit) continue;
+      if (end > run.x + kMaxOverfullBelow * fs || !leftColumnRow(k - 1) || k + 1 == rows_.size() ||
+          !near(k, k + 1) || !leftColumnRow(k + 1)) {
+        break;
+      }
+      overshoot = std::max(overshoot, end - run.x);
+    }
+    return overshoot;
+  }
+
   // Every row's words get the extent of their phrase: the words a line
   // would join, parted where a gutter's right column starts beside the row.
   void markPhrases(const columnGutters& gutters) const {
@@ -411,7 +460,7 @@ enum class gutterSide { left, right, across };
 // it, or overshooting it a little. Across: the rest.
 gutterSide sideOf(double llx, double urx, const columnGutter& g) {
   if (llx >= g.rightColumnEdge()) return gutterSide::right;
-  if (urx <= g.right + kMaxOvershoot * g.fontsize) return gutterSide::left;
+  if (urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return gutterSide::left;
   return gutterSide::across;
 }
 
