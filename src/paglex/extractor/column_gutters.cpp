@@ -51,7 +51,10 @@ constexpr double kMinWordsPerLine = 2.5;
 constexpr double kMinColumnWidth = 5;
 // Running text fills its column: its lines are on average at least this
 // share of its long lines (the longest but a tenth), where code with
-// comments lined up is ragged.
+// comments lined up is ragged. The right side must fill its column; the
+// left side may be a list in running text instead, whose short lines
+// (the ends of its items) pull the average down but leave its middle line
+// at least this share of its long lines.
 constexpr double kMinColumnFill = 0.75;
 constexpr double kLongLineRank = 0.9;
 // A gutter is clearly wider than the spaces between the words beside it:
@@ -361,19 +364,36 @@ class gutterSearch {
            r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
   }
 
+  // Running text on a side: enough lines, words and width per line.
+  static bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width) {
+    const double n = static_cast<double>(lines);
+    return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
+           width >= kMinColumnWidth * r.fontsize * n;
+  }
+
+  // How a side's lines fill its column: on average, and in the middle
+  // line, as shares of its long lines.
+  struct columnFill {
+    double average = 0, middle = 0;
+  };
+  static columnFill fillOf(double width, std::vector<double>& widths) {
+    const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
+    std::nth_element(widths.begin(), rank, widths.end());
+    const double longLine = *rank;
+    if (!(longLine > 0)) return {};
+    return {width / static_cast<double>(widths.size()) / longLine, middle(widths) / longLine};
+  }
+
+  // Both sides hold running text: the right side fills its column, the
+  // left side too or is a list whose items mostly fill it. Code with a
+  // comment lined up after each line has short comments on the right.
   static bool holdsRunningText(gutterRun& r) {
-    auto side = [&r](std::size_t lines, std::size_t words, double width, std::vector<double>& widths) {
-      const double n = static_cast<double>(lines);
-      if (lines < kMinGutterLines || static_cast<double>(words) < kMinWordsPerLine * n ||
-          width < kMinColumnWidth * r.fontsize * n) {
-        return false;
-      }
-      const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
-      std::nth_element(widths.begin(), rank, widths.end());
-      return width >= kMinColumnFill * *rank * n;
-    };
-    return side(r.leftLines, r.leftWords, r.leftWidth, r.leftLines_) &&
-           side(r.rightLines, r.rightWords, r.rightWidth, r.rightLines_) &&
+    if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth) ||
+        !holdsText(r, r.rightLines, r.rightWords, r.rightWidth)) {
+      return false;
+    }
+    const columnFill left = fillOf(r.leftWidth, r.leftLines_), right = fillOf(r.rightWidth, r.rightLines_);
+    return right.average >= kMinColumnFill && (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&
            static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
            clearOfSpaces(r);
   }

@@ -51,7 +51,7 @@ TEST(ColumnGutters, PagesInColumnsReadColumnByColumn) {
   // Each column is one paragraph; a title, an abstract that reaches the
   // columns and a footer stay whole, first and last.
   for (const char* name : {"two_columns", "three_columns", "title_abstract", "short_second", "overfull", "split_title",
-                           "overfull_below"}) {
+                           "overfull_below", "list_beside_prose"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
