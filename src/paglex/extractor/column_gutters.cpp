@@ -41,13 +41,20 @@ constexpr double kMinFlushShare = 0.5;
 // first word, in this share of a gutter's rows.
 constexpr double kMaxOvershoot = 1;
 constexpr double kMaxOvershootShare = 0.2;
+// Below the right column's end an overfull line of the left column, with
+// left column lines just above and below it, may run this far past the
+// right column's edge: nothing stands there for it to cross into.
+constexpr double kMaxOverfullBelow = 3;
 // Running text on each side: lines of this many words on average, this many
 // font sizes wide on average (table cells and list markers hold fewer).
 constexpr double kMinWordsPerLine = 2.5;
 constexpr double kMinColumnWidth = 5;
 // Running text fills its column: its lines are on average at least this
 // share of its long lines (the longest but a tenth), where code with
-// comments lined up is ragged.
+// comments lined up is ragged. The right side must fill its column; the
+// left side may be a list in running text instead, whose short lines
+// (the ends of its items) pull the average down but leave its middle line
+// at least this share of its long lines.
 constexpr double kMinColumnFill = 0.75;
 constexpr double kLongLineRank = 0.9;
 // A gutter is clearly wider than the spaces between the words beside it:
@@ -123,7 +130,9 @@ class gutterSearch {
     measureSides(runs);
     columnGutters gutters;
     for (gutterRun& r : runs) {
-      if (holdsRunningText(r)) gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize});
+      if (holdsRunningText(r)) {
+        gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r)});
+      }
     }
     if (!gutters.empty()) markPhrases(gutters);
     return gutters;
@@ -355,21 +364,81 @@ class gutterSearch {
            r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
   }
 
+  // Running text on a side: enough lines, words and width per line.
+  static bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width) {
+    const double n = static_cast<double>(lines);
+    return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
+           width >= kMinColumnWidth * r.fontsize * n;
+  }
+
+  // How a side's lines fill its column: on average, and in the middle
+  // line, as shares of its long lines.
+  struct columnFill {
+    double average = 0, middle = 0;
+  };
+  static columnFill fillOf(double width, std::vector<double>& widths) {
+    const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
+    std::nth_element(widths.begin(), rank, widths.end());
+    const double longLine = *rank;
+    if (!(longLine > 0)) return {};
+    return {width / static_cast<double>(widths.size()) / longLine, middle(widths) / longLine};
+  }
+
+  // Both sides hold running text: the right side fills its column, the
+  // left side too or is a list whose items mostly fill it. Code with a
+  // comment lined up after each line has short comments on the right.
   static bool holdsRunningText(gutterRun& r) {
-    auto side = [&r](std::size_t lines, std::size_t words, double width, std::vector<double>& widths) {
-      const double n = static_cast<double>(lines);
-      if (lines < kMinGutterLines || static_cast<double>(words) < kMinWordsPerLine * n ||
-          width < kMinColumnWidth * r.fontsize * n) {
-        return false;
-      }
-      const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
-      std::nth_element(widths.begin(), rank, widths.end());
-      return width >= kMinColumnFill * *rank * n;
-    };
-    return side(r.leftLines, r.leftWords, r.leftWidth, r.leftLines_) &&
-           side(r.rightLines, r.rightWords, r.rightWidth, r.rightLines_) &&
+    if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth) ||
+        !holdsText(r, r.rightLines, r.rightWords, r.rightWidth)) {
+      return false;
+    }
+    const columnFill left = fillOf(r.leftWidth, r.leftLines_), right = fillOf(r.rightWidth, r.rightLines_);
+    return right.average >= kMinColumnFill && (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&
            static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
            clearOfSpaces(r);
+  }
+
+  // Below the run, where the right column has ended, how far past the edge
+  // the left column's overfull lines run: rows that are one phrase from
+  // left of the gutter to at most kMaxOverfullBelow font sizes past its
+  // edge, between rows of the left column (ending before the gutter, or
+  // overshooting it a little). The walk stops at the first row that is
+  // neither, or at a break.
+  double overfullBelow(const gutterRun& run) const {
+    const double fs = run.fontsize;
+    const double leftLimit = run.x + kMaxOvershoot * fs;
+    // Where row k's line of the left column ends; infinite when the row
+    // holds something else (text right of the gutter, or a line that
+    // starts in or right of it).
+    auto leftLineEnd = [&](std::size_t k) {
+      const wordRow& r = rows_[k];
+      if (rowWords_[r.begin]->Llx >= run.x - kMinGutterWidth * fs) return kInfinity;
+      for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+        if (rowWords_[i]->Llx - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return kInfinity;
+      }
+      return maxUrx_[r.end - 1];
+    };
+    // The run's last row has the right column beside its left line.
+    auto leftColumnRow = [&](std::size_t k) {
+      if (k > run.lastRow) return leftLineEnd(k) <= leftLimit;
+      const wordRow& r = rows_[k];
+      const std::size_t i = firstAtOrRightOf(r, run.x);
+      return i > r.begin && reachBefore(r, i) <= run.x - minGap(r, i, fs);
+    };
+    auto near = [&](std::size_t above, std::size_t below) {
+      return rows_[above].bottom - rows_[below].top <= kMaxRowGap * fs;
+    };
+    double overshoot = 0;
+    for (std::size_t k = run.lastRow + 1; k < rows_.size() && near(k - 1, k); ++k) {
+      const double end = leftLineEnd(k);
+      if (end <= leftLimit) continue;
+      if (end > run.x + kMaxOverfullBelow * fs || !leftColumnRow(k - 1) || k + 1 == rows_.size() ||
+          !near(k, k + 1) || !leftColumnRow(k + 1)) {
+        break;
+      }
+      overshoot = std::max(overshoot, end - run.x);
+    }
+    return overshoot;
   }
 
   // Every row's words get the extent of their phrase: the words a line
@@ -411,7 +480,7 @@ enum class gutterSide { left, right, across };
 // it, or overshooting it a little. Across: the rest.
 gutterSide sideOf(double llx, double urx, const columnGutter& g) {
   if (llx >= g.rightColumnEdge()) return gutterSide::right;
-  if (urx <= g.right + kMaxOvershoot * g.fontsize) return gutterSide::left;
+  if (urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return gutterSide::left;
   return gutterSide::across;
 }
 

@@ -16,6 +16,9 @@ struct columnGutter {
   double bottom = 0;  // the lines it runs through
   double top = 0;
   double fontsize = 0;  // of the text beside it
+  // How far past `right` an overfull line of the left column may run below
+  // the right column's end, beyond the overshoot every gutter allows.
+  double overfullBelow = 0;
 
   // Where words of the right column start, with the flush tolerance.
   double rightColumnEdge() const;

@@ -50,7 +50,8 @@ std::string firstPageText(const std::string& path) {
 TEST(ColumnGutters, PagesInColumnsReadColumnByColumn) {
   // Each column is one paragraph; a title, an abstract that reaches the
   // columns and a footer stay whole, first and last.
-  for (const char* name : {"two_columns", "three_columns", "title_abstract", "short_second", "overfull", "split_title"}) {
+  for (const char* name : {"two_columns", "three_columns", "title_abstract", "short_second", "overfull", "split_title",
+                           "overfull_below", "list_beside_prose"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -107,6 +108,56 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
   }
 }
 
+// Two columns 10 apart through 12 rows (the right one starts at 226), then
+// rows of the left column alone; `overfull` of them run `past` the right
+// column's edge.
+struct shortRightColumn : wordGrid {
+  double y = 800;
+  shortRightColumn() {
+    for (int l = 0; l < 12; ++l, y -= 12) {
+      line(100, y, {6, 4, 7, 5}, 2);
+      line(226, y, {5, 6, 4, 6}, 2);
+    }
+  }
+  void leftLine(double past = -10) {
+    line(100, y, {6, 4, 7}, 2);
+    words.push_back(makeWord(arena, "w", 191, y, 226 + past, y + 10, 10));
+    y -= 12;
+  }
+};
+
+TEST(ColumnGutters, OverfullLinesBelowTheRightColumn) {
+  struct overfullCase {
+    const char* name;
+    double past;        // how far the overfull line runs past the edge
+    double gapBefore;   // extra white above it
+    int linesAfter;     // left column lines below it
+    bool rightAfter;    // a line of the right side next below it
+    double allowed;     // the gutter's overshoot below its run
+  };
+  const std::vector<overfullCase> cases = {
+      {"between lines of the left column", 15, 0, 2, false, 15},
+      {"more than 3 font sizes past", 35, 0, 2, false, 0},
+      {"the column's last line", 15, 0, 0, false, 0},
+      {"above a line right of the gutter", 15, 0, 2, true, 0},
+      {"after a break", 15, 60, 2, false, 0},
+  };
+  for (const overfullCase& c : cases) {
+    shortRightColumn g;
+    g.leftLine();
+    g.y -= c.gapBefore;
+    g.leftLine(c.past);
+    if (c.rightAfter) {
+      g.line(226, g.y, {5, 6, 4, 6}, 2);
+      g.y -= 12;
+    }
+    for (int l = 0; l < c.linesAfter; ++l) g.leftLine();
+    const columnGutters found = g.gutters();
+    ASSERT_EQ(found.size(), 1u) << c.name;
+    EXPECT_NEAR(found[0].overfullBelow, c.allowed, 1e-9) << c.name;
+  }
+}
+
 TEST(ColumnGutters, PhrasesDecideTheSideOfAWord) {
   const columnGutter g{295, 305, 500, 800, 10};
   const columnGutters gutters{g};
@@ -147,6 +198,15 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
     wordGrid g;
     for (int i = 0; i < 20000; ++i) g.line(100, 500, {3}, 0);
     EXPECT_TRUE(g.gutters().empty());
+  }
+  {
+    // Below a short right column, overfull lines of the left column
+    // between its other lines, all the way down: one walk over the rows.
+    shortRightColumn g;
+    for (int l = 0; l < 10000; ++l) g.leftLine(l % 2 == 1 ? 15 : -10);
+    const columnGutters found = g.gutters();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].overfullBelow, 15, 1e-9);
   }
   {
     // NaN and infinite boxes are left out.
