@@ -447,6 +447,25 @@ TEST(ParserLookup, StreamLengthsAndTheirFailures) {
   EXPECT_EQ(lookupError(*pdf, 14), "repair failed");
 }
 
+// Object 4 of `body` decodes to `data` and the stream after it, object 5,
+// keeps its own data. With `nextFirst` object 5 is read first, so that a
+// failed lookup's rebuild has passed over object 4's data before it is read.
+void expectStreamBeforeAnother(const char* body, const std::string& data, const char* label, bool nextFirst) {
+  PdfBuilder b = simpleFile();
+  b.Obj(4, body);
+  b.Obj(5, "<< /Length 3 >>\nstream\nXYZ\nendstream");
+  b.Table(6, "/Root 1 0 R");
+  OpenedPdf pdf(b.out);
+  ASSERT_TRUE(pdf.ok()) << label;
+  if (nextFirst) {
+    EXPECT_EQ(decoded(*pdf, 5), "XYZ") << label;
+  }
+  EXPECT_EQ(decoded(*pdf, 4), data) << label;
+  if (!nextFirst) {
+    EXPECT_EQ(decoded(*pdf, 5), "XYZ") << label;
+  }
+}
+
 TEST(ParserLookup, StreamDataRunsToEndstreamWhenLengthFails) {
   struct Case {
     const char* body;
@@ -462,16 +481,7 @@ TEST(ParserLookup, StreamDataRunsToEndstreamWhenLengthFails) {
       {"<< /Length 13 >>\nstream\n0123456789ABC\nendstream", "0123456789ABC"},        // right
       {"<< /Length 3 >>\nstream\nABC\r\n endstream", "ABC"},
   };
-  for (const Case& c : cases) {
-    PdfBuilder b = simpleFile();
-    b.Obj(4, c.body);
-    b.Obj(5, "<< /Length 3 >>\nstream\nXYZ\nendstream");  // the next stream
-    b.Table(6, "/Root 1 0 R");
-    OpenedPdf pdf(b.out);
-    ASSERT_TRUE(pdf.ok());
-    EXPECT_EQ(decoded(*pdf, 4), c.data) << c.body;
-    EXPECT_EQ(decoded(*pdf, 5), "XYZ") << c.body;
-  }
+  for (const Case& c : cases) expectStreamBeforeAnother(c.body, c.data, c.body, false);
 }
 
 TEST(ParserLookup, StatedDataKeptWhereEndstreamIsMissing) {
@@ -493,16 +503,7 @@ TEST(ParserLookup, StatedDataKeptWhereEndstreamIsMissing) {
        "(endstream) Tj (after the word) Tj"},
       {"no Length, no endstream", "<< >>\nstream\nfirst", "error: stream length needs to be an integer"},
   };
-  for (const Case& c : cases) {
-    PdfBuilder b = simpleFile();
-    b.Obj(4, c.body);
-    b.Obj(5, "<< /Length 3 >>\nstream\nXYZ\nendstream");  // the next stream
-    b.Table(6, "/Root 1 0 R");
-    OpenedPdf pdf(b.out);
-    ASSERT_TRUE(pdf.ok());
-    EXPECT_EQ(decoded(*pdf, 5), "XYZ") << c.name;
-    EXPECT_EQ(decoded(*pdf, 4), c.data) << c.name;
-  }
+  for (const Case& c : cases) expectStreamBeforeAnother(c.body, c.data, c.name, true);
 }
 
 TEST(ParserLookup, StreamErrorsWithoutRepairs) {
