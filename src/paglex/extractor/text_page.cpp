@@ -12,6 +12,7 @@
 #include "common/debug.h"
 #include "common/limits.h"
 #include "paglex/common/logger.h"
+#include "paglex/extractor/drawing_order.h"
 #include "paglex/extractor/layout_arena.h"
 #include "paglex/extractor/text_line.h"
 #include "paglex/extractor/text_table.h"
@@ -86,6 +87,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
       para.verticalRulings = verticalRulings;
       para.horizontalRulings = horizontalRulings;
       para.gutters = pageBag.gutters;
+      para.drawnCoherently = pageBag.drawnCoherently;
       pageBag.removeWord(seed, idx);
       while (growPass(pageBag, para)) {
       }
@@ -186,6 +188,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const sortedRulings* vp = v ? &*v : nullptr;
   const sortedRulings* hp = h ? &*h : nullptr;
   wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
+  pageBag.drawnCoherently = drawingOrderIsCoherent(inDrawingOrder(words, marks.size()));
   const columnGutters gutters = findColumnGutters(pageBag);
   if (!gutters.empty()) pageBag.gutters = &gutters;
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));

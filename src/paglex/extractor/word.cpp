@@ -73,7 +73,8 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     }
     current = nullptr;
   };
-  for (textMark* mark : marks) {
+  for (std::size_t at = 0; at < marks.size(); ++at) {
+    textMark* mark = marks[at];
     if (current != nullptr && !current->marks.empty()) {
       textMark* last = current->marks.back();
       std::string_view markAccent = diacriticOf(mark->text);
@@ -97,6 +98,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     }
     if (current == nullptr) {
       current = wordFromMarks(arena, std::span(&mark, 1), pageBox);
+      current->drawOrder = at;
       continue;
     }
     const double fs = current->fontsize;
@@ -109,6 +111,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     } else {
       close();
       current = wordFromMarks(arena, std::span(&mark, 1), pageBox);
+      current->drawOrder = at;
     }
   }
   close();

@@ -18,6 +18,9 @@ struct textWord : PdfRectangle {
   std::string text;            // set when the word is closed
   std::vector<textMark*> marks;  // shared with the page's marks, in content order
   double fontsize = 0;         // largest of every mark ever added
+  // Where the page drew the word's first mark: its position among the
+  // orientation's marks in content order (forms drawn in place).
+  std::size_t drawOrder = 0;
   bool spaceBefore = false;
   // The x extent of the word's phrase: the words of its line that stand
   // closer together than a column gutter. Set by the gutter search; NaN

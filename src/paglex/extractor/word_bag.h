@@ -120,6 +120,8 @@ struct wordBag : PdfRectangle {
   // The page's column gutters, walls like the vertical rulings; nullptr for
   // none.
   const columnGutters* gutters = nullptr;
+  // The page drew its words mostly in reading order (see drawing_order.h).
+  bool drawnCoherently = false;
   double pageTop = 0;
   std::map<int, wordBin> depthBins;  // no empty bins
 

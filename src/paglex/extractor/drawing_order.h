@@ -1,0 +1,34 @@
+// The order in which the page drew its words. Most producers draw a column
+// before the next, a list marker just before its item and a table or a form
+// row by row, so where that order agrees with the geometry it tells columns
+// from rows where the geometry alone cannot.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "paglex/extractor/word.h"
+
+namespace paglex::extractor {
+
+// The words by their `drawOrder`. Linear: the draw orders are distinct
+// positions below `markCount`.
+std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::size_t markCount);
+
+// Is b, drawn right after a, a neighbour of a on the page: the next word on
+// a's line, or the start of a following line?
+bool drawnAsNeighbours(const textWord& a, const textWord& b);
+
+// The share of the words drawn one after the other that are neighbours on
+// the page; 0 for fewer than two words.
+double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder);
+
+// Most words drawn one after the other are neighbours: the drawing order
+// may decide where the geometry leaves a choice.
+inline constexpr double kCoherentDrawingShare = 0.6;
+// Below this many words a page says too little about how it was drawn.
+inline constexpr std::size_t kMinWordsForDrawingOrder = 8;
+
+bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder);
+
+}  // namespace paglex::extractor
