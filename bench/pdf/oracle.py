@@ -16,10 +16,12 @@ are the other usual input.
 
 Each file is converted by vostrel-host, `pdftotext FILE -` and
 `mutool draw -F txt FILE`; pages are split (our page markers, the peers'
-form feeds) and normalised alike (NFKC; U+FFFD, soft hyphens and the
-invisible direction marks pdftotext puts around right-to-left runs dropped;
-line-end hyphens between letters joined; letter ligatures that our reader
-spells out, such as U+0153 as "oe", spelt out on both sides). Tokens are
+form feeds) and normalised alike (NFKC; U+FFFD, soft hyphens, the
+invisible direction marks pdftotext puts around right-to-left runs, the C0
+and C1 control characters other than white space, and runs of three or more
+leader dots dropped; line-end hyphens between letters joined; letter
+ligatures that our reader spells out, such as U+0153 as "oe", spelt out on
+both sides). Tokens are
 runs of word characters, single punctuation marks, and each CJK ideograph,
 kana or hangul syllable. Per page, the multiset of our tokens is matched
 against a peer's; the sums give precision, recall and F1 per file and peer.
@@ -71,6 +73,10 @@ LIGATURES = str.maketrans({"\u0152": "OE", "\u0153": "oe", "\ua732": "AA", "\ua7
                            "\ua74e": "OO", "\ua74f": "oo", "\ua728": "TZ", "\ua729": "tz", "\u1d6b": "ue",
                            "\ua760": "VY", "\ua761": "vy", "\U0001f670": "et"})
 DIRECTION_MARKS = re.compile("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")
+# C0 and C1 control characters and DEL, but not the white space among them (tab, line ends, form feed).
+CONTROLS = re.compile("[\x00-\x08\x0e-\x1f\x7f-\x9f]")
+# Leader dots (three or more, spaced or not): how many a line holds hangs on its width.
+LEADER_DOTS = re.compile(r"\.(?:[ \t]*\.){2,}")
 HYPHEN_BREAK = re.compile(r"(?<=[^\W\d_])-[ \t]*\n[ \t]*(?=[^\W\d_])")
 PUNCTUATION = re.compile(r"[^\w\s]")
 SUMMARY = "summary (F1 against the better peer; order against the source, else mutool; F1 against the source):"
@@ -105,7 +111,8 @@ def peer(cmd):
 def normalise(text):
     text = unicodedata.normalize("NFKC", text)
     text = text.replace("\ufffd", "").replace("\u00ad", "").translate(LIGATURES)
-    text = DIRECTION_MARKS.sub("", text)
+    text = CONTROLS.sub("", DIRECTION_MARKS.sub("", text))
+    text = LEADER_DOTS.sub(" ", text)
     return HYPHEN_BREAK.sub("", text)
 
 
