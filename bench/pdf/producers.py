@@ -41,6 +41,9 @@ already in DIR).
                whose second column is short; multicol with 3 and 4 columns
   columns_lo   Writer sections in 2 and 3 columns 0.2 to 0.5 cm apart, justified;
                a newsletter page with headlines over 3- and 2-column stories
+  order_tex    reading-order pages (bench/pdf/order_pages.py): twocolumn articles with lists,
+               footnotes, floats and a bibliography, ragged right, 8 pt with a 6 pt gutter;
+               multicol; rows: tables without rules, dot leaders, forms, code with comments
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -59,6 +62,7 @@ from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corpus  # noqa: E402
+import order_pages  # noqa: E402
 from page_sources import (ODT_NS, copy_source, has_module, paragraph, run, sentence,  # noqa: E402
                           soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
                           writer_section_style, TexColumns, TEX_COLUMNS_PREAMBLE, pdflatex_columns)
@@ -664,6 +668,7 @@ PRODUCERS = (
     ("lo", ["soffice"], [], make_libreoffice),
     ("columns_tex", ["pdflatex"], [], make_tex_columns),
     ("columns_lo", ["soffice"], [], make_writer_columns),
+    ("order_tex", ["pdflatex"], [], order_pages.make_tex),
     ("groff", ["groff", "ps2pdf"], [], make_groff),
     ("enscript", ["enscript", "ps2pdf"], [], make_enscript),
     ("gs", ["gs"], [], make_gs),
