@@ -20,7 +20,11 @@ A column page reads column by column; a row page reads row by row (label then va
 quantity then price). The words come from a vocabulary wide enough that a wrong order shows.
 """
 
-from page_sources import (TEX_COLUMNS_PREAMBLE, TexColumns, pdflatex_columns, tex_escape)
+import os
+from xml.sax.saxutils import escape
+
+from page_sources import (TEX_COLUMNS_PREAMBLE, TexColumns, paragraph, pdflatex_columns, sentence, soffice, tex_escape,
+                          write, write_source, writer_columns_doc, writer_paragraph_style, writer_section_style)
 
 VOCABULARY = """
 abacus acorn adverb almond amber anchor ankle anthem apricot archer arctic armour aspen atlas attic
@@ -265,3 +269,234 @@ def make_tex(tmp, out, rng):
     for name, page, document_class in TEX_PAGES:
         options, preamble, body, text = page(rng)
         pdflatex_columns(tmp, out, name, options, preamble, body, text, document_class)
+
+
+# ---- Writer -------------------------------------------------------------------------------------
+
+def tab_style(name, stops, size="11pt", font=None):
+    """A paragraph style with tab stops: (position, type, leader) with type left, center or right."""
+    tabs = "".join('<style:tab-stop style:position="%s" style:type="%s"%s/>'
+                   % (pos, kind, ' style:leader-style="dotted" style:leader-text="."' if leader else "")
+                   for pos, kind, leader in stops)
+    face = ' style:font-name="%s" fo:font-family="%s"' % (font, font) if font else ""
+    return ('<style:style style:name="%s" style:family="paragraph"><style:paragraph-properties '
+            'fo:margin-bottom="0.1cm"><style:tab-stops>%s</style:tab-stops></style:paragraph-properties>'
+            '<style:text-properties fo:font-size="%s"%s/></style:style>\n' % (name, tabs, size, face))
+
+
+class WriterPage:
+    """A flat ODF text document and the text it shows, built side by side."""
+
+    STYLES = (writer_paragraph_style("Title", "16pt", "center", True) + writer_paragraph_style("Head", "12pt", "start", True)
+              + writer_paragraph_style("Cell", "10pt", "start"))
+
+    def __init__(self, rng, size="10pt"):
+        self.rng, self.body, self.text, self.master = rng, [], [], ""
+        self.styles = [self.STYLES, writer_paragraph_style("Body", size)]
+
+    def sentence(self, n=None):
+        return sentence(self.rng, n, VOCABULARY)
+
+    def p(self, style, text, markup=None):
+        """A paragraph; markup (tabs, spaces) stands for text in the document when given."""
+        self.body.append('<text:p text:style-name="%s">%s</text:p>\n' % (style, markup or escape(text)))
+        self.text.append(text)
+
+    def title(self):
+        self.p("Title", self.sentence(5)[:-1])
+
+    def heading(self):
+        self.p("Head", self.sentence(3)[:-1])
+
+    def paras(self, count, style="Body"):
+        for _ in range(count):
+            self.p(style, paragraph(self.rng, None, VOCABULARY))
+
+    def section(self, style, paras, headings=False):
+        self.body.append('<text:section text:style-name="%s" text:name="%s">\n' % (style, style))
+        for n in range(paras):
+            if headings and n % 3 == 0:
+                self.heading()
+            self.paras(1)
+        self.body.append("</text:section>\n")
+
+    def tabbed(self, style, cells):
+        """A line of cells at the style's tab stops."""
+        self.p(style, " ".join(cells), "<text:tab/>".join(escape(c) for c in cells))
+
+    def table(self, name, widths, rows):
+        """A table without borders, its cells padded as Writer pads them, whose columns have the given widths;
+        it reads row by row."""
+        total = sum(float(w[:-2]) for w in widths)
+        self.styles.append('<style:style style:name="%s" style:family="table"><style:table-properties '
+                           'style:width="%.2fcm" table:align="left"/></style:style>\n' % (name, total))
+        self.styles.append('<style:style style:name="%s.Cell" style:family="table-cell"><style:table-cell-properties '
+                           'fo:padding="0.1cm" fo:border="none"/></style:style>\n' % name)
+        for n, w in enumerate(widths):
+            self.styles.append('<style:style style:name="%s.%d" style:family="table-column"><style:table-column-'
+                               'properties style:column-width="%s"/></style:style>\n' % (name, n, w))
+        self.body.append('<table:table table:name="%s" table:style-name="%s">\n' % (name, name))
+        self.body += ['<table:table-column table:style-name="%s.%d"/>\n' % (name, n) for n in range(len(widths))]
+        for row in rows:
+            self.body.append("<table:table-row>%s</table:table-row>\n" % "".join(
+                '<table:table-cell table:style-name="%s.Cell" office:value-type="string"><text:p text:style-name="Cell">'
+                "%s</text:p></table:table-cell>" % (name, escape(c)) for c in row))
+            self.text.append(" ".join(row))
+        self.body.append("</table:table>\n")
+
+    def header_footer(self, header, footer):
+        """Every page's header and footer: two parts apart at a right tab stop; the footer ends in the page number."""
+        self.styles.append(tab_style("HF", [("17cm", "right", False)], "9pt"))
+        self.styles.append('<style:page-layout style:name="PL"><style:page-layout-properties fo:page-width="21cm" '
+                           'fo:page-height="29.7cm" fo:margin-top="1.2cm" fo:margin-bottom="1.2cm" fo:margin-left="2cm" '
+                           'fo:margin-right="2cm"/><style:header-style><style:header-footer-properties fo:min-height="0cm" '
+                           'fo:margin-bottom="0.5cm"/></style:header-style><style:footer-style>'
+                           '<style:header-footer-properties fo:min-height="0cm" fo:margin-top="0.5cm"/>'
+                           '</style:footer-style></style:page-layout>\n')
+        self.master = ('<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="PL">'
+                       '<style:header><text:p text:style-name="HF">%s<text:tab/>%s</text:p></style:header>'
+                       '<style:footer><text:p text:style-name="HF">%s<text:tab/>Page <text:page-number '
+                       'text:select-page="current">1</text:page-number></text:p></style:footer></style:master-page>'
+                       '</office:master-styles>\n' % (escape(header[0]), escape(header[1]), escape(footer)))
+
+    def document(self):
+        return writer_columns_doc("".join(self.styles), "".join(self.body), self.master)
+
+
+def unequal_columns_style(name, widths, gap):
+    """A section style whose columns have the given relative widths, gap apart: the gap as the columns' indents
+    and no overall gap, which Writer would take for columns of one width."""
+    half = "%.2fcm" % (float(gap[:-2]) / 2)
+    columns = "".join('<style:column style:rel-width="%d*" fo:start-indent="%s" fo:end-indent="%s"/>'
+                      % (w, "0cm" if n == 0 else half, "0cm" if n == len(widths) - 1 else half)
+                      for n, w in enumerate(widths))
+    return ('<style:style style:name="%s" style:family="section"><style:section-properties>'
+            '<style:columns fo:column-count="%d">%s</style:columns></style:section-properties>'
+            '</style:style>\n' % (name, len(widths), columns))
+
+
+def lo_sections_short(count, gap, size, paras):
+    """A section in count columns running onto a second page, where its columns end level and short."""
+    def page(rng):
+        doc = WriterPage(rng, size)
+        doc.styles.append(writer_section_style("Cols", count, gap))
+        doc.title()
+        doc.section("Cols", paras, headings=True)
+        return doc
+    return page
+
+
+def lo_sections_unequal(rng):
+    doc = WriterPage(rng)
+    doc.styles.append(unequal_columns_style("Cols", (1, 2), "0.4cm"))
+    doc.title()
+    doc.section("Cols", 11, headings=True)
+    return doc
+
+
+def lo_sections_header_footer(rng):
+    doc = WriterPage(rng)
+    doc.styles.append(writer_section_style("Cols", 3, "0.3cm"))
+    header = (doc.sentence(3)[:-1], doc.sentence(2)[:-1])
+    footer = doc.sentence(4)[:-1]
+    doc.header_footer(header, footer)
+    doc.text.append(" ".join(header))  # the header leads the page, the footer closes it
+    doc.title()
+    doc.section("Cols", 11, headings=True)
+    doc.text.append(footer + " Page 1")
+    return doc
+
+
+def lo_table_short(rng):
+    doc = WriterPage(rng)
+    doc.title()
+    rows = [("Name", "Kind", "Count", "Weight")] + [
+        (doc.sentence(2)[:-1], rng.choice(VOCABULARY), "%d" % rng.randint(1, 999), "%d.%02d" % (rng.randint(1, 99),
+         rng.randint(0, 99))) for _ in range(30)]
+    doc.table("Short", ("5cm", "4cm", "2.5cm", "2.5cm"), rows)
+    return doc
+
+
+def lo_table_prose(rng):
+    doc = WriterPage(rng)
+    doc.title()
+    rows = [("Term", "Description", "Remarks")] + [
+        (doc.sentence(2)[:-1], paragraph(rng, rng.randint(2, 3), VOCABULARY), doc.sentence(rng.randint(4, 12)))
+        for _ in range(7)]
+    doc.table("Prose", ("3cm", "9cm", "5cm"), rows)
+    return doc
+
+
+def lo_prices(rng):
+    """A price list: item, quantity centred at a tab stop, price right-aligned at another."""
+    doc = WriterPage(rng)
+    doc.styles.append(tab_style("Price", [("10cm", "center", False), ("16cm", "right", False)]))
+    doc.title()
+    doc.tabbed("Price", ("Item", "Quantity", "Price"))
+    for _ in range(30):
+        doc.tabbed("Price", (doc.sentence(rng.randint(1, 4))[:-1], "%d" % rng.randint(1, 250),
+                             "%d.%02d" % (rng.randint(1, 999), rng.randint(0, 99))))
+    return doc
+
+
+def lo_leaders(rng):
+    """Contents entries run along dot leaders to page numbers at a right tab stop."""
+    doc = WriterPage(rng)
+    doc.styles.append(tab_style("Toc", [("16cm", "right", True)]))
+    doc.p("Title", "Contents")
+    page = 1
+    for chapter in range(1, 8):
+        doc.tabbed("Toc", ("%d %s" % (chapter, doc.sentence(rng.randint(2, 5))[:-1]), "%d" % page))
+        for section in range(1, rng.randint(2, 5)):
+            page += rng.randint(1, 7)
+            doc.tabbed("Toc", ("%d.%d %s" % (chapter, section, doc.sentence(rng.randint(2, 7))[:-1]), "%d" % page))
+        page += rng.randint(2, 9)
+    return doc
+
+
+def lo_form(rng):
+    """A form: two label-value pairs to a line at tab stops, then key and value lines."""
+    doc = WriterPage(rng)
+    doc.styles += [tab_style("Pair", [("3cm", "left", False), ("9.5cm", "left", False), ("12cm", "left", False)]),
+                   tab_style("Key", [("4.5cm", "left", False)])]
+    doc.title()
+    labels = ("Name:", "Date:", "Street:", "Town:", "Region:", "Phone:", "Account:", "Branch:", "Vessel:", "Harbour:")
+    for a, b in zip(labels[::2], labels[1::2]):
+        doc.tabbed("Pair", (a, doc.sentence(2)[:-1], b, "%d %s" % (rng.randint(1, 99), rng.choice(VOCABULARY))))
+    doc.p("Body", "")
+    for _ in range(12):
+        doc.tabbed("Key", (doc.sentence(rng.randint(1, 2))[:-1] + ":", doc.sentence(rng.randint(3, 6))[:-1]))
+    return doc
+
+
+def lo_code(rng):
+    """Code in a monospaced face, its comments at one tab stop."""
+    doc = WriterPage(rng)
+    doc.styles.append(tab_style("Code", [("8cm", "left", False)], "9pt", "DejaVu Sans Mono"))
+    doc.title()
+    for code, comment in code_lines(rng, 40):
+        indent = len(code) - len(code.lstrip())
+        markup = ('<text:s text:c="%d"/>' % indent if indent else "") + escape(code.lstrip())
+        doc.p("Code", "%s # %s" % (code.strip(), comment), "%s<text:tab/># %s" % (markup, escape(comment)))
+    return doc
+
+
+LO_PAGES = (  # name, page (rng -> WriterPage)
+    ("lo_order_sections2_gap02_short", lo_sections_short(2, "0.2cm", "10pt", 18)),
+    ("lo_order_sections3_gap04_short", lo_sections_short(3, "0.4cm", "9pt", 22)),
+    ("lo_order_sections_unequal", lo_sections_unequal),
+    ("lo_order_sections_header_footer", lo_sections_header_footer),
+    ("lo_order_rows_table", lo_table_short),
+    ("lo_order_rows_prose_cells", lo_table_prose),
+    ("lo_order_rows_prices", lo_prices),
+    ("lo_order_rows_leaders", lo_leaders),
+    ("lo_order_rows_form", lo_form),
+    ("lo_order_rows_code", lo_code),
+)
+
+
+def make_lo(tmp, out, rng):
+    made = [(name, page(rng)) for name, page in LO_PAGES]
+    soffice(tmp, out, [write(os.path.join(tmp, name + ".fodt"), doc.document()) for name, doc in made], "profile")
+    for name, doc in made:
+        write_source(out, name, [t for t in doc.text if t])

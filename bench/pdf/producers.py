@@ -44,6 +44,9 @@ already in DIR).
   order_tex    reading-order pages (bench/pdf/order_pages.py): twocolumn articles with lists,
                footnotes, floats and a bibliography, ragged right, 8 pt with a 6 pt gutter;
                multicol; rows: tables without rules, dot leaders, forms, code with comments
+  order_lo     reading-order pages from Writer: sections in 2 and 3 columns with a short last page,
+               of unequal widths, with a header and a footer; rows: tables without borders, a
+               tab-stop price list, dot leaders, a form, code with comments at a tab stop
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -669,6 +672,7 @@ PRODUCERS = (
     ("columns_tex", ["pdflatex"], [], make_tex_columns),
     ("columns_lo", ["soffice"], [], make_writer_columns),
     ("order_tex", ["pdflatex"], [], order_pages.make_tex),
+    ("order_lo", ["soffice"], [], order_pages.make_lo),
     ("groff", ["groff", "ps2pdf"], [], make_groff),
     ("enscript", ["enscript", "ps2pdf"], [], make_enscript),
     ("gs", ["gs"], [], make_gs),
