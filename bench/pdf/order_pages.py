@@ -23,8 +23,9 @@ quantity then price). The words come from a vocabulary wide enough that a wrong 
 import os
 from xml.sax.saxutils import escape
 
-from page_sources import (TEX_COLUMNS_PREAMBLE, TexColumns, paragraph, pdflatex_columns, sentence, soffice, tex_escape,
-                          write, write_source, writer_columns_doc, writer_paragraph_style, writer_section_style)
+from page_sources import (TEX_COLUMNS_PREAMBLE, TexColumns, paragraph, pdflatex_columns, run, sentence, soffice,
+                          tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
+                          writer_section_style)
 
 VOCABULARY = """
 abacus acorn adverb almond amber anchor ankle anthem apricot archer arctic armour aspen atlas attic
@@ -500,3 +501,73 @@ def make_lo(tmp, out, rng):
     soffice(tmp, out, [write(os.path.join(tmp, name + ".fodt"), doc.document()) for name, doc in made], "profile")
     for name, doc in made:
         write_source(out, name, [t for t in doc.text if t])
+
+
+# ---- reportlab canvas: drawing orders chosen here -------------------------------------------------
+
+DRAWN = r"""
+import random, sys
+from reportlab.lib.pagesizes import A4
+from reportlab.lib.utils import simpleSplit
+from reportlab.pdfbase.pdfmetrics import stringWidth
+from reportlab.pdfgen import canvas
+out, title, blocks, seed = sys.argv[1], %r, %r, %d
+W, H = A4
+MARGIN, GAP = 56, 18
+COLUMN = (W - 2 * MARGIN - GAP) / 2
+# Lay the text out once: a title over the page, then headings and paragraphs down the left column and on
+# down the right, ragged right. Each line is (font, size, x, y, text).
+lines = [("Times-Bold", 16, (W - stringWidth(title, "Times-Bold", 16)) / 2, H - MARGIN - 16, title)]
+top = H - MARGIN - 44
+x, y = MARGIN, top
+for kind, text in blocks:
+    font, size, leading = ("Times-Bold", 12, 15) if kind == "heading" else ("Times-Roman", 10, 12)
+    for line in simpleSplit(text, font, size, COLUMN):
+        if y < MARGIN:
+            if x > MARGIN:
+                sys.exit("the text overflows the page")
+            x, y = MARGIN + COLUMN + GAP, top
+        lines.append((font, size, x, y, line))
+        y -= leading
+    y -= 6
+left = [l for l in lines[1:] if l[2] == MARGIN]
+right = [l for l in lines[1:] if l[2] != MARGIN]
+
+
+def page(name, draws):
+    c = canvas.Canvas(out + "/" + name + ".pdf", pagesize=A4, invariant=1)
+    for font, size, x, y, text in draws:
+        c.setFont(font, size)
+        c.drawString(x, y, text)
+    c.showPage()
+    c.save()
+
+
+# In column order: the control.
+page("reportlab_order_columns_drawn", lines)
+# Straight across the page: each left line, then the right line at its height, row by row.
+rows = sorted(left + right, key=lambda l: (-l[3], l[2]))
+page("reportlab_order_rows_across", lines[:1] + rows)
+# Glyph by glyph, each at its own place, in shuffled order.
+glyphs = []
+for font, size, x, y, text in lines:
+    for i, ch in enumerate(text):
+        if ch != " ":
+            glyphs.append((font, size, x + stringWidth(text[:i], font, size), y, ch))
+random.Random(seed).shuffle(glyphs)
+page("reportlab_order_glyphs_shuffled", glyphs)
+"""
+DRAWN_PAGES = ("reportlab_order_columns_drawn", "reportlab_order_rows_across", "reportlab_order_glyphs_shuffled")
+
+
+def make_drawn(tmp, out, rng):
+    """Two columns drawn by reportlab's canvas in three orders; the source reads column by column."""
+    title = sentence(rng, 5, VOCABULARY)[:-1]
+    blocks = []
+    for n in range(4):
+        blocks.append(("heading", "%d %s" % (n + 1, sentence(rng, 3, VOCABULARY)[:-1])))
+        blocks += [("para", paragraph(rng, None, VOCABULARY)) for _ in range(3)]
+    script = write(os.path.join(tmp, "drawn.py"), DRAWN % (title, blocks, rng.randrange(1 << 30)))
+    run(["/usr/bin/python3", script, out])
+    for name in DRAWN_PAGES:
+        write_source(out, name, [title] + [text for _, text in blocks])

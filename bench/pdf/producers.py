@@ -47,6 +47,8 @@ already in DIR).
   order_lo     reading-order pages from Writer: sections in 2 and 3 columns with a short last page,
                of unequal widths, with a header and a footer; rows: tables without borders, a
                tab-stop price list, dot leaders, a form, code with comments at a tab stop
+  order_drawn  reportlab canvas: one two-column page drawn in column order, straight across both
+               columns row by row, and glyph by glyph in shuffled order
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -678,6 +680,7 @@ PRODUCERS = (
     ("gs", ["gs"], [], make_gs),
     ("cairo", ["rsvg-convert", "pango-view"], [], make_cairo),
     ("reportlab", [], ["reportlab"], make_reportlab),
+    ("order_drawn", [], ["reportlab"], order_pages.make_drawn),
     ("chromium", [], [], make_chromium),
     ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
     ("qpdf", ["qpdf"], [], make_qpdf),
