@@ -156,7 +156,7 @@ def tex_twocol_level_headings(rng):
     return "10pt,twocolumn", LATIN_MODERN, head + "".join(doc.tex), doc.text
 
 
-def tex_rows(rng, header, rows, spec):
+def tex_rows(header, rows, spec):
     """A tabular without rules; the text reads row by row, cell by cell."""
     body = ["\\begin{tabular}{%s}\n" % spec, " & ".join("\\textbf{%s}" % h for h in header), " \\\\\n"]
     text = [" ".join(header)]
@@ -172,7 +172,7 @@ def tex_table_short(rng):
     head = doc.title_block(False)
     rows = [(doc.sentence(1)[:-1], rng.choice(VOCABULARY), "%d" % rng.randint(1, 99), "%d.%02d" % (rng.randint(1, 999),
              rng.randint(0, 99)), rng.choice(VOCABULARY)) for _ in range(28)]
-    body, text = tex_rows(rng, ("Name", "Kind", "Count", "Weight", "Colour"), rows, "lllrl")
+    body, text = tex_rows(("Name", "Kind", "Count", "Weight", "Colour"), rows, "lllrl")
     return "11pt", LATIN_MODERN, head + "\\begin{center}\n%s\\end{center}\n" % body, doc.text + text
 
 
@@ -181,7 +181,7 @@ def tex_table_prose(rng):
     head = doc.title_block(False)
     rows = [(doc.sentence(2)[:-1], doc.paragraph(rng.randint(2, 3)), doc.sentence(rng.randint(4, 12)))
             for _ in range(5)]
-    body, text = tex_rows(rng, ("Term", "Description", "Remarks"), rows, "p{2.6cm}p{6.2cm}p{3.6cm}")
+    body, text = tex_rows(("Term", "Description", "Remarks"), rows, "p{2.6cm}p{6.2cm}p{3.6cm}")
     return "10pt", LATIN_MODERN, head + body, doc.text + text
 
 
@@ -212,7 +212,7 @@ def tex_form(rng):
     tex = ["\\begin{tabbing}\n\\hspace*{3cm}\\=\\hspace*{4.5cm}\\=\\hspace*{2.5cm}\\=\\kill\n"]
     labels = ("Name", "Date", "Street", "Town", "Region", "Phone", "Account", "Branch", "Vessel", "Harbour")
     for a, b in zip(labels[::2], labels[1::2]):
-        va, vb = " ".join(doc.sentence(2)[:-1].split()), "%d %s" % (rng.randint(1, 99), rng.choice(VOCABULARY))
+        va, vb = doc.sentence(2)[:-1], "%d %s" % (rng.randint(1, 99), rng.choice(VOCABULARY))
         tex.append("%s: \\> %s \\> %s: \\> %s \\\\\n" % (a, tex_escape(va), b, tex_escape(vb)))
         doc.text.append("%s: %s %s: %s" % (a, va, b, vb))
     tex.append("\\end{tabbing}\n\\bigskip\n\\begin{tabular}{@{}l@{\\hspace{1.5em}}l@{}}\n")
@@ -241,7 +241,7 @@ def tex_code(rng):
     doc = TexColumns(rng, VOCABULARY)
     head = doc.title_block(False)
     lines = code_lines(rng, 40)
-    verbatim = "".join("%-30s# %s\n" % pair for pair in lines)
+    verbatim = "".join("%-32s# %s\n" % pair for pair in lines)
     doc.text += ["%s # %s" % pair for pair in lines]
     return "10pt", LATIN_MODERN, head + "{\\footnotesize\\begin{verbatim}\n%s\\end{verbatim}}\n" % verbatim, doc.text
 
