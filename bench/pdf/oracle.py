@@ -16,10 +16,12 @@ are the other usual input.
 
 Each file is converted by vostrel-host, `pdftotext FILE -` and
 `mutool draw -F txt FILE`; pages are split (our page markers, the peers'
-form feeds) and normalised alike (NFKC; U+FFFD, soft hyphens and the
-invisible direction marks pdftotext puts around right-to-left runs dropped;
-line-end hyphens between letters joined; letter ligatures that our reader
-spells out, such as U+0153 as "oe", spelt out on both sides). Tokens are
+form feeds) and normalised alike (NFKC; U+FFFD, soft hyphens, the
+invisible direction marks pdftotext puts around right-to-left runs, the C0
+and C1 control characters other than white space, and runs of three or more
+leader dots dropped; line-end hyphens between letters joined; letter
+ligatures that our reader spells out, such as U+0153 as "oe", spelt out on
+both sides). Tokens are
 runs of word characters, single punctuation marks, and each CJK ideograph,
 kana or hangul syllable. Per page, the multiset of our tokens is matched
 against a peer's; the sums give precision, recall and F1 per file and peer.
@@ -45,6 +47,12 @@ The closing summary gives, per file, F1 against the better peer, the order
 against the source (else against mutool) and F1 against the source.
 `--compare BEFORE AFTER` reads two saved oracle outputs and lists the files
 whose scores moved by more than --moved (0.002).
+
+`--sources DIR|FILE... [--only WORD[,WORD]]` prints a markdown table of the
+files that have a source text (those whose name holds a WORD): per page its
+source's word count, then order and F1 against the source for ours,
+mutool and pdftotext, and their means; e.g. the reading-order pages:
+  bench/pdf/oracle.py --sources /work/wt/order-corpus --only order_
 """
 
 import argparse
@@ -71,6 +79,10 @@ LIGATURES = str.maketrans({"\u0152": "OE", "\u0153": "oe", "\ua732": "AA", "\ua7
                            "\ua74e": "OO", "\ua74f": "oo", "\ua728": "TZ", "\ua729": "tz", "\u1d6b": "ue",
                            "\ua760": "VY", "\ua761": "vy", "\U0001f670": "et"})
 DIRECTION_MARKS = re.compile("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")
+# C0 and C1 control characters and DEL, but not the white space among them (tab, line ends, form feed).
+CONTROLS = re.compile("[\x00-\x08\x0e-\x1f\x7f-\x9f]")
+# Leader dots (three or more, spaced or not): how many a line holds hangs on its width.
+LEADER_DOTS = re.compile(r"\.(?:[ \t]*\.){2,}")
 HYPHEN_BREAK = re.compile(r"(?<=[^\W\d_])-[ \t]*\n[ \t]*(?=[^\W\d_])")
 PUNCTUATION = re.compile(r"[^\w\s]")
 SUMMARY = "summary (F1 against the better peer; order against the source, else mutool; F1 against the source):"
@@ -84,7 +96,10 @@ def run(cmd, timeout=600):
 
 
 def ours(path, args):
-    rc, out, err = run([args.host, "--lib", args.lib, path])
+    try:
+        rc, out, err = run([args.host, "--lib", args.lib, path])
+    except OSError as e:
+        return None, str(e)
     if rc != 0:
         return None, err.strip()
     parts = MARKER.split(out)
@@ -105,7 +120,8 @@ def peer(cmd):
 def normalise(text):
     text = unicodedata.normalize("NFKC", text)
     text = text.replace("\ufffd", "").replace("\u00ad", "").translate(LIGATURES)
-    text = DIRECTION_MARKS.sub("", text)
+    text = CONTROLS.sub("", DIRECTION_MARKS.sub("", text))
+    text = LEADER_DOTS.sub(" ", text)
     return HYPHEN_BREAK.sub("", text)
 
 
@@ -187,6 +203,50 @@ def fmt(x):
     return "-" if x is None else "%.4f" % x
 
 
+def peer_commands(path):
+    return (("pdftotext", ["pdftotext", "-enc", "UTF-8", path, "-"]),
+            ("mutool", ["mutool", "draw", "-q", "-F", "txt", path]))
+
+
+def against_source(pages, source):
+    """The Score of a reader's pages of tokens against the source text, read as one text."""
+    s = Score()
+    s.add([t for page in pages for t in page], tokens(source), blocks=False)
+    return s
+
+
+def source_table(args):
+    """A markdown table: per file with a source text, order and F1 against it for us and each peer."""
+    readers = ("ours", "mutool", "pdftotext")
+    print("| page | words | %s | %s |" % (" | ".join("order %s" % r for r in readers),
+                                           " | ".join("F1 %s" % r for r in readers)))
+    print("|---|---:|%s" % ("---:|" * 2 * len(readers)))
+    scored = {r: [] for r in readers}  # (order, F1) of each file a reader read
+    only = args.only.split(",") if args.only else None
+    for path in files(argparse.Namespace(paths=args.sources)):
+        source, base = source_text(path), os.path.splitext(os.path.basename(path))[0]
+        if source is None or only and not any(w in base for w in only):
+            continue
+        texts = {name: peer(cmd) for name, cmd in peer_commands(path)}
+        texts["ours"] = ours(path, args)[0]
+        row = {}
+        for r in readers:
+            row[r] = (None, None)
+            if texts[r] is not None:
+                s = against_source([tokens(t) for t in texts[r]], source)
+                row[r] = (s.order(), s.prf()[2])
+                scored[r].append(row[r])
+        print("| %s | %d | %s | %s |" % (base, len(words(tokens(source))), " | ".join(fmt(row[r][0]) for r in readers),
+                                         " | ".join(fmt(row[r][1]) for r in readers)))
+
+    def mean(r, k):
+        values = [x[k] for x in scored[r] if x[k] is not None]
+        return sum(values) / len(values) if values else None
+    print("| mean | | %s | %s |" % (" | ".join(fmt(mean(r, 0)) for r in readers),
+                                     " | ".join(fmt(mean(r, 1)) for r in readers)))
+    return 0
+
+
 def read_summary(path):
     """{file: (F1, order, source F1)} from a saved oracle output; None for a score not given."""
     rows, inside = {}, False
@@ -224,7 +284,10 @@ def main():
     ap.add_argument("--host", default=os.path.join(ROOT, "build-release/tools/vostrel-host"))
     ap.add_argument("--worst", type=int, default=20)
     ap.add_argument("--make-corpus", metavar="DIR")
-    ap.add_argument("--only", help="with --make-corpus: only the producers whose name holds one of these words")
+    ap.add_argument("--only", help="with --make-corpus: only the producers whose name holds one of these words; "
+                    "with --sources: only the files whose name holds one")
+    ap.add_argument("--sources", nargs="+", metavar="DIR|FILE",
+                    help="a markdown table of order and F1 against the source text, ours beside the peers'")
     ap.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"),
                     help="list the files whose F1 or order moved between two saved outputs")
     ap.add_argument("--moved", type=float, default=0.002)
@@ -234,6 +297,8 @@ def main():
         return 1 if producers.make(args.make_corpus, args.only) else 0
     if args.compare:
         return compare(args.compare[0], args.compare[1], args.moved)
+    if args.sources:
+        return source_table(args)
     worst = []
     failed_goal = []
     summary = []
@@ -249,8 +314,7 @@ def main():
         mine_tok = [tokens(t) for t in mine]
         best = None
         orders = {}
-        for name, cmd in (("pdftotext", ["pdftotext", "-enc", "UTF-8", path, "-"]),
-                          ("mutool", ["mutool", "draw", "-q", "-F", "txt", path])):
+        for name, cmd in peer_commands(path):
             pages = peer(cmd)
             if pages is None:
                 print("%-40s %-9s failed or missing" % (base[:40], name))
@@ -268,8 +332,7 @@ def main():
         source = source_text(path)
         source_f1 = None
         if source is not None:
-            s = Score()
-            s.add([t for page in mine_tok for t in page], tokens(source), blocks=False)
+            s = against_source(mine_tok, source)
             p, r, source_f1 = s.prf()
             orders["source"] = s.order()
             print("%-40s %-9s %6.4f %6.4f %6.4f %8s %6s" % (base[:40], "source", p, r, source_f1, "-",

@@ -97,6 +97,11 @@ class SameNormalisationOnEverySide(unittest.TestCase):
         ("line-end hyphen", "exam-\nple words", "example words"),
         ("replacement character", "da\ufffdta model", "data model"),
         ("compatibility width", "\uff44\uff41\uff54\uff41", "data"),
+        # A glyph mapped to a control character: one reader keeps it inside the word, another drops it.
+        ("C0 and C1 controls", "wo\x01rd da\x1fta mo\x85del\x7f rule\x00", "word data model rule"),
+        ("tab and line end stay white space", "alpha\tbeta\ngamma\r\ndelta", "alpha beta gamma delta"),
+        # Leader dots run as far as the line is wide: their count is no part of the text.
+        ("dot leaders", "Contents . . . . . . . . 12\nIndex\u2026\u2026 14", "Contents ..... 12\nIndex 14"),
     )
 
     def test_pairs_score_alike_both_ways(self):

@@ -41,6 +41,14 @@ already in DIR).
                whose second column is short; multicol with 3 and 4 columns
   columns_lo   Writer sections in 2 and 3 columns 0.2 to 0.5 cm apart, justified;
                a newsletter page with headlines over 3- and 2-column stories
+  order_tex    reading-order pages (bench/pdf/order_pages.py): twocolumn articles with lists,
+               footnotes, floats and a bibliography, ragged right, 8 pt with a 6 pt gutter;
+               multicol; rows: tables without rules, dot leaders, forms, code with comments
+  order_lo     reading-order pages from Writer: sections in 2 and 3 columns with a short last page,
+               of unequal widths, with a header and a footer; rows: tables without borders, a
+               tab-stop price list, dot leaders, a form, code with comments at a tab stop
+  order_drawn  reportlab canvas: one two-column page drawn in column order, straight across both
+               columns row by row, and glyph by glyph in shuffled order
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -59,10 +67,12 @@ from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corpus  # noqa: E402
+import order_pages  # noqa: E402
+from page_sources import (ODT_NS, copy_source, has_module, paragraph, run, sentence,  # noqa: E402
+                          soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
+                          writer_section_style, TexColumns, TEX_COLUMNS_PREAMBLE, pdflatex_columns)
 
 SEED = 48
-LATIN_EXTRA = ("office affine difficult fluffy efficient waffle café naïve Zürich façade "
-               "œuvre Ærø smörgåsbord déjà coöperate résumé").split()
 CJK_LINES = ("中文文本提取测试，页面布局与阅读顺序。", "日本語のテキスト抽出、ひらがなとカタカナ。",
              "한국어 텍스트 추출 시험입니다.", "繁體中文的文字擷取與版面分析。")
 ARABIC = ("النص العربي لاختبار استخراج النصوص من ملفات المستندات",
@@ -72,52 +82,7 @@ HEBREW = ("טקסט בעברית לבדיקת חילוץ טקסט מקבצים",
 VERTICAL = ("縦書きの日本語の文章です。", "吾輩は猫である。名前はまだ無い。", "春はあけぼの、やうやう白くなりゆく山ぎは。")
 
 
-def sentence(rng, n=None):
-    n = n or rng.randint(6, 16)
-    words = [rng.choice(corpus.WORDS if rng.random() < 0.8 else LATIN_EXTRA) for _ in range(n)]
-    s = " ".join(words)
-    return s[0].upper() + s[1:] + "."
-
-
-def paragraph(rng, k=None):
-    return " ".join(sentence(rng) for _ in range(k or rng.randint(3, 6)))
-
-
-def run(cmd, cwd=None, env=None, timeout=600):
-    p = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                       stdin=subprocess.DEVNULL, timeout=timeout)
-    if p.returncode != 0:
-        tail = p.stdout.decode("utf-8", "replace").strip().splitlines()[-5:]
-        raise RuntimeError("%s exited %d: %s" % (cmd[0], p.returncode, " | ".join(tail)))
-
-
-def write(path, text, encoding="utf-8"):
-    with open(path, "w", encoding=encoding, errors="ignore") as f:
-        f.write(text)
-    return path
-
-
-def write_source(out, name, pieces):
-    """NAME.source.txt beside the PDF: the text the file shows, in reading order (the oracle's reference)."""
-    write(os.path.join(out, name + ".source.txt"), "\n\n".join(pieces) + "\n")
-
-
-def copy_source(out, name, copy):
-    src = os.path.join(out, name + ".source.txt")
-    if os.path.exists(src):
-        shutil.copy(src, os.path.join(out, copy + ".source.txt"))
-
-
-def has_module(name):
-    return subprocess.run(["/usr/bin/python3", "-c", "import " + name], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0
-
-
 # ---- TeX ---------------------------------------------------------------------------------------
-
-def tex_escape(s):
-    return s.replace("\\", "\\textbackslash{}").replace("&", "\\&").replace("%", "\\%").replace("#", "\\#")
-
 
 class TexText:
     """The words a LaTeX document shows, in reading order, with its section and footnote numbers."""
@@ -238,16 +203,6 @@ def make_luatex(tmp, out, rng):
 
 # ---- LibreOffice --------------------------------------------------------------------------------
 
-ODT_NS = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
-          'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
-          'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
-          'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
-          'xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" '
-          'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" '
-          'xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" '
-          'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"')
-
-
 def writer_rtl(rng, shown):
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
            'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:automatic-styles>\n'
@@ -308,11 +263,6 @@ def impress(rng, shown):
                    '%s</draw:text-box></draw:frame>\n</draw:page>\n' % items)
     out.append("</office:presentation></office:body></office:document>\n")
     return "".join(out)
-
-
-def soffice(tmp, out, sources, profile, env=None):
-    run(["soffice", "--headless", "-env:UserInstallation=file://" + os.path.join(tmp, profile),
-         "--convert-to", "pdf", "--outdir", out] + sources, env=env)
 
 
 def make_libreoffice(tmp, out, rng):
@@ -598,64 +548,12 @@ def make_scan(tmp, out, rng):
 
 # ---- multi-column pages -----------------------------------------------------------------------
 
-class TexColumns:
-    """A LaTeX body and the text it shows, built side by side."""
-
-    def __init__(self, rng):
-        self.rng, self.tex, self.text, self.sections = rng, [], [], 0
-
-    def para(self, sentences=None):
-        p = paragraph(self.rng, sentences)
-        self.tex.append(tex_escape(p) + "\n\n")
-        self.text.append(p)
-
-    def section(self, paras):
-        self.sections += 1
-        title = sentence(self.rng, 3)[:-1]
-        self.tex.append("\\section{%s}\n" % tex_escape(title))
-        self.text.append("%d %s" % (self.sections, title))
-        for _ in range(paras):
-            self.para()
-
-    def table_float(self):
-        # A figure over both columns: a small table and its caption.
-        rows = [(self.rng.choice(corpus.WORDS), self.rng.randint(1, 999), self.rng.randint(0, 9999))
-                for _ in range(4)]
-        caption = sentence(self.rng, 12)
-        self.tex.append("\\begin{figure*}[t]\\centering\\begin{tabular}{lrr}\n%s\\end{tabular}\n"
-                        "\\caption{%s}\\end{figure*}\n"
-                        % ("".join("%s & %d & %d \\\\\n" % r for r in rows), tex_escape(caption)))
-        return ["%s %d %d" % r for r in rows] + ["Figure 1: " + caption]
-
-    def title_block(self, abstract):
-        title = sentence(self.rng, 5)[:-1]
-        self.text.append(title)
-        block = "{\\centering\\LARGE %s\\par}\\vspace{1em}\n" % tex_escape(title)
-        if abstract:
-            text = paragraph(self.rng, 4)
-            self.text.append("Abstract " + text)
-            block += ("\\begin{center}\\begin{minipage}{0.8\\textwidth}\\small\\textbf{Abstract} %s"
-                      "\\end{minipage}\\end{center}\\vspace{1em}\n" % tex_escape(text))
-        return block
-
-
 TWOCOLUMN = (  # name, class options, fonts, full-width abstract, float over both columns
     ("pdftex_twocol_10pt", "10pt", "\\usepackage{lmodern}", False, False),
     ("pdftex_twocol_10pt_abstract_float", "10pt", "\\usepackage{lmodern}", True, True),
     ("pdftex_twocol_11pt_abstract", "11pt", "\\usepackage{mathptmx}", True, False),
     ("pdftex_twocol_12pt_float", "12pt", "\\usepackage{lmodern}", False, True),
 )
-TEX_COLUMNS_PREAMBLE = "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}%s\\pagestyle{empty}\n"
-
-
-def pdflatex_columns(tmp, out, name, options, preamble, body, source):
-    src = write(os.path.join(tmp, name + ".tex"), "\\documentclass[%s]{article}\n%s\\begin{document}\n%s"
-                "\\end{document}\n" % (options, preamble, body))
-    run(["pdflatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
-    shutil.copy(os.path.join(tmp, name + ".pdf"), os.path.join(out, name + ".pdf"))
-    write_source(out, name, source)
-
-
 def make_tex_columns(tmp, out, rng):
     for name, size, fonts, abstract, with_float in TWOCOLUMN:
         doc = TexColumns(rng)
@@ -688,25 +586,6 @@ def make_tex_columns(tmp, out, rng):
         pdflatex_columns(tmp, out, name, "10pt", TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}\\usepackage{multicol}"
                          "\\usepackage[margin=2cm]{geometry}",
                          head + "\\begin{multicols}{%d}\n%s\\end{multicols}\n" % (cols, "".join(doc.tex)), doc.text)
-
-
-def writer_columns_doc(styles, body):
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
-            'office:mimetype="application/vnd.oasis.opendocument.text">\n<office:automatic-styles>\n%s'
-            '</office:automatic-styles>\n<office:body><office:text>\n%s</office:text></office:body>'
-            '</office:document>\n' % (ODT_NS, styles, body))
-
-
-def writer_section_style(name, count, gap):
-    return ('<style:style style:name="%s" style:family="section"><style:section-properties>'
-            '<style:columns fo:column-count="%d" fo:column-gap="%s"/></style:section-properties>'
-            '</style:style>\n' % (name, count, gap))
-
-
-def writer_paragraph_style(name, size, align="justify", bold=False):
-    return ('<style:style style:name="%s" style:family="paragraph"><style:paragraph-properties '
-            'fo:text-align="%s" fo:margin-bottom="0.15cm"/><style:text-properties fo:font-size="%s"%s/>'
-            '</style:style>\n' % (name, align, size, ' fo:font-weight="bold"' if bold else ""))
 
 
 def writer_columns(rng, count, gap, size, paras):
@@ -794,11 +673,14 @@ PRODUCERS = (
     ("lo", ["soffice"], [], make_libreoffice),
     ("columns_tex", ["pdflatex"], [], make_tex_columns),
     ("columns_lo", ["soffice"], [], make_writer_columns),
+    ("order_tex", ["pdflatex"], [], order_pages.make_tex),
+    ("order_lo", ["soffice"], [], order_pages.make_lo),
     ("groff", ["groff", "ps2pdf"], [], make_groff),
     ("enscript", ["enscript", "ps2pdf"], [], make_enscript),
     ("gs", ["gs"], [], make_gs),
     ("cairo", ["rsvg-convert", "pango-view"], [], make_cairo),
     ("reportlab", [], ["reportlab"], make_reportlab),
+    ("order_drawn", [], ["reportlab"], order_pages.make_drawn),
     ("chromium", [], [], make_chromium),
     ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
     ("qpdf", ["qpdf"], [], make_qpdf),

@@ -1,0 +1,573 @@
+"""Reading-order pages of the PDF oracle's corpus: columns, lists, floats and rows as real producers draw them.
+
+Each page is small (one or two pages) and keeps its words, in reading order, in NAME.source.txt
+(bench/pdf/producers.py writes them with the rest of the corpus; --only order_ makes these alone):
+
+  order_tex    pdfTeX: twocolumn articles (full-width abstract, a figure over both columns, lists,
+               footnotes, a bibliography; ragged right; 8 pt with a 6 pt gutter), multicol in 2, 3
+               and 4 columns at the default width and a page switching between 1, 2 and 3 columns,
+               a right column of lists, a framed figure in mid column, headings level across both
+               columns; rows: tabular without rules (short cells, prose cells), dot leaders,
+               a label and value form, code with comments at a tab stop
+  order_lo     Writer: sections in 2 and 3 columns with a short last page, unequal columns, a header
+               and a footer; rows: tables without borders, a tab-stop price list, dot leaders to
+               right-aligned numbers, a label and value form, code with comments at a tab stop
+  order_drawn  reportlab canvas: two columns drawn line by line in column order (the control), drawn
+               straight across both columns row by row, and drawn glyph by glyph in shuffled order;
+               their source is the column-by-column reading
+
+A column page reads column by column; a row page reads row by row (label then value, item then
+quantity then price). The words come from a vocabulary wide enough that a wrong order shows.
+"""
+
+import os
+from xml.sax.saxutils import escape
+
+from page_sources import (TEX_COLUMNS_PREAMBLE, TexColumns, paragraph, pdflatex_columns, run, sentence, soffice,
+                          tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
+                          writer_section_style)
+
+VOCABULARY = """
+abacus acorn adverb almond amber anchor ankle anthem apricot archer arctic armour aspen atlas attic
+badger bakery ballad bamboo banjo barley barrel basin beacon beetle bellow billow biscuit blossom bonnet
+borough bracket bramble bridle brooch bucket buffalo bugle bundle burrow butter cabin cactus camel
+candle canopy canyon carbon cargo carpet cellar cement chapel cherry chisel cider cinder circus citadel
+clover cobalt cockle collar comet copper coral cotton cradle crater cricket crimson crystal cupola
+dagger damsel delta dinghy dolphin donkey dragon drizzle dune eagle easel ember emerald engine ermine
+falcon fathom fennel ferret fiddle flannel flask fossil fountain foxglove fresco gable galley garnet
+garlic gazelle geyser ginger glacier goblet gondola granite gravel griffin grotto gusset hammock hamlet
+harbour harvest hazel hedgehog helmet heron hickory hollow honey hornet husk iceberg indigo inlet
+island ivory jackal jasmine jetty juniper kettle kestrel kiln kitten lagoon lantern larch lattice
+lemon lentil lichen linen lobster locket lumber lynx magnet mallet mango maple marble marsh meadow
+melon mitten molar monsoon mortar mosaic muffin mussel nectar needle nutmeg oasis oboe orchard otter
+oyster paddle palace panther parcel parsley pebble pelican pepper pewter pigeon pillow pinnacle pistol
+plateau plinth pocket pollen poppy porcelain prairie pumpkin quarry quartz quill rabbit radish raven
+reef ribbon ripple rocket rudder saddle saffron salmon satchel scarlet schooner scroll sequin shingle
+silver skiff sleigh sorrel sparrow spindle spruce squirrel starling stirrup summit sundial swallow
+tallow tangle tapestry thicket thimble thistle timber tinder toffee topaz tortoise trellis trumpet
+tulip tundra turnip turret tusk umber valley velvet vessel violet walnut walrus warbler willow window
+wizard yarrow yonder zenith zephyr
+""".split()
+
+LATIN_MODERN = TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}"
+
+
+# ---- pdfTeX -------------------------------------------------------------------------------------
+
+def tex_twocol_article(rng):
+    """A two-page article: full-width abstract, lists, a footnote at the foot of the right column,
+    a figure over both columns at the top of page 2, and a bibliography."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = "\\twocolumn[%s]\n" % doc.title_block(True)
+    doc.section(2)
+    figure = doc.box_figure("figure*", "t", "2.5cm")  # waits for the top of the next page
+    doc.para()
+    doc.items(3)
+    doc.section(1)
+    doc.items(3, numbered=True)
+    note = doc.para_with_note()
+    doc.tex.append("\\newpage\n")  # page 1 ends with its right column, the note at its foot
+    doc.text += [note, figure]
+    doc.section(3)
+    doc.section(2)
+    doc.bibliography(5)
+    return "10pt,twocolumn", LATIN_MODERN, head + "".join(doc.tex), doc.text
+
+
+def tex_twocol_plain(size, ragged, gutter, paras):
+    def page(rng):
+        doc = TexColumns(rng, VOCABULARY)
+        head = "\\twocolumn[%s]\n" % doc.title_block(False)
+        if ragged:
+            head += "\\raggedright\n"
+        for n in paras:
+            doc.section(n)
+        preamble = LATIN_MODERN + ("\\setlength{\\columnsep}{%s}\n" % gutter if gutter else "")
+        return size + ",twocolumn", preamble, head + "".join(doc.tex), doc.text
+    return page
+
+
+def tex_multicol(columns, paras):
+    def page(rng):
+        doc = TexColumns(rng, VOCABULARY)
+        head = doc.title_block(False)
+        for n in paras:
+            doc.section(n)
+        body = "\\begin{multicols}{%d}\n%s\\end{multicols}\n" % (columns, "".join(doc.tex))
+        return "10pt", LATIN_MODERN + "\\usepackage{multicol}\n", head + body, doc.text
+    return page
+
+
+def tex_multicol_switch(rng):
+    """One page going from one column to two, to three and back to one."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    doc.para(3)
+    doc.tex.append("\\begin{multicols}{2}\n")
+    doc.section(2)
+    doc.tex.append("\\end{multicols}\n")
+    doc.para(2)
+    doc.tex.append("\\begin{multicols}{3}\n")
+    doc.section(2)
+    doc.tex.append("\\end{multicols}\n")
+    doc.para(3)
+    return "10pt", LATIN_MODERN + "\\usepackage{multicol}\n", head + "".join(doc.tex), doc.text
+
+
+def tex_twocol_lists(rng):
+    """Running text on the left; the right column holds a bulleted and a numbered list with hanging indents."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = "\\twocolumn[%s]\n" % doc.title_block(False)
+    doc.section(3)
+    doc.section(1)
+    doc.tex.append("\\newpage\n")  # the lists open the right column
+    doc.section(0)
+    doc.para(1)
+    doc.items(3, sentences=1)
+    doc.para(1)
+    doc.items(3, numbered=True, sentences=1)
+    return "10pt,twocolumn", LATIN_MODERN, head + "".join(doc.tex), doc.text
+
+
+def tex_twocol_figure(rng):
+    """A framed figure and its caption in the middle of the left column; the text runs on into the right."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = "\\twocolumn[%s]\n" % doc.title_block(False)
+    doc.section(2)
+    doc.text.append(doc.box_figure("figure", "H", "3cm"))
+    doc.para()
+    doc.section(2)
+    doc.section(2)
+    return "10pt,twocolumn", LATIN_MODERN + "\\usepackage{float}\n", head + "".join(doc.tex), doc.text
+
+
+def tex_twocol_level_headings(rng):
+    """Each column holds three sections in blocks of one height, so the headings stand level across the gutter."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = "\\twocolumn[%s]\n" % doc.title_block(False)
+    for column in range(2):
+        for _ in range(3):
+            doc.tex.append("\\noindent\\begin{minipage}[t][6cm][t]{\\columnwidth}\n")
+            doc.section(0)
+            doc.para(rng.randint(4, 5))
+            doc.tex.append("\\end{minipage}\n\n")
+        if column == 0:
+            doc.tex.append("\\newpage\n")
+    return "10pt,twocolumn", LATIN_MODERN, head + "".join(doc.tex), doc.text
+
+
+def tex_rows(header, rows, spec):
+    """A tabular without rules; the text reads row by row, cell by cell."""
+    body = ["\\begin{tabular}{%s}\n" % spec, " & ".join("\\textbf{%s}" % h for h in header), " \\\\\n"]
+    text = [" ".join(header)]
+    for row in rows:
+        body.append(" & ".join(tex_escape(c) for c in row) + " \\\\\n")
+        text.append(" ".join(row))
+    body.append("\\end{tabular}\n")
+    return "".join(body), text
+
+
+def tex_table_short(rng):
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    rows = [(doc.sentence(1)[:-1], rng.choice(VOCABULARY), "%d" % rng.randint(1, 99), "%d.%02d" % (rng.randint(1, 999),
+             rng.randint(0, 99)), rng.choice(VOCABULARY)) for _ in range(28)]
+    body, text = tex_rows(("Name", "Kind", "Count", "Weight", "Colour"), rows, "lllrl")
+    return "11pt", LATIN_MODERN, head + "\\begin{center}\n%s\\end{center}\n" % body, doc.text + text
+
+
+def tex_table_prose(rng):
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    rows = [(doc.sentence(2)[:-1], doc.paragraph(rng.randint(2, 3)), doc.sentence(rng.randint(4, 12)))
+            for _ in range(5)]
+    body, text = tex_rows(("Term", "Description", "Remarks"), rows, "p{2.6cm}p{6.2cm}p{3.6cm}")
+    return "10pt", LATIN_MODERN, head + body, doc.text + text
+
+
+def tex_leaders(rng):
+    """A contents list whose entries run to their page numbers along dot leaders (dotfill and leaders)."""
+    doc = TexColumns(rng, VOCABULARY)
+    doc.text.append("Contents")
+    tex = ["\\section*{Contents}\n"]
+    page = 1
+    for chapter in range(1, 6):
+        title = doc.sentence(rng.randint(2, 5))[:-1]
+        tex.append("\\noindent\\textbf{%d\\quad %s}\\dotfill\\textbf{%d}\\par\n" % (chapter, tex_escape(title), page))
+        doc.text.append("%d %s %d" % (chapter, title, page))
+        for section in range(1, rng.randint(3, 5)):
+            page += rng.randint(1, 6)
+            title = doc.sentence(rng.randint(2, 7))[:-1]
+            tex.append("\\noindent\\hspace*{1.5em}%d.%d\\quad %s\\leaders\\hbox to 0.8em{\\hss.\\hss}\\hfill %d\\par\n"
+                       % (chapter, section, tex_escape(title), page))
+            doc.text.append("%d.%d %s %d" % (chapter, section, title, page))
+        page += rng.randint(2, 9)
+    return "11pt", LATIN_MODERN, "".join(tex), doc.text
+
+
+def tex_form(rng):
+    """A label and value form set with tabbing: two label-value pairs to a row, then key and value rows."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    tex = ["\\begin{tabbing}\n\\hspace*{3cm}\\=\\hspace*{4.5cm}\\=\\hspace*{2.5cm}\\=\\kill\n"]
+    labels = ("Name", "Date", "Street", "Town", "Region", "Phone", "Account", "Branch", "Vessel", "Harbour")
+    for a, b in zip(labels[::2], labels[1::2]):
+        va, vb = doc.sentence(2)[:-1], "%d %s" % (rng.randint(1, 99), rng.choice(VOCABULARY))
+        tex.append("%s: \\> %s \\> %s: \\> %s \\\\\n" % (a, tex_escape(va), b, tex_escape(vb)))
+        doc.text.append("%s: %s %s: %s" % (a, va, b, vb))
+    tex.append("\\end{tabbing}\n\\bigskip\n\\begin{tabular}{@{}l@{\\hspace{1.5em}}l@{}}\n")
+    for _ in range(10):
+        key, value = doc.sentence(rng.randint(1, 2))[:-1], doc.sentence(rng.randint(3, 6))[:-1]
+        tex.append("%s: & %s \\\\\n" % (tex_escape(key), tex_escape(value)))
+        doc.text.append("%s: %s" % (key, value))
+    tex.append("\\end{tabular}\n")
+    return "11pt", LATIN_MODERN, head + "".join(tex), doc.text
+
+
+def code_lines(rng, count):
+    """(code, comment) pairs: short statements whose comments run several words at one column."""
+    lines = []
+    short = [w for w in VOCABULARY if len(w) <= 7]
+    for n in range(count):
+        a, b, c = rng.sample(short, 3)
+        code = rng.choice(("%s = %s(%s)" % (a, b, c), "%s += %d" % (a, rng.randint(1, 99)),
+                           "if %s > %s:" % (a, b), "return %s" % a, "%s.%s(%d)" % (a, b, rng.randint(0, 9))))
+        comment = " ".join(rng.choice(VOCABULARY) for _ in range(rng.randint(3, 6)))
+        lines.append((("    " if n % 4 else "") + code, comment))
+    return lines
+
+
+def tex_code(rng):
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    lines = code_lines(rng, 40)
+    verbatim = "".join("%-32s# %s\n" % pair for pair in lines)
+    doc.text += ["%s # %s" % pair for pair in lines]
+    return "10pt", LATIN_MODERN, head + "{\\footnotesize\\begin{verbatim}\n%s\\end{verbatim}}\n" % verbatim, doc.text
+
+
+TEX_PAGES = (  # name, page (rng -> class options, preamble, body, source), document class
+    ("pdftex_order_twocol_article", tex_twocol_article, "article"),
+    ("pdftex_order_twocol_ragged", tex_twocol_plain("10pt", True, None, (3, 3, 2)), "article"),
+    ("pdftex_order_twocol_8pt_gap6", tex_twocol_plain("8pt", False, "6pt", (5, 4, 4, 3)), "extarticle"),
+    ("pdftex_order_twocol_8pt_gap6_ragged", tex_twocol_plain("8pt", True, "6pt", (5, 4, 4, 3)), "extarticle"),
+    ("pdftex_order_multicol2", tex_multicol(2, (2, 1, 2)), "article"),
+    ("pdftex_order_multicol3", tex_multicol(3, (2, 1, 2)), "article"),
+    ("pdftex_order_multicol4", tex_multicol(4, (2, 1, 2)), "article"),
+    ("pdftex_order_multicol_switch", tex_multicol_switch, "article"),
+    ("pdftex_order_twocol_lists", tex_twocol_lists, "article"),
+    ("pdftex_order_twocol_figure", tex_twocol_figure, "article"),
+    ("pdftex_order_twocol_level_headings", tex_twocol_level_headings, "article"),
+    ("pdftex_order_rows_table", tex_table_short, "article"),
+    ("pdftex_order_rows_prose_cells", tex_table_prose, "article"),
+    ("pdftex_order_rows_leaders", tex_leaders, "article"),
+    ("pdftex_order_rows_form", tex_form, "article"),
+    ("pdftex_order_rows_code", tex_code, "article"),
+)
+
+
+def make_tex(tmp, out, rng):
+    for name, page, document_class in TEX_PAGES:
+        options, preamble, body, text = page(rng)
+        pdflatex_columns(tmp, out, name, options, preamble, body, text, document_class)
+
+
+# ---- Writer -------------------------------------------------------------------------------------
+
+def tab_style(name, stops, size="11pt", font=None):
+    """A paragraph style with tab stops: (position, type, leader) with type left, center or right."""
+    tabs = "".join('<style:tab-stop style:position="%s" style:type="%s"%s/>'
+                   % (pos, kind, ' style:leader-style="dotted" style:leader-text="."' if leader else "")
+                   for pos, kind, leader in stops)
+    face = ' style:font-name="%s" fo:font-family="%s"' % (font, font) if font else ""
+    return ('<style:style style:name="%s" style:family="paragraph"><style:paragraph-properties '
+            'fo:margin-bottom="0.1cm"><style:tab-stops>%s</style:tab-stops></style:paragraph-properties>'
+            '<style:text-properties fo:font-size="%s"%s/></style:style>\n' % (name, tabs, size, face))
+
+
+class WriterPage:
+    """A flat ODF text document and the text it shows, built side by side."""
+
+    STYLES = (writer_paragraph_style("Title", "16pt", "center", True) + writer_paragraph_style("Head", "12pt", "start", True)
+              + writer_paragraph_style("Cell", "10pt", "start"))
+
+    def __init__(self, rng, size="10pt"):
+        self.rng, self.body, self.text, self.master = rng, [], [], ""
+        self.styles = [self.STYLES, writer_paragraph_style("Body", size)]
+
+    def sentence(self, n=None):
+        return sentence(self.rng, n, VOCABULARY)
+
+    def p(self, style, text, markup=None):
+        """A paragraph; markup (tabs, spaces) stands for text in the document when given."""
+        self.body.append('<text:p text:style-name="%s">%s</text:p>\n' % (style, markup or escape(text)))
+        self.text.append(text)
+
+    def title(self):
+        self.p("Title", self.sentence(5)[:-1])
+
+    def heading(self):
+        self.p("Head", self.sentence(3)[:-1])
+
+    def paras(self, count, style="Body"):
+        for _ in range(count):
+            self.p(style, paragraph(self.rng, None, VOCABULARY))
+
+    def section(self, style, paras, headings=False):
+        self.body.append('<text:section text:style-name="%s" text:name="%s">\n' % (style, style))
+        for n in range(paras):
+            if headings and n % 3 == 0:
+                self.heading()
+            self.paras(1)
+        self.body.append("</text:section>\n")
+
+    def tabbed(self, style, cells):
+        """A line of cells at the style's tab stops."""
+        self.p(style, " ".join(cells), "<text:tab/>".join(escape(c) for c in cells))
+
+    def table(self, name, widths, rows):
+        """A table without borders, its cells padded as Writer pads them, whose columns have the given widths;
+        it reads row by row."""
+        total = sum(float(w[:-2]) for w in widths)
+        self.styles.append('<style:style style:name="%s" style:family="table"><style:table-properties '
+                           'style:width="%.2fcm" table:align="left"/></style:style>\n' % (name, total))
+        self.styles.append('<style:style style:name="%s.Cell" style:family="table-cell"><style:table-cell-properties '
+                           'fo:padding="0.1cm" fo:border="none"/></style:style>\n' % name)
+        for n, w in enumerate(widths):
+            self.styles.append('<style:style style:name="%s.%d" style:family="table-column"><style:table-column-'
+                               'properties style:column-width="%s"/></style:style>\n' % (name, n, w))
+        self.body.append('<table:table table:name="%s" table:style-name="%s">\n' % (name, name))
+        self.body += ['<table:table-column table:style-name="%s.%d"/>\n' % (name, n) for n in range(len(widths))]
+        for row in rows:
+            self.body.append("<table:table-row>%s</table:table-row>\n" % "".join(
+                '<table:table-cell table:style-name="%s.Cell" office:value-type="string"><text:p text:style-name="Cell">'
+                "%s</text:p></table:table-cell>" % (name, escape(c)) for c in row))
+            self.text.append(" ".join(row))
+        self.body.append("</table:table>\n")
+
+    def header_footer(self, header, footer):
+        """Every page's header and footer: two parts apart at a right tab stop; the footer ends in the page number."""
+        self.styles.append(tab_style("HF", [("17cm", "right", False)], "9pt"))
+        self.styles.append('<style:page-layout style:name="PL"><style:page-layout-properties fo:page-width="21cm" '
+                           'fo:page-height="29.7cm" fo:margin-top="1.2cm" fo:margin-bottom="1.2cm" fo:margin-left="2cm" '
+                           'fo:margin-right="2cm"/><style:header-style><style:header-footer-properties fo:min-height="0cm" '
+                           'fo:margin-bottom="0.5cm"/></style:header-style><style:footer-style>'
+                           '<style:header-footer-properties fo:min-height="0cm" fo:margin-top="0.5cm"/>'
+                           '</style:footer-style></style:page-layout>\n')
+        self.master = ('<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="PL">'
+                       '<style:header><text:p text:style-name="HF">%s<text:tab/>%s</text:p></style:header>'
+                       '<style:footer><text:p text:style-name="HF">%s<text:tab/>Page <text:page-number '
+                       'text:select-page="current">1</text:page-number></text:p></style:footer></style:master-page>'
+                       '</office:master-styles>\n' % (escape(header[0]), escape(header[1]), escape(footer)))
+
+    def document(self):
+        return writer_columns_doc("".join(self.styles), "".join(self.body), self.master)
+
+
+def unequal_columns_style(name, widths, gap):
+    """A section style whose columns have the given relative widths, gap apart: the gap as the columns' indents
+    and no overall gap, which Writer would take for columns of one width."""
+    half = "%.2fcm" % (float(gap[:-2]) / 2)
+    columns = "".join('<style:column style:rel-width="%d*" fo:start-indent="%s" fo:end-indent="%s"/>'
+                      % (w, "0cm" if n == 0 else half, "0cm" if n == len(widths) - 1 else half)
+                      for n, w in enumerate(widths))
+    return ('<style:style style:name="%s" style:family="section"><style:section-properties>'
+            '<style:columns fo:column-count="%d">%s</style:columns></style:section-properties>'
+            '</style:style>\n' % (name, len(widths), columns))
+
+
+def lo_sections_short(count, gap, size, paras):
+    """A section in count columns running onto a second page, where its columns end level and short."""
+    def page(rng):
+        doc = WriterPage(rng, size)
+        doc.styles.append(writer_section_style("Cols", count, gap))
+        doc.title()
+        doc.section("Cols", paras, headings=True)
+        return doc
+    return page
+
+
+def lo_sections_unequal(rng):
+    doc = WriterPage(rng)
+    doc.styles.append(unequal_columns_style("Cols", (1, 2), "0.4cm"))
+    doc.title()
+    doc.section("Cols", 11, headings=True)
+    return doc
+
+
+def lo_sections_header_footer(rng):
+    doc = WriterPage(rng)
+    doc.styles.append(writer_section_style("Cols", 3, "0.3cm"))
+    header = (doc.sentence(3)[:-1], doc.sentence(2)[:-1])
+    footer = doc.sentence(4)[:-1]
+    doc.header_footer(header, footer)
+    doc.text.append(" ".join(header))  # the header leads the page, the footer closes it
+    doc.title()
+    doc.section("Cols", 11, headings=True)
+    doc.text.append(footer + " Page 1")
+    return doc
+
+
+def lo_table_short(rng):
+    doc = WriterPage(rng)
+    doc.title()
+    rows = [("Name", "Kind", "Count", "Weight")] + [
+        (doc.sentence(2)[:-1], rng.choice(VOCABULARY), "%d" % rng.randint(1, 999), "%d.%02d" % (rng.randint(1, 99),
+         rng.randint(0, 99))) for _ in range(30)]
+    doc.table("Short", ("5cm", "4cm", "2.5cm", "2.5cm"), rows)
+    return doc
+
+
+def lo_table_prose(rng):
+    doc = WriterPage(rng)
+    doc.title()
+    rows = [("Term", "Description", "Remarks")] + [
+        (doc.sentence(2)[:-1], paragraph(rng, rng.randint(2, 3), VOCABULARY), doc.sentence(rng.randint(4, 12)))
+        for _ in range(7)]
+    doc.table("Prose", ("3cm", "9cm", "5cm"), rows)
+    return doc
+
+
+def lo_prices(rng):
+    """A price list: item, quantity centred at a tab stop, price right-aligned at another."""
+    doc = WriterPage(rng)
+    doc.styles.append(tab_style("Price", [("10cm", "center", False), ("16cm", "right", False)]))
+    doc.title()
+    doc.tabbed("Price", ("Item", "Quantity", "Price"))
+    for _ in range(30):
+        doc.tabbed("Price", (doc.sentence(rng.randint(1, 4))[:-1], "%d" % rng.randint(1, 250),
+                             "%d.%02d" % (rng.randint(1, 999), rng.randint(0, 99))))
+    return doc
+
+
+def lo_leaders(rng):
+    """Contents entries run along dot leaders to page numbers at a right tab stop."""
+    doc = WriterPage(rng)
+    doc.styles.append(tab_style("Toc", [("16cm", "right", True)]))
+    doc.p("Title", "Contents")
+    page = 1
+    for chapter in range(1, 8):
+        doc.tabbed("Toc", ("%d %s" % (chapter, doc.sentence(rng.randint(2, 5))[:-1]), "%d" % page))
+        for section in range(1, rng.randint(2, 5)):
+            page += rng.randint(1, 7)
+            doc.tabbed("Toc", ("%d.%d %s" % (chapter, section, doc.sentence(rng.randint(2, 7))[:-1]), "%d" % page))
+        page += rng.randint(2, 9)
+    return doc
+
+
+def lo_form(rng):
+    """A form: two label-value pairs to a line at tab stops, then key and value lines."""
+    doc = WriterPage(rng)
+    doc.styles += [tab_style("Pair", [("3cm", "left", False), ("9.5cm", "left", False), ("12cm", "left", False)]),
+                   tab_style("Key", [("4.5cm", "left", False)])]
+    doc.title()
+    labels = ("Name:", "Date:", "Street:", "Town:", "Region:", "Phone:", "Account:", "Branch:", "Vessel:", "Harbour:")
+    for a, b in zip(labels[::2], labels[1::2]):
+        doc.tabbed("Pair", (a, doc.sentence(2)[:-1], b, "%d %s" % (rng.randint(1, 99), rng.choice(VOCABULARY))))
+    doc.p("Body", "")
+    for _ in range(12):
+        doc.tabbed("Key", (doc.sentence(rng.randint(1, 2))[:-1] + ":", doc.sentence(rng.randint(3, 6))[:-1]))
+    return doc
+
+
+def lo_code(rng):
+    """Code in a monospaced face, its comments at one tab stop."""
+    doc = WriterPage(rng)
+    doc.styles.append(tab_style("Code", [("8cm", "left", False)], "9pt", "DejaVu Sans Mono"))
+    doc.title()
+    for code, comment in code_lines(rng, 40):
+        indent = len(code) - len(code.lstrip())
+        markup = ('<text:s text:c="%d"/>' % indent if indent else "") + escape(code.lstrip())
+        doc.p("Code", "%s # %s" % (code.strip(), comment), "%s<text:tab/># %s" % (markup, escape(comment)))
+    return doc
+
+
+LO_PAGES = (  # name, page (rng -> WriterPage)
+    ("lo_order_sections2_gap02_short", lo_sections_short(2, "0.2cm", "10pt", 18)),
+    ("lo_order_sections3_gap04_short", lo_sections_short(3, "0.4cm", "9pt", 22)),
+    ("lo_order_sections_unequal", lo_sections_unequal),
+    ("lo_order_sections_header_footer", lo_sections_header_footer),
+    ("lo_order_rows_table", lo_table_short),
+    ("lo_order_rows_prose_cells", lo_table_prose),
+    ("lo_order_rows_prices", lo_prices),
+    ("lo_order_rows_leaders", lo_leaders),
+    ("lo_order_rows_form", lo_form),
+    ("lo_order_rows_code", lo_code),
+)
+
+
+def make_lo(tmp, out, rng):
+    made = [(name, page(rng)) for name, page in LO_PAGES]
+    soffice(tmp, out, [write(os.path.join(tmp, name + ".fodt"), doc.document()) for name, doc in made], "profile")
+    for name, doc in made:
+        write_source(out, name, [t for t in doc.text if t])
+
+
+# ---- reportlab canvas: drawing orders chosen here -------------------------------------------------
+
+DRAWN = r"""
+import random, sys
+from reportlab.lib.pagesizes import A4
+from reportlab.lib.utils import simpleSplit
+from reportlab.pdfbase.pdfmetrics import stringWidth
+from reportlab.pdfgen import canvas
+out, title, blocks, seed = sys.argv[1], %r, %r, %d
+W, H = A4
+MARGIN, GAP = 56, 18
+COLUMN = (W - 2 * MARGIN - GAP) / 2
+# Lay the text out once: a title over the page, then headings and paragraphs down the left column and on
+# down the right, ragged right. Each line is (font, size, x, y, text).
+lines = [("Times-Bold", 16, (W - stringWidth(title, "Times-Bold", 16)) / 2, H - MARGIN - 16, title)]
+top = H - MARGIN - 44
+x, y = MARGIN, top
+for kind, text in blocks:
+    font, size, leading = ("Times-Bold", 12, 15) if kind == "heading" else ("Times-Roman", 10, 12)
+    for line in simpleSplit(text, font, size, COLUMN):
+        if y < MARGIN:
+            if x > MARGIN:
+                sys.exit("the text overflows the page")
+            x, y = MARGIN + COLUMN + GAP, top
+        lines.append((font, size, x, y, line))
+        y -= leading
+    y -= 6
+left = [l for l in lines[1:] if l[2] == MARGIN]
+right = [l for l in lines[1:] if l[2] != MARGIN]
+
+
+def page(name, draws):
+    c = canvas.Canvas(out + "/" + name + ".pdf", pagesize=A4, invariant=1)
+    for font, size, x, y, text in draws:
+        c.setFont(font, size)
+        c.drawString(x, y, text)
+    c.showPage()
+    c.save()
+
+
+# In column order: the control.
+page("reportlab_order_columns_drawn", lines)
+# Straight across the page: each left line, then the right line at its height, row by row.
+rows = sorted(left + right, key=lambda l: (-l[3], l[2]))
+page("reportlab_order_rows_across", lines[:1] + rows)
+# Glyph by glyph, each at its own place, in shuffled order.
+glyphs = []
+for font, size, x, y, text in lines:
+    for i, ch in enumerate(text):
+        if ch != " ":
+            glyphs.append((font, size, x + stringWidth(text[:i], font, size), y, ch))
+random.Random(seed).shuffle(glyphs)
+page("reportlab_order_glyphs_shuffled", glyphs)
+"""
+DRAWN_PAGES = ("reportlab_order_columns_drawn", "reportlab_order_rows_across", "reportlab_order_glyphs_shuffled")
+
+
+def make_drawn(tmp, out, rng):
+    """Two columns drawn by reportlab's canvas in three orders; the source reads column by column."""
+    title = sentence(rng, 5, VOCABULARY)[:-1]
+    blocks = []
+    for n in range(4):
+        blocks.append(("heading", "%d %s" % (n + 1, sentence(rng, 3, VOCABULARY)[:-1])))
+        blocks += [("para", paragraph(rng, None, VOCABULARY)) for _ in range(3)]
+    script = write(os.path.join(tmp, "drawn.py"), DRAWN % (title, blocks, rng.randrange(1 << 30)))
+    run(["/usr/bin/python3", script, out])
+    for name in DRAWN_PAGES:
+        write_source(out, name, [title] + [text for _, text in blocks])
