@@ -52,7 +52,7 @@ whose scores moved by more than --moved (0.002).
 files that have a source text (those whose name holds a WORD): per page its
 source's word count, then order and F1 against the source for ours,
 mutool and pdftotext, and their means; e.g. the reading-order pages:
-  bench/pdf/oracle.py --sources /work/wt/order-corpus --only order_
+  bench/pdf/oracle.py --sources CORPUS_DIR --only order_
 """
 
 import argparse
