@@ -20,7 +20,8 @@ std::optional<std::string> OutputName(std::string_view internal);
 struct Summary {
   std::size_t written = 0;
   std::size_t refused = 0;  // by name, by a cap or by a failed write
-  std::size_t damaged = 0;  // of those refused, files whose data failed to unpack
+  std::size_t damaged = 0;  // of those refused, files whose data failed to unpack (no folder
+                            // made for them is left behind)
 };
 
 enum class Outcome {

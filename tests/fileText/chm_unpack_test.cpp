@@ -12,6 +12,7 @@
 
 #include "chm_file_access.h"
 #include "chm_unpack.h"
+#include "chm_writer.h"
 #include "support/test_files.h"
 
 namespace {
@@ -87,8 +88,6 @@ TEST(ChmUnpackOutcome, ChmcmdFileUnpacksAsWritten) {
 TEST(ChmUnpackOutcome, WhyNothingWasUnpacked) {
   TempDir dir;
   const std::string chmcmd = ReadFile(kFixtures + "chmcmd.chm");
-  std::string garbledData = chmcmd;
-  for (std::size_t i = garbledData.size() - 0x400; i < garbledData.size(); ++i) garbledData[i] = '\xA5';
   struct Case {
     const char* name;
     std::string content;
@@ -115,10 +114,12 @@ TEST(ChmUnpackOutcome, WhyNothingWasUnpacked) {
   // the stored file comes out, the pages count as damaged.
   chmUnpack::Summary garbled;
   fs::create_directory(dir.File("out"));
-  EXPECT_EQ(chmUnpack::Unpack(dir.Write("in.chm", garbledData), dir.File("out"), 100, 1 << 20, garbled),
-            chmUnpack::Outcome::Unpacked);
+  std::string garbledPath = dir.Write("in.chm", chmWriter::GarbleTail(chmcmd));
+  EXPECT_EQ(chmUnpack::Unpack(garbledPath, dir.File("out"), 100, 1 << 20, garbled), chmUnpack::Outcome::Unpacked);
   EXPECT_EQ(garbled.written, 1u);
   EXPECT_EQ(garbled.damaged, 2u);
+  // The folder made for the pages goes with them.
+  EXPECT_FALSE(fs::exists(dir.File("out/html")));
 }
 
 // True when a shell command succeeds.
