@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
+
+#include "common/limits.h"
 
 namespace chmUnpack {
 namespace {
@@ -70,6 +73,10 @@ std::optional<std::string> OutputName(std::string_view internal) {
   }
   // Directory entries and empty components ("a//b") name no file.
   if (internal.ends_with("/") || internal.find("//") != std::string_view::npos) return std::nullopt;
+  // Refused before any folder is made: each folder costs a walk down the
+  // path so far.
+  auto folders = static_cast<std::size_t>(std::count(internal.begin(), internal.end(), '/'));
+  if (folders >= common::limits::kMaxChmNameComponents) return std::nullopt;
   return std::string(internal);
 }
 

@@ -11,6 +11,7 @@
 
 #include "chm_unpack.h"
 #include "chm_writer.h"
+#include "common/limits.h"
 #include "config/base_config.h"
 #include "fileText/chm2txt.h"
 #include "fileText/htmlXe/html_xe.h"
@@ -192,6 +193,13 @@ TEST_F(ChmReader, PagesShareTheDocumentsGridBudget) {
   EXPECT_EQ(convert(kFixtures + "pages.chm", cfg), *grid + page(1) + *cells + page(2));
 }
 
+// A name of `n` components: folders "d", then "x.htm".
+std::string nested(std::size_t n) {
+  std::string name;
+  for (std::size_t i = 1; i < n; ++i) name += "d/";
+  return name + "x.htm";
+}
+
 TEST(ChmUnpackNames, SystemFilesSkippedOneSlashStrippedHostileRefused) {
   struct Case {
     std::string internal;
@@ -211,6 +219,9 @@ TEST(ChmUnpackNames, SystemFilesSkippedOneSlashStrippedHostileRefused) {
       {"/dir/", std::nullopt},
       {"/a//b.htm", std::nullopt},
       {"/a.b/c#d.htm", "a.b/c#d.htm"},
+      // As many components as the limit allows, and one more.
+      {"/" + nested(common::limits::kMaxChmNameComponents), nested(common::limits::kMaxChmNameComponents)},
+      {"/" + nested(common::limits::kMaxChmNameComponents + 1), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(chmUnpack::OutputName(c.internal), c.want) << c.internal;
 }
