@@ -7,24 +7,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <vector>
+
+#include "common/limits.h"
 
 namespace chmUnpack {
 namespace {
 
 // Makes the directories of `rel` (all but its last component) under
 // `target`, one at a time: an existing component must be a real directory.
-bool makeParents(const std::string& target, const std::string& rel) {
+// `made` receives the directories made here, outermost first.
+bool makeParents(const std::string& target, const std::string& rel, std::vector<std::string>& made) {
   std::size_t pos = 0;
   while ((pos = rel.find('/', pos)) != std::string::npos) {
     std::string dir = target + "/" + rel.substr(0, pos);
     ++pos;
-    if (::mkdir(dir.c_str(), 0700) == 0) continue;
+    if (::mkdir(dir.c_str(), 0700) == 0) {
+      made.push_back(std::move(dir));
+      continue;
+    }
     struct stat st;
     if (errno != EEXIST || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   }
   return true;
+}
+
+// Removes the directories makeParents made for a file that was not written,
+// innermost first; one that holds something stays.
+void removeMade(std::vector<std::string>& made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+  made.clear();
 }
 
 // Why a file did not open as a CHM: a file without the CHM signature (or one
@@ -58,6 +73,10 @@ std::optional<std::string> OutputName(std::string_view internal) {
   }
   // Directory entries and empty components ("a//b") name no file.
   if (internal.ends_with("/") || internal.find("//") != std::string_view::npos) return std::nullopt;
+  // Refused before any folder is made: each folder costs a walk down the
+  // path so far.
+  auto folders = static_cast<std::size_t>(std::count(internal.begin(), internal.end(), '/'));
+  if (folders >= common::limits::kMaxChmNameComponents) return std::nullopt;
   return std::string(internal);
 }
 
@@ -68,6 +87,7 @@ Outcome Unpack(const std::string& chmPath, const std::string& target, std::size_
   mschmd_header* chm = chmd.d->open(chmd.d, chmPath.c_str());
   if (chm == nullptr) return whyNotOpened(chmPath, chmd.d->last_error(chmd.d));
   std::uint64_t bytes = 0;
+  std::vector<std::string> made;
   for (mschmd_file* file = chm->files; file != nullptr; file = file->next) {
     if (file->filename == nullptr) continue;
     auto rel = OutputName(file->filename);
@@ -76,21 +96,29 @@ Outcome Unpack(const std::string& chmPath, const std::string& target, std::size_
       continue;
     }
     auto length = static_cast<std::uint64_t>(file->length < 0 ? 0 : file->length);
-    if (summary.written >= maxFiles || length > maxBytes - bytes || !makeParents(target, *rel)) {
+    if (summary.written >= maxFiles || length > maxBytes - bytes) {
       ++summary.refused;
       continue;
     }
+    made.clear();
     std::string out = target + "/" + *rel;
+    if (!makeParents(target, *rel, made)) {
+      removeMade(made);
+      ++summary.refused;
+      continue;
+    }
     // Created here, exclusively and without following links, before the
     // library opens it by name for the data.
     int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
+      removeMade(made);
       ++summary.refused;
       continue;
     }
     ::close(fd);
     if (chmd.d->extract(chmd.d, file, out.c_str()) != MSPACK_ERR_OK) {
       ::unlink(out.c_str());
+      removeMade(made);
       ++summary.refused;
       ++summary.damaged;
       continue;

@@ -13,14 +13,15 @@ namespace chmUnpack {
 
 // The relative path an internal name is written to, or nothing when the
 // file is not written: system files ("/#...", "/$..."), and names that after
-// losing their one leading "/" are empty, still absolute, or hold "..", a
-// NUL or a backslash.
+// losing their one leading "/" are empty, still absolute, hold "..", a NUL
+// or a backslash, or have more than kMaxChmNameComponents components.
 std::optional<std::string> OutputName(std::string_view internal);
 
 struct Summary {
   std::size_t written = 0;
   std::size_t refused = 0;  // by name, by a cap or by a failed write
-  std::size_t damaged = 0;  // of those refused, files whose data failed to unpack
+  std::size_t damaged = 0;  // of those refused, files whose data failed to unpack (no folder
+                            // made for them is left behind)
 };
 
 enum class Outcome {

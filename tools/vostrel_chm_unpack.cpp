@@ -1,8 +1,9 @@
 // vostrel-chm-unpack -decompile TARGET_DIR FILE.chm
 // Writes the internal files of a CHM under TARGET_DIR (which must exist).
 // Exit status: 0 unpacked, 1 not a CHM file, 2 wrong arguments, 3 a damaged
-// CHM of which no file could be unpacked. The CHM reader names the reason
-// by the status when nothing was unpacked.
+// CHM: its directory cannot be read, or the data of some of its files (the
+// others are written). The CHM reader names the reason by the status when
+// no page was unpacked.
 #include <cstdio>
 #include <cstring>
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
       break;
   }
   std::printf("%zu files written, %zu left out\n", summary.written, summary.refused);
-  if (summary.written == 0 && summary.damaged > 0) {
+  if (summary.damaged > 0) {
     std::fprintf(stderr, "%s: damaged CHM\n", argv[3]);
     return 3;
   }

@@ -183,6 +183,11 @@ inline constexpr std::size_t kMaxGutterCandidates = 32;
 inline constexpr std::size_t kMaxChmFiles = 100000;
 inline constexpr std::uint64_t kMaxChmBytes = 1ull << 30;
 inline constexpr int kMaxChmDepth = 64;
+// Components of an internal CHM name (its folders and its file name) the
+// unpacking helper writes; a name of more is refused before any folder is
+// made. Each component is a folder made by a walk down the path so far, so
+// a deep name costs the square of its depth; help files nest a few levels.
+inline constexpr std::size_t kMaxChmNameComponents = 64;
 
 // PDF page trees: levels of one tree (and steps of a page's Parent chain);
 // sound trees are balanced and a few levels deep. Pages of one document:

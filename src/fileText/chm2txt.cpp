@@ -53,9 +53,15 @@ std::string lower(std::string s) {
   return s;
 }
 
-bool isEmptyDir(const std::string& dir) {
+// Whether the tree under `root` holds a regular file; folders alone, links
+// and anything deeper than the page walk goes are not counted.
+bool holdsRegularFile(const std::string& root) {
   std::error_code ec;
-  return fs::is_empty(dir, ec) && !ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->symlink_status(ec).type() == fs::file_type::regular) return true;
+    if (it.depth() + 1 >= common::limits::kMaxChmDepth) it.disable_recursion_pending();
+  }
+  return false;
 }
 
 // The "html" folder under `root`, whatever its letter case (the first in
@@ -140,16 +146,20 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
   std::string program = cfg_.ChmUnpacker.empty() ? DefaultChmUnpacker() : cfg_.ChmUnpacker;
   auto run = pipeCmd::PipeCmdWithTimeout(timeoutMs_, program, {"-decompile", work.path(), path});
   if (run.timedOut) return errorsXe::New(std::string(kMsgChmTimeout));
-  if (isEmptyDir(work.path())) {
-    if (run.exitStatus == kChmUnpackNotChm) return errorsXe::New(std::string(kMsgChmNotChm));
-    if (run.exitStatus == kChmUnpackDamaged) return errorsXe::New(std::string(kMsgChmDamaged));
-  }
   // Many help files keep their pages at the root or in folders of other
   // names: without an "html" folder every page of the tree counts.
   auto html = htmlFolder(work.path());
   PageWalk pages;
   TRY(pages.walk(html ? *html : work.path()));
-  if (!html && pages.pageNum == 0) return cantFind(work.path() + "/html");
+  if (pages.pageNum == 0) {
+    // No page: the unpacker's reason, whatever folders or other files a
+    // damaged CHM left behind; a file that is none leaves no file at all.
+    if (run.exitStatus == kChmUnpackDamaged) return errorsXe::New(std::string(kMsgChmDamaged));
+    if (run.exitStatus == kChmUnpackNotChm && !holdsRegularFile(work.path())) {
+      return errorsXe::New(std::string(kMsgChmNotChm));
+    }
+    if (!html) return cantFind(work.path() + "/html");
+  }
   return std::move(pages.text);
 }
 

@@ -2,9 +2,9 @@
 // (vostrel-chm-unpack by default) writes the CHM's files into a private work
 // directory; the pages under its "html" folder (or, when it has none, all
 // pages of the unpacked tree) are converted in name order, each followed by
-// a page line, and the directory is removed. When the unpacker leaves nothing
-// and says why by its exit status (1 not a CHM file, 3 damaged), the error
-// says so.
+// a page line, and the directory is removed. When no page was unpacked and
+// the unpacker says why by its exit status (1 not a CHM file, 3 damaged),
+// the error says so.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ inline constexpr std::string_view kMsgChmTimeout = "timeout of file decompile";
 inline constexpr std::string_view kMsgChmWalkPrefix = "walk chm pages: ";
 inline constexpr std::string_view kMsgChmNotChm = "not a CHM file";
 inline constexpr std::string_view kMsgChmDamaged = "damaged CHM";
-// The unpacker's exit statuses that name why it unpacked nothing.
+// The unpacker's exit statuses that name why it unpacked no page.
 inline constexpr int kChmUnpackNotChm = 1;
 inline constexpr int kChmUnpackDamaged = 3;
 inline constexpr std::int32_t kChmUnpackTimeoutMs = 30000;

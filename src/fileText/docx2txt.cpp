@@ -1,6 +1,7 @@
 #include "fileText/docx2txt.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <vector>
 
@@ -13,6 +14,24 @@ namespace {
 
 constexpr std::string_view kPageRefFill = " ...... ";
 constexpr std::string_view kOdtTab = "\t\t\t";
+
+constexpr std::string_view kWordFolder = "word";
+constexpr std::string_view kWordMain = "word/document.xml";
+constexpr std::string_view kWordMainRels = "word/_rels/document.xml.rels";
+// The parts of a Word package that hold its notes and comments, each named
+// as the last segment of its relationship type and the usual file name, in
+// the order the binary Word format keeps those stories after the body.
+constexpr std::array<std::string_view, 3> kWordNoteParts = {"footnotes", "comments", "endnotes"};
+
+// Whether a `footnote` or `endnote` element of this `type` is a note of
+// the text; the others are the separator lines Word draws above the notes.
+bool isTextNote(std::string_view type) { return type.empty() || type == "normal"; }
+
+// Ends the text with a line feed unless it ends with one already: each
+// note, comment and notes part stands on lines of its own.
+void endLine(std::string& out) {
+  if (!out.empty() && out.back() != '\n') out += '\n';
+}
 
 // Spaces of a `s` element: its count when that is a positive number, one
 // otherwise, never more than the cap.
@@ -141,6 +160,8 @@ common::Status parseNodes(XmlPull& xml, bool odt, std::string& out) {
         out += '-';
       } else if (!odt && (name == "br" || name == "cr")) {
         out += '\n';
+      } else if (!odt && (name == "footnote" || name == "endnote") && !isTextNote(xml.Attr("type"))) {
+        if (!xml.Skip().ok()) return common::Ok();
       }
     } else if (tok == XmlToken::kEndElement) {
       std::string_view name = xml.Local();
@@ -160,6 +181,8 @@ common::Status parseNodes(XmlPull& xml, bool odt, std::string& out) {
         textBox = false;
       } else if (!odt && name == "r" && !runs.empty() && runs.back() == xml.Depth() + 1) {
         runs.pop_back();
+      } else if (!odt && (name == "footnote" || name == "endnote" || name == "comment")) {
+        endLine(out);
       }
     }
   }
@@ -187,13 +210,61 @@ bool odfPartEncrypted(ZipPackage& package, std::string_view part) {
   }
 }
 
+// The members holding the notes and comments of a Word package, in the
+// order of kWordNoteParts: each the target of the main part's relationship
+// of its type, else the usual name under "word/".
+std::array<std::string, kWordNoteParts.size()> wordNoteParts(ZipPackage& package) {
+  std::array<std::string, kWordNoteParts.size()> names;
+  std::array<bool, kWordNoteParts.size()> related{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    names[i] = ResolvePartName(kWordFolder, std::string(kWordNoteParts[i]) + ".xml");
+  }
+  std::string rels;
+  if (!package.ReadMember(kWordMainRels, rels).ok()) return names;
+  XmlPull xml(rels);
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return names;
+    if (tok != XmlToken::kStartElement || xml.Local() != "Relationship") continue;
+    if (xml.Attr("TargetMode") == "External") continue;
+    std::string_view type = xml.Attr("Type");
+    type.remove_prefix(type.rfind('/') + 1);  // npos + 1 is 0: a type without a slash is its own last segment
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!related[i] && type == kWordNoteParts[i]) {
+        names[i] = ResolvePartName(kWordFolder, xml.Attr("Target"));
+        related[i] = true;
+      }
+    }
+  }
+}
+
+// Appends the notes and comments of a Word package after its body, each on
+// lines of its own. A part is read once however many relationships name it,
+// and never when it is the body; a part that cannot be read adds nothing,
+// one that breaks off adds its text so far: the body stands either way.
+common::Status appendWordNotes(ZipPackage& package, std::string& out) {
+  std::vector<std::size_t> done;
+  if (auto main = package.Find(kWordMain)) done.push_back(*main);
+  for (const std::string& name : wordNoteParts(package)) {
+    auto index = package.Find(name);
+    if (!index || std::find(done.begin(), done.end(), *index) != done.end()) continue;
+    done.push_back(*index);
+    std::string part;
+    if (!package.Read(*index, part).ok()) continue;
+    endLine(out);
+    XmlPull xml(part);
+    TRY(parseNodes(xml, false, out));
+  }
+  return common::Ok();
+}
+
 }  // namespace
 
 common::Result<std::string> ParseDocx(ZipPackage& package, const std::string& suffix) {
   bool odt = suffix == ".odt";
   if (odt && odfPartEncrypted(package, "content.xml")) return common::Error(errOdfEncrypted);
   std::string doc;
-  TRY(package.ReadMember(odt ? "content.xml" : "word/document.xml", doc));
+  TRY(package.ReadMember(odt ? std::string_view("content.xml") : kWordMain, doc));
   XmlPull xml(doc);
   for (;;) {
     XmlToken tok = xml.Next();
@@ -202,6 +273,7 @@ common::Result<std::string> ParseDocx(ZipPackage& package, const std::string& su
   }
   std::string out;
   TRY(parseNodes(xml, odt, out));
+  if (!odt) TRY(appendWordNotes(package, out));
   return out;
 }
 

@@ -1,6 +1,7 @@
 // DocxText: Word packages (".docx", ".docm", ".dotm" and Word-family files
 // that are ZIP packages) and OpenDocument text (".odt"): the text of the
-// main body's paragraphs, tables, headings, text boxes and page references.
+// main body's paragraphs, tables, headings, text boxes and page references;
+// a Word package's footnotes, comments and endnotes follow its body.
 #pragma once
 
 #include <cstdint>

@@ -183,6 +183,12 @@ TEST_F(Convert, ZipArchivesAndChmFiles) {
   std::string chm = ToStdString((dir() + "pages.chm").c_str());
   EXPECT_NE(chm.find("Nested page"), std::string::npos) << chm;
   EXPECT_NE(chm.find("----------Page4----------\n"), std::string::npos) << chm;
+  // A CHM whose directory reads but none of whose pages does.
+  std::string garbled = ReadFile(fixtures + "/chm/chmcmd.chm");
+  for (std::size_t i = garbled.size() - 0x400; i < garbled.size(); ++i) garbled[i] = '\xA5';
+  WriteFile(dir() + "garbled.chm", garbled);
+  EXPECT_EQ(ToStdString((dir() + "garbled.chm").c_str()), "@ErrCode:1");
+  EXPECT_EQ(LastErrText(), "damaged CHM");
   EXPECT_TRUE(std::filesystem::is_empty(dir() + "tmp"));
 }
 

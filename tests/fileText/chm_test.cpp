@@ -1,6 +1,6 @@
 // ChmText with vostrel-chm-unpack on the CHM files made by
-// tests/fixtures/chm/make_fixtures.sh (chmcmd), the reason an unpack that
-// yields nothing gives, the unpacker's name rules,
+// tests/fixtures/chm/make_fixtures.sh (chmcmd) and by chm_writer.h, the
+// reason an unpack that yields no page gives, the unpacker's name rules,
 // hostile names, a hanging unpacker, and an empty temporary directory after
 // every conversion.
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <string>
 
 #include "chm_unpack.h"
+#include "chm_writer.h"
+#include "common/limits.h"
 #include "config/base_config.h"
 #include "fileText/chm2txt.h"
 #include "fileText/htmlXe/html_xe.h"
@@ -21,6 +23,11 @@ namespace {
 const std::string kFixtures = std::string(VOSTREL_FIXTURES) + "/chm/";
 
 std::string page(int n) { return "----------Page" + std::to_string(n) + "----------\n"; }
+
+std::string htmlText(const std::string& html) {
+  auto text = fileText::htmlXe::HtmlReader().ByteToText(html, 0);
+  return text.ok() ? *text : "error";
+}
 
 // What the HTML reader makes of a page the fixture script writes.
 std::string pageText(const std::string& title, const std::string& body) {
@@ -92,8 +99,38 @@ TEST_F(ChmReader, AnUnpackThatYieldsNothingSaysWhy) {
       {"text", "just some words\n", "error: not a CHM file"},
       {"signature only", "ITSF but not really", "error: damaged CHM"},
       {"cut before the directory", chmcmd.substr(0, 0x100), "error: damaged CHM"},
+      // The directory reads, but no page's data does: folders and other
+      // files unpacked are no pages.
+      {"every page's data garbled", chmWriter::GarbleTail(chmcmd), "error: damaged CHM"},
+      {"the only page cut short", chmWriter::Build({{"/html/a.htm", "<p>a</p>", 1 << 20}}), "error: damaged CHM"},
   };
   for (const auto& c : cases) EXPECT_EQ(convert(dir_.Write("in.chm", c.content), config()), c.want) << c.name;
+  // Pages that unpack are converted whatever happened to the others.
+  EXPECT_EQ(convert(dir_.Write("in.chm", chmWriter::Build({{"/html/a.htm", "<p>kept</p>"},
+                                                          {"/html/b.htm", "<p>cut</p>", 1 << 20}})),
+                    config()),
+            htmlText("<p>kept</p>") + page(1));
+}
+
+TEST_F(ChmReader, TheUnpackersReasonStandsWhateverFoldersItLeft) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::string want;
+  } cases[] = {
+      {"damaged, an empty html folder left", "mkdir \"$2/html\"; exit 3", "error: damaged CHM"},
+      {"damaged, other files left", "mkdir -p \"$2/html/sub\"; echo x > \"$2/readme\"; exit 3", "error: damaged CHM"},
+      {"not a CHM, folders only", "mkdir -p \"$2/html/sub\"; exit 1", "error: not a CHM file"},
+      // A page is a page, whatever the status.
+      {"damaged, a page left", "mkdir \"$2/html\"; echo '<p>x</p>' > \"$2/html/a.htm\"; exit 3",
+       htmlText("<p>x</p>\n") + page(1)},
+  };
+  for (const auto& c : cases) {
+    auto cfg = config();
+    cfg.ChmUnpacker = dir_.Write("unpack.sh", std::string("#!/bin/sh\n") + c.script + "\n");
+    ::chmod(cfg.ChmUnpacker.c_str(), 0700);
+    EXPECT_EQ(convert(kFixtures + "pages.chm", cfg), c.want) << c.name;
+  }
 }
 
 TEST_F(ChmReader, NoPageAtAllIsTheWalkError) {
@@ -156,6 +193,13 @@ TEST_F(ChmReader, PagesShareTheDocumentsGridBudget) {
   EXPECT_EQ(convert(kFixtures + "pages.chm", cfg), *grid + page(1) + *cells + page(2));
 }
 
+// A name of `n` components: folders "d", then "x.htm".
+std::string nested(std::size_t n) {
+  std::string name;
+  for (std::size_t i = 1; i < n; ++i) name += "d/";
+  return name + "x.htm";
+}
+
 TEST(ChmUnpackNames, SystemFilesSkippedOneSlashStrippedHostileRefused) {
   struct Case {
     std::string internal;
@@ -175,6 +219,9 @@ TEST(ChmUnpackNames, SystemFilesSkippedOneSlashStrippedHostileRefused) {
       {"/dir/", std::nullopt},
       {"/a//b.htm", std::nullopt},
       {"/a.b/c#d.htm", "a.b/c#d.htm"},
+      // As many components as the limit allows, and one more.
+      {"/" + nested(common::limits::kMaxChmNameComponents), nested(common::limits::kMaxChmNameComponents)},
+      {"/" + nested(common::limits::kMaxChmNameComponents + 1), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(chmUnpack::OutputName(c.internal), c.want) << c.internal;
 }

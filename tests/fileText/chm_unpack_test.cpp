@@ -1,7 +1,7 @@
 // vostrel-chm-unpack's unpacker on its own: the header chmcmd writes (its
 // second GUID repeating the first) read as sound, why a file that unpacks
-// nothing failed, and the files written compared with chmlib's
-// extract_chmLib (skipped when it is absent).
+// nothing failed, names nested too deep, and the files written compared
+// with chmlib's extract_chmLib (skipped when it is absent).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +12,8 @@
 
 #include "chm_file_access.h"
 #include "chm_unpack.h"
+#include "chm_writer.h"
+#include "common/limits.h"
 #include "support/test_files.h"
 
 namespace {
@@ -87,8 +89,6 @@ TEST(ChmUnpackOutcome, ChmcmdFileUnpacksAsWritten) {
 TEST(ChmUnpackOutcome, WhyNothingWasUnpacked) {
   TempDir dir;
   const std::string chmcmd = ReadFile(kFixtures + "chmcmd.chm");
-  std::string garbledData = chmcmd;
-  for (std::size_t i = garbledData.size() - 0x400; i < garbledData.size(); ++i) garbledData[i] = '\xA5';
   struct Case {
     const char* name;
     std::string content;
@@ -115,10 +115,32 @@ TEST(ChmUnpackOutcome, WhyNothingWasUnpacked) {
   // the stored file comes out, the pages count as damaged.
   chmUnpack::Summary garbled;
   fs::create_directory(dir.File("out"));
-  EXPECT_EQ(chmUnpack::Unpack(dir.Write("in.chm", garbledData), dir.File("out"), 100, 1 << 20, garbled),
-            chmUnpack::Outcome::Unpacked);
+  std::string garbledPath = dir.Write("in.chm", chmWriter::GarbleTail(chmcmd));
+  EXPECT_EQ(chmUnpack::Unpack(garbledPath, dir.File("out"), 100, 1 << 20, garbled), chmUnpack::Outcome::Unpacked);
   EXPECT_EQ(garbled.written, 1u);
   EXPECT_EQ(garbled.damaged, 2u);
+  // The folder made for the pages goes with them.
+  EXPECT_FALSE(fs::exists(dir.File("out/html")));
+}
+
+TEST(ChmUnpackOutcome, NamesNestedTooDeepAreRefusedBeforeAnyFolderIsMade) {
+  // 300 pages 2,000 folders deep beside one page at the top: each deep name
+  // would cost a folder per component, each made by a walk down the whole
+  // path.
+  std::vector<chmWriter::Entry> entries{{"/html/top.htm", "<p>top</p>"}};
+  std::string deep = "/html";
+  for (int i = 0; i < 2000; ++i) deep += "/a";
+  for (int i = 0; i < 300; ++i) entries.push_back({deep + "/p" + std::to_string(i) + ".htm", "<p>deep</p>"});
+  TempDir dir;
+  fs::create_directory(dir.File("out"));
+  chmUnpack::Summary summary;
+  std::string chm = dir.Write("deep.chm", chmWriter::Build(entries));
+  ASSERT_EQ(chmUnpack::Unpack(chm, dir.File("out"), 1000, 1 << 20, summary), chmUnpack::Outcome::Unpacked);
+  EXPECT_EQ(summary.written, 1u);
+  EXPECT_EQ(summary.refused, 300u);
+  EXPECT_EQ(summary.damaged, 0u);
+  EXPECT_EQ(filesUnder(dir.File("out")), (std::map<std::string, std::string>{{"html/top.htm", "<p>top</p>"}}));
+  EXPECT_FALSE(fs::exists(dir.File("out/html/a")));
 }
 
 // True when a shell command succeeds.

@@ -1,4 +1,5 @@
-// DocxText on Word and OpenDocument bodies built in the test.
+// DocxText on Word and OpenDocument bodies built in the test, and on the
+// notes and comments parts of Word packages, hostile ones included.
 #include <gtest/gtest.h>
 
 #include "fileText/docx2txt.h"
@@ -78,6 +79,126 @@ TEST(DocxTest, WordBodies) {
     std::string xml = word(c.xml);
     if (std::string(c.label).find("broken") != std::string::npos) xml = xml.substr(0, xml.find("cut") + 3);
     auto text = docx(xml);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want);
+  }
+}
+
+// A part of a Word package: `root` holding `inner`.
+std::string wordPart(const std::string& root, const std::string& inner) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:" + root +
+         " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" + inner + "</w:" + root + ">";
+}
+
+std::string para(const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
+
+std::string relationships(const std::string& inner) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + inner +
+         "</Relationships>";
+}
+
+std::string relationship(const std::string& kind, const std::string& target, const std::string& extra = "") {
+  return "<Relationship Id=\"r" + kind + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+         "relationships/" + kind + "\" Target=\"" + target + "\"" + extra + "/>";
+}
+
+const std::string kNotedBody = word("<w:p><w:r><w:t>Body</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r>"
+                                    "<w:r><w:t xml:space=\"preserve\"> text</w:t></w:r></w:p>");
+// Notes as Word writes them: the separator lines first, each note's mark
+// then a tab before its text.
+const std::string kFootnotes = wordPart(
+    "footnotes", "<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/><w:t>sep</w:t></w:r></w:p>"
+                 "</w:footnote>"
+                 "<w:footnote w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/>"
+                 "<w:t>cont</w:t></w:r></w:p></w:footnote>"
+                 "<w:footnote w:type=\"continuationNotice\" w:id=\"3\">" + para("notice") + "</w:footnote>"
+                 "<w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:tab/><w:t>Foot one</w:t></w:r></w:p>"
+                 + para("second paragraph") + "</w:footnote>"
+                 "<w:footnote w:type=\"normal\" w:id=\"4\"><w:r><w:t>bare</w:t></w:r></w:footnote>"
+                 "<w:footnote w:id=\"5\">" + para("last") + "</w:footnote>");
+const std::string kEndnotes = wordPart(
+    "endnotes", "<w:endnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:endnote>"
+                "<w:endnote w:id=\"2\">" + para("End note") + "</w:endnote>");
+const std::string kComments = wordPart(
+    "comments", "<w:comment w:id=\"0\" w:author=\"Ann\" w:date=\"2024-05-01T10:00:00Z\"><w:p><w:r><w:annotationRef/>"
+                "</w:r><w:r><w:t>A comment</w:t></w:r></w:p></w:comment><w:comment w:id=\"1\"><w:r><w:t>bare</w:t>"
+                "</w:r></w:comment><w:comment w:id=\"2\">" + para("next") + "</w:comment>");
+// The body, then the notes and comments in the order of a binary Word
+// file's stories: footnotes, comments, endnotes; each on lines of its own.
+const std::string kNotedText = "Body text\n\tFoot one\nsecond paragraph\nbare\nlast\nA comment\nbare\nnext\nEnd note\n";
+
+TEST(DocxTest, WordNotesAndCommentsFollowTheBody) {
+  struct {
+    const char* label;
+    std::vector<testing::ZipMember> members;
+    std::string want;
+  } cases[] = {
+      {"by their usual names",
+       {{"word/document.xml", kNotedBody}, {"word/endnotes.xml", kEndnotes}, {"word/comments.xml", kComments},
+        {"word/footnotes.xml", kFootnotes}},
+       kNotedText},
+      {"through the main part's relationships, before the usual names",
+       {{"word/document.xml", kNotedBody},
+        {"word/_rels/document.xml.rels",
+         relationships(relationship("footnotes", "notes/fn.xml") + relationship("comments", "/extra/talk.xml") +
+                       relationship("endnotes", "https://example.com/en.xml", " TargetMode=\"External\""))},
+        {"word/notes/fn.xml", kFootnotes}, {"extra/talk.xml", kComments}, {"word/endnotes.xml", kEndnotes},
+        {"word/footnotes.xml",
+         wordPart("footnotes", "<w:footnote w:id=\"2\">" + para("not related") + "</w:footnote>")}},
+       kNotedText},
+      {"a relationship to a missing part",
+       {{"word/document.xml", kNotedBody},
+        {"word/_rels/document.xml.rels", relationships(relationship("footnotes", "gone.xml"))},
+        {"word/footnotes.xml", kFootnotes}, {"word/endnotes.xml", kEndnotes}},
+       "Body text\nEnd note\n"},
+      {"no notes", {{"word/document.xml", kNotedBody}}, "Body text\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    DocxText reader(".docx", kCap);
+    auto text = ConvertMembers(reader, c.members);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want);
+  }
+}
+
+TEST(DocxTest, HostileNotesPartsLeaveTheBodyStanding) {
+  const std::string allToBody = relationships(relationship("footnotes", "document.xml") +
+                                              relationship("comments", "/word/DOCUMENT.xml") +
+                                              relationship("endnotes", "./document.xml"));
+  const std::string allToOne = relationships(relationship("footnotes", "n.xml") + relationship("comments", "n.xml") +
+                                             relationship("endnotes", "/word/n.xml"));
+  struct {
+    const char* label;
+    std::vector<testing::ZipMember> members;
+    std::string want;
+  } cases[] = {
+      // Each part is read once, and the body only as the body.
+      {"every kind related to the body",
+       {{"word/document.xml", kNotedBody}, {"word/_rels/document.xml.rels", allToBody}},
+       "Body text\n"},
+      {"every kind related to one part",
+       {{"word/document.xml", kNotedBody}, {"word/_rels/document.xml.rels", allToOne}, {"word/n.xml", kEndnotes}},
+       "Body text\nEnd note\n"},
+      {"a part that breaks off keeps its text so far",
+       {{"word/document.xml", kNotedBody}, {"word/comments.xml", kComments.substr(0, kComments.find("bare") + 2)},
+        {"word/endnotes.xml", kEndnotes}},
+       "Body text\nA comment\nEnd note\n"},
+      {"a part that is no XML", {{"word/document.xml", kNotedBody}, {"word/footnotes.xml", "\x01\x9C not XML"}},
+       "Body text\n"},
+      {"a part over the cap", {{"word/document.xml", kNotedBody},
+        {"word/footnotes.xml", wordPart("footnotes", "<w:footnote>" + para(std::string(5000, 'x')) + "</w:footnote>")},
+        {"word/endnotes.xml", kEndnotes}},
+       "Body text\nEnd note\n"},
+      {"a broken relationships part", {{"word/document.xml", kNotedBody}, {"word/_rels/document.xml.rels", "<Rel"},
+        {"word/endnotes.xml", kEndnotes}},
+       "Body text\nEnd note\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    DocxText reader(".docx", 4000);
+    auto text = ConvertMembers(reader, c.members);
     ASSERT_TRUE(text.ok()) << text.error().Text();
     EXPECT_EQ(*text, c.want);
   }

@@ -2,6 +2,7 @@
 // word sequences against the peer outputs committed beside them, exact
 // output of the hand-built ones, sniffing by extension family, and the
 // hostile packages.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,37 @@ TEST(PackageOracleTest, WordsMatchLibreOfficeAndPdftotext) {
     ASSERT_FALSE(Words(peer).empty());
     ExpectSameWords(ours.text, peer);
   }
+}
+
+// One document with a footnote, an endnote and a comment, saved by
+// LibreOffice from src/note_kinds.fodt in three forms.
+TEST(PackageOracleTest, NotesAndCommentsGiveTheSameWordsInEveryForm) {
+  Conversion docx = convert(PackageFixture("lo_note_kinds.docx"));
+  Conversion doc = convert(PackageFixture("lo_note_kinds.doc"));
+  Conversion odt = convert(PackageFixture("lo_note_kinds.odt"));
+  ASSERT_EQ(docx.code, kCodeOk) << docx.error.Text();
+  ASSERT_EQ(doc.code, kCodeOk) << doc.error.Text();
+  ASSERT_EQ(odt.code, kCodeOk) << odt.error.Text();
+  // The body, then the footnote, the comment and the endnote.
+  EXPECT_EQ(docx.text, "The method is rather simple.\nResults follow below.\nA reviewed word here.\n"
+                       "\tThis footnote sketches the idea.\nCheck this wording.\n\tMeasured on one machine only.\n");
+  // The binary Word file keeps those stories in that order.
+  EXPECT_EQ(Words(docx.text), Words(doc.text));
+  // The OpenDocument file gives each note where it stands, with its
+  // citation mark, and the comment with its creator and date.
+  std::vector<std::string> odtWords = Words(odt.text);
+  for (const char* extra : {"1", "i", "ann", "reviewer", "2024", "05", "01t10", "00", "00"}) {
+    auto it = std::find(odtWords.begin(), odtWords.end(), extra);
+    ASSERT_NE(it, odtWords.end()) << extra;
+    odtWords.erase(it);
+  }
+  std::vector<std::string> docxWords = Words(docx.text);
+  std::sort(odtWords.begin(), odtWords.end());
+  std::sort(docxWords.begin(), docxWords.end());
+  EXPECT_EQ(odtWords, docxWords);
+  // LibreOffice's PDF of the Word package: the body, the footnote and the
+  // endnote, each note mark glued to the word before it or standing alone.
+  ExpectSameWords(docx.text, ReadFile(PackageFixture("lo_note_kinds.docx.peer.txt")), {"rather1", "followi", "1", "i"});
 }
 
 TEST(PackageOracleTest, HandBuiltPackagesExactly) {

@@ -164,56 +164,37 @@ TEST(DispatchTest, BinaryOfficeFilesThroughTheDispatcher) {
   EXPECT_EQ(encPpt.error.Text(), "the presentation is encrypted; encrypted PowerPoint files are not supported");
 }
 
-// Compound files given the package extensions reach the binary readers; the
-// Works extension reaches the Word reader.
-TEST(DispatchTest, EncryptedPackagesAndWorksFilesAreReaderFailures) {
+// Works files reach the Word reader by their extension.
+TEST(DispatchTest, WorksFilesReachTheWordReader) {
   config::BaseConfig cfg;
-  const struct {
-    const char* fixture;
-    int code;
-    const char* text;
-  } cases[] = {
-      {"word_encrypted_package.docx", kCodeReaderFailed,
-       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
-      {"ppt_encrypted_package.pptx", kCodeReaderFailed,
-       "the presentation is encrypted; encrypted PowerPoint files are not supported"},
-      {"word_works.wps", kCodeReaderFailed, "Error processing file: Works documents are not supported"},
-      {"word_hello.wps", kCodeOk, ""},
-      // Encryption is told before any test of the version.
-      {"word_encrypted_package_word95.docx", kCodeReaderFailed,
-       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
-      {"ppt_encrypted_package_95.pptx", kCodeReaderFailed,
-       "the presentation is encrypted; encrypted PowerPoint files are not supported"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    Conversion got = CheckAndToString(doc::testing::FixturePath(c.fixture), cfg);
-    EXPECT_EQ(got.code, c.code);
-    if (c.code == kCodeOk) {
-      EXPECT_EQ(got.text, "Hello\r");
-    } else {
-      EXPECT_EQ(got.error.Text(), c.text);
-    }
-  }
+  Conversion works = CheckAndToString(doc::testing::FixturePath("word_works.wps"), cfg);
+  EXPECT_EQ(works.code, kCodeReaderFailed);
+  EXPECT_EQ(works.error.Text(), "Error processing file: Works documents are not supported");
+  Conversion word = CheckAndToString(doc::testing::FixturePath("word_hello.wps"), cfg);
+  EXPECT_EQ(word.code, kCodeOk);
+  EXPECT_EQ(word.text, "Hello\r");
 }
 
-// An encrypted package beside streams of an older version reaches the
-// binary reader of its family under every name of the family, and each says
-// the file is encrypted.
+// An encrypted package (a compound file) reaches the binary reader of its
+// family under every name of the family, and each says the file is
+// encrypted, also beside streams of an older version: encryption is told
+// before any test of the version.
 TEST(DispatchTest, EncryptedPackagesUnderEveryNameOfTheirFamily) {
   config::BaseConfig cfg;
   TempDir dir;
+  const std::vector<const char*> wordNames = {"a.doc", "b.docx", "c.wps", "d.docm", "e.dotm", "f.odt"};
+  const std::vector<const char*> pptNames = {"a.ppt", "b.pptx", "c.dps", "d.potm", "e.ppsm", "f.pptm"};
+  const char* wordText = "Error processing file: the document is encrypted; encrypted Word documents are not supported";
+  const char* pptText = "the presentation is encrypted; encrypted PowerPoint files are not supported";
   const struct {
     const char* fixture;
-    std::vector<const char*> names;
+    const std::vector<const char*>& names;
     const char* text;
   } cases[] = {
-      {"word_encrypted_package_word95.docx",
-       {"a.doc", "b.docx", "c.wps", "d.docm", "e.dotm", "f.odt"},
-       "Error processing file: the document is encrypted; encrypted Word documents are not supported"},
-      {"ppt_encrypted_package_95.pptx",
-       {"a.ppt", "b.pptx", "c.dps", "d.potm", "e.ppsm", "f.pptm"},
-       "the presentation is encrypted; encrypted PowerPoint files are not supported"},
+      {"word_encrypted_package.docx", wordNames, wordText},
+      {"word_encrypted_package_word95.docx", wordNames, wordText},
+      {"ppt_encrypted_package.pptx", pptNames, pptText},
+      {"ppt_encrypted_package_95.pptx", pptNames, pptText},
   };
   for (const auto& c : cases) {
     const std::string bytes = doc::testing::ReadFixture(c.fixture);
