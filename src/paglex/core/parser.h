@@ -188,8 +188,10 @@ class PdfParser final : public PdfResolver {
   // An offset entry enters when its number has none or a lower generation.
   void addOffsetEntry(const XrefObject& entry);
 
-  // A section's XRefStm, followed when it is a direct integer.
+  // A section's XRefStm, followed when it is an integer or a reference to
+  // one; its error when it is neither or the stream cannot be read.
   common::Status followXrefStm(PdfObjectDictionary* trailer);
+  common::Result<std::int64_t> xrefStmOffset(PdfObject* value);
 
   // Lookups (parser_lookup.cpp).
   common::Result<lookupResult> lookupByNumberWrapper(std::int32_t n, bool repairs);
