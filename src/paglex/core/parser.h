@@ -219,9 +219,16 @@ class PdfParser final : public PdfResolver {
   // starts, or nothing.
   static std::optional<std::int64_t> endstreamBefore(const statedData& stated, std::int64_t p);
   // Where the first "endstream" at or after `from` that ends by `limit`
-  // starts, or nothing; the bytes read are charged to the document.
-  common::Result<std::optional<std::int64_t>> findEndstream(std::int64_t from, std::int64_t limit);
+  // starts; when there is none, where the last "endobj" in that stretch
+  // starts. The bytes read are charged to the document.
+  struct keywordSearch {
+    std::optional<std::int64_t> endstream;
+    std::optional<std::int64_t> lastEndobj;  // only when no "endstream"
+  };
+  common::Result<keywordSearch> findKeywords(std::int64_t from, std::int64_t limit);
   std::int64_t dataEndBefore(std::int64_t keyword, std::int64_t dataStart);
+  // The bytes from p up to `end` into data; the reader stands at `end`.
+  common::Status readDataTo(std::int64_t end, std::int64_t p, std::string& data);
   common::Result<PdfObject*> traceStreamLength(PdfObject* v);
   std::int64_t xrefNextObjectOffset(std::int64_t p);
 
@@ -292,11 +299,11 @@ class PdfParser final : public PdfResolver {
   // their members fail alike without decoding the stream again.
   std::unordered_map<std::int32_t, common::Error> objectStreamFailures_;
   std::uint64_t lookupWork_ = 0;
-  // The last search for "endstream": its stretch and where the keyword was.
+  // The last search for "endstream": its stretch and where the keywords were.
   struct {
     std::int64_t from = -1;
     std::int64_t limit = -1;
-    std::optional<std::int64_t> found;
+    keywordSearch found;
   } endstreamSearch_;
   PdfObjectDictionary* trailer_ = nullptr;
   bool repairAttempted_ = false;

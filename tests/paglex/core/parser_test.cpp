@@ -560,13 +560,48 @@ TEST(ParserLookup, StatedDataKeptWhereEndstreamIsMissing) {
        "(endstream) Tj (after the word) Tj"},
       {"3 bytes short, keyword in a string", "<< /Length 31 >>\nstream\n(endstream) Tj (after the word) Tj\nendstream",
        "(endstream) Tj (after the word) Tj"},
-      {"no Length, no endstream", "<< >>\nstream\nfirst", "error: stream length needs to be an integer"},
   };
   for (const Case& c : cases) expectStreamBeforeAnother(c.body, c.data, c.name, true);
 }
 
+TEST(ParserLookup, StreamWithoutLengthOrEndstreamEndsAtEndobj) {
+  // No usable Length and no "endstream" before the next object: the data
+  // runs to the last "endobj" before it, less the white space in front.
+  struct Case {
+    const char* name;
+    const char* body;
+    std::string data;
+  } cases[] = {
+      {"no Length", "<< >>\nstream\nBT (a) Tj ET", "BT (a) Tj ET"},
+      {"blanks before endobj", "<< >>\nstream\nBT (a) Tj ET \r\n\t ", "BT (a) Tj ET"},
+      {"a word endobj in the data", "<< >>\r\nstream\r\n(endobj) Tj\r\n", "(endobj) Tj"},
+      {"nothing", "<< >>\nstream\n", ""},
+      {"Length to nothing", "<< /Length 99 0 R >>\nstream\nABC", "ABC"},
+      {"Length to itself", "<< /Length 4 0 R >>\nstream\nABC", "ABC"},
+      {"Length beyond the file", "<< /Length 99999 >>\nstream\nABC", "ABC"},
+  };
+  for (const Case& c : cases) {
+    for (bool last : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (last ? ", the last object" : ", before another"));
+      PdfBuilder b = simpleFile();
+      if (!last) b.Obj(5, "<< /Length 3 >>\nstream\nXYZ\nendstream");
+      b.Obj(4, c.body);
+      b.Table(6, "/Root 1 0 R");
+      OpenedPdf pdf(b.out);
+      ASSERT_TRUE(pdf.ok());
+      ASSERT_EQ(decoded(*pdf, 4), c.data);
+      auto* stream = As<PdfObjectStream>(*pdf->LookupByNumber(4));
+      EXPECT_EQ(As<PdfObjectInteger>(stream->Get("Length"))->Value(), static_cast<std::int64_t>(c.data.size()));
+      if (!last) {
+        EXPECT_EQ(decoded(*pdf, 5), "XYZ");
+      }
+    }
+  }
+}
+
 TEST(ParserLookup, StreamErrorsWithoutRepairs) {
-  // Without "endstream" in the file a failing Length keeps its text.
+  // Without "endstream" or "endobj" behind the data a failing Length keeps
+  // its text.
   struct Case {
     const char* body;
     const char* error;
@@ -579,7 +614,8 @@ TEST(ParserLookup, StreamErrorsWithoutRepairs) {
   };
   for (const Case& c : cases) {
     PdfBuilder b = simpleFile();
-    b.Obj(4, c.body);
+    b.offsets[4] = static_cast<std::int64_t>(b.out.size());
+    b.out += "4 0 obj\n" + std::string(c.body) + "\n";
     b.Table(5, "/Root 1 0 R");
     OpenedPdf pdf(b.out);
     ASSERT_TRUE(pdf.ok());
