@@ -26,6 +26,7 @@
 #include "paglex/core/byte_source.h"
 #include "paglex/core/lexer.h"
 #include "paglex/core/object.h"
+#include "paglex/core/xref_table.h"
 
 namespace paglex::core {
 
@@ -56,25 +57,6 @@ struct Version {
   std::int32_t Major = 0;
   std::int32_t Minor = 0;
   std::string String() const { return std::to_string(Major) + "." + std::to_string(Minor); }
-};
-
-using xrefType = std::int32_t;
-inline constexpr xrefType XrefTypeTableEntry = 0;    // at Offset in the file
-inline constexpr xrefType XrefTypeObjectStream = 1;  // inside an object stream
-
-struct XrefObject {
-  xrefType XType = XrefTypeTableEntry;
-  std::int32_t ObjectNumber = 0;
-  std::int32_t Generation = 0;
-  std::int64_t Offset = 0;
-  std::int32_t OsObjNumber = 0;
-  std::int32_t OsObjIndex = 0;
-};
-
-struct XrefTable {
-  std::unordered_map<std::int32_t, XrefObject> ObjectMap;
-  // The entries with an Offset above 0, sorted by Offset; built on first need.
-  std::vector<XrefObject> byOffset;
 };
 
 // The newest few positions at which a word was seen (a ring; older ones

@@ -261,18 +261,19 @@ common::Result<PdfObject*> PdfParser::traceStreamLength(PdfObject* v) {
 
 std::int64_t PdfParser::xrefNextObjectOffset(std::int64_t p) {
   if (xrefTable_.ObjectMap.empty()) return 0;
-  std::vector<XrefObject>& byOffset = xrefTable_.byOffset;
+  std::vector<std::int64_t>& byOffset = xrefTable_.byOffset;
   if (byOffset.empty()) {
+    std::size_t count = 0;
+    for (const auto& [number, entry] : xrefTable_.ObjectMap) count += entry.Offset > 0;
+    if (count == 0) return 0;
+    byOffset.reserve(count);
     for (const auto& [number, entry] : xrefTable_.ObjectMap) {
-      if (entry.Offset > 0) byOffset.push_back(entry);
+      if (entry.Offset > 0) byOffset.push_back(entry.Offset);
     }
-    if (byOffset.empty()) return 0;
-    std::sort(byOffset.begin(), byOffset.end(),
-              [](const XrefObject& a, const XrefObject& b) { return a.Offset < b.Offset; });
+    std::sort(byOffset.begin(), byOffset.end());
   }
-  auto it = std::lower_bound(byOffset.begin(), byOffset.end(), p,
-                             [](const XrefObject& e, std::int64_t at) { return e.Offset < at; });
-  return it == byOffset.end() ? 0 : it->Offset;
+  auto it = std::lower_bound(byOffset.begin(), byOffset.end(), p);
+  return it == byOffset.end() ? 0 : *it;
 }
 
 }  // namespace paglex::core

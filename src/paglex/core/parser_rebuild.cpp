@@ -191,8 +191,7 @@ common::Result<bool> PdfParser::fillFromScan() {
   auto scan = scanTopDown();
   setFileOffset(position);
   if (!scan.ok()) return std::move(scan).error();
-  bool added = false;
-  for (const auto& [number, entry] : (*scan)->table.ObjectMap) added |= xrefTable_.ObjectMap.try_emplace(number, entry).second;
+  bool added = xrefTable_.ObjectMap.AddMissing((*scan)->table.ObjectMap) > 0;
   if (added) xrefTable_.byOffset.clear();
   added |= addScannedXrefStreams(**scan);
   setFileOffset(position);
