@@ -322,6 +322,27 @@ TEST(ParserHostile, TopDownScanOverManyStreamKeywords) {
   EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), static_cast<std::size_t>(kObjects + 2));
 }
 
+TEST(ParserHostile, LostCrossReferenceDataWithManyCopiesOfOneObject) {
+  // Lost cross-reference data; 500,000 headers of object 2 with
+  // generations 0 to 4, then the catalog: the rebuilt table holds one entry
+  // each, the last copy of the highest generation.
+  constexpr int kCopies = 500'000;
+  std::string data = "%PDF-1.4\n";
+  data.reserve(static_cast<std::size_t>(kCopies) * 10 + 100);
+  std::size_t last = 0;
+  for (int i = 0; i < kCopies; ++i) {
+    if (i % 5 == 4) last = data.size();
+    data += "2 " + std::to_string(i % 5) + " obj\n";
+  }
+  data += "1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n";
+  OpenedPdf pdf(data);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  const auto& map = pdf->GetXrefTable().ObjectMap;
+  EXPECT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.at(2).Generation, 4);
+  EXPECT_EQ(map.at(2).Offset, static_cast<std::int64_t>(last));
+}
+
 TEST(ParserHostile, PrevIntoALongBlankRun) {
   // The Prev lands at the start of a megabyte of blanks that ends in no
   // section: the stated offset is searched as before and the newest
