@@ -66,8 +66,8 @@ std::string Dump(PdfParser& parser) {
   for (std::int32_t n : numbers) {
     auto found = parser.LookupByNumber(n);
     const auto& map = parser.GetXrefTable().ObjectMap;
-    auto entry = map.find(n);
-    out += std::to_string(n) + ": " + (entry != map.end() ? entryText(entry->second) : std::string("no entry")) + "; ";
+    const XrefObject* entry = map.find(n);
+    out += std::to_string(n) + ": " + (entry != nullptr ? entryText(*entry) : std::string("no entry")) + "; ";
     out += found.ok() ? objectText(*found) : "error: " + found.error().Text();
     out += "\n";
   }

@@ -192,10 +192,11 @@ common::Result<PdfObjectDictionary*> PdfParser::loadXrefs() {
   PdfObjectDictionary* trailer = *newest;
   const std::int64_t newestStart = sectionStart_;
 
-  if (PdfObject* stm = trailer->Get("XRefStm")) {
-    auto* at = As<PdfObjectInteger>(stm);
-    if (at == nullptr) return common::Error(kXrefStmNotInt);
-    TRY(parseXrefStream(at->Value()));
+  // A stream of the newest section that cannot be read is as damaged as
+  // the section: the rebuild may mend it.
+  if (auto stm = followXrefStm(trailer); !stm.ok()) {
+    newestSectionUnread_ = true;
+    return std::move(stm).error();
   }
   loadOlderSections(trailer, newestStart);
   return trailer;
@@ -242,10 +243,29 @@ void PdfParser::passWhiteSpaceBeforeSection() {
 }
 
 common::Status PdfParser::followXrefStm(PdfObjectDictionary* trailer) {
-  auto* at = As<PdfObjectInteger>(trailer->Get("XRefStm"));
-  if (at == nullptr) return common::Ok();
-  TRY(parseXrefStream(at->Value()));
+  PdfObject* value = trailer->Get("XRefStm");
+  if (value == nullptr) return common::Ok();
+  const std::int64_t offset = TRY(xrefStmOffset(value));
+  TRY(parseXrefStream(offset));
   return common::Ok();
+}
+
+common::Result<std::int64_t> PdfParser::xrefStmOffset(PdfObject* value) {
+  if (auto* direct = As<PdfObjectInteger>(value)) return direct->Value();
+  auto* ref = As<PdfObjectReference>(value);
+  if (ref == nullptr) return common::Error(kXrefStmNotInt);
+  // Without repairs: the table is still being loaded, and the rebuild is
+  // left to construction.
+  const auto n = static_cast<std::int32_t>(ref->ObjectNumber());
+  auto found = lookupByNumber(n, false);
+  auto* ind = found.ok() ? As<PdfIndirectObject>(found->obj) : nullptr;
+  if (ind != nullptr && static_cast<std::int32_t>(ind->ObjectNumber()) != n) {
+    objCache_.erase(n);  // another object stands at the entry's offset
+    ind = nullptr;
+  }
+  auto* offset = ind != nullptr ? As<PdfObjectInteger>(ind->Content()) : nullptr;
+  if (offset == nullptr) return common::Error(kXrefStmNotInt);
+  return offset->Value();
 }
 
 common::Result<PdfObjectDictionary*> PdfParser::parseXref(std::int64_t searchBefore) {

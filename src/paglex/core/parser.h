@@ -26,6 +26,7 @@
 #include "paglex/core/byte_source.h"
 #include "paglex/core/lexer.h"
 #include "paglex/core/object.h"
+#include "paglex/core/xref_table.h"
 
 namespace paglex::core {
 
@@ -56,25 +57,6 @@ struct Version {
   std::int32_t Major = 0;
   std::int32_t Minor = 0;
   std::string String() const { return std::to_string(Major) + "." + std::to_string(Minor); }
-};
-
-using xrefType = std::int32_t;
-inline constexpr xrefType XrefTypeTableEntry = 0;    // at Offset in the file
-inline constexpr xrefType XrefTypeObjectStream = 1;  // inside an object stream
-
-struct XrefObject {
-  xrefType XType = XrefTypeTableEntry;
-  std::int32_t ObjectNumber = 0;
-  std::int32_t Generation = 0;
-  std::int64_t Offset = 0;
-  std::int32_t OsObjNumber = 0;
-  std::int32_t OsObjIndex = 0;
-};
-
-struct XrefTable {
-  std::unordered_map<std::int32_t, XrefObject> ObjectMap;
-  // The entries with an Offset above 0, sorted by Offset; built on first need.
-  std::vector<XrefObject> byOffset;
 };
 
 // The newest few positions at which a word was seen (a ring; older ones
@@ -188,8 +170,10 @@ class PdfParser final : public PdfResolver {
   // An offset entry enters when its number has none or a lower generation.
   void addOffsetEntry(const XrefObject& entry);
 
-  // A section's XRefStm, followed when it is a direct integer.
+  // A section's XRefStm, followed when it is an integer or a reference to
+  // one; its error when it is neither or the stream cannot be read.
   common::Status followXrefStm(PdfObjectDictionary* trailer);
+  common::Result<std::int64_t> xrefStmOffset(PdfObject* value);
 
   // Lookups (parser_lookup.cpp).
   common::Result<lookupResult> lookupByNumberWrapper(std::int32_t n, bool repairs);
@@ -217,9 +201,16 @@ class PdfParser final : public PdfResolver {
   // starts, or nothing.
   static std::optional<std::int64_t> endstreamBefore(const statedData& stated, std::int64_t p);
   // Where the first "endstream" at or after `from` that ends by `limit`
-  // starts, or nothing; the bytes read are charged to the document.
-  common::Result<std::optional<std::int64_t>> findEndstream(std::int64_t from, std::int64_t limit);
+  // starts; when there is none, where the last "endobj" in that stretch
+  // starts. The bytes read are charged to the document.
+  struct keywordSearch {
+    std::optional<std::int64_t> endstream;
+    std::optional<std::int64_t> lastEndobj;  // only when no "endstream"
+  };
+  common::Result<keywordSearch> findKeywords(std::int64_t from, std::int64_t limit);
   std::int64_t dataEndBefore(std::int64_t keyword, std::int64_t dataStart);
+  // The bytes from p up to `end` into data; the reader stands at `end`.
+  common::Status readDataTo(std::int64_t end, std::int64_t p, std::string& data);
   common::Result<PdfObject*> traceStreamLength(PdfObject* v);
   std::int64_t xrefNextObjectOffset(std::int64_t p);
 
@@ -290,11 +281,11 @@ class PdfParser final : public PdfResolver {
   // their members fail alike without decoding the stream again.
   std::unordered_map<std::int32_t, common::Error> objectStreamFailures_;
   std::uint64_t lookupWork_ = 0;
-  // The last search for "endstream": its stretch and where the keyword was.
+  // The last search for "endstream": its stretch and where the keywords were.
   struct {
     std::int64_t from = -1;
     std::int64_t limit = -1;
-    std::optional<std::int64_t> found;
+    keywordSearch found;
   } endstreamSearch_;
   PdfObjectDictionary* trailer_ = nullptr;
   bool repairAttempted_ = false;

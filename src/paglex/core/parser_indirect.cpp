@@ -109,17 +109,20 @@ common::Result<PdfObject*> PdfParser::readStreamData(PdfObjectDictionary* dict, 
     std::optional<std::int64_t> keyword;
     if (stated.ok()) keyword = endstreamBefore(*stated, p);
     const std::int64_t statedEnd = p + (stated.ok() ? static_cast<std::int64_t>(stated->data.size()) : 0);
-    auto after = TRY(findEndstream(statedEnd, limit));
-    if (after && (!keyword || *after - statedEnd < statedEnd - *keyword)) keyword = after;
+    const keywordSearch after = TRY(findKeywords(statedEnd, limit));
+    if (after.endstream && (!keyword || *after.endstream - statedEnd < statedEnd - *keyword)) keyword = after.endstream;
     if (keyword) {
-      const std::int64_t end = dataEndBefore(*keyword, p);
-      setFileOffset(p);
-      data.assign(static_cast<std::size_t>(end - p), '\0');
-      TRY(lexer_.ReadAtLeast(std::span(reinterpret_cast<std::uint8_t*>(data.data()), data.size()), data.size()));
-      dict->Set("Length", arena_->MakeInteger(end - p));
+      TRY(readDataTo(dataEndBefore(*keyword, p), p, data));
+      dict->Set("Length", arena_->MakeInteger(static_cast<std::int64_t>(data.size())));
     } else if (stated.ok()) {
       data = std::move(stated->data);  // no "endstream" before the next object: as stated
       setFileOffset(p + static_cast<std::int64_t>(data.size()));
+    } else if (after.lastEndobj) {
+      // Neither a Length nor "endstream": the object's "endobj" ends the
+      // data, with the white space in front of it.
+      TRY(readDataTo(*after.lastEndobj, p, data));
+      while (!data.empty() && IsWhiteSpace(static_cast<std::uint8_t>(data.back()))) data.pop_back();
+      dict->Set("Length", arena_->MakeInteger(static_cast<std::int64_t>(data.size())));
     } else {
       return std::move(stated).error();
     }
@@ -182,7 +185,7 @@ std::optional<std::int64_t> PdfParser::endstreamBefore(const statedData& stated,
   return found;
 }
 
-common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_t from, std::int64_t limit) {
+common::Result<PdfParser::keywordSearch> PdfParser::findKeywords(std::int64_t from, std::int64_t limit) {
   // The same search again (table entries that share an offset) gives the
   // same answer without reading.
   if (endstreamSearch_.from == from && endstreamSearch_.limit == limit) return endstreamSearch_.found;
@@ -193,7 +196,7 @@ common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_
   constexpr std::size_t kMaxChunk = 64 * 1024;
   std::string buf;
   std::int64_t at = from;  // file position of buf[0]
-  std::optional<std::int64_t> found;
+  keywordSearch found;
   TRY(source_->Seek(from, Whence::Start));
   while (at + static_cast<std::int64_t>(buf.size()) < limit) {
     const std::size_t had = buf.size();
@@ -204,9 +207,11 @@ common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_
     buf.resize(had + got);
     chunk = std::min(chunk * 2, kMaxChunk);
     if (auto hit = buf.find(kEndstream); hit != std::string::npos) {
-      found = at + static_cast<std::int64_t>(hit);
+      found.endstream = at + static_cast<std::int64_t>(hit);
       break;
     }
+    // The kept bytes may hold the same "endobj" again: the last one stands.
+    if (auto hit = buf.rfind(kEndobj); hit != std::string::npos) found.lastEndobj = at + static_cast<std::int64_t>(hit);
     if (got == 0) break;
     // Keep the bytes that may begin the keyword.
     const std::size_t drop = buf.size() > keep ? buf.size() - keep : 0;
@@ -216,10 +221,17 @@ common::Result<std::optional<std::int64_t>> PdfParser::findEndstream(std::int64_
   // The bytes this search needed, charged to the document's budget; the
   // limit keeps one stream from spending it for the rest.
   std::int64_t needed = at + static_cast<std::int64_t>(buf.size());
-  if (found) needed = std::min(needed, *found + static_cast<std::int64_t>(kEndstream.size()));
+  if (found.endstream) needed = std::min(needed, *found.endstream + static_cast<std::int64_t>(kEndstream.size()));
   chargeWork(from, needed);
   endstreamSearch_ = {from, limit, found};
   return found;
+}
+
+common::Status PdfParser::readDataTo(std::int64_t end, std::int64_t p, std::string& data) {
+  setFileOffset(p);
+  data.assign(static_cast<std::size_t>(end - p), '\0');
+  TRY(lexer_.ReadAtLeast(std::span(reinterpret_cast<std::uint8_t*>(data.data()), data.size()), data.size()));
+  return common::Ok();
 }
 
 std::int64_t PdfParser::dataEndBefore(std::int64_t keyword, std::int64_t dataStart) {
@@ -249,18 +261,19 @@ common::Result<PdfObject*> PdfParser::traceStreamLength(PdfObject* v) {
 
 std::int64_t PdfParser::xrefNextObjectOffset(std::int64_t p) {
   if (xrefTable_.ObjectMap.empty()) return 0;
-  std::vector<XrefObject>& byOffset = xrefTable_.byOffset;
+  std::vector<std::int64_t>& byOffset = xrefTable_.byOffset;
   if (byOffset.empty()) {
+    std::size_t count = 0;
+    for (const auto& [number, entry] : xrefTable_.ObjectMap) count += entry.Offset > 0;
+    if (count == 0) return 0;
+    byOffset.reserve(count);
     for (const auto& [number, entry] : xrefTable_.ObjectMap) {
-      if (entry.Offset > 0) byOffset.push_back(entry);
+      if (entry.Offset > 0) byOffset.push_back(entry.Offset);
     }
-    if (byOffset.empty()) return 0;
-    std::sort(byOffset.begin(), byOffset.end(),
-              [](const XrefObject& a, const XrefObject& b) { return a.Offset < b.Offset; });
+    std::sort(byOffset.begin(), byOffset.end());
   }
-  auto it = std::lower_bound(byOffset.begin(), byOffset.end(), p,
-                             [](const XrefObject& e, std::int64_t at) { return e.Offset < at; });
-  return it == byOffset.end() ? 0 : it->Offset;
+  auto it = std::lower_bound(byOffset.begin(), byOffset.end(), p);
+  return it == byOffset.end() ? 0 : *it;
 }
 
 }  // namespace paglex::core

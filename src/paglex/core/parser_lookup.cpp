@@ -92,15 +92,15 @@ common::Result<PdfParser::lookupResult> PdfParser::lookupByNumber(std::int32_t n
   if (lookupsInProgress_.contains(n)) return common::Error(errRecursiveLookup);
   lookupGuard guard(*this, n);
 
-  auto it = xrefTable_.ObjectMap.find(n);
-  if (it == xrefTable_.ObjectMap.end() && repairs && structureNumbers_.contains(n)) {
+  const XrefObject* found = xrefTable_.ObjectMap.find(n);
+  if (found == nullptr && repairs && structureNumbers_.contains(n)) {
     // The trailer or the page tree names it: the table has lost it (a
     // section not found), and the top-down scan may know it.
     auto filled = fillFromScan();
-    if (filled.ok() && *filled) it = xrefTable_.ObjectMap.find(n);
+    if (filled.ok() && *filled) found = xrefTable_.ObjectMap.find(n);
   }
-  if (it == xrefTable_.ObjectMap.end()) return lookupResult{MakeNull(), false};
-  const XrefObject entry = it->second;  // a repair may replace the table
+  if (found == nullptr) return lookupResult{MakeNull(), false};
+  const XrefObject entry = *found;  // a repair may replace the table
 
   if (entry.XType == XrefTypeObjectStream) {
     if (entry.OsObjNumber == n) return common::Error(kCircularReference);

@@ -65,9 +65,11 @@ bool PdfParser::rebuildMends(const common::Error& err) {
 }
 
 common::Result<PdfObjectDictionary*> PdfParser::rebuildLostXrefs(const common::Error& failure) {
-  // Nothing read so far counts: the sections may have been half read.
+  // Nothing read so far counts: the sections may have been half read, and
+  // the objects looked up while loading may have other copies.
   xrefTable_ = XrefTable{};
   objectStreamCache_.clear();
+  objCache_.clear();
   fileSize_ = TRY(source_->Seek(0, Whence::End));
   lexer_.SetSource(source_);
   auto scan = scanTopDown();
@@ -189,8 +191,7 @@ common::Result<bool> PdfParser::fillFromScan() {
   auto scan = scanTopDown();
   setFileOffset(position);
   if (!scan.ok()) return std::move(scan).error();
-  bool added = false;
-  for (const auto& [number, entry] : (*scan)->table.ObjectMap) added |= xrefTable_.ObjectMap.try_emplace(number, entry).second;
+  bool added = xrefTable_.ObjectMap.AddMissing((*scan)->table.ObjectMap) > 0;
   if (added) xrefTable_.byOffset.clear();
   added |= addScannedXrefStreams(**scan);
   setFileOffset(position);

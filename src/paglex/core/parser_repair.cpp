@@ -85,9 +85,9 @@ common::Status PdfParser::rebuildXrefTable() {
 
   XrefTable rebuilt;
   for (std::int32_t k : numbers) {
-    auto current = xrefTable_.ObjectMap.find(k);
-    if (current == xrefTable_.ObjectMap.end()) continue;
-    XrefObject entry = current->second;
+    const XrefObject* current = xrefTable_.ObjectMap.find(k);
+    if (current == nullptr) continue;
+    XrefObject entry = *current;
     auto found = lookupByNumberWrapper(k, false);
     if (!found.ok()) {
       // The table is broken as a whole.
@@ -105,7 +105,7 @@ common::Status PdfParser::rebuildXrefTable() {
     }
     entry.ObjectNumber = static_cast<std::int32_t>(number);
     entry.Generation = static_cast<std::int32_t>(generation);
-    rebuilt.ObjectMap[entry.ObjectNumber] = entry;
+    rebuilt.ObjectMap.Set(entry);
   }
   xrefTable_ = std::move(rebuilt);
   return common::Ok();

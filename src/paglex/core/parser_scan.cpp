@@ -8,7 +8,7 @@
 // hide real objects).
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <tuple>
 #include <vector>
 
 #include "paglex/core/byte_class.h"
@@ -77,6 +77,46 @@ std::string readAt(ByteSource& source, std::int64_t at, std::size_t n) {
   }
   out.resize(total);
   return out;
+}
+
+// An object header the scan found: the position of its first digit.
+struct foundHeader {
+  std::int64_t at;
+  std::int32_t number;
+  std::int32_t generation;
+};
+
+// The table of the headers found, each list in file order: per number the
+// copy with the highest generation, the last of those in the file (an
+// update comes after what it replaces), and one outside stream data when
+// the number has any there. The lists are consumed.
+XrefEntries tableOfHeaders(std::vector<foundHeader>& outside, std::vector<foundHeader>& inData) {
+  auto lastCopies = [](std::vector<foundHeader>& headers) {
+    std::sort(headers.begin(), headers.end(), [](const foundHeader& a, const foundHeader& b) {
+      return std::tie(a.number, a.generation, a.at) < std::tie(b.number, b.generation, b.at);
+    });
+    auto kept = headers.begin();
+    for (auto h = headers.begin(); h != headers.end(); ++h) {
+      if (std::next(h) == headers.end() || std::next(h)->number != h->number) *kept++ = *h;
+    }
+    headers.erase(kept, headers.end());
+  };
+  lastCopies(outside);
+  lastCopies(inData);
+  std::vector<XrefObject> entries;
+  entries.reserve(outside.size() + inData.size());
+  auto add = [&](const foundHeader& h) { entries.push_back({XrefTypeTableEntry, h.number, h.generation, h.at, 0, 0}); };
+  auto in = inData.begin();
+  for (const foundHeader& h : outside) {
+    for (; in != inData.end() && in->number <= h.number; ++in) {
+      if (in->number < h.number) add(*in);
+    }
+    add(h);
+  }
+  for (; in != inData.end(); ++in) add(*in);
+  std::vector<foundHeader>().swap(outside);
+  std::vector<foundHeader>().swap(inData);
+  return XrefEntries::FromSorted(std::move(entries));
 }
 
 // What the scan meets, in file order.
@@ -178,11 +218,12 @@ common::Result<topDownScan*> PdfParser::scanTopDown() {
 
   const std::int64_t size = TRY(source_->Seek(0, Whence::End));
   auto scan = std::make_unique<topDownScan>();
-  XrefTable& table = scan->table;
   streamExtents extents(*source_, size);
   std::int64_t skipUntil = 0;  // stream data passed over ends here
   std::optional<std::int64_t> dictFrom;  // behind the last header whose stream is not yet seen
-  std::unordered_set<std::int32_t> inDataOnly;  // numbers whose only headers lie in stream data
+  // The headers outside and inside stream data: one inside counts only for
+  // a number found nowhere else (the stream's extent may be wrong).
+  std::vector<foundHeader> outside, inDataHeaders;
   std::vector<scanEvent> events;
   // The 20 bytes before the chunk, then the chunk: a header's window may
   // reach back into the previous chunk.
@@ -235,22 +276,10 @@ common::Result<topDownScan*> PdfParser::scanTopDown() {
     for (const scanEvent& e : events) {
       const bool inData = e.at < skipUntil;
       switch (e.kind) {
-        case scanEvent::header: {
-          // A header inside stream data stands only for a number found
-          // nowhere else (the stream's extent may be wrong).
-          XrefObject entry{XrefTypeTableEntry, e.number, e.generation, e.at, 0, 0};
-          auto [it, added] = table.ObjectMap.try_emplace(entry.ObjectNumber, entry);
-          const bool wasInData = !added && inDataOnly.contains(e.number);
-          const bool laterCopy = it->second.Generation <= entry.Generation;
-          if (added) {
-            if (inData) inDataOnly.insert(e.number);
-          } else if (inData ? wasInData && laterCopy : wasInData || laterCopy) {
-            it->second = entry;
-            if (!inData) inDataOnly.erase(e.number);
-          }
+        case scanEvent::header:
+          (inData ? inDataHeaders : outside).push_back({e.at, e.number, e.generation});
           if (!inData) dictFrom = e.end;
           break;
-        }
         case scanEvent::word:
           if (!inData) ((*scan).*(e.seen->seen)).Add(e.at);
           break;
@@ -271,6 +300,7 @@ common::Result<topDownScan*> PdfParser::scanTopDown() {
     }
     chunkStart += static_cast<std::int64_t>(got);
   }
+  scan->table.ObjectMap = tableOfHeaders(outside, inDataHeaders);
   setFileOffset(0);
   scan_ = std::move(scan);
   return scan_.get();

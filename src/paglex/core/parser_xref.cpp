@@ -42,8 +42,12 @@ std::uint64_t readField(std::string_view data, std::uint64_t at, std::uint64_t w
 }  // namespace
 
 void PdfParser::addOffsetEntry(const XrefObject& entry) {
-  auto [it, added] = xrefTable_.ObjectMap.try_emplace(entry.ObjectNumber, entry);
-  if (!added && it->second.Generation < entry.Generation) it->second = entry;
+  XrefObject* present = xrefTable_.ObjectMap.find(entry.ObjectNumber);
+  if (present == nullptr) {
+    xrefTable_.ObjectMap.TryAdd(entry);
+  } else if (present->Generation < entry.Generation) {
+    *present = entry;
+  }
 }
 
 common::Result<PdfObjectDictionary*> PdfParser::parseXrefTable() {
@@ -176,16 +180,15 @@ common::Result<PdfObjectDictionary*> PdfParser::parseXrefStream(std::optional<st
         const XrefObject entry{XrefTypeTableEntry, entryOffset == self ? selfNumber : number,
                                static_cast<std::int32_t>(field3), entryOffset, 0, 0};
         if (onlyMissing) {
-          xrefTable_.ObjectMap.try_emplace(entry.ObjectNumber, entry);
+          xrefTable_.ObjectMap.TryAdd(entry);
         } else {
           addOffsetEntry(entry);
         }
         break;
       }
       case 2:
-        xrefTable_.ObjectMap.try_emplace(
-            number, XrefObject{XrefTypeObjectStream, number, 0, 0, static_cast<std::int32_t>(field2),
-                               static_cast<std::int32_t>(field3)});
+        xrefTable_.ObjectMap.TryAdd(XrefObject{XrefTypeObjectStream, number, 0, 0, static_cast<std::int32_t>(field2),
+                                               static_cast<std::int32_t>(field3)});
         break;
       default:
         break;

@@ -335,6 +335,10 @@ TEST(ParserDamage, RepairedFilesGiveTheOriginalContents) {
         // cross-reference stream's).
         "damaged_xref_keyword_removed.pdf", "damaged_header_damaged.pdf", "damaged_eof_missing.pdf",
         "damaged_startxref_missing.pdf", "damaged_xrefstm_beyond.pdf", "damaged_junk_200.pdf",
+        // A hybrid file whose XRefStm is a reference to an object holding
+        // the stream's offset (followed), or lies beyond the file (rebuilt;
+        // the scanned stream's records place the compressed objects).
+        "damaged_xrefstm_reference.pdf", "damaged_xrefstm_nowhere.pdf",
         // Lenient syntax and streams: a comment before "]", a stream
         // without Length and one whose Length is 10 bytes short.
         "damaged_comment_in_array.pdf", "damaged_stream_lengths.pdf"}) {

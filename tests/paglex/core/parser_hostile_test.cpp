@@ -145,7 +145,10 @@ TEST(ParserHostile, SizesFromTheFile) {
   for (const Case& c : cases) {
     PdfBuilder b = catalogOnly();
     b.Obj(3, "(padding so that the file is longer than the data)");
-    b.Obj(2, c.body);  // the last object: no next offset cuts its Length
+    // The last object, without "endobj": no next offset cuts its Length,
+    // and nothing else ends its data.
+    b.offsets[2] = static_cast<std::int64_t>(b.out.size());
+    b.out += "2 0 obj\n" + c.body + "\n";
     b.Table(4, "/Root 1 0 R");
     OpenedPdf pdf(b.out);
     ASSERT_TRUE(pdf.ok()) << c.name;
@@ -243,25 +246,44 @@ TEST(ParserHostile, LostCrossReferenceDataAmongManyLandmarks) {
 
 TEST(ParserHostile, ManyStreamsWithoutLengthOrEndstream) {
   // 20,000 streams without Length and no "endstream" in the file, looked
-  // up last first: each looks for the keyword only up to the next object,
-  // so the searches do not spend the document's lookup budget.
+  // up last first: each looks for the keywords only up to the next object,
+  // so the searches do not spend the document's lookup budget. With
+  // "endobj" behind each, each reads up to it; with none in the file, each
+  // fails.
   constexpr int kStreams = 20'000;
-  PdfBuilder b = catalogOnly("%PDF-1.4\n");
-  for (int n = 2; n < 2 + kStreams; ++n) b.Obj(n, "<< >>\nstream\n" + std::string(60, 'x'));
-  b.Table(2 + kStreams, "/Root 1 0 R");
-  OpenedPdf pdf(b.out);
-  ASSERT_TRUE(pdf.ok()) << pdf.Error();
-  for (int n = 1 + kStreams; n >= 2; --n) {
-    auto obj = pdf->LookupByNumber(n);
-    ASSERT_FALSE(obj.ok()) << n;
-    ASSERT_FALSE(common::Is(obj.error(), errLookupWorkLimit)) << n;
+  const std::string data(60, 'x');
+  for (bool endobj : {true, false}) {
+    SCOPED_TRACE(endobj ? "endobj" : "no endobj");
+    PdfBuilder b = catalogOnly("%PDF-1.4\n");
+    for (int n = 2; n < 2 + kStreams; ++n) {
+      if (endobj) {
+        b.Obj(n, "<< >>\nstream\n" + data);
+      } else {
+        b.offsets[n] = static_cast<std::int64_t>(b.out.size());
+        b.out += std::to_string(n) + " 0 obj\n<< >>\nstream\n" + data + "\n";
+      }
+    }
+    b.Table(2 + kStreams, "/Root 1 0 R");
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok()) << pdf.Error();
+    for (int n = 1 + kStreams; n >= 2; --n) {
+      auto obj = pdf->LookupByNumber(n);
+      if (endobj) {
+        ASSERT_TRUE(obj.ok()) << n << ": " << obj.error().Text();
+        ASSERT_EQ(As<PdfObjectStream>(*obj)->Stream(), data) << n;
+      } else {
+        ASSERT_FALSE(obj.ok()) << n;
+        ASSERT_FALSE(common::Is(obj.error(), errLookupWorkLimit)) << n;
+      }
+    }
   }
 }
 
 TEST(ParserHostile, StreamsWithoutLengthOrEndstreamAmongGoodOnes) {
   // Groups of 49 streams without Length or "endstream" and one good stream:
-  // a bad one's data never runs into the next objects (it fails alone), and
-  // the good ones still read however many bad ones were looked up.
+  // a bad one's data never runs into the next objects (it ends at its
+  // "endobj"), and the good ones still read however many bad ones were
+  // looked up.
   constexpr int kGroups = 400;
   constexpr int kPerGroup = 50;
   PdfBuilder b = catalogOnly("%PDF-1.4\n");
@@ -275,12 +297,11 @@ TEST(ParserHostile, StreamsWithoutLengthOrEndstreamAmongGoodOnes) {
   ASSERT_TRUE(pdf.ok()) << pdf.Error();
   for (int n = 2; n < size; ++n) {
     auto obj = pdf->LookupByNumber(n);
+    ASSERT_TRUE(obj.ok()) << n << ": " << obj.error().Text();
     if ((n - 1) % kPerGroup != 0) {
-      ASSERT_FALSE(obj.ok()) << n;
-      ASSERT_FALSE(common::Is(obj.error(), errLookupWorkLimit)) << n;
+      ASSERT_EQ(As<PdfObjectStream>(*obj)->Stream(), std::string(60, 'x')) << n;
       continue;
     }
-    ASSERT_TRUE(obj.ok()) << n << ": " << obj.error().Text();
     ASSERT_EQ(As<PdfObjectStream>(*obj)->Stream(), "(page " + std::to_string((n - 2) / kPerGroup) + ")");
   }
 }
@@ -299,6 +320,27 @@ TEST(ParserHostile, TopDownScanOverManyStreamKeywords) {
   OpenedPdf pdf(data);
   ASSERT_TRUE(pdf.ok()) << pdf.Error();
   EXPECT_EQ(pdf->GetXrefTable().ObjectMap.size(), static_cast<std::size_t>(kObjects + 2));
+}
+
+TEST(ParserHostile, LostCrossReferenceDataWithManyCopiesOfOneObject) {
+  // Lost cross-reference data; 500,000 headers of object 2 with
+  // generations 0 to 4, then the catalog: the rebuilt table holds one entry
+  // each, the last copy of the highest generation.
+  constexpr int kCopies = 500'000;
+  std::string data = "%PDF-1.4\n";
+  data.reserve(static_cast<std::size_t>(kCopies) * 10 + 100);
+  std::size_t last = 0;
+  for (int i = 0; i < kCopies; ++i) {
+    if (i % 5 == 4) last = data.size();
+    data += "2 " + std::to_string(i % 5) + " obj\n";
+  }
+  data += "1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n";
+  OpenedPdf pdf(data);
+  ASSERT_TRUE(pdf.ok()) << pdf.Error();
+  const auto& map = pdf->GetXrefTable().ObjectMap;
+  EXPECT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.at(2).Generation, 4);
+  EXPECT_EQ(map.at(2).Offset, static_cast<std::int64_t>(last));
 }
 
 TEST(ParserHostile, PrevIntoALongBlankRun) {

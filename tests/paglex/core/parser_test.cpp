@@ -45,6 +45,26 @@ std::string decoded(PdfParser& p, std::int32_t n) {
   return data.ok() ? *data : "error: " + data.error().Text();
 }
 
+// A catalog (1) whose page tree (2) lies in object stream 5, which only the
+// cross-reference stream 6 after `gap` places; the stream's offset. The
+// file has no startxref yet.
+std::int64_t pageTreeInObjectStream(PdfBuilder& b, const std::string& gap = "") {
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  const std::string header = "2 0 ";
+  b.Stream(5, "/Type /ObjStm /N 1 /First " + std::to_string(header.size()), header + "<< /Type /Pages /Count 0 >>");
+  b.out += gap;
+  const std::int64_t at = static_cast<std::int64_t>(b.out.size());
+  auto rec = [](std::uint64_t t, std::int64_t f2) { return XrefRecord({{t, 1}, {static_cast<std::uint64_t>(f2), 2}, {0, 1}}); };
+  const std::string records =
+      rec(0, 0) + rec(1, b.offsets[1]) + rec(2, 5) + rec(0, 0) + rec(0, 0) + rec(1, b.offsets[5]) + rec(1, at);
+  b.Stream(6, "/Type /XRef /Root 1 0 R /Size 7 /W [1 2 1]", records);
+  return at;
+}
+
+PdfObjectDictionary* pageTree(PdfParser& p) {
+  return GetDict(GetDict(p.GetTrailer()->Get("Root"))->Get("Pages"));
+}
+
 // ---------------------------------------------------------------- loading
 
 TEST(ParserLoading, VersionAndOffsetsFromTheHeader) {
@@ -85,8 +105,6 @@ TEST(ParserLoading, ConstructionFailures) {
   onlyFree.Obj(1, "<< >>");
   onlyFree.offsets.clear();
   onlyFree.Table(2, "");
-  PdfBuilder xrefStmRef = simpleFile();
-  xrefStmRef.Table(4, "/Root 1 0 R /XRefStm 3 0 R");
   // A newest section that cannot be read: its error stands when the file
   // holds no catalog for the rebuild.
   PdfBuilder noCatalog;
@@ -95,6 +113,8 @@ TEST(ParserLoading, ConstructionFailures) {
   std::int64_t at = static_cast<std::int64_t>(entryFirst.out.size());
   entryFirst.out += "xref\n0000000015 00000 n \ntrailer\n<< /Size 2 >>\n";
   entryFirst.Tail(at);
+  PdfBuilder xrefStmRef = noCatalog;
+  xrefStmRef.Table(2, "/XRefStm 1 0 R");
   PdfBuilder eofInTable = noCatalog;
   at = static_cast<std::int64_t>(eofInTable.out.size());
   eofInTable.out += "xref\n0 1\n0000000000 65535 f \n%%EOF\n";
@@ -112,7 +132,7 @@ TEST(ParserLoading, ConstructionFailures) {
       {"no marker, no object", "%PDF-1.4\ntrailer\n<< /Root 1 0 R >>\n", "EOF not found"},
       {"no catalog", "%PDF-1.4\n1 0 obj\n(text)\nendobj\n", "EOF not found"},
       {"only free entries", onlyFree.out, "empty XREF table - Invalid"},
-      {"XRefStm reference", xrefStmRef.out, "XRefStm != int"},
+      {"XRefStm reference to no integer", xrefStmRef.out, "XRefStm != int"},
       {"entry before a subsection", entryFirst.out, "xref invalid format"},
       {"marker inside the table", eofInTable.out, "end of file - trailer not found"},
   };
@@ -307,21 +327,15 @@ TEST(ParserLoading, PrevIntoWhiteSpaceBeforeAnOlderSection) {
   };
   for (const Case& c : cases) {
     PdfBuilder b("%PDF-1.5\n");
-    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    std::string header = "2 0 ";
-    b.Stream(5, "/Type /ObjStm /N 1 /First " + std::to_string(header.size()), header + "<< /Type /Pages /Count 0 >>");
-    b.out += "\n" + c.padding;
-    std::int64_t at = static_cast<std::int64_t>(b.out.size());
+    std::int64_t at = 0;
     if (c.stream) {
-      auto rec = [](std::uint64_t t, std::uint64_t f2) { return XrefRecord({{t, 1}, {f2, 2}, {0, 1}}); };
-      std::string records = rec(0, 0) + rec(1, static_cast<std::uint64_t>(b.offsets[1])) + rec(2, 5) + rec(0, 0) +
-                             rec(0, 0) + rec(1, static_cast<std::uint64_t>(b.offsets[5])) + rec(1, static_cast<std::uint64_t>(at));
-      b.Stream(6, "/Type /XRef /Root 1 0 R /Size 7 /W [1 2 1]", records);
+      at = pageTreeInObjectStream(b, "\n" + c.padding);
       b.Tail(at);
     } else {
+      b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
       b.Obj(2, "<< /Type /Pages /Count 0 >>");
-      b.offsets.erase(5);
-      at = b.Table(6, "/Root 1 0 R");
+      b.out += "\n" + c.padding;
+      at = b.Table(3, "/Root 1 0 R");
     }
     b.offsets = {{3, b.Obj(3, "42")}};
     const std::int64_t newest = static_cast<std::int64_t>(b.out.size());
@@ -334,7 +348,7 @@ TEST(ParserLoading, PrevIntoWhiteSpaceBeforeAnOlderSection) {
     OpenedPdf pdf(b.out);
     ASSERT_TRUE(pdf.ok()) << c.name << ": " << pdf.Error();
     EXPECT_TRUE(pdf->GetXrefTable().ObjectMap.contains(2)) << c.name;
-    PdfObjectDictionary* pages = GetDict(GetDict(pdf->GetTrailer()->Get("Root"))->Get("Pages"));
+    PdfObjectDictionary* pages = pageTree(*pdf);
     ASSERT_NE(pages, nullptr) << c.name;
     EXPECT_EQ(GetNameVal(pages->Get("Type")), "Pages") << c.name;
   }
@@ -357,6 +371,51 @@ TEST(ParserXrefStream, HybridSectionsOfThePrevChainAreFollowed) {
   ASSERT_TRUE(pdf.ok()) << pdf.Error();
   ASSERT_TRUE(pdf->GetXrefTable().ObjectMap.contains(3));
   EXPECT_EQ(pdf->GetXrefTable().ObjectMap.at(3).Offset, three);
+}
+
+TEST(ParserXrefStream, UnreadableXRefStmOfTheNewestSectionRebuilds) {
+  // A hybrid file: the table lists the catalog (1), 42 (3), object stream 5
+  // and two objects holding an offset (10) and a name (11); only stream 6
+  // places the page tree (2). A later copy of 3 that no section lists shows
+  // a rebuilt table, where the last copy wins.
+  PdfBuilder base("%PDF-1.5\n");
+  const std::int64_t stm = pageTreeInObjectStream(base);
+  base.Obj(3, "42");
+  base.Obj(10, std::to_string(stm));
+  base.Obj(11, "/NoOffset");
+  base.offsets.erase(6);
+  struct Case {
+    const char* name;
+    std::string xrefStm;
+    bool rebuilt;
+    bool pageTree;  // whether object 2 is found
+  } cases[] = {
+      {"direct offset", std::to_string(stm), false, true},
+      {"reference to the offset", "10 0 R", false, true},
+      {"beyond the file", "999999", true, true},
+      {"a few bytes late", std::to_string(stm + 3), true, true},
+      {"reference to a name", "11 0 R", true, true},
+      {"reference to a missing object", "99 0 R", true, true},
+      {"a name", "/Stm", true, true},
+      // The stream itself cannot be read: the headers give what they can.
+      {"stream with wrong widths", "damaged", true, false},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder b = base;
+    const bool damaged = c.xrefStm == "damaged";
+    if (damaged) b.out.replace(b.out.find("/W [1 2 1]"), 10, "/W [1 2 0]");
+    const std::int64_t table = b.Table(12, "/Root 1 0 R /XRefStm " + (damaged ? std::to_string(stm) : c.xrefStm), false);
+    b.Obj(3, "43");
+    b.Tail(table);
+    OpenedPdf pdf(b.out);
+    ASSERT_TRUE(pdf.ok()) << c.name << ": " << pdf.Error();
+    EXPECT_EQ(As<PdfObjectInteger>(contentOf(*pdf, 3))->Value(), c.rebuilt ? 43 : 42) << c.name;
+    PdfObjectDictionary* pages = pageTree(*pdf);
+    EXPECT_EQ(pages != nullptr, c.pageTree) << c.name;
+    if (pages != nullptr) {
+      EXPECT_EQ(GetNameVal(pages->Get("Type")), "Pages") << c.name;
+    }
+  }
 }
 
 // ------------------------------------------------------------- lookups
@@ -501,13 +560,48 @@ TEST(ParserLookup, StatedDataKeptWhereEndstreamIsMissing) {
        "(endstream) Tj (after the word) Tj"},
       {"3 bytes short, keyword in a string", "<< /Length 31 >>\nstream\n(endstream) Tj (after the word) Tj\nendstream",
        "(endstream) Tj (after the word) Tj"},
-      {"no Length, no endstream", "<< >>\nstream\nfirst", "error: stream length needs to be an integer"},
   };
   for (const Case& c : cases) expectStreamBeforeAnother(c.body, c.data, c.name, true);
 }
 
+TEST(ParserLookup, StreamWithoutLengthOrEndstreamEndsAtEndobj) {
+  // No usable Length and no "endstream" before the next object: the data
+  // runs to the last "endobj" before it, less the white space in front.
+  struct Case {
+    const char* name;
+    const char* body;
+    std::string data;
+  } cases[] = {
+      {"no Length", "<< >>\nstream\nBT (a) Tj ET", "BT (a) Tj ET"},
+      {"blanks before endobj", "<< >>\nstream\nBT (a) Tj ET \r\n\t ", "BT (a) Tj ET"},
+      {"a word endobj in the data", "<< >>\r\nstream\r\n(endobj) Tj\r\n", "(endobj) Tj"},
+      {"nothing", "<< >>\nstream\n", ""},
+      {"Length to nothing", "<< /Length 99 0 R >>\nstream\nABC", "ABC"},
+      {"Length to itself", "<< /Length 4 0 R >>\nstream\nABC", "ABC"},
+      {"Length beyond the file", "<< /Length 99999 >>\nstream\nABC", "ABC"},
+  };
+  for (const Case& c : cases) {
+    for (bool last : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (last ? ", the last object" : ", before another"));
+      PdfBuilder b = simpleFile();
+      if (!last) b.Obj(5, "<< /Length 3 >>\nstream\nXYZ\nendstream");
+      b.Obj(4, c.body);
+      b.Table(6, "/Root 1 0 R");
+      OpenedPdf pdf(b.out);
+      ASSERT_TRUE(pdf.ok());
+      ASSERT_EQ(decoded(*pdf, 4), c.data);
+      auto* stream = As<PdfObjectStream>(*pdf->LookupByNumber(4));
+      EXPECT_EQ(As<PdfObjectInteger>(stream->Get("Length"))->Value(), static_cast<std::int64_t>(c.data.size()));
+      if (!last) {
+        EXPECT_EQ(decoded(*pdf, 5), "XYZ");
+      }
+    }
+  }
+}
+
 TEST(ParserLookup, StreamErrorsWithoutRepairs) {
-  // Without "endstream" in the file a failing Length keeps its text.
+  // Without "endstream" or "endobj" behind the data a failing Length keeps
+  // its text.
   struct Case {
     const char* body;
     const char* error;
@@ -520,7 +614,8 @@ TEST(ParserLookup, StreamErrorsWithoutRepairs) {
   };
   for (const Case& c : cases) {
     PdfBuilder b = simpleFile();
-    b.Obj(4, c.body);
+    b.offsets[4] = static_cast<std::int64_t>(b.out.size());
+    b.out += "4 0 obj\n" + std::string(c.body) + "\n";
     b.Table(5, "/Root 1 0 R");
     OpenedPdf pdf(b.out);
     ASSERT_TRUE(pdf.ok());
@@ -835,23 +930,14 @@ TEST(ParserRepair, ScanTakesCrossReferenceStreamRecordsTheTableLacks) {
   // stream alone places the page tree (2) inside an object stream. The
   // catalog names it, so the scan runs, and the stream's records add it.
   PdfBuilder b("%PDF-1.5\n");
-  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  std::string header = "2 0 ";
-  b.Stream(5, "/Type /ObjStm /N 1 /First " + std::to_string(header.size()), header + "<< /Type /Pages /Count 0 >>");
-  std::int64_t at = static_cast<std::int64_t>(b.out.size());
-  auto rec = [](std::uint64_t t, std::uint64_t f2, std::uint64_t f3) { return XrefRecord({{t, 1}, {f2, 2}, {f3, 1}}); };
-  std::string records = rec(0, 0, 0) + rec(1, static_cast<std::uint64_t>(b.offsets[1]), 0) + rec(2, 5, 0) +
-                        rec(0, 0, 0) + rec(0, 0, 0) + rec(1, static_cast<std::uint64_t>(b.offsets[5]), 0) +
-                        rec(1, static_cast<std::uint64_t>(at), 0);
-  b.Stream(6, "/Type /XRef /Root 1 0 R /Size 7 /W [1 2 1]", records);
-  b.Tail(at);
+  b.Tail(pageTreeInObjectStream(b));
   std::map<int, std::int64_t> older = b.offsets;
   b.offsets = {{1, older[1]}};
   b.Table(2, "/Root 1 0 R /Prev 3");
   OpenedPdf pdf(b.out);
   ASSERT_TRUE(pdf.ok()) << pdf.Error();
   EXPECT_FALSE(pdf->GetXrefTable().ObjectMap.contains(2));
-  PdfObjectDictionary* pages = GetDict(GetDict(pdf->GetTrailer()->Get("Root"))->Get("Pages"));
+  PdfObjectDictionary* pages = pageTree(*pdf);
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(GetNameVal(pages->Get("Type")), "Pages");
 }
