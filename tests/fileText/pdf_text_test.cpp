@@ -18,6 +18,7 @@
 #include "fileText/pdf2txt.h"
 #include "paglex/core/byte_source.h"
 #include "support/pdf_file.h"
+#include "support/word_sequence.h"
 
 namespace fileText {
 namespace {
@@ -318,6 +319,34 @@ TEST(PdfText, ReplacementTextNamedByManySpansIsBounded) {
   for (std::size_t at = text->find("after"); at != std::string::npos; at = text->find("after", at + 1)) ++after;
   EXPECT_EQ(after, 3u);
   EXPECT_NE(readFile(kDebugFile).substr(debugBefore).find("replacement text budget exhausted"), std::string::npos);
+}
+
+// The text of a page drawn through a form, as imposing or including tools
+// write it: 660 words, each under /ActualText written in the form. The
+// form's bytes pay for its spans, so every word is read, in the order
+// pdftotext and mutool read them.
+TEST(PdfText, ReplacementTextOfAPageDrawnThroughAForm) {
+  const std::string path = fixture("form_page_spans.pdf");
+  common::Result<std::string> text = convert(path);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  std::vector<std::string> words = Words(*text);
+  words.erase(std::remove(words.begin(), words.end(), "page1"), words.end());
+  EXPECT_EQ(words.size(), 660u);
+  EXPECT_EQ(words.back(), "finis");
+  for (const char* peer : {"pdftotext '%s' -", "mutool draw -q -F txt '%s'"}) {
+    const std::string tool = std::string(peer).substr(0, std::string(peer).find(' '));
+    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) continue;
+    char cmd[512];
+    std::snprintf(cmd, sizeof cmd, peer, path.c_str());
+    std::string theirs;
+    if (FILE* p = ::popen((std::string(cmd) + " 2>/dev/null").c_str(), "r")) {
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) theirs.append(buf, n);
+      ::pclose(p);
+    }
+    EXPECT_EQ(Words(theirs).size(), 660u) << tool;
+    ExpectSameWords(*text, theirs);
+  }
 }
 
 // With the debug sink on, a document ends with one line of its totals and
