@@ -27,18 +27,6 @@ namespace te = internal::textencoding;
 
 namespace {
 
-// The length of the code that starts at `pos` of the shown bytes. The font
-// splits the bytes into codes in order and reads each big-endian, so it is
-// the fewest bytes there that read as the code (one when none do).
-std::size_t codeLength(std::string_view bytes, std::size_t pos, std::uint32_t code) {
-  std::uint32_t value = 0;
-  for (std::size_t n = 1; n <= 4 && pos + n <= bytes.size(); ++n) {
-    value = value << 8 | static_cast<unsigned char>(bytes[pos + n - 1]);
-    if (value == code) return n;
-  }
-  return 1;
-}
-
 std::size_t stringBytes(const core::PdfObject* obj) {
   const auto* str = core::As<core::PdfObjectString>(obj);
   return str != nullptr ? str->Str().size() : 0;
@@ -87,9 +75,8 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
 common::Status textObject::renderText(std::string_view bytes) {
   if (state_->fontUnusable) return common::Ok();
   const model::PdfFont& font = getCurrentFont();
-  std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes);
-  const bool oneByteCodes = codes.size() == bytes.size();
-  std::size_t bytePos = 0;  // where codes[i] starts in `bytes`
+  std::vector<std::uint8_t> codeLengths;  // the bytes each code took
+  std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes, &codeLengths);
   model::CharcodeTexts texts = font.CharcodesToStrings(codes);
   state_->numChars += static_cast<std::int64_t>(texts.Count());
   state_->numMisses += static_cast<std::int64_t>(texts.misses);
@@ -116,9 +103,7 @@ common::Status textObject::renderText(std::string_view bytes) {
     const bool nulGlyph = text == std::string_view("\0", 1);
     // Word spacing widens the one-byte code 32 only, whatever its glyph:
     // a two-byte code whose text is a space is not widened.
-    const std::size_t length = oneByteCodes ? 1 : codeLength(bytes, bytePos, code);
-    const double w = code == 32 && length == 1 ? state_->wordSpacing : 0;
-    bytePos += length;
+    const double w = code == 32 && i < codeLengths.size() && codeLengths[i] == 1 ? state_->wordSpacing : 0;
 
     // A glyph without metrics advances by 0, the default MissingWidth.
     model::MetricsResult metrics = font.GetCharMetrics(code);

@@ -424,8 +424,24 @@ TEST(Interpretation, WordSpacingOnlyForTheOneByteCode32) {
               "endcmap CMapName currentdict /CMap defineresource pop end end");
   // Helvetica with /a at code 32.
   page.Obj(26, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [32 /a] >> >>");
-  page.AddFont("/T0 20 0 R /T1 23 0 R /D 26 0 R");
+  // Codes of one byte from 20 to 7F and of two below them: 0000 is a
+  // two-byte code, and the 20 after it a one-byte code.
+  const std::string mixedSpaces =
+      "2 begincodespacerange <20> <7F> <0000> <1FFF> endcodespacerange ";
+  page.Obj(27, "<< /Type /Font /Subtype /Type0 /BaseFont /Mixed /Encoding 28 0 R /DescendantFonts [21 0 R] "
+               "/ToUnicode 29 0 R >>");
+  page.Stream(28, "/Type /CMap /CMapName /Mixed /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                  "/Supplement 0 >>",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Mixed def " + mixedSpaces +
+                  "2 begincidrange <20> <7F> 32 <0000> <1FFF> 0 endcidrange "
+                  "endcmap CMapName currentdict /CMap defineresource pop end end");
+  page.Stream(29, "",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /MixedUCS def " + mixedSpaces +
+                  "3 beginbfchar <0000> <005A> <20> <0020> <41> <0041> endbfchar "
+                  "endcmap CMapName currentdict /CMap defineresource pop end end");
+  page.AddFont("/T0 20 0 R /T1 23 0 R /D 26 0 R /M 27 0 R");
   runTable(page, {
+      {"BT /M 10 Tf 50 Tw <00002041> Tj ET", "Z@0,0  @5,0 A@60,0"},
       {"BT /T0 10 Tf 50 Tw <004100040041> Tj ET", "A@0,0  @5,0 A@10,0"},
       {"BT /T0 10 Tf 50 Tw <004100200041> Tj ET", "A@0,0  @5,0 A@10,0"},
       {"BT /T1 10 Tf 50 Tw <412041> Tj ET", "A@0,0  @5,0 A@60,0"},
