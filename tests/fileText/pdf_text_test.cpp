@@ -93,13 +93,17 @@ TEST(PdfText, GoldenPages) {
       // reads both); a backslash before a byte that names no escape keeps
       // the byte; word spacing widens no two-byte code; a glyph set right
       // after itself at a large size is no fake bold; control characters
-      // are dropped from the words they stand in.
+      // are dropped, and their glyphs (half the font size wide here) part
+      // the words around them.
       {"actual_text_open.pdf", page(1, "Say XYs now\n\nNext line\n\n")},
       {"actual_text_form.pdf", page(1, "Say\n\nIn form\n\nAfter form\n\n")},
       {"escapes.pdf", page(1, "Due 9/30/2011 aqb\n\n")},
       {"word_spacing_cid.pdf", page(1, "Wide spacing here\n\n")},
       {"fake_bold_large.pdf", page(1, "will suggest\n\n")},
-      {"controls.pdf", page(1, "abcdef\n\n")},
+      {"controls.pdf", page(1, "ab cd ef\n\n")},
+      // A dropped control that advances like a space ends its word; one of
+      // no width stays inside it.
+      {"glyph_numbers.pdf", page(1, "9$7 &RGH\n\n\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440\n\nabcd\n\n")},
   };
   for (const golden& c : cases) {
     common::Result<std::string> text = convert(fixture(c.file));

@@ -53,6 +53,22 @@ bool overstrikes(const textMark& previous, const textMark& mark) {
          std::fabs(mark.Ury - previous.Ury) < across && mark.orient == previous.orient && mark.text == previous.text;
 }
 
+// A glyph whose text was control characters only, all dropped, still parts
+// words when it advances like a space (a font whose codes are glyph numbers
+// reads its space glyph as U+0003): by at least a quarter of the font size,
+// or by the font's own space when that is narrower, though not under a
+// tenth. One of no width stays inside its word.
+constexpr double kSpaceLikeAdvance = 0.25;
+constexpr double kNarrowestSpace = 0.1;
+
+// The advance, in units of the font size, from which a dropped glyph parts
+// words in `font`.
+double spaceLikeAdvance(const model::PdfFont& font, double glyphScale) {
+  const model::MetricsResult space = font.GetRuneMetrics(U' ');
+  const double own = space.found ? space.metrics.Wx * glyphScale : 0;
+  return own > kNarrowestSpace && own < kSpaceLikeAdvance ? own : kSpaceLikeAdvance;
+}
+
 }  // namespace
 
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
@@ -94,6 +110,7 @@ common::Status textObject::renderText(std::string_view bytes) {
   std::array<std::uint64_t, 4> orientedFor{};
   glyphOrientation orientation;
   bool oriented = false;
+  double spaceLike = -1;  // spaceLikeAdvance, worked out at the first dropped glyph
 
   for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
     const std::uint32_t code = codes[i];
@@ -133,7 +150,11 @@ common::Status textObject::renderText(std::string_view bytes) {
         // A span's text replaces its glyphs' when the span closes.
         mark.spanOpen = marked_->inSpan();
         setGlyphText(text, mark.text);
-        mark.controlsOnly = mark.text.empty() && !text.empty();
+        if (mark.text.empty() && !text.empty()) {
+          if (spaceLike < 0) spaceLike = spaceLikeAdvance(font, glyphScale);
+          // An empty mark that is not controlsOnly parts words as a space.
+          mark.controlsOnly = !(std::fabs(wx + w) >= spaceLike * std::fabs(tfs));
+        }
         if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
           marks_->pop_back();
         } else if (!page_->chargeMarks(1)) {

@@ -468,6 +468,36 @@ TEST(Interpretation, ControlCharactersLeaveTheText) {
   });
 }
 
+// A glyph whose control characters were all dropped stays a glyph of its
+// word (controlsOnly) unless it advances like a space: a quarter of the
+// font size, or the font's own space when that is narrower. Codes 30 to 33
+// read as U+0003 and are 0, 200, 250 and 1000 wide; the space of K is 300
+// wide, of N 150.
+TEST(Interpretation, DroppedControlsThatAdvanceLikeASpacePartWords) {
+  TestPage page;
+  const std::string widths = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 200 250 1000]";
+  for (const auto& [n, space] : {std::pair{20, "300"}, std::pair{22, "150"}}) {
+    page.Obj(n, std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Plain /FirstChar 32 /LastChar 51 /Widths [") +
+                    space + widths + " /ToUnicode 24 0 R >>");
+  }
+  page.Stream(24, "",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Etx def "
+              "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <30> <33> <0003> endbfrange "
+              "endcmap CMapName currentdict /CMap defineresource pop end end");
+  page.AddFont("/K 20 0 R /N 22 0 R");
+  auto flags = [&](const char* content) {
+    auto r = page.Run(content);
+    if (!r.ok()) return "error: " + r.error().Text();
+    std::string out;
+    for (const textMark& m : r->pageText.rawMarks) out += m.text.empty() ? (m.controlsOnly ? 'c' : 's') : '?';
+    return out;
+  };
+  EXPECT_EQ(flags("BT /K 10 Tf (0123) Tj ET"), "ccss");
+  EXPECT_EQ(flags("BT /N 10 Tf (0123) Tj ET"), "csss");
+  // The advance counts in units of the font size, not of text space.
+  EXPECT_EQ(flags("BT /K 40 Tf 0.1 0 0 0.1 0 0 Tm (0123) Tj ET"), "ccss");
+}
+
 // A span ends at its EMC or at the end of the stream it opened in; one the
 // stream never closes gives its glyphs their own text, and an EMC inside a
 // form closes only what the form opened.
