@@ -251,12 +251,13 @@ inline constexpr std::uint64_t kMaxDocumentOperations = 100000000;
 inline constexpr std::uint64_t kMaxDocumentMarks = 25000000;
 inline constexpr std::uint64_t kMaxDocumentContentBytes = 1ull << 30;
 // Replacement text (/ActualText) one page may give: a small multiple of
-// its content bytes, plus a floor so that a page of little content still
-// reads a paragraph of it; one document's pages together at most the last.
-// One property list's text can be named by any number of spans, each
-// asking for a copy: 1 MB named by 2,000 spans asked for 2 GB without it.
-// Sound spans replace a word or a ligature, with more content bytes around
-// it than text.
+// the content bytes it runs (a form's each time it is drawn), plus a floor
+// so that a page of little content still reads a paragraph of it; one
+// document's pages together at most the last. One property list's text can
+// be named by any number of spans, each asking for a copy: 1 MB named by
+// 2,000 spans asked for 2 GB without it. Sound spans replace a word or a
+// ligature, with more content bytes around it than text; a text written in
+// the content itself pays for itself and is not counted against the rest.
 inline constexpr std::uint64_t kPageSpanTextPerContentByte = 4;
 inline constexpr std::uint64_t kMinPageSpanText = 4096;
 inline constexpr std::uint64_t kMaxDocumentSpanText = 256ull << 20;

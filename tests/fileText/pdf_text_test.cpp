@@ -18,6 +18,7 @@
 #include "fileText/pdf2txt.h"
 #include "paglex/core/byte_source.h"
 #include "support/pdf_file.h"
+#include "support/word_sequence.h"
 
 namespace fileText {
 namespace {
@@ -92,13 +93,17 @@ TEST(PdfText, GoldenPages) {
       // reads both); a backslash before a byte that names no escape keeps
       // the byte; word spacing widens no two-byte code; a glyph set right
       // after itself at a large size is no fake bold; control characters
-      // are dropped from the words they stand in.
+      // are dropped, and their glyphs (half the font size wide here) part
+      // the words around them.
       {"actual_text_open.pdf", page(1, "Say XYs now\n\nNext line\n\n")},
       {"actual_text_form.pdf", page(1, "Say\n\nIn form\n\nAfter form\n\n")},
       {"escapes.pdf", page(1, "Due 9/30/2011 aqb\n\n")},
       {"word_spacing_cid.pdf", page(1, "Wide spacing here\n\n")},
       {"fake_bold_large.pdf", page(1, "will suggest\n\n")},
-      {"controls.pdf", page(1, "abcdef\n\n")},
+      {"controls.pdf", page(1, "ab cd ef\n\n")},
+      // A dropped control that advances like a space ends its word; one of
+      // no width stays inside it.
+      {"glyph_numbers.pdf", page(1, "9$7 &RGH\n\n\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440\n\nabcd\n\n")},
   };
   for (const golden& c : cases) {
     common::Result<std::string> text = convert(fixture(c.file));
@@ -318,6 +323,34 @@ TEST(PdfText, ReplacementTextNamedByManySpansIsBounded) {
   for (std::size_t at = text->find("after"); at != std::string::npos; at = text->find("after", at + 1)) ++after;
   EXPECT_EQ(after, 3u);
   EXPECT_NE(readFile(kDebugFile).substr(debugBefore).find("replacement text budget exhausted"), std::string::npos);
+}
+
+// The text of a page drawn through a form, as imposing or including tools
+// write it: 660 words, each under /ActualText written in the form. The
+// form's bytes pay for its spans, so every word is read, in the order
+// pdftotext and mutool read them.
+TEST(PdfText, ReplacementTextOfAPageDrawnThroughAForm) {
+  const std::string path = fixture("form_page_spans.pdf");
+  common::Result<std::string> text = convert(path);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  std::vector<std::string> words = Words(*text);
+  words.erase(std::remove(words.begin(), words.end(), "page1"), words.end());
+  EXPECT_EQ(words.size(), 660u);
+  EXPECT_EQ(words.back(), "finis");
+  for (const char* peer : {"pdftotext '%s' -", "mutool draw -q -F txt '%s'"}) {
+    const std::string tool = std::string(peer).substr(0, std::string(peer).find(' '));
+    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) continue;
+    char cmd[512];
+    std::snprintf(cmd, sizeof cmd, peer, path.c_str());
+    std::string theirs;
+    if (FILE* p = ::popen((std::string(cmd) + " 2>/dev/null").c_str(), "r")) {
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) theirs.append(buf, n);
+      ::pclose(p);
+    }
+    EXPECT_EQ(Words(theirs).size(), 660u) << tool;
+    ExpectSameWords(*text, theirs);
+  }
 }
 
 // With the debug sink on, a document ends with one line of its totals and

@@ -100,6 +100,7 @@ std::shared_ptr<const parsedForm> DocumentCache::form(core::PdfObjectStream* str
     return nullptr;
   }
   parsed->matrix = formMatrix(parsed->form->Matrix);
+  parsed->contentBytes = content->size();
   {
     common::DebugStageTimer timer(common::DebugStage::parse);
     contentstream::ContentStreamParser parser(*content);

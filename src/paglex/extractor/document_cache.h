@@ -48,6 +48,7 @@ struct parsedForm {
   internal::transform::Matrix matrix;
   contentstream::ContentStreamOperations operations;
   std::uint64_t bytes = 0;  // what it counts against the cache's budget
+  std::uint64_t contentBytes = 0;  // its decoded content
 
   parsedForm();
   ~parsedForm();

@@ -53,7 +53,7 @@ common::Result<PageTextResult> Extractor::interpretPage() {
       extractPageText(state_->contents, state_->resources, internal::transform::Matrix(), 0);
   // What the page spent counts against the document, whether it failed or not.
   state_->cache->chargePage(state_->operations, state_->marks, state_->contents.size());
-  state_->cache->chargeSpanText(state_->spanText);
+  state_->cache->chargeSpanText(state_->spanText + state_->ownSpanText);
   return result;
 }
 

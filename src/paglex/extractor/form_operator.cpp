@@ -78,9 +78,9 @@ void streamInterpreter::appendForm(const PageTextResult& form) {
 }
 
 void streamInterpreter::appendHeldForm(PageTextResult& held) {
-  // Each copy of a span's text counts against the page like a new span: the
-  // texts are set aside (no copy) while the marks are copied, and the
-  // copies get what the budget has room for.
+  // Each copy of a span's text counts like a new span, paid for by the
+  // form's content bytes counted again: the texts are set aside (no copy)
+  // while the marks are copied, and the copies get what there is room for.
   std::vector<textMark>& from = held.pageText.rawMarks;
   std::vector<std::pair<std::size_t, std::string>> aside;
   for (std::size_t i = 0; i < from.size(); ++i) {
@@ -89,7 +89,8 @@ void streamInterpreter::appendHeldForm(PageTextResult& held) {
   const std::size_t at = textStart_;
   appendForm(static_cast<const PageTextResult&>(held));
   for (auto& [i, text] : aside) {
-    pageText_.rawMarks[at + i].text.assign(page_->chargeSpanText(text));
+    textMark& copy = pageText_.rawMarks[at + i];
+    copy.text.assign(page_->chargeSpanText(text, copy.spanTextInStream));
     from[i].text = std::move(text);
   }
 }
@@ -125,6 +126,7 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
     if (!page_->chargeOperations(reused.operations) || !page_->chargeMarks(reused.result.pageText.rawMarks.size())) {
       return common::Error(errPageBudget);
     }
+    page_->countContent(reused.contentBytes);
     appendHeldForm(reused.result);
     return common::Ok();
   }
@@ -135,6 +137,8 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
   }
   if (level_ + 1 > kMaxFormLevel) return common::Error(errFormStackOverflow);
   const std::uint64_t before = page_->operations;
+  const std::uint64_t bytesBefore = page_->contentBytes;
+  page_->countContent(form->contentBytes);
   page_->formStack.push_back(stream);
   common::Result<PageTextResult> ran = interpretStream(*page_, form->operations, formResources, formParent, level_ + 1);
   page_->formStack.pop_back();
@@ -153,7 +157,8 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
     page_->formsHeld.push_back(form);
     page_->noteForm(hash);
     auto stored = page_->formResults
-                      .emplace(key, std::make_unique<formResult>(formResult{std::move(result), page_->operations - before}))
+                      .emplace(key, std::make_unique<formResult>(formResult{std::move(result), page_->operations - before,
+                                                                            page_->contentBytes - bytesBefore}))
                       .first;
     appendForm(stored->second->result);
   } else {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/limits.h"
 #include "common/utf.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/core/access.h"
@@ -58,14 +59,17 @@ void markedContent::begin(const contentstream::ContentStreamOperation& op, const
   spanDepth_ = depth_;
   spanStart_ = marks.size();
   // A string written in the stream is decoded at each use, which its own
-  // bytes pay for; one named in the resources may be used by any number of
-  // spans and is decoded once for the document.
+  // bytes pay for (its text is at most three bytes for each of them); one
+  // named in the resources may be used by any number of spans and is
+  // decoded once for the document, each use paid for by the content run.
   if (named && page.cache != nullptr) {
     spanText_ = page.cache->actualText(text);
+    spanInStream_ = false;
   } else {
     ownText_ = DecodeTextString(text->Str());
     dropControlCharacters(ownText_);
     spanText_ = ownText_;
+    spanInStream_ = !named && ownText_.size() <= common::limits::kPageSpanTextPerContentByte * text->Str().size();
   }
 }
 
@@ -80,7 +84,8 @@ void markedContent::end(std::vector<textMark>& marks, pageInterpretation& page) 
       mark.spanOpen = false;
       mark.inSpan = true;
       if (first) {
-        mark.text.assign(page.chargeSpanText(spanText_));
+        mark.text.assign(page.chargeSpanText(spanText_, spanInStream_));
+        mark.spanTextInStream = spanInStream_;
         first = false;
       } else {
         mark.text.clear();

@@ -30,9 +30,10 @@ std::string DecodeTextString(std::string_view bytes);
 // closes what the stream that drew the form opened.
 //
 // A span's glyphs are made with their own text and marked open. The EMC
-// that closes the span gives its first mark the span's text (within the
-// page's budget for it) and empties the others; a span the stream ends
-// without closing leaves its glyphs their own text, as if it were absent.
+// that closes the span gives its first mark the span's text (a text named
+// in the resources within what the content run so far pays for) and
+// empties the others; a span the stream ends without closing leaves its
+// glyphs their own text, as if it were absent.
 class markedContent {
  public:
   // BMC and BDC open a sequence. A BDC whose properties (a dictionary, or
@@ -61,6 +62,8 @@ class markedContent {
   // string (made once), or ownText_ for properties written in the stream.
   std::string_view spanText_;
   std::string ownText_;
+  // The span's text is written in this stream and paid for by its bytes.
+  bool spanInStream_ = false;
 };
 
 }  // namespace paglex::extractor

@@ -34,11 +34,13 @@ inline const common::ErrorId errPageBudget{"page interpretation budget exhausted
 inline const common::ErrorId errFormStackOverflow{"form stack overflow"};
 inline const common::ErrorId errFormDrawsItself{"form draws itself"};
 
-// A form run under one matrix with one set of resources: what it gave, and
-// the operations it took (charged again each time the result is reused).
+// A form run under one matrix with one set of resources: what it gave, the
+// operations it took and the content bytes it ran, its own forms' included
+// (both counted again each time the result is reused).
 struct formResult {
   PageTextResult result;
   std::uint64_t operations = 0;
+  std::uint64_t contentBytes = 0;
 };
 
 // Forms are told apart by stream, the matrix they run under and the
@@ -100,12 +102,16 @@ struct pageInterpretation {
   std::uint64_t paths = 0;       // path sections painted or copied from form results so far
   bool pathsFull = false;        // the path budget ran out: later paths are dropped
   bool stopped = false;          // a budget ran out
-  std::uint64_t spanText = 0;        // replacement text given so far
-  std::uint64_t spanTextBudget = 0;  // and at most, set by resetBudgets
+  // Content bytes run so far: the page's, and a form's each time it is
+  // drawn. Replacement text is paid for by them.
+  std::uint64_t contentBytes = 0;
+  std::uint64_t spanText = 0;     // replacement text given against contentBytes
+  std::uint64_t ownSpanText = 0;  // and given free, paid for by its own bytes
+  std::uint64_t spanTextDocumentRoom = 0;  // what the document had left for both
 
   // Starts a new interpretation of the page, whose content is
-  // `contentBytes` long.
-  void resetBudgets(std::uint64_t contentBytes) {
+  // `pageContentBytes` long.
+  void resetBudgets(std::uint64_t pageContentBytes) {
     formResults.clear();
     formKeyBits.clear();
     formsHeld.clear();
@@ -118,8 +124,11 @@ struct pageInterpretation {
     paths = 0;
     pathsFull = false;
     stopped = false;
+    contentBytes = 0;
+    countContent(pageContentBytes);
     spanText = 0;
-    spanTextBudget = pageSpanTextBudget(contentBytes);
+    ownSpanText = 0;
+    spanTextDocumentRoom = cache != nullptr ? cache->spanTextRoom() : UINT64_MAX;
   }
   // Whether formResults may hold the key of that hash, and the noting of one.
   bool mayHoldForm(std::size_t hash) const {
@@ -137,12 +146,20 @@ struct pageInterpretation {
   // Notes an operation passed over for `err`.
   void noteFault(std::string_view op, const common::Error& err);
 
-  // The replacement text a page of that much content may give: a multiple
-  // of its content bytes with a floor, within what the document has left.
-  std::uint64_t pageSpanTextBudget(std::uint64_t contentBytes) const;
-  // The part of a span's text the page's budget has room for, counted
-  // against it; cut (at a character's start) with a debug line when over.
-  std::string_view chargeSpanText(std::string_view text);
+  // Counts content bytes run (a stream about to run, or a form result
+  // drawn again): each pays for a few bytes of replacement text.
+  void countContent(std::uint64_t bytes) {
+    contentBytes = bytes > UINT64_MAX - contentBytes ? UINT64_MAX : contentBytes + bytes;
+  }
+  // The replacement text the content run so far pays for: a multiple of its
+  // bytes with a floor.
+  std::uint64_t spanTextBudget() const;
+  // The part of a span's text there is room for, counted; cut (at a
+  // character's start) with a debug line when over. A text written in the
+  // stream that shows it, no longer than its own bytes pay for, is given
+  // whole and takes nothing from the others; every text is within what the
+  // document has left.
+  std::string_view chargeSpanText(std::string_view text, bool paidByOwnBytes);
 
   // Counts `n` operations; false (and stopped) past the budget.
   bool chargeOperations(std::uint64_t n);

@@ -43,16 +43,15 @@ bool pageInterpretation::chargeMarks(std::uint64_t n) {
   return true;
 }
 
-std::uint64_t pageInterpretation::pageSpanTextBudget(std::uint64_t bytes) const {
+std::uint64_t pageInterpretation::spanTextBudget() const {
   constexpr std::uint64_t perByte = common::limits::kPageSpanTextPerContentByte;
-  const std::uint64_t fromContent =
-      bytes > (UINT64_MAX - common::limits::kMinPageSpanText) / perByte ? UINT64_MAX - 1 : bytes * perByte;
-  const std::uint64_t page = common::limits::kMinPageSpanText + fromContent;
-  return cache != nullptr ? std::min(page, cache->spanTextRoom()) : page;
+  constexpr std::uint64_t floor = common::limits::kMinPageSpanText;
+  return contentBytes > (UINT64_MAX - floor) / perByte ? UINT64_MAX : floor + contentBytes * perByte;
 }
 
-std::string_view pageInterpretation::chargeSpanText(std::string_view text) {
-  const std::uint64_t room = spanTextBudget - std::min(spanText, spanTextBudget);
+std::string_view pageInterpretation::chargeSpanText(std::string_view text, bool paidByOwnBytes) {
+  std::uint64_t room = spanTextDocumentRoom - std::min(spanTextDocumentRoom, spanText + ownSpanText);
+  if (!paidByOwnBytes) room = std::min(room, spanTextBudget() - std::min(spanText, spanTextBudget()));
   if (text.size() > room) {
     std::size_t cut = static_cast<std::size_t>(room);
     // Not inside a character: back over its continuation bytes.
@@ -63,7 +62,7 @@ std::string_view pageInterpretation::chargeSpanText(std::string_view text) {
     }
     text = text.substr(0, cut);
   }
-  spanText += text.size();
+  (paidByOwnBytes ? ownSpanText : spanText) += text.size();
   return text;
 }
 

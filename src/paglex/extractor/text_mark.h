@@ -29,6 +29,9 @@ struct textMark : model::PdfRectangle {
   // Shown inside a span with replacement text: the span's first mark holds
   // all of it, and an empty text here still stands for part of it.
   bool inSpan = false;
+  // That text was written in the stream that drew the span and paid for
+  // by its own bytes there (it is given again free whenever drawn again).
+  bool spanTextInStream = false;
   // Shown inside a span not yet closed: the text is still the glyph's own.
   bool spanOpen = false;
   // The glyph's text was control characters only, all dropped: the empty

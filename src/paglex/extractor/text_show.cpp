@@ -27,18 +27,6 @@ namespace te = internal::textencoding;
 
 namespace {
 
-// The length of the code that starts at `pos` of the shown bytes. The font
-// splits the bytes into codes in order and reads each big-endian, so it is
-// the fewest bytes there that read as the code (one when none do).
-std::size_t codeLength(std::string_view bytes, std::size_t pos, std::uint32_t code) {
-  std::uint32_t value = 0;
-  for (std::size_t n = 1; n <= 4 && pos + n <= bytes.size(); ++n) {
-    value = value << 8 | static_cast<unsigned char>(bytes[pos + n - 1]);
-    if (value == code) return n;
-  }
-  return 1;
-}
-
 std::size_t stringBytes(const core::PdfObject* obj) {
   const auto* str = core::As<core::PdfObjectString>(obj);
   return str != nullptr ? str->Str().size() : 0;
@@ -65,6 +53,22 @@ bool overstrikes(const textMark& previous, const textMark& mark) {
          std::fabs(mark.Ury - previous.Ury) < across && mark.orient == previous.orient && mark.text == previous.text;
 }
 
+// A glyph whose text was control characters only, all dropped, still parts
+// words when it advances like a space (a font whose codes are glyph numbers
+// reads its space glyph as U+0003): by at least a quarter of the font size,
+// or by the font's own space when that is narrower, though not under a
+// tenth. One of no width stays inside its word.
+constexpr double kSpaceLikeAdvance = 0.25;
+constexpr double kNarrowestSpace = 0.1;
+
+// The advance, in units of the font size, from which a dropped glyph parts
+// words in `font`.
+double spaceLikeAdvance(const model::PdfFont& font, double glyphScale) {
+  const model::MetricsResult space = font.GetRuneMetrics(U' ');
+  const double own = space.found ? space.metrics.Wx * glyphScale : 0;
+  return own > kNarrowestSpace && own < kSpaceLikeAdvance ? own : kSpaceLikeAdvance;
+}
+
 }  // namespace
 
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
@@ -87,9 +91,8 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
 common::Status textObject::renderText(std::string_view bytes) {
   if (state_->fontUnusable) return common::Ok();
   const model::PdfFont& font = getCurrentFont();
-  std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes);
-  const bool oneByteCodes = codes.size() == bytes.size();
-  std::size_t bytePos = 0;  // where codes[i] starts in `bytes`
+  std::vector<std::uint8_t> codeLengths;  // the bytes each code took
+  std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes, &codeLengths);
   model::CharcodeTexts texts = font.CharcodesToStrings(codes);
   state_->numChars += static_cast<std::int64_t>(texts.Count());
   state_->numMisses += static_cast<std::int64_t>(texts.misses);
@@ -107,6 +110,7 @@ common::Status textObject::renderText(std::string_view bytes) {
   std::array<std::uint64_t, 4> orientedFor{};
   glyphOrientation orientation;
   bool oriented = false;
+  double spaceLike = -1;  // spaceLikeAdvance, worked out at the first dropped glyph
 
   for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
     const std::uint32_t code = codes[i];
@@ -116,9 +120,7 @@ common::Status textObject::renderText(std::string_view bytes) {
     const bool nulGlyph = text == std::string_view("\0", 1);
     // Word spacing widens the one-byte code 32 only, whatever its glyph:
     // a two-byte code whose text is a space is not widened.
-    const std::size_t length = oneByteCodes ? 1 : codeLength(bytes, bytePos, code);
-    const double w = code == 32 && length == 1 ? state_->wordSpacing : 0;
-    bytePos += length;
+    const double w = code == 32 && i < codeLengths.size() && codeLengths[i] == 1 ? state_->wordSpacing : 0;
 
     // A glyph without metrics advances by 0, the default MissingWidth.
     model::MetricsResult metrics = font.GetCharMetrics(code);
@@ -148,7 +150,11 @@ common::Status textObject::renderText(std::string_view bytes) {
         // A span's text replaces its glyphs' when the span closes.
         mark.spanOpen = marked_->inSpan();
         setGlyphText(text, mark.text);
-        mark.controlsOnly = mark.text.empty() && !text.empty();
+        if (mark.text.empty() && !text.empty()) {
+          if (spaceLike < 0) spaceLike = spaceLikeAdvance(font, glyphScale);
+          // An empty mark that is not controlsOnly parts words as a space.
+          mark.controlsOnly = !(std::fabs(wx + w) >= spaceLike * std::fabs(tfs));
+        }
         if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
           marks_->pop_back();
         } else if (!page_->chargeMarks(1)) {

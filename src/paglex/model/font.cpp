@@ -224,23 +224,25 @@ PdfFont DefaultFont() {
   return PdfFont(std::move(font));
 }
 
-std::vector<std::uint32_t> PdfFont::BytesToCharcodes(std::string_view data) const {
+std::vector<std::uint32_t> PdfFont::BytesToCharcodes(std::string_view data, std::vector<std::uint8_t>* lengths) const {
   std::vector<std::uint32_t> codes;
   const fontCommon* fields = baseFields();
   if (const auto* type0 = dynamic_cast<const pdfFontType0*>(context_.get())) {
-    if (type0->bytesToCharcodes(data, codes)) return codes;
+    if (type0->bytesToCharcodes(data, codes, lengths)) return codes;
   }
-  if (fields == nullptr || !fields->isCIDFont()) {
+  if (fields == nullptr || !fields->isCIDFont() || data.size() == 1) {
     codes.reserve(data.size());
     for (unsigned char b : data) codes.push_back(b);
+    if (lengths != nullptr) lengths->assign(data.size(), 1);
     return codes;
   }
-  if (data.size() == 1) return {static_cast<unsigned char>(data[0])};
   codes.reserve(data.size() / 2 + 1);
+  if (lengths != nullptr) lengths->clear();
   for (std::size_t i = 0; i < data.size(); i += 2) {
     std::uint32_t hi = static_cast<unsigned char>(data[i]);
     std::uint32_t lo = i + 1 < data.size() ? static_cast<unsigned char>(data[i + 1]) : 0;
     codes.push_back(hi << 8 | lo);
+    if (lengths != nullptr) lengths->push_back(i + 1 < data.size() ? 2 : 1);
   }
   return codes;
 }

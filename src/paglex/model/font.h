@@ -92,7 +92,8 @@ class PdfFont {
   explicit PdfFont(std::shared_ptr<const pdfFont> context) : context_(std::move(context)) {}
 
   bool Valid() const { return context_ != nullptr; }
-  std::vector<std::uint32_t> BytesToCharcodes(std::string_view data) const;
+  // The codes of a shown string; with `lengths`, the bytes each took.
+  std::vector<std::uint32_t> BytesToCharcodes(std::string_view data, std::vector<std::uint8_t>* lengths = nullptr) const;
   // The text of each code: the ToUnicode map's, else the font's encoding's;
   // a code neither gives is U+FFFD and a miss, or no text in a font with a
   // ToUnicode map.

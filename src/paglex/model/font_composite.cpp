@@ -368,9 +368,10 @@ const PdfFontDescriptor* pdfFontType0::getFontDescriptor() const {
   return DescendantFont.FontDescriptor();
 }
 
-bool pdfFontType0::bytesToCharcodes(std::string_view data, std::vector<std::uint32_t>& codes) const {
+bool pdfFontType0::bytesToCharcodes(std::string_view data, std::vector<std::uint32_t>& codes,
+                                    std::vector<std::uint8_t>* lengths) const {
   if (encodingCMap == nullptr) return false;
-  auto [split, ok] = encodingCMap->BytesToCharcodes(data);
+  auto [split, ok] = encodingCMap->BytesToCharcodes(data, lengths);
   if (!ok) return false;
   codes.assign(split.begin(), split.end());
   return true;

@@ -424,8 +424,24 @@ TEST(Interpretation, WordSpacingOnlyForTheOneByteCode32) {
               "endcmap CMapName currentdict /CMap defineresource pop end end");
   // Helvetica with /a at code 32.
   page.Obj(26, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [32 /a] >> >>");
-  page.AddFont("/T0 20 0 R /T1 23 0 R /D 26 0 R");
+  // Codes of one byte from 20 to 7F and of two below them: 0000 is a
+  // two-byte code, and the 20 after it a one-byte code.
+  const std::string mixedSpaces =
+      "2 begincodespacerange <20> <7F> <0000> <1FFF> endcodespacerange ";
+  page.Obj(27, "<< /Type /Font /Subtype /Type0 /BaseFont /Mixed /Encoding 28 0 R /DescendantFonts [21 0 R] "
+               "/ToUnicode 29 0 R >>");
+  page.Stream(28, "/Type /CMap /CMapName /Mixed /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                  "/Supplement 0 >>",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Mixed def " + mixedSpaces +
+                  "2 begincidrange <20> <7F> 32 <0000> <1FFF> 0 endcidrange "
+                  "endcmap CMapName currentdict /CMap defineresource pop end end");
+  page.Stream(29, "",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /MixedUCS def " + mixedSpaces +
+                  "3 beginbfchar <0000> <005A> <20> <0020> <41> <0041> endbfchar "
+                  "endcmap CMapName currentdict /CMap defineresource pop end end");
+  page.AddFont("/T0 20 0 R /T1 23 0 R /D 26 0 R /M 27 0 R");
   runTable(page, {
+      {"BT /M 10 Tf 50 Tw <00002041> Tj ET", "Z@0,0  @5,0 A@60,0"},
       {"BT /T0 10 Tf 50 Tw <004100040041> Tj ET", "A@0,0  @5,0 A@10,0"},
       {"BT /T0 10 Tf 50 Tw <004100200041> Tj ET", "A@0,0  @5,0 A@10,0"},
       {"BT /T1 10 Tf 50 Tw <412041> Tj ET", "A@0,0  @5,0 A@60,0"},
@@ -452,6 +468,36 @@ TEST(Interpretation, ControlCharactersLeaveTheText) {
   });
 }
 
+// A glyph whose control characters were all dropped stays a glyph of its
+// word (controlsOnly) unless it advances like a space: a quarter of the
+// font size, or the font's own space when that is narrower. Codes 30 to 33
+// read as U+0003 and are 0, 200, 250 and 1000 wide; the space of K is 300
+// wide, of N 150.
+TEST(Interpretation, DroppedControlsThatAdvanceLikeASpacePartWords) {
+  TestPage page;
+  const std::string widths = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 200 250 1000]";
+  for (const auto& [n, space] : {std::pair{20, "300"}, std::pair{22, "150"}}) {
+    page.Obj(n, std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Plain /FirstChar 32 /LastChar 51 /Widths [") +
+                    space + widths + " /ToUnicode 24 0 R >>");
+  }
+  page.Stream(24, "",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Etx def "
+              "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <30> <33> <0003> endbfrange "
+              "endcmap CMapName currentdict /CMap defineresource pop end end");
+  page.AddFont("/K 20 0 R /N 22 0 R");
+  auto flags = [&](const char* content) {
+    auto r = page.Run(content);
+    if (!r.ok()) return "error: " + r.error().Text();
+    std::string out;
+    for (const textMark& m : r->pageText.rawMarks) out += m.text.empty() ? (m.controlsOnly ? 'c' : 's') : '?';
+    return out;
+  };
+  EXPECT_EQ(flags("BT /K 10 Tf (0123) Tj ET"), "ccss");
+  EXPECT_EQ(flags("BT /N 10 Tf (0123) Tj ET"), "csss");
+  // The advance counts in units of the font size, not of text space.
+  EXPECT_EQ(flags("BT /K 40 Tf 0.1 0 0 0.1 0 0 Tm (0123) Tj ET"), "ccss");
+}
+
 // A span ends at its EMC or at the end of the stream it opened in; one the
 // stream never closes gives its glyphs their own text, and an EMC inside a
 // form closes only what the form opened.
@@ -474,46 +520,103 @@ TEST(Interpretation, SpanEndsInTheStreamItOpenedIn) {
   });
 }
 
-// One long replacement text named in the resources and used by thousands
-// of spans: each span's copy is charged to the page, whose replacement
-// text stays within a small multiple of its content bytes (the first span
-// gets what the budget holds, cut, the later ones nothing); the same
-// through a form drawn again and again, and within what the document has
-// left. Short texts are whole.
-TEST(Interpretation, ReplacementTextIsBoundedByThePage) {
+std::uint64_t textBytes(const std::vector<textMark>& marks) {
+  std::uint64_t total = 0;
+  for (const textMark& m : marks) total += m.text.size();
+  return total;
+}
+
+// Replacement text is paid for by the content bytes run, a form's each time
+// it is drawn: it stays within a small multiple of them, however many spans
+// ask for one long text named in the resources (the first ones get what
+// there is room for; the later ones nothing but what their own stream pays
+// for). A text written in the stream pays for itself and is whole, however
+// often its form is drawn.
+TEST(Interpretation, ReplacementTextIsBoundedByTheContentRun) {
   const std::string longText(600000, 'x');
-  TestPage page("/Properties << /P0 20 0 R >> /XObject << /Fm0 21 0 R >>");
+  const std::string inlineText(6000, 'y');
+  TestPage page("/Properties << /P0 20 0 R >> /XObject << /Fm0 21 0 R /N1 22 0 R /Fi 24 0 R >>");
   page.Obj(20, "<< /ActualText (" + longText + ") >>");
-  page.Stream(21, "/Subtype /Form", "/Span /P0 BDC BT /W 10 Tf (A) Tj ET EMC");
-  std::string spans = "BT /W 0.1 Tf ";  // 2,000 glyphs within the page
-  std::string forms;
-  for (int i = 0; i < 2000; ++i) {
-    spans += "/Span /P0 BDC (A) Tj EMC ";
-    forms += "/Fm0 Do ";
+  const std::string fm0 = "/Span /P0 BDC BT /W 10 Tf (A) Tj ET EMC";
+  const std::string fi = "/Span <</ActualText (" + inlineText + ")>> BDC BT /W 10 Tf (A) Tj ET EMC";
+  std::string n1, n2;
+  for (int i = 0; i < 10; ++i) {
+    n1 += "/N2 Do ";
+    n2 += "/N3 Do ";
   }
-  spans += "ET";
-  for (const std::string& content : {spans, forms}) {
-    auto r = page.Run(content);
+  page.Stream(21, "/Subtype /Form", fm0);
+  page.Stream(22, "/Subtype /Form /Resources << /XObject << /N2 23 0 R >> >>", n1);
+  page.Stream(23, "/Subtype /Form /Resources << /Font << /W 12 0 R >> /Properties << /P0 20 0 R >> /XObject << /N3 21 0 R >> >>",
+              n2);
+  page.Stream(24, "/Subtype /Form", fi);
+
+  auto repeated = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  // Glyphs 0.01 apart stay on the page and are no overstrikes.
+  const std::string spans = "BT /W 0.02 Tf " + repeated("/Span /P0 BDC (A) Tj EMC ", 20000) + "ET";
+  const std::string forms = repeated("/Fm0 Do ", 10000);
+  const std::string nested = repeated("/N1 Do ", 10);
+  const std::string inlines = repeated("/Fi Do ", 1000);
+  struct boundRow {
+    const char* name;
+    const std::string& content;
+    std::uint64_t run;         // content bytes run, a form's each time drawn
+    std::size_t spans;
+    std::uint64_t lastAtMost;  // the last span's text
+  } rows[] = {
+      {"20,000 spans", spans, spans.size(), 20000, 0},
+      {"a form drawn 10,000 times", forms, forms.size() + 10000 * fm0.size(), 10000, 4 * fm0.size()},
+      {"nested forms each drawn ten times", nested,
+       nested.size() + 10 * (n1.size() + 10 * (n2.size() + 10 * fm0.size())), 1000, 4 * fm0.size()},
+      {"inline text in a form drawn 1,000 times", inlines, inlines.size() + 1000 * fi.size(), 1000,
+       inlineText.size()},
+  };
+  for (const boundRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto r = page.Run(row.content);
     ASSERT_TRUE(r.ok()) << r.error().Text();
     const std::vector<textMark>& marks = r->pageText.rawMarks;
-    ASSERT_EQ(marks.size(), 2000u) << content.substr(0, 20) << page.Faults();
-    const std::uint64_t budget =
-        common::limits::kMinPageSpanText + common::limits::kPageSpanTextPerContentByte * content.size();
-    std::uint64_t total = 0;
-    for (const textMark& m : marks) total += m.text.size();
-    EXPECT_EQ(total, budget);
-    EXPECT_EQ(marks[0].text, longText.substr(0, budget));
-    EXPECT_TRUE(marks.back().text.empty());
+    ASSERT_EQ(marks.size(), row.spans) << page.Faults();
+    EXPECT_LE(textBytes(marks), 8192 + 8 * row.run);
+    EXPECT_FALSE(marks[0].text.empty());
+    EXPECT_LE(marks.back().text.size(), row.lastAtMost);
   }
+  // The text written in the form is whole in every copy.
+  auto r = page.Run(inlines);
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  for (const textMark& m : r->pageText.rawMarks) ASSERT_TRUE(m.text == inlineText) << m.text.size();
+
+  // Within what the document has left.
   page.cache.setSpanTextBudget(1000);
-  auto r = page.Run(spans);
+  r = page.Run(spans);
   ASSERT_TRUE(r.ok()) << r.error().Text();
   EXPECT_EQ(r->pageText.rawMarks[0].text, std::string(1000, 'x'));
-  EXPECT_TRUE(r->pageText.rawMarks[1].text.empty());
+  EXPECT_EQ(textBytes(r->pageText.rawMarks), 1000u);
   page.cache.setSpanTextBudget(common::limits::kMaxDocumentSpanText);
   r = page.Run("BT /W 10 Tf /Span <</ActualText <FEFF00E9>>> BDC (AB) Tj EMC /Span <</ActualText (fi)>> BDC (A) Tj EMC ET");
   ASSERT_TRUE(r.ok()) << r.error().Text();
   EXPECT_EQ(Origins(*r), "\xC3\xA9@0,0 @5,0 fi@7.5,0");
+}
+
+// A page drawn through a form, whose spans name texts in the resources
+// that their own operators pay for: every text is whole, however little
+// the page's own content is.
+TEST(Interpretation, ReplacementTextOfAFormDrawnOnce) {
+  TestPage page("/XObject << /Fm0 20 0 R >>");
+  std::string body = "BT /W 0.02 Tf ";
+  for (int i = 0; i < 2000; ++i) body += "/Span /P" + std::to_string(i % 2) + " BDC (A) Tj EMC ";
+  page.Stream(20, "/Subtype /Form /Resources << /Font << /W 12 0 R >> /Properties << /P0 << /ActualText "
+                  "(replacement) >> /P1 << /ActualText <FEFF00E9006C00E8007600650073> >> >> >>",
+              body + "ET");
+  auto r = page.Run("q /Fm0 Do Q");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  ASSERT_EQ(r->pageText.rawMarks.size(), 2000u) << page.Faults();
+  for (std::size_t i = 0; i < 2000; ++i) {
+    ASSERT_EQ(r->pageText.rawMarks[i].text, i % 2 == 0 ? "replacement" : "\xC3\xA9l\xC3\xA8ves") << i;
+  }
 }
 
 }  // namespace

@@ -229,7 +229,9 @@ TEST_F(CompositeTest, EmbeddedEncodingCMaps) {
   auto* enc = dynamic_cast<const te::CMapEncoder*>(mixed.Encoder().get());
   ASSERT_NE(enc, nullptr);
   EXPECT_EQ(enc->String(), "");
-  EXPECT_EQ(mixed.BytesToCharcodes("A\x81\x40" "B"), (std::vector<std::uint32_t>{0x41, 0x8140, 0x42}));
+  std::vector<std::uint8_t> lengths;
+  EXPECT_EQ(mixed.BytesToCharcodes("A\x81\x40" "B", &lengths), (std::vector<std::uint32_t>{0x41, 0x8140, 0x42}));
+  EXPECT_EQ(lengths, (std::vector<std::uint8_t>{1, 2, 1}));
   // 0x41 -> CID 34 -> "A"; 0x8140 -> CID 633 (a Japan1 ideograph).
   CharcodeTexts t = mixed.CharcodesToStrings({0x41, 0x42});
   EXPECT_EQ(t.text, "AB");
@@ -269,7 +271,9 @@ TEST_F(CompositeTest, EmbeddedEncodingCMaps) {
 TEST_F(CompositeTest, ByteSplitting) {
   PdfFont f = MustLoad(Type0("/Identity-H", kJapan1));
   EXPECT_EQ(f.BytesToCharcodes("\x41"), std::vector<std::uint32_t>{0x41});
-  EXPECT_EQ(f.BytesToCharcodes("\x01\x02\x03"), (std::vector<std::uint32_t>{0x0102, 0x0300}));
+  std::vector<std::uint8_t> lengths;
+  EXPECT_EQ(f.BytesToCharcodes("\x01\x02\x03", &lengths), (std::vector<std::uint32_t>{0x0102, 0x0300}));
+  EXPECT_EQ(lengths, (std::vector<std::uint8_t>{2, 1}));
   EXPECT_TRUE(f.BytesToCharcodes("").empty());
 }
 

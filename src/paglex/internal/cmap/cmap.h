@@ -69,8 +69,9 @@ class CMap {
 
   // The codes of a shown string, split by the codespace ranges (every byte
   // a code when NBits() is 8). False, with the codes before them, at bytes
-  // that match no range.
-  std::pair<std::vector<CharCode>, bool> BytesToCharcodes(std::string_view data) const;
+  // that match no range. With `lengths`, the bytes each code took.
+  std::pair<std::vector<CharCode>, bool> BytesToCharcodes(std::string_view data,
+                                                          std::vector<std::uint8_t>* lengths = nullptr) const;
   // The text of a code (UTF-8); U+FFFD and false when absent.
   Lookup<std::string_view> CharcodeToUnicode(CharCode code) const;
   Lookup<CharCode> CharcodeToCID(CharCode code) const;

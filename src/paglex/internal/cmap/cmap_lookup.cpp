@@ -61,11 +61,14 @@ std::pair<CharCode, int> CMap::matchCode(std::string_view data) const {
   return {0, 0};
 }
 
-std::pair<std::vector<CharCode>, bool> CMap::BytesToCharcodes(std::string_view data) const {
+std::pair<std::vector<CharCode>, bool> CMap::BytesToCharcodes(std::string_view data,
+                                                              std::vector<std::uint8_t>* lengths) const {
   std::vector<CharCode> codes;
+  if (lengths != nullptr) lengths->clear();
   if (nbits_ == 8) {
     codes.reserve(data.size());
     for (char b : data) codes.push_back(static_cast<std::uint8_t>(b));
+    if (lengths != nullptr) lengths->assign(data.size(), 1);
     return {std::move(codes), true};
   }
   codes.reserve(data.size() / 2 + 1);
@@ -73,6 +76,7 @@ std::pair<std::vector<CharCode>, bool> CMap::BytesToCharcodes(std::string_view d
     auto [code, len] = matchCode(data.substr(pos));
     if (len == 0) return {std::move(codes), false};
     codes.push_back(code);
+    if (lengths != nullptr) lengths->push_back(static_cast<std::uint8_t>(len));
     pos += static_cast<std::size_t>(len);
   }
   return {std::move(codes), true};

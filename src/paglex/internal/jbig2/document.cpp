@@ -81,8 +81,15 @@ common::Result<Pager*> Document::GetPage(std::int64_t number) {
 }
 
 std::shared_ptr<Header> Document::FindEarlierSegment(std::int64_t number) {
+  ++earlierLookups_;
   auto it = pageSegments_.find(number);
   return it == pageSegments_.end() ? nullptr : it->second;
+}
+
+std::uint64_t Document::LookupSteps() const {
+  std::uint64_t steps = earlierLookups_ + (GlobalSegments ? GlobalSegments->LookupSteps() : 0);
+  for (const auto& [number, page] : Pages) steps += page->LookupSteps();
+  return steps;
 }
 
 common::Status Document::mapData() {

@@ -23,6 +23,7 @@ struct DocumentGlobals {
   common::Result<std::shared_ptr<Header>> GetSegment(std::int64_t number) const;
   // The first segment of that number, or null; builds no error.
   std::shared_ptr<Header> FindSegment(std::int64_t number) const { return index_.Find(Segments, number); }
+  std::uint64_t LookupSteps() const { return index_.Steps(); }
   void AddSegment(std::shared_ptr<Header> h) { Segments.push_back(std::move(h)); }
   common::Result<std::shared_ptr<Header>> GetSymbolDictionary() const;
 
@@ -37,6 +38,7 @@ class Page final : public Pager {
   common::Result<std::shared_ptr<Bitmap>> GetBitmap() override;
   common::Result<std::shared_ptr<Header>> GetSegment(std::int64_t number) override;
   std::shared_ptr<Header> FindSegment(std::int64_t number) override { return index_.Find(Segments, number); }
+  std::uint64_t LookupSteps() const { return index_.Steps(); }
   std::string String() const { return "Page #" + std::to_string(PageNumber); }
 
   std::vector<std::shared_ptr<Header>> Segments;
@@ -99,6 +101,10 @@ class Document final : public Documenter {
   }
   std::shared_ptr<Header> FindEarlierSegment(std::int64_t number) override;
   Budget& budget() { return budget_; }
+  // The work of every segment lookup so far (the pages', the globals' and
+  // those across pages), in steps of one lookup or one header indexed:
+  // referrals cost in proportion to their count and the stream's headers.
+  std::uint64_t LookupSteps() const;
 
   std::map<std::int64_t, std::unique_ptr<Page>> Pages;
   bool NumberOfPagesUnknown = true;
@@ -137,6 +143,7 @@ class Document final : public Documenter {
   // Each segment number of the pages read so far, held by its segment on
   // the lowest page (the first in the file on that page).
   std::unordered_map<std::int64_t, std::shared_ptr<Header>> pageSegments_;
+  std::uint64_t earlierLookups_ = 0;
 };
 
 }  // namespace paglex::internal::jbig2

@@ -23,15 +23,20 @@ class SegmentIndex {
       byNumber_.clear();
       indexed_ = 0;
     }
+    steps_ += list.size() - indexed_ + 1;
     for (; indexed_ < list.size(); ++indexed_)
       if (list[indexed_]) byNumber_.try_emplace(list[indexed_]->SegmentNumber, list[indexed_]);
     auto it = byNumber_.find(number);
     return it == byNumber_.end() ? nullptr : it->second;
   }
 
+  // The work done so far: one step per lookup and per header indexed.
+  std::uint64_t Steps() const { return steps_; }
+
  private:
   std::unordered_map<std::int64_t, std::shared_ptr<Header>> byNumber_;
   std::size_t indexed_ = 0;
+  std::uint64_t steps_ = 0;
 };
 
 }  // namespace paglex::internal::jbig2

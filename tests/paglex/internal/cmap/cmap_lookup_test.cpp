@@ -24,20 +24,26 @@ TEST(CMapLookup, BytesToCharcodes) {
     std::string bytes;
     std::vector<CharCode> codes;
     bool ok;
+    std::vector<std::uint8_t> lengths;  // the bytes each code took
   };
   std::vector<tc> cases = {
-      {mixed.get(), "\x41\x81\x40", {0x41, 0x8140}, true},
-      {mixed.get(), "\x41\xA0", {0x41}, false},
-      {mixed.get(), "", {}, true},
-      {full.get(), "\x12\x34\x05", {0x1234, 0x05}, true},  // a lone last byte is a code of its own
-      {simple.get(), "\x81\x40", {0x81, 0x40}, true},
+      {mixed.get(), "\x41\x81\x40", {0x41, 0x8140}, true, {1, 2}},
+      {mixed.get(), "\x41\xA0", {0x41}, false, {1}},
+      {mixed.get(), "", {}, true, {}},
+      {full.get(), "\x12\x34\x05", {0x1234, 0x05}, true, {2, 1}},  // a lone last byte is a code of its own
+      // A code's length is the one its range gives, not the fewest bytes
+      // that read as its value: 0000 takes two.
+      {full.get(), std::string("\x00\x00\x00\x20", 4), {0x0000, 0x0020}, true, {2, 2}},
+      {simple.get(), "\x81\x40", {0x81, 0x40}, true, {1, 1}},
       // UTF-8 codes of three and four bytes stay whole 32-bit codes.
-      {wide.get(), "A\xE4\xB8\xAD\xF0\x9F\x98\x80", {0x41, 0xE4B8AD, 0xF09F9880}, true},
+      {wide.get(), "A\xE4\xB8\xAD\xF0\x9F\x98\x80", {0x41, 0xE4B8AD, 0xF09F9880}, true, {1, 3, 4}},
   };
   for (const auto& c : cases) {
-    auto [codes, ok] = c.cm->BytesToCharcodes(c.bytes);
+    std::vector<std::uint8_t> lengths;
+    auto [codes, ok] = c.cm->BytesToCharcodes(c.bytes, &lengths);
     EXPECT_EQ(codes, c.codes) << c.cm->String();
     EXPECT_EQ(ok, c.ok) << c.cm->String();
+    EXPECT_EQ(lengths, c.lengths) << c.cm->String();
   }
   auto none = LoadCmapFromDataCID("/P usecmap");
   ASSERT_TRUE(none.ok());

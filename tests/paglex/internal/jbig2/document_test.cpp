@@ -322,20 +322,21 @@ std::string segManyRefs(std::uint32_t number, int type, int page, const std::vec
   return s + static_cast<char>(page) + be32(0);
 }
 
-// 20,000 segments, then one naming 30,000 numbers that no segment has and
-// one that a segment has: only the present one is resolved, and the walk
-// costs in proportion to the stream (a lookup that scans every segment, or
-// lists their numbers in an error, for each absent number does not end).
+// 2,000 segments, then one naming 3,000 numbers that no segment has and one
+// that a segment has: only the present one is resolved, and the lookups
+// cost in proportion to the stream, a few steps per referral and one per
+// header (a lookup that scans every segment for each absent number takes
+// millions).
 TEST(Jbig2Hostile, ReferralsToAbsentSegments) {
-  constexpr std::uint32_t kSegments = 20000;
-  constexpr std::uint32_t kAbsent = 30000;
+  constexpr std::uint32_t kSegments = 2000;
+  constexpr std::uint32_t kAbsent = 3000;
   std::vector<std::uint32_t> refs;
   for (std::uint32_t i = 0; i < kAbsent; ++i) refs.push_back(kSegments + 10 + i);
   refs.push_back(7);
 
   struct Case {
     const char* name;
-    int segmentsPage;   // page of the 20,000 segments (0: globals)
+    int segmentsPage;   // page of the 2,000 segments (0: globals)
     int referringPage;  // page of the segment that refers
   } cases[] = {
       {"page segment, page referrals", 1, 1},
@@ -357,6 +358,7 @@ TEST(Jbig2Hostile, ReferralsToAbsentSegments) {
     EXPECT_EQ(referring.RTSNumbers.size(), kAbsent + 1);
     ASSERT_EQ(referring.RTSegments.size(), 1u);
     EXPECT_EQ(referring.RTSegments[0]->SegmentNumber, 7u);
+    EXPECT_LE((*doc)->LookupSteps(), 2 * (kSegments + 3 * (kAbsent + 1)));
 
     auto page = decode(data);
     ASSERT_TRUE(page.ok()) << page.error().Text();
