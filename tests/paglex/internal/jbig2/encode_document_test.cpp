@@ -3,6 +3,7 @@
 // every template, with and without typical prediction, in both forms,
 // decoded by our decoder and by jbig2dec (skipped when it is missing).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +103,10 @@ TEST(Jbig2EncodeDocument, PageBitmapAndDefaultPixel) {
 
 // ---- Round trips ----
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "/" + name; }
+// Named after the process, so that runs side by side do not share the files.
+std::string tempPath(const std::string& name) {
+  return ::testing::TempDir() + "/" + std::to_string(::getpid()) + "-" + name;
+}
 
 void writeFile(const std::string& path, const Bytes& data) {
   std::ofstream out(path, std::ios::binary);
@@ -149,8 +153,11 @@ std::string jbig2decPage(const Bytes& data, bool embedded) {
   writeFile(in, data);
   std::remove(out.c_str());
   const std::string cmd = "jbig2dec " + std::string(embedded ? "-e " : "") + "-t pbm -o " + out + " " + in + " 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return {};
-  const std::string pbm = readFile(out);
+  const bool decoded = std::system(cmd.c_str()) == 0;
+  const std::string pbm = decoded ? readFile(out) : std::string();
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  if (!decoded) return {};
   std::istringstream header(pbm);
   std::string magic;
   int w = 0, h = 0;
