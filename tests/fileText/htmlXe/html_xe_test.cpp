@@ -95,8 +95,10 @@ TEST(HtmlText, CellsWiderThanThirtyColumnsWithinThePage) {
   // wrap, its words joined by no-break spaces, and a 34-column table inside
   // a cell widen their columns, as the tables still fit 80 columns; a
   // 160-letter token no page holds is broken to the room left its column.
-  auto text = HtmlReader().ToText(std::string(VOSTREL_FIXTURES) + "/htmlXe/widths.html");
+  const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/widths.html";
+  auto text = HtmlReader().ToText(page);
   ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_LT(text->size(), 2 * ReadFile(page).size());
   EXPECT_EQ(*text,
             "+---------------+----------------------------------------------------------+\n"
             " Annual report  https://www.example.org/documents/annual-report-2024.pdf \n"
