@@ -115,13 +115,15 @@ inline constexpr std::size_t kMaxHtmlParseMemory = 4ull << 30;
 inline constexpr int kMaxHtmlDepth = 256;
 inline constexpr int kMaxHtmlSubRenderings = 16;
 inline constexpr int kMaxHtmlTableNesting = 3;
-// Character columns, padding included, that the table grids of one
-// document may fill: a base for the document and a share for every byte of
-// HTML it hands to the converter (all pages of a help file, all parts of a
-// web archive together). Beyond it tables are written cell by cell, so a
-// document's text stays within a small multiple of its bytes.
-inline constexpr std::uint64_t kHtmlGridColumnsBase = 64u << 10;
-inline constexpr std::uint64_t kHtmlGridColumnsPerByte = 16;
+// Bytes of table grids, padding and borders included, that one document
+// handed to the library may have drawn: a base, a share for every byte of
+// that file, and a ceiling. Its pages, parts, members and attachments draw
+// on the same budget, so a compressed container of many table pages gets no
+// more than its own bytes allow. Beyond it tables are written cell by cell.
+// Sound tables draw a few bytes per byte of their markup.
+inline constexpr std::uint64_t kHtmlGridBytesBase = 16u << 10;
+inline constexpr std::uint64_t kHtmlGridBytesPerFileByte = 8;
+inline constexpr std::uint64_t kMaxHtmlGridBytes = 64ull << 20;
 // Line breaks the table writer weighs per word of a cell before it lays the
 // cell out first-fit (ordinary text needs a few dozen).
 inline constexpr std::uint64_t kMaxWrapStepsPerWord = 256;

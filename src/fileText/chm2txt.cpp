@@ -80,10 +80,12 @@ std::optional<std::string> htmlFolder(const std::string& root) {
 }
 
 struct PageWalk {
+  explicit PageWalk(htmlXe::GridBudget& budget) : gridBudget(budget) {}
   std::string text;
   int pageNum = 0;
-  // The pages are one document: their table grids share its budget.
-  htmlXe::GridBudget gridBudget;
+  // The pages are pieces of the help file: their table grids share its
+  // budget.
+  htmlXe::GridBudget& gridBudget;
 
   void page(const std::string& path) {
     std::string ext = Extension(path);
@@ -149,7 +151,8 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
   // Many help files keep their pages at the root or in folders of other
   // names: without an "html" folder every page of the tree counts.
   auto html = htmlFolder(work.path());
-  PageWalk pages;
+  htmlXe::GridBudget ownBudget = htmlXe::GridBudget::ForFile(path);
+  PageWalk pages(documentBudget_ != nullptr ? *documentBudget_ : ownBudget);
   TRY(pages.walk(html ? *html : work.path()));
   if (pages.pageNum == 0) {
     // No page: the unpacker's reason, whatever folders or other files a

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/base_config.h"
+#include "fileText/htmlXe/grid_budget.h"
 #include "fileText/text_reader.h"
 
 namespace fileText {
@@ -29,10 +30,12 @@ class ChmText final : public TextReader {
   explicit ChmText(config::BaseConfig cfg, std::int32_t timeoutMs = kChmUnpackTimeoutMs)
       : cfg_(std::move(cfg)), timeoutMs_(timeoutMs) {}
   common::Result<std::string> ToText(const std::string& path) override;
+  void JoinDocument(htmlXe::GridBudget& documentBudget) override { documentBudget_ = &documentBudget; }
 
  private:
   config::BaseConfig cfg_;
   std::int32_t timeoutMs_;
+  htmlXe::GridBudget* documentBudget_ = nullptr;
 };
 
 // vostrel-chm-unpack in the directory of the module holding this code.

@@ -37,6 +37,9 @@ void addEmail(std::string& out, const char* label, const std::vector<eml::Addres
 common::Result<std::string> EmlText::ToText(const std::string& path) {
   std::string data = TRY(util::ReadWholeFile(path));
   eml::ParsedMail mail = TRY(eml::Parse(data));
+  // The body and the attachments are pieces of the message: their table
+  // grids share the budget of its bytes.
+  auto gridBudget = htmlXe::GridBudget::ForDocument(data.size());
   std::string out;
   out += "Subject=" + mail.Subject + "\n";
   out += "Date=" + dateText(mail.Date, cfg_) + "\n";
@@ -49,7 +52,7 @@ common::Result<std::string> EmlText::ToText(const std::string& path) {
   if (!mail.Text.empty()) {
     out += "Text=" + mail.Text;
   } else if (!mail.Html.empty()) {
-    auto html = htmlXe::HtmlReader().ByteToText(mail.Html, htmlXe::kCharsetUtf8);
+    auto html = htmlXe::HtmlReader(gridBudget).ByteToText(mail.Html, htmlXe::kCharsetUtf8);
     if (html.ok()) out += "Html=" + *html;
   }
   out += "\n\n";
@@ -57,7 +60,7 @@ common::Result<std::string> EmlText::ToText(const std::string& path) {
   for (std::size_t i = 0; i < mail.Attachments.size() && i < limit; ++i) {
     const auto& attachment = mail.Attachments[i];
     out += kAttachmentBar + attachment.Filename + kAttachmentBar + "\n";
-    auto text = MemberText(attachment.Filename, attachment.Data, cfg_.TempPath + "eml-", "", cfg_);
+    auto text = MemberText(attachment.Filename, attachment.Data, cfg_.TempPath + "eml-", "", cfg_, gridBudget);
     if (!text.ok()) {
       common::DebugLog("eml attachment " + attachment.Filename + ": " + text.error().Text());
       continue;

@@ -37,21 +37,24 @@ common::Status writeFile(const std::string& path, const MemberBytes& fetch) {
 }  // namespace
 
 common::Result<std::string> MemberText(std::string_view name, std::string_view bytes, std::string_view tempPrefix,
-                                       std::string_view tag, const config::BaseConfig& cfg) {
+                                       std::string_view tag, const config::BaseConfig& cfg,
+                                       htmlXe::GridBudget& documentBudget) {
   return MemberText(
       name,
       [bytes](const ByteSink& sink) { return sink(bytes); },
-      tempPrefix, tag, cfg);
+      tempPrefix, tag, cfg, documentBudget);
 }
 
 common::Result<std::string> MemberText(std::string_view name, const MemberBytes& fetch, std::string_view tempPrefix,
-                                       std::string_view tag, const config::BaseConfig& cfg) {
+                                       std::string_view tag, const config::BaseConfig& cfg,
+                                       htmlXe::GridBudget& documentBudget) {
   std::string ext = Extension(lastComponent(name));
   // Nested archives and messages are not opened.
   if (ext == ".zip" || ext == ".eml") return std::string();
   // The extension alone chooses the reader; no sniffing.
   auto reader = TextInterface("member" + ext, false, cfg);
   if (reader == nullptr) return errorsXe::New(std::string(kMsgUnsupported));
+  reader->JoinDocument(documentBudget);
   std::string suffix(tag);
   suffix += ext;
   auto file = TRY(common::TempFile::Create(tempPrefix, suffix));

@@ -10,6 +10,7 @@
 
 #include "common/result.h"
 #include "config/base_config.h"
+#include "fileText/htmlXe/grid_budget.h"
 
 namespace fileText {
 
@@ -17,14 +18,17 @@ namespace fileText {
 // temporary directory with its separator, and a tag); `tag` goes between the
 // stamp and the extension. ".zip" and ".eml" members give the empty text
 // without being opened; an extension without a reader is "a unsupported
-// file format!".
+// file format!". The member's table grids draw on `documentBudget`, the
+// budget of the container it belongs to.
 common::Result<std::string> MemberText(std::string_view name, std::string_view bytes, std::string_view tempPrefix,
-                                       std::string_view tag, const config::BaseConfig& cfg);
+                                       std::string_view tag, const config::BaseConfig& cfg,
+                                       htmlXe::GridBudget& documentBudget);
 // The same with the bytes streamed only once a reader is chosen: `fetch`
 // hands them to the sink in chunks, straight into the temporary file.
 using ByteSink = std::function<common::Status(std::string_view chunk)>;
 using MemberBytes = std::function<common::Status(const ByteSink& sink)>;
 common::Result<std::string> MemberText(std::string_view name, const MemberBytes& fetch, std::string_view tempPrefix,
-                                       std::string_view tag, const config::BaseConfig& cfg);
+                                       std::string_view tag, const config::BaseConfig& cfg,
+                                       htmlXe::GridBudget& documentBudget);
 
 }  // namespace fileText

@@ -26,8 +26,10 @@ common::Result<std::string> MhtText::ToText(const std::string& path) {
   std::string data = TRY(util::ReadWholeFile(path));
   mht::ParsedMht mht = TRY(mht::ParseBody(data));
   std::string out;
-  // The parts are one document: their table grids share its budget.
-  htmlXe::GridBudget gridBudget;
+  // The parts are pieces of the archive: their table grids share its
+  // budget.
+  htmlXe::GridBudget ownBudget = htmlXe::GridBudget::ForDocument(data.size());
+  htmlXe::GridBudget& gridBudget = documentBudget_ != nullptr ? *documentBudget_ : ownBudget;
   if (!mht.Subject.empty()) out += mht.Subject + "\n\n";
   for (const auto& part : mht.Parts) {
     if (part.media.type == "text/plain") {

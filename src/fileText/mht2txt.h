@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fileText/htmlXe/grid_budget.h"
 #include "fileText/text_reader.h"
 
 namespace fileText {
@@ -11,6 +12,10 @@ namespace fileText {
 class MhtText final : public TextReader {
  public:
   common::Result<std::string> ToText(const std::string& path) override;
+  void JoinDocument(htmlXe::GridBudget& documentBudget) override { documentBudget_ = &documentBudget; }
+
+ private:
+  htmlXe::GridBudget* documentBudget_ = nullptr;
 };
 
 }  // namespace fileText

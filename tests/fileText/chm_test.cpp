@@ -174,23 +174,30 @@ TEST_F(ChmReader, HangingUnpackerEndsWithTheTimeout) {
 }
 
 TEST_F(ChmReader, PagesShareTheDocumentsGridBudget) {
-  // Two copies of a page whose grid fits a document of its own: the second
-  // finds the budget spent by the first and is written cell by cell.
-  const std::string html = TallTablePage();
-  fileText::htmlXe::GridBudget spent;
-  spent.Take(spent.Left());
-  auto grid = fileText::htmlXe::HtmlReader().ByteToText(html, fileText::htmlXe::kCharsetUtf8);
-  auto cells = fileText::htmlXe::HtmlReader(spent).ByteToText(html, fileText::htmlXe::kCharsetUtf8);
-  ASSERT_TRUE(grid.ok() && cells.ok());
-  ASSERT_TRUE(HasGrid(*grid));
-  ASSERT_FALSE(HasGrid(*cells));
-  std::string source = dir_.Write("tall.htm", "<meta http-equiv='content-type' content='text/html; charset=utf-8'>" + html);
+  // Two copies of a page whose grid takes more than half of the budget of
+  // the help file's bytes: the second finds it spent by the first and is
+  // written cell by cell.
+  const std::string chm = kFixtures + "pages.chm";
+  TwoCopies copies = TwoCopiesOverOneBudget([&](const std::string&) { return fileText::htmlXe::GridBudget::ForFile(chm); });
+  std::string source = dir_.Write("tall.htm", "<meta http-equiv='content-type' content='text/html; charset=utf-8'>" + copies.page);
   std::string script = dir_.Write("two-pages.sh", "#!/bin/sh\nmkdir \"$2/html\"; cp '" + source + "' \"$2/html/a.htm\"; cp '" +
                                                       source + "' \"$2/html/b.htm\"\n");
   ::chmod(script.c_str(), 0700);
   auto cfg = config();
   cfg.ChmUnpacker = script;
-  EXPECT_EQ(convert(kFixtures + "pages.chm", cfg), *grid + page(1) + *cells + page(2));
+  EXPECT_EQ(convert(chm, cfg), copies.grid + page(1) + copies.cells + page(2));
+}
+
+TEST_F(ChmReader, CompressedTablePagesGetTheBudgetOfTheFile) {
+  // bombs.chm: twelve pages whose tables are all padding (a cell of 20,000
+  // empty lines beside fifteen others), some 80 KB each unpacked and a few
+  // hundred bytes packed. The grids of all pages together stay within the
+  // budget of the help file's own bytes.
+  const std::string chm = kFixtures + "bombs.chm";
+  std::string text = convert("bombs.chm");
+  ASSERT_FALSE(text.starts_with("error")) << text;
+  EXPECT_NE(text.find(page(12)), std::string::npos);
+  EXPECT_LE(text.size(), fileText::htmlXe::GridBudget::ForFile(chm).Left() + 12 * page(12).size());
 }
 
 // A name of `n` components: folders "d", then "x.htm".

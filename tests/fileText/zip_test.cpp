@@ -9,7 +9,9 @@
 #include "config/base_config.h"
 #include "fileText/file_text.h"
 #include "fileText/zip2txt.h"
+#include "support/html_pages.h"
 #include "support/test_files.h"
+#include "zip_writer.h"
 
 namespace {
 
@@ -90,6 +92,27 @@ TEST_F(ZipReader, HostileNamesNeverReachTheFileSystem) {
   std::size_t files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.Path())) files += !e.is_directory();
   EXPECT_EQ(files, 0u);
+}
+
+TEST_F(ZipReader, TableMembersShareTheBudgetOfTheArchive) {
+  // A small table, then eight pages and a web archive of three more whose
+  // tables are all padding: some 80 KB each, a few hundred bytes packed.
+  // What the members give together stays within the grid budget of the
+  // archive's own bytes.
+  const std::string page = BlankGridPage(15, 20000);
+  std::vector<fileText::testing::ZipMember> members{{"small.htm", "<table><tr><td>first</td></tr></table>"}};
+  for (int i = 0; i < 8; ++i) members.push_back({"t" + std::to_string(i) + ".htm", page});
+  std::string mht = "Content-Type: multipart/related; boundary=b\n\n";
+  for (int i = 0; i < 3; ++i) mht += "--b\nContent-Type: text/html\n\n" + page + "\n";
+  members.push_back({"parts.mht", mht + "--b--\n"});
+  std::string zip = dir_.Write("tables.zip", fileText::testing::MakeZip(members));
+  auto cfg = config();
+  cfg.ZipItemsCount = 10;
+  auto text = fileText::ZipText(cfg).ToText(zip);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_TRUE(HasGrid(*text));
+  EXPECT_NE(text->find(header("parts.mht")), std::string::npos);
+  EXPECT_LE(text->size(), fileText::htmlXe::GridBudget::ForFile(zip).Left() + 10 * header("parts.mht").size());
 }
 
 TEST_F(ZipReader, ThroughTheDispatcher) {

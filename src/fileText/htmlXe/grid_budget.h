@@ -1,11 +1,12 @@
-// GridBudget: the character columns the table grids of one document may
-// still fill. Every piece of HTML of the document (a page of a help file, a
-// part of a web archive) adds its share and draws on the same budget, so a
-// document of many pieces gets no more than one of all their bytes.
+// GridBudget: the bytes the table grids of one document may still fill.
+// It is set once from the size of the file handed to the library; every
+// piece of HTML of that document (a page of a help file, a part of a web
+// archive, a member of a ZIP archive, a mail attachment) draws on it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "common/limits.h"
 
@@ -13,24 +14,33 @@ namespace fileText::htmlXe {
 
 class GridBudget {
  public:
-  // Adds the share of `inputBytes` more bytes of HTML.
-  void Credit(std::size_t inputBytes) {
-    constexpr std::uint64_t kMax = UINT64_MAX;
-    std::uint64_t share = static_cast<std::uint64_t>(inputBytes) > kMax / common::limits::kHtmlGridColumnsPerByte
-                              ? kMax
-                              : static_cast<std::uint64_t>(inputBytes) * common::limits::kHtmlGridColumnsPerByte;
-    left_ = share > kMax - left_ ? kMax : left_ + share;
+  // The budget of a document of `fileBytes` bytes.
+  static GridBudget ForDocument(std::uint64_t fileBytes) {
+    namespace limits = common::limits;
+    constexpr std::uint64_t kRoom = limits::kMaxHtmlGridBytes - limits::kHtmlGridBytesBase;
+    std::uint64_t share = fileBytes > kRoom / limits::kHtmlGridBytesPerFileByte
+                              ? kRoom
+                              : fileBytes * limits::kHtmlGridBytesPerFileByte;
+    return GridBudget(limits::kHtmlGridBytesBase + share);
   }
-  // Takes `columns` when that many are left; otherwise leaves the budget.
-  bool Take(std::uint64_t columns) {
-    if (columns > left_) return false;
-    left_ -= columns;
+  // The budget of the document in the file at `path` (a file whose size
+  // cannot be read gets the base).
+  static GridBudget ForFile(const std::string& path) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ForDocument(ec ? 0 : static_cast<std::uint64_t>(size));
+  }
+  // Takes `bytes` when that many are left; otherwise leaves the budget.
+  bool Take(std::uint64_t bytes) {
+    if (bytes > left_) return false;
+    left_ -= bytes;
     return true;
   }
   std::uint64_t Left() const { return left_; }
 
  private:
-  std::uint64_t left_ = common::limits::kHtmlGridColumnsBase;
+  explicit GridBudget(std::uint64_t left) : left_(left) {}
+  std::uint64_t left_;
 };
 
 }  // namespace fileText::htmlXe

@@ -18,9 +18,8 @@ common::Result<std::string> HtmlReader::ByteToText(std::string_view bytes, int c
   TextifyOptions options;
   options.PrettyTables = true;
   options.HideLinkTargets = true;
-  GridBudget ownBudget;
+  GridBudget ownBudget = GridBudget::ForDocument(bytes.size());
   GridBudget& budget = documentBudget_ != nullptr ? *documentBudget_ : ownBudget;
-  budget.Credit(bytes.size());
   std::string text = TRY(FromReader(utf8, options, budget));
   // Vertical bars go everywhere: the grid's column separators and the text's.
   text.erase(std::remove(text.begin(), text.end(), '|'), text.end());
@@ -28,8 +27,7 @@ common::Result<std::string> HtmlReader::ByteToText(std::string_view bytes, int c
 }
 
 common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options) {
-  GridBudget budget;
-  budget.Credit(utf8.size());
+  GridBudget budget = GridBudget::ForDocument(utf8.size());
   return FromReader(utf8, options, budget);
 }
 
@@ -42,7 +40,7 @@ common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptio
 }
 
 common::Result<std::string> FromHTMLNode(const GumboNode* node, const TextifyOptions& options) {
-  GridBudget grid;
+  GridBudget grid = GridBudget::ForDocument(0);
   ConversionBudget budget(grid);
   return FromHTMLNodeIn(node, options, budget);
 }

@@ -48,11 +48,12 @@ inline constexpr common::ErrorId errTablesNotActive{"handleTableElement invoked 
 
 class HtmlReader final : public TextReader {
  public:
-  // Each conversion is a document of its own, with its own grid budget.
+  // A document of its own: its grids get the budget of its bytes.
   HtmlReader() = default;
-  // Conversions that are pieces of one document (the pages of a help file,
-  // the parts of a web archive) share that document's grid budget.
+  // A piece of a larger document (a page of a help file, a part of a web
+  // archive): its grids draw on that document's budget.
   explicit HtmlReader(GridBudget& documentBudget) : documentBudget_(&documentBudget) {}
+  void JoinDocument(GridBudget& documentBudget) override { documentBudget_ = &documentBudget; }
 
   // The file's text: ByteToText of its bytes with the charset detected.
   common::Result<std::string> ToText(const std::string& path) override;
@@ -66,7 +67,7 @@ class HtmlReader final : public TextReader {
 
 // UTF-8 HTML to text: a leading byte-order mark is dropped, the rest parsed
 // and converted by FromHTMLNode. Its grids draw on the document's `grid`
-// budget, or on a budget of their own given the share of these bytes.
+// budget, or on the budget of a document of these bytes.
 common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options);
 common::Result<std::string> FromReader(std::string_view utf8, const TextifyOptions& options, GridBudget& grid);
 

@@ -6,12 +6,39 @@
 #include "common/limits.h"
 #include "common/utf.h"
 #include "fileText/htmlXe/tablewriter/table.h"
+#include "fileText/htmlXe/tablewriter/text.h"
 
 namespace fileText::htmlXe {
 namespace {
 
 // Quotation lines are broken before they pass this many characters.
 constexpr std::int64_t kQuoteLineLimit = 74;
+// Columns the frame of a one-column table takes beside its text ("| " and
+// " |"): a table drawn inside a cell is laid out for a page that much
+// narrower per table around it, so that its lines fit the outer cell.
+constexpr int kCellFrameWidth = 4;
+
+// Text of the document never carries the marks the table writer reads at
+// the start of cell lines.
+std::string documentText(std::string_view s) {
+  std::string out(s);
+  tablewriter::DropLineMarks(out);
+  return out;
+}
+
+// Each line of `text` with `mark` before it, unless it is empty or already
+// marked.
+std::string markLines(std::string_view text, char mark) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 1);
+  bool lineStart = true;
+  for (char c : text) {
+    if (lineStart && c != '\n' && !tablewriter::IsLineMark(c)) out += mark;
+    out += c;
+    lineStart = c == '\n';
+  }
+  return out;
+}
 
 const TextifyOptions kDefaultOptions{};
 
@@ -39,15 +66,21 @@ bool isElement(const GumboNode* node) {
 // Elements whose content is never text.
 bool isSkipped(GumboTag tag) { return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_HEAD; }
 
-// The value of the first attribute named exactly `name`, else "".
-std::string_view getAttrVal(const GumboNode* node, std::string_view name) {
-  if (!isElement(node)) return {};
+// The first attribute named exactly `name`, else null.
+const GumboAttribute* findAttr(const GumboNode* node, std::string_view name) {
+  if (!isElement(node)) return nullptr;
   const GumboVector& attrs = node->v.element.attributes;
   for (unsigned i = 0; i < attrs.length; ++i) {
     const auto* attr = static_cast<const GumboAttribute*>(attrs.data[i]);
-    if (name == attr->name) return attr->value;
+    if (name == attr->name) return attr;
   }
-  return {};
+  return nullptr;
+}
+
+// The value of the first attribute named exactly `name`, else "".
+std::string_view getAttrVal(const GumboNode* node, std::string_view name) {
+  const GumboAttribute* attr = findAttr(node, name);
+  return attr != nullptr ? std::string_view(attr->value) : std::string_view();
 }
 
 std::string normalizeHrefLink(std::string_view link) {
@@ -98,6 +131,7 @@ common::Result<std::string> FromHTMLNodeIn(const GumboNode* node, const TextifyO
                                            ConversionBudget& budget) {
   TextifyTraverseContext ctx(options, budget);
   TRY(ctx.traverse(node));
+  if (budget.cellDepth == 0) tablewriter::DropLineMarks(ctx.out());
   return CleanUp(ctx.out());
 }
 
@@ -144,12 +178,13 @@ common::Status TextifyTraverseContext::flatContent(const GumboNode* node) {
 }
 
 common::Status TextifyTraverseContext::handleText(std::string_view text) {
-  if (inPre_) return emit(text);
+  if (inPre_) return emit(documentText(text));
   // Runs of space, CR, LF and TAB become one space.
   std::string collapsed;
   collapsed.reserve(text.size());
   bool inRun = false;
   for (char c : text) {
+    if (tablewriter::IsLineMark(c)) continue;
     bool white = c == ' ' || c == '\r' || c == '\n' || c == '\t';
     if (!white) collapsed += c;
     else if (!inRun) collapsed += ' ';
@@ -226,7 +261,7 @@ common::Status TextifyTraverseContext::handleLink(const GumboNode* node) {
   if (only != nullptr && isText(only)) linkText = only->v.text.text;
   if (only != nullptr && only->type == GUMBO_NODE_ELEMENT && only->v.element.tag == GUMBO_TAG_IMG) {
     // An image alone in a link stands for it by its alternative text.
-    std::string_view alt = getAttrVal(only, "alt");
+    std::string alt = documentText(getAttrVal(only, "alt"));
     if (!alt.empty()) TRY(emit(alt));
   } else {
     TRY(traverseChildren(node));
@@ -234,7 +269,7 @@ common::Status TextifyTraverseContext::handleLink(const GumboNode* node) {
   std::string hrefLink;
   std::string_view href = getAttrVal(node, "href");
   if (!href.empty()) {
-    std::string target = normalizeHrefLink(href);
+    std::string target = documentText(normalizeHrefLink(href));
     if (!options_.HideLinkTargets && !target.empty() && target != linkText) hrefLink = "( " + target + " )";
   }
   return emit(hrefLink);
@@ -303,7 +338,7 @@ common::Status TextifyTraverseContext::handleTableElement(const GumboNode* node,
       ++table_.rowIndex;
       return common::Ok();
     case GUMBO_TAG_TD: {
-      std::string text = TRY(renderEachChild(node));
+      std::string text = TRY(cellText(node));
       if (table_.inFooter) {
         table_.footerCells.push_back(std::move(text));
       } else {
@@ -313,7 +348,7 @@ common::Status TextifyTraverseContext::handleTableElement(const GumboNode* node,
       return common::Ok();
     }
     case GUMBO_TAG_TH: {
-      std::string text = TRY(renderEachChild(node));
+      std::string text = TRY(cellText(node));
       table_.headerCells.push_back(std::move(text));
       return common::Ok();
     }
@@ -338,6 +373,7 @@ common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   TRY(std::move(walked));
   std::string grid;
   tablewriter::Table writer = tablewriter::NewWriter(grid);
+  writer.SetPageWidth(tablewriter::kPageWidth - kCellFrameWidth * budget_.cellDepth);
   if (options_.TableStyle) {
     const TableStyle& s = *options_.TableStyle;
     writer.SetAutoFormatHeaders(s.AutoFormatHeaders);
@@ -360,8 +396,11 @@ common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   writer.SetHeader(table_.headerCells);
   writer.SetFooter(table_.footerCells);
   writer.AppendBulk(table_.bodyRows);
-  if (budget_.grid.Take(writer.GridColumns())) {
+  if (budget_.grid.Take(writer.RenderedBytes())) {
     writer.Render();
+    // Inside a cell of another table the grid's lines are laid out: that
+    // table keeps them as they are.
+    if (budget_.cellDepth > 0) grid = markLines(grid, tablewriter::kLaidOutLine);
   } else {
     // Grids beyond the document's budget (a tall cell beside thousands of
     // others fills lines of padding) are written cell by cell.
@@ -378,6 +417,16 @@ common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   table_ = std::move(outer);
   TRY(emit(grid));
   return emit("\n\n");
+}
+
+common::Result<std::string> TextifyTraverseContext::cellText(const GumboNode* node) {
+  ++budget_.cellDepth;
+  common::Result<std::string> text = renderEachChild(node);
+  --budget_.cellDepth;
+  if (!text.ok()) return text;
+  // A cell that asks not to wrap keeps its lines whole while they fit.
+  if (findAttr(node, "nowrap") != nullptr) return markLines(*text, tablewriter::kNoWrapLine);
+  return text;
 }
 
 common::Result<std::string> TextifyTraverseContext::renderEachChild(const GumboNode* node) {

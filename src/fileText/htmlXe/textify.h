@@ -16,13 +16,15 @@ namespace fileText::htmlXe {
 // What all walks of one conversion share: the element nesting so far
 // (sub-renderings included), the emphasis and heading sub-renderings around
 // the current node, the tables being drawn around it, the tables being
-// written as plain content around it, and the document's grid budget.
+// written as plain content around it, the table cells whose text is being
+// rendered around it, and the document's grid budget.
 struct ConversionBudget {
   explicit ConversionBudget(GridBudget& documentGrid) : grid(documentGrid) {}
   int depth = 0;
   int subRenderings = 0;
   int tableNesting = 0;
   int flatTables = 0;
+  int cellDepth = 0;
   GridBudget& grid;
 };
 
@@ -59,6 +61,7 @@ class TextifyTraverseContext {
   common::Status handleTableElement(const GumboNode* node, GumboTag tag);
   common::Status handleTable(const GumboNode* node);
   common::Result<std::string> renderEachChild(const GumboNode* node);
+  common::Result<std::string> cellText(const GumboNode* node);
   common::Result<std::string> subRendering(const GumboNode* node, bool startInSpace);
   common::Status emit(std::string_view data);
   void writePiece(std::string_view piece);
@@ -77,7 +80,8 @@ class TextifyTraverseContext {
 };
 
 // FromHTMLNode within a conversion: walks `node` in a new context and
-// cleans the text up.
+// cleans the text up. Outside table cells the marks the table writer reads
+// at the start of cell lines are dropped.
 common::Result<std::string> FromHTMLNodeIn(const GumboNode* node, const TextifyOptions& options,
                                            ConversionBudget& budget);
 

@@ -8,6 +8,7 @@
 
 #include "config/base_config.h"
 #include "fileText/eml2txt.h"
+#include "support/html_pages.h"
 #include "support/test_files.h"
 
 namespace {
@@ -87,6 +88,28 @@ TEST_F(EmlReader, Attachments) {
   std::string two = convert("seven.eml", 2);
   EXPECT_NE(two.find("+++++++++++++++++file1.txt+++++++++++++++++\ncontent 1\n"), std::string::npos);
   EXPECT_EQ(two.find("file2.txt"), std::string::npos);
+}
+
+TEST_F(EmlReader, TableAttachmentsShareTheBudgetOfTheMessage) {
+  // An HTML body and five HTML attachments whose tables are all padding:
+  // together they stay within the grid budget of the message's bytes.
+  const std::string page = BlankGridPage(15, 5000);
+  std::string mail = "Subject: tables\nContent-Type: multipart/mixed; boundary=b\n\n"
+                     "--b\nContent-Type: text/html\n\n" + page + "\n";
+  for (int i = 0; i < 5; ++i) {
+    mail += "--b\nContent-Type: text/html\nContent-Disposition: attachment; filename=t" + std::to_string(i) +
+            ".htm\n\n" + page + "\n";
+  }
+  mail += "--b--\n";
+  config::BaseConfig cfg;
+  cfg.TempPath = dir_.Path() + "/";
+  TempDir files;
+  auto text = fileText::EmlText(cfg).ToText(files.Write("tables.eml", mail));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_TRUE(HasGrid(*text));
+  EXPECT_NE(text->find("t4.htm"), std::string::npos);
+  // The header lines: subject, date, attachment names.
+  EXPECT_LE(text->size(), fileText::htmlXe::GridBudget::ForDocument(mail.size()).Left() + 400);
 }
 
 TEST_F(EmlReader, Failures) {

@@ -90,10 +90,64 @@ TEST(HtmlText, TableFaults) {
             "+---+\n c \n+---+\n+---+\n a \n b \n+---+");
 }
 
-TEST(HtmlText, LongWordOverManyRowsStaysNarrow) {
-  // A 3,000-letter token in one cell of a table of 2,000 rows: the token is
-  // broken into lines of 30 letters, so its column is no wider than any
-  // other wrapped column and the rows are not padded to its length.
+TEST(HtmlText, CellsWiderThanThirtyColumnsWithinThePage) {
+  // widths.html (made by make_fixtures.py): a URL, a header that must not
+  // wrap, its words joined by no-break spaces, and a 34-column table inside
+  // a cell widen their columns, as the tables still fit 80 columns; a
+  // 160-letter token no page holds is broken to the room left its column.
+  const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/widths.html";
+  auto text = HtmlReader().ToText(page);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_LT(text->size(), 2 * ReadFile(page).size());
+  EXPECT_EQ(*text,
+            "+---------------+----------------------------------------------------------+\n"
+            " Annual report  https://www.example.org/documents/annual-report-2024.pdf \n"
+            "+---------------+----------------------------------------------------------+\n"
+            "+---------------------------------------+---------+\n"
+            " NET\xC2\xA0" "FRAMEWORK\xC2\xA0" "ADMINISTRATOR\xC2\xA0" "OVERVIEW   VERSION \n"
+            "+---------------------------------------+---------+\n"
+            " Installing the runtime on a server         4.8 \n"
+            " farm                                           \n"
+            "+---------------------------------------+---------+\n"
+            "+------------------------------------+---------+\n"
+            " Figures for the first quarter, by   Checked \n"
+            " region:                                     \n"
+            " +---------------+-------+--------+          \n"
+            "     REGION      UNITS  CHANGE           \n"
+            " +---------------+-------+--------+          \n"
+            "  North-eastern  1,204  +4.5%            \n"
+            " +---------------+-------+--------+          \n"
+            "+------------------------------------+---------+\n"
+            "+-------+----------------------------------------------------------------------+\n"
+            " Token  abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnop \n"
+            "        qrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdef \n"
+            "        ghijklmnopqrstuvwxyzabcd                                             \n"
+            "+-------+----------------------------------------------------------------------+");
+}
+
+TEST(HtmlText, TablesInsideCellsLaidOutForTheCell) {
+  // A table inside a cell is laid out for the page less the cell's frame:
+  // a long token in it is broken so that the outer grid still fits.
+  const std::string token(100, 'q');
+  std::string text = convert("<table><tr><td><table><tr><td>" + token + "</td></tr></table></td></tr></table>");
+  std::size_t widest = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    widest = std::max(widest, end - start);
+    start = end + 1;
+  }
+  EXPECT_EQ(widest, 80u) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), 'q'), 100) << text;
+  // The marks the writer reads at the start of cell lines never come from
+  // the document, and never reach the text.
+  EXPECT_EQ(convert("<table><tr><td>&#x1E;a&#31;</td><td>b</td></tr></table><p>&#x1E;c&#x1f;</p>"),
+            "+---+---+\n a  b \n+---+---+\nc");
+}
+
+TEST(HtmlText, LongWordOverManyRowsStaysWithinThePage) {
+  // A 3,000-letter token in one cell of a table of 2,000 rows: whole, the
+  // table would not fit the page, so the token is broken to the room the
+  // page leaves its column and no row is padded to its length.
   std::string token(3000, 'x');
   std::string html = "<table><tr><td>" + token + "<td>first";
   for (int i = 0; i < 2000; ++i) html += "<tr><td>row" + std::to_string(i) + "<td>cell";
@@ -101,36 +155,41 @@ TEST(HtmlText, LongWordOverManyRowsStaysNarrow) {
   std::string text = convert(html);
   ASSERT_TRUE(HasGrid(text));
   EXPECT_LT(text.size(), 4 * html.size());
-  std::size_t tokenLines = 0;
+  EXPECT_EQ(std::count(text.begin(), text.end(), 'x'), 3000);
   std::size_t widest = 0;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line(text.data() + start, end - start);
-    widest = std::max(widest, line.size());
-    if (line.find(std::string(30, 'x')) != std::string_view::npos) ++tokenLines;
+    widest = std::max(widest, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(tokenLines, 100u);
-  EXPECT_LE(widest, 50u);
+  // The page's 80 columns (the border lines: the reader removes the bars).
+  EXPECT_EQ(widest, 80u);
 }
 
-TEST(HtmlText, GridBudgetOfOneDocument) {
-  // The page's grid fits the budget of a document of its own; a document
-  // that spent its budget on earlier pieces gets only this page's share,
-  // and the table is then written cell by cell, each cell on its line.
-  const std::string page = TallTablePage();
+TEST(HtmlText, GridsWithinTheDocumentsBudget) {
+  // A page whose grid fits the budget of a document of its own; in a
+  // document that spent its budget on earlier pieces, the table is written
+  // cell by cell, each cell on its line.
+  const std::string page = TallTablePage(300);
   auto own = HtmlReader().ByteToText(page, fileText::htmlXe::kCharsetUtf8);
   ASSERT_TRUE(own.ok());
   EXPECT_TRUE(HasGrid(*own));
-  fileText::htmlXe::GridBudget spent;
+  auto spent = fileText::htmlXe::GridBudget::ForDocument(0);
   ASSERT_TRUE(spent.Take(spent.Left()));
   auto shared = HtmlReader(spent).ByteToText(page, fileText::htmlXe::kCharsetUtf8);
   ASSERT_TRUE(shared.ok());
   EXPECT_FALSE(HasGrid(*shared));
   EXPECT_TRUE(shared->starts_with("x\nx\nx\n")) << shared->substr(0, 40);
   EXPECT_NE(shared->find("a a a a"), std::string::npos);
-  // The share of the page was left for other pieces of the document.
-  EXPECT_GT(spent.Left(), 0u);
+
+  // Tables of padding alone, in pages of growing size: the text is never
+  // more than the budget of the page's bytes, counted as written (an empty
+  // line of a narrow column takes five bytes).
+  for (int lines : {100, 1000, 20000}) {
+    const std::string blank = BlankGridPage(15, lines);
+    std::string text = convert(blank);
+    EXPECT_LE(text.size(), fileText::htmlXe::GridBudget::ForDocument(blank.size()).Left()) << lines;
+  }
 }
 
 TEST(HtmlText, OptionsOfFromReader) {

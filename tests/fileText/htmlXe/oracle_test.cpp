@@ -1,7 +1,8 @@
 // Peer tools as oracles: on a page without tables, and on one whose table
 // rows each fit a line, w3m and html2text show the same words in the same
-// order as the reader (the markup and the case of headers differ). Skipped
-// when a tool is absent. Debian's html2text (1.3.2a) reads a page's bytes as
+// order as the reader (the markup and the case of headers differ); on a
+// page of cells wider than 30 columns, w3m and the reader keep the same
+// ones whole on a line. Skipped when a tool is absent. Debian's html2text (1.3.2a) reads a page's bytes as
 // Latin-1 and pads table columns by bytes, with or without -utf8, which cuts
 // letters of other scripts: it is asked about ASCII pages only. w3m writes
 // in the locale's charset unless told to write UTF-8.
@@ -72,6 +73,51 @@ TEST(HtmlOracle, SameWordsAsPeerTools) {
     }
   }
   if (ran == 0) GTEST_SKIP() << "neither w3m nor html2text is installed";
+}
+
+// The lines of a text lower-cased, no-break spaces as spaces, bars and
+// runs of spaces as one space.
+std::vector<std::string> plainLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      lines.emplace_back();
+      continue;
+    }
+    if (text.compare(i, 2, "\xC2\xA0") == 0) {
+      c = ' ';
+      ++i;
+    }
+    if (c == '|') c = ' ';
+    std::string& line = lines.back();
+    if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
+    line += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lines;
+}
+
+bool onOneLine(const std::vector<std::string>& lines, const std::string& phrase) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(phrase) != std::string::npos; });
+}
+
+TEST(HtmlOracle, WideCellsWholeAsW3mKeepsThem) {
+  const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/widths.html";
+  std::string theirs = run("command -v w3m >/dev/null && w3m -dump -cols 80 -O UTF-8 -T text/html '" + page +
+                           "' 2>/dev/null");
+  if (theirs.empty()) GTEST_SKIP() << "w3m is not installed";
+  auto ours = fileText::htmlXe::HtmlReader().ToText(page);
+  ASSERT_TRUE(ours.ok()) << ours.error().Text();
+  // The URL, the header that must not wrap, and a row of the table inside a
+  // cell. (The 160-letter token w3m lets run past its 80 columns; the
+  // reader breaks it.)
+  for (const char* phrase : {"https://www.example.org/documents/annual-report-2024.pdf",
+                             "net framework administrator overview", "region units change",
+                             "north-eastern 1,204 +4.5%"}) {
+    EXPECT_TRUE(onOneLine(plainLines(theirs), phrase)) << "w3m: " << phrase << "\n" << theirs;
+    EXPECT_TRUE(onOneLine(plainLines(*ours), phrase)) << "ours: " << phrase << "\n" << *ours;
+  }
 }
 
 }  // namespace

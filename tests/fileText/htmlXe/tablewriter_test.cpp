@@ -166,12 +166,142 @@ TEST(TableWriter, WordsWiderThanTheLimitBreak) {
     EXPECT_EQ(wrapped.lines, c.lines) << c.text;
     EXPECT_EQ(wrapped.limit, c.limitUsed) << c.text;
   }
-  // In a grid the column of a long word stays 30 wide.
-  EXPECT_EQ(render({}, {{std::string(40, 'x'), "y"}}),
-            "+--------------------------------+---+\n"
-            "| " + std::string(30, 'x') + " | y |\n"
-            "| " + std::string(10, 'x') + std::string(20, ' ') + " |    |\n"
-            "+--------------------------------+---+\n");
+}
+
+std::string laidOut(const std::string& line) { return tw::kLaidOutLine + line; }
+std::string noWrap(const std::string& line) { return tw::kNoWrapLine + line; }
+
+TEST(TableWriter, ColumnsWidenWhileTheTableFitsThePage) {
+  const std::string url = "https://www.example.org/documents/annual-report-2024.pdf";
+  const std::string nested = "+--------------------------------+";  // 34 columns
+  struct Case {
+    const char* name;
+    std::vector<std::string> header;
+    Rows rows;
+    std::string want;
+    int page = tw::kPageWidth;
+  } cases[] = {
+      {"a word wider than 30 columns stays whole",
+       {},
+       {{"Annual report", url}},
+       "+---------------+" + std::string(58, '-') + "+\n"
+       "| Annual report | " + url + " |\n"
+       "+---------------+" + std::string(58, '-') + "+\n"},
+      {"text beside it in its column wraps at the column's width",
+       {},
+       {{url}, {"the report of the year with all its figures and notes on each page"}},
+       "+" + std::string(58, '-') + "+\n| " + url + " |\n"
+       "| the report of the year with all its figures and notes on |\n"
+       "| each page" + std::string(47, ' ') + " |\n+" + std::string(58, '-') + "+\n"},
+      {"a line that must not wrap stays whole",
+       {noWrap("Framework Administrator Overview"), "v"},
+       {{"a", "4.8"}},
+       "+----------------------------------+-----+\n"
+       "| FRAMEWORK ADMINISTRATOR OVERVIEW |  V  |\n"
+       "+----------------------------------+-----+\n"
+       "| a                                | 4.8 |\n"
+       "+----------------------------------+-----+\n"},
+      {"the lines of a table inside are kept as they are, not joined and wrapped",
+       {},
+       {{"Figures for the first quarter, by region:\n" + laidOut(nested) + "\n" + laidOut("| a |"), "ok"}},
+       "+------------------------------------+----+\n"
+       "| Figures for the first quarter, by  | ok |\n"
+       "| region:                            |    |\n"
+       "| " + nested + " |    |\n"
+       "| | a |                              |    |\n"
+       "+------------------------------------+----+\n"},
+      {"beyond the page a word is broken to the room its column gets",
+       {},
+       {{std::string(100, 'x'), "y"}},
+       "+" + std::string(74, '-') + "+---+\n| " + std::string(72, 'x') + " | y |\n| " + std::string(28, 'x') +
+           std::string(44, ' ') + " |    |\n+" + std::string(74, '-') + "+---+\n"},
+      {"the room left when every column has its 30 is shared equally",
+       {},
+       {{std::string(12, 'a'), std::string(40, 'b'), std::string(40, 'c')}},
+       "+--------------+------------------------------------+------------------------------------+\n"
+       "| " + std::string(12, 'a') + " | " + std::string(34, 'b') + " | " + std::string(34, 'c') + " |\n"
+       "|              | " + std::string(6, 'b') + std::string(28, ' ') + " | " + std::string(6, 'c') +
+           std::string(28, ' ') + " |\n"
+       "+--------------+------------------------------------+------------------------------------+\n",
+       90},
+      {"a column that wants less than its share gets what it wants, the others the rest",
+       {},
+       {{std::string(12, 'a'), std::string(32, 'b'), std::string(40, 'c')}},
+       "+--------------+----------------------------------+--------------------------------------+\n"
+       "| " + std::string(12, 'a') + " | " + std::string(32, 'b') + " | " + std::string(36, 'c') + " |\n"
+       "|              |                                  | " + std::string(4, 'c') + std::string(32, ' ') + " |\n"
+       "+--------------+----------------------------------+--------------------------------------+\n",
+       90},
+      {"without room, a line that must not wrap wraps and a laid-out line is cut at 30",
+       {},
+       {{noWrap("one two three four five six seven eight"), laidOut("+" + std::string(38, '-') + "+")}},
+       "+--------------------------------+--------------------------------+\n"
+       "| one two three four five six    | +----------------------------- |\n"
+       "| seven eight                    | ---------+                     |\n"
+       "+--------------------------------+--------------------------------+\n",
+       50},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    tw::Table t = tw::NewWriter(out);
+    t.SetPageWidth(c.page);
+    t.SetHeader(c.header);
+    t.AppendBulk(c.rows);
+    t.Render();
+    EXPECT_EQ(out, c.want) << c.name << "\n" << out;
+  }
+}
+
+TEST(TableWriter, RenderedBytesAreTheBytesWritten) {
+  // Random tables under random settings: the size known before drawing is
+  // what Render writes (with merged cells, at least that).
+  const std::string pieces[] = {"",      " ",     "  ",       "w",           "word", "\n", "\xE4\xB8\xAD",
+                                "e\xCC\x81", "1,204", "x_y.z", "\xC3\x9F", std::string(45, 'l')};
+  std::mt19937 rng(11);
+  auto text = [&] {
+    std::string t;
+    if (rng() % 8 == 0) t += rng() % 2 ? tw::kLaidOutLine : tw::kNoWrapLine;
+    for (std::size_t k = rng() % 9; k > 0; --k) t += pieces[rng() % std::size(pieces)];
+    return t;
+  };
+  auto cells = [&](std::size_t most) {
+    std::vector<std::string> row;
+    for (std::size_t k = rng() % (most + 1); k > 0; --k) row.push_back(text());
+    return row;
+  };
+  auto coin = [&] { return rng() % 2 == 0; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string out;
+    tw::Table t = tw::NewWriter(out);
+    t.SetBorders({coin(), coin(), coin(), coin()});
+    if (rng() % 4 == 0) t.SetNoWhiteSpace(true);
+    if (coin()) t.SetTablePadding(coin() ? "\t" : "::");
+    t.SetHeaderLine(coin());
+    t.SetRowLine(rng() % 4 == 0);
+    t.SetAutoFormatHeaders(coin());
+    t.SetAutoWrapText(rng() % 5 != 0);
+    t.SetReflowDuringAutoWrap(coin());
+    t.SetColWidth(static_cast<int>(rng() % 40) - 5);
+    t.SetPageWidth(static_cast<int>(rng() % 120));
+    t.SetColumnSeparator(coin() ? "|" : "\xE2\x94\x82");
+    if (rng() % 4 == 0) t.SetHeaderColor({{1, 31}, {}});
+    if (rng() % 4 == 0) t.SetColumnColor({{32}, {}, {4, 33}});
+    if (rng() % 4 == 0) t.SetFooterColor({{}, {7}});
+    if (rng() % 8 == 0) t.SetCaption(true, "a caption of some words");
+    if (rng() % 4 == 0) t.SetColumnAlignment({static_cast<int>(rng() % 4), static_cast<int>(rng() % 4)});
+    const bool merged = rng() % 6 == 0;
+    t.SetAutoMergeCells(merged);
+    if (coin()) t.SetHeader(cells(4));
+    if (coin()) t.SetFooter(cells(4));
+    for (std::size_t r = rng() % 5; r > 0; --r) t.Append(cells(5));
+    std::uint64_t known = t.RenderedBytes();
+    t.Render();
+    if (merged) {
+      ASSERT_GE(known, out.size()) << round << "\n" << out;
+    } else {
+      ASSERT_EQ(known, out.size()) << round << "\n" << out;
+    }
+  }
 }
 
 // The breaker as first written: every pair of words, no early stop (costs

@@ -50,23 +50,34 @@ TEST(MhtReader, SinglePartFilesAndErrors) {
   }
 }
 
+// A web archive of HTML parts, each a copy of `page`.
+std::string archiveOf(const std::string& page, int parts) {
+  std::string mht = "Subject: parts\nContent-Type: multipart/related; boundary=b\n\n";
+  for (int i = 0; i < parts; ++i) mht += "--b\nContent-Type: text/html; charset=utf-8\n\n" + page + "\n";
+  return mht + "--b--\n";
+}
+
 TEST(MhtReader, PartsShareTheDocumentsGridBudget) {
-  // Two copies of a page whose grid fits a document of its own: the second
-  // finds the budget spent by the first and is written cell by cell.
-  const std::string page = TallTablePage();
-  fileText::htmlXe::GridBudget spent;
-  spent.Take(spent.Left());
-  auto grid = fileText::htmlXe::HtmlReader().ByteToText(page, fileText::htmlXe::kCharsetUtf8);
-  auto cells = fileText::htmlXe::HtmlReader(spent).ByteToText(page, fileText::htmlXe::kCharsetUtf8);
-  ASSERT_TRUE(grid.ok() && cells.ok());
-  ASSERT_TRUE(HasGrid(*grid));
-  ASSERT_FALSE(HasGrid(*cells));
-  const std::string part = "--b\nContent-Type: text/html; charset=utf-8\n\n" + page + "\n";
+  // Two copies of a page whose grid takes more than half of the budget of
+  // the archive's bytes: the second finds it spent by the first and is
+  // written cell by cell.
+  TwoCopies copies = TwoCopiesOverOneBudget(
+      [](const std::string& page) { return fileText::htmlXe::GridBudget::ForDocument(archiveOf(page, 2).size()); });
   TempDir dir;
-  auto text = fileText::MhtText().ToText(
-      dir.Write("two.mht", "Subject: two\nContent-Type: multipart/related; boundary=b\n\n" + part + part + "--b--\n"));
+  auto text = fileText::MhtText().ToText(dir.Write("two.mht", archiveOf(copies.page, 2)));
   ASSERT_TRUE(text.ok()) << text.error().Text();
-  EXPECT_EQ(*text, "two\n\n" + *grid + "\n\n" + *cells + "\n\n");
+  EXPECT_EQ(*text, "parts\n\n" + copies.grid + "\n\n" + copies.cells + "\n\n");
+}
+
+TEST(MhtReader, ManyTablePartsWithinTheBudgetOfTheFile) {
+  // Ten parts whose tables are all padding: what the parts give together
+  // stays within the budget of the archive's bytes.
+  const std::string mht = archiveOf(BlankGridPage(15, 5000), 10);
+  TempDir dir;
+  auto text = fileText::MhtText().ToText(dir.Write("blank.mht", mht));
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_TRUE(HasGrid(*text));
+  EXPECT_LE(text->size(), fileText::htmlXe::GridBudget::ForDocument(mht.size()).Left());
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ bool isDecimal(std::string_view s) {
 
 std::string repeat(std::string_view s, int times) {
   std::string out;
+  if (times > 0) out.reserve(s.size() * static_cast<std::size_t>(times));
   for (int i = 0; i < times; ++i) out += s;
   return out;
 }
@@ -87,14 +88,16 @@ std::string Table::center(int i) const {
   return pCenter_;
 }
 
-void Table::printLine(bool nl) {
-  out_ += center(-1);
+void Table::borderLine(const PutPiece& put) const {
+  put(center(-1), 1);
   for (std::size_t i = 0; i < cs_.size(); ++i) {
-    out_ += pRow_;
-    out_ += repeat(pRow_, cs_[i]);
-    out_ += pRow_;
-    out_ += center(static_cast<int>(i));
+    put(pRow_, cs_[i] + 2);
+    put(center(static_cast<int>(i)), 1);
   }
+}
+
+void Table::printLine(bool nl) {
+  borderLine([this](std::string_view piece, int times) { out_ += repeat(piece, times); });
   if (nl) out_ += newLine_;
 }
 
@@ -165,7 +168,13 @@ void Table::printFooter() {
     }
     out_ += newLine_;
   }
-  // The closing line leaves open the part under empty footer cells.
+  footerClosingLine([this](std::string_view piece, int times) { out_ += repeat(piece, times); });
+  out_ += newLine_;
+}
+
+void Table::footerClosingLine(const PutPiece& put) const {
+  // The line leaves open the part under empty footer cells.
+  const std::size_t end = cs_.size();
   auto firstLineLength = [&](std::size_t i) { return lineOf(footers_, i, 0).size(); };
   bool hasPrinted = false;
   for (std::size_t i = 0; i < end; ++i) {
@@ -176,7 +185,7 @@ void Table::printFooter() {
     if (length == 0 && !borders_.Right) junction = kSpace;
     if (i == 0) {
       if (length > 0 && !borders_.Left) junction = pRow_;
-      out_ += junction;
+      put(junction, 1);
     }
     if (length == 0) padText = kSpace;
     if (hasPrinted || borders_.Left) {
@@ -187,12 +196,9 @@ void Table::printFooter() {
     if (junction == kSpace && i + 1 < end && firstLineLength(i + 1) != 0) {
       junction = borders_.Left ? pCenter_ : pRow_;
     }
-    out_ += padText;
-    out_ += repeat(padText, cs_[i]);
-    out_ += padText;
-    out_ += junction;
+    put(padText, cs_[i] + 2);
+    put(junction, 1);
   }
-  out_ += newLine_;
 }
 
 int Table::tableWidth() const {
@@ -308,6 +314,7 @@ void Table::printRowsMergeCells() {
 }
 
 void Table::Render() {
+  layout();
   if (borders_.Top) printLine(true);
   printHeading();
   if (autoMergeCells_) {

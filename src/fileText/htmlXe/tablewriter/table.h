@@ -1,8 +1,11 @@
 // Table: renders header, body and footer cells as a grid of characters into
-// a string (the byte sink), framed by border lines.
+// a string (the byte sink), framed by border lines. Cells are wrapped and
+// measured once all of them are set: how wide a column may grow depends on
+// the other columns of the table.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +18,11 @@ inline constexpr int ALIGN_DEFAULT = 0;
 inline constexpr int ALIGN_CENTER = 1;
 inline constexpr int ALIGN_RIGHT = 2;
 inline constexpr int ALIGN_LEFT = 3;
+
+// The columns of the text page a table is laid out for: a word, a line
+// that must not wrap or a line of a table inside a cell widens its column
+// only while the whole table fits them.
+inline constexpr int kPageWidth = 80;
 
 // Which outer borders are drawn.
 struct Border {
@@ -58,6 +66,7 @@ class Table {
   void SetBorders(Border v) { borders_ = v; }
   void SetNoWhiteSpace(bool v) { noWhiteSpace_ = v; }
   void SetTablePadding(std::string v) { tablePadding_ = std::move(v); }
+  void SetPageWidth(int v) { pageWidth_ = v; }
   // The caption printed under the table; an empty text keeps the default.
   void SetCaption(bool show, std::string_view text = {});
   // Colour codes per column for header, body and footer texts.
@@ -68,14 +77,25 @@ class Table {
   // Writes the whole table to the sink. Call once, after the cells are set.
   void Render();
 
-  // Character columns the rendered grid would fill at most (every printed
-  // line of the header, body, footer and borders as wide as the widest
-  // line): the size of the grid before it is drawn.
-  std::uint64_t GridColumns() const;
+  // The bytes Render writes, known before it writes them (with merged
+  // cells, at most that many).
+  std::uint64_t RenderedBytes();
 
  private:
-  Cell parseDimension(std::string_view str, int colKey, int rowKey);
+  // Wraps every cell to the widths its column gets (once).
+  void layout();
+  std::vector<int> columnWidths() const;
+  Cell layoutCell(std::string_view str, int colKey, int rowKey, int width);
   std::string center(int i) const;
+  // The pieces of a border line and of the footer's closing line, each
+  // repeated `times`, without the line end.
+  using PutPiece = std::function<void(std::string_view piece, int times)>;
+  void borderLine(const PutPiece& put) const;
+  void footerClosingLine(const PutPiece& put) const;
+  std::uint64_t borderBytes() const;
+  std::uint64_t headerBytes() const;
+  std::uint64_t footerBytes() const;
+  std::uint64_t rowBytes(const Row& columns, int rowIdx, bool merged) const;
   void printLine(bool nl);
   void printLineOptionalCellSeparators(const std::vector<bool>& displayCellSeparator);
   void printHeading();
@@ -93,6 +113,11 @@ class Table {
   int height(int rowKey) const;
 
   std::string& out_;
+  // Cell texts as set, until layout() wraps them into the lists below.
+  std::vector<std::string> headerTexts_;
+  std::vector<std::string> footerTexts_;
+  std::vector<std::vector<std::string>> rowTexts_;
+  bool laidOut_ = false;
   std::vector<Row> lines_;
   std::vector<int> cs_;        // column widths by column index (keys are 0..n-1)
   std::map<int, int> rs_;      // printed lines by row key: -1 header, -2 footer, 0.. body
@@ -104,6 +129,7 @@ class Table {
   bool autoWrap_ = true;
   bool reflowText_ = true;
   int mW_ = 30;
+  int pageWidth_ = kPageWidth;
   std::string pCenter_ = "+";
   std::string pRow_ = "-";
   std::string pColumn_ = "|";

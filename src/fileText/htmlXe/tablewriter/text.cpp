@@ -81,6 +81,16 @@ void appendBroken(std::vector<std::string>& pieces, std::string_view word, int l
 
 }  // namespace
 
+void DropLineMarks(std::string& text) {
+  std::erase_if(text, IsLineMark);
+}
+
+std::vector<std::string> BreakWord(std::string_view word, int limit) {
+  std::vector<std::string> pieces;
+  appendBroken(pieces, word, limit);
+  return pieces;
+}
+
 int DisplayWidth(std::string_view s) {
   // Cell texts come from documents held in memory (well below 2^31 bytes),
   // and no character is wider than 2 columns per byte.

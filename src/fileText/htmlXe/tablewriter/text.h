@@ -8,6 +8,17 @@
 
 namespace fileText::htmlXe::tablewriter {
 
+// Marks at the start of a cell line, never written: a line already laid out
+// (a line of a table drawn inside the cell), kept as it is and never joined
+// with its neighbours; a line of text whose spaces do not break it (a cell
+// that asks not to wrap). Either widens its column while the table still
+// fits its page; beyond that it is broken like any long word.
+inline constexpr char kLaidOutLine = '\x1E';
+inline constexpr char kNoWrapLine = '\x1F';
+inline bool IsLineMark(char c) { return c == kLaidOutLine || c == kNoWrapLine; }
+// Removes both marks wherever they stand.
+void DropLineMarks(std::string& text);
+
 // Columns a terminal gives the text: wide and fullwidth East Asian
 // characters 2, combining marks and zero-width characters 0, the rest 1
 // (a byte outside valid UTF-8 counts as one replacement character).
@@ -33,6 +44,10 @@ struct WrappedText {
   int limit = 0;
 };
 WrappedText WrapString(std::string_view s, int limit);
+
+// `word` cut into pieces of at most `limit` columns (a character wider than
+// that alone).
+std::vector<std::string> BreakWord(std::string_view word, int limit);
 
 // Minimum-raggedness line breaking of `words` with `spaceWidth` between
 // words, `limit` columns per line and `penalty` for an overlong line; words
