@@ -31,4 +31,10 @@ inline constexpr std::size_t kMinWordsForDrawingOrder = 8;
 
 bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder);
 
+// Did the page draw its words sorted by font: does the font change from one
+// word to the next far less often as drawn than as read (`wordsAsRead`,
+// row after row)? Such a drawing keeps the words of a font in reading order
+// but says nothing of how the fonts meet (labels drawn before all values).
+bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead);
+
 }  // namespace paglex::extractor
