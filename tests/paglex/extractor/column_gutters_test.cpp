@@ -69,7 +69,7 @@ TEST(ColumnGutters, PagesWithoutAGutterKeepTheirText) {
 struct wordGrid {
   layoutArena arena;
   std::vector<textWord*> words;
-  columnGutters gutters() const { return findColumnGutters(buildWordBag(words, kPage.Ury, nullptr, nullptr)); }
+  columnGutters gutters() const { return findColumnGutters(buildWordBag(words, kPage.Ury, nullptr, nullptr)).gutters; }
   void line(double x, double y, const std::vector<int>& lengths, double gap) {
     for (int n : lengths) {
       words.push_back(makeWord(arena, std::string(static_cast<std::size_t>(n), 'w'), x, y, x + 5.0 * n, y + 10, 10));
