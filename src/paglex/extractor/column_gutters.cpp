@@ -84,15 +84,13 @@ constexpr std::size_t kMinDrawnGutterLines = 3;
 // column); below them it starts again at the next flush line. This keeps
 // the walks along every edge linear in the rows.
 constexpr std::size_t kMaxRowsPastFlush = 40;
-// The page draws the two sides of a run as columns when it changes side at
-// most this many times, and once more for every this many lines beside the
-// run (a float or a footnote drawn in between).
-constexpr std::size_t kColumnSideChanges = 1;
-constexpr std::size_t kLinesPerExtraSideChange = 10;
 // A page draws straight across a run when it changes side at least once
 // for every line beside it, and goes back up to an earlier row at most once
 // in this many changes: it draws row after row.
 constexpr std::size_t kChangesPerUpwardChange = 8;
+// A page's draw orders lie below its mark count: at most this many slots a
+// word are laid out to rank them without sorting.
+constexpr std::size_t kDrawOrderSlotsPerWord = 16;
 
 // How the search finds its candidates: the least white before a flush
 // start, the flush lines a run needs, and whether the drawing decides.
@@ -103,6 +101,8 @@ struct searchRules {
 };
 constexpr searchRules kGeometryRules{kMinGutterWidth, kMinGutterLines, false};
 constexpr searchRules kDrawingRules{kMinDrawnGutterWidth, kMinDrawnGutterLines, true};
+
+constexpr int kLeftSide = 0, kRightSide = 1;
 
 struct wordRow {
   std::size_t begin = 0, end = 0;  // its words in `rowWords_`, by left edge
@@ -132,20 +132,36 @@ struct gutterRun {
   double top = -kInfinity, bottom = kInfinity;
   std::vector<double> widths;  // of the white band in each row with a left line
   std::vector<double> spaces;  // between the words of the lines on both sides
-  // The drawing of its words: how often it changes side, how often it then
-  // goes up to an earlier row, and the side and row of the last word drawn.
-  std::size_t sideChanges = 0, upwardChanges = 0;
+  // The drawing of its words: how often it changes side; how often it then
+  // goes up to an earlier row; how often it goes against columns drawn
+  // left before right in blocks one below the other (from left to right
+  // it goes up to the right column's top, from right to left down below
+  // all it drew, to the next block).
+  std::size_t sideChanges = 0, upwardChanges = 0, contraryChanges = 0;
+  // Of the words drawn one after the other on one side, how many are
+  // neighbours (next on the line, or starting a following line, never in
+  // a row above: glyphs of a slanted line are no column).
+  std::size_t drawnPairs = 0, neighbourPairs = 0;
+  // The side, row and word of the last word drawn, and the lowest row.
   int drawnSide = -1;
-  std::size_t drawnRow = 0;
+  std::size_t drawnRow = 0, lowestDrawnRow = 0;
+  const textWord* drawnWord = nullptr;
 
   std::size_t sideLines() const { return std::min(leftLines, rightLines); }
-  void drawn(int side, std::size_t row) {
+  void drawn(int side, std::size_t row, const textWord& word) {
     if (drawnSide >= 0 && side != drawnSide) {
       ++sideChanges;
-      if (row < drawnRow) ++upwardChanges;
+      const bool up = row < drawnRow;
+      if (up) ++upwardChanges;
+      if (side == kRightSide ? !up : row <= lowestDrawnRow) ++contraryChanges;
+    } else if (drawnSide >= 0) {
+      ++drawnPairs;
+      if (row >= drawnRow && drawnAsNeighbours(*drawnWord, word)) ++neighbourPairs;
     }
     drawnSide = side;
     drawnRow = row;
+    lowestDrawnRow = std::max(lowestDrawnRow, row);
+    drawnWord = &word;
   }
 };
 
@@ -369,14 +385,40 @@ class gutterSearch {
     }
   }
 
-  // The words' ranks in the drawing: by draw order, ties by row.
+  // The words' ranks in the drawing. A page's words have distinct draw
+  // orders below its mark count, a small multiple of the words: each goes
+  // to its slot. Others (words built by hand) are sorted, ties by row.
   void orderAsDrawn() {
-    drawn_.resize(rowWords_.size());
-    std::iota(drawn_.begin(), drawn_.end(), std::size_t{0});
-    std::stable_sort(drawn_.begin(), drawn_.end(),
-                     [&](std::size_t a, std::size_t b) { return rowWords_[a]->drawOrder < rowWords_[b]->drawOrder; });
-    rank_.resize(rowWords_.size());
-    for (std::size_t r = 0; r < drawn_.size(); ++r) rank_[drawn_[r]] = r;
+    const std::size_t n = rowWords_.size();
+    drawn_.clear();
+    std::size_t slots = 0;
+    bool placed = true;
+    for (const textWord* w : rowWords_) {
+      placed = placed && w->drawOrder < kDrawOrderSlotsPerWord * n;
+      if (placed) slots = std::max(slots, w->drawOrder + 1);
+    }
+    if (placed) {
+      std::vector<std::size_t> slot(slots, n);
+      for (std::size_t i = 0; i < n && placed; ++i) {
+        std::size_t& at = slot[rowWords_[i]->drawOrder];
+        placed = at == n;
+        at = i;
+      }
+      if (placed) {
+        drawn_.reserve(n);
+        for (std::size_t i : slot) {
+          if (i < n) drawn_.push_back(i);
+        }
+      }
+    }
+    if (!placed) {
+      drawn_.resize(n);
+      std::iota(drawn_.begin(), drawn_.end(), std::size_t{0});
+      std::stable_sort(drawn_.begin(), drawn_.end(),
+                       [&](std::size_t a, std::size_t b) { return rowWords_[a]->drawOrder < rowWords_[b]->drawOrder; });
+    }
+    rank_.resize(n);
+    for (std::size_t r = 0; r < n; ++r) rank_[drawn_[r]] = r;
   }
 
   std::vector<textWord*> drawnWords() const {
@@ -399,20 +441,36 @@ class gutterSearch {
     return drawnTogether(i - 1, i) || drawnTogether(reachingWord_[i - 1], i);
   }
 
-  // How many words the page draws right after a word of the same or a
-  // neighbouring row with a white band between (at least a gutter's width
-  // to the right of its end): each row of a page drawn straight across
-  // two columns has one.
+  // Does the word at i start a line as drawn: is the word drawn before it
+  // on a row above (the line before), or the word drawn after it on its row
+  // or below? Glyphs of a slanted line, each a word of its own, are drawn
+  // up the rows.
+  bool startsDrawnLine(std::size_t i) const {
+    const std::size_t r = rank_[i];
+    return (r > 0 && rowOf_[drawn_[r - 1]] < rowOf_[i]) || r + 1 >= drawn_.size() ||
+           rowOf_[drawn_[r + 1]] >= rowOf_[i];
+  }
+
+  // The most words the page draws, at one place flush, right after a word
+  // of the same or a neighbouring row with a white band between (at least
+  // a gutter's width to the right of its end): each row of a page drawn
+  // straight across two columns has one, at the right column's edge.
   std::size_t jumpsAcrossWhite() const {
-    std::size_t jumps = 0;
+    std::vector<std::pair<double, double>> targets;  // where they start, their font size
     for (std::size_t r = 1; r < drawn_.size(); ++r) {
       const std::size_t a = drawn_[r - 1], b = drawn_[r];
       const std::size_t ra = rowOf_[a], rb = rowOf_[b];
       if (ra > rb + 1 || rb > ra + 1) continue;
       const double fs = std::max(rowWords_[a]->fontsize, rowWords_[b]->fontsize);
-      if (rowWords_[b]->Llx - rowWords_[a]->Urx >= kMinGutterWidth * fs) ++jumps;
+      if (rowWords_[b]->Llx - rowWords_[a]->Urx >= kMinGutterWidth * fs) targets.emplace_back(rowWords_[b]->Llx, fs);
     }
-    return jumps;
+    std::sort(targets.begin(), targets.end());
+    std::size_t most = 0;
+    for (std::size_t i = 0, j = 0; i < targets.size(); ++i) {
+      while (targets[i].first - targets[j].first > kFlushTolerance * targets[j].second) ++j;
+      most = std::max(most, i - j + 1);
+    }
+    return most;
   }
 
   // The white a row needs before its word i (or its end) to part there: a
@@ -449,7 +507,7 @@ class gutterSearch {
       for (std::size_t i = r.begin; i < r.end; ++i) {
         const textWord& w = *rowWords_[i];
         if (w.Llx - reachBefore(r, i) >= minGap(r, i, 0, rules.minGutterWidth) && w.fontsize > 0 &&
-            !(rules.byDrawing && drawnAcross(r, i))) {
+            !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)))) {
           starts.push_back(start{w.Llx, w.fontsize, k});
         }
       }
@@ -497,6 +555,7 @@ class gutterSearch {
       white = flushRow = false;
       return false;
     }
+    if (rules.byDrawing && flushRow) flushRow = startsDrawnLine(i);
     return white || reach <= c.x + kMaxOvershoot * c.fontsize;
   }
 
@@ -649,8 +708,8 @@ class gutterSearch {
       const auto to = cover.begin() + static_cast<std::ptrdiff_t>(rowCover[row + 1]);
       const double x = rowWords_[i]->Llx;
       const auto next = std::partition_point(from, to, [&](const auto& c) { return runs[c.second].x <= x; });
-      if (next != from) runs[std::prev(next)->second].drawn(1, row);
-      if (next != to) runs[next->second].drawn(0, row);
+      if (next != from) runs[std::prev(next)->second].drawn(kRightSide, row, *rowWords_[i]);
+      if (next != to) runs[next->second].drawn(kLeftSide, row, *rowWords_[i]);
     }
   }
 
@@ -702,10 +761,15 @@ class gutterSearch {
   }
 
   // The page draws the run's two sides one after the other: it changes
-  // side about once per column, not once per row.
+  // side about once per column, not once per row. Blocks below each other
+  // (two-column sections under headings across them) change side twice
+  // each, always up to the right column's top and down to the next block's
+  // left column.
+  // Within each side the page draws its lines in order, as a column.
   static bool drawnAsColumns(const gutterRun& r) {
-    return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines &&
-           r.sideChanges <= kColumnSideChanges + r.sideLines() / kLinesPerExtraSideChange;
+    return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && r.contraryChanges == 0 &&
+           !drawnAsRows(r) &&
+           static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
   }
 
   // The page draws the run row by row: it changes side on at least every
@@ -791,13 +855,11 @@ class gutterSearch {
 
   void debugRun(const char* by, const gutterRun& r, const char* verdict) const {
     if (!common::DebugEnabled()) return;
-    debug(formatText("%s x=%.1f fs=%.1f rows %zu-%zu y %.1f-%.1f lines %zu/%zu flush %zu side changes %zu up %zu: ",
+    debug(formatText("%s x=%.1f fs=%.1f rows %zu-%zu y %.1f-%.1f lines %zu/%zu flush %zu side changes %zu up %zu "
+                     "contrary %zu neighbours %zu/%zu: ",
                      by, r.x, r.fontsize, r.firstRow, r.lastRow, r.bottom, r.top, r.leftLines, r.rightLines,
-                     r.flushLines, r.sideChanges, r.upwardChanges) +
+                     r.flushLines, r.sideChanges, r.upwardChanges, r.contraryChanges, r.neighbourPairs, r.drawnPairs) +
           verdict);
-  }
-      debug("   " + line);
-    }
   }
 
   std::vector<textWord*> rowWords_;

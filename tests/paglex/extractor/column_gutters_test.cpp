@@ -338,12 +338,12 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
     EXPECT_NEAR(found[0].overfullBelow, 15, 1e-9);
   }
   {
-    // The same grid drawn column by column: every column is drawn as one,
-    // and the gutters kept are bounded.
+    // The same grid drawn column by column, each top to bottom: every
+    // column is drawn as one, and the gutters kept are bounded.
     wordGrid g;
     g.coherent = true;
     for (int c = 0; c < 200; ++c) {
-      for (int r = 0; r < 200; ++r) g.line(11.0 * c, 12 * r, {1}, 0);
+      for (int r = 199; r >= 0; --r) g.line(11.0 * c, 12 * r, {1}, 0);
     }
     EXPECT_EQ(g.gutters().size(), common::limits::kMaxColumnGutters);
   }
