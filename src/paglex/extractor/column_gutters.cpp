@@ -543,20 +543,25 @@ class gutterSearch {
     return clusters;
   }
 
-  // Is row k white along the edge (or overshot a little)? Is it flush with
-  // it? By the drawing, a row drawn across the edge is neither.
-  bool along(const edgeCluster& c, const searchRules& rules, std::size_t k, bool& white, bool& flushRow) const {
+  // A row along an edge: white there, or overshot a little (it fits); its
+  // first word right of the edge flush with it; any word left of it. By the
+  // drawing, a row drawn across the edge is neither white nor flush, and
+  // a flush word must start a line as drawn.
+  struct rowAlong {
+    bool fits = false, white = false, flush = false, leftText = false;
+  };
+  rowAlong along(const edgeCluster& c, const searchRules& rules, std::size_t k) const {
     const wordRow& r = rows_[k];
     const std::size_t i = firstAtOrRightOf(r, c.x);
     const double reach = reachBefore(r, i);
-    white = reach <= c.x - minGap(r, i, c.fontsize, rules.minGutterWidth);
-    flushRow = i < r.end && rowWords_[i]->Llx <= c.x + kFlushTolerance * c.fontsize;
-    if (rules.byDrawing && drawnAcross(r, i)) {
-      white = flushRow = false;
-      return false;
-    }
-    if (rules.byDrawing && flushRow) flushRow = startsDrawnLine(i);
-    return white || reach <= c.x + kMaxOvershoot * c.fontsize;
+    rowAlong row;
+    row.leftText = i > r.begin;
+    if (rules.byDrawing && drawnAcross(r, i)) return row;
+    row.white = reach <= c.x - minGap(r, i, c.fontsize, rules.minGutterWidth);
+    row.flush = i < r.end && rowWords_[i]->Llx <= c.x + kFlushTolerance * c.fontsize &&
+                !(rules.byDrawing && !startsDrawnLine(i));
+    row.fits = row.white || reach <= c.x + kMaxOvershoot * c.fontsize;
+    return row;
   }
 
   bool farApart(std::size_t above, std::size_t below, double fontsize) const {
@@ -578,20 +583,23 @@ class gutterSearch {
     // A flush row whose left line overshoots the edge starts no cluster
     // member (its gap is too narrow): the walk takes such rows next to the
     // members too.
-    bool white = false, flushRow = false;
+    auto fitsFlush = [&](std::size_t k) {
+      const rowAlong row = along(c, kGeometryRules, k);
+      return row.fits && row.flush;
+    };
     std::size_t from = c.firstRow, to = c.lastRow;
-    while (from > 0 && along(c, kGeometryRules, from - 1, white, flushRow) && flushRow) --from;
-    while (to + 1 < rows_.size() && along(c, kGeometryRules, to + 1, white, flushRow) && flushRow) ++to;
+    while (from > 0 && fitsFlush(from - 1)) --from;
+    while (to + 1 < rows_.size() && fitsFlush(to + 1)) ++to;
     for (std::size_t k = from; k <= to; ++k) {
       if (open && farApart(k - 1, k, c.fontsize)) close();
-      const bool fits = along(c, kGeometryRules, k, white, flushRow);
-      const bool overshoots = fits && !white;
-      if (!fits) {
+      const rowAlong row = along(c, kGeometryRules, k);
+      const bool overshoots = row.fits && !row.white;
+      if (!row.fits) {
         close();
         continue;
       }
       if (open && overshoots) ++overshot;
-      if (flushRow) {
+      if (row.flush) {
         if (!open) {
           first = k;
           overshot = overshoots ? 1 : 0;
@@ -609,31 +617,37 @@ class gutterSearch {
   // from each start not yet walked (and up over the flush rows that fit
   // just above it), through rows that fit, at most kMaxRowsPastFlush rows
   // past a flush one. Every row is walked once per cluster, and only near
-  // its starts.
+  // its starts. A run with too few lines left of its edge (a margin) is
+  // left out before its sides are measured.
   void drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {
-    bool white = false, flushRow = false;
     std::size_t walked = 0;  // rows above this one are walked
     for (std::size_t s = c.firstStart; s < c.endStart; ++s) {
       const std::size_t start = startRows_[s];
       if (start < walked) continue;
-      std::size_t first = start;
-      while (first > walked && along(c, kDrawingRules, first - 1, white, flushRow) && flushRow &&
-             !farApart(first - 1, first, c.fontsize)) {
-        --first;
+      std::size_t first = start, leftRows = 0;
+      for (; first > walked && !farApart(first - 1, first, c.fontsize); --first) {
+        const rowAlong row = along(c, kDrawingRules, first - 1);
+        if (!row.fits || !row.flush) break;
+        if (row.leftText) ++leftRows;
       }
-      std::size_t flush = 0, last = first, overshot = 0, overshotAtLast = 0;
+      std::size_t flush = 0, last = first, overshot = 0, overshotAtLast = 0, leftRowsAtLast = 0;
       std::size_t k = first;
       for (; k < rows_.size(); ++k) {
         if (k > first && (farApart(k - 1, k, c.fontsize) || k - last > kMaxRowsPastFlush)) break;
-        if (!along(c, kDrawingRules, k, white, flushRow)) break;
-        if (!white) ++overshot;
-        if (flushRow) {
+        const rowAlong row = along(c, kDrawingRules, k);
+        if (!row.fits) break;
+        if (!row.white) ++overshot;
+        if (row.leftText) ++leftRows;
+        if (row.flush) {
           last = k;
           overshotAtLast = overshot;
+          leftRowsAtLast = leftRows;
           ++flush;
         }
       }
-      if (flush > 0) keepRun(c, kDrawingRules, first, last, flush, overshotAtLast, runs);
+      if (flush > 0 && leftRowsAtLast >= kMinDrawnGutterLines) {
+        keepRun(c, kDrawingRules, first, last, flush, overshotAtLast, runs);
+      }
       walked = std::max(k, start + 1);
     }
   }
