@@ -1,7 +1,8 @@
 // The gutter search: the words in rows by baseline; the places where many
 // rows start flush after a wide gap; the runs of consecutive rows that stay
-// white just left of such a place; and the tests that decide whether a run
-// parts two columns. Where the page was drawn coherently, the drawing
+// white just left of such a place; and what each side of a run holds and
+// how the page drew it, which decides whether the run parts two columns
+// (gutter_run.h). Where the page was drawn coherently, the drawing
 // decides: the two sides drawn one after the other make columns, the rows
 // drawn across the run make rows. Otherwise the geometry alone decides:
 // both sides must hold running text rather than the cells of a table or the
@@ -19,6 +20,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/drawing_order.h"
 #include "paglex/extractor/format_text.h"
+#include "paglex/extractor/gutter_run.h"
 #include "paglex/extractor/word_bag.h"
 
 namespace paglex::extractor {
@@ -34,16 +36,9 @@ constexpr double kMinGutterWidth = 0.5;
 // Words of a row this close (font sizes), as close as the line builder
 // joins words, form one phrase unless a gutter runs between them.
 constexpr double kMaxPhraseGap = 1.4;
-// Lines that start this many font sizes from a column's left edge are flush
-// with it.
-constexpr double kFlushTolerance = 0.1;
 // Rows further apart than this many font sizes (a figure, a break between
 // two blocks) end a gutter.
 constexpr double kMaxRowGap = 5;
-// Lines of text a gutter needs on each side, and the share of the right
-// side's lines that start flush at its edge (a river between words wanders).
-constexpr std::size_t kMinGutterLines = 6;
-constexpr double kMinFlushShare = 0.5;
 // A line too long for its column (pdfTeX's overfull lines in a narrow
 // column) may reach this many font sizes past the right column's edge, even
 // over its first word, in this share of a gutter's rows.
@@ -53,41 +48,14 @@ constexpr double kMaxOvershootShare = 0.2;
 // left column lines just above and below it, may run this far past the
 // right column's edge: nothing stands there for it to cross into.
 constexpr double kMaxOverfullBelow = 3;
-// Running text on each side: lines of this many words on average, this many
-// font sizes wide on average (table cells and list markers hold fewer).
-constexpr double kMinWordsPerLine = 2.5;
-constexpr double kMinColumnWidth = 5;
-// Running text fills its column: its lines are on average at least this
-// share of its long lines (the longest but a tenth), where code with
-// comments lined up is ragged. The right side must fill its column; the
-// left side may be a list in running text instead, whose short lines
-// (the ends of its items) pull the average down but leave its middle line
-// at least this share of its long lines.
-constexpr double kMinColumnFill = 0.75;
-constexpr double kLongLineRank = 0.9;
-// A gutter is clearly wider than the spaces between the words beside it:
-// in every row at least this many times their middle gap. In a listing,
-// code that lines up one space after other code is no gutter. Narrow
-// columns of justified text may space their words wider than their gutter:
-// such a gutter needs both columns flush (right and left) through this many
-// lines.
-constexpr double kMinGutterToSpace = 1.25;
-constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
-
 // With the drawing's agreement a gutter may be as narrow as this many font
-// sizes (a little more than a space: the drawing tells the two apart), and
-// needs this many lines on each side and flush at its right edge.
+// sizes (a little more than a space: the drawing tells the two apart).
 constexpr double kMinDrawnGutterWidth = 0.3;
-constexpr std::size_t kMinDrawnGutterLines = 3;
 // A gutter drawn as columns runs at most this many rows past a line flush
 // at its right edge (beside a figure or an indented block of the right
 // column); below them it starts again at the next flush line. This keeps
 // the walks along every edge linear in the rows.
 constexpr std::size_t kMaxRowsPastFlush = 40;
-// A page draws straight across a run when it changes side at least once
-// for every line beside it, and goes back up to an earlier row at most once
-// in this many changes: it draws row after row.
-constexpr std::size_t kChangesPerUpwardChange = 8;
 // A page's draw orders lie below its mark count: at most this many slots a
 // word are laid out to rank them without sorting.
 constexpr std::size_t kDrawOrderSlotsPerWord = 16;
@@ -102,8 +70,6 @@ struct searchRules {
 constexpr searchRules kGeometryRules{kMinGutterWidth, kMinGutterLines, false};
 constexpr searchRules kDrawingRules{kMinDrawnGutterWidth, kMinDrawnGutterLines, true};
 
-constexpr int kLeftSide = 0, kRightSide = 1;
-
 struct wordRow {
   std::size_t begin = 0, end = 0;  // its words in `rowWords_`, by left edge
   double top = -kInfinity, bottom = kInfinity;
@@ -117,67 +83,6 @@ struct edgeCluster {
   std::size_t firstRow = 0, lastRow = 0;
   std::size_t firstStart = 0, endStart = 0;  // its starts' rows in `startRows_`, ascending
 };
-
-// A run of white rows (and a few overshot ones) along a cluster's edge,
-// first and last rows flush.
-struct gutterRun {
-  double x = 0, fontsize = 0;
-  std::size_t firstRow = 0, lastRow = 0;
-  // The text on each side, summed over the rows that have some.
-  std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
-  std::size_t leftWords = 0, rightWords = 0;
-  double leftWidth = 0, rightWidth = 0;
-  std::vector<double> leftLines_, rightLines_;  // the width of each line
-  double left = -kInfinity;  // the longest left line's end
-  double top = -kInfinity, bottom = kInfinity;
-  std::vector<double> widths;  // of the white band in each row with a left line
-  std::vector<double> spaces;  // between the words of the lines on both sides
-  // The drawing of its words: how often it changes side; how often it then
-  // goes up to an earlier row; how often it goes against columns drawn
-  // left before right in blocks one below the other (from left to right
-  // it goes up to the right column's top, from right to left down below
-  // all it drew, to the next block).
-  std::size_t sideChanges = 0, upwardChanges = 0, contraryChanges = 0;
-  // Of the words drawn one after the other on one side, how many are
-  // neighbours (next on the line, or starting a following line, never in
-  // a row above: glyphs of a slanted line are no column).
-  std::size_t drawnPairs = 0, neighbourPairs = 0;
-  // The side, row and word of the last word drawn, and the lowest row.
-  int drawnSide = -1;
-  std::size_t drawnRow = 0, lowestDrawnRow = 0;
-  const textWord* drawnWord = nullptr;
-
-  std::size_t sideLines() const { return std::min(leftLines, rightLines); }
-  void drawn(int side, std::size_t row, const textWord& word) {
-    if (drawnSide >= 0 && side != drawnSide) {
-      ++sideChanges;
-      const bool up = row < drawnRow;
-      if (up) ++upwardChanges;
-      if (side == kRightSide ? !up : row <= lowestDrawnRow) ++contraryChanges;
-    } else if (drawnSide >= 0) {
-      ++drawnPairs;
-      if (row >= drawnRow && drawnAsNeighbours(*drawnWord, word)) ++neighbourPairs;
-    }
-    drawnSide = side;
-    drawnRow = row;
-    lowestDrawnRow = std::max(lowestDrawnRow, row);
-    drawnWord = &word;
-  }
-};
-
-// What the geometry says of a run.
-struct geometryVerdict {
-  bool runningText = false;  // both sides hold running text: a gutter
-  bool strong = false;       // and both fill their columns (no list beside)
-};
-
-// The middle value (the upper one of an even count); 0 for none.
-double middle(std::vector<double>& values) {
-  if (values.empty()) return 0;
-  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), mid, values.end());
-  return *mid;
-}
 
 bool finiteBox(const textWord& w) {
   return std::isfinite(w.Llx) && std::isfinite(w.Lly) && std::isfinite(w.Urx) && std::isfinite(w.Ury) &&
@@ -725,75 +630,6 @@ class gutterSearch {
       if (next != from) runs[std::prev(next)->second].drawn(kRightSide, row, *rowWords_[i]);
       if (next != to) runs[next->second].drawn(kLeftSide, row, *rowWords_[i]);
     }
-  }
-
-  static bool clearOfSpaces(gutterRun& r) {
-    if (r.widths.empty()) return false;
-    const double narrowest = *std::min_element(r.widths.begin(), r.widths.end());
-    const auto flushRight = std::count_if(r.widths.begin(), r.widths.end(), [&](double w) {
-      return w <= narrowest + kFlushTolerance * r.fontsize;
-    });
-    if (narrowest >= kMinGutterToSpace * middle(r.spaces)) return true;
-    return static_cast<double>(flushRight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
-           r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
-  }
-
-  // Running text on a side: enough lines, words and width per line.
-  static bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width) {
-    const double n = static_cast<double>(lines);
-    return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
-           width >= kMinColumnWidth * r.fontsize * n;
-  }
-
-  // How a side's lines fill its column: on average, and in the middle
-  // line, as shares of its long lines.
-  struct columnFill {
-    double average = 0, middle = 0;
-  };
-  static columnFill fillOf(double width, std::vector<double>& widths) {
-    const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
-    std::nth_element(widths.begin(), rank, widths.end());
-    const double longLine = *rank;
-    if (!(longLine > 0)) return {};
-    return {width / static_cast<double>(widths.size()) / longLine, middle(widths) / longLine};
-  }
-
-  // Both sides hold running text: the right side fills its column, the
-  // left side too or is a list whose items mostly fill it. Code with a
-  // comment lined up after each line has short comments on the right.
-  static geometryVerdict judgeGeometry(gutterRun& r) {
-    if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth) ||
-        !holdsText(r, r.rightLines, r.rightWords, r.rightWidth)) {
-      return {};
-    }
-    const columnFill left = fillOf(r.leftWidth, r.leftLines_), right = fillOf(r.rightWidth, r.rightLines_);
-    const bool runningText = right.average >= kMinColumnFill &&
-                             (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&
-                             static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
-                             clearOfSpaces(r);
-    return {runningText, runningText && left.average >= kMinColumnFill};
-  }
-
-  // The page draws the run's two sides one after the other: it changes
-  // side about once per column, not once per row. Blocks below each other
-  // (two-column sections under headings across them) change side twice
-  // each, always up to the right column's top and down to the next block's
-  // left column.
-  // Within each side the page draws its lines in order, as a column.
-  static bool drawnAsColumns(const gutterRun& r) {
-    return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && r.contraryChanges == 0 &&
-           !drawnAsRows(r) &&
-           static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
-  }
-
-  // The page draws the run row by row: it changes side on at least every
-  // other line beside it (a table's rows, a list's items).
-  static bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
-
-  // The page draws the run row after row: it changes side on every line
-  // beside it and seldom goes back up.
-  static bool drawnRowAfterRow(const gutterRun& r) {
-    return r.sideChanges >= r.sideLines() && r.upwardChanges * kChangesPerUpwardChange <= r.sideChanges;
   }
 
   // Below the run, where the right column has ended, how far past the edge
