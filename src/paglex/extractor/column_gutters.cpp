@@ -168,8 +168,9 @@ class gutterSearch {
     measureSides(runs, kDrawingRules, true);
     std::vector<gutterRun*> kept;
     for (gutterRun& r : runs) {
-      // Neither one side after the other nor row after row: the geometry
-      // decides.
+      // Neither one side after the other nor row after row (a slide made
+      // with dvipdfmx draws its right box before its left one): the
+      // geometry decides.
       const bool columns = drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText);
       debugRun("drawing", r, columns ? "gutter" : "none");
       if (columns) kept.push_back(&r);
