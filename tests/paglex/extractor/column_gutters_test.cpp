@@ -75,7 +75,8 @@ TEST(ColumnGutters, TheDrawingOrderDecides) {
   for (const char* name : {"comments_columns", "comments_rows", "markers_right_columns", "markers_right_numbers_first",
                            "short_right_columns", "short_right_rows", "bibliography_right_columns",
                            "bibliography_right_rows", "narrow_gutter_columns", "narrow_gutter_rows",
-                           "wide_spaces_columns", "wide_spaces_rows", "index_line"}) {
+                           "wide_spaces_columns", "wide_spaces_rows", "dense_tabs_columns", "dense_tabs_rows",
+                           "index_line"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
