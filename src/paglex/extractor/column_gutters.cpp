@@ -1,16 +1,26 @@
 // The gutter search: the words in rows by baseline; the places where many
 // rows start flush after a wide gap; the runs of consecutive rows that stay
-// white just left of such a place; and the tests that both sides of a run
-// hold running text rather than the cells of a table or the labels of a
-// form or list.
+// white just left of such a place; and what each side of a run holds and
+// how the page drew it, which decides whether the run parts two columns
+// (gutter_run.h). Where the page was drawn coherently, the drawing
+// decides: the two sides drawn one after the other make columns, the rows
+// drawn across the run make rows. Otherwise the geometry alone decides:
+// both sides must hold running text rather than the cells of a table or the
+// labels of a form or list.
 #include "paglex/extractor/column_gutters.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numeric>
+#include <string>
 
+#include "common/debug.h"
 #include "common/limits.h"
+#include "paglex/extractor/drawing_order.h"
+#include "paglex/extractor/format_text.h"
+#include "paglex/extractor/gutter_run.h"
 #include "paglex/extractor/word_bag.h"
 
 namespace paglex::extractor {
@@ -26,45 +36,39 @@ constexpr double kMinGutterWidth = 0.5;
 // Words of a row this close (font sizes), as close as the line builder
 // joins words, form one phrase unless a gutter runs between them.
 constexpr double kMaxPhraseGap = 1.4;
-// Lines that start this many font sizes from a column's left edge are flush
-// with it.
-constexpr double kFlushTolerance = 0.1;
 // Rows further apart than this many font sizes (a figure, a break between
 // two blocks) end a gutter.
 constexpr double kMaxRowGap = 5;
-// Lines of text a gutter needs on each side, and the share of the right
-// side's lines that start flush at its edge (a river between words wanders).
-constexpr std::size_t kMinGutterLines = 6;
-constexpr double kMinFlushShare = 0.5;
-// A line too long for its column (an overfull line of a narrow column) may
-// reach this many font sizes past the right column's edge, even over its
-// first word, in this share of a gutter's rows.
+// A line too long for its column (pdfTeX's overfull lines in a narrow
+// column) may reach this many font sizes past the right column's edge, even
+// over its first word, in this share of a gutter's rows.
 constexpr double kMaxOvershoot = 1;
 constexpr double kMaxOvershootShare = 0.2;
 // Below the right column's end an overfull line of the left column, with
 // left column lines just above and below it, may run this far past the
 // right column's edge: nothing stands there for it to cross into.
 constexpr double kMaxOverfullBelow = 3;
-// Running text on each side: lines of this many words on average, this many
-// font sizes wide on average (table cells and list markers hold fewer).
-constexpr double kMinWordsPerLine = 2.5;
-constexpr double kMinColumnWidth = 5;
-// Running text fills its column: its lines are on average at least this
-// share of its long lines (the longest but a tenth), where code with
-// comments lined up is ragged. The right side must fill its column; the
-// left side may be a list in running text instead, whose short lines
-// (the ends of its items) pull the average down but leave its middle line
-// at least this share of its long lines.
-constexpr double kMinColumnFill = 0.75;
-constexpr double kLongLineRank = 0.9;
-// A gutter is clearly wider than the spaces between the words beside it:
-// in every row at least this many times their middle gap. In a listing,
-// code that lines up one space after other code is no gutter. Narrow
-// columns of justified text may space their words wider than their gutter:
-// such a gutter needs both columns flush (right and left) through this many
-// lines.
-constexpr double kMinGutterToSpace = 1.25;
-constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
+// With the drawing's agreement a gutter may be as narrow as this many font
+// sizes (a little more than a space: the drawing tells the two apart).
+constexpr double kMinDrawnGutterWidth = 0.3;
+// A gutter drawn as columns runs at most this many rows past a line flush
+// at its right edge (beside a figure or an indented block of the right
+// column); below them it starts again at the next flush line. This keeps
+// the walks along every edge linear in the rows.
+constexpr std::size_t kMaxRowsPastFlush = 40;
+// A page's draw orders lie below its mark count: at most this many slots a
+// word are laid out to rank them without sorting.
+constexpr std::size_t kDrawOrderSlotsPerWord = 16;
+
+// How the search finds its candidates: the least white before a flush
+// start, the flush lines a run needs, and whether the drawing decides.
+struct searchRules {
+  double minGutterWidth = kMinGutterWidth;
+  std::size_t minLines = kMinGutterLines;
+  bool byDrawing = false;
+};
+constexpr searchRules kGeometryRules{kMinGutterWidth, kMinGutterLines, false};
+constexpr searchRules kDrawingRules{kMinDrawnGutterWidth, kMinDrawnGutterLines, true};
 
 struct wordRow {
   std::size_t begin = 0, end = 0;  // its words in `rowWords_`, by left edge
@@ -72,36 +76,13 @@ struct wordRow {
   double fontsize = 0;  // the largest of its words
 };
 
-// Where at least kMinGutterLines rows start flush after a gap.
+// Where enough rows start flush after a gap.
 struct edgeCluster {
   double x = 0;         // the leftmost start: the right side of a gutter
   double fontsize = 0;  // the font size of that start's word
   std::size_t firstRow = 0, lastRow = 0;
+  std::size_t firstStart = 0, endStart = 0;  // its starts' rows in `startRows_`, ascending
 };
-
-// A run of white rows (and a few overshot ones) along a cluster's edge,
-// first and last rows flush.
-struct gutterRun {
-  double x = 0, fontsize = 0;
-  std::size_t firstRow = 0, lastRow = 0;
-  // The text on each side, summed over the rows that have some.
-  std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
-  std::size_t leftWords = 0, rightWords = 0;
-  double leftWidth = 0, rightWidth = 0;
-  std::vector<double> leftLines_, rightLines_;  // the width of each line
-  double left = -kInfinity;  // the longest left line's end
-  double top = -kInfinity, bottom = kInfinity;
-  std::vector<double> widths;  // of the white band in each row with a left line
-  std::vector<double> spaces;  // between the words of the lines on both sides
-};
-
-// The middle value (the upper one of an even count); 0 for none.
-double middle(std::vector<double>& values) {
-  if (values.empty()) return 0;
-  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), mid, values.end());
-  return *mid;
-}
 
 bool finiteBox(const textWord& w) {
   return std::isfinite(w.Llx) && std::isfinite(w.Lly) && std::isfinite(w.Urx) && std::isfinite(w.Ury) &&
@@ -119,26 +100,149 @@ class gutterSearch {
     }
   }
 
-  columnGutters run() {
-    if (rowWords_.size() < 2 * kMinGutterLines) return {};
+  pageColumns run(bool drawnCoherently) {
+    if (rowWords_.size() < 2 * kMinDrawnGutterLines) return {{}, drawnCoherently};
     buildRows();
-    const std::vector<edgeCluster> clusters = findClusters();
-    if (clusters.empty() || clusters.size() > common::limits::kMaxGutterCandidates) return {};
-    std::vector<gutterRun> runs;
-    for (const edgeCluster& c : clusters) whiteRuns(c, runs);
-    if (runs.empty() || runs.size() > common::limits::kMaxGutterCandidates) return {};
-    measureSides(runs);
-    columnGutters gutters;
-    for (gutterRun& r : runs) {
-      if (holdsRunningText(r)) {
-        gutters.push_back(columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r)});
+    pageColumns found{{}, drawnCoherently};
+    if (drawnCoherently) {
+      orderAsDrawn();
+      if (drawnSortedByFont(drawnWords(), rowWords_)) {
+        found.drawnCoherently = false;
+        debug("drawn sorted by font");
       }
     }
-    if (!gutters.empty()) markPhrases(gutters);
-    return gutters;
+    if (!found.drawnCoherently) {
+      found.gutters = byGeometry(false).gutters;
+    } else {
+      // A page drawn straight across its columns says nothing of them: the
+      // geometry alone decides. Only a page that jumps right over a white
+      // band on many rows can draw so.
+      geometryResult geometry;
+      if (jumpsAcrossWhite() >= kMinGutterLines) geometry = byGeometry(true);
+      if (geometry.drawnAcross) {
+        found.drawnCoherently = false;
+        found.gutters = std::move(geometry.gutters);
+        debug("drawn straight across its columns");
+      } else {
+        found.gutters = byDrawing();
+      }
+    }
+    if (!found.gutters.empty()) markPhrases(found.gutters);
+    return found;
   }
 
  private:
+  struct geometryResult {
+    columnGutters gutters;
+    bool drawnAcross = false;  // a gutter of running text drawn row after row
+  };
+
+  // The search on geometry alone, with at most a few candidates. With
+  // `measureDrawing`, it also tells whether the page draws straight across
+  // a gutter of running text.
+  geometryResult byGeometry(bool measureDrawing) {
+    geometryResult result;
+    const std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
+    if (clusters.empty() || clusters.size() > common::limits::kMaxGutterCandidates) return result;
+    std::vector<gutterRun> runs;
+    for (const edgeCluster& c : clusters) whiteRuns(c, runs);
+    if (runs.empty() || runs.size() > common::limits::kMaxGutterCandidates) return result;
+    measureSides(runs, kGeometryRules, measureDrawing);
+    for (gutterRun& r : runs) {
+      const geometryVerdict v = judgeGeometry(r);
+      if (measureDrawing && v.strong && drawnRowAfterRow(r)) result.drawnAcross = true;
+      debugRun("geometry", r, v.runningText ? "gutter" : "none");
+      if (v.runningText) result.gutters.push_back(gutterOf(r, kGeometryRules));
+    }
+    return result;
+  }
+
+  // The search where the drawing decides: candidates after a narrower gap,
+  // starts and white rows that the page does not draw across, and a run
+  // stands when the page draws its two sides one after the other.
+  columnGutters byDrawing() {
+    const std::vector<edgeCluster> clusters = findClusters(kDrawingRules);
+    std::vector<gutterRun> runs;
+    for (const edgeCluster& c : clusters) drawnRuns(c, runs);
+    if (runs.empty()) return {};
+    measureSides(runs, kDrawingRules, true);
+    std::vector<gutterRun*> kept;
+    for (gutterRun& r : runs) {
+      // Neither one side after the other nor row after row (a slide made
+      // with dvipdfmx draws its right box before its left one): the
+      // geometry decides.
+      const bool columns = drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText);
+      debugRun("drawing", r, columns ? "gutter" : "none");
+      if (columns) kept.push_back(&r);
+    }
+    // Real pages have a few columns; a grid of thousands of tiny ones
+    // keeps the runs with the most lines beside them.
+    if (kept.size() > common::limits::kMaxColumnGutters) {
+      std::stable_sort(kept.begin(), kept.end(),
+                       [](const gutterRun* a, const gutterRun* b) { return a->sideLines() > b->sideLines(); });
+      kept.resize(common::limits::kMaxColumnGutters);
+      debug("more gutters than kept");
+    }
+    return mergeOverlapping(kept);
+  }
+
+  // A column whose lines start at several indents (a list, hanging
+  // indents) has a run along each indent, over the rows where its lines
+  // start there. Runs whose white bands overlap, over rows close together,
+  // are one gutter: the band they share runs white through all their rows.
+  columnGutters mergeOverlapping(std::vector<gutterRun*>& kept) const {
+    std::sort(kept.begin(), kept.end(), [](const gutterRun* a, const gutterRun* b) {
+      return a->firstRow != b->firstRow ? a->firstRow < b->firstRow : a->x < b->x;
+    });
+    struct merged {
+      columnGutter gutter;
+      std::size_t firstRow, lastRow;
+    };
+    std::vector<merged> gutters;
+    for (const gutterRun* r : kept) {
+      const columnGutter g = gutterOf(*r, kDrawingRules);
+      // The rows between them must be white along the shared band too (a
+      // heading across both columns between two of its runs parts them).
+      auto joins = [&](const merged& m) {
+        const double left = std::max(m.gutter.left, g.left), right = std::min(m.gutter.right, g.right);
+        const double fs = std::max(m.gutter.fontsize, g.fontsize);
+        if (right - left < kMinDrawnGutterWidth * fs) return false;
+        if (r->firstRow <= m.lastRow + 1) return true;
+        if (farApart(m.lastRow, r->firstRow, fs)) return false;
+        for (std::size_t k = m.lastRow + 1; k < r->firstRow; ++k) {
+          const wordRow& row = rows_[k];
+          const std::size_t i = firstAtOrRightOf(row, right);
+          if (reachBefore(row, i) > left || drawnAcross(row, i)) return false;
+        }
+        return true;
+      };
+      auto m = std::find_if(gutters.begin(), gutters.end(), joins);
+      if (m == gutters.end()) {
+        gutters.push_back(merged{g, r->firstRow, r->lastRow});
+        continue;
+      }
+      columnGutter& into = m->gutter;
+      // The allowance of overfull lines below is the lowest part's, taken
+      // from the shared edge.
+      const double below = r->lastRow >= m->lastRow ? g.overfullBelow + (g.overfullBelow > 0 ? g.right : 0)
+                                                    : into.overfullBelow + (into.overfullBelow > 0 ? into.right : 0);
+      into.left = std::max(into.left, g.left);
+      into.right = std::min(into.right, g.right);
+      into.bottom = std::min(into.bottom, g.bottom);
+      into.top = std::max(into.top, g.top);
+      into.fontsize = std::max(into.fontsize, g.fontsize);
+      into.overfullBelow = below > 0 ? below - into.right : 0;
+      m->lastRow = std::max(m->lastRow, r->lastRow);
+    }
+    columnGutters result;
+    for (const merged& m : gutters) result.push_back(m.gutter);
+    return result;
+  }
+
+  columnGutter gutterOf(const gutterRun& r, const searchRules& rules) const {
+    return columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r, rules)};
+  }
+
   // The rows top to bottom, each by left edge, with the running largest
   // right edge of each row.
   void buildRows() {
@@ -170,7 +274,9 @@ class gutterSearch {
     }
     maxUrx_.resize(rowWords_.size());
     reachingWord_.resize(rowWords_.size());
-    for (const wordRow& r : rows_) {
+    rowOf_.resize(rowWords_.size());
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
+      const wordRow& r = rows_[k];
       const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
       std::sort(from, rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end), [](const textWord* a, const textWord* b) {
         return a->Llx != b->Llx ? a->Llx < b->Llx : a->Urx < b->Urx;
@@ -180,18 +286,107 @@ class gutterSearch {
         if (rowWords_[i]->Urx > rowWords_[reaching]->Urx) reaching = i;
         reachingWord_[i] = reaching;
         maxUrx_[i] = rowWords_[reaching]->Urx;
+        rowOf_[i] = k;
       }
     }
+  }
+
+  // The words' ranks in the drawing. A page's words have distinct draw
+  // orders below its mark count, a small multiple of the words: each goes
+  // to its slot. Others (words built by hand) are sorted, ties by row.
+  void orderAsDrawn() {
+    const std::size_t n = rowWords_.size();
+    drawn_.clear();
+    std::size_t slots = 0;
+    bool placed = true;
+    for (const textWord* w : rowWords_) {
+      placed = placed && w->drawOrder < kDrawOrderSlotsPerWord * n;
+      if (placed) slots = std::max(slots, w->drawOrder + 1);
+    }
+    if (placed) {
+      std::vector<std::size_t> slot(slots, n);
+      for (std::size_t i = 0; i < n && placed; ++i) {
+        std::size_t& at = slot[rowWords_[i]->drawOrder];
+        placed = at == n;
+        at = i;
+      }
+      if (placed) {
+        drawn_.reserve(n);
+        for (std::size_t i : slot) {
+          if (i < n) drawn_.push_back(i);
+        }
+      }
+    }
+    if (!placed) {
+      drawn_.resize(n);
+      std::iota(drawn_.begin(), drawn_.end(), std::size_t{0});
+      std::stable_sort(drawn_.begin(), drawn_.end(),
+                       [&](std::size_t a, std::size_t b) { return rowWords_[a]->drawOrder < rowWords_[b]->drawOrder; });
+    }
+    rank_.resize(n);
+    for (std::size_t r = 0; r < n; ++r) rank_[drawn_[r]] = r;
+  }
+
+  std::vector<textWord*> drawnWords() const {
+    std::vector<textWord*> words;
+    words.reserve(drawn_.size());
+    for (std::size_t i : drawn_) words.push_back(rowWords_[i]);
+    return words;
+  }
+
+  // Were the words at a and b drawn one right after the other?
+  bool drawnTogether(std::size_t a, std::size_t b) const {
+    return rank_[a] + 1 == rank_[b] || rank_[b] + 1 == rank_[a];
+  }
+
+  // Does the page draw row r across the place before its word i: the word
+  // just left of it, or the one reaching furthest right, drawn right next
+  // to it?
+  bool drawnAcross(const wordRow& r, std::size_t i) const {
+    if (i <= r.begin || i >= r.end) return false;
+    return drawnTogether(i - 1, i) || drawnTogether(reachingWord_[i - 1], i);
+  }
+
+  // Does the word at i start a line as drawn: is the word drawn before it
+  // on a row above (the line before), or the word drawn after it on its row
+  // or below? Glyphs of a slanted line, each a word of its own, are drawn
+  // up the rows.
+  bool startsDrawnLine(std::size_t i) const {
+    const std::size_t r = rank_[i];
+    return (r > 0 && rowOf_[drawn_[r - 1]] < rowOf_[i]) || r + 1 >= drawn_.size() ||
+           rowOf_[drawn_[r + 1]] >= rowOf_[i];
+  }
+
+  // The most words the page draws, at one place flush, right after a word
+  // of the same or a neighbouring row with a white band between (at least
+  // a gutter's width to the right of its end): each row of a page drawn
+  // straight across two columns has one, at the right column's edge.
+  std::size_t jumpsAcrossWhite() const {
+    std::vector<std::pair<double, double>> targets;  // where they start, their font size
+    for (std::size_t r = 1; r < drawn_.size(); ++r) {
+      const std::size_t a = drawn_[r - 1], b = drawn_[r];
+      const std::size_t ra = rowOf_[a], rb = rowOf_[b];
+      if (ra > rb + 1 || rb > ra + 1) continue;
+      const double fs = std::max(rowWords_[a]->fontsize, rowWords_[b]->fontsize);
+      if (rowWords_[b]->Llx - rowWords_[a]->Urx >= kMinGutterWidth * fs) targets.emplace_back(rowWords_[b]->Llx, fs);
+    }
+    std::sort(targets.begin(), targets.end());
+    std::size_t most = 0;
+    for (std::size_t i = 0, j = 0; i < targets.size(); ++i) {
+      while (targets[i].first - targets[j].first > kFlushTolerance * targets[j].second) ++j;
+      most = std::max(most, i - j + 1);
+    }
+    return most;
   }
 
   // The white a row needs before its word i (or its end) to part there: a
   // share of the smaller font of the words either side, and at least of
   // the body font given. A title in a large font needs a wider gap.
-  double minGap(const wordRow& r, std::size_t i, double bodyFontsize) const {
+  double minGap(const wordRow& r, std::size_t i, double bodyFontsize, double width) const {
     if (i == r.begin) return 0;
     double fs = rowWords_[reachingWord_[i - 1]]->fontsize;
     if (i < r.end) fs = std::min(fs, rowWords_[i]->fontsize);
-    return kMinGutterWidth * std::max(fs, bodyFontsize);
+    return width * std::max(fs, bodyFontsize);
   }
 
   // Index in the row of its first word with Llx >= x.
@@ -204,9 +399,10 @@ class gutterSearch {
 
   double reachBefore(const wordRow& r, std::size_t i) const { return i > r.begin ? maxUrx_[i - 1] : -kInfinity; }
 
-  // The places where at least kMinGutterLines rows start a phrase, within
-  // the flush tolerance of the leftmost of them.
-  std::vector<edgeCluster> findClusters() const {
+  // The places where at least `minLines` rows start a phrase, within the
+  // flush tolerance of the leftmost of them. By the drawing, a word the
+  // page draws right next to the word before it starts nothing.
+  std::vector<edgeCluster> findClusters(const searchRules& rules) {
     struct start {
       double x, fontsize;
       std::size_t row;
@@ -216,13 +412,17 @@ class gutterSearch {
       const wordRow& r = rows_[k];
       for (std::size_t i = r.begin; i < r.end; ++i) {
         const textWord& w = *rowWords_[i];
-        if (w.Llx - reachBefore(r, i) >= minGap(r, i, 0) && w.fontsize > 0) starts.push_back(start{w.Llx, w.fontsize, k});
+        if (w.Llx - reachBefore(r, i) >= minGap(r, i, 0, rules.minGutterWidth) && w.fontsize > 0 &&
+            !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)))) {
+          starts.push_back(start{w.Llx, w.fontsize, k});
+        }
       }
     }
     std::sort(starts.begin(), starts.end(),
               [](const start& a, const start& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
     std::vector<edgeCluster> clusters;
     std::vector<double> sizes;
+    startRows_.clear();
     for (std::size_t i = 0; i < starts.size();) {
       const start& s = starts[i];
       std::size_t j = i;
@@ -232,17 +432,46 @@ class gutterSearch {
         lastRow = std::max(lastRow, starts[j].row);
         ++j;
       }
-      if (j - i >= kMinGutterLines) {
+      if (j - i >= rules.minLines) {
         // The body font: the middle font size of the lines starting here.
         sizes.clear();
         for (std::size_t k = i; k < j; ++k) sizes.push_back(starts[k].fontsize);
         std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
-        clusters.push_back(edgeCluster{s.x, sizes[sizes.size() / 2], firstRow, lastRow});
-        if (clusters.size() > common::limits::kMaxGutterCandidates) break;
+        edgeCluster c{s.x, sizes[sizes.size() / 2], firstRow, lastRow, startRows_.size(), 0};
+        for (std::size_t k = i; k < j; ++k) startRows_.push_back(starts[k].row);
+        std::sort(startRows_.begin() + static_cast<std::ptrdiff_t>(c.firstStart), startRows_.end());
+        c.endStart = startRows_.size();
+        clusters.push_back(c);
+        if (!rules.byDrawing && clusters.size() > common::limits::kMaxGutterCandidates) break;
       }
       i = j;
     }
     return clusters;
+  }
+
+  // A row along an edge: white there, or overshot a little (it fits); its
+  // first word right of the edge flush with it; any word left of it. By the
+  // drawing, a row drawn across the edge is neither white nor flush, and
+  // a flush word must start a line as drawn.
+  struct rowAlong {
+    bool fits = false, white = false, flush = false, leftText = false;
+  };
+  rowAlong along(const edgeCluster& c, const searchRules& rules, std::size_t k) const {
+    const wordRow& r = rows_[k];
+    const std::size_t i = firstAtOrRightOf(r, c.x);
+    const double reach = reachBefore(r, i);
+    rowAlong row;
+    row.leftText = i > r.begin;
+    if (rules.byDrawing && drawnAcross(r, i)) return row;
+    row.white = reach <= c.x - minGap(r, i, c.fontsize, rules.minGutterWidth);
+    row.flush = i < r.end && rowWords_[i]->Llx <= c.x + kFlushTolerance * c.fontsize &&
+                !(rules.byDrawing && !startsDrawnLine(i));
+    row.fits = row.white || reach <= c.x + kMaxOvershoot * c.fontsize;
+    return row;
+  }
+
+  bool farApart(std::size_t above, std::size_t below, double fontsize) const {
+    return rows_[above].bottom - rows_[below].top > kMaxRowGap * fontsize;
   }
 
   // The runs of consecutive rows, between the cluster's first and last
@@ -250,49 +479,33 @@ class gutterSearch {
   // each trimmed to its first and last flush rows and kept when it has
   // enough of them and few overshot rows.
   void whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {
-    const double flushLimit = c.x + kFlushTolerance * c.fontsize;
     std::size_t flush = 0, first = 0, last = 0, overshot = 0, overshotAtLast = 0;
     bool open = false;
     auto close = [&] {
-      const double rows = open ? static_cast<double>(last - first + 1) : 0;
-      if (open && flush >= kMinGutterLines && static_cast<double>(overshotAtLast) <= kMaxOvershootShare * rows) {
-        gutterRun run;
-        run.x = c.x;
-        run.fontsize = c.fontsize;
-        run.firstRow = first;
-        run.lastRow = last;
-        runs.push_back(run);
-      }
+      if (open) keepRun(c, kGeometryRules, first, last, flush, overshotAtLast, runs);
       open = false;
       flush = overshot = overshotAtLast = 0;
-    };
-    // Is row k white or overshot along the edge? Is it flush with it?
-    auto along = [&](std::size_t k, bool& white, bool& flushRow) {
-      const wordRow& r = rows_[k];
-      const std::size_t i = firstAtOrRightOf(r, c.x);
-      const double reach = reachBefore(r, i);
-      white = reach <= c.x - minGap(r, i, c.fontsize);
-      flushRow = i < r.end && rowWords_[i]->Llx <= flushLimit;
-      return white || reach <= c.x + kMaxOvershoot * c.fontsize;
     };
     // A flush row whose left line overshoots the edge starts no cluster
     // member (its gap is too narrow): the walk takes such rows next to the
     // members too.
-    bool white = false, flushRow = false;
+    auto fitsFlush = [&](std::size_t k) {
+      const rowAlong row = along(c, kGeometryRules, k);
+      return row.fits && row.flush;
+    };
     std::size_t from = c.firstRow, to = c.lastRow;
-    while (from > 0 && along(from - 1, white, flushRow) && flushRow) --from;
-    while (to + 1 < rows_.size() && along(to + 1, white, flushRow) && flushRow) ++to;
+    while (from > 0 && fitsFlush(from - 1)) --from;
+    while (to + 1 < rows_.size() && fitsFlush(to + 1)) ++to;
     for (std::size_t k = from; k <= to; ++k) {
-      const wordRow& r = rows_[k];
-      if (open && rows_[k - 1].bottom - r.top > kMaxRowGap * c.fontsize) close();
-      const bool fits = along(k, white, flushRow);
-      const bool overshoots = fits && !white;
-      if (!fits) {
+      if (open && farApart(k - 1, k, c.fontsize)) close();
+      const rowAlong row = along(c, kGeometryRules, k);
+      const bool overshoots = row.fits && !row.white;
+      if (!row.fits) {
         close();
         continue;
       }
       if (open && overshoots) ++overshot;
-      if (flushRow) {
+      if (row.flush) {
         if (!open) {
           first = k;
           overshot = overshoots ? 1 : 0;
@@ -306,9 +519,61 @@ class gutterSearch {
     close();
   }
 
+  // The runs along a cluster's edge where the drawing decides: a walk down
+  // from each start not yet walked (and up over the flush rows that fit
+  // just above it), through rows that fit, at most kMaxRowsPastFlush rows
+  // past a flush one. Every row is walked once per cluster, and only near
+  // its starts. A run with too few lines left of its edge (a margin) is
+  // left out before its sides are measured.
+  void drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {
+    std::size_t walked = 0;  // rows above this one are walked
+    for (std::size_t s = c.firstStart; s < c.endStart; ++s) {
+      const std::size_t start = startRows_[s];
+      if (start < walked) continue;
+      std::size_t first = start, leftRows = 0;
+      for (; first > walked && !farApart(first - 1, first, c.fontsize); --first) {
+        const rowAlong row = along(c, kDrawingRules, first - 1);
+        if (!row.fits || !row.flush) break;
+        if (row.leftText) ++leftRows;
+      }
+      std::size_t flush = 0, last = first, overshot = 0, overshotAtLast = 0, leftRowsAtLast = 0;
+      std::size_t k = first;
+      for (; k < rows_.size(); ++k) {
+        if (k > first && (farApart(k - 1, k, c.fontsize) || k - last > kMaxRowsPastFlush)) break;
+        const rowAlong row = along(c, kDrawingRules, k);
+        if (!row.fits) break;
+        if (!row.white) ++overshot;
+        if (row.leftText) ++leftRows;
+        if (row.flush) {
+          last = k;
+          overshotAtLast = overshot;
+          leftRowsAtLast = leftRows;
+          ++flush;
+        }
+      }
+      if (flush > 0 && leftRowsAtLast >= kMinDrawnGutterLines) {
+        keepRun(c, kDrawingRules, first, last, flush, overshotAtLast, runs);
+      }
+      walked = std::max(k, start + 1);
+    }
+  }
+
+  void keepRun(const edgeCluster& c, const searchRules& rules, std::size_t first, std::size_t last, std::size_t flush,
+               std::size_t overshot, std::vector<gutterRun>& runs) const {
+    const double rows = static_cast<double>(last - first + 1);
+    if (flush < rules.minLines || static_cast<double>(overshot) > kMaxOvershootShare * rows) return;
+    gutterRun run;
+    run.x = c.x;
+    run.fontsize = c.fontsize;
+    run.firstRow = first;
+    run.lastRow = last;
+    runs.push_back(std::move(run));
+  }
+
   // The text on each side of every run, each side bounded by the nearest
-  // other run that covers the same row.
-  void measureSides(std::vector<gutterRun>& runs) const {
+  // other run that covers the same row; with `measureDrawing`, also how
+  // the page draws the two sides.
+  void measureSides(std::vector<gutterRun>& runs, const searchRules& rules, bool measureDrawing) const {
     std::vector<std::pair<std::size_t, std::size_t>> cover;  // (row, run)
     for (std::size_t g = 0; g < runs.size(); ++g) {
       for (std::size_t k = runs[g].firstRow; k <= runs[g].lastRow; ++k) cover.emplace_back(k, g);
@@ -333,7 +598,7 @@ class gutterSearch {
           run.leftWords += at - lo;
           run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
           run.leftLines_.push_back(maxUrx_[at - 1] - rowWords_[lo]->Llx);
-          if (maxUrx_[at - 1] <= run.x - kMinGutterWidth * run.fontsize) {
+          if (maxUrx_[at - 1] <= run.x - rules.minGutterWidth * run.fontsize) {
             run.left = std::max(run.left, maxUrx_[at - 1]);
             run.widths.push_back(run.x - maxUrx_[at - 1]);
           }
@@ -351,51 +616,21 @@ class gutterSearch {
       }
       from = to;
     }
-  }
-
-  static bool clearOfSpaces(gutterRun& r) {
-    if (r.widths.empty()) return false;
-    const double narrowest = *std::min_element(r.widths.begin(), r.widths.end());
-    const auto flushRight = std::count_if(r.widths.begin(), r.widths.end(), [&](double w) {
-      return w <= narrowest + kFlushTolerance * r.fontsize;
-    });
-    if (narrowest >= kMinGutterToSpace * middle(r.spaces)) return true;
-    return static_cast<double>(flushRight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
-           r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
-  }
-
-  // Running text on a side: enough lines, words and width per line.
-  static bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width) {
-    const double n = static_cast<double>(lines);
-    return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
-           width >= kMinColumnWidth * r.fontsize * n;
-  }
-
-  // How a side's lines fill its column: on average, and in the middle
-  // line, as shares of its long lines.
-  struct columnFill {
-    double average = 0, middle = 0;
-  };
-  static columnFill fillOf(double width, std::vector<double>& widths) {
-    const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
-    std::nth_element(widths.begin(), rank, widths.end());
-    const double longLine = *rank;
-    if (!(longLine > 0)) return {};
-    return {width / static_cast<double>(widths.size()) / longLine, middle(widths) / longLine};
-  }
-
-  // Both sides hold running text: the right side fills its column, the
-  // left side too or is a list whose items mostly fill it. Code with a
-  // comment lined up after each line has short comments on the right.
-  static bool holdsRunningText(gutterRun& r) {
-    if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth) ||
-        !holdsText(r, r.rightLines, r.rightWords, r.rightWidth)) {
-      return false;
+    if (!measureDrawing) return;
+    // Every word as drawn lies right of the run covering its row just left
+    // of it, and left of the next.
+    std::vector<std::size_t> rowCover(rows_.size() + 1, 0);
+    for (const auto& [row, g] : cover) ++rowCover[row + 1];
+    std::partial_sum(rowCover.begin(), rowCover.end(), rowCover.begin());
+    for (std::size_t i : drawn_) {
+      const std::size_t row = rowOf_[i];
+      const auto from = cover.begin() + static_cast<std::ptrdiff_t>(rowCover[row]);
+      const auto to = cover.begin() + static_cast<std::ptrdiff_t>(rowCover[row + 1]);
+      const double x = rowWords_[i]->Llx;
+      const auto next = std::partition_point(from, to, [&](const auto& c) { return runs[c.second].x <= x; });
+      if (next != from) runs[std::prev(next)->second].drawn(kRightSide, row, *rowWords_[i]);
+      if (next != to) runs[next->second].drawn(kLeftSide, row, *rowWords_[i]);
     }
-    const columnFill left = fillOf(r.leftWidth, r.leftLines_), right = fillOf(r.rightWidth, r.rightLines_);
-    return right.average >= kMinColumnFill && (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&
-           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
-           clearOfSpaces(r);
   }
 
   // Below the run, where the right column has ended, how far past the edge
@@ -404,7 +639,7 @@ class gutterSearch {
   // edge, between rows of the left column (ending before the gutter, or
   // overshooting it a little). The walk stops at the first row that is
   // neither, or at a break.
-  double overfullBelow(const gutterRun& run) const {
+  double overfullBelow(const gutterRun& run, const searchRules& rules) const {
     const double fs = run.fontsize;
     const double leftLimit = run.x + kMaxOvershoot * fs;
     // Where row k's line of the left column ends; infinite when the row
@@ -412,7 +647,7 @@ class gutterSearch {
     // starts in or right of it).
     auto leftLineEnd = [&](std::size_t k) {
       const wordRow& r = rows_[k];
-      if (rowWords_[r.begin]->Llx >= run.x - kMinGutterWidth * fs) return kInfinity;
+      if (rowWords_[r.begin]->Llx >= run.x - rules.minGutterWidth * fs) return kInfinity;
       for (std::size_t i = r.begin + 1; i < r.end; ++i) {
         if (rowWords_[i]->Llx - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return kInfinity;
       }
@@ -423,17 +658,14 @@ class gutterSearch {
       if (k > run.lastRow) return leftLineEnd(k) <= leftLimit;
       const wordRow& r = rows_[k];
       const std::size_t i = firstAtOrRightOf(r, run.x);
-      return i > r.begin && reachBefore(r, i) <= run.x - minGap(r, i, fs);
-    };
-    auto near = [&](std::size_t above, std::size_t below) {
-      return rows_[above].bottom - rows_[below].top <= kMaxRowGap * fs;
+      return i > r.begin && reachBefore(r, i) <= run.x - minGap(r, i, fs, rules.minGutterWidth);
     };
     double overshoot = 0;
-    for (std::size_t k = run.lastRow + 1; k < rows_.size() && near(k - 1, k); ++k) {
+    for (std::size_t k = run.lastRow + 1; k < rows_.size() && !farApart(k - 1, k, fs); ++k) {
       const double end = leftLineEnd(k);
       if (end <= leftLimit) continue;
       if (end > run.x + kMaxOverfullBelow * fs || !leftColumnRow(k - 1) || k + 1 == rows_.size() ||
-          !near(k, k + 1) || !leftColumnRow(k + 1)) {
+          farApart(k, k + 1, fs) || !leftColumnRow(k + 1)) {
         break;
       }
       overshoot = std::max(overshoot, end - run.x);
@@ -468,10 +700,27 @@ class gutterSearch {
     }
   }
 
+  static void debug(const std::string& what) {
+    if (common::DebugEnabled()) common::DebugLog("column gutters: " + what);
+  }
+
+  void debugRun(const char* by, const gutterRun& r, const char* verdict) const {
+    if (!common::DebugEnabled()) return;
+    debug(formatText("%s x=%.1f fs=%.1f rows %zu-%zu y %.1f-%.1f lines %zu/%zu flush %zu side changes %zu up %zu "
+                     "contrary %zu neighbours %zu/%zu: ",
+                     by, r.x, r.fontsize, r.firstRow, r.lastRow, r.bottom, r.top, r.leftLines, r.rightLines,
+                     r.flushLines, r.sideChanges, r.upwardChanges, r.contraryChanges, r.neighbourPairs, r.drawnPairs) +
+          verdict);
+  }
+
   std::vector<textWord*> rowWords_;
   std::vector<double> maxUrx_;              // the largest Urx of the row's words up to each
   std::vector<std::size_t> reachingWord_;   // the word that has it
+  std::vector<std::size_t> rowOf_;          // the row of each word
   std::vector<wordRow> rows_;
+  std::vector<std::size_t> drawn_;          // the words as drawn
+  std::vector<std::size_t> rank_;           // the place of each word in `drawn_`
+  std::vector<std::size_t> startRows_;      // the rows of each cluster's starts
 };
 
 enum class gutterSide { left, right, across };
@@ -497,9 +746,14 @@ bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx,
 
 }  // namespace
 
-double columnGutter::rightColumnEdge() const { return right - kFlushTolerance * fontsize; }
+// A word that starts past the middle of the white band (a quotation mark
+// hanging into it) also belongs to the right column.
+double columnGutter::rightColumnEdge() const {
+  const double flush = right - kFlushTolerance * fontsize;
+  return std::isfinite(left) && left < right ? std::min(flush, std::midpoint(left, right)) : flush;
+}
 
-columnGutters findColumnGutters(const wordBag& pageBag) { return gutterSearch(pageBag).run(); }
+pageColumns findColumnGutters(const wordBag& pageBag) { return gutterSearch(pageBag).run(pageBag.drawnCoherently); }
 
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
   for (const columnGutter& g : gutters) {

@@ -15,6 +15,26 @@ constexpr double kFollowingLineReach = 3;
 // A word may start this far left of the previous word's end and still
 // follow it on its line (kerned or overlapping glyph boxes).
 constexpr double kBackwardOverlap = 0.5;
+// Sorted by font: read, the font changes at least this many times, and at
+// least this many times as often as drawn.
+constexpr std::size_t kMinFontChangesAsRead = 8;
+constexpr std::size_t kSortedFontChangeRatio = 4;
+
+// The font of a word's first mark (none for a word built without marks)
+// and its size: what a producer sorting by font groups by.
+bool sameFont(const textWord& a, const textWord& b) {
+  const auto* fa = a.marks.empty() ? nullptr : a.marks.front()->font;
+  const auto* fb = b.marks.empty() ? nullptr : b.marks.front()->font;
+  return fa == fb && a.fontsize == b.fontsize;
+}
+
+std::size_t fontChanges(std::span<textWord* const> words) {
+  std::size_t changes = 0;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!sameFont(*words[i - 1], *words[i])) ++changes;
+  }
+  return changes;
+}
 
 }  // namespace
 
@@ -63,6 +83,11 @@ double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder) {
 bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder) {
   return wordsInDrawingOrder.size() >= kMinWordsForDrawingOrder &&
          drawingOrderCoherence(wordsInDrawingOrder) >= kCoherentDrawingShare;
+}
+
+bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead) {
+  const std::size_t asRead = fontChanges(wordsAsRead);
+  return asRead >= kMinFontChangesAsRead && kSortedFontChangeRatio * fontChanges(wordsInDrawingOrder) <= asRead;
 }
 
 }  // namespace paglex::extractor

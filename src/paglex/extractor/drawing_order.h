@@ -24,11 +24,20 @@ bool drawnAsNeighbours(const textWord& a, const textWord& b);
 double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder);
 
 // Most words drawn one after the other are neighbours: the drawing order
-// may decide where the geometry leaves a choice.
+// may decide where the geometry leaves a choice. A page drawn straight
+// across its columns (each row's left line, then its right line) passes
+// this test too, and one sorted by font may: the column gutter search
+// tells them apart and clears the page bag's `drawnCoherently` for them.
 inline constexpr double kCoherentDrawingShare = 0.6;
 // Below this many words a page says too little about how it was drawn.
 inline constexpr std::size_t kMinWordsForDrawingOrder = 8;
 
 bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder);
+
+// Did the page draw its words sorted by font: does the font change from one
+// word to the next far less often as drawn than as read (`wordsAsRead`,
+// row after row)? Such a drawing keeps the words of a font in reading order
+// but says nothing of how the fonts meet (labels drawn before all values).
+bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead);
 
 }  // namespace paglex::extractor

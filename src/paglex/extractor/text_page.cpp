@@ -189,7 +189,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const sortedRulings* hp = h ? &*h : nullptr;
   wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
   pageBag.drawnCoherently = drawingOrderIsCoherent(inDrawingOrder(words, marks.size()));
-  const columnGutters gutters = findColumnGutters(pageBag);
+  const pageColumns columns = findColumnGutters(pageBag);
+  const columnGutters& gutters = columns.gutters;
+  pageBag.drawnCoherently = columns.drawnCoherently;
   if (!gutters.empty()) pageBag.gutters = &gutters;
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
   timer.emplace(common::DebugStage::paragraphs);

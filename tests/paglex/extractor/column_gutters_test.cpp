@@ -3,13 +3,17 @@
 // their text; the search on synthetic words, and its cost on hostile pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/limits.h"
 #include "layout_builders.h"
 #include "paglex/core/byte_source.h"
 #include "paglex/extractor/column_gutters.h"
@@ -65,16 +69,57 @@ TEST(ColumnGutters, PagesWithoutAGutterKeepTheirText) {
   }
 }
 
-// Words of `n` characters 5 wide at font size 10, from x, one per entry.
+TEST(ColumnGutters, TheDrawingOrderDecides) {
+  // The same geometry drawn column by column reads column by column; drawn
+  // row by row (or every list number before every item) it reads so.
+  for (const char* name : {"comments_columns", "comments_rows", "markers_right_columns", "markers_right_numbers_first",
+                           "short_right_columns", "short_right_rows", "bibliography_right_columns",
+                           "bibliography_right_rows", "narrow_gutter_columns", "narrow_gutter_rows",
+                           "wide_spaces_columns", "wide_spaces_rows", "dense_tabs_columns", "dense_tabs_rows",
+                           "index_line"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+TEST(ColumnGutters, DrawingsThatSayNothingLeaveItToTheGeometry) {
+  // Glyph by glyph in a shuffled order, straight across both columns, and
+  // sorted by font (every bold label before every value).
+  EXPECT_EQ(readFile(fixture("two_columns_glyphs.txt")), readFile(fixture("two_columns.txt")));
+  EXPECT_EQ(readFile(fixture("two_columns_across.txt")), readFile(fixture("two_columns.txt")));
+  for (const char* name : {"two_columns_glyphs", "two_columns_across", "font_sorted_form"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+// Words of `n` characters 5 wide at font size 10, from x, one per entry,
+// drawn in the order they are added unless drawn again.
 struct wordGrid {
   layoutArena arena;
   std::vector<textWord*> words;
-  columnGutters gutters() const { return findColumnGutters(buildWordBag(words, kPage.Ury, nullptr, nullptr)); }
+  bool coherent = false;  // the page bag's drawing order is coherent
+  pageColumns columns() const {
+    wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+    bag.drawnCoherently = coherent;
+    return findColumnGutters(bag);
+  }
+  columnGutters gutters() const { return columns().gutters; }
   void line(double x, double y, const std::vector<int>& lengths, double gap) {
     for (int n : lengths) {
-      words.push_back(makeWord(arena, std::string(static_cast<std::size_t>(n), 'w'), x, y, x + 5.0 * n, y + 10, 10));
+      textWord* w = makeWord(arena, std::string(static_cast<std::size_t>(n), 'w'), x, y, x + 5.0 * n, y + 10, 10);
+      w->drawOrder = words.size();
+      words.push_back(w);
       x += 5.0 * n + gap;
     }
+  }
+  // Drawn top to bottom, each row left to right, straight across columns.
+  void drawRowByRow() {
+    std::vector<textWord*> order = words;
+    std::stable_sort(order.begin(), order.end(), [](const textWord* a, const textWord* b) {
+      return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) order[i]->drawOrder = i;
   }
 };
 
@@ -106,6 +151,91 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
     const columnGutters found = g.gutters();
     EXPECT_EQ(found.size(), c.found) << c.name;
   }
+}
+
+// Two sides of `lines` lines, `gap` apart, drawn as `how` says: the left
+// side then the right side, row by row straight across, or as a table whose
+// cells of `cellLines` lines are drawn left cell, right cell.
+enum class drawnAs { columns, rows, cells };
+
+struct drawnCase {
+  const char* name;
+  double gap;
+  int lines;
+  drawnAs how;
+  std::size_t found;
+  bool coherent;  // what the search says of the drawing
+};
+
+TEST(ColumnGutters, SearchFollowsTheDrawing) {
+  const std::vector<drawnCase> cases = {
+      {"columns 1 font size apart", 10, 12, drawnAs::columns, 1, true},
+      // What the geometry alone takes for a space or for too few lines.
+      {"columns 0.4 font sizes apart", 4, 12, drawnAs::columns, 1, true},
+      {"columns of three lines", 10, 3, drawnAs::columns, 1, true},
+      {"columns of two lines", 10, 2, drawnAs::columns, 0, true},
+      {"columns 0.2 font sizes apart", 2, 12, drawnAs::columns, 0, true},
+      // Row by row across running text in both columns: the drawing says
+      // nothing, the geometry finds the gutter...
+      {"running text straight across", 10, 12, drawnAs::rows, 1, false},
+      // ...but not where it is too narrow or too short for the geometry.
+      {"narrow columns straight across", 4, 12, drawnAs::rows, 0, true},
+      {"three lines straight across", 10, 3, drawnAs::rows, 0, true},
+      // A table of prose drawn cell by cell: rows, whatever the geometry.
+      {"cells of three lines", 10, 12, drawnAs::cells, 0, true},
+  };
+  for (const drawnCase& c : cases) {
+    wordGrid g;
+    g.coherent = true;
+    const int cellLines = 3;
+    auto leftLine = [&](int l) { g.line(100, 800 - 12 * l, {6, 4, 7, 5}, 2); };
+    auto rightLine = [&](int l) { g.line(100 + 116 + c.gap, 800 - 12 * l, {5, 6, 4, 6}, 2); };
+    if (c.how == drawnAs::cells) {
+      for (int cell = 0; cell < c.lines; cell += cellLines) {
+        for (int l = cell; l < cell + cellLines; ++l) leftLine(l);
+        for (int l = cell; l < cell + cellLines; ++l) rightLine(l);
+      }
+    } else {
+      for (int l = 0; l < c.lines; ++l) leftLine(l);
+      for (int l = 0; l < c.lines; ++l) rightLine(l);
+      if (c.how == drawnAs::rows) g.drawRowByRow();
+    }
+    const pageColumns found = g.columns();
+    EXPECT_EQ(found.gutters.size(), c.found) << c.name;
+    EXPECT_EQ(found.drawnCoherently, c.coherent) << c.name;
+  }
+}
+
+TEST(ColumnGutters, RowsDrawnAcrossTheEdgeEndAGutter) {
+  // A line drawn in one piece above two columns, one of its words starting
+  // at the right column's edge just after the word before it: the gutter
+  // runs below it, and the line's words stay one phrase.
+  wordGrid g;
+  g.coherent = true;
+  g.line(100, 812, {6, 4, 7, 5, 1}, 2);  // ends at 223
+  g.line(226, 812, {5, 6, 4, 6}, 2);
+  for (int l = 0; l < 8; ++l) g.line(100, 800 - 12 * l, {6, 4, 7, 5}, 2);
+  for (int l = 0; l < 8; ++l) g.line(226, 800 - 12 * l, {5, 6, 4, 6}, 2);
+  const columnGutters found = g.gutters();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_LT(found[0].top, 812);
+  EXPECT_EQ(g.words[0]->phraseUrx, g.words[8]->Urx);
+}
+
+TEST(ColumnGutters, ListIndentsMakeOneGutter) {
+  // A right column whose lines start at three indents (a list of levels),
+  // each over a few rows: one gutter through all of them, whose right
+  // column starts at the least indent.
+  wordGrid g;
+  g.coherent = true;
+  for (int l = 0; l < 12; ++l) g.line(100, 800 - 12 * l, {6, 4, 7, 5}, 2);
+  const double indents[] = {226, 236, 246};
+  for (int l = 0; l < 12; ++l) g.line(indents[(l / 4 + 1) % 3], 800 - 12 * l, {5, 6, 4}, 2);
+  const columnGutters found = g.gutters();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].right, 226);
+  EXPECT_GE(found[0].top, 810);
+  EXPECT_LE(found[0].bottom, 668);
 }
 
 // Two columns 10 apart through 12 rows (the right one starts at 226), then
@@ -207,6 +337,33 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
     const columnGutters found = g.gutters();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NEAR(found[0].overfullBelow, 15, 1e-9);
+  }
+  {
+    // The same grid drawn column by column, each top to bottom: every
+    // column is drawn as one, and the gutters kept are bounded.
+    wordGrid g;
+    g.coherent = true;
+    for (int c = 0; c < 200; ++c) {
+      for (int r = 199; r >= 0; --r) g.line(11.0 * c, 12 * r, {1}, 0);
+    }
+    EXPECT_EQ(g.gutters().size(), common::limits::kMaxColumnGutters);
+  }
+  {
+    // Every word its own drawing run: 50,000 words in 250 rows, and as
+    // many in a single row, drawn in a shuffled order on a page taken to
+    // be drawn coherently.
+    for (const int rows : {250, 1}) {
+      wordGrid g;
+      g.coherent = true;
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 50000 / rows; ++c) g.line(8.0 * c, 12 * r, {1}, 3);
+      }
+      std::vector<std::size_t> order(g.words.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      std::shuffle(order.begin(), order.end(), std::mt19937(5));
+      for (std::size_t i = 0; i < order.size(); ++i) g.words[i]->drawOrder = order[i];
+      EXPECT_TRUE(g.gutters().empty()) << rows;
+    }
   }
   {
     // NaN and infinite boxes are left out.

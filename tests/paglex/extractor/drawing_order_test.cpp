@@ -91,6 +91,29 @@ TEST(DrawingOrder, NeighboursOnTheLineAndTheFollowingLine) {
   for (const row& c : cases) EXPECT_EQ(drawnAsNeighbours(*c.a, *c.b), c.neighbours) << c.b->Llx << " " << c.b->Lly;
 }
 
+TEST(DrawingOrder, SortedByFont) {
+  // A form of eight rows, labels in one font, values in another (here told
+  // apart by their size), drawn row by row or every label first; and a
+  // page whose title alone has its own font, drawn after the body.
+  layoutArena arena;
+  std::vector<textWord*> labels, values, asRead;
+  for (int r = 0; r < 8; ++r) {
+    labels.push_back(testing::makeWord(arena, "label", 100, 900 - 24 * r, 150, 911 - 24 * r, 11));
+    values.push_back(testing::makeWord(arena, "value", 300, 900 - 24 * r, 350, 910 - 24 * r, 10));
+    asRead.push_back(labels.back());
+    asRead.push_back(values.back());
+  }
+  std::vector<textWord*> labelsFirst = labels;
+  labelsFirst.insert(labelsFirst.end(), values.begin(), values.end());
+  EXPECT_TRUE(drawnSortedByFont(labelsFirst, asRead));
+  EXPECT_FALSE(drawnSortedByFont(asRead, asRead));
+  std::vector<textWord*> titled{testing::makeWord(arena, "Title", 100, 950, 200, 964, 14)};
+  titled.insert(titled.end(), values.begin(), values.end());
+  std::vector<textWord*> titleLast(titled.begin() + 1, titled.end());
+  titleLast.push_back(titled.front());
+  EXPECT_FALSE(drawnSortedByFont(titleLast, titled));
+}
+
 TEST(DrawingOrder, FewWordsSayNothing) {
   layoutArena arena;
   markPage page;
