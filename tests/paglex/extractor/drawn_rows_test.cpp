@@ -237,7 +237,14 @@ TEST(DrawnRows, WhiteBandsPartThePageWhereItWasDrawnInSections) {
   gutters[0].bottom = 60;
   gutters[0].top = 120;
   EXPECT_FALSE(whiteBands(rows, &gutters).between(80, 100));
-  gutters[0].bottom = 90;
+  gutters[0].bottom = 100;
+  EXPECT_TRUE(whiteBands(rows, &gutters).between(80, 100)) << "the columns end together above the band";
+  // One column runs on more than a font size below the other's end, down
+  // to the band: the band lies in that column.
+  gutters[0].bottom = 111;
+  gutters[0].fontsize = 10;
+  EXPECT_FALSE(whiteBands(rows, &gutters).between(80, 100));
+  gutters[0].bottom = 109;
   EXPECT_TRUE(whiteBands(rows, &gutters).between(80, 100));
   // Heights no paragraph covers, or none given, part nothing.
   EXPECT_FALSE(whiteBands(rows, nullptr).between(85, 100));
