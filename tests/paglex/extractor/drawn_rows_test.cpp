@@ -3,7 +3,10 @@
 // column, or in no order, reads as before; hostile pages stay cheap.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -54,6 +57,29 @@ TEST(DrawnRows, PagesDrawnRowByRowReadRowByRow) {
                            "prose_table_rows", "hanging_list_rows"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
+  }
+}
+
+// The words of a text, in order.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
+  if (std::system("mutool -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "mutool is not installed";
+  for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
+                           "prose_table_rows", "hanging_list_rows"}) {
+    const std::string path = fixture(std::string(name) + ".pdf");
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("mutool draw -q -F txt '" + path + "' 2>/dev/null").c_str(), "r"),
+                                               pclose);
+    ASSERT_NE(pipe, nullptr);
+    std::string theirs;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) theirs.append(buf, n);
+    EXPECT_EQ(wordsOf(firstPageText(path)), wordsOf(theirs)) << name;
   }
 }
 
