@@ -176,6 +176,9 @@ void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page) {
   for (const auto& [from, to] : links) {
     const std::size_t p = at.at(from).para, q = at.at(to).para;
     if (p == kNone || q == kNone || p == q || !rowsRunThrough(p) || !rowsRunThrough(q)) continue;
+    // Paragraphs on the two sides of a column gutter stay apart, whatever
+    // rows of theirs the page draws across it below its end.
+    if (page.gutters != nullptr && separatedByGutter(*page.gutters, *paras[p], *paras[q])) continue;
     const std::size_t a = root(p), b = root(q);
     if (a == b) continue;
     // The earlier paragraph of the list stands for the group.

@@ -154,6 +154,33 @@ TEST(DrawnRows, AColumnGutterStaysAWall) {
   EXPECT_EQ(d.jumps(), (std::vector<bool>{true, false, true, false, true, false}));
 }
 
+TEST(DrawnRows, ParagraphsBesideAGutterStayApart) {
+  // Six rows drawn across: a left and a right paragraph. A gutter beside
+  // their upper rows keeps them apart, though the rows below it jump.
+  for (const bool walled : {false, true}) {
+    drawnWords d;
+    std::vector<textWord*> left, right;
+    for (int r = 0; r < 6; ++r) {
+      left.push_back(d.add("left", 100, 800 - 12 * r));
+      right.push_back(d.add("right", 300, 800 - 12 * r));
+    }
+    linkDrawnRows(d.words, nullptr);
+    columnGutters gutters(1);
+    gutters[0].left = 130;
+    gutters[0].right = 300;
+    gutters[0].bottom = 770;
+    gutters[0].top = 810;
+    gutters[0].fontsize = 10;
+    wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    if (walled) page.gutters = &gutters;
+    wordBag l = buildWordBag(left, kPage.Ury, nullptr, nullptr);
+    wordBag r = buildWordBag(right, kPage.Ury, nullptr, nullptr);
+    paraList paras{arrangeText(d.arena, l), arrangeText(d.arena, r)};
+    joinDrawnRows(d.arena, paras, page);
+    EXPECT_EQ(paras.size(), walled ? 2u : 1u) << walled;
+  }
+}
+
 TEST(DrawnRows, OnlyARowDrawnUpToItsEndGoesOn) {
   drawnWords d;
   textWord* a = d.add("left", 100, 800);
