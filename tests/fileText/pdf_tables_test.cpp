@@ -31,11 +31,12 @@ std::vector<std::size_t> find(const std::vector<std::string>& text, const std::v
 
 TEST(PdfTables, LibreOfficeTablesComeOutRowByRow) {
   const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_tables/";
-  // The rows of the other two do not come out in order: a sheet printed
-  // without grid lines gives one paragraph per column (three, too few for
-  // the table search), and the nested table's lines come bottom row first.
-  // Each cell's text still comes out exactly once.
-  const std::vector<std::string> rowByRow{"bordered_3x3", "merged_cells", "borderless_2x3"};
+  // A sheet printed without grid lines gives one paragraph per column
+  // (three, too few for the table search); the page draws it row by row,
+  // and so it reads. The nested table's rows do not come out in order: its
+  // lines come bottom row first. Each cell's text still comes out exactly
+  // once.
+  const std::vector<std::string> rowByRow{"bordered_3x3", "merged_cells", "borderless_2x3", "sheet_50rows"};
   for (const char* name : {"bordered_3x3", "merged_cells", "nested", "borderless_2x3", "sheet_50rows"}) {
     const bool ordered = std::find(rowByRow.begin(), rowByRow.end(), name) != rowByRow.end();
     PdfText reader;

@@ -12,7 +12,16 @@ namespace paglex::extractor {
 
 struct textLine;
 struct textTable;
+struct columnGutter;
 class layoutArena;
+
+// What the reading order may learn from how the page was drawn.
+struct pageDrawing {
+  // The page drew its words mostly in reading order (see drawing_order.h).
+  bool coherent = false;
+  // The column gutters the page is set in; nullptr for none.
+  const std::vector<columnGutter>* gutters = nullptr;
+};
 
 struct textPara : PdfRectangle {
   PdfRectangle eBBox;               // extended box of the reading order; zero when new
@@ -23,6 +32,9 @@ struct textPara : PdfRectangle {
   textPara* right = nullptr;
   textPara* above = nullptr;
   textPara* below = nullptr;
+  // Where the page drew the paragraph's first word (see `textWord`); the
+  // largest value when not known.
+  std::size_t drawOrder = static_cast<std::size_t>(-1);
 
   const PdfRectangle& bbox() const { return *this; }
   // The font size of its first line; 0 without lines.
@@ -34,13 +46,17 @@ class paraList : public std::vector<textPara*> {
   using std::vector<textPara*>::vector;
 
   // Puts the paragraphs in reading order: extended boxes, a pre-sort top to
-  // bottom, then a depth-first search of the read-before relation.
-  void sortReadingOrder();
+  // bottom, then a depth-first search of the read-before relation. On a page
+  // drawn coherently, paragraphs the relation leaves in either order come in
+  // the order the page drew them, and so do a paragraph left of another but
+  // wholly below it across a white band that parts the page into sections
+  // (see `whiteBands`).
+  void sortReadingOrder(const pageDrawing& drawing = {});
   // Widens each paragraph's box sideways to the edges of the paragraphs
   // below it, but never past the nearest paragraph beside it.
   void computeEBBoxes();
   // Indexes of the list in reading order.
-  std::vector<int> topoOrder() const;
+  std::vector<int> topoOrder(const pageDrawing& drawing = {}) const;
   // Indexes ordered by ascending bottom edge; equal bottoms keep index order.
   std::vector<int> llyOrdering() const;
   // The positions [first, last) of `ordering` whose paragraphs have

@@ -3,7 +3,9 @@
 #include "paglex/extractor/reading_order.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "common/limits.h"
@@ -45,7 +47,7 @@ void stableByDepth(paraList& paras) {
 
 double textPara::fontsize() const { return lines.empty() ? 0 : lines.front()->fontsize; }
 
-void paraList::sortReadingOrder() {
+void paraList::sortReadingOrder(const pageDrawing& drawing) {
   logging::Log().Trace("sortReadingOrder");
   if (size() <= 1) return;
   if (size() > common::limits::kMaxReadingOrderParas) {
@@ -55,7 +57,12 @@ void paraList::sortReadingOrder() {
   }
   computeEBBoxes();
   stableByDepth(*this);
-  reorder(topoOrder());
+  if (drawing.coherent) {
+    // The search lists what it finished last first: visiting the paragraphs
+    // drawn last first, it lists those the relation leaves free as drawn.
+    std::stable_sort(begin(), end(), [](const textPara* a, const textPara* b) { return a->drawOrder > b->drawOrder; });
+  }
+  reorder(topoOrder(drawing));
 }
 
 void paraList::computeEBBoxes() {
@@ -87,9 +94,11 @@ void paraList::computeEBBoxes() {
   }
 }
 
-std::vector<int> paraList::topoOrder() const {
+std::vector<int> paraList::topoOrder(const pageDrawing& drawing) const {
   const std::vector<int> ordering = llyOrdering();
-  readBeforeIndex before(*this, ordering);
+  std::optional<whiteBands> bands;
+  if (drawing.coherent) bands.emplace(*this, drawing.gutters);
+  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr);
   const int n = static_cast<int>(size());
   std::vector<bool> visited(size(), false);
   std::vector<int> result;
@@ -168,8 +177,74 @@ std::vector<int> reversedInts(std::vector<int> list) {
   return list;
 }
 
-readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering)
-    : paras_(paras), ordering_(ordering) {}
+whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters) {
+  struct span {
+    double low, high;
+    std::size_t drawOrder;
+  };
+  std::vector<span> spans;
+  spans.reserve(paras.size());
+  for (const textPara* p : paras) {
+    // NaN heights cover nothing.
+    if (p->Lly == p->Lly && p->Ury == p->Ury) {
+      spans.push_back(span{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), p->drawOrder});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](const span& a, const span& b) { return a.low < b.low; });
+  // The first and last drawn paragraph of each stretch.
+  std::vector<std::pair<std::size_t, std::size_t>> drawn;
+  for (const span& s : spans) {
+    if (!covered_.empty() && s.low <= covered_.back().high) {
+      covered_.back().high = std::max(covered_.back().high, s.high);
+      drawn.back().first = std::min(drawn.back().first, s.drawOrder);
+      drawn.back().second = std::max(drawn.back().second, s.drawOrder);
+    } else {
+      covered_.push_back(stretch{s.low, s.high, 0});
+      drawn.emplace_back(s.drawOrder, s.drawOrder);
+    }
+  }
+  // The heights that lie in a column: along a gutter, and below its end
+  // where one column runs on past the other's end, down to the first
+  // paragraph across the gutter.
+  std::vector<std::pair<double, double>> inColumns;
+  if (gutters != nullptr) {
+    for (const columnGutter& g : *gutters) {
+      inColumns.emplace_back(g.bottom, g.top);
+      const std::size_t k = stretchOf(g.bottom);
+      if (k >= covered_.size() || !(covered_[k].low < g.bottom - g.fontsize)) continue;
+      double across = -std::numeric_limits<double>::infinity();
+      for (const textPara* p : paras) {
+        if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
+      }
+      inColumns.emplace_back(across, g.bottom);
+    }
+  }
+  for (std::size_t k = 1; k < covered_.size(); ++k) {
+    // Stretch k lies above stretch k - 1.
+    const double low = covered_[k - 1].high, high = covered_[k].low;
+    const bool inColumn = std::any_of(inColumns.begin(), inColumns.end(),
+                                      [&](const auto& c) { return c.first <= low && high <= c.second; });
+    const bool parts = drawn[k].second < drawn[k - 1].first && !inColumn;
+    covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
+  }
+}
+
+std::size_t whiteBands::stretchOf(double y) const {
+  auto after = std::upper_bound(covered_.begin(), covered_.end(), y,
+                                [](double v, const stretch& c) { return v < c.low; });
+  if (after == covered_.begin() || !(y <= std::prev(after)->high)) return covered_.size();
+  return static_cast<std::size_t>(std::prev(after) - covered_.begin());
+}
+
+bool whiteBands::between(double low, double high) const {
+  if (!(low < high)) return false;
+  const std::size_t lo = stretchOf(low), hi = stretchOf(high);
+  if (lo >= covered_.size() || hi >= covered_.size() || hi <= lo) return false;
+  return covered_[hi].sectionsBelow > covered_[lo].sectionsBelow;
+}
+
+readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands)
+    : paras_(paras), ordering_(ordering), bands_(bands) {}
 
 bool readBeforeIndex::readBefore(int a, int b) {
   const textPara& A = *paras_[static_cast<std::size_t>(a)];
@@ -178,6 +253,7 @@ bool readBeforeIndex::readBefore(int a, int b) {
   const PdfRectangle& eb = B.eBBox;
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
+  if (bands_ != nullptr && B.drawOrder < A.drawOrder && bands_->between(A.Ury, B.Lly)) return false;
   // A lies wholly left of B. With both extended boxes proper the gap
   // between them is [A.eUrx, B.eLlx], which neither of them spans.
   if (!properX(ea) || !properX(eb)) return plainRule3(a, b);

@@ -4,17 +4,44 @@
 
 #include <vector>
 
+#include "paglex/extractor/column_gutters.h"
 #include "paglex/extractor/para.h"
 
 namespace paglex::extractor {
 
+// The white bands that run through the whole page (the heights no
+// paragraph covers) where the page parts into sections: it drew every
+// paragraph of the stretch just above the band before any of the stretch
+// just below it, and the band lies in no column: no column gutter runs
+// across it, and none ends in the stretch above it with one column running
+// on below the other's end. Between the columns of a page drawn column by
+// column no band parts it so.
+class whiteBands {
+ public:
+  whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters);
+  // Does such a band lie above `low` (a height some paragraph covers) and
+  // below `high` (another)?
+  bool between(double low, double high) const;
+
+ private:
+  // The stretch of covered heights that holds y; covered_.size() for none.
+  std::size_t stretchOf(double y) const;
+  struct stretch {
+    double low, high;            // disjoint, ascending
+    std::size_t sectionsBelow;   // bands below it that part the page
+  };
+  std::vector<stretch> covered_;
+};
+
 // Is the paragraph at a read before the one at b? Yes when their extended
 // boxes overlap horizontally and a's bottom is higher, or when a lies wholly
 // left of b and no third paragraph with its bottom between theirs spans the
-// gap. Built over `llyOrdering`; the extended boxes must be set.
+// gap. Built over `llyOrdering`; the extended boxes must be set. With white
+// bands, a paragraph left of another but wholly below it across a band is
+// read first only when the page drew it first.
 class readBeforeIndex {
  public:
-  readBeforeIndex(const paraList& paras, const std::vector<int>& ordering);
+  readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr);
   bool readBefore(int a, int b);
 
  private:
@@ -26,6 +53,7 @@ class readBeforeIndex {
 
   const paraList& paras_;
   const std::vector<int>& ordering_;
+  const whiteBands* bands_;
   int a_ = -1;                 // the paragraph the tree is built for
   std::vector<double> tree_;   // bottom-up maximum tree over ordering positions
 };

@@ -9,6 +9,7 @@
 #include "paglex/extractor/bidi_order.h"
 #include "paglex/extractor/format_text.h"
 #include "paglex/extractor/layout_arena.h"
+#include "paglex/extractor/row_links.h"
 #include "paglex/extractor/text_props.h"
 #include "paglex/extractor/word_bag.h"
 
@@ -143,6 +144,10 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
       for (;;) {
         textWord* best = nullptr;
         int bestBin = 0;
+        // The nearest word beyond the gap a line bridges: the line goes on
+        // with it when the page drew it next on this row.
+        textWord* far = nullptr;
+        int farBin = 0;
         bool ended = false;
         for (int e : bag.depthBand(lo, hi)) {
           textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
@@ -152,14 +157,26 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
             ended = true;
             break;
           }
-          if (gap > kMaxLineGap * fs) continue;
+          if (gap > kMaxLineGap * fs) {
+            if (far == nullptr || w->Llx < far->Llx) {
+              far = w;
+              farBin = e;
+            }
+            continue;
+          }
           if (bag.gutters != nullptr && separatedByGutter(*bag.gutters, *line, *w)) continue;
           if (best == nullptr || w->Llx < best->Llx) {
             best = w;
             bestBin = e;
           }
         }
-        if (ended || best == nullptr) break;
+        if (ended) break;
+        if (best == nullptr && far != nullptr && far == rowContinuation(*line) &&
+            (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
+          best = far;
+          bestBin = farBin;
+        }
+        if (best == nullptr) break;
         line->pullWord(bag, best, bestBin, cursorOf(bestBin));
       }
       line->markWordBoundaries();

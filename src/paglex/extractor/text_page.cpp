@@ -14,6 +14,7 @@
 #include "paglex/common/logger.h"
 #include "paglex/extractor/drawing_order.h"
 #include "paglex/extractor/layout_arena.h"
+#include "paglex/extractor/row_links.h"
 #include "paglex/extractor/text_line.h"
 #include "paglex/extractor/text_table.h"
 #include "paglex/extractor/word.h"
@@ -68,6 +69,18 @@ bool growPass(wordBag& page, wordBag& para) {
   }
   return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
                        true, kContinuationGap * fs) > 0;
+}
+
+// Where the page drew the first word of the paragraph; for a table, the
+// first drawn of its cells' first words.
+std::size_t firstDrawn(const textPara& p) {
+  if (!p.lines.empty()) return p.lines.front()->words.front()->drawOrder;
+  std::size_t first = p.drawOrder;
+  if (p.table == nullptr) return first;
+  for (const auto& [key, cell] : p.table->cells) {
+    if (cell != nullptr && !cell->lines.empty()) first = std::min(first, cell->lines.front()->words.front()->drawOrder);
+  }
+  return first;
 }
 
 }  // namespace
@@ -188,11 +201,13 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const sortedRulings* vp = v ? &*v : nullptr;
   const sortedRulings* hp = h ? &*h : nullptr;
   wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
-  pageBag.drawnCoherently = drawingOrderIsCoherent(inDrawingOrder(words, marks.size()));
+  const std::vector<textWord*> drawn = inDrawingOrder(words, marks.size());
+  pageBag.drawnCoherently = drawingOrderIsCoherent(drawn);
   const pageColumns columns = findColumnGutters(pageBag);
   const columnGutters& gutters = columns.gutters;
   pageBag.drawnCoherently = columns.drawnCoherently;
   if (!gutters.empty()) pageBag.gutters = &gutters;
+  if (pageBag.drawnCoherently) linkDrawnRows(drawn, pageBag.gutters);
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras;
@@ -204,8 +219,12 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   }
   timer.emplace(common::DebugStage::tables);
   if (paras.size() >= kMinTableParas) paras = extractTables(arena, paras, tilings);
+  if (pageBag.drawnCoherently) {
+    joinDrawnRows(arena, paras, pageBag);
+    for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
+  }
   timer.emplace(common::DebugStage::readingOrder);
-  paras.sortReadingOrder();
+  paras.sortReadingOrder(pageDrawing{pageBag.drawnCoherently, pageBag.gutters});
   return paras;
 }
 

@@ -21,6 +21,14 @@ struct textWord : PdfRectangle {
   // Where the page drew the word's first mark: its position among the
   // orientation's marks in content order (forms drawn in place).
   std::size_t drawOrder = 0;
+  // The word the page drew right after this one, further along the same
+  // baseline; nullptr for none. Set by `linkDrawnRows` on a page drawn
+  // coherently.
+  textWord* drawnNext = nullptr;
+  // The row goes on to `drawnNext` across a gap wider than paragraph growth
+  // bridges, as the rows drawn beside it do (a key and its value, an item
+  // and its price).
+  bool rowJump = false;
   bool spaceBefore = false;
   // The x extent of the word's phrase: the words of its line that stand
   // closer together than a column gutter. Set by the gutter search; NaN

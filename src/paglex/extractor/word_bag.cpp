@@ -46,6 +46,10 @@ ruling edge(rulingKind kind, double primary, double secMin, double secMax) {
 
 }  // namespace
 
+double fontSizeMismatch(double w, double p) {
+  return minPropagatingNaN(2 * std::fabs(w - p) / (p + w), maxPropagatingNaN(w / p, p / w));
+}
+
 int binIndex(double depth) {
   std::int64_t i = common::SaturatingCast<std::int64_t>(depth / kDepthBinHeight);
   if (depth < 0 && i != std::numeric_limits<std::int64_t>::min()) --i;
@@ -310,9 +314,7 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
       if (stopsRight && !(word->Llx < para.Urx + *rightReach)) break;
       if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) continue;
       if (!overlaps(para, *word)) continue;
-      const double w = word->fontsize, p = para.fontsize;
-      const double ratio = minPropagatingNaN(2 * std::fabs(w - p) / (p + w), maxPropagatingNaN(w / p, p / w));
-      if (fontTol > 0 && ratio > fontTol) continue;
+      if (fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > fontTol) continue;
       if (para.blocked(*word)) continue;
       if (!detectOnly) para.pullWord(word, b, removals);
       if (!freezeDepth) {

@@ -178,6 +178,10 @@ struct wordBag : PdfRectangle {
   std::string String() const;
 };
 
+// How far two font sizes differ: 2|w - p| / (p + w), bounded by the larger
+// ratio of the two; NaN when either is NaN.
+double fontSizeMismatch(double w, double p);
+
 wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,
                      const sortedRulings* horizontalRulings);
 
