@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "fixture_page_text.h"
 #include "layout_builders.h"
 #include "paglex/core/byte_source.h"
 #include "paglex/extractor/column_gutters.h"
@@ -25,31 +26,12 @@
 namespace paglex::extractor {
 namespace {
 
+using testing::firstPageText;
 using testing::kPage;
+using testing::readFile;
 using testing::makeWord;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_columns/" + name; }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string firstPageText(const std::string& path) {
-  auto file = core::FileSource::Open(path);
-  if (!file.ok()) return "cannot open " + path;
-  auto reader = model::PdfReader::NewPdfReader(file->get());
-  if (!reader.ok()) return "cannot read " + path;
-  auto page = (*reader)->GetPage(1);
-  if (!page.ok()) return "no page in " + path;
-  DocumentCache cache;
-  auto extractor = Extractor::New(**page, cache);
-  if (!extractor.ok()) return "no extractor for " + path;
-  auto text = (*extractor)->ExtractText();
-  return text.ok() ? *text : "no text in " + path;
-}
 
 TEST(ColumnGutters, PagesInColumnsReadColumnByColumn) {
   // Each column is one paragraph; a title, an abstract that reaches the

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_page_text.h"
 #include "layout_builders.h"
 #include "paglex/core/byte_source.h"
 #include "paglex/extractor/document_cache.h"
@@ -24,33 +25,14 @@
 namespace paglex::extractor {
 namespace {
 
+using testing::firstPageText;
 using testing::kPage;
+using testing::readFile;
 using testing::makePara;
 using testing::makeWord;
 using testing::markPage;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_rows/" + name; }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string firstPageText(const std::string& path) {
-  auto file = core::FileSource::Open(path);
-  if (!file.ok()) return "cannot open " + path;
-  auto reader = model::PdfReader::NewPdfReader(file->get());
-  if (!reader.ok()) return "cannot read " + path;
-  auto page = (*reader)->GetPage(1);
-  if (!page.ok()) return "no page in " + path;
-  DocumentCache cache;
-  auto extractor = Extractor::New(**page, cache);
-  if (!extractor.ok()) return "no extractor for " + path;
-  auto text = (*extractor)->ExtractText();
-  return text.ok() ? *text : "no text in " + path;
-}
 
 TEST(DrawnRows, PagesDrawnRowByRowReadRowByRow) {
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
