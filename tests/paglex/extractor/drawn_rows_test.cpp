@@ -27,6 +27,7 @@ namespace {
 
 using testing::firstPageText;
 using testing::kPage;
+using testing::layOut;
 using testing::readFile;
 using testing::makePara;
 using testing::makeWord;
@@ -184,19 +185,6 @@ TEST(DrawnRows, OnlyARowDrawnUpToItsEndGoesOn) {
   textLine alone;
   alone.words = {b};
   EXPECT_EQ(rowContinuation(alone), c);
-}
-
-// Each paragraph of the page as its lines joined by "/".
-std::vector<std::string> layOut(const markPage& page) {
-  layoutArena arena;
-  const paraList paras = makeTextPage(arena, page.marks(), kPage, {}, {});
-  std::vector<std::string> out;
-  for (const textPara* p : paras) {
-    std::string s;
-    for (const textLine* l : p->lines) s += (s.empty() ? "" : "/") + l->text();
-    out.push_back(s);
-  }
-  return out;
 }
 
 // Writes the words of `text` from x on baseline y: glyphs half a font size

@@ -11,6 +11,7 @@
 #include "paglex/extractor/para.h"
 #include "paglex/extractor/text_line.h"
 #include "paglex/extractor/text_mark.h"
+#include "paglex/extractor/text_page.h"
 #include "paglex/extractor/word.h"
 
 namespace paglex::extractor::testing {
@@ -74,6 +75,19 @@ inline textPara* makePara(layoutArena& arena, double llx, double lly, double urx
     p->lines.push_back(line);
   }
   return p;
+}
+
+// Lays out the page's marks; each paragraph as its lines joined by "/".
+inline std::vector<std::string> layOut(const markPage& page, const rulingList& rulings = {}) {
+  layoutArena arena;
+  const paraList paras = makeTextPage(arena, page.marks(), kPage, rulings, {});
+  std::vector<std::string> out;
+  for (const textPara* p : paras) {
+    std::string s;
+    for (const textLine* l : p->lines) s += (s.empty() ? "" : "/") + l->text();
+    out.push_back(s);
+  }
+  return out;
 }
 
 }  // namespace paglex::extractor::testing

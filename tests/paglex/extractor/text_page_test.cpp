@@ -16,6 +16,7 @@ namespace paglex::extractor {
 namespace {
 
 using testing::kPage;
+using testing::layOut;
 using testing::makePara;
 using testing::makeWord;
 using testing::markPage;
@@ -39,19 +40,6 @@ void writeLines(markPage& page, const std::vector<std::string>& lines, double x,
     writeLine(page, l, x, y, fs);
     y -= 1.2 * fs;
   }
-}
-
-// Each paragraph as its lines joined by "/".
-std::vector<std::string> layOut(const markPage& page, const rulingList& rulings = {}) {
-  layoutArena arena;
-  const paraList paras = makeTextPage(arena, page.marks(), kPage, rulings, {});
-  std::vector<std::string> out;
-  for (const textPara* p : paras) {
-    std::string s;
-    for (const textLine* l : p->lines) s += (s.empty() ? "" : "/") + l->text();
-    out.push_back(s);
-  }
-  return out;
 }
 
 rulingPtr verticalRuling(double x, double y0, double y1) {
