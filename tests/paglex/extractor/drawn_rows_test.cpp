@@ -119,18 +119,25 @@ TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
   }
 }
 
+// A gutter from x 130 to 300 (the words at 100 and 300 of the tests below),
+// running from `bottom` to `top`, beside 10-unit text.
+columnGutters gutterBetweenColumns(double bottom, double top) {
+  columnGutters gutters(1);
+  gutters[0].left = 130;
+  gutters[0].right = 300;
+  gutters[0].bottom = bottom;
+  gutters[0].top = top;
+  gutters[0].fontsize = 10;
+  return gutters;
+}
+
 TEST(DrawnRows, AColumnGutterStaysAWall) {
   drawnWords d;
   for (int r = 0; r < 3; ++r) {
     d.add("left", 100, 800 - 12 * r);
     d.add("right", 300, 800 - 12 * r);
   }
-  columnGutters gutters(1);
-  gutters[0].left = 130;
-  gutters[0].right = 300;
-  gutters[0].bottom = 700;
-  gutters[0].top = 820;
-  gutters[0].fontsize = 10;
+  const columnGutters gutters = gutterBetweenColumns(700, 820);
   linkDrawnRows(d.words, &gutters);
   EXPECT_EQ(d.jumps(), std::vector<bool>(6, false));
   linkDrawnRows(d.words, nullptr);
@@ -148,12 +155,7 @@ TEST(DrawnRows, ParagraphsBesideAGutterStayApart) {
       right.push_back(d.add("right", 300, 800 - 12 * r));
     }
     linkDrawnRows(d.words, nullptr);
-    columnGutters gutters(1);
-    gutters[0].left = 130;
-    gutters[0].right = 300;
-    gutters[0].bottom = 770;
-    gutters[0].top = 810;
-    gutters[0].fontsize = 10;
+    const columnGutters gutters = gutterBetweenColumns(770, 810);
     wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
     if (walled) page.gutters = &gutters;
     wordBag l = buildWordBag(left, kPage.Ury, nullptr, nullptr);
