@@ -99,6 +99,7 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
       continue;
     }
     a.drawnNext = &b;
+    b.drawnPrev = &a;
     if (b.Llx - a.Urx > kRowGap * fs && !(fontSizeMismatch(a.fontsize, b.fontsize) > kRowFontTol) &&
         (gutters == nullptr || !separatedByGutter(*gutters, a.bbox(), b))) {
       jumps.push_back(jump{&a, &b});

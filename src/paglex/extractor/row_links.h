@@ -18,9 +18,10 @@ namespace paglex::extractor {
 struct wordBag;
 struct textLine;
 
-// Sets `drawnNext` of the words, and `rowJump` of those whose row the page
-// draws on across such a gap. The words come in drawing order; the caller
-// checks that the page is drawn coherently. A column gutter stays a wall.
+// Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
+// whose row the page draws on across such a gap. The words come in drawing
+// order; the caller checks that the page is drawn coherently. A column
+// gutter stays a wall.
 // Linear in the words.
 void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnGutters* gutters);
 

@@ -13,6 +13,8 @@
 #include "common/limits.h"
 #include "paglex/common/logger.h"
 #include "paglex/extractor/drawing_order.h"
+#include "paglex/extractor/drawn_breaks.h"
+#include "paglex/extractor/drawn_sections.h"
 #include "paglex/extractor/layout_arena.h"
 #include "paglex/extractor/row_links.h"
 #include "paglex/extractor/text_line.h"
@@ -47,6 +49,15 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
   return para.Urx <= word.Llx && word.Llx < para.Urx + width;
 }
 
+// Did the page draw the word right after one of the bag's, on its baseline
+// (a justified line whose spaces grow wider than paragraph growth reaches)?
+// The bag holds that word when its box does.
+bool drawnOnFromBag(const wordBag& para, const textWord& word) {
+  const textWord* before = word.drawnPrev;
+  return before != nullptr && para.Llx <= before->Llx && before->Urx <= para.Urx && para.Lly <= before->Lly &&
+         before->Ury <= para.Ury;
+}
+
 // One pass of growth; false when the bag is complete.
 bool growPass(wordBag& page, wordBag& para) {
   const double fs = para.fontsize;
@@ -59,16 +70,22 @@ bool growPass(wordBag& page, wordBag& para) {
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
       para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
   if (vertical > 0 || horizontal > 0) return true;
-  auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
+  auto continues = [fs](const wordBag& p, const textWord& w) {
+    return startsJustRightOf(p, w, kContinuationGap * fs) ||
+           (p.drawnCoherently && drawnOnFromBag(p, w) && startsJustRightOf(p, w, kMaxLineGap * fs));
+  };
+  // On a page drawn coherently a line the page draws on reaches as far as
+  // the line builder's reach.
+  const double reach = (para.drawnCoherently ? kMaxLineGap : kContinuationGap) * fs;
   const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
-                              kContinuationGap * fs);
+                              reach);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
       n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
     return false;
   }
   return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
-                       true, kContinuationGap * fs) > 0;
+                       true, reach) > 0;
 }
 
 // Where the page drew the first word of the paragraph; for a table, the
@@ -207,7 +224,10 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const columnGutters& gutters = columns.gutters;
   pageBag.drawnCoherently = columns.drawnCoherently;
   if (!gutters.empty()) pageBag.gutters = &gutters;
-  if (pageBag.drawnCoherently) linkDrawnRows(drawn, pageBag.gutters);
+  if (pageBag.drawnCoherently) {
+    linkDrawnRows(drawn, pageBag.gutters);
+    markDrawnBreaks(drawn);
+  }
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras;
@@ -218,9 +238,10 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
     paras.push_back(para);
   }
   timer.emplace(common::DebugStage::tables);
-  if (paras.size() >= kMinTableParas) paras = extractTables(arena, paras, tilings);
+  if (paras.size() >= kMinTableParas) paras = extractTables(arena, paras, tilings, pageBag.gutters);
   if (pageBag.drawnCoherently) {
     joinDrawnRows(arena, paras, pageBag);
+    cutWhereDrawingLeaves(arena, paras, drawn);
     for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
   }
   timer.emplace(common::DebugStage::readingOrder);

@@ -205,8 +205,17 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   return tables;
 }
 
-std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings) {
+std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
+                                   const columnGutters* gutters) {
   paras.addNeighbours();
+  // Paragraphs level across a column gutter are blocks of two columns, not
+  // the cells of one row.
+  if (gutters != nullptr) {
+    for (textPara* p : paras) {
+      if (p->left != nullptr && separatedByGutter(*gutters, *p, *p->left)) p->left = nullptr;
+      if (p->right != nullptr && separatedByGutter(*gutters, *p, *p->right)) p->right = nullptr;
+    }
+  }
   // readingThenDepthDelta has a tolerance, so it is no strict weak order:
   // only ever a stable sort.
   std::stable_sort(paras.begin(), paras.end(),
@@ -232,10 +241,11 @@ paraList applyTables(layoutArena& arena, const paraList& paras, const std::vecto
   return out;
 }
 
-paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings) {
+paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
+                       const columnGutters* gutters) {
   if (paras.size() < kMinTableParas) return paras;
   paraList sorted = paras;
-  const std::vector<textTable*> tables = findTables(arena, sorted, tilings);
+  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, gutters);
   return applyTables(arena, sorted, tables);
 }
 

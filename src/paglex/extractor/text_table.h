@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "paglex/extractor/column_gutters.h"
 #include "paglex/extractor/para.h"
 #include "paglex/extractor/tiling.h"
 
@@ -99,13 +100,16 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b);
 
 // The page's paragraphs with every table found replacing its cells by one
-// table paragraph; unchanged with fewer than 6 paragraphs.
-paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings);
+// table paragraph; unchanged with fewer than 6 paragraphs. A text table
+// does not reach across a column gutter of `gutters`.
+paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
+                       const columnGutters* gutters = nullptr);
 
 // Searches for tables on a list of at least 6 paragraphs: links the
 // neighbours, sorts the list left to right, marks the cells taken; grid
 // tables first, then text tables. The tables live in the arena.
-std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings);
+std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
+                                   const columnGutters* gutters = nullptr);
 std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras);
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings);

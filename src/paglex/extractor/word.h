@@ -25,10 +25,18 @@ struct textWord : PdfRectangle {
   // baseline; nullptr for none. Set by `linkDrawnRows` on a page drawn
   // coherently.
   textWord* drawnNext = nullptr;
+  // The word whose `drawnNext` this one is; nullptr for none.
+  textWord* drawnPrev = nullptr;
   // The row goes on to `drawnNext` across a gap wider than paragraph growth
   // bridges, as the rows drawn beside it do (a key and its value, an item
   // and its price).
   bool rowJump = false;
+  // The page drew this word apart from its neighbour on the left (right) on
+  // the same baseline: more white than a word space lies between them and
+  // neither's run of drawing crosses it (cells of a row drawn one after the
+  // other, each top down). Set by `markDrawnBreaks`.
+  bool drawnApartLeft = false;
+  bool drawnApartRight = false;
   bool spaceBefore = false;
   // The x extent of the word's phrase: the words of its line that stand
   // closer together than a column gutter. Set by the gutter search; NaN

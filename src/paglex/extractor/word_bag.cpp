@@ -331,6 +331,10 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
 
 bool wordBag::blocked(const textWord& word) const {
   if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
+  // A break in the drawing beside the bag is a wall too.
+  if (drawnCoherently && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
+    return true;
+  }
   bool isBlocked = false;
   if (word.Urx < Llx) {
     isBlocked = verticalRulings != nullptr &&

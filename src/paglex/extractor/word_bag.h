@@ -171,7 +171,8 @@ struct wordBag : PdfRectangle {
   int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
                double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
                std::optional<double> rightReach = std::nullopt);
-  // Does a ruling or a column gutter lie between the word and this bag?
+  // Does a ruling, a column gutter or a break in the page's drawing lie
+  // between the word and this bag?
   bool blocked(const textWord& word) const;
 
   // "{box} fontsize=F n [\"text\" ...]" (diagnostics).

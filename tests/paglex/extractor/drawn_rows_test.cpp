@@ -32,12 +32,14 @@ using testing::readFile;
 using testing::makePara;
 using testing::makeWord;
 using testing::markPage;
+using testing::writePhrase;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_rows/" + name; }
 
 TEST(DrawnRows, PagesDrawnRowByRowReadRowByRow) {
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
-                           "prose_table_rows", "hanging_list_rows"}) {
+                           "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
+                           "prose_cells_tight_rows"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -54,7 +56,8 @@ std::vector<std::string> wordsOf(const std::string& text) {
 TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
   if (std::system("mutool -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "mutool is not installed";
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
-                           "prose_table_rows", "hanging_list_rows"}) {
+                           "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
+                           "prose_cells_tight_rows"}) {
     const std::string path = fixture(std::string(name) + ".pdf");
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("mutool draw -q -F txt '" + path + "' 2>/dev/null").c_str(), "r"),
                                                pclose);
@@ -69,7 +72,7 @@ TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
 TEST(DrawnRows, TheSameGeometryDrawnOtherwiseKeepsItsText) {
   // Column by column, or shuffled (a page drawn incoherently).
   for (const char* name : {"keyvalue_columns", "keyvalue_shuffled", "price_list_columns", "dot_leaders_columns",
-                           "prose_table_columns", "hanging_list_columns"}) {
+                           "prose_table_columns", "hanging_list_columns", "prose_cells_tight_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -187,13 +190,6 @@ TEST(DrawnRows, OnlyARowDrawnUpToItsEndGoesOn) {
   textLine alone;
   alone.words = {b};
   EXPECT_EQ(rowContinuation(alone), c);
-}
-
-// Writes the words of `text` from x on baseline y: glyphs half a font size
-// wide, words 0.3 font sizes apart.
-void writePhrase(markPage& page, const std::string& text, double x, double y, double fs = 10) {
-  std::istringstream in(text);
-  for (std::string w; in >> w;) x = page.write(w, x, y, fs, fs / 2) + 0.3 * fs;
 }
 
 TEST(DrawnRows, ANoteBesideRunningTextKeepsApart) {

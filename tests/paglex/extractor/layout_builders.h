@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,13 @@ inline textPara* makePara(layoutArena& arena, double llx, double lly, double urx
     p->lines.push_back(line);
   }
   return p;
+}
+
+// Writes the words of `text` from x on baseline y: glyphs half a font size
+// wide, words 0.3 font sizes apart.
+inline void writePhrase(markPage& page, const std::string& text, double x, double y, double fs = 10) {
+  std::istringstream in(text);
+  for (std::string w; in >> w;) x = page.write(w, x, y, fs, fs / 2) + 0.3 * fs;
 }
 
 // Lays out the page's marks; each paragraph as its lines joined by "/".
