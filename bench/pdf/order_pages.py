@@ -7,10 +7,13 @@ Each page is small (one or two pages) and keeps its words, in reading order, in 
                footnotes, a bibliography; ragged right; 8 pt with a 6 pt gutter), multicol in 2, 3
                and 4 columns at the default width and a page switching between 1, 2 and 3 columns,
                a right column of lists, a framed figure in mid column, headings level across both
-               columns; rows: tabular without rules (short cells, prose cells), dot leaders,
-               a label and value form, code with comments at a tab stop
+               columns, a twocolumn page of thebibliography's hanging entries; rows: tabular
+               without rules (short cells, prose cells), dot leaders, a label and value form, code
+               with comments at a tab stop, formulas after a label = «number»:
   order_lo     Writer: sections in 2 and 3 columns with a short last page, unequal columns, a header
-               and a footer; rows: tables without borders, a tab-stop price list, dot leaders to
+               and a footer, a reference list with hanging labels in 2 columns; a gift voucher in two
+               columns 13 pt apart, as a section and as a one-row table (both drawn column by
+               column); rows: tables without borders, a tab-stop price list, dot leaders to
                right-aligned numbers, a label and value form, code with comments at a tab stop
   order_drawn  reportlab canvas: two columns drawn line by line in column order (the control), drawn
                straight across both columns row by row, and drawn glyph by glyph in shuffled order;
@@ -23,8 +26,8 @@ quantity then price). The words come from a vocabulary wide enough that a wrong 
 import os
 from xml.sax.saxutils import escape
 
-from page_sources import (TEX_COLUMNS_PREAMBLE, TexColumns, paragraph, pdflatex_columns, run, sentence, soffice,
-                          tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
+from page_sources import (TEX_COLUMNS_PREAMBLE, TexColumns, paragraph, pdflatex_columns, reference, run, sentence,
+                          soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
                           writer_section_style)
 
 VOCABULARY = """
@@ -246,6 +249,53 @@ def tex_code(rng):
     return "10pt", LATIN_MODERN, head + "{\\footnotesize\\begin{verbatim}\n%s\\end{verbatim}}\n" % verbatim, doc.text
 
 
+FORMULA_OPERATORS = (("+", "+"), ("-", "\u2212"), ("\\times", "\u00d7"), ("\\cdot", "\u00b7"), ("/", "/"))
+FORMULA_RELATIONS = (("=", "="), ("\\leq", "\u2264"), ("\\geq", "\u2265"))
+
+
+def formula(rng):
+    """A formula and its text: terms (names upright, letters italic, Greek letters, numbers) joined by operators,
+    the first two in parentheses at times, often a relation before the last term."""
+    terms = [("\\mathrm{%s}" % w, w) for w in rng.sample(VOCABULARY, 3)]
+    terms += [(t, t) for t in rng.sample("abcnxyz", 2)] + [("%d" % n, "%d" % n) for n in rng.sample(range(2, 99), 2)]
+    terms += [("%d.%d" % (rng.randint(0, 9), rng.randint(1, 9)),) * 2, ("\\alpha", "\u03b1"), ("\\beta", "\u03b2"),
+              ("\\lambda", "\u03bb")]
+    picked = rng.sample(terms, rng.randint(3, 5))
+    joins = [rng.choice(FORMULA_OPERATORS) for _ in picked[1:]]
+    if rng.random() < 0.6:
+        joins[-1] = rng.choice(FORMULA_RELATIONS)
+    if len(picked) > 3 and rng.random() < 0.4:
+        picked[0] = ("(" + picked[0][0], "(" + picked[0][1])
+        picked[1] = (picked[1][0] + ")", picked[1][1] + ")")
+    tex, text = [picked[0][0]], [picked[0][1]]
+    for (op_tex, op_text), (term_tex, term_text) in zip(joins, picked[1:]):
+        tex += [op_tex, term_tex]
+        text += [op_text, term_text]
+    return " ".join(tex), " ".join(text)
+
+
+def tex_formulas(rng):
+    """Rows of a label, an equals sign, a number in guillemets and a colon, then a formula; they read row by row."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    tex = ["\\begin{center}\\begin{tabular}{@{}l@{${}={}$}r@{:\\quad}l@{}}\n"]
+    for label in rng.sample(VOCABULARY, 30):
+        number = rng.randint(1, 999)
+        math, text = formula(rng)
+        tex.append("%s & \u00ab%d\u00bb & $%s$ \\\\\n" % (label, number, math))
+        doc.text.append("%s = \u00ab%d\u00bb: %s" % (label, number, text))
+    tex.append("\\end{tabular}\\end{center}\n")
+    return "11pt", LATIN_MODERN, head + "".join(tex), doc.text
+
+
+def tex_twocol_bibliography(rng):
+    """A two-column page of references: thebibliography's entries under hanging labels, column by column."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = "\\twocolumn[%s]\n" % doc.title_block(False)
+    doc.bibliography(26, "99")
+    return "10pt,twocolumn", LATIN_MODERN, head + "".join(doc.tex), doc.text
+
+
 TEX_PAGES = (  # name, page (rng -> class options, preamble, body, source), document class
     ("pdftex_order_twocol_article", tex_twocol_article, "article"),
     ("pdftex_order_twocol_ragged", tex_twocol_plain("10pt", True, None, (3, 3, 2)), "article"),
@@ -263,6 +313,8 @@ TEX_PAGES = (  # name, page (rng -> class options, preamble, body, source), docu
     ("pdftex_order_rows_leaders", tex_leaders, "article"),
     ("pdftex_order_rows_form", tex_form, "article"),
     ("pdftex_order_rows_code", tex_code, "article"),
+    ("pdftex_order_rows_formulas", tex_formulas, "article"),
+    ("pdftex_order_twocol_bibliography", tex_twocol_bibliography, "article"),
 )
 
 
@@ -344,6 +396,38 @@ class WriterPage:
                 "%s</text:p></table:table-cell>" % (name, escape(c)) for c in row))
             self.text.append(" ".join(row))
         self.body.append("</table:table>\n")
+
+    def page_size(self, width, height, margin):
+        """Every page width by height with one margin all round (no header or footer)."""
+        self.styles.append('<style:page-layout style:name="PL"><style:page-layout-properties fo:page-width="%s" '
+                           'fo:page-height="%s" fo:margin-top="%s" fo:margin-bottom="%s" fo:margin-left="%s" '
+                           'fo:margin-right="%s"/></style:page-layout>\n' % ((width, height) + (margin,) * 4))
+        self.master = ('<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="PL"/>'
+                       '</office:master-styles>\n')
+
+    def column_table(self, name, widths, gap, columns):
+        """A one-row table without borders whose cells each hold a column of paragraphs (style, text), gap apart;
+        it reads cell by cell."""
+        half = "%.3fcm" % (float(gap[:-2]) / 2)
+        self.styles.append('<style:style style:name="%s" style:family="table"><style:table-properties '
+                           'style:width="%.2fcm" table:align="left"/></style:style>\n'
+                           % (name, sum(float(w[:-2]) for w in widths)))
+        for n, w in enumerate(widths):
+            self.styles.append('<style:style style:name="%s.%d" style:family="table-column"><style:table-column-'
+                               'properties style:column-width="%s"/></style:style>\n' % (name, n, w))
+            self.styles.append('<style:style style:name="%s.C%d" style:family="table-cell"><style:table-cell-'
+                               'properties fo:padding-top="0cm" fo:padding-bottom="0cm" fo:padding-left="%s" '
+                               'fo:padding-right="%s" fo:border="none"/></style:style>\n'
+                               % (name, n, "0cm" if n == 0 else half, "0cm" if n == len(widths) - 1 else half))
+        self.body.append('<table:table table:name="%s" table:style-name="%s">\n' % (name, name))
+        self.body += ['<table:table-column table:style-name="%s.%d"/>\n' % (name, n) for n in range(len(widths))]
+        self.body.append("<table:table-row>\n")
+        for n, paras in enumerate(columns):
+            self.body.append('<table:table-cell table:style-name="%s.C%d" office:value-type="string">\n' % (name, n))
+            for style, text in paras:
+                self.p(style, text)
+            self.body.append("</table:table-cell>\n")
+        self.body.append("</table:table-row>\n</table:table>\n")
 
     def header_footer(self, header, footer):
         """Every page's header and footer: two parts apart at a right tab stop; the footer ends in the page number."""
@@ -482,6 +566,73 @@ def lo_code(rng):
     return doc
 
 
+VOUCHER_STYLES = (writer_paragraph_style("Small", "9pt") + writer_paragraph_style("Line", "9pt", "start")
+                  + writer_paragraph_style("Side", "10pt", "start", True)
+                  + '<style:style style:name="SideBreak" style:family="paragraph"><style:paragraph-properties '
+                  'fo:margin-bottom="0.15cm" fo:break-before="column"/><style:text-properties fo:font-size="10pt" '
+                  'fo:font-weight="bold"/></style:style>\n')
+VOUCHER_GAP = "0.46cm"  # 13 pt between the two columns' text
+
+
+def voucher_columns(doc):
+    """A gift voucher's two columns as (style, text) paragraphs: the card's details, then its conditions."""
+    rng = doc.rng
+    details = [("Side", "Details"), ("Line", "Value: %d.00" % rng.choice((20, 25, 50, 75, 100, 150))),
+               ("Line", "Number: %04d %04d %04d" % tuple(rng.randrange(10000) for _ in range(3))),
+               ("Line", "Issued: %02d.%02d.%d" % (rng.randint(1, 28), rng.randint(1, 12), rng.randint(2019, 2024))),
+               ("Line", "For: %s" % doc.sentence(2)[:-1])]
+    details += [("Small", " ".join(doc.sentence(rng.randint(6, 10)) for _ in range(2))) for _ in range(2)]
+    conditions = [("Side", "Conditions")] + [("Small", doc.sentence(rng.randint(8, 14))) for _ in range(5)]
+    return details, conditions
+
+
+def lo_voucher_section(rng):
+    """A gift voucher on a postcard page: a title, then a two-column section 13 pt apart; a column break opens
+    the right column."""
+    doc = WriterPage(rng)
+    doc.page_size("14.8cm", "10.5cm", "0.8cm")
+    doc.styles += [VOUCHER_STYLES, writer_section_style("Card", 2, VOUCHER_GAP)]
+    doc.p("Title", "Gift voucher " + doc.sentence(2)[:-1])
+    details, conditions = voucher_columns(doc)
+    doc.body.append('<text:section text:style-name="Card" text:name="Card">\n')
+    for style, text in details + [("SideBreak", conditions[0][1])] + conditions[1:]:
+        doc.p(style, text)
+    doc.body.append("</text:section>\n")
+    return doc
+
+
+def lo_voucher_table(rng):
+    """The gift voucher again, its two columns the cells of a one-row table without borders, 13 pt apart."""
+    doc = WriterPage(rng)
+    doc.page_size("14.8cm", "10.5cm", "0.8cm")
+    doc.styles.append(VOUCHER_STYLES)
+    doc.p("Title", "Gift voucher " + doc.sentence(2)[:-1])
+    doc.column_table("Card", ("6.6cm", "6.6cm"), VOUCHER_GAP, voucher_columns(doc))
+    return doc
+
+
+def lo_bibliography(rng):
+    """References in a two-column section: each entry's label hangs at a tab stop left of its wrapped lines."""
+    doc = WriterPage(rng)
+    doc.styles += [writer_section_style("Cols", 2, "0.5cm"),
+                   '<style:style style:name="Ref" style:family="paragraph"><style:paragraph-properties '
+                   'fo:text-align="justify" fo:margin-left="0.8cm" fo:text-indent="-0.8cm" fo:margin-bottom="0.12cm">'
+                   '<style:tab-stops><style:tab-stop style:position="0cm"/></style:tab-stops>'
+                   '</style:paragraph-properties>'
+                   '<style:text-properties fo:font-size="9pt"/></style:style>\n'
+                   '<style:style style:name="Venue" style:family="text"><style:text-properties fo:font-style="italic"/>'
+                   '</style:style>\n']
+    doc.p("Title", "References")
+    doc.body.append('<text:section text:style-name="Cols" text:name="Cols">\n')
+    for n in range(1, 33):
+        authors, title, venue, year = reference(rng, VOCABULARY)
+        doc.p("Ref", "[%d] %s. %s %s, %d." % (n, authors, title, venue, year),
+              '[%d]<text:tab/>%s. %s <text:span text:style-name="Venue">%s</text:span>, %d.'
+              % (n, escape(authors), escape(title), escape(venue), year))
+    doc.body.append("</text:section>\n")
+    return doc
+
+
 LO_PAGES = (  # name, page (rng -> WriterPage)
     ("lo_order_sections2_gap02_short", lo_sections_short(2, "0.2cm", "10pt", 18)),
     ("lo_order_sections3_gap04_short", lo_sections_short(3, "0.4cm", "9pt", 22)),
@@ -493,6 +644,9 @@ LO_PAGES = (  # name, page (rng -> WriterPage)
     ("lo_order_rows_leaders", lo_leaders),
     ("lo_order_rows_form", lo_form),
     ("lo_order_rows_code", lo_code),
+    ("lo_order_voucher_section", lo_voucher_section),
+    ("lo_order_voucher_table", lo_voucher_table),
+    ("lo_order_sections2_bibliography", lo_bibliography),
 )
 
 

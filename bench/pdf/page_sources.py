@@ -25,6 +25,13 @@ def paragraph(rng, k=None, vocabulary=None):
     return " ".join(sentence(rng, vocabulary=vocabulary) for _ in range(k or rng.randint(3, 6)))
 
 
+def reference(rng, vocabulary=None):
+    """A bibliography entry's parts: one to three authors (initial and name), a title sentence, a venue, a year."""
+    authors = " and ".join("%s. %s" % (chr(65 + rng.randrange(26)), sentence(rng, 1, vocabulary)[:-1])
+                           for _ in range(rng.randint(1, 3)))
+    return authors, sentence(rng, 7, vocabulary), sentence(rng, 3, vocabulary)[:-1], rng.randint(1970, 2024)
+
+
 def run(cmd, cwd=None, env=None, timeout=600):
     p = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                        stdin=subprocess.DEVNULL, timeout=timeout)
@@ -146,13 +153,12 @@ class TexColumns:
                         "\\end{%s}\n" % (env, placement, height, tex_escape(caption), env))
         return "Figure %d: %s" % (self.figures, caption)
 
-    def bibliography(self, count):
-        self.tex.append("\\begin{thebibliography}{9}\n")
+    def bibliography(self, count, widest="9"):
+        """A thebibliography of count entries whose labels are as wide as [widest]."""
+        self.tex.append("\\begin{thebibliography}{%s}\n" % widest)
         self.text.append("References")
         for n in range(count):
-            authors = " and ".join("%s. %s" % (chr(65 + self.rng.randrange(26)), self.sentence(1)[:-1])
-                                   for _ in range(self.rng.randint(1, 3)))
-            title, venue, year = self.sentence(7), self.sentence(3)[:-1], self.rng.randint(1970, 2024)
+            authors, title, venue, year = reference(self.rng, self.vocabulary)
             entry = "%s. %s \\emph{%s}, %d." % (tex_escape(authors), tex_escape(title), tex_escape(venue), year)
             self.tex.append("\\bibitem{r%d} %s\n" % (n, entry))
             self.text.append("[%d] %s. %s %s, %d." % (n + 1, authors, title, venue, year))

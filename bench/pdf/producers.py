@@ -42,10 +42,12 @@ already in DIR).
   columns_lo   Writer sections in 2 and 3 columns 0.2 to 0.5 cm apart, justified;
                a newsletter page with headlines over 3- and 2-column stories
   order_tex    reading-order pages (bench/pdf/order_pages.py): twocolumn articles with lists,
-               footnotes, floats and a bibliography, ragged right, 8 pt with a 6 pt gutter;
-               multicol; rows: tables without rules, dot leaders, forms, code with comments
+               footnotes, floats and a bibliography, ragged right, 8 pt with a 6 pt gutter; a
+               twocolumn page of references; multicol; rows: tables without rules, dot leaders,
+               forms, code with comments, labelled formulas
   order_lo     reading-order pages from Writer: sections in 2 and 3 columns with a short last page,
-               of unequal widths, with a header and a footer; rows: tables without borders, a
+               of unequal widths, with a header and a footer, a reference list; a voucher in two
+               columns 13 pt apart (a section, a one-row table); rows: tables without borders, a
                tab-stop price list, dot leaders, a form, code with comments at a tab stop
   order_drawn  reportlab canvas: one two-column page drawn in column order, straight across both
                columns row by row, and glyph by glyph in shuffled order
