@@ -19,8 +19,9 @@ namespace {
 // A word joins a line within half a font size of its first word's depth...
 constexpr double kLineDepthTolerance = 0.5;
 // ...unless it overlaps the line's last word by more than this (the line
-// ends), or starts further right than kMaxLineGap (not a candidate).
+// ends), or starts further right than this (not a candidate).
 constexpr double kMaxLineOverlap = 0.46;
+constexpr double kMaxLineGap = 1.4;
 // A gap of this many font sizes separates two words by a space.
 constexpr double kMinSpaceGap = 0.02;
 constexpr std::size_t kMinHyphenatedLength = 4;

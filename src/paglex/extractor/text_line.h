@@ -14,9 +14,6 @@ namespace paglex::extractor {
 struct wordBag;
 struct binCursor;
 struct textPara;
-
-// A line reaches at most this many font sizes right of its last word.
-inline constexpr double kMaxLineGap = 1.4;
 class layoutArena;
 
 struct textLine : PdfRectangle {

@@ -49,15 +49,6 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
   return para.Urx <= word.Llx && word.Llx < para.Urx + width;
 }
 
-// Did the page draw the word right after one of the bag's, on its baseline
-// (a justified line whose spaces grow wider than paragraph growth reaches)?
-// The bag holds that word when its box does.
-bool drawnOnFromBag(const wordBag& para, const textWord& word) {
-  const textWord* before = word.drawnPrev;
-  return before != nullptr && para.Llx <= before->Llx && before->Urx <= para.Urx && para.Lly <= before->Lly &&
-         before->Ury <= para.Ury;
-}
-
 // One pass of growth; false when the bag is complete.
 bool growPass(wordBag& page, wordBag& para) {
   const double fs = para.fontsize;
@@ -70,22 +61,16 @@ bool growPass(wordBag& page, wordBag& para) {
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
       para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
   if (vertical > 0 || horizontal > 0) return true;
-  auto continues = [fs](const wordBag& p, const textWord& w) {
-    return startsJustRightOf(p, w, kContinuationGap * fs) ||
-           (p.drawnCoherently && drawnOnFromBag(p, w) && startsJustRightOf(p, w, kMaxLineGap * fs));
-  };
-  // On a page drawn coherently a line the page draws on reaches as far as
-  // the line builder's reach.
-  const double reach = (para.drawnCoherently ? kMaxLineGap : kContinuationGap) * fs;
+  auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
   const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
-                              reach);
+                              kContinuationGap * fs);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
       n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
     return false;
   }
   return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
-                       true, reach) > 0;
+                       true, kContinuationGap * fs) > 0;
 }
 
 // Where the page drew the first word of the paragraph; for a table, the
@@ -238,7 +223,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
     paras.push_back(para);
   }
   timer.emplace(common::DebugStage::tables);
-  if (paras.size() >= kMinTableParas) paras = extractTables(arena, paras, tilings, pageBag.gutters);
+  if (paras.size() >= kMinTableParas) {
+    paras = extractTables(arena, paras, tilings, pageBag.drawnCoherently ? pageBag.gutters : nullptr);
+  }
   if (pageBag.drawnCoherently) {
     joinDrawnRows(arena, paras, pageBag);
     cutWhereDrawingLeaves(arena, paras, drawn);

@@ -191,7 +191,42 @@ bool textTable::emptyColumn(int x) const {
 
 std::string textTable::String() const { return formatText("%d x %d %s", w, h, flag ? "true" : "false"); }
 
-std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras) {
+namespace {
+
+std::size_t firstDrawnWord(const textPara& p) {
+  std::size_t first = static_cast<std::size_t>(-1);
+  for (const textLine* l : p.lines) {
+    for (const textWord* w : l->words) first = std::min(first, w->drawOrder);
+  }
+  return first;
+}
+
+// Blocks of running text (most cells two lines or more) on the two sides
+// of a column gutter, the page drawing every block on the left before any
+// on the right, belong to two columns that happen to stand level, not to
+// one table. Drawn row by row they stay a table.
+bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
+  std::size_t blocks = 0;
+  for (const auto& [key, cell] : t.cells) {
+    if (cell != nullptr && cell->lines.size() >= 2) ++blocks;
+  }
+  if (2 * blocks < t.cells.size()) return false;
+  const PdfRectangle box = t.computeBbox();
+  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
+    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
+    std::size_t lastLeft = 0, firstRight = static_cast<std::size_t>(-1);
+    for (const auto& [key, cell] : t.cells) {
+      if (cell == nullptr || cell->lines.empty()) continue;
+      if (cell->Urx <= g.right) lastLeft = std::max(lastLeft, firstDrawnWord(*cell));
+      if (cell->Llx >= g.left) firstRight = std::min(firstRight, firstDrawnWord(*cell));
+    }
+    return lastLeft < firstRight;
+  });
+}
+
+}  // namespace
+
+std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const columnGutters* drawnColumns) {
   std::vector<textTable*> tables;
   for (textPara* p : paras) {
     if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
@@ -199,6 +234,7 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
     if (!table) continue;
     table->growTable();
     if (static_cast<std::int64_t>(table->w) * table->h < kMinTextTableCells) continue;
+    if (drawnColumns != nullptr && blocksOfTwoColumns(*table, *drawnColumns)) continue;
     for (const auto& [key, cell] : table->cells) cell->isCell = true;
     tables.push_back(arena.newTable(std::move(*table)));
   }
@@ -206,22 +242,14 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
 }
 
 std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const columnGutters* gutters) {
+                                   const columnGutters* drawnColumns) {
   paras.addNeighbours();
-  // Paragraphs level across a column gutter are blocks of two columns, not
-  // the cells of one row.
-  if (gutters != nullptr) {
-    for (textPara* p : paras) {
-      if (p->left != nullptr && separatedByGutter(*gutters, *p, *p->left)) p->left = nullptr;
-      if (p->right != nullptr && separatedByGutter(*gutters, *p, *p->right)) p->right = nullptr;
-    }
-  }
   // readingThenDepthDelta has a tolerance, so it is no strict weak order:
   // only ever a stable sort.
   std::stable_sort(paras.begin(), paras.end(),
                    [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
   std::vector<textTable*> tables = findGridTables(arena, paras, tilings);
-  std::vector<textTable*> text = findTextTables(arena, paras);
+  std::vector<textTable*> text = findTextTables(arena, paras, drawnColumns);
   tables.insert(tables.end(), text.begin(), text.end());
   return tables;
 }
@@ -242,10 +270,10 @@ paraList applyTables(layoutArena& arena, const paraList& paras, const std::vecto
 }
 
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
-                       const columnGutters* gutters) {
+                       const columnGutters* drawnColumns) {
   if (paras.size() < kMinTableParas) return paras;
   paraList sorted = paras;
-  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, gutters);
+  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawnColumns);
   return applyTables(arena, sorted, tables);
 }
 

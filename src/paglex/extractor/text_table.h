@@ -100,17 +100,22 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b);
 
 // The page's paragraphs with every table found replacing its cells by one
-// table paragraph; unchanged with fewer than 6 paragraphs. A text table
-// does not reach across a column gutter of `gutters`.
+// table paragraph; unchanged with fewer than 6 paragraphs. `drawnColumns`:
+// the column gutters of a page drawn coherently (nullptr for none, or when
+// the drawing order says nothing); blocks drawn one column after the other
+// across one of them make no text table.
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
-                       const columnGutters* gutters = nullptr);
+                       const columnGutters* drawnColumns = nullptr);
 
 // Searches for tables on a list of at least 6 paragraphs: links the
 // neighbours, sorts the list left to right, marks the cells taken; grid
 // tables first, then text tables. The tables live in the arena.
 std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const columnGutters* gutters = nullptr);
-std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras);
+                                   const columnGutters* drawnColumns = nullptr);
+// Text tables from the neighbour links; none that stands for blocks of two
+// columns drawn one after the other across one of `drawnColumns`.
+std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras,
+                                       const columnGutters* drawnColumns = nullptr);
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings);
 

@@ -59,7 +59,7 @@ TEST(ColumnGutters, TheDrawingOrderDecides) {
                            "short_right_columns", "short_right_rows", "bibliography_right_columns",
                            "bibliography_right_rows", "narrow_gutter_columns", "narrow_gutter_rows",
                            "wide_spaces_columns", "wide_spaces_rows", "dense_tabs_columns", "dense_tabs_rows",
-                           "index_line"}) {
+                           "index_line", "aligned_blocks_rows"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }

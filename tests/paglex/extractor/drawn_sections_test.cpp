@@ -1,9 +1,7 @@
 // Where the drawing parts what the geometry joins: cells of a row drawn one
 // after the other, each top down, stay apart across a little more than a
 // word space, and a column of such cells is cut row by row; the same
-// geometry drawn line by line, or column by column, reads as before. And
-// where it joins what the geometry parts: a justified line drawn word by
-// word across spaces wider than a font size.
+// geometry drawn line by line, or column by column, reads as before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,28 +59,19 @@ TEST(DrawnSections, CellsDrawnOneAfterTheOtherStayApartAcrossLittleWhite) {
        {"aa aa aa bb cc/aa aa aa cc/aa aa aa cc"}},
   };
   for (const breakCase& c : cases) EXPECT_EQ(layOutDrawn(c.drawn), c.paras) << c.name;
-}
 
-TEST(DrawnSections, AJustifiedLineDrawnWordByWordStaysWhole) {
-  // A paragraph, a band, then a paragraph whose first line spreads four
-  // words 11 apart (1.1 font sizes) above a short line.
-  const std::vector<phrase> above = {{"the river flows under old stone bridges", 100, 800},
-                                     {"while quiet people walk along narrow paths", 100, 788}};
-  const std::vector<phrase> spread = {{"aaaa", 100, 752}, {"bbbb", 131, 752}, {"cccc", 162, 752}, {"dddd", 193, 752}};
-  const phrase last{"eeee", 100, 740};
-  std::vector<phrase> inOrder = above;
-  inOrder.insert(inOrder.end(), spread.begin(), spread.end());
-  inOrder.push_back(last);
-  EXPECT_EQ(layOutDrawn(inOrder).back(), "aaaa bbbb cccc dddd/eeee");
-  // Drawn after the short line, the words beyond the first are no
-  // continuation of it: they read as the geometry has them.
-  std::vector<phrase> later = above;
-  later.push_back(spread[0]);
-  later.push_back(last);
-  later.insert(later.end(), spread.begin() + 1, spread.end());
-  const std::vector<std::string> paras = layOutDrawn(later);
-  ASSERT_EQ(paras.size(), 3u);
-  EXPECT_EQ(paras[1], "aaaa/eeee");
+  // A note mark, raised and smaller, drawn in the gap between the words it
+  // stands between: the drawing crosses the gap, the line stays whole.
+  markPage page;
+  for (int line = 0; line < 3; ++line) {
+    const double y = 800.0 - 12 * line;
+    writePhrase(page, "aa aa aa", 100, y);
+    page.write("1", 137, y + 4, 6, 3);
+    writePhrase(page, "bb bb", 145, y);
+  }
+  const std::vector<std::string> marked = layOut(page);
+  ASSERT_EQ(marked.size(), 1u);
+  EXPECT_EQ(marked[0].substr(0, marked[0].find('/')).back(), 'b');
 }
 
 TEST(DrawnSections, AColumnOfCellsDrawnRowByRowIsCutAtEachRow) {
