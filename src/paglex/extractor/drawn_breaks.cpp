@@ -3,19 +3,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace paglex::extractor {
 namespace {
 
-// Depths this close (font sizes) to a row's first word lie on its baseline.
+// Depths this close (font sizes) to a row's first run lie on its baseline.
 constexpr double kSameBaseline = 0.25;
 // A word this close (font sizes) above or below the row, inside the gap
 // give or take half a font size, stands in the gap: a note mark, an
 // exponent or a symbol set on a baseline of its own.
 constexpr double kInGapDepth = 1;
 constexpr double kInGapSlack = 0.5;
+
+// Words the page drew one after the other along a baseline: positions
+// [first, last] of the drawing, each word the `drawnNext` of the one before.
+struct drawnRun {
+  double depth, llx, fontsize;
+  std::size_t first, last;
+};
 
 bool standsInGap(const textWord& w, const textWord& left, const textWord& right, double fs) {
   return std::fabs(w.depth - left.depth) <= kInGapDepth * fs && w.Llx >= left.Urx - kInGapSlack * fs &&
@@ -25,27 +31,27 @@ bool standsInGap(const textWord& w, const textWord& left, const textWord& right,
 }  // namespace
 
 void markDrawnBreaks(std::span<textWord* const> drawn) {
-  // Positions in the drawing, sorted by depth; NaN boxes would break the
-  // sort's order and join no row.
-  std::vector<std::uint32_t> byDepth;
-  byDepth.reserve(drawn.size());
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    const textWord& w = *drawn[i];
-    if (std::isfinite(w.depth) && std::isfinite(w.Llx) && std::isfinite(w.Urx) && w.fontsize > 0) {
-      byDepth.push_back(static_cast<std::uint32_t>(i));
+  // The runs, not the words, are sorted: a page has about one a line.
+  std::vector<drawnRun> runs;
+  for (std::size_t first = 0; first < drawn.size();) {
+    std::size_t last = first;
+    while (last + 1 < drawn.size() && drawn[last]->drawnNext == drawn[last + 1]) ++last;
+    const textWord& w = *drawn[first];
+    // NaN boxes would break the sorts' order; they join no row.
+    if (std::isfinite(w.depth) && std::isfinite(w.Llx) && w.fontsize > 0) {
+      runs.push_back(drawnRun{w.depth, w.Llx, w.fontsize, first, last});
     }
+    first = last + 1;
   }
-  std::sort(byDepth.begin(), byDepth.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return drawn[a]->depth < drawn[b]->depth; });
-  auto byLlx = [&](std::uint32_t a, std::uint32_t b) { return drawn[a]->Llx < drawn[b]->Llx; };
-  for (std::size_t first = 0; first < byDepth.size();) {
-    const textWord& head = *drawn[byDepth[first]];
+  std::sort(runs.begin(), runs.end(), [](const drawnRun& a, const drawnRun& b) { return a.depth < b.depth; });
+  for (std::size_t first = 0; first < runs.size();) {
+    const drawnRun& head = runs[first];
     std::size_t last = first + 1;
-    while (last < byDepth.size() && drawn[byDepth[last]]->depth - head.depth <= kSameBaseline * head.fontsize) ++last;
-    std::sort(byDepth.begin() + static_cast<std::ptrdiff_t>(first), byDepth.begin() + static_cast<std::ptrdiff_t>(last),
-              byLlx);
+    while (last < runs.size() && runs[last].depth - head.depth <= kSameBaseline * head.fontsize) ++last;
+    std::sort(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.begin() + static_cast<std::ptrdiff_t>(last),
+              [](const drawnRun& a, const drawnRun& b) { return a.llx < b.llx; });
     for (std::size_t i = first + 1; i < last; ++i) {
-      const std::uint32_t l = byDepth[i - 1], r = byDepth[i];
+      const std::size_t l = runs[i - 1].last, r = runs[i].first;
       textWord& left = *drawn[l];
       textWord& right = *drawn[r];
       const double fs = std::fmax(left.fontsize, right.fontsize);

@@ -22,7 +22,8 @@ inline constexpr double kDrawnBreakGap = 0.5;
 // right before the right one stands in the gap (a note mark or exponent on
 // a baseline of its own). The words come in drawing order, after
 // `linkDrawnRows`; the caller checks that the page is drawn coherently.
-// Sorts the words once: n log n.
+// Sorts the runs of words drawn along a baseline: linear in the words, and
+// n log n in the runs.
 void markDrawnBreaks(std::span<textWord* const> wordsInDrawingOrder);
 
 }  // namespace paglex::extractor
