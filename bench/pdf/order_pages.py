@@ -20,8 +20,8 @@ Each page is small (one or two pages) and keeps its words, in reading order, in 
                their source is the column-by-column reading
   order_groff  groff -ms with tbl, through groff's own PDF writer (gropdf_) and, for the column pages, through
                grops and ps2pdf (groff_): a title over two columns of numbered sections, paragraphs and .IP
-               numbered lists, with a short last page; a right column that opens with the left column's last
-               line (.ne carries it over), a heading and a list; rows: tbl tables without rules, of prose
+               numbered lists, with a short last page; a right column that opens with a heading (a line
+               above the left column's first) and a numbered list; rows: tbl tables without rules, of prose
                cells in T{ T} blocks and of keys and values
   order_impress  Impress: a title over two text boxes side by side, each a heading and a bulleted list (read
                box by box); a title over a three-column table (read row by row)
@@ -774,9 +774,8 @@ class MsDocument:
             self.text.append("%d. %s" % (n + 1, item))
 
     def next_column(self):
-        """Asks for more room than a column has (.ne, with no break first): ms goes on at the top of the next column,
-        and a paragraph's last line, not yet set, goes there with it."""
-        self.ms.append(".ne 100v\n")
+        """Ends the line and asks for more room than a column has: ms goes on at the top of the next column."""
+        self.ms.append(".br\n.ne 100v\n")
 
     def table(self, formats, rows):
         """A tbl table without rules, its first row bold; the cells of a column with a width (w) go in T{ T} blocks,
@@ -807,8 +806,9 @@ def ms_twocol(rng):
 
 
 def ms_twocol_lists(rng):
-    """Running text down the left column; the right column opens with the last line of the left column's paragraph
-    (.ne carries it over), a heading and a numbered list, then more text and a list."""
+    """Running text down the left column; the right column opens with a heading and a numbered list, then more text
+    and a list. Its heading stands a line above the left column's first (ms spaces a heading but at a column's
+    top)."""
     doc = MsDocument(rng)
     doc.title()
     doc.ms.append(".2C\n")

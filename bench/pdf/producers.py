@@ -53,7 +53,7 @@ already in DIR).
                columns row by row, and glyph by glyph in shuffled order
   order_groff  reading-order pages from groff -ms (gropdf, and grops through ps2pdf): two columns of
                sections, paragraphs and .IP lists with a short last page, a right column opening with
-               the left column's carried-over last line and a list; rows: tbl tables without rules
+               a heading and a list; rows: tbl tables without rules
                (prose cells in T{ T} blocks, keys and values)
   order_impress  reading-order slides from Impress: two bulleted text boxes side by side, a
                three-column table
