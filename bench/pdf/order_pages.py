@@ -18,17 +18,25 @@ Each page is small (one or two pages) and keeps its words, in reading order, in 
   order_drawn  reportlab canvas: two columns drawn line by line in column order (the control), drawn
                straight across both columns row by row, and drawn glyph by glyph in shuffled order;
                their source is the column-by-column reading
+  order_groff  groff -ms with tbl, through groff's own PDF writer (gropdf_) and, for the column pages, through
+               grops and ps2pdf (groff_): a title over two columns of numbered sections, paragraphs and .IP
+               numbered lists, with a short last page; a right column that opens with a heading (a line
+               above the left column's first) and a numbered list; rows: tbl tables without rules, of prose
+               cells in T{ T} blocks and of keys and values
+  order_impress  Impress: a title over two text boxes side by side, each a heading and a bulleted list (read
+               box by box); a title over a three-column table (read row by row)
 
 A column page reads column by column; a row page reads row by row (label then value, item then
 quantity then price). The words come from a vocabulary wide enough that a wrong order shows.
 """
 
 import os
+import subprocess
 from xml.sax.saxutils import escape
 
-from page_sources import (TEX_COLUMNS_PREAMBLE, TexColumns, paragraph, pdflatex_columns, reference, run, sentence,
-                          soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
-                          writer_section_style)
+from page_sources import (ODT_NS, TEX_COLUMNS_PREAMBLE, TexColumns, paragraph, pdflatex_columns, reference, run,
+                          sentence, soffice, tex_escape, write, write_source, writer_columns_doc,
+                          writer_paragraph_style, writer_section_style)
 
 VOCABULARY = """
 abacus acorn adverb almond amber anchor ankle anthem apricot archer arctic armour aspen atlas attic
@@ -725,3 +733,252 @@ def make_drawn(tmp, out, rng):
     run(["/usr/bin/python3", script, out])
     for name in DRAWN_PAGES:
         write_source(out, name, [title] + [text for _, text in blocks])
+
+
+# ---- groff ms: gropdf, and grops through ghostscript ----------------------------------------------
+
+MS_SETUP = ".ds CH\n"  # no page number over the pages after the first
+
+
+class MsDocument:
+    """An ms document (with tbl tables) and the text it shows, built side by side."""
+
+    def __init__(self, rng):
+        self.rng, self.ms, self.text, self.sections = rng, [MS_SETUP], [], 0
+
+    def sentence(self, n=None):
+        return sentence(self.rng, n, VOCABULARY)
+
+    def title(self):
+        self.text.append(self.sentence(5)[:-1])
+        self.ms.append(".TL\n%s\n" % self.text[-1])
+
+    def para(self, sentences=None):
+        self.text.append(paragraph(self.rng, sentences, VOCABULARY))
+        self.ms.append(".PP\n%s\n" % self.text[-1])
+
+    def section(self, paras):
+        """A numbered heading (.NH shows its number and a full stop) and paras paragraphs."""
+        self.sections += 1
+        title = self.sentence(3)[:-1]
+        self.ms.append(".NH\n%s\n" % title)
+        self.text.append("%d. %s" % (self.sections, title))
+        for _ in range(paras):
+            self.para()
+
+    def items(self, count, sentences=2):
+        """A numbered list: each item's label hangs left of its wrapped lines (.IP)."""
+        for n in range(count):
+            item = " ".join(self.sentence() for _ in range(sentences))
+            self.ms.append(".IP %d. 4\n%s\n" % (n + 1, item))
+            self.text.append("%d. %s" % (n + 1, item))
+
+    def next_column(self):
+        """Ends the line and asks for more room than a column has: ms goes on at the top of the next column."""
+        self.ms.append(".br\n.ne 100v\n")
+
+    def table(self, formats, rows):
+        """A tbl table without rules, its first row bold; the cells of a column with a width (w) go in T{ T} blocks,
+        which wrap there. It reads row by row, cell by cell."""
+        self.ms.append(".TS\n%s\n%s.\n" % (" ".join("lB" for _ in formats), " ".join(formats)))
+        for row in rows:
+            self.ms.append("\t".join("T{\n%s\nT}" % c if "w(" in f else c for f, c in zip(formats, row)) + "\n")
+            self.text.append(" ".join(row))
+        self.ms.append(".TE\n")
+
+    def source(self):
+        return "".join(self.ms)
+
+
+def ms_twocol(rng):
+    """A title over two columns of numbered sections, paragraphs and numbered lists, running onto a short
+    second page."""
+    doc = MsDocument(rng)
+    doc.title()
+    doc.ms.append(".2C\n")
+    for n in range(6):
+        doc.section(rng.randint(1, 2))
+        if n % 2:
+            doc.items(3, sentences=1)
+            doc.para(2)
+    doc.section(1)
+    return doc
+
+
+def ms_twocol_lists(rng):
+    """Running text down the left column; the right column opens with a heading and a numbered list, then more text
+    and a list. Its heading stands a line above the left column's first (ms spaces a heading but at a column's
+    top)."""
+    doc = MsDocument(rng)
+    doc.title()
+    doc.ms.append(".2C\n")
+    doc.section(3)
+    doc.section(2)
+    doc.next_column()
+    doc.section(0)
+    doc.items(4)
+    doc.para(3)
+    doc.items(3, sentences=1)
+    return doc
+
+
+def ms_table_prose(rng):
+    doc = MsDocument(rng)
+    doc.title()
+    rows = [("Term", "Description", "Remarks")] + [
+        (doc.sentence(2)[:-1], paragraph(rng, rng.randint(2, 3), VOCABULARY), doc.sentence(rng.randint(5, 12)))
+        for _ in range(6)]
+    doc.table(("lw(1.1i)", "lw(3.1i)", "lw(1.6i)"), rows)
+    return doc
+
+
+def ms_table_keys(rng):
+    """Keys and their values in a two-column table: short keys, values of a few words."""
+    doc = MsDocument(rng)
+    doc.title()
+    rows = [("Key", "Value")] + [(doc.sentence(rng.randint(1, 2))[:-1] + ":", doc.sentence(rng.randint(2, 6))[:-1])
+                                 for _ in range(24)]
+    doc.table(("l", "l"), rows)
+    return doc
+
+
+MS_PAGES = (  # name, page (rng -> MsDocument); each through gropdf, the column pages through grops and ps2pdf too
+    ("order_ms_twocol", ms_twocol, True),
+    ("order_ms_twocol_lists", ms_twocol_lists, True),
+    ("order_rows_prose_cells", ms_table_prose, False),
+    ("order_rows_keys", ms_table_keys, False),
+)
+
+
+def groff(source, device, out):
+    """groff -t -ms to device, written to out."""
+    with open(out, "wb") as f:
+        p = subprocess.run(["groff", "-t", "-ms", "-T" + device, source], stdout=f, stderr=subprocess.PIPE)
+    if p.returncode != 0:
+        raise RuntimeError("groff -T%s exited %d on %s" % (device, p.returncode, source))
+
+
+def make_groff(tmp, out, rng):
+    """gropdf_ NAME: groff's own PDF writer; groff_ NAME: PostScript from grops through ghostscript's ps2pdf."""
+    for name, page, also_ps in MS_PAGES:
+        doc = page(rng)
+        src = write(os.path.join(tmp, name + ".ms"), doc.source())
+        groff(src, "pdf", os.path.join(out, "gropdf_" + name + ".pdf"))
+        write_source(out, "gropdf_" + name, doc.text)
+        if also_ps:
+            ps = os.path.join(tmp, name + ".ps")
+            groff(src, "ps", ps)
+            run(["ps2pdf", ps, os.path.join(out, "groff_" + name + ".pdf")])
+            write_source(out, "groff_" + name, doc.text)
+
+
+# ---- Impress: text boxes and tables on slides ------------------------------------------------------
+
+IMPRESS_STYLES = (
+    '<style:page-layout style:name="PM"><style:page-layout-properties fo:page-width="28cm" fo:page-height="15.75cm" '
+    'fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm"/></style:page-layout>\n'
+    '<style:style style:name="Box" style:family="graphic"><style:graphic-properties draw:stroke="none" '
+    'draw:fill="none" draw:textarea-vertical-align="top" draw:auto-grow-height="false" fo:padding="0.1cm"/>'
+    '</style:style>\n'
+    '<style:style style:name="Title" style:family="paragraph"><style:paragraph-properties fo:text-align="center"/>'
+    '<style:text-properties fo:font-size="28pt" fo:font-weight="bold"/></style:style>\n'
+    '<style:style style:name="Head" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.2cm"/>'
+    '<style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>\n'
+    '<style:style style:name="Item" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.15cm"/>'
+    '<style:text-properties fo:font-size="15pt"/></style:style>\n'
+    '<style:style style:name="Cell" style:family="paragraph"><style:text-properties fo:font-size="12pt"/>'
+    '</style:style>\n'
+    '<text:list-style style:name="Bullets"><text:list-level-style-bullet text:level="1" text:bullet-char="\u2022">'
+    '<style:list-level-properties text:space-before="0cm" text:min-label-width="0.6cm"/>'
+    '</text:list-level-style-bullet></text:list-style>\n')
+
+
+class ImpressSlide:
+    """One slide of a flat ODF presentation (28 by 15.75 cm) and the text it shows, built side by side."""
+
+    def __init__(self, rng):
+        self.rng, self.body, self.text = rng, [], []
+
+    def sentence(self, n=None):
+        return sentence(self.rng, n, VOCABULARY)
+
+    def frame(self, x, y, width, height, content, style=' draw:style-name="Box"'):
+        self.body.append('<draw:frame%s svg:x="%s" svg:y="%s" svg:width="%s" svg:height="%s">%s</draw:frame>\n'
+                         % (style, x, y, width, height, content))
+
+    def title(self):
+        self.text.append(self.sentence(4)[:-1])
+        self.frame("1cm", "0.8cm", "26cm", "2cm", '<draw:text-box><text:p text:style-name="Title">%s</text:p>'
+                   '</draw:text-box>' % escape(self.text[-1]))
+
+    def list_box(self, x, width, items):
+        """A text box holding a heading and a bulleted list of items (a sentence or two each, wrapping)."""
+        head = self.sentence(3)[:-1]
+        entries = [" ".join(self.sentence(self.rng.randint(4, 9)) for _ in range(self.rng.randint(1, 2)))
+                   for _ in range(items)]
+        self.text += [head] + ["\u2022 " + e for e in entries]
+        self.frame(x, "3.3cm", width, "11.5cm", '<draw:text-box><text:p text:style-name="Head">%s</text:p>'
+                   '<text:list text:style-name="Bullets">%s</text:list></draw:text-box>' % (escape(head), "".join(
+                       '<text:list-item><text:p text:style-name="Item">%s</text:p></text:list-item>' % escape(e)
+                       for e in entries)))
+
+    def table(self, rows):
+        """A table of one column per cell of rows; its frame is low, so each row is as high as its text. It reads row
+        by row."""
+        cells = "".join("<table:table-row>%s</table:table-row>\n" % "".join(
+            '<table:table-cell><text:p text:style-name="Cell">%s</text:p></table:table-cell>' % escape(c) for c in row)
+            for row in rows)
+        self.text += [" ".join(row) for row in rows]
+        self.frame("1cm", "3.3cm", "26cm", "%.1fcm" % (0.8 * len(rows)), "<table:table>%s\n%s</table:table>"
+                   % ("<table:table-column/>" * len(rows[0]), cells), "")
+
+    def page(self, name):
+        return ('<draw:page draw:name="%s" draw:master-page-name="Default">\n%s</draw:page>\n'
+                % (name, "".join(self.body)))
+
+
+def impress_document(slides):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.2" '
+            'office:mimetype="application/vnd.oasis.opendocument.presentation">\n<office:automatic-styles>\n%s'
+            '</office:automatic-styles>\n<office:master-styles><style:master-page style:name="Default" '
+            'style:page-layout-name="PM"/></office:master-styles>\n<office:body><office:presentation>\n%s'
+            '</office:presentation></office:body></office:document>\n'
+            % (ODT_NS, IMPRESS_STYLES, "".join(s.page("s%d" % n) for n, s in enumerate(slides))))
+
+
+def impress_two_boxes(rng):
+    """A title over two text boxes side by side, each a heading and a bulleted list; it reads box by box."""
+    slide = ImpressSlide(rng)
+    slide.title()
+    slide.list_box("1cm", "12.6cm", 4)
+    slide.list_box("14.4cm", "12.6cm", 4)
+    return slide
+
+
+def impress_table(rng):
+    """A title over a table of three columns: a term, a sentence or two that wrap, a short remark."""
+    slide = ImpressSlide(rng)
+    slide.title()
+    rows = [("Term", "Description", "Remarks")] + [
+        (slide.sentence(2)[:-1], " ".join(slide.sentence(rng.randint(5, 10)) for _ in range(rng.randint(1, 2))),
+         slide.sentence(rng.randint(2, 5))) for _ in range(6)]
+    slide.table(rows)
+    return slide
+
+
+IMPRESS_PAGES = (  # name, page (rng -> ImpressSlide)
+    ("lo_impress_order_two_boxes", impress_two_boxes),
+    ("lo_impress_order_rows_table", impress_table),
+)
+
+
+def make_impress(tmp, out, rng):
+    """Each slide a one-page presentation, converted by LibreOffice Impress (without it soffice would print the
+    XML as text)."""
+    if not os.path.exists("/usr/lib/libreoffice/program/libsdlo.so"):
+        raise RuntimeError("LibreOffice Impress is not installed")
+    made = [(name, page(rng)) for name, page in IMPRESS_PAGES]
+    soffice(tmp, out, [write(os.path.join(tmp, name + ".fodp"), impress_document([slide])) for name, slide in made],
+            "profile")
+    for name, slide in made:
+        write_source(out, name, slide.text)

@@ -51,6 +51,12 @@ already in DIR).
                tab-stop price list, dot leaders, a form, code with comments at a tab stop
   order_drawn  reportlab canvas: one two-column page drawn in column order, straight across both
                columns row by row, and glyph by glyph in shuffled order
+  order_groff  reading-order pages from groff -ms (gropdf, and grops through ps2pdf): two columns of
+               sections, paragraphs and .IP lists with a short last page, a right column opening with
+               a heading and a list; rows: tbl tables without rules
+               (prose cells in T{ T} blocks, keys and values)
+  order_impress  reading-order slides from Impress: two bulleted text boxes side by side, a
+               three-column table
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -677,12 +683,14 @@ PRODUCERS = (
     ("columns_lo", ["soffice"], [], make_writer_columns),
     ("order_tex", ["pdflatex"], [], order_pages.make_tex),
     ("order_lo", ["soffice"], [], order_pages.make_lo),
+    ("order_impress", ["soffice"], [], order_pages.make_impress),
     ("groff", ["groff", "ps2pdf"], [], make_groff),
     ("enscript", ["enscript", "ps2pdf"], [], make_enscript),
     ("gs", ["gs"], [], make_gs),
     ("cairo", ["rsvg-convert", "pango-view"], [], make_cairo),
     ("reportlab", [], ["reportlab"], make_reportlab),
     ("order_drawn", [], ["reportlab"], order_pages.make_drawn),
+    ("order_groff", ["groff", "ps2pdf"], [], order_pages.make_groff),
     ("chromium", [], [], make_chromium),
     ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
     ("qpdf", ["qpdf"], [], make_qpdf),
