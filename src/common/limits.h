@@ -184,6 +184,11 @@ inline constexpr std::size_t kMaxGutterCandidates = 32;
 // after the other keeps those with the most lines beside them, so that
 // every layout test against the gutters stays cheap.
 inline constexpr std::size_t kMaxColumnGutters = 64;
+// The reading order weighs the column gutters of a page that has at most
+// this many (pages of two to five columns); beyond, they are a grid and the
+// order keeps to the paragraphs' boxes. Each costs a pass over the pairs of
+// paragraphs.
+inline constexpr std::size_t kMaxGuttersInReadingOrder = 4;
 
 // CHM files the unpacking helper writes (names refused or skipped do not
 // count) and the bytes it writes in all; files past either cap are left out.

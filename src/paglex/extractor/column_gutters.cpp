@@ -768,6 +768,15 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, cons
   return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);
 }
 
+bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
+  for (const columnGutter& g : gutters) {
+    if (!besideGutter(a.Lly, a.Ury, g) || !besideGutter(b.Lly, b.Ury, g)) continue;
+    const gutterSide sa = sideOf(a.Llx, a.Urx, g), sb = sideOf(b.Llx, b.Urx, g);
+    if (sa != gutterSide::across && sb != gutterSide::across && sa != sb) return true;
+  }
+  return false;
+}
+
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word) {
   const bool phrased = !std::isnan(word.phraseLlx) && !std::isnan(word.phraseUrx);
   return separated(gutters, box, phrased ? word.phraseLlx : word.Llx, phrased ? word.phraseUrx : word.Urx, word.Lly,

@@ -58,4 +58,8 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, cons
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box);
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word);
 
+// Do a and b stand in the two columns of one gutter, each beside it, one
+// left of it and one right of it? A box across the gutter is in neither.
+bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b);
+
 }  // namespace paglex::extractor

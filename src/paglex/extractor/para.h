@@ -50,11 +50,12 @@ class paraList : public std::vector<textPara*> {
   // drawn coherently, paragraphs the relation leaves in either order come in
   // the order the page drew them, and so do a paragraph left of another but
   // wholly below it across a white band that parts the page into sections
-  // (see `whiteBands`).
+  // (see `whiteBands`), and paragraphs in the two columns of a gutter.
   void sortReadingOrder(const pageDrawing& drawing = {});
   // Widens each paragraph's box sideways to the edges of the paragraphs
-  // below it, but never past the nearest paragraph beside it.
-  void computeEBBoxes();
+  // below it, but never past the nearest paragraph beside it, nor from the
+  // right column of a gutter of `gutters` over its left column.
+  void computeEBBoxes(const std::vector<columnGutter>* gutters = nullptr);
   // Indexes of the list in reading order.
   std::vector<int> topoOrder(const pageDrawing& drawing = {}) const;
   // Indexes ordered by ascending bottom edge; equal bottoms keep index order.

@@ -55,7 +55,7 @@ void paraList::sortReadingOrder(const pageDrawing& drawing) {
     stableByDepth(*this);
     return;
   }
-  computeEBBoxes();
+  computeEBBoxes(drawing.coherent ? drawing.gutters : nullptr);
   stableByDepth(*this);
   if (drawing.coherent) {
     // The search lists what it finished last first: visiting the paragraphs
@@ -65,9 +65,36 @@ void paraList::sortReadingOrder(const pageDrawing& drawing) {
   reorder(topoOrder(drawing));
 }
 
-void paraList::computeEBBoxes() {
+void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   const std::size_t n = size();
   for (textPara* p : *this) p->eBBox = p->bbox();
+  // How far down each gutter's columns reach: to its end, and below it, where
+  // one column runs on past the other's end, down to the first paragraph
+  // across it.
+  std::vector<double> columnsDown;
+  if (gutters != nullptr && gutters->size() <= common::limits::kMaxGuttersInReadingOrder) {
+    for (const columnGutter& g : *gutters) {
+      double across = -std::numeric_limits<double>::infinity();
+      for (const textPara* p : *this) {
+        if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
+      }
+      columnsDown.push_back(across);
+    }
+  }
+  // Is q in the left column of a gutter whose right column holds p, beside
+  // it? The left column is read first: a paragraph of the right column (a
+  // heading a line above the left column's top) does not stretch over it to
+  // come first.
+  auto rightOverLeft = [&](const textPara& p, const textPara& q) {
+    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
+      const columnGutter& g = (*gutters)[k];
+      if (p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= g.bottom && q.Llx < g.left &&
+          q.Urx <= g.right && q.Lly <= g.top && q.Ury >= columnsDown[k]) {
+        return true;
+      }
+    }
+    return false;
+  };
   for (std::size_t i = 0; i < n; ++i) {
     PdfRectangle e = (*this)[i]->eBBox;
     double leftLimit = -kNoLimit, rightLimit = kNoLimit;
@@ -85,6 +112,7 @@ void paraList::computeEBBoxes() {
       const PdfRectangle& q = (*this)[j]->eBBox;
       if (!(q.Ury <= e.Lly)) continue;
       if (leftLimit <= q.Llx && q.Llx < e.Llx) {
+        if (rightOverLeft(*(*this)[i], *(*this)[j])) continue;
         e.Llx = q.Llx;
       } else if (q.Urx <= rightLimit && q.Urx > e.Urx) {
         e.Urx = q.Urx;
@@ -98,7 +126,9 @@ std::vector<int> paraList::topoOrder(const pageDrawing& drawing) const {
   const std::vector<int> ordering = llyOrdering();
   std::optional<whiteBands> bands;
   if (drawing.coherent) bands.emplace(*this, drawing.gutters);
-  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr);
+  const bool weighColumns = drawing.coherent && drawing.gutters != nullptr &&
+                            drawing.gutters->size() <= common::limits::kMaxGuttersInReadingOrder;
+  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? drawing.gutters : nullptr);
   const int n = static_cast<int>(size());
   std::vector<bool> visited(size(), false);
   std::vector<int> result;
@@ -243,14 +273,16 @@ bool whiteBands::between(double low, double high) const {
   return covered_[hi].sectionsBelow > covered_[lo].sectionsBelow;
 }
 
-readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands)
-    : paras_(paras), ordering_(ordering), bands_(bands) {}
+readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands,
+                                 const std::vector<columnGutter>* drawnColumns)
+    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {}
 
 bool readBeforeIndex::readBefore(int a, int b) {
   const textPara& A = *paras_[static_cast<std::size_t>(a)];
   const textPara& B = *paras_[static_cast<std::size_t>(b)];
   const PdfRectangle& ea = A.eBBox;
   const PdfRectangle& eb = B.eBBox;
+  if (drawnColumns_ != nullptr && B.drawOrder < A.drawOrder && inOppositeColumns(*drawnColumns_, A, B)) return false;
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
   if (bands_ != nullptr && B.drawOrder < A.drawOrder && bands_->between(A.Ury, B.Lly)) return false;

@@ -38,10 +38,14 @@ class whiteBands {
 // left of b and no third paragraph with its bottom between theirs spans the
 // gap. Built over `llyOrdering`; the extended boxes must be set. With white
 // bands, a paragraph left of another but wholly below it across a band is
-// read first only when the page drew it first.
+// read first only when the page drew it first. With the column gutters of
+// a page drawn coherently, a paragraph is not read before one in the other
+// column of a gutter that the page drew first (a heading a line above the
+// other column's top).
 class readBeforeIndex {
  public:
-  readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr);
+  readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
+                  const std::vector<columnGutter>* drawnColumns = nullptr);
   bool readBefore(int a, int b);
 
  private:
@@ -54,6 +58,7 @@ class readBeforeIndex {
   const paraList& paras_;
   const std::vector<int>& ordering_;
   const whiteBands* bands_;
+  const std::vector<columnGutter>* drawnColumns_;
   int a_ = -1;                 // the paragraph the tree is built for
   std::vector<double> tree_;   // bottom-up maximum tree over ordering positions
 };

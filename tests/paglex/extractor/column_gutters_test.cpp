@@ -35,10 +35,11 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 
 TEST(ColumnGutters, PagesInColumnsReadColumnByColumn) {
   // Each column is one paragraph, or blocks that are no table even level
-  // with the other column's; a title, an abstract that reaches the columns
+  // with the other column's, or a heading over a paragraph (the right one
+  // higher than the left); a title, an abstract that reaches the columns
   // and a footer stay whole, first and last.
   for (const char* name : {"two_columns", "three_columns", "title_abstract", "short_second", "overfull", "split_title",
-                           "overfull_below", "list_beside_prose", "aligned_blocks"}) {
+                           "overfull_below", "list_beside_prose", "aligned_blocks", "raised_right"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }

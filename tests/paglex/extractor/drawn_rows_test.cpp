@@ -272,6 +272,40 @@ TEST(DrawnRows, WhiteBandsPartThePageWhereItWasDrawnInSections) {
   EXPECT_FALSE(whiteBands(paraList{}, nullptr).between(0, 1));
 }
 
+TEST(DrawnRows, ColumnsReadInTheOrderDrawnWhereTheirTopsDiffer) {
+  // Two columns drawn one after the other, the right one starting a line
+  // higher: its first paragraph does not stretch over the left column.
+  layoutArena arena;
+  auto para = [&](double llx, double lly, double ury, std::size_t drawn) {
+    textPara* p = makePara(arena, llx, lly, llx + 200, ury);
+    p->drawOrder = drawn;
+    return p;
+  };
+  columnGutters gutters = gutterBetweenColumns(500, 720);
+  gutters[0].left = 300;
+  gutters[0].right = 310;
+  paraList paras{para(310, 700, 710, 2), para(310, 500, 686, 3), para(100, 688, 698, 0), para(100, 500, 674, 1)};
+  paras.sortReadingOrder(pageDrawing{true, &gutters});
+  std::vector<std::size_t> order;
+  for (const textPara* p : paras) order.push_back(p->drawOrder);
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
+  // A page drawn in no order keeps the boxes' order: the raised heading
+  // comes first.
+  paras.sortReadingOrder(pageDrawing{false, &gutters});
+  EXPECT_EQ(paras.front()->drawOrder, 2u);
+
+  // Five columns of 400 paragraphs each, the most gutters the order
+  // weighs: each pass over the pairs stays within the page's paragraph cap.
+  paraList many;
+  columnGutters four;
+  for (int c = 0; c < 5; ++c) {
+    for (int r = 0; r < 400; ++r) many.push_back(para(250.0 * c, 9000 - 20.0 * r, 9010 - 20.0 * r, 400 * c + r));
+    if (c > 0) four.push_back(columnGutter{250.0 * c - 50, 250.0 * c, 1000, 9010, 10, 0});
+  }
+  many.sortReadingOrder(pageDrawing{true, &four});
+  for (std::size_t k = 0; k < many.size(); ++k) ASSERT_EQ(many[k]->drawOrder, k);
+}
+
 // Hostile pages: rows of tens of thousands of words, every word its own
 // run of the drawing, two hundred columns. The search for rows, lines that
 // follow them and the joining of paragraphs each take one pass.
