@@ -16,18 +16,6 @@ namespace {
 // depth of its last line, or more.
 constexpr double kBackUp = 0.5;
 
-std::size_t firstDrawnOf(const textLine& l) {
-  std::size_t o = static_cast<std::size_t>(-1);
-  for (const textWord* w : l.words) o = std::min(o, w->drawOrder);
-  return o;
-}
-
-std::size_t lastDrawnOf(const textLine& l) {
-  std::size_t o = 0;
-  for (const textWord* w : l.words) o = std::max(o, w->drawOrder);
-  return o;
-}
-
 PdfRectangle boxOf(std::span<textLine* const> lines) {
   PdfRectangle box = lines.front()->bbox();
   for (const textLine* l : lines) box = unionRect(box, l->bbox());
@@ -65,10 +53,10 @@ void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWo
       continue;
     }
     lowestBelow.assign(n + 1, static_cast<std::size_t>(-1));
-    for (std::size_t k = n; k-- > 0;) lowestBelow[k] = std::min(lowestBelow[k + 1], firstDrawnOf(*p->lines[k]));
+    for (std::size_t k = n; k-- > 0;) lowestBelow[k] = std::min(lowestBelow[k + 1], p->lines[k]->firstDrawn());
     std::size_t start = 0, highestAbove = 0;
     for (std::size_t k = 0; k + 1 < n; ++k) {
-      highestAbove = std::max(highestAbove, lastDrawnOf(*p->lines[k]));
+      highestAbove = std::max(highestAbove, p->lines[k]->lastDrawn());
       if (!(highestAbove < lowestBelow[k + 1])) continue;
       const textWord* next = drawnAfter(drawn, highestAbove);
       if (next == nullptr || next->drawOrder >= lowestBelow[k + 1]) continue;

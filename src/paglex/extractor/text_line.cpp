@@ -95,6 +95,18 @@ bool textLine::endsInHyphen() const {
   return (last.spaceBefore && textEndsHyphenated(last.text)) || textEndsHyphenated(text());
 }
 
+std::size_t textLine::firstDrawn() const {
+  std::size_t first = static_cast<std::size_t>(-1);
+  for (const textWord* w : words) first = std::min(first, w->drawOrder);
+  return first;
+}
+
+std::size_t textLine::lastDrawn() const {
+  std::size_t last = 0;
+  for (const textWord* w : words) last = std::max(last, w->drawOrder);
+  return last;
+}
+
 std::string textLine::String() const {
   return formatText("%.2f {%6.2f %6.2f %6.2f %6.2f} fontsize=%.2f \"", depth, Llx, Lly, Urx, Ury, fontsize) + text() +
          "\"";

@@ -39,6 +39,10 @@ struct textLine : PdfRectangle {
   // before a word (for a line that holds right-to-left text).
   std::vector<const textMark*> marksInReadingOrder() const;
   bool endsInHyphen() const;
+  // Where the page drew the first and the last of its words (see
+  // `textWord::drawOrder`); the largest value and 0 without words.
+  std::size_t firstDrawn() const;
+  std::size_t lastDrawn() const;
   // "depth {box} fontsize=F \"text\"" (diagnostics).
   std::string String() const;
 };

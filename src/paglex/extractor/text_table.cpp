@@ -195,9 +195,7 @@ namespace {
 
 std::size_t firstDrawnWord(const textPara& p) {
   std::size_t first = static_cast<std::size_t>(-1);
-  for (const textLine* l : p.lines) {
-    for (const textWord* w : l->words) first = std::min(first, w->drawOrder);
-  }
+  for (const textLine* l : p.lines) first = std::min(first, l->firstDrawn());
   return first;
 }
 
