@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "paglex/extractor/tiling.h"
+#include "paglex/extractor/tables/tiling.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "paglex/extractor/layout_arena.h"
-#include "paglex/extractor/text_line.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/text_page.h"
-#include "paglex/extractor/word.h"
 
 namespace {
 

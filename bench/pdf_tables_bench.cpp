@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "paglex/extractor/layout_arena.h"
-#include "paglex/extractor/text_table.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/tables/text_table.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <deque>
 #include <vector>
 
-#include "paglex/extractor/layout_arena.h"
-#include "paglex/extractor/text_line.h"
-#include "paglex/extractor/word_bag.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word_bag.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "paglex/extractor/text_mark.h"
+#include "paglex/extractor/interpret/text_mark.h"
 
 namespace layoutfuzz {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "paglex/extractor/layout_arena.h"
-#include "paglex/extractor/text_line.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/text_page.h"
 
 using namespace paglex::extractor;

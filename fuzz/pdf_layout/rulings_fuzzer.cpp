@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "paglex/extractor/path_rulings.h"
-#include "paglex/extractor/shapes.h"
-#include "paglex/extractor/tiling.h"
+#include "paglex/extractor/interpret/shapes.h"
+#include "paglex/extractor/layout/path_rulings.h"
+#include "paglex/extractor/tables/tiling.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "paglex/extractor/layout_arena.h"
-#include "paglex/extractor/text_line.h"
-#include "paglex/extractor/word_bag.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word_bag.h"
 
 using namespace paglex::extractor;
 

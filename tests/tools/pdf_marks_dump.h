@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "paglex/extractor/document_cache.h"
 #include "paglex/extractor/extractor.h"
+#include "paglex/extractor/interpret/document_cache.h"
 
 namespace pdfmarks {
 

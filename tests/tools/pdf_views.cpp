@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "paglex/core/byte_source.h"
-#include "paglex/extractor/document_cache.h"
 #include "paglex/extractor/extractor.h"
+#include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/model/reader.h"
 
 namespace {

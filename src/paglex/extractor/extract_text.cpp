@@ -1,8 +1,8 @@
 // The extractor's text entry points: interpret the page, then lay it out.
 #include "paglex/extractor/extractor.h"
 
-#include "paglex/extractor/document_cache.h"
 #include "paglex/extractor/extractor_state.h"
+#include "paglex/extractor/interpret/document_cache.h"
 
 namespace paglex::extractor {
 

@@ -8,7 +8,7 @@
 #include "common/debug.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/extractor/extractor_state.h"
-#include "paglex/extractor/stream_interpreter.h"
+#include "paglex/extractor/interpret/stream_interpreter.h"
 #include "paglex/model/page.h"
 
 namespace paglex::extractor {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/result.h"
-#include "paglex/extractor/page_text.h"
+#include "paglex/extractor/interpret/page_text.h"
 #include "paglex/internal/transform/matrix.h"
 #include "paglex/model/rectangle.h"
 
@@ -22,12 +22,6 @@ namespace paglex::extractor {
 // object, parsed form content. Owned by whoever converts the document and
 // outliving every page Extractor made with it.
 class DocumentCache;
-
-struct PageTextResult {
-  PageText pageText;
-  std::int64_t numChars = 0;
-  std::int64_t numMisses = 0;
-};
 
 struct TextWithStats {
   std::string text;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "paglex/extractor/extractor.h"
-#include "paglex/extractor/page_interpretation.h"
+#include "paglex/extractor/interpret/page_interpretation.h"
 
 namespace paglex::extractor {
 

@@ -5,11 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "paglex/extractor/para.h"
-#include "paglex/extractor/ruling.h"
-#include "paglex/extractor/text_mark.h"
-#include "paglex/extractor/tiling.h"
-#include "paglex/extractor/word_bag.h"
+#include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/ruling.h"
+#include "paglex/extractor/tables/tiling.h"
 
 namespace paglex::extractor {
 
@@ -21,14 +20,8 @@ class layoutArena;
 paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox,
                       const rulingList& rulings, const std::vector<gridTiling>& tilings);
 
-// Grows one bag per paragraph out of the page bag, which ends empty; the
-// page bag's column gutters keep the paragraphs of two columns apart.
-std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
-                                       const sortedRulings* horizontalRulings);
-
-// Bags lying inside a larger bag (widened left by its font size) are
-// absorbed into it, unless a column gutter keeps them apart; returns the
-// rest, largest first.
-std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags);
+// The page's rulings (as made from its paths) in the page frame of the
+// orientation 90, 180 or 270, as new records; the kinds swap at 90 and 270.
+rulingList rotateRulings(const rulingList& rulings, int orient, const model::PdfRectangle& pageBox);
 
 }  // namespace paglex::extractor

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "paglex/core/byte_source.h"
-#include "paglex/extractor/document_cache.h"
 #include "paglex/extractor/extractor.h"
+#include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/model/reader.h"
 
 namespace paglex::extractor::testing {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "paglex/core/pdf_builder.h"
-#include "paglex/extractor/document_cache.h"
 #include "paglex/extractor/extractor.h"
+#include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/model/page.h"
 #include "paglex/model/reader.h"
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "common/utf.h"
-#include "paglex/extractor/layout_arena.h"
-#include "paglex/extractor/para.h"
-#include "paglex/extractor/text_line.h"
-#include "paglex/extractor/text_mark.h"
+#include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/text_page.h"
-#include "paglex/extractor/word.h"
 
 namespace paglex::extractor::testing {
 

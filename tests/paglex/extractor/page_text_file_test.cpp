@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "paglex/core/byte_source.h"
-#include "paglex/extractor/document_cache.h"
 #include "paglex/extractor/extractor.h"
+#include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/model/reader.h"
 
 namespace paglex::extractor {

@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "paglex/extractor/para.h"
-#include "paglex/extractor/text_line.h"
+#include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor::reference {
 

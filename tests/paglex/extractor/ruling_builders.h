@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "paglex/extractor/ruling.h"
+#include "paglex/extractor/layout/ruling.h"
 
 namespace paglex::extractor::testing {
 

@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "paglex/extractor/ruling.h"
-#include "paglex/extractor/tiling.h"
+#include "paglex/extractor/layout/ruling.h"
+#include "paglex/extractor/tables/tiling.h"
 
 namespace paglex::extractor::reference {
 

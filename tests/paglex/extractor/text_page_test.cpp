@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "layout_builders.h"
+#include "paglex/extractor/layout/para_bags.h"
+#include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/text_page.h"
 
 namespace paglex::extractor {

@@ -1,0 +1,124 @@
+// computeViews: rulings and tilings from the page's paths, the layout of
+// each orientation's marks, and the three views of the paragraphs.
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "common/debug.h"
+
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/path_rulings.h"
+#include "paglex/extractor/tables/tiling.h"
+#include "paglex/extractor/text_page.h"
+#include "paglex/extractor/views/page_views.h"
+
+namespace paglex::extractor {
+namespace {
+
+constexpr std::array<int, 4> kOrientations{0, 90, 180, 270};
+
+// A ruling as its box (zero thickness across the rule).
+PdfRectangle rulingBox(const ruling& r) {
+  if (r.kind == rulingKind::vertical) return PdfRectangle{r.primary, r.secMin, r.primary, r.secMax};
+  return PdfRectangle{r.secMin, r.primary, r.secMax, r.primary};
+}
+
+// A device-space box in the page frame of orientation 90, 180 or 270, as
+// the marks of that orientation are.
+PdfRectangle toOrientationFrame(const PdfRectangle& b, int orient, const PdfRectangle& mb) {
+  switch (orient) {
+    case 90:
+      return PdfRectangle{mb.Ury - b.Ury, b.Llx, mb.Ury - b.Lly, b.Urx};
+    case 180:
+      return PdfRectangle{mb.Urx - b.Urx, mb.Ury - b.Ury, mb.Urx - b.Llx, mb.Ury - b.Lly};
+    case 270:
+      return PdfRectangle{b.Lly, mb.Urx - b.Urx, b.Ury, mb.Urx - b.Llx};
+    default:
+      return b;
+  }
+}
+
+}  // namespace
+
+rulingList rotateRulings(const rulingList& rulings, int orient, const PdfRectangle& pageBox) {
+  const bool swap = orient == 90 || orient == 270;
+  rulingList out;
+  out.reserve(rulings.size());
+  for (const rulingPtr& r : rulings) {
+    auto copy = std::make_shared<ruling>(*r);
+    const PdfRectangle b = toOrientationFrame(rulingBox(*r), orient, pageBox);
+    if (swap && r->kind == rulingKind::horizontal) {
+      copy->kind = rulingKind::vertical;
+    } else if (swap && r->kind == rulingKind::vertical) {
+      copy->kind = rulingKind::horizontal;
+    }
+    if (copy->kind == rulingKind::vertical) {
+      copy->primary = b.Llx;
+      copy->secMin = b.Lly;
+      copy->secMax = b.Ury;
+    } else {
+      copy->primary = b.Lly;
+      copy->secMin = b.Llx;
+      copy->secMax = b.Urx;
+    }
+    out.push_back(std::move(copy));
+  }
+  return out;
+}
+
+void PageText::computeViews() { layOut(true); }
+
+void PageText::computeTextView() { layOut(false); }
+
+void PageText::layOut(bool allViews) {
+  std::optional<common::DebugStageTimer> rulingTimer(std::in_place, common::DebugStage::rulings);
+  rulingList rulings = rulingsFromStrokes(strokedPaths);
+  rulingList fills = rulingsFromFills(filledPaths);
+  rulings.insert(rulings.end(), fills.begin(), fills.end());
+  // toTilings snaps the records it is given; the other orientations map the
+  // rulings as the paths made them.
+  rulingList deviceRulings;
+  bool rotatedMarks = false;
+  for (const textMark& m : rawMarks) rotatedMarks = rotatedMarks || m.orient != 0;
+  if (rotatedMarks) {
+    deviceRulings.reserve(rulings.size());
+    for (const rulingPtr& r : rulings) deviceRulings.push_back(std::make_shared<ruling>(*r));
+  }
+  auto [tidied, tilings] = toTilings(rulings);
+  rulingTimer.reset();
+
+  layoutArena arena;
+  paraList paras;
+  std::size_t remaining = rawMarks.size();
+  std::vector<textMark*> marks;
+  for (int orient : kOrientations) {
+    if (remaining == 0) break;
+    marks.clear();
+    for (textMark& m : rawMarks) {
+      if (m.orient == orient) marks.push_back(&m);
+    }
+    if (marks.empty()) continue;
+    paraList orientParas;
+    if (orient == 0) {
+      orientParas = makeTextPage(arena, marks, pageBox, tidied, tilings);
+    } else {
+      rulingList rotated = rotateRulings(deviceRulings, orient, pageBox);
+      auto [rotatedTidied, rotatedTilings] = toTilings(rotated);
+      orientParas = makeTextPage(arena, marks, pageBox, rotatedTidied, rotatedTilings);
+    }
+    paras.insert(paras.end(), orientParas.begin(), orientParas.end());
+    remaining -= marks.size();
+  }
+
+  common::DebugStageTimer outputTimer(common::DebugStage::output);
+  textView.clear();
+  writeText(textView, paras);
+  markView.clear();
+  tableView.clear();
+  if (allViews) {
+    markView = toTextMarks(paras);
+    tableView = tables(paras);
+  }
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,140 @@
+// The per-document font and form caches.
+#include "paglex/extractor/interpret/document_cache.h"
+
+#include <string>
+#include <utility>
+
+#include "common/debug.h"
+#include "common/limits.h"
+#include "paglex/core/access.h"
+#include "paglex/core/object.h"
+#include "paglex/extractor/interpret/glyph_text.h"
+#include "paglex/extractor/interpret/marked_content.h"
+#include "paglex/model/resources.h"
+
+namespace paglex::extractor {
+
+parsedForm::parsedForm() = default;
+parsedForm::~parsedForm() = default;
+
+DocumentCache::DocumentCache()
+    : formBudget_(common::limits::kMaxFormContentCache),
+      operationBudget_(common::limits::kMaxDocumentOperations),
+      markBudget_(common::limits::kMaxDocumentMarks),
+      contentBudget_(common::limits::kMaxDocumentContentBytes),
+      spanTextBudget_(common::limits::kMaxDocumentSpanText) {}
+DocumentCache::~DocumentCache() = default;
+
+const fontEntry& DocumentCache::font(core::PdfObject* fontObject) {
+  // A reference resolves to the one indirect object of its number, so every
+  // reference to a font shares its entry.
+  core::PdfObject* identity = core::ResolveReference(fontObject);
+  auto it = fonts_.find(identity);
+  if (it != fonts_.end()) return it->second;
+  model::PdfFontLoad load = model::NewPdfFontFromPdfObject(identity);
+  ++fontsBuilt_;
+  fontEntry entry;
+  if (load.err) {
+    entry.err = std::move(load.err);
+  } else {
+    entry.font = std::move(load.font);
+  }
+  return fonts_.emplace(identity, std::move(entry)).first->second;
+}
+
+std::vector<textMark> DocumentCache::takeMarkBuffer() {
+  std::vector<textMark> marks = std::move(markBuffer_);
+  markBuffer_ = std::vector<textMark>();
+  return marks;
+}
+
+void DocumentCache::recycleMarkBuffer(std::vector<textMark>&& marks) {
+  if (marks.capacity() > common::limits::kMaxRecycledPageMarks) return;
+  marks.clear();
+  markBuffer_ = std::move(marks);
+}
+
+const model::PdfFont& DocumentCache::defaultFont() {
+  if (!defaultFont_) defaultFont_ = model::DefaultFont();
+  return *defaultFont_;
+}
+
+namespace {
+
+internal::transform::Matrix formMatrix(core::PdfObject* entry) {
+  core::PdfObjectArray* array = core::GetArray(entry);
+  if (array == nullptr || array->Len() != 6) return internal::transform::Matrix();
+  auto values = core::GetAsFloat64Slice(array);
+  if (!values.ok()) return internal::transform::Matrix();
+  const std::vector<double>& v = *values;
+  return internal::transform::NewMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+void debugForm(const core::PdfObjectStream* stream, const std::string& what) {
+  if (common::DebugEnabled()) {
+    common::DebugLog("form " + std::to_string(stream->ObjectNumber()) + ": " + what);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const parsedForm> DocumentCache::form(core::PdfObjectStream* stream) {
+  if (auto it = forms_.find(stream); it != forms_.end()) return it->second;
+  if (unreadableForms_.count(stream) != 0) return nullptr;
+
+  auto parsed = std::make_shared<parsedForm>();
+  auto record = model::NewXObjectFormFromStream(stream);
+  if (!record.ok()) {
+    debugForm(stream, "passed over: " + record.error().Text());
+    unreadableForms_.insert(stream);
+    return nullptr;
+  }
+  parsed->form = std::move(*record);
+  auto content = [&] {
+    common::DebugStageTimer timer(common::DebugStage::decode);
+    return parsed->form->GetContentStream();
+  }();
+  if (!content.ok()) {
+    debugForm(stream, "passed over: " + content.error().Text());
+    unreadableForms_.insert(stream);
+    return nullptr;
+  }
+  parsed->matrix = formMatrix(parsed->form->Matrix);
+  parsed->contentBytes = content->size();
+  {
+    common::DebugStageTimer timer(common::DebugStage::parse);
+    contentstream::ContentStreamParser parser(*content);
+    if (auto st = parser.Parse(parsed->operations); !st.ok()) {
+      debugForm(stream, "content ends at a syntax error: " + st.error().Text());
+    }
+  }
+  ++formsParsed_;
+  parsed->bytes = parsed->operations.MemoryBytes() + sizeof(parsedForm) + sizeof(model::XObjectForm);
+  std::shared_ptr<const parsedForm> result = std::move(parsed);
+  keepForm(stream, result);
+  return result;
+}
+
+void DocumentCache::keepForm(const core::PdfObjectStream* stream, std::shared_ptr<const parsedForm> parsed) {
+  if (parsed->bytes > formBudget_) return;
+  while (formBytes_ + parsed->bytes > formBudget_ && !formOrder_.empty()) {
+    auto oldest = forms_.find(formOrder_.front());
+    formBytes_ -= oldest->second->bytes;
+    forms_.erase(oldest);
+    formOrder_.pop_front();
+  }
+  formBytes_ += parsed->bytes;
+  formOrder_.push_back(stream);
+  forms_.emplace(stream, std::move(parsed));
+}
+
+const std::string& DocumentCache::actualText(const core::PdfObjectString* text) {
+  auto [it, added] = actualTexts_.try_emplace(text);
+  if (added) {
+    it->second = DecodeTextString(text->Str());
+    dropControlCharacters(it->second);
+  }
+  return it->second;
+}
+
+}  // namespace paglex::extractor

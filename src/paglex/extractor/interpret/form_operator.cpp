@@ -1,0 +1,170 @@
+// "Do" of a form XObject: the form runs under its own matrix, the CTM and
+// the stream's parent matrix, with its own resources or the drawing
+// stream's, and its marks and paths join the drawing stream's. A form run
+// once under one matrix with one set of resources is not run again on the
+// page: its result is reused.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "common/debug.h"
+#include "common/error.h"
+#include "common/limits.h"
+#include "paglex/core/access.h"
+#include "paglex/core/errors.h"
+#include "paglex/extractor/interpret/page_interpretation.h"
+#include "paglex/extractor/interpret/stream_interpreter.h"
+#include "paglex/model/resources.h"
+
+namespace paglex::extractor {
+
+using contentstream::ContentStreamOperation;
+using contentstream::GraphicsState;
+
+namespace {
+
+// The first item of `v`, moved from when `v` is an rvalue.
+template <typename Vec>
+auto itemsBegin(Vec&& v) {
+  if constexpr (std::is_lvalue_reference_v<Vec>) {
+    return v.begin();
+  } else {
+    return std::make_move_iterator(v.begin());
+  }
+}
+
+// The first `n` of `from`.
+template <typename T, typename Vec>
+void appendFirst(std::vector<T>& to, Vec&& from, std::size_t n) {
+  const auto first = itemsBegin(std::forward<Vec>(from));
+  to.insert(to.end(), first, first + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
+}
+
+// Inserts before the marks of the open text object, which come after the
+// form's once it ends.
+template <typename Vec>
+void insertMarks(std::vector<textMark>& to, std::size_t& textStart, Vec&& from) {
+  const auto first = itemsBegin(std::forward<Vec>(from));
+  to.insert(to.begin() + static_cast<std::ptrdiff_t>(textStart), first,
+            first + static_cast<std::ptrdiff_t>(from.size()));
+  textStart += from.size();
+}
+
+// A form's marks, and its paths as far as the page's budget lets them
+// (strokes before fills), added to `to`: copied from a held result, moved
+// from a spent one.
+template <typename Text>
+void addFormText(PageText& to, std::size_t& textStart, pageInterpretation& page, Text&& from) {
+  insertMarks(to.rawMarks, textStart, std::forward<Text>(from).rawMarks);
+  std::uint64_t room = page.chargePaths(from.strokedPaths.size() + from.filledPaths.size());
+  const std::size_t stroked = from.strokedPaths.size();
+  appendFirst(to.strokedPaths, std::forward<Text>(from).strokedPaths, room);
+  room -= std::min<std::uint64_t>(room, stroked);
+  appendFirst(to.filledPaths, std::forward<Text>(from).filledPaths, room);
+}
+
+std::uint64_t records(const PageText& text) {
+  return text.rawMarks.size() + text.strokedPaths.size() + text.filledPaths.size();
+}
+
+}  // namespace
+
+void streamInterpreter::appendForm(const PageTextResult& form) {
+  addFormText(pageText_, textStart_, *page_, form.pageText);
+  state_.numChars += form.numChars;
+  state_.numMisses += form.numMisses;
+}
+
+void streamInterpreter::appendHeldForm(PageTextResult& held) {
+  // Each copy of a span's text counts like a new span, paid for by the
+  // form's content bytes counted again: the texts are set aside (no copy)
+  // while the marks are copied, and the copies get what there is room for.
+  std::vector<textMark>& from = held.pageText.rawMarks;
+  std::vector<std::pair<std::size_t, std::string>> aside;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (from[i].inSpan && !from[i].text.empty()) aside.emplace_back(i, std::move(from[i].text));
+  }
+  const std::size_t at = textStart_;
+  appendForm(static_cast<const PageTextResult&>(held));
+  for (auto& [i, text] : aside) {
+    textMark& copy = pageText_.rawMarks[at + i];
+    copy.text.assign(page_->chargeSpanText(text, copy.spanTextInStream));
+    from[i].text = std::move(text);
+  }
+}
+
+void streamInterpreter::appendForm(PageTextResult&& form) {
+  addFormText(pageText_, textStart_, *page_, std::move(form.pageText));
+  state_.numChars += form.numChars;
+  state_.numMisses += form.numMisses;
+}
+
+common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, const GraphicsState& gs,
+                                           model::PdfPageResources* resources) {
+  if (op.Params.empty()) return common::Error(core::errRangeCheck);
+  core::PdfObjectName* name = core::GetName(op.Params[0]);
+  if (name == nullptr) return common::Error(core::errTypeCheck);
+  if (resources == nullptr) return common::Ok();
+  auto [stream, kind] = resources->GetXObjectByName(name->Text());
+  if (stream == nullptr || kind != model::XObjectTypeForm) return common::Ok();
+
+  // A form that cannot be read or decoded is passed over like a missing one.
+  std::shared_ptr<const parsedForm> form = page_->cache->form(stream);
+  if (form == nullptr) return common::Ok();
+
+  model::PdfPageResources* formResources = form->form->Resources ? form->form->Resources.get() : resources;
+  const internal::transform::Matrix formParent = product(product(form->matrix, gs.CTM), parent_);
+  const formKey key = makeFormKey(stream, formParent, formResources);
+
+  const std::size_t hash = formKeyHash()(key);
+  if (auto found = page_->mayHoldForm(hash) ? page_->formResults.find(key) : page_->formResults.end();
+      found != page_->formResults.end()) {
+    shapes_.setCTM(gs.CTM);
+    formResult& reused = *found->second;
+    if (!page_->chargeOperations(reused.operations) || !page_->chargeMarks(reused.result.pageText.rawMarks.size())) {
+      return common::Error(errPageBudget);
+    }
+    page_->countContent(reused.contentBytes);
+    appendHeldForm(reused.result);
+    return common::Ok();
+  }
+
+  // A form is not entered from inside itself, nor past the nesting limit.
+  if (std::find(page_->formStack.begin(), page_->formStack.end(), stream) != page_->formStack.end()) {
+    return common::Error(errFormDrawsItself);
+  }
+  if (level_ + 1 > kMaxFormLevel) return common::Error(errFormStackOverflow);
+  const std::uint64_t before = page_->operations;
+  const std::uint64_t bytesBefore = page_->contentBytes;
+  page_->countContent(form->contentBytes);
+  page_->formStack.push_back(stream);
+  common::Result<PageTextResult> ran = interpretStream(*page_, form->operations, formResources, formParent, level_ + 1);
+  page_->formStack.pop_back();
+  PageTextResult result = TRY(std::move(ran));
+  shapes_.setCTM(gs.CTM);
+  // The form's marks were counted as it made them.
+  if (page_->stopped) {
+    appendForm(std::move(result));
+    return common::Error(errPageBudget);
+  }
+  // Kept results are copies: they are bounded like the marks themselves,
+  // and in number.
+  if (page_->formResults.size() < common::limits::kMaxPageFormResults &&
+      records(result.pageText) <= common::limits::kMaxPageMarks - page_->cachedRecords) {
+    page_->cachedRecords += records(result.pageText);
+    page_->formsHeld.push_back(form);
+    page_->noteForm(hash);
+    auto stored = page_->formResults
+                      .emplace(key, std::make_unique<formResult>(formResult{std::move(result), page_->operations - before,
+                                                                            page_->contentBytes - bytesBefore}))
+                      .first;
+    appendForm(stored->second->result);
+  } else {
+    appendForm(std::move(result));
+  }
+  return common::Ok();
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,173 @@
+// What the interpretation of one page keeps across its content streams (the
+// page's and every form's): the page's inputs, the results of forms already
+// run, and the page's operation and mark budgets.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/error.h"
+#include "paglex/extractor/interpret/document_cache.h"
+#include "paglex/extractor/interpret/page_text.h"
+#include "paglex/internal/transform/matrix.h"
+#include "paglex/model/rectangle.h"
+
+namespace paglex::model {
+class PdfPageResources;
+}
+
+namespace paglex::core {
+class PdfObjectStream;
+}
+
+namespace paglex::extractor {
+
+// The page stopped at its operation or mark budget; the interpretation
+// returns what it made until then.
+inline const common::ErrorId errPageBudget{"page interpretation budget exhausted"};
+inline const common::ErrorId errFormStackOverflow{"form stack overflow"};
+inline const common::ErrorId errFormDrawsItself{"form draws itself"};
+
+// A form run under one matrix with one set of resources: what it gave, the
+// operations it took and the content bytes it ran, its own forms' included
+// (both counted again each time the result is reused).
+struct formResult {
+  PageTextResult result;
+  std::uint64_t operations = 0;
+  std::uint64_t contentBytes = 0;
+};
+
+// Forms are told apart by stream, the matrix they run under and the
+// resources they run with (matrix entries compared bit for bit).
+struct formKey {
+  const core::PdfObjectStream* stream = nullptr;
+  std::array<std::uint64_t, 6> matrix{};
+  const model::PdfPageResources* resources = nullptr;
+
+  bool operator==(const formKey&) const = default;
+};
+struct formKeyHash {
+  std::size_t operator()(const formKey& k) const {
+    std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.stream));
+    for (std::uint64_t v : k.matrix) h = mix(h ^ v);
+    return static_cast<std::size_t>(mix(h ^ reinterpret_cast<std::uintptr_t>(k.resources)));
+  }
+  // splitmix64's finaliser: every input bit reaches every output bit.
+  static std::uint64_t mix(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  }
+};
+formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
+                    const model::PdfPageResources* resources);
+
+struct pageInterpretation {
+  DocumentCache* cache = nullptr;
+  std::string contents;  // the page's content streams joined with one space
+  model::PdfPageResources* resources = nullptr;
+  model::PdfRectangle mediaBox;  // Llx <= Urx, Lly <= Ury
+
+  // Results held apart from the table's nodes: a lookup, done on every
+  // "Do", then walks small nodes.
+  std::unordered_map<formKey, std::unique_ptr<formResult>, formKeyHash> formResults;
+  // One bit per hash of the keys in formResults (empty until the first):
+  // forms drawn at ever new matrices miss here, in a table small enough
+  // to stay in cache, and skip the lookup.
+  std::vector<std::uint64_t> formKeyBits;
+  // Parsed forms this page used, held so that their resources (which key
+  // formResults) live as long as the page.
+  std::vector<std::shared_ptr<const parsedForm>> formsHeld;
+
+  // The forms being run, outermost first: a form is not entered again
+  // while it runs.
+  std::vector<const core::PdfObjectStream*> formStack;
+
+  // Operations passed over for a fault (bad operands, a font that cannot
+  // be used, a form not entered): how many, and the first of them.
+  std::uint64_t faults = 0;
+  std::string firstFault;
+
+  std::uint64_t operations = 0;  // run so far, forms included
+  std::uint64_t marks = 0;       // made or copied from form results so far
+  std::uint64_t cachedRecords = 0;  // marks and path sections kept in formResults
+  std::uint64_t paths = 0;       // path sections painted or copied from form results so far
+  bool pathsFull = false;        // the path budget ran out: later paths are dropped
+  bool stopped = false;          // a budget ran out
+  // Content bytes run so far: the page's, and a form's each time it is
+  // drawn. Replacement text is paid for by them.
+  std::uint64_t contentBytes = 0;
+  std::uint64_t spanText = 0;     // replacement text given against contentBytes
+  std::uint64_t ownSpanText = 0;  // and given free, paid for by its own bytes
+  std::uint64_t spanTextDocumentRoom = 0;  // what the document had left for both
+
+  // Starts a new interpretation of the page, whose content is
+  // `pageContentBytes` long.
+  void resetBudgets(std::uint64_t pageContentBytes) {
+    formResults.clear();
+    formKeyBits.clear();
+    formsHeld.clear();
+    formStack.clear();
+    faults = 0;
+    firstFault.clear();
+    operations = 0;
+    marks = 0;
+    cachedRecords = 0;
+    paths = 0;
+    pathsFull = false;
+    stopped = false;
+    contentBytes = 0;
+    countContent(pageContentBytes);
+    spanText = 0;
+    ownSpanText = 0;
+    spanTextDocumentRoom = cache != nullptr ? cache->spanTextRoom() : UINT64_MAX;
+  }
+  // Whether formResults may hold the key of that hash, and the noting of one.
+  bool mayHoldForm(std::size_t hash) const {
+    if (formKeyBits.empty()) return false;
+    const std::size_t bit = hash & (kFormKeyBits - 1);
+    return (formKeyBits[bit / 64] >> (bit % 64)) & 1;
+  }
+  void noteForm(std::size_t hash) {
+    if (formKeyBits.empty()) formKeyBits.assign(kFormKeyBits / 64, 0);
+    const std::size_t bit = hash & (kFormKeyBits - 1);
+    formKeyBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  static constexpr std::size_t kFormKeyBits = std::size_t{1} << 20;
+
+  // Notes an operation passed over for `err`.
+  void noteFault(std::string_view op, const common::Error& err);
+
+  // Counts content bytes run (a stream about to run, or a form result
+  // drawn again): each pays for a few bytes of replacement text.
+  void countContent(std::uint64_t bytes) {
+    contentBytes = bytes > UINT64_MAX - contentBytes ? UINT64_MAX : contentBytes + bytes;
+  }
+  // The replacement text the content run so far pays for: a multiple of its
+  // bytes with a floor.
+  std::uint64_t spanTextBudget() const;
+  // The part of a span's text there is room for, counted; cut (at a
+  // character's start) with a debug line when over. A text written in the
+  // stream that shows it, no longer than its own bytes pay for, is given
+  // whole and takes nothing from the others; every text is within what the
+  // document has left.
+  std::string_view chargeSpanText(std::string_view text, bool paidByOwnBytes);
+
+  // Counts `n` operations; false (and stopped) past the budget.
+  bool chargeOperations(std::uint64_t n);
+  // Counts `n` marks; false (and stopped) past the budget.
+  bool chargeMarks(std::uint64_t n);
+  // Counts up to `n` path sections and returns how many fit the budget;
+  // the rest are dropped and the page goes on (paths only feed the rulings).
+  std::uint64_t chargePaths(std::uint64_t n);
+};
+
+}  // namespace paglex::extractor

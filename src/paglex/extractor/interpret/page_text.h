@@ -1,0 +1,79 @@
+// What interpreting one content stream gives (the raw marks and painted
+// paths), and the three views the page's text is read from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/interpret/color.h"
+#include "paglex/extractor/interpret/shapes.h"
+#include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/model/rectangle.h"
+
+namespace paglex::model {
+class PdfFont;
+}
+
+namespace paglex::extractor {
+
+// One piece of the text view: a mark of the page, or a spacer (" ", "\n",
+// "\t") the layout put between marks. The texts, concatenated in order,
+// are the text view; Offset is the byte position of Text in it.
+struct TextMark {
+  std::string Text;
+  std::string Original;
+  model::PdfRectangle BBox;  // device space, clipped to the media box; zero for spacers
+  const model::PdfFont* Font = nullptr;
+  double FontSize = 0;
+  int Offset = 0;
+  bool Meta = false;  // true for spacers
+  Color FillColor;
+  Color StrokeColor;
+  int Orientation = 0;
+};
+
+using TextMarkArray = std::vector<TextMark>;
+
+struct TableCell {
+  std::string Text;
+  TextMarkArray Marks;
+};
+
+struct TextTable {
+  int W = 0;  // columns
+  int H = 0;  // rows
+  std::vector<std::vector<TableCell>> Cells;  // H rows of W cells
+};
+
+struct PageText {
+  std::vector<textMark> rawMarks;  // content order, forms included; no two share a record
+  std::string textView;
+  TextMarkArray markView;
+  std::vector<TextTable> tableView;
+  model::PdfRectangle pageBox;
+  std::vector<pathSection> strokedPaths;
+  std::vector<pathSection> filledPaths;
+
+  const std::string& Text() const { return textView; }
+  // The views are made by the page's layout, above interpretation
+  // (compute_views.cpp in the extractor's folder).
+  // Fills textView, markView and tableView from the marks and paths.
+  void computeViews();
+  // Fills textView alone, with the bytes computeViews gives it; the other
+  // views stay empty (for callers that read only the text).
+  void computeTextView();
+
+ private:
+  void layOut(bool allViews);
+};
+
+// What interpreting one content stream (the page's, or a form's) gives,
+// with its character counts.
+struct PageTextResult {
+  PageText pageText;
+  std::int64_t numChars = 0;
+  std::int64_t numMisses = 0;
+};
+
+}  // namespace paglex::extractor

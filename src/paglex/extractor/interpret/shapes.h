@@ -1,0 +1,162 @@
+// The current path of a content stream in device coordinates, collected
+// only to find rulings: curves give their end points, and clipping and line
+// widths play no part.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "paglex/extractor/interpret/color.h"
+#include "paglex/internal/transform/matrix.h"
+
+namespace paglex::extractor {
+
+using internal::transform::Matrix;
+using internal::transform::Point;
+
+struct subpath {
+  std::vector<Point> points;  // device space, in drawing order
+  bool closed = false;
+
+  void add(Point p) { points.push_back(p); }
+  Point last() const { return points.back(); }
+  // Ends the subpath at its first point (appending a copy unless the last
+  // point equals it exactly) and collapses repeated points.
+  void close();
+  // Keeps the first point and each later one that differs from the last
+  // point kept.
+  void removeDuplicates();
+  // Four points, or five whose last equals the first.
+  bool isQuadrilateral() const;
+
+ private:
+  // points[0, deduped_) are free of repeats already: repeated closes of a
+  // long subpath look only at what was added since.
+  std::size_t deduped_ = 0;
+};
+
+using subpathPtr = std::shared_ptr<subpath>;
+
+// The subpaths of a path, the one of most paths held in place: painting,
+// and copying sections up from forms, then allocate nothing for the list.
+class subpathList {
+ public:
+  subpathList() = default;
+  subpathList(std::initializer_list<subpathPtr> subpaths) {
+    for (const subpathPtr& sp : subpaths) push_back(sp);
+  }
+  subpathList(const subpathList& other) { *this = other; }
+  subpathList(subpathList&& other) noexcept { *this = std::move(other); }
+  subpathList& operator=(const subpathList& other) {
+    if (this != &other) {
+      one_ = other.one_;
+      many_ = other.many_;
+      size_ = other.size_;
+    }
+    return *this;
+  }
+  subpathList& operator=(subpathList&& other) noexcept {
+    if (this != &other) {
+      one_ = std::move(other.one_);
+      many_ = std::move(other.many_);
+      size_ = other.size_;
+      other.clear();
+    }
+    return *this;
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const subpathPtr* begin() const { return size_ > 1 ? many_.data() : &one_; }
+  const subpathPtr* end() const { return begin() + size_; }
+  const subpathPtr& operator[](std::size_t i) const { return begin()[i]; }
+  const subpathPtr& back() const { return begin()[size_ - 1]; }
+
+  void push_back(subpathPtr sp) {
+    if (size_ == 0) {
+      one_ = std::move(sp);
+    } else {
+      if (size_ == 1) many_.push_back(std::move(one_));
+      many_.push_back(std::move(sp));
+    }
+    ++size_;
+  }
+  void clear() {
+    one_.reset();
+    many_.clear();
+    size_ = 0;
+  }
+
+ private:
+  subpathPtr one_;                // the only subpath
+  std::vector<subpathPtr> many_;  // all of them, once there are two or more
+  std::size_t size_ = 0;
+};
+
+// A painted path: the subpaths as they were at the painting operator and
+// the colour it was painted with. Sections of one path share its subpaths.
+struct pathSection {
+  subpathList subpaths;
+  Color color;
+};
+
+class shapesState {
+ public:
+  shapesState() = default;
+  // A state for a content stream drawn under `parentCTM` (identity for the
+  // page itself).
+  explicit shapesState(const Matrix& parentCTM) : parentCTM_(parentCTM), device_(parentCTM) {}
+
+  void setCTM(const Matrix& ctm) {
+    ctm_ = ctm;
+    device_ = parentCTM_.Mult(ctm_);
+  }
+  const Matrix& ctm() const { return ctm_; }
+  const Matrix& parentCTM() const { return parentCTM_; }
+
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  // Only the end points of curves count.
+  void cubicTo(double x1, double y1, double x2, double y2, double x3, double y3);
+  void quadraticTo(double x1, double y1, double x2, double y2);
+  void closePath();
+  void drawRectangle(double x, double y, double width, double height);
+  void clearPath();
+  // Appends a section of the current path painted in `color` to `paths`
+  // (even when the path is empty).
+  void stroke(std::vector<pathSection>& paths, const Color& color) const;
+  void fill(std::vector<pathSection>& paths, const Color& color) const;
+  // Appends the current path as a section painted in `color`, handing its
+  // subpaths over, then clears it: stroke or fill followed by clearPath,
+  // without copying the list.
+  void paintAndClear(std::vector<pathSection>& paths, const Color& color);
+
+  // ctm x parentCTM applied to (x, y); each coordinate clamped to
+  // plus or minus 1e9 (NaN becomes 0).
+  Point devicePoint(double x, double y) const;
+
+  const subpathList& subpaths() const { return subpaths_; }
+  const Point& cursor() const { return cursor_; }
+  bool startAtCursor() const { return startAtCursor_; }
+
+ private:
+  void addPoint(double x, double y);
+  subpath* establishSubpath();
+  bool lastpointEstablished(Point& start) const;
+  // False once the content stream has drawn the most points a path state
+  // keeps (common::limits::kMaxPathPoints); later points are dropped.
+  bool roomForPoints(std::size_t n) const;
+
+  Matrix ctm_;
+  Matrix parentCTM_;
+  Matrix device_;  // ctm_ then parentCTM_
+  subpathList subpaths_;
+  bool startAtCursor_ = false;
+  Point cursor_;
+  std::size_t pointsTaken_ = 0;  // points added to subpaths, never given back
+};
+
+}  // namespace paglex::extractor

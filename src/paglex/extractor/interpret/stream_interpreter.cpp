@@ -1,0 +1,265 @@
+// One content stream's run: the handler's dispatch, text objects (BT, ET),
+// saves and restores, and colour and matrix updates.
+#include "paglex/extractor/interpret/stream_interpreter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/debug.h"
+#include "common/limits.h"
+#include "paglex/contentstream/processor.h"
+#include "paglex/extractor/interpret/operator_kind.h"
+#include "paglex/extractor/interpret/page_interpretation.h"
+
+namespace paglex::extractor {
+
+using contentstream::ContentStreamOperation;
+using contentstream::GraphicsState;
+using internal::transform::Matrix;
+
+bool pageInterpretation::chargeOperations(std::uint64_t n) {
+  if (stopped) return false;
+  if (n > common::limits::kMaxPageOperations - operations) {
+    stopped = true;
+    if (common::DebugEnabled()) common::DebugLog("page: operation budget exhausted, page text ends here");
+    return false;
+  }
+  operations += n;
+  return true;
+}
+
+bool pageInterpretation::chargeMarks(std::uint64_t n) {
+  if (stopped) return false;
+  if (n > common::limits::kMaxPageMarks - marks) {
+    stopped = true;
+    if (common::DebugEnabled()) common::DebugLog("page: mark budget exhausted, page text ends here");
+    return false;
+  }
+  marks += n;
+  return true;
+}
+
+std::uint64_t pageInterpretation::spanTextBudget() const {
+  constexpr std::uint64_t perByte = common::limits::kPageSpanTextPerContentByte;
+  constexpr std::uint64_t floor = common::limits::kMinPageSpanText;
+  return contentBytes > (UINT64_MAX - floor) / perByte ? UINT64_MAX : floor + contentBytes * perByte;
+}
+
+std::string_view pageInterpretation::chargeSpanText(std::string_view text, bool paidByOwnBytes) {
+  std::uint64_t room = spanTextDocumentRoom - std::min(spanTextDocumentRoom, spanText + ownSpanText);
+  if (!paidByOwnBytes) room = std::min(room, spanTextBudget() - std::min(spanText, spanTextBudget()));
+  if (text.size() > room) {
+    std::size_t cut = static_cast<std::size_t>(room);
+    // Not inside a character: back over its continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    if (common::DebugEnabled()) {
+      common::DebugLog("page: replacement text budget exhausted, a span's text of " + std::to_string(text.size()) +
+                       " bytes is cut to " + std::to_string(cut));
+    }
+    text = text.substr(0, cut);
+  }
+  (paidByOwnBytes ? ownSpanText : spanText) += text.size();
+  return text;
+}
+
+std::uint64_t pageInterpretation::chargePaths(std::uint64_t n) {
+  const std::uint64_t room = common::limits::kMaxPagePaths - paths;
+  if (n > room && !pathsFull) {
+    pathsFull = true;
+    if (common::DebugEnabled()) common::DebugLog("page: path budget exhausted, later paths are dropped");
+  }
+  const std::uint64_t taken = n < room ? n : room;
+  paths += taken;
+  return taken;
+}
+
+formKey makeFormKey(const core::PdfObjectStream* stream, const Matrix& m, const model::PdfPageResources* resources) {
+  formKey key;
+  key.stream = stream;
+  const double entries[6] = {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
+  for (int i = 0; i < 6; ++i) key.matrix[i] = std::bit_cast<std::uint64_t>(entries[i]);
+  key.resources = resources;
+  return key;
+}
+
+streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
+                                     const Matrix& parent, int level)
+    : page_(&page), parent_(parent), level_(level), shapes_(parent) {
+  pageText_.pageBox = page.mediaBox;
+  if (level == 0) pageText_.rawMarks = page.cache->takeMarkBuffer();
+  state_.mediaBox = page.mediaBox;
+  // Before its first BT a stream shows text as a BT there would: gray 0,
+  // under the parent matrix.
+  GraphicsState gs = contentstream::InitialGraphicsState();
+  gs.CTM = parent;
+  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, stack_, pageText_.rawMarks, marked_);
+}
+
+void streamInterpreter::flushMarks() { textStart_ = pageText_.rawMarks.size(); }
+
+void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResources* resources) {
+  if (inTextObject_) {
+    flushMarks();
+  } else {
+    // The marks shown outside a text object since the last ET go with it.
+    pageText_.rawMarks.resize(textStart_);
+    marked_.marksTruncated(textStart_);
+  }
+  inTextObject_ = true;
+  GraphicsState copy = gs;
+  copy.CTM = product(gs.CTM, parent_);
+  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, stack_, pageText_.rawMarks, marked_);
+}
+
+void pageInterpretation::noteFault(std::string_view op, const common::Error& err) {
+  if (faults++ == 0) firstFault = std::string(op) + ": " + err.Text();
+}
+
+common::Status streamInterpreter::passOver(const ContentStreamOperation& op, common::Status failed) {
+  if (common::Is(failed.error(), errPageBudget)) return failed;
+  // A bad operation drops only what it concerns.
+  page_->noteFault(op.Operand, failed.error());
+  return common::Ok();
+}
+
+common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, const GraphicsState& gs,
+                                           model::PdfPageResources* resources) {
+  if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
+  const opKind kind = classifyOperator(op.Operand);
+  switch (kind) {
+    case opKind::other:
+      return common::Ok();
+    case opKind::BT:
+      beginText(gs, resources);
+      return common::Ok();
+    case opKind::ET:
+      inTextObject_ = false;
+      flushMarks();
+      textObj_->reset();
+      return common::Ok();
+    case opKind::q:
+      stack_.push(state_);
+      return common::Ok();
+    case opKind::Q:
+      stack_.pop(state_);
+      shapes_.setCTM(gs.CTM);
+      return common::Ok();
+    case opKind::cm:
+      // A singular CTM keeps only its translation for paths, so a
+      // rectangle drawn under it still lands somewhere.
+      if (gs.CTM.Singular()) {
+        shapes_.setCTM(internal::transform::TranslationMatrix(gs.CTM.Tx(), gs.CTM.Ty()));
+      } else {
+        shapes_.setCTM(gs.CTM);
+      }
+      return common::Ok();
+    case opKind::strokeColor:
+      textObj_->setStrokingColor(gs);
+      return common::Ok();
+    case opKind::fillColor:
+      textObj_->setNonStrokingColor(gs);
+      return common::Ok();
+    case opKind::Do:
+      return handleDo(op, gs, resources);
+    case opKind::BMC:
+    case opKind::BDC:
+      marked_.begin(op, resources, *page_, pageText_.rawMarks);
+      return common::Ok();
+    case opKind::EMC:
+      marked_.end(pageText_.rawMarks, *page_);
+      return common::Ok();
+    case opKind::m:
+    case opKind::l:
+    case opKind::c:
+    case opKind::v:
+    case opKind::y:
+    case opKind::re:
+    case opKind::h:
+    case opKind::n:
+    case opKind::S:
+    case opKind::s:
+    case opKind::f:
+    case opKind::B:
+    case opKind::b:
+      return handlePath(op, kind);
+    default:
+      return handleText(op, kind);
+  }
+}
+
+PageTextResult streamInterpreter::finish() {
+  // The marks of a text object still open at the end are kept; a span
+  // still open ends here.
+  flushMarks();
+  marked_.finish(pageText_.rawMarks);
+  PageTextResult result;
+  result.numChars = state_.numChars;
+  result.numMisses = state_.numMisses;
+  result.pageText = std::move(pageText_);
+  return result;
+}
+
+namespace {
+
+// Operations parsed and run at a time by interpretContent: enough that the
+// pieces cost nothing, few enough that their operands stay small.
+constexpr std::size_t kOperationsPerPiece = std::size_t{1} << 16;
+
+void addInterpreter(contentstream::ContentStreamProcessor& processor, streamInterpreter& interpreter,
+                    pageInterpretation& page) {
+  processor.SetFaultHandler(
+      [&page](const ContentStreamOperation& op, const common::Error& err) { page.noteFault(op.Operand, err); });
+  processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",
+                       [&interpreter](const ContentStreamOperation& op, const GraphicsState& gs,
+                                      model::PdfPageResources* res) { return interpreter.handle(op, gs, res); });
+}
+
+}  // namespace
+
+common::Result<PageTextResult> interpretStream(pageInterpretation& page,
+                                               const contentstream::ContentStreamOperations& operations,
+                                               model::PdfPageResources* resources, const Matrix& parent,
+                                               int level) {
+  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
+  streamInterpreter interpreter(page, resources, parent, level);
+  contentstream::ContentStreamProcessor processor(operations);
+  addInterpreter(processor, interpreter, page);
+  common::Status st = processor.Process(resources);
+  if (!st.ok() && !common::Is(st.error(), errPageBudget)) return std::move(st).error();
+  return interpreter.finish();
+}
+
+common::Result<PageTextResult> interpretContent(pageInterpretation& page, contentstream::ContentStreamParser& parser,
+                                                model::PdfPageResources* resources, const Matrix& parent,
+                                                int level) {
+  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
+  streamInterpreter interpreter(page, resources, parent, level);
+  contentstream::ContentStreamOperations operations;
+  contentstream::ContentStreamProcessor processor(operations);
+  addInterpreter(processor, interpreter, page);
+  processor.Begin();
+  for (;;) {
+    common::Result<bool> more = [&] {
+      common::DebugStageTimer timer(common::DebugStage::parse);
+      return parser.ParseSome(operations, kOperationsPerPiece);
+    }();
+    if (level == 0) interpreter.reserveMarks(shownTextBytes(operations, common::limits::kMaxPageMarks));
+    common::Status st = processor.Run(operations, resources);
+    if (!st.ok()) {
+      if (common::Is(st.error(), errPageBudget)) break;
+      return std::move(st).error();
+    }
+    if (!more.ok()) {
+      if (common::DebugEnabled()) common::DebugLog("content ends at a syntax error: " + more.error().Text());
+      break;
+    }
+    if (!*more) break;
+  }
+  return interpreter.finish();
+}
+
+}  // namespace paglex::extractor

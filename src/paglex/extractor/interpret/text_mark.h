@@ -1,0 +1,46 @@
+// One shown glyph with its box in the page frame of its orientation: the
+// unit the layout groups into words.
+#pragma once
+
+#include <string>
+
+#include "paglex/extractor/interpret/color.h"
+#include "paglex/internal/transform/matrix.h"
+#include "paglex/model/rectangle.h"
+
+namespace paglex::model {
+class PdfFont;
+}
+
+namespace paglex::extractor {
+
+// A page can hold a million of these: keep it small (orient last, beside
+// the two-byte-aligned colours).
+struct textMark : model::PdfRectangle {
+  std::string text;               // with ligatures expanded
+  std::string original;           // the encoder's character for the code; may be empty
+  const model::PdfFont* font = nullptr;
+  double fontsize = 0;            // glyph height in device space
+  internal::transform::Point origin;  // device point where the glyph starts
+  model::PdfRectangle deviceBBox;  // device space, clipped to the media box
+  Color fillColor;
+  Color strokeColor;
+  int orient = 0;                 // 0, 90, 180 or 270 degrees
+  // Shown inside a span with replacement text: the span's first mark holds
+  // all of it, and an empty text here still stands for part of it.
+  bool inSpan = false;
+  // That text was written in the stream that drew the span and paid for
+  // by its own bytes there (it is given again free whenever drawn again).
+  bool spanTextInStream = false;
+  // Shown inside a span not yet closed: the text is still the glyph's own.
+  bool spanOpen = false;
+  // The glyph's text was control characters only, all dropped: the empty
+  // mark is still a glyph of its word.
+  bool controlsOnly = false;
+
+  const model::PdfRectangle& bbox() const { return *this; }
+  // "{Llx Lly Urx Ury} fontsize=F \"text\"" with two decimals (diagnostics).
+  std::string String() const;
+};
+
+}  // namespace paglex::extractor

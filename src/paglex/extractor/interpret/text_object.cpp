@@ -1,0 +1,92 @@
+// Text objects: positioning, font selection and colours.
+#include "paglex/extractor/interpret/text_object.h"
+
+#include "common/error.h"
+#include "paglex/extractor/interpret/mark_color.h"
+#include "paglex/extractor/interpret/page_interpretation.h"
+#include "paglex/model/font.h"
+#include "paglex/model/resources.h"
+
+namespace paglex::extractor {
+
+using internal::transform::Matrix;
+
+inline const common::ErrorId errFontNotInResources{"font not in resources"};
+
+textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources,
+                       const contentstream::GraphicsState& gs, textState& state, stateStack& stack,
+                       std::vector<textMark>& marks, markedContent& marked)
+    : page_(&page), resources_(resources), gs_(gs), state_(&state), stack_(&stack), marks_(&marks), marked_(&marked) {}
+
+void textObject::reset() {
+  tm_ = Matrix();
+  tlm_ = Matrix();
+}
+
+void textObject::setTextMatrix(double a, double b, double c, double d, double e, double f) {
+  tm_ = internal::transform::NewMatrix(a, b, c, d, e, f);
+  tlm_ = tm_;
+}
+
+void textObject::moveLP(double tx, double ty) {
+  tlm_ = tlm_.Translate(tx, ty);
+  tm_ = tlm_;
+}
+
+void textObject::moveTextSetLeading(double tx, double ty) {
+  state_->leading = -ty;
+  moveLP(tx, ty);
+}
+
+void textObject::nextLine() { moveLP(0, -state_->leading); }
+
+common::Status textObject::setFont(std::string_view name, double size) {
+  state_->fontSize = size;
+  core::PdfObject* fontObject = resources_ != nullptr ? resources_->GetFontByName(name) : nullptr;
+  if (fontObject == nullptr) {
+    state_->fontUnusable = true;
+    return common::Error(errFontNotInResources);
+  }
+  const fontEntry& entry = page_->cache->font(fontObject);
+  if (entry.err) {
+    state_->fontUnusable = true;
+    return *entry.err;
+  }
+  state_->fontUnusable = false;
+  state_->font = &entry.font;
+  return common::Ok();
+}
+
+const model::PdfFont& textObject::getCurrentFont() const {
+  return state_->font != nullptr ? *state_->font : page_->cache->defaultFont();
+}
+
+Color textObject::getFillColor() {
+  if (!fillValid_) {
+    fill_ = colorToRGBA(gs_.ColorspaceNonStroking.get(), gs_.ColorNonStroking.get());
+    fillValid_ = true;
+  }
+  return fill_;
+}
+
+Color textObject::getStrokeColor() {
+  if (!strokeValid_) {
+    stroke_ = colorToRGBA(gs_.ColorspaceStroking.get(), gs_.ColorStroking.get());
+    strokeValid_ = true;
+  }
+  return stroke_;
+}
+
+void textObject::setStrokingColor(const contentstream::GraphicsState& gs) {
+  gs_.ColorspaceStroking = gs.ColorspaceStroking;
+  gs_.ColorStroking = gs.ColorStroking;
+  strokeValid_ = false;
+}
+
+void textObject::setNonStrokingColor(const contentstream::GraphicsState& gs) {
+  gs_.ColorspaceNonStroking = gs.ColorspaceNonStroking;
+  gs_.ColorNonStroking = gs.ColorNonStroking;
+  fillValid_ = false;
+}
+
+}  // namespace paglex::extractor

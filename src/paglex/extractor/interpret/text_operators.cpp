@@ -1,0 +1,116 @@
+// The text operators of the handler: text state, font selection,
+// positioning and showing.
+#include "common/error.h"
+#include "paglex/contentstream/operand_numbers.h"
+#include "paglex/core/access.h"
+#include "paglex/core/errors.h"
+#include "paglex/extractor/interpret/operands.h"
+#include "paglex/extractor/interpret/stream_interpreter.h"
+
+namespace paglex::extractor {
+
+using contentstream::ContentStreamOperation;
+using contentstream::OperandNumber;
+using contentstream::OperandNumbers;
+
+common::Status streamInterpreter::handleFont(const ContentStreamOperation& op) {
+  TRY(checkOp(op, 2));
+  core::PdfObjectName* fontName = core::GetName(op.Params[0]);
+  if (fontName == nullptr) return common::Error(core::errTypeCheck);
+  auto size = OperandNumber(op.Params[1]);
+  return textObj_->setFont(fontName->Text(), size.ok() ? *size : 0);
+}
+
+namespace {
+
+// The string operand of Tj and ', or "type check error".
+common::Result<std::string_view> stringOperand(core::PdfObject* obj) {
+  core::PdfObjectString* text = core::GetString(obj);
+  if (text == nullptr) return common::Error(core::errTypeCheck);
+  return text->Str();
+}
+
+}  // namespace
+
+common::Status streamInterpreter::handleText(const ContentStreamOperation& op, opKind kind) {
+  textObject& to = *textObj_;
+  switch (kind) {
+    case opKind::Tc:
+      to.setCharSpacing(TRY(oneFloatParam(op)));
+      break;
+    case opKind::Tw:
+      to.setWordSpacing(TRY(oneFloatParam(op)));
+      break;
+    case opKind::Tz:
+      to.setHorizScaling(TRY(oneFloatParam(op)));
+      break;
+    case opKind::TL:
+      to.setTextLeading(TRY(oneFloatParam(op)));
+      break;
+    case opKind::Ts:
+      to.setTextRise(TRY(oneFloatParam(op)));
+      break;
+    case opKind::Tr: {
+      TRY(checkOp(op, 1));
+      core::PdfObjectInteger* mode = core::GetInt(op.Params[0]);
+      if (mode == nullptr) return common::Error(core::errTypeCheck);
+      to.setTextRenderMode(static_cast<RenderMode>(mode->Value()));
+      break;
+    }
+    case opKind::Tf:
+      return handleFont(op);
+    case opKind::Td: {
+      TRY(checkOp(op, 2));
+      auto [tx, ty] = TRY(twoFloatParams(op.Params));
+      to.moveText(tx, ty);
+      break;
+    }
+    case opKind::TD: {
+      TRY(checkOp(op, 2));
+      auto [tx, ty] = TRY(twoFloatParams(op.Params));
+      to.moveTextSetLeading(tx, ty);
+      break;
+    }
+    case opKind::Tm: {
+      TRY(checkOp(op, 6));
+      std::vector<double> v = TRY(OperandNumbers(op.Params));
+      to.setTextMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
+      break;
+    }
+    case opKind::Tstar:
+      to.nextLine();
+      break;
+    case opKind::Tj: {
+      TRY(checkOp(op, 1));
+      std::string_view text = TRY(stringOperand(op.Params[0]));
+      return to.showText(text);
+    }
+    case opKind::quote: {
+      TRY(checkOp(op, 1));
+      std::string_view text = TRY(stringOperand(op.Params[0]));
+      to.nextLine();
+      return to.showText(text);
+    }
+    case opKind::doubleQuote: {
+      TRY(checkOp(op, 3));
+      double aw = TRY(OperandNumber(op.Params[0]));
+      double ac = TRY(OperandNumber(op.Params[1]));
+      std::string_view text = TRY(stringOperand(op.Params[2]));
+      to.setWordSpacing(aw);
+      to.setCharSpacing(ac);
+      to.nextLine();
+      return to.showText(text);
+    }
+    case opKind::TJ: {
+      TRY(checkOp(op, 1));
+      core::PdfObjectArray* array = core::GetArray(op.Params[0]);
+      if (array == nullptr) return common::Ok();  // passed over
+      return to.showTextAdjusted(*array);
+    }
+    default:
+      break;
+  }
+  return common::Ok();
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,268 @@
+// Showing text: shown bytes to glyphs, each placed by the text rendering
+// matrix, made into a mark when it touches the media box, and advanced by
+// its width.
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/debug.h"
+#include "common/utf.h"
+#include "paglex/contentstream/parser.h"
+#include "paglex/core/object.h"
+#include "paglex/extractor/interpret/glyph_text.h"
+#include "paglex/extractor/interpret/page_interpretation.h"
+#include "paglex/extractor/interpret/text_object.h"
+#include "paglex/internal/textencoding/glyphs.h"
+#include "paglex/model/font.h"
+
+namespace paglex::extractor {
+
+using internal::transform::Matrix;
+using internal::transform::Point;
+using internal::transform::TranslationMatrix;
+namespace te = internal::textencoding;
+
+namespace {
+
+std::size_t stringBytes(const core::PdfObject* obj) {
+  const auto* str = core::As<core::PdfObjectString>(obj);
+  return str != nullptr ? str->Str().size() : 0;
+}
+
+// Fake bold: a glyph drawn again over itself, a little offset, repeats the
+// previous mark when both have the same text and their boxes differ by
+// less than these fractions of the font size along the line and across it.
+// Along the line the bound is also kept under half the previous glyph's
+// advance, so that a glyph set again right after itself ("ll" in a
+// condensed face, or at a size that the height overstates, as a Type 3
+// font's FontMatrix can make it) stays two marks.
+constexpr double kOverstrikeAlong = 0.1;
+constexpr double kOverstrikeAlongOfAdvance = 0.5;
+constexpr double kOverstrikeAcross = 0.2;
+
+// The position first: consecutive glyphs almost never share it.
+bool overstrikes(const textMark& previous, const textMark& mark) {
+  const double along = std::fmin(kOverstrikeAlong * mark.fontsize,
+                                 kOverstrikeAlongOfAdvance * (previous.Urx - previous.Llx));
+  if (!(std::fabs(mark.Llx - previous.Llx) < along)) return false;
+  const double across = kOverstrikeAcross * mark.fontsize;
+  return std::fabs(mark.Urx - previous.Urx) < along && std::fabs(mark.Lly - previous.Lly) < across &&
+         std::fabs(mark.Ury - previous.Ury) < across && mark.orient == previous.orient && mark.text == previous.text;
+}
+
+// A glyph whose text was control characters only, all dropped, still parts
+// words when it advances like a space (a font whose codes are glyph numbers
+// reads its space glyph as U+0003): by at least a quarter of the font size,
+// or by the font's own space when that is narrower, though not under a
+// tenth. One of no width stays inside its word.
+constexpr double kSpaceLikeAdvance = 0.25;
+constexpr double kNarrowestSpace = 0.1;
+
+// The advance, in units of the font size, from which a dropped glyph parts
+// words in `font`.
+double spaceLikeAdvance(const model::PdfFont& font, double glyphScale) {
+  const model::MetricsResult space = font.GetRuneMetrics(U' ');
+  const double own = space.found ? space.metrics.Wx * glyphScale : 0;
+  return own > kNarrowestSpace && own < kSpaceLikeAdvance ? own : kSpaceLikeAdvance;
+}
+
+}  // namespace
+
+std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
+  std::size_t total = 0;
+  for (const contentstream::ContentStreamOperation& op : operations) {
+    if (op.Params.empty()) continue;
+    const std::string_view name = op.Operand;
+    if (name == "Tj" || name == "'" || name == "\"") {
+      total += stringBytes(op.Params.back());
+    } else if (name == "TJ") {
+      if (const auto* array = core::As<core::PdfObjectArray>(op.Params.back())) {
+        for (const core::PdfObject* element : array->Elements()) total += stringBytes(element);
+      }
+    }
+    if (total >= cap) return cap;
+  }
+  return total;
+}
+
+common::Status textObject::renderText(std::string_view bytes) {
+  if (state_->fontUnusable) return common::Ok();
+  const model::PdfFont& font = getCurrentFont();
+  std::vector<std::uint8_t> codeLengths;  // the bytes each code took
+  std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes, &codeLengths);
+  model::CharcodeTexts texts = font.CharcodesToStrings(codes);
+  state_->numChars += static_cast<std::int64_t>(texts.Count());
+  state_->numMisses += static_cast<std::int64_t>(texts.misses);
+
+  const double tfs = state_->fontSize;
+  const double th = state_->horizScaling;
+  const double glyphScale = font.Subtype() == "Type3" ? 1.0 : 0.001;
+  const Matrix stateMatrix = internal::transform::NewMatrix(tfs * th / 100, 0, 0, tfs, 0, state_->rise);
+  const Color fill = getFillColor();
+  const Color stroke = getStrokeColor();
+  const model::TextEncoderPtr encoder = font.Encoder();
+  // The glyphs of a string differ in trm by their translation only: its
+  // orientation (an atan2 and a hypot) is worked out again only when the
+  // bits of a, b, c or d change.
+  std::array<std::uint64_t, 4> orientedFor{};
+  glyphOrientation orientation;
+  bool oriented = false;
+  double spaceLike = -1;  // spaceLikeAdvance, worked out at the first dropped glyph
+
+  for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
+    const std::uint32_t code = codes[i];
+    const std::string_view text = texts.At(i);
+    // A glyph whose text is U+0000 makes no mark but still takes its
+    // width, so the glyphs around it stay apart.
+    const bool nulGlyph = text == std::string_view("\0", 1);
+    // Word spacing widens the one-byte code 32 only, whatever its glyph:
+    // a two-byte code whose text is a space is not widened.
+    const double w = code == 32 && i < codeLengths.size() && codeLengths[i] == 1 ? state_->wordSpacing : 0;
+
+    // A glyph without metrics advances by 0, the default MissingWidth.
+    model::MetricsResult metrics = font.GetCharMetrics(code);
+    if (!metrics.found && common::DebugEnabled()) {
+      common::DebugLog("no char metrics: font=" + font.String() + " code=" + std::to_string(code));
+    }
+    const double wx = (metrics.found ? metrics.metrics.Wx : 0) * glyphScale * tfs;
+    const double tx0 = (wx + w) * th / 100;
+    const double tx = (wx + state_->charSpacing + w) * th / 100;
+
+    if (!nulGlyph) {
+      const Matrix trm = product(product(stateMatrix, tm_), gs_.CTM);
+      const std::array<std::uint64_t, 4> linear = {std::bit_cast<std::uint64_t>(trm.A()), std::bit_cast<std::uint64_t>(trm.B()),
+                                                   std::bit_cast<std::uint64_t>(trm.C()), std::bit_cast<std::uint64_t>(trm.D())};
+      if (!oriented || linear != orientedFor) {
+        orientation = orientationOf(trm);
+        orientedFor = linear;
+        oriented = true;
+      }
+      const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
+      // Made in place; taken back when it is off the page, repeats the
+      // previous mark or is over budget.
+      textMark& mark = marks_->emplace_back();
+      if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
+        marks_->pop_back();
+      } else {
+        // A span's text replaces its glyphs' when the span closes.
+        mark.spanOpen = marked_->inSpan();
+        setGlyphText(text, mark.text);
+        if (mark.text.empty() && !text.empty()) {
+          if (spaceLike < 0) spaceLike = spaceLikeAdvance(font, glyphScale);
+          // An empty mark that is not controlsOnly parts words as a space.
+          mark.controlsOnly = !(std::fabs(wx + w) >= spaceLike * std::fabs(tfs));
+        }
+        if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
+          marks_->pop_back();
+        } else if (!page_->chargeMarks(1)) {
+          marks_->pop_back();
+          return common::Error(errPageBudget);
+        } else if (encoder != nullptr && code <= 0xFFFF) {
+          te::RuneResult r = encoder->CharcodeToRune(static_cast<te::CharCode>(code));
+          if (r.found) common::AppendUtf8(mark.original, static_cast<char32_t>(r.rune));
+        }
+      }
+    }
+    tm_ = product(TranslationMatrix(tx, 0), tm_);
+  }
+  return common::Ok();
+}
+
+common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
+  for (core::PdfObject* element : array.Elements()) {
+    if (core::PdfObject* number = element;
+        number != nullptr &&
+        (number->Kind() == core::PdfKind::Integer || number->Kind() == core::PdfKind::Float)) {
+      double n = number->Kind() == core::PdfKind::Integer
+                     ? static_cast<double>(static_cast<core::PdfObjectInteger*>(number)->Value())
+                     : static_cast<core::PdfObjectFloat*>(number)->Value();
+      if (std::isnan(n)) n = 0;
+      n = std::fmax(-1e9, std::fmin(1e9, n));
+      tm_ = product(TranslationMatrix(-n * 0.001 * state_->fontSize * state_->horizScaling / 100, 0), tm_);
+    } else if (const auto* str = core::As<core::PdfObjectString>(element)) {
+      // Only the page's budget can stop a string.
+      TRY(renderText(str->Str()));
+    }
+    // Anything else in the array is passed over.
+  }
+  return common::Ok();
+}
+
+glyphOrientation orientationOf(const Matrix& trm) {
+  double theta = trm.Angle();
+  if (!std::isfinite(theta)) theta = 0;
+  int orient = static_cast<int>(std::round(theta / 10)) * 10;
+  if (orient == 360) orient = 0;
+  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D())};
+}
+
+bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientation, Point end,
+                             const model::PdfFont* font, const Color& fill, const Color& stroke, textMark& mark) const {
+  int orient = orientation.orient;
+  const double height = orientation.height;
+
+  // The box grows from the baseline the way the glyph's up vector points:
+  // right for text running down the page (90), left for text running up
+  // (270).
+  model::PdfRectangle box{trm.Tx(), trm.Ty(), end.X, end.Y};
+  switch (orient) {
+    case 0:
+      box.Ury = end.Y + height;
+      break;
+    case 90:
+      box.Urx = end.X + height;
+      break;
+    case 180:
+      box.Ury = end.Y - height;
+      break;
+    case 270:
+      box.Urx = end.X - height;
+      break;
+    default:
+      box.Ury = end.Y + height;
+      orient = 0;
+      break;
+  }
+  if (box.Llx > box.Urx) std::swap(box.Llx, box.Urx);
+  if (box.Lly > box.Ury) std::swap(box.Lly, box.Ury);
+
+  const model::PdfRectangle& mb = page_->mediaBox;
+  bool onPage = true;
+  if (std::fabs(mb.Urx - mb.Llx) > 0) {
+    onPage = mb.Llx <= box.Urx && box.Llx <= mb.Urx && box.Lly <= mb.Ury && mb.Lly <= box.Ury;
+    box = onPage ? model::PdfRectangle{std::fmax(box.Llx, mb.Llx), std::fmax(box.Lly, mb.Lly),
+                                       std::fmin(box.Urx, mb.Urx), std::fmin(box.Ury, mb.Ury)}
+                 : model::PdfRectangle{};
+  }
+
+  model::PdfRectangle frame;
+  switch (orient) {
+    case 90:
+      frame = {mb.Ury - box.Ury, box.Llx, mb.Ury - box.Lly, box.Urx};
+      break;
+    case 180:
+      frame = {mb.Urx - box.Urx, mb.Ury - box.Ury, mb.Urx - box.Llx, mb.Ury - box.Lly};
+      break;
+    case 270:
+      frame = {box.Lly, mb.Urx - box.Urx, box.Ury, mb.Urx - box.Llx};
+      break;
+    default:
+      frame = box;
+      break;
+  }
+
+  static_cast<model::PdfRectangle&>(mark) = frame;
+  mark.orient = orient;
+  mark.font = font;
+  mark.fontsize = height;
+  mark.origin = trm.Translation();
+  mark.deviceBBox = box;
+  mark.fillColor = fill;
+  mark.strokeColor = stroke;
+  return onPage;
+}
+
+}  // namespace paglex::extractor

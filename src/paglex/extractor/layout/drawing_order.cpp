@@ -1,0 +1,93 @@
+// Measuring how far the page's drawing order follows its lines.
+#include "paglex/extractor/layout/drawing_order.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace paglex::extractor {
+namespace {
+
+// Baselines closer than this share a line (font sizes).
+constexpr double kSameLineDepth = 0.5;
+// A following line starts at most this far below (font sizes): a paragraph
+// break or a heading lies within it, a jump to another block does not.
+constexpr double kFollowingLineReach = 3;
+// A word may start this far left of the previous word's end and still
+// follow it on its line (kerned or overlapping glyph boxes).
+constexpr double kBackwardOverlap = 0.5;
+// Sorted by font: read, the font changes at least this many times, and at
+// least this many times as often as drawn.
+constexpr std::size_t kMinFontChangesAsRead = 8;
+constexpr std::size_t kSortedFontChangeRatio = 4;
+
+// The font of a word's first mark (none for a word built without marks)
+// and its size: what a producer sorting by font groups by.
+bool sameFont(const textWord& a, const textWord& b) {
+  const auto* fa = a.marks.empty() ? nullptr : a.marks.front()->font;
+  const auto* fb = b.marks.empty() ? nullptr : b.marks.front()->font;
+  return fa == fb && a.fontsize == b.fontsize;
+}
+
+std::size_t fontChanges(std::span<textWord* const> words) {
+  std::size_t changes = 0;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!sameFont(*words[i - 1], *words[i])) ++changes;
+  }
+  return changes;
+}
+
+}  // namespace
+
+std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::size_t markCount) {
+  std::vector<textWord*> slots(markCount, nullptr);
+  bool placed = true;
+  for (textWord* w : words) {
+    if (w->drawOrder >= markCount || slots[w->drawOrder] != nullptr) {
+      placed = false;
+      break;
+    }
+    slots[w->drawOrder] = w;
+  }
+  if (!placed) {
+    // Draw orders not from one page's marks (built by hand): sort them.
+    std::vector<textWord*> sorted(words.begin(), words.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const textWord* a, const textWord* b) { return a->drawOrder < b->drawOrder; });
+    return sorted;
+  }
+  std::vector<textWord*> ordered;
+  ordered.reserve(words.size());
+  for (textWord* w : slots) {
+    if (w != nullptr) ordered.push_back(w);
+  }
+  return ordered;
+}
+
+bool drawnAsNeighbours(const textWord& a, const textWord& b) {
+  const double fs = std::fmax(a.fontsize, b.fontsize);
+  if (!(fs > 0)) return false;
+  const double down = b.depth - a.depth;
+  if (std::fabs(down) <= kSameLineDepth * fs) return b.Llx >= a.Urx - kBackwardOverlap * fs;
+  return down > 0 && down <= kFollowingLineReach * fs && b.Llx < a.Urx;
+}
+
+double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder) {
+  if (wordsInDrawingOrder.size() < 2) return 0;
+  std::size_t neighbours = 0;
+  for (std::size_t i = 1; i < wordsInDrawingOrder.size(); ++i) {
+    if (drawnAsNeighbours(*wordsInDrawingOrder[i - 1], *wordsInDrawingOrder[i])) ++neighbours;
+  }
+  return static_cast<double>(neighbours) / static_cast<double>(wordsInDrawingOrder.size() - 1);
+}
+
+bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder) {
+  return wordsInDrawingOrder.size() >= kMinWordsForDrawingOrder &&
+         drawingOrderCoherence(wordsInDrawingOrder) >= kCoherentDrawingShare;
+}
+
+bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead) {
+  const std::size_t asRead = fontChanges(wordsAsRead);
+  return asRead >= kMinFontChangesAsRead && kSortedFontChangeRatio * fontChanges(wordsInDrawingOrder) <= asRead;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,43 @@
+// The order in which the page drew its words. Most producers draw a column
+// before the next, a list marker just before its item and a table or a form
+// row by row, so where that order agrees with the geometry it tells columns
+// from rows where the geometry alone cannot.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+// The words by their `drawOrder`. Linear: the draw orders are distinct
+// positions below `markCount`.
+std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::size_t markCount);
+
+// Is b, drawn right after a, a neighbour of a on the page: the next word on
+// a's line, or the start of a following line?
+bool drawnAsNeighbours(const textWord& a, const textWord& b);
+
+// The share of the words drawn one after the other that are neighbours on
+// the page; 0 for fewer than two words.
+double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder);
+
+// Most words drawn one after the other are neighbours: the drawing order
+// may decide where the geometry leaves a choice. A page drawn straight
+// across its columns (each row's left line, then its right line) passes
+// this test too, and one sorted by font may: the column gutter search
+// tells them apart and clears the page bag's `drawnCoherently` for them.
+inline constexpr double kCoherentDrawingShare = 0.6;
+// Below this many words a page says too little about how it was drawn.
+inline constexpr std::size_t kMinWordsForDrawingOrder = 8;
+
+bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder);
+
+// Did the page draw its words sorted by font: does the font change from one
+// word to the next far less often as drawn than as read (`wordsAsRead`,
+// row after row)? Such a drawing keeps the words of a font in reading order
+// but says nothing of how the fonts meet (labels drawn before all values).
+bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead);
+
+}  // namespace paglex::extractor

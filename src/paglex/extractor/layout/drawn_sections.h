@@ -1,0 +1,26 @@
+// Paragraphs the page's drawing interrupts. A table whose rows hold cells
+// of several lines, drawn row by row and each cell top down, grows into one
+// paragraph per column of cells where its rows stand close; the page,
+// though, draws the cells beside a row before it goes on to the next row.
+// Such a paragraph is cut where the drawing left it for a block beside it
+// and came back below, so that each part takes its own place in the
+// reading order.
+#pragma once
+
+#include <span>
+
+#include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+// Cuts the paragraphs of `paras` (tables aside) between two lines where
+// every line above was drawn before every line below, and the word the
+// page drew right after the upper part lies beside it, level with one of
+// its lines above the last one: the page went back up beside the paragraph
+// before it drew on. `drawn` holds the page's words by `drawOrder`. The
+// caller checks that the page is drawn coherently. Linear in the lines, a
+// binary search of `drawn` per cut tried.
+void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn);
+
+}  // namespace paglex::extractor

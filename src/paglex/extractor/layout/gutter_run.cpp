@@ -1,0 +1,127 @@
+// The verdicts on a gutter's run: running text on both sides, by the
+// geometry (rules fitted to pages without a telling drawing), and columns
+// or rows, by the drawing.
+#include "paglex/extractor/layout/gutter_run.h"
+
+#include "paglex/extractor/layout/drawing_order.h"
+
+namespace paglex::extractor {
+namespace {
+
+// The share of the right side's lines that start flush at its edge (a
+// river between words wanders).
+constexpr double kMinFlushShare = 0.5;
+// Running text on each side: lines of this many words on average, this many
+// font sizes wide on average (table cells and list markers hold fewer).
+constexpr double kMinWordsPerLine = 2.5;
+constexpr double kMinColumnWidth = 5;
+// Running text fills its column: its lines are on average at least this
+// share of its long lines (the longest but a tenth), where code with
+// comments lined up is ragged. The right side must fill its column; the
+// left side may be a list in running text instead, whose short lines
+// (the ends of its items) pull the average down but leave its middle line
+// at least this share of its long lines.
+constexpr double kMinColumnFill = 0.75;
+constexpr double kLongLineRank = 0.9;
+// A gutter is clearly wider than the spaces between the words beside it:
+// in every row at least this many times their middle gap. In a listing,
+// code that lines up one space after other code is no gutter. Narrow
+// columns of justified text may space their words wider than their gutter:
+// such a gutter needs both columns flush (right and left) through this many
+// lines.
+constexpr double kMinGutterToSpace = 1.25;
+constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
+// A page draws straight across a run when it changes side at least once
+// for every line beside it, and goes back up to an earlier row at most once
+// in this many changes: it draws row after row.
+constexpr std::size_t kChangesPerUpwardChange = 8;
+
+// The middle value (the upper one of an even count); 0 for none.
+double middle(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), mid, values.end());
+  return *mid;
+}
+
+bool clearOfSpaces(gutterRun& r) {
+  if (r.widths.empty()) return false;
+  const double narrowest = *std::min_element(r.widths.begin(), r.widths.end());
+  const auto flushRight = std::count_if(r.widths.begin(), r.widths.end(), [&](double w) {
+    return w <= narrowest + kFlushTolerance * r.fontsize;
+  });
+  if (narrowest >= kMinGutterToSpace * middle(r.spaces)) return true;
+  return static_cast<double>(flushRight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
+         r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
+}
+
+// Running text on a side: enough lines, words and width per line.
+bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width) {
+  const double n = static_cast<double>(lines);
+  return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
+         width >= kMinColumnWidth * r.fontsize * n;
+}
+
+// How a side's lines fill its column: on average, and in the middle line,
+// as shares of its long lines.
+struct columnFill {
+  double average = 0, middle = 0;
+};
+
+columnFill fillOf(double width, std::vector<double>& widths) {
+  const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
+  std::nth_element(widths.begin(), rank, widths.end());
+  const double longLine = *rank;
+  if (!(longLine > 0)) return {};
+  return {width / static_cast<double>(widths.size()) / longLine, middle(widths) / longLine};
+}
+
+}  // namespace
+
+void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
+  if (drawnSide >= 0 && side != drawnSide) {
+    ++sideChanges;
+    const bool up = row < drawnRow;
+    if (up) ++upwardChanges;
+    if (side == kRightSide ? !up : row <= lowestDrawnRow) ++contraryChanges;
+  } else if (drawnSide >= 0) {
+    ++drawnPairs;
+    if (row >= drawnRow && drawnAsNeighbours(*drawnWord, word)) ++neighbourPairs;
+  }
+  drawnSide = side;
+  drawnRow = row;
+  lowestDrawnRow = std::max(lowestDrawnRow, row);
+  drawnWord = &word;
+}
+
+// Code with a comment lined up after each line has short comments on the
+// right.
+geometryVerdict judgeGeometry(gutterRun& r) {
+  if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth) || !holdsText(r, r.rightLines, r.rightWords, r.rightWidth)) {
+    return {};
+  }
+  const columnFill left = fillOf(r.leftWidth, r.leftLines_), right = fillOf(r.rightWidth, r.rightLines_);
+  const bool runningText = right.average >= kMinColumnFill &&
+                           (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&
+                           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
+                           clearOfSpaces(r);
+  return {runningText, runningText && left.average >= kMinColumnFill};
+}
+
+// It changes side about once per column, not once per row: blocks below
+// each other (two-column sections under headings across them) change side
+// twice each, always up to the right column's top and down to the next
+// block's left column. Within each side it draws the lines in order.
+bool drawnAsColumns(const gutterRun& r) {
+  return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && r.contraryChanges == 0 &&
+         !drawnAsRows(r) &&
+         static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
+}
+
+bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
+
+bool drawnRowAfterRow(const gutterRun& r) {
+  return r.sideChanges >= r.sideLines() && r.upwardChanges * kChangesPerUpwardChange <= r.sideChanges;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,82 @@
+// A candidate column gutter's run: the rows a white band runs through at
+// one place, the text on each side of it and how the page drew that text,
+// and what they tell: running text on both sides (the geometry), the two
+// sides drawn one after the other or the rows drawn across (the drawing).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+// Lines that start this many font sizes from a column's left edge are flush
+// with it.
+inline constexpr double kFlushTolerance = 0.1;
+// Lines of text a gutter needs on each side, by the geometry alone, and
+// with the drawing's agreement.
+inline constexpr std::size_t kMinGutterLines = 6;
+inline constexpr std::size_t kMinDrawnGutterLines = 3;
+
+inline constexpr int kLeftSide = 0, kRightSide = 1;
+
+// A run of white rows (and a few overshot ones) along an edge where lines
+// start, first and last rows flush.
+struct gutterRun {
+  double x = 0, fontsize = 0;  // the edge, and the font size of the lines starting there
+  std::size_t firstRow = 0, lastRow = 0;
+  // The text on each side, summed over the rows that have some.
+  std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
+  std::size_t leftWords = 0, rightWords = 0;
+  double leftWidth = 0, rightWidth = 0;
+  std::vector<double> leftLines_, rightLines_;  // the width of each line
+  double left = -std::numeric_limits<double>::infinity();  // the longest left line's end
+  double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+  std::vector<double> widths;  // of the white band in each row with a left line
+  std::vector<double> spaces;  // between the words of the lines on both sides
+  // The drawing of its words: how often it changes side; how often it then
+  // goes up to an earlier row; how often it goes against columns drawn
+  // left before right in blocks one below the other (from left to right
+  // it goes up to the right column's top, from right to left down below
+  // all it drew, to the next block).
+  std::size_t sideChanges = 0, upwardChanges = 0, contraryChanges = 0;
+  // Of the words drawn one after the other on one side, how many are
+  // neighbours (next on the line, or starting a following line, never in
+  // a row above: glyphs of a slanted line are no column).
+  std::size_t drawnPairs = 0, neighbourPairs = 0;
+  // The side, row and word of the last word drawn, and the lowest row.
+  int drawnSide = -1;
+  std::size_t drawnRow = 0, lowestDrawnRow = 0;
+  const textWord* drawnWord = nullptr;
+
+  std::size_t sideLines() const { return std::min(leftLines, rightLines); }
+  // The page draws `word`, in `row`, on `side` of the run.
+  void drawn(int side, std::size_t row, const textWord& word);
+};
+
+// What the geometry says of a run.
+struct geometryVerdict {
+  bool runningText = false;  // both sides hold running text: a gutter
+  bool strong = false;       // and both fill their columns (no list beside)
+};
+
+// Both sides hold running text: the right side fills its column, the left
+// side too or is a list whose items mostly fill it. Sorts the run's lists
+// of widths and spaces.
+geometryVerdict judgeGeometry(gutterRun& r);
+
+// The page draws the run's two sides one after the other, as columns.
+bool drawnAsColumns(const gutterRun& r);
+
+// The page draws the run row by row: it changes side on at least every
+// other line beside it (a table's rows, a list's items).
+bool drawnAsRows(const gutterRun& r);
+
+// The page draws the run row after row straight across it: it changes side
+// on every line beside it and seldom goes back up.
+bool drawnRowAfterRow(const gutterRun& r);
+
+}  // namespace paglex::extractor

@@ -1,0 +1,286 @@
+// The gutter search: the words in rows by baseline; the places where many
+// rows start flush after a wide gap; the runs of consecutive rows that stay
+// white just left of such a place; and what each side of a run holds and
+// how the page drew it, which decides whether the run parts two columns
+// (gutter_run.h). Where the page was drawn coherently, the drawing
+// decides: the two sides drawn one after the other make columns, the rows
+// drawn across the run make rows. Otherwise the geometry alone decides:
+// both sides must hold running text rather than the cells of a table or the
+// labels of a form or list.
+#include "paglex/extractor/layout/gutter_search.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/limits.h"
+#include "paglex/extractor/interpret/format_text.h"
+#include "paglex/extractor/layout/drawing_order.h"
+
+namespace paglex::extractor::columnSearch {
+
+pageColumns gutterSearch::run(bool drawnCoherently) {
+  if (rowWords_.size() < 2 * kMinDrawnGutterLines) return {{}, drawnCoherently};
+  buildRows();
+  pageColumns found{{}, drawnCoherently};
+  if (drawnCoherently) {
+    orderAsDrawn();
+    if (drawnSortedByFont(drawnWords(), rowWords_)) {
+      found.drawnCoherently = false;
+      debug("drawn sorted by font");
+    }
+  }
+  if (!found.drawnCoherently) {
+    found.gutters = byGeometry(false).gutters;
+  } else {
+    // A page drawn straight across its columns says nothing of them: the
+    // geometry alone decides. Only a page that jumps right over a white
+    // band on many rows can draw so.
+    geometryResult geometry;
+    if (jumpsAcrossWhite() >= kMinGutterLines) geometry = byGeometry(true);
+    if (geometry.drawnAcross) {
+      found.drawnCoherently = false;
+      found.gutters = std::move(geometry.gutters);
+      debug("drawn straight across its columns");
+    } else {
+      found.gutters = byDrawing();
+    }
+  }
+  if (!found.gutters.empty()) markPhrases(found.gutters);
+  return found;
+}
+
+void gutterSearch::buildRows() {
+  // The bins come top to bottom: sorting within each is enough. Every box
+  // is finite, so these orders are strict weak orders; ties in both keys
+  // keep no particular order (they part no row and no phrase).
+  auto higher = [](const textWord* a, const textWord* b) {
+    return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
+  };
+  for (std::size_t from = 0; from < rowWords_.size();) {
+    const int bin = binIndex(rowWords_[from]->depth);
+    std::size_t to = from + 1;
+    while (to < rowWords_.size() && binIndex(rowWords_[to]->depth) == bin) ++to;
+    std::sort(rowWords_.begin() + static_cast<std::ptrdiff_t>(from),
+              rowWords_.begin() + static_cast<std::ptrdiff_t>(to), higher);
+    from = to;
+  }
+  for (std::size_t i = 0; i < rowWords_.size(); ++i) {
+    const textWord& w = *rowWords_[i];
+    if (rows_.empty() || rowWords_[rows_.back().begin]->Lly - w.Lly >
+                             kRowTolerance * rowWords_[rows_.back().begin]->fontsize) {
+      rows_.push_back(wordRow{i, i});
+    }
+    wordRow& r = rows_.back();
+    r.end = i + 1;
+    r.top = std::max(r.top, w.Ury);
+    r.bottom = std::min(r.bottom, w.Lly);
+    r.fontsize = std::max(r.fontsize, w.fontsize);
+  }
+  maxUrx_.resize(rowWords_.size());
+  reachingWord_.resize(rowWords_.size());
+  rowOf_.resize(rowWords_.size());
+  for (std::size_t k = 0; k < rows_.size(); ++k) {
+    const wordRow& r = rows_[k];
+    const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
+    std::sort(from, rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end), [](const textWord* a, const textWord* b) {
+      return a->Llx != b->Llx ? a->Llx < b->Llx : a->Urx < b->Urx;
+    });
+    std::size_t reaching = r.begin;
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+      if (rowWords_[i]->Urx > rowWords_[reaching]->Urx) reaching = i;
+      reachingWord_[i] = reaching;
+      maxUrx_[i] = rowWords_[reaching]->Urx;
+      rowOf_[i] = k;
+    }
+  }
+}
+
+std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
+  struct start {
+    double x, fontsize;
+    std::size_t row;
+  };
+  std::vector<start> starts;
+  for (std::size_t k = 0; k < rows_.size(); ++k) {
+    const wordRow& r = rows_[k];
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+      const textWord& w = *rowWords_[i];
+      if (w.Llx - reachBefore(r, i) >= minGap(r, i, 0, rules.minGutterWidth) && w.fontsize > 0 &&
+          !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)))) {
+        starts.push_back(start{w.Llx, w.fontsize, k});
+      }
+    }
+  }
+  std::sort(starts.begin(), starts.end(),
+            [](const start& a, const start& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
+  std::vector<edgeCluster> clusters;
+  std::vector<double> sizes;
+  startRows_.clear();
+  for (std::size_t i = 0; i < starts.size();) {
+    const start& s = starts[i];
+    std::size_t j = i;
+    std::size_t firstRow = s.row, lastRow = s.row;
+    while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) {
+      firstRow = std::min(firstRow, starts[j].row);
+      lastRow = std::max(lastRow, starts[j].row);
+      ++j;
+    }
+    if (j - i >= rules.minLines) {
+      // The body font: the middle font size of the lines starting here.
+      sizes.clear();
+      for (std::size_t k = i; k < j; ++k) sizes.push_back(starts[k].fontsize);
+      std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+      edgeCluster c{s.x, sizes[sizes.size() / 2], firstRow, lastRow, startRows_.size(), 0};
+      for (std::size_t k = i; k < j; ++k) startRows_.push_back(starts[k].row);
+      std::sort(startRows_.begin() + static_cast<std::ptrdiff_t>(c.firstStart), startRows_.end());
+      c.endStart = startRows_.size();
+      clusters.push_back(c);
+      if (!rules.byDrawing && clusters.size() > common::limits::kMaxGutterCandidates) break;
+    }
+    i = j;
+  }
+  return clusters;
+}
+
+void gutterSearch::keepRun(const edgeCluster& c, const searchRules& rules, std::size_t first, std::size_t last,
+                           std::size_t flush, std::size_t overshot, std::vector<gutterRun>& runs) const {
+  const double rows = static_cast<double>(last - first + 1);
+  if (flush < rules.minLines || static_cast<double>(overshot) > kMaxOvershootShare * rows) return;
+  gutterRun run;
+  run.x = c.x;
+  run.fontsize = c.fontsize;
+  run.firstRow = first;
+  run.lastRow = last;
+  runs.push_back(std::move(run));
+}
+
+
+void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules& rules, bool measureDrawing) const {
+  std::vector<std::pair<std::size_t, std::size_t>> cover;  // (row, run)
+  for (std::size_t g = 0; g < runs.size(); ++g) {
+    for (std::size_t k = runs[g].firstRow; k <= runs[g].lastRow; ++k) cover.emplace_back(k, g);
+  }
+  std::sort(cover.begin(), cover.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : runs[a.second].x < runs[b.second].x;
+  });
+  for (std::size_t from = 0; from < cover.size();) {
+    std::size_t to = from;
+    while (to < cover.size() && cover[to].first == cover[from].first) ++to;
+    const wordRow& r = rows_[cover[from].first];
+    for (std::size_t k = from; k < to; ++k) {
+      gutterRun& run = runs[cover[k].second];
+      const double leftBound = k > from ? runs[cover[k - 1].second].x : -kInfinity;
+      const double rightBound = k + 1 < to ? runs[cover[k + 1].second].x : kInfinity;
+      const std::size_t lo = firstAtOrRightOf(r, leftBound), at = firstAtOrRightOf(r, run.x),
+                        hi = firstAtOrRightOf(r, rightBound);
+      run.top = std::max(run.top, r.top);
+      run.bottom = std::min(run.bottom, r.bottom);
+      if (at > lo) {
+        ++run.leftLines;
+        run.leftWords += at - lo;
+        run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
+        run.leftLines_.push_back(maxUrx_[at - 1] - rowWords_[lo]->Llx);
+        if (maxUrx_[at - 1] <= run.x - rules.minGutterWidth * run.fontsize) {
+          run.left = std::max(run.left, maxUrx_[at - 1]);
+          run.widths.push_back(run.x - maxUrx_[at - 1]);
+        }
+      }
+      for (std::size_t w = lo + 1; w < hi; ++w) {
+        if (w != at) run.spaces.push_back(rowWords_[w]->Llx - maxUrx_[w - 1]);
+      }
+      if (hi > at) {
+        ++run.rightLines;
+        run.rightWords += hi - at;
+        run.rightWidth += rowWords_[hi - 1]->Urx - run.x;
+        run.rightLines_.push_back(rowWords_[hi - 1]->Urx - run.x);
+        if (rowWords_[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
+      }
+    }
+    from = to;
+  }
+  if (!measureDrawing) return;
+  // Every word as drawn lies right of the run covering its row just left
+  // of it, and left of the next.
+  std::vector<std::size_t> rowCover(rows_.size() + 1, 0);
+  for (const auto& [row, g] : cover) ++rowCover[row + 1];
+  std::partial_sum(rowCover.begin(), rowCover.end(), rowCover.begin());
+  for (std::size_t i : drawn_) {
+    const std::size_t row = rowOf_[i];
+    const auto from = cover.begin() + static_cast<std::ptrdiff_t>(rowCover[row]);
+    const auto to = cover.begin() + static_cast<std::ptrdiff_t>(rowCover[row + 1]);
+    const double x = rowWords_[i]->Llx;
+    const auto next = std::partition_point(from, to, [&](const auto& c) { return runs[c.second].x <= x; });
+    if (next != from) runs[std::prev(next)->second].drawn(kRightSide, row, *rowWords_[i]);
+    if (next != to) runs[next->second].drawn(kLeftSide, row, *rowWords_[i]);
+  }
+}
+
+double gutterSearch::overfullBelow(const gutterRun& run, const searchRules& rules) const {
+  const double fs = run.fontsize;
+  const double leftLimit = run.x + kMaxOvershoot * fs;
+  // Where row k's line of the left column ends; infinite when the row
+  // holds something else (text right of the gutter, or a line that
+  // starts in or right of it).
+  auto leftLineEnd = [&](std::size_t k) {
+    const wordRow& r = rows_[k];
+    if (rowWords_[r.begin]->Llx >= run.x - rules.minGutterWidth * fs) return kInfinity;
+    for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+      if (rowWords_[i]->Llx - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return kInfinity;
+    }
+    return maxUrx_[r.end - 1];
+  };
+  // The run's last row has the right column beside its left line.
+  auto leftColumnRow = [&](std::size_t k) {
+    if (k > run.lastRow) return leftLineEnd(k) <= leftLimit;
+    const wordRow& r = rows_[k];
+    const std::size_t i = firstAtOrRightOf(r, run.x);
+    return i > r.begin && reachBefore(r, i) <= run.x - minGap(r, i, fs, rules.minGutterWidth);
+  };
+  double overshoot = 0;
+  for (std::size_t k = run.lastRow + 1; k < rows_.size() && !farApart(k - 1, k, fs); ++k) {
+    const double end = leftLineEnd(k);
+    if (end <= leftLimit) continue;
+    if (end > run.x + kMaxOverfullBelow * fs || !leftColumnRow(k - 1) || k + 1 == rows_.size() ||
+        farApart(k, k + 1, fs) || !leftColumnRow(k + 1)) {
+      break;
+    }
+    overshoot = std::max(overshoot, end - run.x);
+  }
+  return overshoot;
+}
+
+void gutterSearch::markPhrases(const columnGutters& gutters) const {
+  std::vector<double> edges;
+  for (const wordRow& r : rows_) {
+    edges.clear();
+    for (const columnGutter& g : gutters) {
+      if (r.bottom <= g.top && g.bottom <= r.top) edges.push_back(g.rightColumnEdge());
+    }
+    auto parted = [&](std::size_t i) {
+      const double before = rowWords_[i - 1]->Llx, after = rowWords_[i]->Llx;
+      if (after - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return true;
+      return std::any_of(edges.begin(), edges.end(), [&](double e) { return before < e && e <= after; });
+    };
+    std::size_t start = r.begin;
+    for (std::size_t i = r.begin + 1; i <= r.end; ++i) {
+      if (i < r.end && !parted(i)) continue;
+      const double llx = rowWords_[start]->Llx, urx = maxUrx_[i - 1];
+      for (std::size_t k = start; k < i; ++k) {
+        rowWords_[k]->phraseLlx = llx;
+        rowWords_[k]->phraseUrx = urx;
+      }
+      start = i;
+    }
+  }
+}
+
+void gutterSearch::debugRun(const char* by, const gutterRun& r, const char* verdict) const {
+  if (!common::DebugEnabled()) return;
+  debug(formatText("%s x=%.1f fs=%.1f rows %zu-%zu y %.1f-%.1f lines %zu/%zu flush %zu side changes %zu up %zu "
+                   "contrary %zu neighbours %zu/%zu: ",
+                   by, r.x, r.fontsize, r.firstRow, r.lastRow, r.bottom, r.top, r.leftLines, r.rightLines,
+                   r.flushLines, r.sideChanges, r.upwardChanges, r.contraryChanges, r.neighbourPairs, r.drawnPairs) +
+        verdict);
+}
+
+}  // namespace paglex::extractor::columnSearch

@@ -1,0 +1,263 @@
+// The column gutter search, shared by its two ways of deciding: the words
+// of a page bag in rows by baseline, the places where many rows start flush
+// after a gap (the candidates), the walks along them, and what each side of
+// a run holds and how the page drew it. gutters_by_geometry.cpp decides on
+// geometry alone, gutters_by_drawing.cpp by the drawing; gutter_search.cpp
+// runs the one the page calls for. Only the gutter files include this.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/debug.h"
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/word_bag.h"
+
+namespace paglex::extractor::columnSearch {
+
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Words whose bottoms lie within this many font sizes of a row's first word
+// are one row.
+inline constexpr double kRowTolerance = 0.3;
+// A gutter is at least this many font sizes (of the text beside it) wide.
+inline constexpr double kMinGutterWidth = 0.5;
+// Words of a row this close (font sizes), as close as the line builder
+// joins words, form one phrase unless a gutter runs between them.
+inline constexpr double kMaxPhraseGap = 1.4;
+// Rows further apart than this many font sizes (a figure, a break between
+// two blocks) end a gutter.
+inline constexpr double kMaxRowGap = 5;
+// A line too long for its column (pdfTeX's overfull lines in a narrow
+// column) may reach this many font sizes past the right column's edge, even
+// over its first word, in this share of a gutter's rows.
+inline constexpr double kMaxOvershoot = 1;
+inline constexpr double kMaxOvershootShare = 0.2;
+// Below the right column's end an overfull line of the left column, with
+// left column lines just above and below it, may run this far past the
+// right column's edge: nothing stands there for it to cross into.
+inline constexpr double kMaxOverfullBelow = 3;
+// With the drawing's agreement a gutter may be as narrow as this many font
+// sizes (a little more than a space: the drawing tells the two apart).
+inline constexpr double kMinDrawnGutterWidth = 0.3;
+// A gutter drawn as columns runs at most this many rows past a line flush
+// at its right edge (beside a figure or an indented block of the right
+// column); below them it starts again at the next flush line. This keeps
+// the walks along every edge linear in the rows.
+inline constexpr std::size_t kMaxRowsPastFlush = 40;
+// A page's draw orders lie below its mark count: at most this many slots a
+// word are laid out to rank them without sorting.
+inline constexpr std::size_t kDrawOrderSlotsPerWord = 16;
+
+// How the search finds its candidates: the least white before a flush
+// start, the flush lines a run needs, and whether the drawing decides.
+struct searchRules {
+  double minGutterWidth = kMinGutterWidth;
+  std::size_t minLines = kMinGutterLines;
+  bool byDrawing = false;
+};
+inline constexpr searchRules kGeometryRules{kMinGutterWidth, kMinGutterLines, false};
+inline constexpr searchRules kDrawingRules{kMinDrawnGutterWidth, kMinDrawnGutterLines, true};
+
+struct wordRow {
+  std::size_t begin = 0, end = 0;  // its words in `rowWords_`, by left edge
+  double top = -kInfinity, bottom = kInfinity;
+  double fontsize = 0;  // the largest of its words
+};
+
+// Where enough rows start flush after a gap.
+struct edgeCluster {
+  double x = 0;         // the leftmost start: the right side of a gutter
+  double fontsize = 0;  // the font size of that start's word
+  std::size_t firstRow = 0, lastRow = 0;
+  std::size_t firstStart = 0, endStart = 0;  // its starts' rows in `startRows_`, ascending
+};
+
+inline bool finiteBox(const textWord& w) {
+  return std::isfinite(w.Llx) && std::isfinite(w.Lly) && std::isfinite(w.Urx) && std::isfinite(w.Ury) &&
+         std::isfinite(w.fontsize);
+}
+
+class gutterSearch {
+ public:
+  // The page bag's bins hold its words top to bottom, 6 units at a time.
+  explicit gutterSearch(const wordBag& pageBag) {
+    for (const auto& [k, bin] : pageBag.depthBins) {
+      for (textWord* w : bin) {
+        if (finiteBox(*w)) rowWords_.push_back(w);
+      }
+    }
+  }
+
+  pageColumns run(bool drawnCoherently);
+
+ private:
+  struct geometryResult {
+    columnGutters gutters;
+    bool drawnAcross = false;  // a gutter of running text drawn row after row
+  };
+
+  // The search on geometry alone, with at most a few candidates. With
+  // `measureDrawing`, it also tells whether the page draws straight across
+  // a gutter of running text.
+  geometryResult byGeometry(bool measureDrawing);
+
+  // The search where the drawing decides: candidates after a narrower gap,
+  // starts and white rows that the page does not draw across, and a run
+  // stands when the page draws its two sides one after the other.
+  columnGutters byDrawing();
+
+  // A column whose lines start at several indents (a list, hanging
+  // indents) has a run along each indent, over the rows where its lines
+  // start there. Runs whose white bands overlap, over rows close together,
+  // are one gutter: the band they share runs white through all their rows.
+  columnGutters mergeOverlapping(std::vector<gutterRun*>& kept) const;
+
+  columnGutter gutterOf(const gutterRun& r, const searchRules& rules) const {
+    return columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r, rules)};
+  }
+
+  // The rows top to bottom, each by left edge, with the running largest
+  // right edge of each row.
+  void buildRows();
+
+  // The words' ranks in the drawing. A page's words have distinct draw
+  // orders below its mark count, a small multiple of the words: each goes
+  // to its slot. Others (words built by hand) are sorted, ties by row.
+  void orderAsDrawn();
+
+  std::vector<textWord*> drawnWords() const;
+
+  // Were the words at a and b drawn one right after the other?
+  bool drawnTogether(std::size_t a, std::size_t b) const {
+    return rank_[a] + 1 == rank_[b] || rank_[b] + 1 == rank_[a];
+  }
+
+  // Does the page draw row r across the place before its word i: the word
+  // just left of it, or the one reaching furthest right, drawn right next
+  // to it?
+  bool drawnAcross(const wordRow& r, std::size_t i) const {
+    if (i <= r.begin || i >= r.end) return false;
+    return drawnTogether(i - 1, i) || drawnTogether(reachingWord_[i - 1], i);
+  }
+
+  // Does the word at i start a line as drawn: is the word drawn before it
+  // on a row above (the line before), or the word drawn after it on its row
+  // or below? Glyphs of a slanted line, each a word of its own, are drawn
+  // up the rows.
+  bool startsDrawnLine(std::size_t i) const {
+    const std::size_t r = rank_[i];
+    return (r > 0 && rowOf_[drawn_[r - 1]] < rowOf_[i]) || r + 1 >= drawn_.size() ||
+           rowOf_[drawn_[r + 1]] >= rowOf_[i];
+  }
+
+  // The most words the page draws, at one place flush, right after a word
+  // of the same or a neighbouring row with a white band between (at least
+  // a gutter's width to the right of its end): each row of a page drawn
+  // straight across two columns has one, at the right column's edge.
+  std::size_t jumpsAcrossWhite() const;
+
+  // The white a row needs before its word i (or its end) to part there: a
+  // share of the smaller font of the words either side, and at least of
+  // the body font given. A title in a large font needs a wider gap.
+  double minGap(const wordRow& r, std::size_t i, double bodyFontsize, double width) const {
+    if (i == r.begin) return 0;
+    double fs = rowWords_[reachingWord_[i - 1]]->fontsize;
+    if (i < r.end) fs = std::min(fs, rowWords_[i]->fontsize);
+    return width * std::max(fs, bodyFontsize);
+  }
+
+  // Index in the row of its first word with Llx >= x.
+  std::size_t firstAtOrRightOf(const wordRow& r, double x) const {
+    const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
+    const auto to = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end);
+    return static_cast<std::size_t>(
+        std::partition_point(from, to, [x](const textWord* w) { return w->Llx < x; }) - rowWords_.begin());
+  }
+
+  double reachBefore(const wordRow& r, std::size_t i) const { return i > r.begin ? maxUrx_[i - 1] : -kInfinity; }
+
+  // The places where at least `minLines` rows start a phrase, within the
+  // flush tolerance of the leftmost of them. By the drawing, a word the
+  // page draws right next to the word before it starts nothing.
+  std::vector<edgeCluster> findClusters(const searchRules& rules);
+
+  // A row along an edge: white there, or overshot a little (it fits); its
+  // first word right of the edge flush with it; any word left of it. By the
+  // drawing, a row drawn across the edge is neither white nor flush, and
+  // a flush word must start a line as drawn.
+  struct rowAlong {
+    bool fits = false, white = false, flush = false, leftText = false;
+  };
+  rowAlong along(const edgeCluster& c, const searchRules& rules, std::size_t k) const {
+    const wordRow& r = rows_[k];
+    const std::size_t i = firstAtOrRightOf(r, c.x);
+    const double reach = reachBefore(r, i);
+    rowAlong row;
+    row.leftText = i > r.begin;
+    if (rules.byDrawing && drawnAcross(r, i)) return row;
+    row.white = reach <= c.x - minGap(r, i, c.fontsize, rules.minGutterWidth);
+    row.flush = i < r.end && rowWords_[i]->Llx <= c.x + kFlushTolerance * c.fontsize &&
+                !(rules.byDrawing && !startsDrawnLine(i));
+    row.fits = row.white || reach <= c.x + kMaxOvershoot * c.fontsize;
+    return row;
+  }
+
+  bool farApart(std::size_t above, std::size_t below, double fontsize) const {
+    return rows_[above].bottom - rows_[below].top > kMaxRowGap * fontsize;
+  }
+
+  // The runs of consecutive rows, between the cluster's first and last
+  // rows, that are white just left of its edge, or overshoot it a little;
+  // each trimmed to its first and last flush rows and kept when it has
+  // enough of them and few overshot rows.
+  void whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const;
+
+  // The runs along a cluster's edge where the drawing decides: a walk down
+  // from each start not yet walked (and up over the flush rows that fit
+  // just above it), through rows that fit, at most kMaxRowsPastFlush rows
+  // past a flush one. Every row is walked once per cluster, and only near
+  // its starts. A run with too few lines left of its edge (a margin) is
+  // left out before its sides are measured.
+  void drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const;
+
+  void keepRun(const edgeCluster& c, const searchRules& rules, std::size_t first, std::size_t last, std::size_t flush,
+               std::size_t overshot, std::vector<gutterRun>& runs) const;
+  // The text on each side of every run, each side bounded by the nearest
+  // other run that covers the same row; with `measureDrawing`, also how
+  // the page draws the two sides.
+  void measureSides(std::vector<gutterRun>& runs, const searchRules& rules, bool measureDrawing) const;
+
+  // Below the run, where the right column has ended, how far past the edge
+  // the left column's overfull lines run: rows that are one phrase from
+  // left of the gutter to at most kMaxOverfullBelow font sizes past its
+  // edge, between rows of the left column (ending before the gutter, or
+  // overshooting it a little). The walk stops at the first row that is
+  // neither, or at a break.
+  double overfullBelow(const gutterRun& run, const searchRules& rules) const;
+
+  // Every row's words get the extent of their phrase: the words a line
+  // would join, parted where a gutter's right column starts beside the row.
+  void markPhrases(const columnGutters& gutters) const;
+
+  static void debug(const std::string& what) {
+    if (common::DebugEnabled()) common::DebugLog("column gutters: " + what);
+  }
+
+  void debugRun(const char* by, const gutterRun& r, const char* verdict) const;
+
+  std::vector<textWord*> rowWords_;
+  std::vector<double> maxUrx_;              // the largest Urx of the row's words up to each
+  std::vector<std::size_t> reachingWord_;   // the word that has it
+  std::vector<std::size_t> rowOf_;          // the row of each word
+  std::vector<wordRow> rows_;
+  std::vector<std::size_t> drawn_;          // the words as drawn
+  std::vector<std::size_t> rank_;           // the place of each word in `drawn_`
+  std::vector<std::size_t> startRows_;      // the rows of each cluster's starts
+};
+
+}  // namespace paglex::extractor::columnSearch

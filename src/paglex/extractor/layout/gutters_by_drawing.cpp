@@ -1,0 +1,180 @@
+// The gutter search where the page's drawing decides: the words ranked as
+// drawn, the runs along each candidate edge that the page does not draw
+// across, and a run stands where the page draws its two sides one after the
+// other; runs along the indents of one column merge into one gutter.
+#include "paglex/extractor/layout/gutter_search.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/limits.h"
+
+namespace paglex::extractor::columnSearch {
+
+columnGutters gutterSearch::byDrawing() {
+  const std::vector<edgeCluster> clusters = findClusters(kDrawingRules);
+  std::vector<gutterRun> runs;
+  for (const edgeCluster& c : clusters) drawnRuns(c, runs);
+  if (runs.empty()) return {};
+  measureSides(runs, kDrawingRules, true);
+  std::vector<gutterRun*> kept;
+  for (gutterRun& r : runs) {
+    // Neither one side after the other nor row after row (a slide made
+    // with dvipdfmx draws its right box before its left one): the
+    // geometry decides.
+    const bool columns = drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText);
+    debugRun("drawing", r, columns ? "gutter" : "none");
+    if (columns) kept.push_back(&r);
+  }
+  // Real pages have a few columns; a grid of thousands of tiny ones
+  // keeps the runs with the most lines beside them.
+  if (kept.size() > common::limits::kMaxColumnGutters) {
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const gutterRun* a, const gutterRun* b) { return a->sideLines() > b->sideLines(); });
+    kept.resize(common::limits::kMaxColumnGutters);
+    debug("more gutters than kept");
+  }
+  return mergeOverlapping(kept);
+}
+
+columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) const {
+  std::sort(kept.begin(), kept.end(), [](const gutterRun* a, const gutterRun* b) {
+    return a->firstRow != b->firstRow ? a->firstRow < b->firstRow : a->x < b->x;
+  });
+  struct merged {
+    columnGutter gutter;
+    std::size_t firstRow, lastRow;
+  };
+  std::vector<merged> gutters;
+  for (const gutterRun* r : kept) {
+    const columnGutter g = gutterOf(*r, kDrawingRules);
+    // The rows between them must be white along the shared band too (a
+    // heading across both columns between two of its runs parts them).
+    auto joins = [&](const merged& m) {
+      const double left = std::max(m.gutter.left, g.left), right = std::min(m.gutter.right, g.right);
+      const double fs = std::max(m.gutter.fontsize, g.fontsize);
+      if (right - left < kMinDrawnGutterWidth * fs) return false;
+      if (r->firstRow <= m.lastRow + 1) return true;
+      if (farApart(m.lastRow, r->firstRow, fs)) return false;
+      for (std::size_t k = m.lastRow + 1; k < r->firstRow; ++k) {
+        const wordRow& row = rows_[k];
+        const std::size_t i = firstAtOrRightOf(row, right);
+        if (reachBefore(row, i) > left || drawnAcross(row, i)) return false;
+      }
+      return true;
+    };
+    auto m = std::find_if(gutters.begin(), gutters.end(), joins);
+    if (m == gutters.end()) {
+      gutters.push_back(merged{g, r->firstRow, r->lastRow});
+      continue;
+    }
+    columnGutter& into = m->gutter;
+    // The allowance of overfull lines below is the lowest part's, taken
+    // from the shared edge.
+    const double below = r->lastRow >= m->lastRow ? g.overfullBelow + (g.overfullBelow > 0 ? g.right : 0)
+                                                  : into.overfullBelow + (into.overfullBelow > 0 ? into.right : 0);
+    into.left = std::max(into.left, g.left);
+    into.right = std::min(into.right, g.right);
+    into.bottom = std::min(into.bottom, g.bottom);
+    into.top = std::max(into.top, g.top);
+    into.fontsize = std::max(into.fontsize, g.fontsize);
+    into.overfullBelow = below > 0 ? below - into.right : 0;
+    m->lastRow = std::max(m->lastRow, r->lastRow);
+  }
+  columnGutters result;
+  for (const merged& m : gutters) result.push_back(m.gutter);
+  return result;
+}
+
+void gutterSearch::orderAsDrawn() {
+  const std::size_t n = rowWords_.size();
+  drawn_.clear();
+  std::size_t slots = 0;
+  bool placed = true;
+  for (const textWord* w : rowWords_) {
+    placed = placed && w->drawOrder < kDrawOrderSlotsPerWord * n;
+    if (placed) slots = std::max(slots, w->drawOrder + 1);
+  }
+  if (placed) {
+    std::vector<std::size_t> slot(slots, n);
+    for (std::size_t i = 0; i < n && placed; ++i) {
+      std::size_t& at = slot[rowWords_[i]->drawOrder];
+      placed = at == n;
+      at = i;
+    }
+    if (placed) {
+      drawn_.reserve(n);
+      for (std::size_t i : slot) {
+        if (i < n) drawn_.push_back(i);
+      }
+    }
+  }
+  if (!placed) {
+    drawn_.resize(n);
+    std::iota(drawn_.begin(), drawn_.end(), std::size_t{0});
+    std::stable_sort(drawn_.begin(), drawn_.end(),
+                     [&](std::size_t a, std::size_t b) { return rowWords_[a]->drawOrder < rowWords_[b]->drawOrder; });
+  }
+  rank_.resize(n);
+  for (std::size_t r = 0; r < n; ++r) rank_[drawn_[r]] = r;
+}
+
+std::vector<textWord*> gutterSearch::drawnWords() const {
+  std::vector<textWord*> words;
+  words.reserve(drawn_.size());
+  for (std::size_t i : drawn_) words.push_back(rowWords_[i]);
+  return words;
+}
+
+std::size_t gutterSearch::jumpsAcrossWhite() const {
+  std::vector<std::pair<double, double>> targets;  // where they start, their font size
+  for (std::size_t r = 1; r < drawn_.size(); ++r) {
+    const std::size_t a = drawn_[r - 1], b = drawn_[r];
+    const std::size_t ra = rowOf_[a], rb = rowOf_[b];
+    if (ra > rb + 1 || rb > ra + 1) continue;
+    const double fs = std::max(rowWords_[a]->fontsize, rowWords_[b]->fontsize);
+    if (rowWords_[b]->Llx - rowWords_[a]->Urx >= kMinGutterWidth * fs) targets.emplace_back(rowWords_[b]->Llx, fs);
+  }
+  std::sort(targets.begin(), targets.end());
+  std::size_t most = 0;
+  for (std::size_t i = 0, j = 0; i < targets.size(); ++i) {
+    while (targets[i].first - targets[j].first > kFlushTolerance * targets[j].second) ++j;
+    most = std::max(most, i - j + 1);
+  }
+  return most;
+}
+
+void gutterSearch::drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {
+  std::size_t walked = 0;  // rows above this one are walked
+  for (std::size_t s = c.firstStart; s < c.endStart; ++s) {
+    const std::size_t start = startRows_[s];
+    if (start < walked) continue;
+    std::size_t first = start, leftRows = 0;
+    for (; first > walked && !farApart(first - 1, first, c.fontsize); --first) {
+      const rowAlong row = along(c, kDrawingRules, first - 1);
+      if (!row.fits || !row.flush) break;
+      if (row.leftText) ++leftRows;
+    }
+    std::size_t flush = 0, last = first, overshot = 0, overshotAtLast = 0, leftRowsAtLast = 0;
+    std::size_t k = first;
+    for (; k < rows_.size(); ++k) {
+      if (k > first && (farApart(k - 1, k, c.fontsize) || k - last > kMaxRowsPastFlush)) break;
+      const rowAlong row = along(c, kDrawingRules, k);
+      if (!row.fits) break;
+      if (!row.white) ++overshot;
+      if (row.leftText) ++leftRows;
+      if (row.flush) {
+        last = k;
+        overshotAtLast = overshot;
+        leftRowsAtLast = leftRows;
+        ++flush;
+      }
+    }
+    if (flush > 0 && leftRowsAtLast >= kMinDrawnGutterLines) {
+      keepRun(c, kDrawingRules, first, last, flush, overshotAtLast, runs);
+    }
+    walked = std::max(k, start + 1);
+  }
+}
+
+}  // namespace paglex::extractor::columnSearch

@@ -1,0 +1,168 @@
+// Paragraph bags grown from the page's word bag by band scans, and bags
+// lying inside larger ones merged into them.
+#include "paglex/extractor/layout/para_bags.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+#include "common/limits.h"
+#include "paglex/common/logger.h"
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+namespace {
+
+// Font sizes a scan reaches above and below the bag (scan 1), the gap beside
+// it (scan 2) and how far right of it a line continues (scans 3 and 4).
+constexpr double kVerticalReach = 1;
+constexpr double kHorizontalGap = 0.4;
+constexpr double kContinuationGap = 1;
+// Font size mismatches each scan accepts.
+constexpr double kVerticalFontTol = 0.04;
+constexpr double kHorizontalFontTol = 0.7;
+constexpr double kContinuationFontTol = 0.1;
+// A bag with more continuations than this, sparse against its height, is
+// complete without them.
+constexpr int kMaxContinuations = 10;
+constexpr double kContinuationDensity = 0.3;
+
+bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double gap) {
+  return word.Llx < para.Urx + gap && word.Urx > para.Llx - gap;
+}
+
+bool startsJustRightOf(const wordBag& para, const textWord& word, double width) {
+  return para.Urx <= word.Llx && word.Llx < para.Urx + width;
+}
+
+// One pass of growth; false when the bag is complete.
+bool growPass(wordBag& page, wordBag& para) {
+  const double fs = para.fontsize;
+  const int vertical = page.scanBand(
+      "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
+      para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false,
+      0.0);
+  const int horizontal = page.scanBand(
+      "horizontal", para,
+      [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
+      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
+  if (vertical > 0 || horizontal > 0) return true;
+  auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
+  const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
+                              kContinuationGap * fs);
+  if (n == 0) return false;
+  if (n > kMaxContinuations &&
+      n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
+    return false;
+  }
+  return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
+                       true, kContinuationGap * fs) > 0;
+}
+
+}  // namespace
+
+std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
+                                       const sortedRulings* horizontalRulings) {
+  std::vector<wordBag> bags;
+  for (int a : pageBag.depthIndexes()) {
+    while (pageBag.depthBins.count(a) != 0) {
+      const int idx = pageBag.firstReadingIndex(a);
+      textWord* seed = pageBag.firstWord(idx);
+      wordBag para;
+      para.depthBins[binIndex(seed->depth)].push_back(seed);
+      static_cast<PdfRectangle&>(para) = seed->bbox();
+      para.fontsize = seed->fontsize;
+      para.pageTop = pageTop;
+      para.verticalRulings = verticalRulings;
+      para.horizontalRulings = horizontalRulings;
+      para.gutters = pageBag.gutters;
+      para.drawnCoherently = pageBag.drawnCoherently;
+      pageBag.removeWord(seed, idx);
+      while (growPass(pageBag, para)) {
+      }
+      bags.push_back(std::move(para));
+    }
+  }
+  return bags;
+}
+
+std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
+  if (bags.size() < 2) return bags;
+  if (bags.size() > common::limits::kMaxMergedBags) {
+    logging::Log().Debug("mergeWordBags: too many bags, none merged");
+    return bags;
+  }
+  std::vector<std::size_t> order(bags.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  auto area = [&](std::size_t i) { return std::fabs(bags[i].Urx - bags[i].Llx) * std::fabs(bags[i].Ury - bags[i].Lly); };
+  auto height = [&](std::size_t i) { return std::fabs(bags[i].Ury - bags[i].Lly); };
+  // Index breaks ties, so this is a total order but for NaN boxes, which the
+  // stable sort survives.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (area(a) != area(b)) return area(a) > area(b);
+    return height(a) > height(b);
+  });
+  std::vector<bool> absorbed(bags.size(), false);
+  std::size_t nAbsorbed = 0;
+  // Only a bag whose bottom lies in i's height can fit in i. With sound
+  // boxes (no NaN, bottom under top) the bags are indexed by bottom edge,
+  // and each i walks those of its height in the order instead of all bags.
+  const bool indexed = std::all_of(bags.begin(), bags.end(), [](const wordBag& b) { return b.Lly <= b.Ury; });
+  std::vector<std::size_t> position(bags.size()), byBottom;
+  std::vector<std::size_t> candidates;
+  if (indexed) {
+    for (std::size_t x = 0; x < order.size(); ++x) position[order[x]] = x;
+    byBottom = order;
+    std::sort(byBottom.begin(), byBottom.end(), [&](std::size_t a, std::size_t b) { return bags[a].Lly < bags[b].Lly; });
+  }
+  for (std::size_t x = 0; x < order.size(); ++x) {
+    if (absorbed[order[x]]) continue;
+    wordBag& i = bags[order[x]];
+    auto tryAbsorb = [&](std::size_t y) {
+      if (absorbed[order[y]]) return;
+      wordBag& k = bags[order[y]];
+      if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury &&
+          (i.gutters == nullptr || !separatedByGutter(*i.gutters, i, k))) {
+        i.absorb(k);
+        absorbed[order[y]] = true;
+        ++nAbsorbed;
+      }
+    };
+    if (!indexed) {
+      for (std::size_t y = x + 1; y < order.size(); ++y) tryAbsorb(y);
+      continue;
+    }
+    candidates.clear();
+    auto from = std::lower_bound(byBottom.begin(), byBottom.end(), i.Lly,
+                                 [&](std::size_t b, double v) { return bags[b].Lly < v; });
+    auto to = std::upper_bound(from, byBottom.end(), i.Ury, [&](double v, std::size_t b) { return v < bags[b].Lly; });
+    for (auto it = from; it != to; ++it) {
+      if (position[*it] > x) candidates.push_back(position[*it]);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    // What k fits in lies inside i's height and right edge, so absorbing
+    // keeps them; should they move all the same, the rest is walked whole.
+    const double lly = i.Lly, ury = i.Ury;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      tryAbsorb(candidates[c]);
+      if (std::bit_cast<std::uint64_t>(i.Lly) != std::bit_cast<std::uint64_t>(lly) ||
+          std::bit_cast<std::uint64_t>(i.Ury) != std::bit_cast<std::uint64_t>(ury)) {
+        for (std::size_t y = candidates[c] + 1; y < order.size(); ++y) tryAbsorb(y);
+        break;
+      }
+    }
+  }
+  std::vector<wordBag> merged;
+  merged.reserve(bags.size() - nAbsorbed);
+  for (std::size_t x : order) {
+    if (!absorbed[x]) merged.push_back(std::move(bags[x]));
+  }
+  if (merged.size() + nAbsorbed != bags.size()) {
+    logging::Log().Error("mergeWordBags: kept and absorbed bags do not add up");
+  }
+  return merged;
+}
+
+}  // namespace paglex::extractor

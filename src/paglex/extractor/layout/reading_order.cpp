@@ -1,0 +1,335 @@
+// Reading order of a page's paragraphs: extended boxes, the read-before
+// relation and a depth-first search of it.
+#include "paglex/extractor/layout/reading_order.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "common/limits.h"
+#include "paglex/common/logger.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+
+namespace paglex::extractor {
+namespace {
+
+constexpr double kNoLimit = 1e9;
+constexpr double kAbsent = -std::numeric_limits<double>::infinity();
+
+// A box whose x extent is an interval (no NaN, Llx <= Urx).
+bool properX(const PdfRectangle& r) { return r.Llx <= r.Urx; }
+
+// Would the margin-0 sweep over the bottoms and tops of the list pair
+// paragraphs i and j? It pairs them when one's interval starts first (ties:
+// the lower index) and has not ended when the other starts; an interval
+// whose top lies below its bottom never ends.
+bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
+  const textPara& p = *paras[i];
+  const textPara& q = *paras[j];
+  auto startsFirst = [](const textPara& a, std::size_t ai, const textPara& b, std::size_t bi) {
+    return a.Lly < b.Lly || (a.Lly == b.Lly && ai < bi);
+  };
+  auto activeAt = [](const textPara& a, double at) { return a.Ury >= at || a.Ury < a.Lly; };
+  return (startsFirst(q, j, p, i) && activeAt(q, p.Lly)) || (startsFirst(p, i, q, j) && activeAt(p, q.Lly));
+}
+
+void stableByDepth(paraList& paras) {
+  // depthThenReadingDelta has a tolerance, so it is no strict weak order:
+  // only ever a stable sort.
+  std::stable_sort(paras.begin(), paras.end(),
+                   [](const textPara* a, const textPara* b) { return depthThenReadingDelta(*a, *b) < 0; });
+}
+
+}  // namespace
+
+double textPara::fontsize() const { return lines.empty() ? 0 : lines.front()->fontsize; }
+
+void paraList::sortReadingOrder(const pageDrawing& drawing) {
+  logging::Log().Trace("sortReadingOrder");
+  if (size() <= 1) return;
+  if (size() > common::limits::kMaxReadingOrderParas) {
+    logging::Log().Debug("sortReadingOrder: too many paragraphs, top to bottom only");
+    stableByDepth(*this);
+    return;
+  }
+  computeEBBoxes(drawing.coherent ? drawing.gutters : nullptr);
+  stableByDepth(*this);
+  if (drawing.coherent) {
+    // The search lists what it finished last first: visiting the paragraphs
+    // drawn last first, it lists those the relation leaves free as drawn.
+    std::stable_sort(begin(), end(), [](const textPara* a, const textPara* b) { return a->drawOrder > b->drawOrder; });
+  }
+  reorder(topoOrder(drawing));
+}
+
+void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
+  const std::size_t n = size();
+  for (textPara* p : *this) p->eBBox = p->bbox();
+  // How far down each gutter's columns reach: to its end, and below it, where
+  // one column runs on past the other's end, down to the first paragraph
+  // across it.
+  std::vector<double> columnsDown;
+  if (gutters != nullptr && gutters->size() <= common::limits::kMaxGuttersInReadingOrder) {
+    for (const columnGutter& g : *gutters) {
+      double across = -std::numeric_limits<double>::infinity();
+      for (const textPara* p : *this) {
+        if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
+      }
+      columnsDown.push_back(across);
+    }
+  }
+  // Is q in the left column of a gutter whose right column holds p, beside
+  // it? The left column is read first: a paragraph of the right column (a
+  // heading a line above the left column's top) does not stretch over it to
+  // come first.
+  auto rightOverLeft = [&](const textPara& p, const textPara& q) {
+    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
+      const columnGutter& g = (*gutters)[k];
+      if (p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= g.bottom && q.Llx < g.left &&
+          q.Urx <= g.right && q.Lly <= g.top && q.Ury >= columnsDown[k]) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    PdfRectangle e = (*this)[i]->eBBox;
+    double leftLimit = -kNoLimit, rightLimit = kNoLimit;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j == i || !bandCandidates(*this, i, j)) continue;
+      const PdfRectangle& c = (*this)[j]->eBBox;
+      if (c.Urx < e.Llx) {
+        leftLimit = std::max(leftLimit, c.Urx);
+      } else if (e.Urx < c.Llx) {
+        rightLimit = std::min(rightLimit, c.Llx);
+      }
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const PdfRectangle& q = (*this)[j]->eBBox;
+      if (!(q.Ury <= e.Lly)) continue;
+      if (leftLimit <= q.Llx && q.Llx < e.Llx) {
+        if (rightOverLeft(*(*this)[i], *(*this)[j])) continue;
+        e.Llx = q.Llx;
+      } else if (q.Urx <= rightLimit && q.Urx > e.Urx) {
+        e.Urx = q.Urx;
+      }
+    }
+    (*this)[i]->eBBox = e;
+  }
+}
+
+std::vector<int> paraList::topoOrder(const pageDrawing& drawing) const {
+  const std::vector<int> ordering = llyOrdering();
+  std::optional<whiteBands> bands;
+  if (drawing.coherent) bands.emplace(*this, drawing.gutters);
+  const bool weighColumns = drawing.coherent && drawing.gutters != nullptr &&
+                            drawing.gutters->size() <= common::limits::kMaxGuttersInReadingOrder;
+  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? drawing.gutters : nullptr);
+  const int n = static_cast<int>(size());
+  std::vector<bool> visited(size(), false);
+  std::vector<int> result;
+  result.reserve(size());
+  // Depth-first search on an explicit stack: each frame is a paragraph and
+  // the next index it tries.
+  struct frame {
+    int i;
+    int next;
+  };
+  std::vector<frame> stack;
+  for (int root = 0; root < n; ++root) {
+    if (visited[static_cast<std::size_t>(root)]) continue;
+    visited[static_cast<std::size_t>(root)] = true;
+    stack.push_back(frame{root, 0});
+    while (!stack.empty()) {
+      frame& f = stack.back();
+      int j = f.next;
+      while (j < n && (visited[static_cast<std::size_t>(j)] || !before.readBefore(f.i, j))) ++j;
+      if (j < n) {
+        f.next = j + 1;
+        visited[static_cast<std::size_t>(j)] = true;
+        stack.push_back(frame{j, 0});
+      } else {
+        result.push_back(f.i);
+        stack.pop_back();
+      }
+    }
+  }
+  return reversedInts(std::move(result));
+}
+
+std::vector<int> paraList::llyOrdering() const {
+  std::vector<int> ordering(size());
+  for (std::size_t i = 0; i < size(); ++i) ordering[i] = static_cast<int>(i);
+  std::stable_sort(ordering.begin(), ordering.end(), [&](int a, int b) {
+    return (*this)[static_cast<std::size_t>(a)]->Lly < (*this)[static_cast<std::size_t>(b)]->Lly;
+  });
+  return ordering;
+}
+
+std::pair<std::size_t, std::size_t> paraList::llyRange(const std::vector<int>& ordering, double lo,
+                                                       double hi) const {
+  if (ordering.empty()) return {0, 0};
+  auto lly = [&](int i) { return (*this)[static_cast<std::size_t>(i)]->Lly; };
+  if (hi < lly(ordering.front()) || lo > lly(ordering.back())) return {0, 0};
+  const auto first = std::partition_point(ordering.begin(), ordering.end(), [&](int i) { return lly(i) < lo; });
+  const auto last = std::partition_point(first, ordering.end(), [&](int i) { return lly(i) <= hi; });
+  return {static_cast<std::size_t>(first - ordering.begin()), static_cast<std::size_t>(last - ordering.begin())};
+}
+
+void paraList::reorder(const std::vector<int>& order) {
+  paraList old = *this;
+  for (std::size_t k = 0; k < order.size() && k < size(); ++k) (*this)[k] = old[static_cast<std::size_t>(order[k])];
+}
+
+std::vector<textLine*> paraList::lines() const {
+  std::vector<textLine*> all;
+  for (const textPara* p : *this) all.insert(all.end(), p->lines.begin(), p->lines.end());
+  return all;
+}
+
+textPara* paraList::merge(layoutArena& arena) {
+  if (empty()) return nullptr;
+  sortReadingOrder();
+  textPara* para = arena.newPara();
+  PdfRectangle box = front()->bbox();
+  for (const textPara* p : *this) box = unionRect(box, p->bbox());
+  static_cast<PdfRectangle&>(*para) = box;
+  para->lines = lines();
+  return para;
+}
+
+std::vector<int> reversedInts(std::vector<int> list) {
+  std::reverse(list.begin(), list.end());
+  return list;
+}
+
+whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters) {
+  struct span {
+    double low, high;
+    std::size_t drawOrder;
+  };
+  std::vector<span> spans;
+  spans.reserve(paras.size());
+  for (const textPara* p : paras) {
+    // NaN heights cover nothing.
+    if (p->Lly == p->Lly && p->Ury == p->Ury) {
+      spans.push_back(span{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), p->drawOrder});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](const span& a, const span& b) { return a.low < b.low; });
+  // The first and last drawn paragraph of each stretch.
+  std::vector<std::pair<std::size_t, std::size_t>> drawn;
+  for (const span& s : spans) {
+    if (!covered_.empty() && s.low <= covered_.back().high) {
+      covered_.back().high = std::max(covered_.back().high, s.high);
+      drawn.back().first = std::min(drawn.back().first, s.drawOrder);
+      drawn.back().second = std::max(drawn.back().second, s.drawOrder);
+    } else {
+      covered_.push_back(stretch{s.low, s.high, 0});
+      drawn.emplace_back(s.drawOrder, s.drawOrder);
+    }
+  }
+  // The heights that lie in a column: along a gutter, and below its end
+  // where one column runs on past the other's end, down to the first
+  // paragraph across the gutter.
+  std::vector<std::pair<double, double>> inColumns;
+  if (gutters != nullptr) {
+    for (const columnGutter& g : *gutters) {
+      inColumns.emplace_back(g.bottom, g.top);
+      const std::size_t k = stretchOf(g.bottom);
+      if (k >= covered_.size() || !(covered_[k].low < g.bottom - g.fontsize)) continue;
+      double across = -std::numeric_limits<double>::infinity();
+      for (const textPara* p : paras) {
+        if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
+      }
+      inColumns.emplace_back(across, g.bottom);
+    }
+  }
+  for (std::size_t k = 1; k < covered_.size(); ++k) {
+    // Stretch k lies above stretch k - 1.
+    const double low = covered_[k - 1].high, high = covered_[k].low;
+    const bool inColumn = std::any_of(inColumns.begin(), inColumns.end(),
+                                      [&](const auto& c) { return c.first <= low && high <= c.second; });
+    const bool parts = drawn[k].second < drawn[k - 1].first && !inColumn;
+    covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
+  }
+}
+
+std::size_t whiteBands::stretchOf(double y) const {
+  auto after = std::upper_bound(covered_.begin(), covered_.end(), y,
+                                [](double v, const stretch& c) { return v < c.low; });
+  if (after == covered_.begin() || !(y <= std::prev(after)->high)) return covered_.size();
+  return static_cast<std::size_t>(std::prev(after) - covered_.begin());
+}
+
+bool whiteBands::between(double low, double high) const {
+  if (!(low < high)) return false;
+  const std::size_t lo = stretchOf(low), hi = stretchOf(high);
+  if (lo >= covered_.size() || hi >= covered_.size() || hi <= lo) return false;
+  return covered_[hi].sectionsBelow > covered_[lo].sectionsBelow;
+}
+
+readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands,
+                                 const std::vector<columnGutter>* drawnColumns)
+    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {}
+
+bool readBeforeIndex::readBefore(int a, int b) {
+  const textPara& A = *paras_[static_cast<std::size_t>(a)];
+  const textPara& B = *paras_[static_cast<std::size_t>(b)];
+  const PdfRectangle& ea = A.eBBox;
+  const PdfRectangle& eb = B.eBBox;
+  if (drawnColumns_ != nullptr && B.drawOrder < A.drawOrder && inOppositeColumns(*drawnColumns_, A, B)) return false;
+  if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
+  if (!(ea.Urx < eb.Llx)) return false;
+  if (bands_ != nullptr && B.drawOrder < A.drawOrder && bands_->between(A.Ury, B.Lly)) return false;
+  // A lies wholly left of B. With both extended boxes proper the gap
+  // between them is [A.eUrx, B.eLlx], which neither of them spans.
+  if (!properX(ea) || !properX(eb)) return plainRule3(a, b);
+  const auto [from, to] = paras_.llyRange(ordering_, std::min(A.Lly, B.Lly), std::max(A.Lly, B.Lly));
+  if (from >= to) return true;
+  if (a_ != a) buildFor(a);
+  return !(spanMax(from, to) >= eb.Llx);
+}
+
+bool readBeforeIndex::plainRule3(int a, int b) const {
+  const textPara& A = *paras_[static_cast<std::size_t>(a)];
+  const textPara& B = *paras_[static_cast<std::size_t>(b)];
+  const double x0 = std::max(A.eBBox.Llx, B.eBBox.Llx), x1 = std::min(A.eBBox.Urx, B.eBBox.Urx);
+  const auto [from, to] = paras_.llyRange(ordering_, std::min(A.Lly, B.Lly), std::max(A.Lly, B.Lly));
+  for (std::size_t k = from; k < to; ++k) {
+    const int q = ordering_[k];
+    if (q == a || q == b) continue;
+    const PdfRectangle& e = paras_[static_cast<std::size_t>(q)]->eBBox;
+    if (e.Llx <= x1 && x0 <= e.Urx) return false;
+  }
+  return true;
+}
+
+void readBeforeIndex::buildFor(int a) {
+  a_ = a;
+  const std::size_t n = ordering_.size();
+  const double limit = paras_[static_cast<std::size_t>(a)]->eBBox.Urx;
+  tree_.assign(2 * n, kAbsent);
+  for (std::size_t k = 0; k < n; ++k) {
+    const PdfRectangle& e = paras_[static_cast<std::size_t>(ordering_[k])]->eBBox;
+    // NaN right edges span nothing.
+    if (e.Llx <= limit && e.Urx == e.Urx) tree_[n + k] = e.Urx;
+  }
+  for (std::size_t k = n; k-- > 1;) tree_[k] = std::max(tree_[2 * k], tree_[2 * k + 1]);
+}
+
+double readBeforeIndex::spanMax(std::size_t from, std::size_t to) const {
+  const std::size_t n = ordering_.size();
+  double best = kAbsent;
+  for (std::size_t l = from + n, r = to + n; l < r; l /= 2, r /= 2) {
+    if (l & 1) best = std::max(best, tree_[l++]);
+    if (r & 1) best = std::max(best, tree_[--r]);
+  }
+  return best;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,218 @@
+// Finding the rows a page draws across wide gaps, and joining the
+// paragraphs they run through.
+#include "paglex/extractor/layout/row_links.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word_bag.h"
+
+namespace paglex::extractor {
+namespace {
+
+// Bottoms this close (font sizes) lie on one baseline.
+constexpr double kSameBaseline = 0.25;
+// A gap wider than this (font sizes) is more than paragraph growth bridges
+// to the right of a line.
+constexpr double kRowGap = 1;
+// A word drawn next on the same baseline may start this far left of the
+// previous one's end (kerning, overlapping boxes) and the row goes on.
+constexpr double kBackwardOverlap = 0.5;
+// The two sides of a jump are set in one font size, or nearly: a note in
+// the margin, drawn beside the line it belongs to, is set smaller.
+constexpr double kRowFontTol = 0.15;
+// Rows join two paragraphs when they run through at least this share of
+// the lines of each.
+constexpr double kRowShare = 0.5;
+// The row drawn before or after lies below within this many font sizes:
+// rows of a table, items of a list several lines long.
+constexpr double kRowReach = 8;
+
+// One gap the drawing jumps across, from the end of `from` to `to`.
+struct jump {
+  textWord* from;
+  textWord* to;
+  bool held = false;  // a neighbouring row jumps across the same white
+};
+
+// The jumps [first, last) of one baseline drawn without a break.
+struct drawnRow {
+  std::size_t first, last;
+  double depth, fontsize;
+};
+
+bool overlapping(const jump& a, const jump& b) {
+  return a.from->Urx <= b.to->Llx && b.from->Urx <= a.to->Llx;
+}
+
+// Marks the jumps of two rows drawn one after the other that cross the same
+// white. The jumps of a row go left to right, so one merge-like walk finds
+// every overlapping pair.
+void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below) {
+  const double fs = std::fmax(above.fontsize, below.fontsize);
+  const double down = below.depth - above.depth;
+  if (!(down > kSameBaseline * fs && down <= kRowReach * fs)) return;
+  std::size_t i = above.first, j = below.first;
+  while (i < above.last && j < below.last) {
+    if (overlapping(jumps[i], jumps[j])) {
+      jumps[i].held = true;
+      jumps[j].held = true;
+    }
+    if (jumps[i].to->Llx < jumps[j].to->Llx) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+}
+
+}  // namespace
+
+void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutters) {
+  std::vector<jump> jumps;
+  std::vector<drawnRow> rows;
+  std::size_t rowStart = 0;
+  auto endRow = [&] {
+    if (jumps.size() > rowStart) {
+      const textWord& first = *jumps[rowStart].from;
+      double fs = 0;
+      for (std::size_t k = rowStart; k < jumps.size(); ++k) {
+        fs = std::fmax(fs, std::fmax(jumps[k].from->fontsize, jumps[k].to->fontsize));
+      }
+      rows.push_back(drawnRow{rowStart, jumps.size(), first.depth, fs});
+    }
+    rowStart = jumps.size();
+  };
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    textWord& a = *words[i - 1];
+    textWord& b = *words[i];
+    const double fs = std::fmax(a.fontsize, b.fontsize);
+    // NaN boxes and depths fail every test and end the row.
+    if (!(fs > 0) || !(std::fabs(b.depth - a.depth) <= kSameBaseline * fs) ||
+        !(b.Llx >= a.Urx - kBackwardOverlap * fs)) {
+      endRow();
+      continue;
+    }
+    a.drawnNext = &b;
+    b.drawnPrev = &a;
+    if (b.Llx - a.Urx > kRowGap * fs && !(fontSizeMismatch(a.fontsize, b.fontsize) > kRowFontTol) &&
+        (gutters == nullptr || !separatedByGutter(*gutters, a.bbox(), b))) {
+      jumps.push_back(jump{&a, &b});
+    }
+  }
+  endRow();
+  for (std::size_t r = 1; r < rows.size(); ++r) holdAcross(jumps, rows[r - 1], rows[r]);
+  for (const jump& j : jumps) {
+    if (j.held) j.from->rowJump = true;
+  }
+}
+
+textWord* rowContinuation(const textLine& line) {
+  const std::size_t n = line.words.size();
+  if (n == 0) return nullptr;
+  textWord* last = line.words[n - 1];
+  if (!last->rowJump) return nullptr;
+  if (n >= 2 && line.words[n - 2]->drawnNext != last) return nullptr;
+  return last->drawnNext;
+}
+
+void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page) {
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // The line ends where rows go on, and the words they go on with.
+  std::vector<std::pair<const textWord*, const textWord*>> links;
+  // Where each end of a link lies: paragraph and line.
+  struct place {
+    std::size_t para = kNone, line = 0;
+  };
+  std::unordered_map<const textWord*, place> at;
+  for (const textPara* p : paras) {
+    for (const textLine* l : p->lines) {
+      const textWord* next = rowContinuation(*l);
+      if (next == nullptr) continue;
+      links.emplace_back(l->words.back(), next);
+      at.emplace(l->words.back(), place{});
+      at.emplace(next, place{});
+    }
+  }
+  if (links.empty()) return;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    for (std::size_t k = 0; k < paras[i]->lines.size(); ++k) {
+      for (const textWord* w : paras[i]->lines[k]->words) {
+        auto it = at.find(w);
+        if (it != at.end()) it->second = place{i, k};
+      }
+    }
+  }
+  // The first and last line of each paragraph that a row runs through.
+  std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
+  for (const auto& [from, to] : links) {
+    for (const place& e : {at.at(from), at.at(to)}) {
+      if (e.para == kNone) continue;
+      auto& [first, last] = rowLines[e.para];
+      first = first == kNone ? e.line : std::min(first, e.line);
+      last = std::max(last, e.line);
+    }
+  }
+  // Rows that cross into a paragraph at a line or two of its running text
+  // (a note in the margin beside it) do not join it.
+  auto rowsRunThrough = [&](std::size_t i) {
+    const auto [first, last] = rowLines[i];
+    return kRowShare * static_cast<double>(paras[i]->lines.size()) <= static_cast<double>(last - first + 1);
+  };
+  std::vector<std::size_t> parent(paras.size());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) {
+      parent[i] = parent[parent[i]];
+      i = parent[i];
+    }
+    return i;
+  };
+  bool joined = false;
+  for (const auto& [from, to] : links) {
+    const std::size_t p = at.at(from).para, q = at.at(to).para;
+    if (p == kNone || q == kNone || p == q || !rowsRunThrough(p) || !rowsRunThrough(q)) continue;
+    // Paragraphs on the two sides of a column gutter stay apart, whatever
+    // rows of theirs the page draws across it below its end.
+    if (page.gutters != nullptr && separatedByGutter(*page.gutters, *paras[p], *paras[q])) continue;
+    const std::size_t a = root(p), b = root(q);
+    if (a == b) continue;
+    // The earlier paragraph of the list stands for the group.
+    parent[std::max(a, b)] = std::min(a, b);
+    joined = true;
+  }
+  if (!joined) return;
+  std::vector<std::vector<textWord*>> groupWords(paras.size());
+  std::vector<std::size_t> members(paras.size(), 0);
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const std::size_t r = root(i);
+    ++members[r];
+    for (const textLine* l : paras[i]->lines) groupWords[r].insert(groupWords[r].end(), l->words.begin(), l->words.end());
+  }
+  paraList out;
+  out.reserve(paras.size());
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (root(i) != i) continue;
+    if (members[i] == 1) {
+      out.push_back(paras[i]);
+      continue;
+    }
+    std::vector<textWord*>& words = groupWords[i];
+    for (textWord* w : words) w->spaceBefore = false;
+    wordBag bag = buildWordBag(words, page.pageTop, page.verticalRulings, page.horizontalRulings);
+    bag.gutters = page.gutters;
+    bag.drawnCoherently = page.drawnCoherently;
+    textPara* para = arrangeText(arena, bag);
+    if (para == nullptr) continue;
+    if (page.gutters != nullptr) keepLeftOfGutters(*page.gutters, *para);
+    out.push_back(para);
+  }
+  paras = std::move(out);
+}
+
+}  // namespace paglex::extractor

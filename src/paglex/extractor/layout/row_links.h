@@ -1,0 +1,39 @@
+// Rows the page draws across wide gaps. The geometry cannot tell a table
+// drawn row by row from two columns side by side; the drawing order can.
+// Words on one baseline that the page draws one after the other, left to
+// right, across more white than paragraph growth bridges, stay on one line
+// when the row drawn just before or just after jumps across the same white:
+// a key and its value, an item, its quantity and its price, code and its
+// comment, a list marker and its item.
+#pragma once
+
+#include <span>
+
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+struct wordBag;
+struct textLine;
+
+// Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
+// whose row the page draws on across such a gap. The words come in drawing
+// order; the caller checks that the page is drawn coherently. A column
+// gutter stays a wall.
+// Linear in the words.
+void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnGutters* gutters);
+
+// Does the line go on from its last word across a row jump? Only where the
+// page drew the line up to that word as one row: a line that reached the
+// word across from another part of the page does not.
+textWord* rowContinuation(const textLine& line);
+
+// The paragraphs holding the two ends of a row jump are laid out again as
+// one paragraph, so that each row reads as one line; paragraphs that stand
+// for tables keep their output. `page` gives the bags their page top,
+// rulings and gutters. Linear in the words of the paragraphs joined.
+void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page);
+
+}  // namespace paglex::extractor

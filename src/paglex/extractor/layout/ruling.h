@@ -1,0 +1,121 @@
+// Rulings: horizontal and vertical rules drawn on a page (stroked segments
+// and thin filled rectangles), and the operations on lists of them.
+// Ruling records are shared: every list holding a ruling sees the changes
+// that snapping makes to it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/interpret/color.h"
+#include "paglex/model/rectangle.h"
+
+namespace paglex::extractor {
+
+enum class rulingKind : int { none = 0, horizontal = 1, vertical = 2 };
+enum class markKind : int { stroke = 1, fill = 2, augment = 3 };
+
+// The name, or "Not a ruling: " / "Not a mark: " and the number in decimal.
+std::string String(rulingKind kind);
+std::string String(markKind mark);
+
+// Rulings within this distance (primary and both ends) are equal; it is also
+// the slack of every "within a ruling" test.
+inline constexpr double kRulingTolerance = 2;
+// Pieces of one rule whose extents come this close are one rule.
+inline constexpr double kRulingGapTolerance = 3;
+
+struct ruling {
+  rulingKind kind = rulingKind::none;
+  markKind mark = markKind::stroke;
+  Color color;           // none for augment rulings
+  double primary = 0;    // y of a horizontal ruling, x of a vertical one
+  double secMin = 0;     // low end along the rule
+  double secMax = 0;     // high end along the rule
+  double width = 0;      // thickness of a fill ruling; 0 otherwise
+
+  bool equals(const ruling& other) const;
+  // One vertical and one horizontal whose primaries lie within each other's
+  // extents widened by 2.
+  bool intersects(const ruling& other) const;
+  std::string String() const;
+};
+
+using rulingPtr = std::shared_ptr<ruling>;
+
+// The reading order of two rulings: verticals left to right (longer reach
+// first), then horizontals top to bottom, then rulings of no kind. Exactly
+// equal keys are equal, so the order is a strict weak order.
+bool compLess(const ruling& a, const ruling& b);
+// Kind descending, then primary ascending unless the primaries are within
+// 1e-6, then secMin, then secMax. Not transitive: stable sorts only.
+bool strictLess(const ruling& a, const ruling& b);
+
+class rulingList : public std::vector<rulingPtr> {
+ public:
+  using std::vector<rulingPtr>::vector;
+
+  // (verticals, horizontals) in list order; rulings of no kind are dropped.
+  std::pair<rulingList, rulingList> vertsHorzs() const;
+  // The reading order: is ruling i before ruling j? A strict weak order
+  // (exactly equal keys are equal), used with stable sorts.
+  bool comp(std::size_t i, std::size_t j) const;
+  // Stable sorts by `comp` and by the strict order (kind descending, primary
+  // ascending unless within 1e-6, secMin, secMax). The strict order's
+  // tolerance is not transitive, so it is only ever used with stable_sort.
+  void sortByComp();
+  void sortStrict();
+
+  rulingList removeDuplicates();
+  // The page's cleaned rulings: duplicates removed, snapped, in `comp` order.
+  rulingList tidied();
+  rulingList snapToGroups() const;
+  rulingList snapToGroupsDirection();
+  // Parts of one group whose extents overlap or come within 3, in order of
+  // their lowest secMin; sorts the group by (secMin, secMax).
+  std::vector<rulingList> splitSec();
+  // A new ruling: kind, mark and colour of the first, mean primary, the
+  // whole extent, width 0. Needs a non-empty list.
+  rulingPtr merge() const;
+  double mergePrimary() const;
+
+  // Distinct primaries (exact), ascending.
+  std::vector<double> primaries() const;
+  // The first ruling whose primary is within 1e-6 of p and whose extent
+  // widened by 2 holds s; nullptr otherwise.
+  ruling* findPrimSec(double p, double s) const;
+  std::pair<double, double> secMinMax() const;
+  std::pair<double, double> primMinMax() const;
+  // The box of the list, read as if every ruling had the first one's kind.
+  model::PdfRectangle bbox() const;
+
+  std::string String() const;
+};
+
+// One direction's rulings copied and ordered by primary, to answer `blocks`
+// in time logarithmic in the list per distinct primary inside the window.
+class sortedRulings {
+ public:
+  sortedRulings() = default;
+  explicit sortedRulings(const rulingList& rulings);
+
+  // Does a ruling lie between the facing edges a and b (two rulings of the
+  // list's direction)? True when the edges' extents overlap and some ruling
+  // has its primary within [low - 2, high + 2] of the edges' primaries and
+  // an extent overlapping their common extent.
+  bool blocks(const ruling& a, const ruling& b) const;
+
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct entry {
+    double primary;
+    double secMin;
+    double maxSecMax;  // largest secMax of the run's entries up to this one
+  };
+  std::vector<entry> entries_;     // by (primary, secMin)
+  std::vector<std::size_t> runEnd_;  // for each entry, the end of its run of equal primaries
+};
+
+}  // namespace paglex::extractor

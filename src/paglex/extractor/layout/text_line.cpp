@@ -1,0 +1,208 @@
+// Building the lines of a paragraph bag.
+#include "paglex/extractor/layout/text_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "common/utf.h"
+#include "paglex/extractor/interpret/format_text.h"
+#include "paglex/extractor/layout/bidi_order.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/row_links.h"
+#include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/layout/word_bag.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A word joins a line within half a font size of its first word's depth...
+constexpr double kLineDepthTolerance = 0.5;
+// ...unless it overlaps the line's last word by more than this (the line
+// ends), or starts further right than this (not a candidate).
+constexpr double kMaxLineOverlap = 0.46;
+constexpr double kMaxLineGap = 1.4;
+// A gap of this many font sizes separates two words by a space.
+constexpr double kMinSpaceGap = 0.02;
+constexpr std::size_t kMinHyphenatedLength = 4;
+
+}  // namespace
+
+void textLine::appendWord(textWord* word) {
+  words.push_back(word);
+  static_cast<PdfRectangle&>(*this) = unionRect(*this, word->bbox());
+  fontsize = std::max(fontsize, word->fontsize);
+  depth = std::max(depth, word->depth);
+}
+
+void textLine::pullWord(wordBag& bag, textWord* word, int bin) {
+  appendWord(word);
+  bag.removeWord(word, bin);
+}
+
+void textLine::pullWord(wordBag& bag, textWord* word, int bin, const binCursor& at) {
+  appendWord(word);
+  bag.removeWord(word, bin, at);
+}
+
+void textLine::markWordBoundaries() {
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (readingGapBetween(*words[i], *words[i - 1]) >= kMinSpaceGap * fontsize) words[i]->spaceBefore = true;
+  }
+}
+
+std::string textLine::text() const {
+  std::string s;
+  for (const textWord* w : words) {
+    if (w->spaceBefore) s += ' ';
+    s += w->text;
+  }
+  if (!paglex::extractor::holdsRightToLeft(s)) return s;
+  s.clear();
+  for (const textMark* m : marksInReadingOrder()) s += m == nullptr ? std::string_view(" ") : m->text;
+  return s;
+}
+
+bool textLine::holdsRightToLeft() const {
+  return std::any_of(words.begin(), words.end(),
+                     [](const textWord* w) { return paglex::extractor::holdsRightToLeft(w->text); });
+}
+
+std::vector<const textMark*> textLine::marksInReadingOrder() const {
+  std::vector<const textMark*> marks;
+  std::vector<std::string_view> pieces;
+  for (const textWord* w : words) {
+    if (w->spaceBefore) {
+      marks.push_back(nullptr);
+      pieces.emplace_back(" ");
+    }
+    for (const textMark* m : w->marks) {
+      marks.push_back(m);
+      pieces.emplace_back(m->text);
+    }
+  }
+  std::vector<const textMark*> ordered;
+  ordered.reserve(marks.size());
+  for (std::size_t i : readingOrder(pieces)) ordered.push_back(marks[i]);
+  return ordered;
+}
+
+bool textLine::endsInHyphen() const {
+  const textWord& last = *words.back();
+  if (!isHyphen(lastCodePoint(last.text))) return false;
+  // Read from right to left, the line may end elsewhere than in this word.
+  if (holdsRightToLeft() && !isHyphen(lastCodePoint(text()))) return false;
+  return (last.spaceBefore && textEndsHyphenated(last.text)) || textEndsHyphenated(text());
+}
+
+std::size_t textLine::firstDrawn() const {
+  std::size_t first = static_cast<std::size_t>(-1);
+  for (const textWord* w : words) first = std::min(first, w->drawOrder);
+  return first;
+}
+
+std::size_t textLine::lastDrawn() const {
+  std::size_t last = 0;
+  for (const textWord* w : words) last = std::max(last, w->drawOrder);
+  return last;
+}
+
+std::string textLine::String() const {
+  return formatText("%.2f {%6.2f %6.2f %6.2f %6.2f} fontsize=%.2f \"", depth, Llx, Lly, Urx, Ury, fontsize) + text() +
+         "\"";
+}
+
+bool textEndsHyphenated(std::string_view text) {
+  std::size_t n = 0;
+  char32_t beforeLast = 0, last = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++n) {
+    beforeLast = last;
+    last = common::NextUtf8(text, pos);
+  }
+  return n >= kMinHyphenatedLength && isHyphen(last) && !isWhiteSpace(beforeLast);
+}
+
+textLine* startLineFromBin(layoutArena& arena, wordBag& bag, int bin) {
+  textWord* first = bag.firstWord(bin);
+  textLine* line = arena.newLine();
+  static_cast<PdfRectangle&>(*line) = first->bbox();
+  line->fontsize = first->fontsize;
+  line->depth = first->depth;
+  line->pullWord(bag, first, bin);
+  return line;
+}
+
+textPara* arrangeText(layoutArena& arena, wordBag& bag) {
+  bag.sort();
+  bag.removeDuplicates();
+  std::vector<textLine*> lines;
+  // One cursor per bin of the line's band: each search of a bin starts
+  // where the last one for this line stopped.
+  std::vector<std::pair<int, binCursor>> cursors;
+  auto cursorOf = [&cursors](int bin) -> binCursor& {
+    for (auto& [b, c] : cursors) {
+      if (b == bin) return c;
+    }
+    return cursors.emplace_back(bin, binCursor{}).second;
+  };
+  for (int a : bag.depthIndexes()) {
+    while (bag.depthBins.count(a) != 0) {
+      const int idx = bag.firstReadingIndex(a);
+      const textWord* w0 = bag.firstWord(idx);
+      const double depth = w0->depth, fs = w0->fontsize;
+      const double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
+      textLine* line = startLineFromBin(arena, bag, idx);
+      cursors.clear();
+      for (;;) {
+        textWord* best = nullptr;
+        int bestBin = 0;
+        // The nearest word beyond the gap a line bridges: the line goes on
+        // with it when the page drew it next on this row.
+        textWord* far = nullptr;
+        int farBin = 0;
+        bool ended = false;
+        for (int e : bag.depthBand(lo, hi)) {
+          textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
+          if (w == nullptr) continue;
+          const double gap = readingGapBetween(*w, *line->words.back());
+          if (gap < -kMaxLineOverlap * fs) {
+            ended = true;
+            break;
+          }
+          if (gap > kMaxLineGap * fs) {
+            if (far == nullptr || w->Llx < far->Llx) {
+              far = w;
+              farBin = e;
+            }
+            continue;
+          }
+          if (bag.gutters != nullptr && separatedByGutter(*bag.gutters, *line, *w)) continue;
+          if (best == nullptr || w->Llx < best->Llx) {
+            best = w;
+            bestBin = e;
+          }
+        }
+        if (ended) break;
+        if (best == nullptr && far != nullptr && far == rowContinuation(*line) &&
+            (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
+          best = far;
+          bestBin = farBin;
+        }
+        if (best == nullptr) break;
+        line->pullWord(bag, best, bestBin, cursorOf(bestBin));
+      }
+      line->markWordBoundaries();
+      lines.push_back(line);
+    }
+  }
+  if (lines.empty()) return nullptr;
+  // The tolerance makes this order intransitive: a stable sort only.
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const textLine* a, const textLine* b) { return depthThenReadingDelta(*a, *b) < 0; });
+  textPara* para = arena.newPara();
+  static_cast<PdfRectangle&>(*para) = bag.bbox();
+  para->lines = std::move(lines);
+  return para;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,59 @@
+// Lines of a paragraph bag: from the leftmost word near the top, the
+// nearest word to the right on the same baseline, again and again.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "paglex/extractor/layout/layout.h"
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+struct wordBag;
+struct binCursor;
+struct textPara;
+class layoutArena;
+
+struct textLine : PdfRectangle {
+  double depth = 0;               // the largest depth of its words
+  std::vector<textWord*> words;   // left to right
+  double fontsize = 0;            // the largest of its words
+
+  const PdfRectangle& bbox() const { return *this; }
+  void appendWord(textWord* word);
+  // appendWord, then the word leaves the bag.
+  void pullWord(wordBag& bag, textWord* word, int bin);
+  // The same, with the cursor of the search that found the word.
+  void pullWord(wordBag& bag, textWord* word, int bin, const binCursor& at);
+  // A word gets a space before it when it starts at least 0.02 font sizes
+  // right of the previous word's end.
+  void markWordBoundaries();
+  // The words' texts, a space before each word that has one; right-to-left
+  // text in the order it is read.
+  std::string text() const;
+  // Whether any word holds right-to-left text.
+  bool holdsRightToLeft() const;
+  // The line's marks in reading order, nullptr standing for the space
+  // before a word (for a line that holds right-to-left text).
+  std::vector<const textMark*> marksInReadingOrder() const;
+  bool endsInHyphen() const;
+  // Where the page drew the first and the last of its words (see
+  // `textWord::drawOrder`); the largest value and 0 without words.
+  std::size_t firstDrawn() const;
+  std::size_t lastDrawn() const;
+  // "depth {box} fontsize=F \"text\"" (diagnostics).
+  std::string String() const;
+};
+
+textLine* startLineFromBin(layoutArena& arena, wordBag& bag, int bin);
+
+// The bag's words as a paragraph of lines, top to bottom; nullptr when the
+// bag has no words. The bag is emptied.
+textPara* arrangeText(layoutArena& arena, wordBag& bag);
+
+// At least 4 code points, the last a hyphen, the one before not white space.
+bool textEndsHyphenated(std::string_view text);
+
+}  // namespace paglex::extractor

@@ -1,0 +1,121 @@
+// Grouping marks into words.
+#include "paglex/extractor/layout/word.h"
+
+#include <cmath>
+
+#include "paglex/extractor/interpret/format_text.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_props.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A mark joins the word when -0.19 <= gap/fs < 0.12 and its depth is within
+// 0.04 fs of the word's.
+constexpr double kMaxJoinGap = 0.12;
+constexpr double kMinJoinGap = -0.19;
+constexpr double kMaxJoinDepthDiff = 0.04;
+
+}  // namespace
+
+void textWord::appendMark(textMark* mark, const PdfRectangle& pageBox) {
+  marks.push_back(mark);
+  static_cast<PdfRectangle&>(*this) = unionRect(*this, mark->bbox());
+  fontsize = std::fmax(fontsize, mark->fontsize);
+  depth = pageBox.Ury - Lly;
+}
+
+void textWord::addDiacritic(std::string_view combining) {
+  textMark* last = marks.back();
+  last->text.append(combining);
+  last->text = toNFKC(last->text);
+}
+
+std::string textWord::computeText() const {
+  std::string s;
+  for (const textMark* m : marks) s += m->text;
+  return s;
+}
+
+std::string textWord::String() const {
+  return formatText("%.2f {%6.2f %6.2f %6.2f %6.2f} fontsize=%.2f \"", depth, Llx, Lly, Urx, Ury, fontsize) + text +
+         "\"";
+}
+
+textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox) {
+  textWord* w = arena.newWord();
+  static_cast<PdfRectangle&>(*w) = marks.front()->bbox();
+  w->fontsize = marks.front()->fontsize;
+  for (std::size_t i = 1; i < marks.size(); ++i) {
+    static_cast<PdfRectangle&>(*w) = unionRect(*w, marks[i]->bbox());
+    w->fontsize = std::fmax(w->fontsize, marks[i]->fontsize);
+  }
+  w->depth = pageBox.Ury - w->Lly;
+  w->marks.assign(marks.begin(), marks.end());
+  return w;
+}
+
+bool inDiacriticArea(const textMark& m, const textMark& d) {
+  return 0.5 * std::fabs(m.Urx - m.Llx) > std::fabs((m.Llx - d.Llx) + (m.Urx - d.Urx)) &&
+         0.5 * std::fabs(m.Ury - m.Lly) > std::fabs(m.Lly - d.Lly);
+}
+
+std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
+                                           const PdfRectangle& pageBox) {
+  std::vector<textWord*> words;
+  textWord* current = nullptr;
+  auto close = [&] {
+    if (current == nullptr) return;
+    std::string text = current->computeText();
+    if (!isAllSpace(text)) {
+      current->text = std::move(text);
+      words.push_back(current);
+    }
+    current = nullptr;
+  };
+  for (std::size_t at = 0; at < marks.size(); ++at) {
+    textMark* mark = marks[at];
+    if (current != nullptr && !current->marks.empty()) {
+      textMark* last = current->marks.back();
+      std::string_view markAccent = diacriticOf(mark->text);
+      std::string_view lastAccent = diacriticOf(last->text);
+      if (!markAccent.empty() && lastAccent.empty() && inDiacriticArea(*last, *mark)) {
+        current->addDiacritic(markAccent);
+        continue;
+      }
+      if (!lastAccent.empty() && markAccent.empty() && inDiacriticArea(*mark, *last)) {
+        current->marks.pop_back();  // the box, size and depth keep the accent
+        current->appendMark(mark, pageBox);
+        current->addDiacritic(lastAccent);
+        continue;
+      }
+    }
+    // An empty mark inside a replacement-text span, or one whose control
+    // characters were dropped, is part of its word.
+    if (isAllSpace(mark->text) && !((mark->inSpan || mark->controlsOnly) && mark->text.empty())) {
+      close();
+      continue;
+    }
+    if (current == nullptr) {
+      current = wordFromMarks(arena, std::span(&mark, 1), pageBox);
+      current->drawOrder = at;
+      continue;
+    }
+    const double fs = current->fontsize;
+    const double gap = readingGapBetween(*mark, *current);
+    const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
+    // IEEE comparisons: a zero font size makes the ratios infinite or NaN,
+    // and every test fails.
+    if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff) {
+      current->appendMark(mark, pageBox);
+    } else {
+      close();
+      current = wordFromMarks(arena, std::span(&mark, 1), pageBox);
+      current->drawOrder = at;
+    }
+  }
+  close();
+  return words;
+}
+
+}  // namespace paglex::extractor

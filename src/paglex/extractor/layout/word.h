@@ -1,0 +1,72 @@
+// Words: runs of marks on one baseline whose gaps are small against the
+// font size, with spacing accents folded into the letters they sit on.
+#pragma once
+
+#include <deque>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/layout.h"
+
+namespace paglex::extractor {
+
+struct textWord : PdfRectangle {
+  double depth = 0;            // pageTop - Lly
+  std::string text;            // set when the word is closed
+  std::vector<textMark*> marks;  // shared with the page's marks, in content order
+  double fontsize = 0;         // largest of every mark ever added
+  // Where the page drew the word's first mark: its position among the
+  // orientation's marks in content order (forms drawn in place).
+  std::size_t drawOrder = 0;
+  // The word the page drew right after this one, further along the same
+  // baseline; nullptr for none. Set by `linkDrawnRows` on a page drawn
+  // coherently.
+  textWord* drawnNext = nullptr;
+  // The word whose `drawnNext` this one is; nullptr for none.
+  textWord* drawnPrev = nullptr;
+  // The row goes on to `drawnNext` across a gap wider than paragraph growth
+  // bridges, as the rows drawn beside it do (a key and its value, an item
+  // and its price).
+  bool rowJump = false;
+  // The page drew this word apart from its neighbour on the left (right) on
+  // the same baseline: more white than a word space lies between them and
+  // neither's run of drawing crosses it (cells of a row drawn one after the
+  // other, each top down). Set by `markDrawnBreaks`.
+  bool drawnApartLeft = false;
+  bool drawnApartRight = false;
+  bool spaceBefore = false;
+  // The x extent of the word's phrase: the words of its line that stand
+  // closer together than a column gutter. Set by the gutter search; NaN
+  // (the word's own box stands for it) until then.
+  double phraseLlx = std::numeric_limits<double>::quiet_NaN();
+  double phraseUrx = std::numeric_limits<double>::quiet_NaN();
+
+  const PdfRectangle& bbox() const { return *this; }
+  void appendMark(textMark* mark, const PdfRectangle& pageBox);
+  // Appends the combining character to the last mark's own text and brings
+  // that text to NFKC.
+  void addDiacritic(std::string_view combining);
+  std::string computeText() const;
+  // "depth {box} fontsize=F \"text\"" (diagnostics).
+  std::string String() const;
+};
+
+// Owns the words, lines and paragraphs of one page orientation's layout;
+// everything else holds plain pointers into it.
+class layoutArena;
+
+textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox);
+
+// The words of one orientation's marks (in content order), in the order
+// they were closed.
+std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
+                                           const PdfRectangle& pageBox);
+
+// Does the diacritic d sit over the base mark m? Centres less than a quarter
+// of m's width apart and bottoms less than half its height apart.
+bool inDiacriticArea(const textMark& m, const textMark& d);
+
+}  // namespace paglex::extractor

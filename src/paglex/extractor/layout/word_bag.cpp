@@ -1,0 +1,392 @@
+// Depth bins, band scans, blocking and duplicate words of word bags.
+#include "paglex/extractor/layout/word_bag.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/numeric.h"
+#include "paglex/common/logger.h"
+#include "paglex/extractor/interpret/format_text.h"
+
+namespace paglex::extractor {
+namespace {
+
+// Words whose edges all lie within this share of the font size, with the
+// same text, are copies of one word.
+constexpr double kDuplicateTolerance = 0.2;
+// A bin's first reading word is searched this many font sizes below it.
+constexpr double kFirstReadingDepth = 4;
+// Holes a bin keeps before it is compacted, beyond one per word.
+constexpr std::size_t kBinSlack = 16;
+
+// The smaller of two numbers, NaN when either is NaN.
+double minPropagatingNaN(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
+  return std::min(a, b);
+}
+double maxPropagatingNaN(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
+  return std::max(a, b);
+}
+
+ruling edge(rulingKind kind, double primary, double secMin, double secMax) {
+  ruling r;
+  r.kind = kind;
+  r.primary = primary;
+  r.secMin = secMin;
+  r.secMax = secMax;
+  return r;
+}
+
+}  // namespace
+
+double fontSizeMismatch(double w, double p) {
+  return minPropagatingNaN(2 * std::fabs(w - p) / (p + w), maxPropagatingNaN(w / p, p / w));
+}
+
+int binIndex(double depth) {
+  std::int64_t i = common::SaturatingCast<std::int64_t>(depth / kDepthBinHeight);
+  if (depth < 0 && i != std::numeric_limits<std::int64_t>::min()) --i;
+  return common::SaturatingNarrow<int>(i);
+}
+
+void wordBin::push_back(textWord* w) {
+  slots_.push_back(w);
+  ++live_;
+  // NaN depths match no band and are left out.
+  if (w->depth < minDepth_) minDepth_ = w->depth;
+  if (w->depth > maxDepth_) maxDepth_ = w->depth;
+  orderedByLlx_ = false;
+}
+
+bool wordBin::remove(const textWord* w) {
+  auto it = std::find(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(), w);
+  if (it == slots_.end()) return false;
+  takeOut(static_cast<std::size_t>(it - slots_.begin()));
+  return true;
+}
+
+bool wordBin::remove(const textWord* w, const binCursor& at) {
+  // The cursor's search passed no slot holding w (w is in its range), so
+  // its slot is w's first.
+  if (at.layout != layout_ || at.slot < head_ || at.slot >= slots_.size() || slots_[at.slot] != w) return remove(w);
+  takeOut(at.slot);
+  return true;
+}
+
+void wordBin::takeOut(std::size_t slot) {
+  slots_[slot] = nullptr;
+  --live_;
+  while (head_ < slots_.size() && slots_[head_] == nullptr) ++head_;
+  if (slots_.size() - head_ > 2 * live_ + kBinSlack) compact();
+}
+
+textWord* wordBin::firstInDepth(double lo, double hi, binCursor& cursor) const {
+  std::size_t i = cursor.layout == layout_ ? std::max(cursor.slot, head_) : head_;
+  for (; i < slots_.size(); ++i) {
+    const textWord* w = slots_[i];
+    if (w != nullptr && lo <= w->depth && w->depth <= hi) break;
+  }
+  cursor = binCursor{layout_, i};
+  return i < slots_.size() ? slots_[i] : nullptr;
+}
+
+void wordBin::removeAll(const std::vector<textWord*>& gone) {
+  if (gone.size() == 1) {
+    remove(gone.front());
+    return;
+  }
+  std::unordered_multiset<const textWord*> pending(gone.begin(), gone.end());
+  std::vector<textWord*> kept;
+  kept.reserve(live_);
+  for (textWord* w : *this) {
+    auto it = pending.find(w);
+    if (it != pending.end()) {
+      pending.erase(it);
+    } else {
+      kept.push_back(w);
+    }
+  }
+  slots_ = std::move(kept);
+  head_ = 0;
+  live_ = slots_.size();
+  ++layout_;
+}
+
+void wordBin::sortByLlx() {
+  compact();
+  ++layout_;
+  std::stable_sort(slots_.begin(), slots_.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+  // Without NaN the comparison is a strict weak order and the slots are
+  // truly sorted; removals keep them so.
+  orderedByLlx_ = std::none_of(slots_.begin(), slots_.end(), [](const textWord* w) { return std::isnan(w->Llx); });
+}
+
+void wordBin::compact() {
+  std::vector<textWord*> kept(begin(), end());
+  slots_ = std::move(kept);
+  head_ = 0;
+  ++layout_;
+}
+
+std::vector<int> wordBag::depthIndexes() const {
+  std::vector<int> idx;
+  idx.reserve(depthBins.size());
+  for (const auto& [k, bin] : depthBins) idx.push_back(k);
+  return idx;
+}
+
+int wordBag::getDepthIdx(double depth) const {
+  int i = binIndex(depth);
+  return std::clamp(i, depthBins.begin()->first, depthBins.rbegin()->first);
+}
+
+std::vector<int> wordBag::depthRange(int lo, int hi) const {
+  std::vector<int> idx;
+  for (auto it = depthBins.lower_bound(lo); it != depthBins.end() && it->first <= hi; ++it) idx.push_back(it->first);
+  return idx;
+}
+
+std::vector<int> wordBag::depthBand(double minDepth, double maxDepth) const {
+  if (depthBins.empty()) return {};
+  return depthRange(getDepthIdx(minDepth), getDepthIdx(maxDepth));
+}
+
+textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth) const {
+  auto it = depthBins.find(bin);
+  if (it == depthBins.end() || !it->second.mayHoldDepth(minDepth, maxDepth)) return nullptr;
+  for (textWord* w : it->second) {
+    if (minDepth <= w->depth && w->depth <= maxDepth) return w;
+  }
+  return nullptr;
+}
+
+textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const {
+  auto it = depthBins.find(bin);
+  if (it == depthBins.end() || !it->second.mayHoldDepth(minDepth, maxDepth)) return nullptr;
+  return it->second.firstInDepth(minDepth, maxDepth, cursor);
+}
+
+textWord* wordBag::firstWord(int bin) const {
+  auto it = depthBins.find(bin);
+  return it == depthBins.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+int wordBag::firstReadingIndex(int a) const {
+  const double fs = firstWord(a)->fontsize;
+  const double top = kDepthBinHeight * (static_cast<double>(a) + 1);
+  int current = a;
+  for (int c : depthBand(top, top + kFirstReadingDepth * fs)) {
+    if (readingDelta(*firstWord(c), *firstWord(current)) < 0) current = c;
+  }
+  return current;
+}
+
+void wordBag::pullWord(textWord* word, int bin, removalSet& removals) {
+  static_cast<PdfRectangle&>(*this) = unionRect(*this, word->bbox());
+  fontsize = std::max(fontsize, word->fontsize);
+  depthBins[bin].push_back(word);
+  removals[bin].push_back(word);
+}
+
+void wordBag::removeWord(textWord* word, int bin) { removeWord(word, bin, binCursor{}); }
+
+void wordBag::removeWord(textWord* word, int bin, const binCursor& at) {
+  auto it = depthBins.find(bin);
+  if (it == depthBins.end() || !it->second.remove(word, at)) {
+    logging::Log().Error("removeWord: the bag does not hold the word");
+    return;
+  }
+  if (it->second.empty()) depthBins.erase(it);
+}
+
+removalSet wordBag::makeRemovals() const {
+  removalSet removals;
+  for (const auto& [k, bin] : depthBins) removals[k];
+  return removals;
+}
+
+void wordBag::applyRemovals(const removalSet& removals) {
+  for (const auto& [k, gone] : removals) {
+    if (gone.empty()) continue;
+    auto it = depthBins.find(k);
+    if (it == depthBins.end()) continue;
+    it->second.removeAll(gone);
+    if (it->second.empty()) depthBins.erase(it);
+  }
+}
+
+void wordBag::absorb(wordBag& other) {
+  removalSet removals = other.makeRemovals();
+  for (const auto& [k, bin] : other.depthBins) {
+    for (textWord* w : bin) pullWord(w, k, removals);
+  }
+  other.applyRemovals(removals);
+}
+
+void wordBag::sort() {
+  for (auto& [k, bin] : depthBins) bin.sortByLlx();
+}
+
+void wordBag::removeDuplicates() {
+  for (int b : depthIndexes()) {
+    textWord* w0 = firstWord(b);
+    if (w0 == nullptr) continue;
+    const double tol = kDuplicateTolerance * w0->fontsize;
+    for (int d : depthBand(w0->depth, w0->depth + tol)) {
+      auto binIt = depthBins.find(d);
+      if (binIt == depthBins.end()) continue;
+      const std::vector<textWord*> words = binIt->second.words();
+      const std::size_t n = words.size();
+      // Each word that is not a copy marks every later copy of itself; a
+      // copy it marks can mark nothing that it does not mark itself. Only
+      // words of one text whose left edges lie within the tolerance are
+      // compared, walked by left edge with the marked ones skipped.
+      std::unordered_map<std::string_view, std::vector<std::size_t>> byText;
+      for (std::size_t i = 0; i < n; ++i) byText[words[i]->text].push_back(i);
+      std::vector<bool> marked(n, false);
+      bool anyMarked = false;
+      for (auto& [text, members] : byText) {
+        if (members.size() < 2) continue;
+        std::vector<std::size_t> byLlx = members;
+        std::stable_sort(byLlx.begin(), byLlx.end(),
+                         [&](std::size_t a, std::size_t b) { return words[a]->Llx < words[b]->Llx; });
+        // next[k]: the first unmarked position at or after k (path-halving).
+        std::vector<std::size_t> next(byLlx.size() + 1);
+        std::iota(next.begin(), next.end(), std::size_t{0});
+        auto find = [&](std::size_t k) {
+          while (next[k] != k) {
+            next[k] = next[next[k]];
+            k = next[k];
+          }
+          return k;
+        };
+        for (std::size_t i : members) {
+          if (marked[i]) continue;
+          const textWord& w = *words[i];
+          auto from = std::lower_bound(byLlx.begin(), byLlx.end(), w.Llx - tol,
+                                       [&](std::size_t e, double v) { return words[e]->Llx < v; });
+          for (std::size_t k = find(static_cast<std::size_t>(from - byLlx.begin()));
+               k < byLlx.size() && words[byLlx[k]]->Llx <= w.Llx + tol; k = find(k + 1)) {
+            const std::size_t e = byLlx[k];
+            const textWord& x = *words[e];
+            if (e != i && std::fabs(x.Llx - w.Llx) < tol && std::fabs(x.Urx - w.Urx) < tol &&
+                std::fabs(x.Lly - w.Lly) < tol && std::fabs(x.Ury - w.Ury) < tol) {
+              marked[e] = true;
+              anyMarked = true;
+              next[k] = k + 1;
+            }
+          }
+        }
+      }
+      if (!anyMarked) continue;
+      std::vector<textWord*> gone;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (marked[i]) gone.push_back(words[i]);
+      }
+      binIt->second.removeAll(gone);
+      if (binIt->second.empty()) depthBins.erase(binIt);
+    }
+  }
+}
+
+int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
+                      double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach) {
+  const double half = 0.5 * para.fontsize;
+  // Entries are made as words are taken: a scan costs what its band holds,
+  // not what the whole bag holds.
+  removalSet removals;
+  int count = 0;
+  for (int b : depthBand(minDepth - half, maxDepth + half)) {
+    auto it = depthBins.find(b);
+    if (it == depthBins.end()) continue;
+    // The band and the bag's box change only when a word joins, so a bin
+    // (or its rest) that no word can join as things stand is passed over.
+    if (!it->second.mayHoldDepth(minDepth - half, maxDepth + half)) continue;
+    const bool stopsRight = rightReach.has_value() && it->second.orderedByLlx();
+    for (textWord* word : it->second) {
+      if (stopsRight && !(word->Llx < para.Urx + *rightReach)) break;
+      if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) continue;
+      if (!overlaps(para, *word)) continue;
+      if (fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > fontTol) continue;
+      if (para.blocked(*word)) continue;
+      if (!detectOnly) para.pullWord(word, b, removals);
+      if (!freezeDepth) {
+        minDepth = std::min(minDepth, word->depth);
+        maxDepth = std::max(maxDepth, word->depth);
+      }
+      ++count;
+      if (detectOnly) break;
+    }
+  }
+  if (!detectOnly) applyRemovals(removals);
+  return count;
+}
+
+bool wordBag::blocked(const textWord& word) const {
+  if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
+  // A break in the drawing beside the bag is a wall too.
+  if (drawnCoherently && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
+    return true;
+  }
+  bool isBlocked = false;
+  if (word.Urx < Llx) {
+    isBlocked = verticalRulings != nullptr &&
+                verticalRulings->blocks(edge(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
+                                        edge(rulingKind::vertical, Llx, Lly, Ury));
+  } else if (Urx < word.Llx) {
+    isBlocked = verticalRulings != nullptr &&
+                verticalRulings->blocks(edge(rulingKind::vertical, Urx, Lly, Ury),
+                                        edge(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
+  }
+  if (isBlocked) return true;
+  if (word.Ury < Lly) {
+    return horizontalRulings != nullptr &&
+           horizontalRulings->blocks(edge(rulingKind::horizontal, word.Ury, word.Llx, word.Urx),
+                                     edge(rulingKind::horizontal, Lly, Llx, Urx));
+  }
+  if (Ury < word.Lly) {
+    return horizontalRulings != nullptr &&
+           horizontalRulings->blocks(edge(rulingKind::horizontal, Ury, Llx, Urx),
+                                     edge(rulingKind::horizontal, word.Lly, word.Llx, word.Urx));
+  }
+  return false;
+}
+
+std::string wordBag::String() const {
+  std::string texts;
+  std::size_t n = 0;
+  for (const auto& [k, bin] : depthBins) {
+    for (const textWord* w : bin) {
+      texts += n++ == 0 ? "\"" : " \"";
+      texts += w->text + "\"";
+    }
+  }
+  return formatText("{%.2f %.2f %.2f %.2f} fontsize=%.2f %zu [", Llx, Lly, Urx, Ury, fontsize, n) + texts + "]";
+}
+
+wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,
+                     const sortedRulings* horizontalRulings) {
+  wordBag bag;
+  bag.pageTop = pageTop;
+  bag.verticalRulings = verticalRulings;
+  bag.horizontalRulings = horizontalRulings;
+  if (words.empty()) return bag;
+  static_cast<PdfRectangle&>(bag) = words.front()->bbox();
+  bag.fontsize = words.front()->fontsize;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    textWord* w = words[i];
+    bag.depthBins[binIndex(w->depth)].push_back(w);
+    if (i > 0) static_cast<PdfRectangle&>(bag) = unionRect(bag, w->bbox());
+  }
+  bag.sort();
+  return bag;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,189 @@
+// Word bags: words sorted into depth bins 6 units high, each bin in reading
+// order, with the page's rulings that keep words apart.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/layout.h"
+#include "paglex/extractor/layout/ruling.h"
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+// Height of a depth bin.
+inline constexpr double kDepthBinHeight = 6;
+
+// The bin of a depth: floor-like for negative depths (-6 is bin -2), the
+// integer part otherwise; saturated to the int range (NaN is bin 0).
+int binIndex(double depth);
+
+// Where a search of one bin for one depth range resumes: the slots before
+// `slot` hold no word of the range. It belongs to one bin and one range,
+// and goes stale (the search starts over) when the bin's slots move.
+struct binCursor {
+  std::uint64_t layout = 0;
+  std::size_t slot = 0;
+};
+
+// The words of one bin in order. Words taken out leave a hole that later
+// walks skip and that is compacted once holes outnumber words, so taking
+// words off the front one by one costs constant time each.
+class wordBin {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = textWord*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = textWord* const*;
+    using reference = textWord* const&;
+    iterator() = default;
+    iterator(textWord* const* at, textWord* const* end) : at_(at), end_(end) { skip(); }
+    reference operator*() const { return *at_; }
+    iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    void skip() {
+      while (at_ != end_ && *at_ == nullptr) ++at_;
+    }
+    textWord* const* at_ = nullptr;
+    textWord* const* end_ = nullptr;
+  };
+
+  iterator begin() const { return iterator(slots_.data() + head_, slots_.data() + slots_.size()); }
+  iterator end() const { return iterator(slots_.data() + slots_.size(), slots_.data() + slots_.size()); }
+  bool empty() const { return live_ == 0; }
+  std::size_t size() const { return live_; }
+  textWord* front() const { return *begin(); }
+  std::vector<textWord*> words() const { return std::vector<textWord*>(begin(), end()); }
+
+  void push_back(textWord* w);
+  // Takes out the first entry that is `w` (by identity); false when absent.
+  bool remove(const textWord* w);
+  // remove(w), done in place when the cursor stands on w.
+  bool remove(const textWord* w, const binCursor& at);
+  // Takes out every word of the list; the others keep their order.
+  void removeAll(const std::vector<textWord*>& gone);
+  // The first word with lo <= depth <= hi, searched from the cursor on;
+  // the cursor is left on it (or past the end).
+  textWord* firstInDepth(double lo, double hi, binCursor& cursor) const;
+  // Ascending left edge; equal left edges keep their order.
+  void sortByLlx();
+
+  // False when no word of the bin has lo <= depth <= hi (true may still
+  // mean none): the depths seen are bounded, removals aside.
+  bool mayHoldDepth(double lo, double hi) const { return !(maxDepth_ < lo || minDepth_ > hi); }
+  // The words are in ascending left edge, none NaN, so a walk can stop at
+  // the first word too far right.
+  bool orderedByLlx() const { return orderedByLlx_; }
+
+ private:
+  void compact();
+  void takeOut(std::size_t slot);
+  std::vector<textWord*> slots_;
+  std::uint64_t layout_ = 1;  // changes whenever slots move (cursors start at 0)
+  std::size_t head_ = 0;  // slots before head_ are holes
+  std::size_t live_ = 0;
+  double minDepth_ = std::numeric_limits<double>::infinity();
+  double maxDepth_ = -std::numeric_limits<double>::infinity();
+  bool orderedByLlx_ = false;
+};
+
+// Words taken out of a bag during a scan, by bin, removed only when the scan
+// is over.
+using removalSet = std::map<int, std::vector<textWord*>>;
+
+struct wordBag : PdfRectangle {
+  double fontsize = 0;
+  // The page's rulings by direction, sorted for `blocks`; nullptr for none.
+  const sortedRulings* verticalRulings = nullptr;
+  const sortedRulings* horizontalRulings = nullptr;
+  // The page's column gutters, walls like the vertical rulings; nullptr for
+  // none.
+  const columnGutters* gutters = nullptr;
+  // The page drew its words mostly in reading order (see drawing_order.h).
+  bool drawnCoherently = false;
+  double pageTop = 0;
+  std::map<int, wordBin> depthBins;  // no empty bins
+
+  const PdfRectangle& bbox() const { return *this; }
+  // Depth of the bottom of a line of the bag's font size at its top edge,
+  // and of its bottom edge.
+  double topDepth() const { return pageTop - (Ury - fontsize); }
+  double bottomDepth() const { return pageTop - Lly; }
+  bool empty() const { return depthBins.empty(); }
+
+  std::vector<int> depthIndexes() const;
+  // binIndex(depth) clamped to the existing bins; the bag must not be empty.
+  int getDepthIdx(double depth) const;
+  std::vector<int> depthRange(int lo, int hi) const;
+  // The bins holding depths minDepth to maxDepth (clamped); none when empty.
+  std::vector<int> depthBand(double minDepth, double maxDepth) const;
+  // The first word of the bin with minDepth <= depth <= maxDepth.
+  textWord* highestWord(int bin, double minDepth, double maxDepth) const;
+  // The same, resumed from the bin's cursor for this range (a line built
+  // word by word asks one bin again and again).
+  textWord* highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const;
+  textWord* firstWord(int bin) const;
+  // Where a paragraph or line should start when bin a is the highest left:
+  // the bin within four font sizes below a whose first word starts furthest
+  // left (strictly).
+  int firstReadingIndex(int a) const;
+
+  void pullWord(textWord* word, int bin, removalSet& removals);
+  void removeWord(textWord* word, int bin);
+  // removeWord, in place when the bin's cursor stands on the word.
+  void removeWord(textWord* word, int bin, const binCursor& at);
+  removalSet makeRemovals() const;
+  void applyRemovals(const removalSet& removals);
+  // Moves every word of other into this bag; other ends empty.
+  void absorb(wordBag& other);
+  void sort();
+  // Reduces words repeated at nearly the same place (same text, every edge
+  // within 0.2 font sizes) to their first copy in bin order.
+  void removeDuplicates();
+
+  using overlapTest = std::function<bool(const wordBag& para, const textWord& word)>;
+  // Words of this bag that may join `para` (see the paragraph growth);
+  // returns how many joined, or in detect-only mode how many bins hold one
+  // that would. With `rightReach`, `overlaps` holds only for words with
+  // Llx < para.Urx + rightReach, which lets a walk over a bin ordered by
+  // left edge stop early.
+  int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
+               double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
+               std::optional<double> rightReach = std::nullopt);
+  // Does a ruling, a column gutter or a break in the page's drawing lie
+  // between the word and this bag?
+  bool blocked(const textWord& word) const;
+
+  // "{box} fontsize=F n [\"text\" ...]" (diagnostics).
+  std::string String() const;
+};
+
+// How far two font sizes differ: 2|w - p| / (p + w), bounded by the larger
+// ratio of the two; NaN when either is NaN.
+double fontSizeMismatch(double w, double p);
+
+wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,
+                     const sortedRulings* horizontalRulings);
+
+}  // namespace paglex::extractor

@@ -1,0 +1,381 @@
+// Grid tables: the closed tiles of a ruled grid filled with the paragraphs
+// inside them, thin rows and columns dropped, and each filled tile cut
+// along the gaps between lines that all tiles of its row share.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+
+#include "common/numeric.h"
+#include "paglex/common/logger.h"
+#include "paglex/extractor/interpret/format_text.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/tables/text_table.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A tiling with more than this share of empty tiles is no table.
+constexpr double kMaxEmptyShare = 0.7;
+// Rows and columns thinner than this are dropped when empty.
+constexpr double kMinRowSize = 3;
+// The slack of gridTile::contains.
+constexpr double kTileSlack = 1.5;
+constexpr std::size_t kCellTextBytes = 50;
+
+bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
+
+// The first band [ys[i + 1], ys[i]] of strictly descending edges that holds
+// [lo, hi]; ys.size() - 1 when none does. Only the band whose top is the
+// lowest edge at or above hi, or the one above it when lo and hi sit on
+// that edge, can hold it.
+std::size_t firstBand(const std::vector<double>& ys, double lo, double hi) {
+  const std::size_t rows = ys.size() - 1;
+  const auto above = static_cast<std::size_t>(
+      std::partition_point(ys.begin(), ys.end(), [&](double y) { return y >= hi; }) - ys.begin());
+  if (above == 0) return rows;
+  const std::size_t i = above - 1;
+  auto holds = [&](std::size_t k) { return k < rows && ys[k + 1] <= lo && hi <= ys[k]; };
+  if (i > 0 && holds(i - 1)) return i - 1;
+  return holds(i) ? i : rows;
+}
+
+}  // namespace
+
+void compositeCell::updateBBox() {
+  PdfRectangle box = *this;
+  for (const textPara* p : paras) box = unionRect(box, p->bbox());
+  static_cast<PdfRectangle&>(*this) = box;
+}
+
+bool compositeCell::hasLines(const std::vector<textLine*>& lines) const {
+  for (const textLine* l : lines) {
+    if (l->Llx <= Urx && Llx <= l->Urx && Lly <= l->Ury && l->Lly <= Ury) return true;
+  }
+  return false;
+}
+
+std::string compositeCell::String() const {
+  std::string text;
+  for (const textLine* l : paras.lines()) {
+    if (!text.empty()) text += ' ';
+    text += l->text();
+    if (text.size() >= kCellTextBytes) break;
+  }
+  if (text.size() > kCellTextBytes) text.resize(kCellTextBytes);
+  return formatText("{%6.2f %6.2f %6.2f %6.2f} %zu paras \"", Llx, Lly, Urx, Ury, paras.size()) + text + "\"";
+}
+
+void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {
+  if (paras.empty()) {
+    logging::Log().Error("textTable) putComposite: empty paras");
+    return;
+  }
+  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return;
+  compositeCell cell;
+  static_cast<PdfRectangle&>(cell) = box;
+  cell.paras = paras;
+  cell.updateBBox();
+  composites[cellKey(x, y)] = std::move(cell);
+}
+
+textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys,
+                                  double minSize) && {
+  std::vector<int> rowTo(static_cast<std::size_t>(h), -1), columnTo(static_cast<std::size_t>(w), -1);
+  int rows = 0, columns = 0;
+  for (int y = 0; y < h; ++y) {
+    const auto i = static_cast<std::size_t>(y);
+    const bool drop = y >= 1 && i < ys.size() && std::fabs(ys[i - 1] - ys[i]) < minSize && emptyRow(y);
+    if (!drop) rowTo[i] = rows++;
+  }
+  for (int x = 0; x < w; ++x) {
+    const auto i = static_cast<std::size_t>(x);
+    const bool drop = x < w - 1 && i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < minSize && emptyColumn(x);
+    if (!drop) columnTo[i] = columns++;
+  }
+  if (rows == h && columns == w) return std::move(*this);
+  textTable reduced;
+  reduced.w = columns;
+  reduced.h = rows;
+  reduced.flag = flag;
+  for (const auto& [key, cell] : composites) {
+    const auto x = static_cast<std::size_t>(key >> 24), y = static_cast<std::size_t>(key & (kMaxTableIndex - 1));
+    if (x >= columnTo.size() || y >= rowTo.size() || columnTo[x] < 0 || rowTo[y] < 0 || cell.paras.empty()) continue;
+    reduced.putComposite(columnTo[x], rowTo[y], cell.paras, cell);
+  }
+  return reduced;
+}
+
+rowCorridors textTable::compositeRowCorridors() const {
+  rowCorridors corridors;
+  for (int y = 1; y < h; ++y) {
+    std::vector<const compositeCell*> row;
+    for (int x = 0; x < w; ++x) {
+      auto it = composites.find(cellKey(x, y));
+      if (it != composites.end()) row.push_back(&it->second);
+    }
+    if (row.empty()) continue;
+    corridors[y] = cellRowCorridors(row).value_or(std::vector<double>{});
+  }
+  return corridors;
+}
+
+std::optional<std::vector<double>> cellRowCorridors(const std::vector<const compositeCell*>& cells) {
+  std::vector<textLine*> lines;
+  for (const compositeCell* c : cells) {
+    const std::vector<textLine*> ls = c->paras.lines();
+    lines.insert(lines.end(), ls.begin(), ls.end());
+  }
+  // The tolerance makes this no strict weak order: a stable sort only.
+  std::stable_sort(lines.begin(), lines.end(), [](const textLine* a, const textLine* b) {
+    if (std::fabs(a->depth - b->depth) < kEqualPositionTolerance) return a->Llx < b->Llx;
+    return a->depth < b->depth;
+  });
+  std::vector<double> corridors;
+  std::vector<std::vector<textLine*>> groups(1);
+  if (!lines.empty()) {
+    const textLine* q = lines.front();
+    groups.back().push_back(lines.front());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      textLine* r = lines[i];
+      if (q->Lly > r->Ury) {
+        corridors.push_back((r->Ury + q->Lly) * 0.5);
+        groups.emplace_back();
+      }
+      groups.back().push_back(r);
+      if (r->Lly < q->Lly) q = r;
+    }
+  }
+  for (const std::vector<textLine*>& group : groups) {
+    for (const compositeCell* c : cells) {
+      if (!c->hasLines(group)) return std::nullopt;
+    }
+  }
+  return corridors;
+}
+
+std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b) {
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  std::vector<double> out{a};
+  for (double v : values) {
+    if (v <= lo) continue;
+    if (v >= hi) break;
+    out.push_back(v);
+  }
+  out.push_back(b);
+  return out;
+}
+
+textTable split(layoutArena& arena, compositeCell& cell, const std::vector<double>& rowCorridors,
+                const std::vector<double>& columnCorridors) {
+  const std::vector<double> ys = valuesBetween(rowCorridors, cell.Ury, cell.Lly);
+  const std::vector<double> xs = valuesBetween(columnCorridors, cell.Llx, cell.Urx);
+  textTable sub;
+  sub.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(rowCorridors.size()) + 1);
+  sub.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(columnCorridors.size()) + 1);
+  std::stable_sort(cell.paras.begin(), cell.paras.end(), [](const textPara* a, const textPara* b) {
+    if (a->Lly != b->Lly) return a->Lly < b->Lly;
+    return a->Llx < b->Llx;
+  });
+  const std::size_t rows = ys.size() - 1, columns = xs.size() - 1;
+  const bool descending = std::adjacent_find(ys.begin(), ys.end(), std::less_equal<double>()) == ys.end();
+  std::vector<std::vector<textLine*>> received(rows * columns);
+  for (const textPara* p : cell.paras) {
+    for (textLine* line : p->lines) {
+      std::size_t slot = received.size();
+      if (columns == 1 && descending) {
+        const std::size_t band = firstBand(ys, line->Lly, line->Ury);
+        if (band < rows && xs[0] <= line->Llx && line->Urx <= xs[1]) slot = band;
+      } else {
+        for (std::size_t i = 0; i < rows && slot == received.size(); ++i) {
+          for (std::size_t j = 0; j < columns; ++j) {
+            if (xs[j] <= line->Llx && line->Urx <= xs[j + 1] && ys[i + 1] <= line->Lly && line->Ury <= ys[i]) {
+              slot = i * columns + j;
+              break;
+            }
+          }
+        }
+      }
+      if (slot == received.size()) {
+        // A line across a corridor goes to the band holding its middle (the
+        // upper one on a tie), or to the nearest end band, in the first
+        // column: no text is lost.
+        const double middle = (line->Lly + line->Ury) / 2;
+        std::size_t band = rows;
+        if (descending) {
+          band = firstBand(ys, middle, middle);
+        } else {
+          for (std::size_t i = 0; i < rows && band == rows; ++i) {
+            if (ys[i + 1] <= middle && middle <= ys[i]) band = i;
+          }
+        }
+        if (band >= rows) band = middle > ys.front() ? 0 : rows - 1;
+        slot = band * columns;
+      }
+      received[slot].push_back(line);
+    }
+  }
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      std::vector<textLine*>& lines = received[i * columns + j];
+      if (lines.empty()) continue;
+      textPara* p = arena.newPara();
+      static_cast<PdfRectangle&>(*p) = PdfRectangle{xs[j], ys[i + 1], xs[j + 1], ys[i]};
+      p->lines = std::move(lines);
+      sub.put(static_cast<int>(j), static_cast<int>(i), p);
+    }
+  }
+  return sub;
+}
+
+textTable textTable::subdivide(layoutArena& arena) const {
+  const rowCorridors corridors = compositeRowCorridors();
+  std::vector<std::int64_t> offset(static_cast<std::size_t>(h) + 1, 0);
+  for (int y = 0; y < h; ++y) {
+    auto it = corridors.find(y);
+    const std::int64_t rows = it == corridors.end() ? 1 : static_cast<std::int64_t>(it->second.size()) + 1;
+    offset[static_cast<std::size_t>(y) + 1] = offset[static_cast<std::size_t>(y)] + rows;
+  }
+  textTable out;
+  static_cast<PdfRectangle&>(out) = bbox();
+  out.flag = flag;
+  out.w = w;
+  out.h = common::SaturatingNarrow<int>(offset.back());
+  static const std::vector<double> kNone;
+  for (const auto& [key, c] : composites) {
+    const int x = static_cast<int>(key >> 24), y = static_cast<int>(key & (kMaxTableIndex - 1));
+    if (y >= h) continue;
+    auto it = corridors.find(y);
+    compositeCell cell = c;
+    const textTable sub = split(arena, cell, it == corridors.end() ? kNone : it->second, kNone);
+    for (const auto& [subKey, p] : sub.cells) {
+      const std::int64_t row = offset[static_cast<std::size_t>(y)] + static_cast<std::int64_t>(subKey & (kMaxTableIndex - 1));
+      if (row >= kMaxTableIndex) continue;
+      out.put(x, static_cast<int>(row), p);
+    }
+  }
+  return out;
+}
+
+tileIndex::tileIndex(const paraList& paras) : paras_(paras) {
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const textPara& p = *paras[i];
+    if (p.isCell) continue;
+    if (!regular(p.bbox())) {
+      irregular_.push_back(static_cast<int>(i));
+      continue;
+    }
+    byLlx_.emplace_back(p.Llx, static_cast<int>(i));
+  }
+  std::sort(byLlx_.begin(), byLlx_.end());
+  leaves_ = 1;
+  while (leaves_ < byLlx_.size()) leaves_ *= 2;
+  tree_.assign(2 * leaves_, {});
+  for (std::size_t k = 0; k < byLlx_.size(); ++k) {
+    const int i = byLlx_[k].second;
+    tree_[leaves_ + k].emplace_back(paras[static_cast<std::size_t>(i)]->Lly, i);
+  }
+  for (std::size_t k = leaves_; k-- > 1;) {
+    const auto& a = tree_[2 * k];
+    const auto& b = tree_[2 * k + 1];
+    tree_[k].resize(a.size() + b.size());
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), tree_[k].begin());
+  }
+}
+
+void tileIndex::collect(double xlo, double xhi, double ylo, double yhi, std::vector<int>& out) const {
+  auto from = std::lower_bound(byLlx_.begin(), byLlx_.end(), entry{xlo, INT32_MIN});
+  auto to = std::upper_bound(byLlx_.begin(), byLlx_.end(), entry{xhi, INT32_MAX});
+  if (from >= to) return;
+  auto take = [&](const std::vector<entry>& node) {
+    for (auto it = std::lower_bound(node.begin(), node.end(), entry{ylo, INT32_MIN});
+         it != node.end() && it->first <= yhi; ++it) {
+      out.push_back(it->second);
+    }
+  };
+  std::size_t l = static_cast<std::size_t>(from - byLlx_.begin()) + leaves_;
+  std::size_t r = static_cast<std::size_t>(to - byLlx_.begin()) + leaves_;
+  for (; l < r; l /= 2, r /= 2) {
+    if (l & 1) take(tree_[l++]);
+    if (r & 1) take(tree_[--r]);
+  }
+}
+
+paraList tileIndex::inTile(const gridTile& tile) const {
+  paraList found;
+  if (int{tile.top} + int{tile.left} + int{tile.bottom} + int{tile.right} < 3) return found;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double xlo = tile.left ? tile.Llx - kTileSlack : -kInf, xhi = tile.right ? tile.Urx + kTileSlack : kInf;
+  const double ylo = tile.bottom ? tile.Lly - kTileSlack : -kInf, yhi = tile.top ? tile.Ury + kTileSlack : kInf;
+  std::vector<int> candidates = irregular_;
+  if (std::isnan(xlo) || std::isnan(xhi) || std::isnan(ylo) || std::isnan(yhi)) {
+    // A tile edge that is no number bounds nothing: every paragraph.
+    for (const entry& e : byLlx_) candidates.push_back(e.second);
+  } else {
+    collect(xlo, xhi, ylo, yhi, candidates);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (int i : candidates) {
+    textPara* p = paras_[static_cast<std::size_t>(i)];
+    if (tile.contains(p->bbox())) found.push_back(p);
+  }
+  return found;
+}
+
+gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridTiling& tiling) {
+  gridSearch result;
+  textTable table;
+  table.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.xs.size()));
+  table.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.ys.size()));
+  if (table.w >= kMaxTableIndex || table.h >= kMaxTableIndex) return result;
+  const auto maxEmpty = common::SaturatingCast<std::int64_t>(kMaxEmptyShare * table.w * table.h);
+  std::int64_t empty = 0;
+  for (std::size_t i = 0; i < tiling.ys.size(); ++i) {
+    auto row = tiling.tiles.find(tiling.ys[i]);
+    if (row == tiling.tiles.end()) continue;
+    for (std::size_t k = 0; k < tiling.xs.size(); ++k) {
+      auto tile = row->second.find(tiling.xs[k]);
+      if (tile == row->second.end()) continue;
+      const paraList paras = index.inTile(tile->second);
+      if (paras.empty()) {
+        if (++empty > maxEmpty) return result;
+        continue;
+      }
+      table.putComposite(static_cast<int>(k), static_cast<int>(i), paras, tile->second);
+    }
+  }
+  if (table.w == 0) return result;
+  const textTable reduced = std::move(table).reduceTiling(tiling.xs, tiling.ys, kMinRowSize);
+  // The page paragraphs taken are those of the tiles kept: a dropped thin
+  // row leaves its paragraphs on the page.
+  std::unordered_set<textPara*> seen;
+  for (const auto& [key, cell] : reduced.composites) {
+    for (textPara* p : cell.paras) {
+      if (seen.insert(p).second) result.used.push_back(p);
+    }
+  }
+  result.table = reduced.subdivide(arena);
+  return result;
+}
+
+std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
+                                       const std::vector<gridTiling>& tilings) {
+  std::vector<textTable*> tables;
+  for (const gridTiling& tiling : tilings) {
+    // Paragraphs taken by an earlier tiling's table stay out of later ones.
+    const tileIndex index(paras);
+    gridSearch found = findTableGrid(arena, index, tiling);
+    if (found.table) {
+      textTable* t = arena.newTable(std::move(*found.table));
+      for (const auto& [key, p] : t->cells) p->isCell = true;
+      tables.push_back(t);
+    }
+    for (textPara* p : found.used) p->isCell = true;
+  }
+  return tables;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,283 @@
+// Text tables: blocks of paragraphs whose neighbour links form a regular
+// grid; the table search of a page and the replacement of the cells.
+#include "paglex/extractor/tables/text_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_set>
+
+#include "paglex/common/logger.h"
+#include "paglex/extractor/interpret/format_text.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+
+namespace paglex::extractor {
+namespace {
+
+// The table search needs this many paragraphs, and a text table this many
+// cells.
+constexpr std::size_t kMinTableParas = 6;
+constexpr int kMinTextTableCells = 6;
+// The depth of a table without a top row.
+constexpr double kNoDepth = 1e10;
+// Tables inside table paragraphs looked through for a depth or for text.
+constexpr int kMaxTableNesting = 8;
+
+bool hasText(const textPara& p, int nesting = 0) {
+  for (const textLine* l : p.lines) {
+    if (!l->text().empty()) return true;
+  }
+  if (p.table == nullptr || nesting >= kMaxTableNesting) return false;
+  for (const auto& [key, cell] : p.table->cells) {
+    if (cell != nullptr && hasText(*cell, nesting + 1)) return true;
+  }
+  return false;
+}
+
+double tableDepth(const textTable& t, int nesting) {
+  double depth = kNoDepth;
+  for (int x = 0; x < t.w; ++x) {
+    const textPara* p = t.get(x, 0);
+    if (p == nullptr) continue;
+    if (!p->lines.empty()) {
+      depth = std::min(depth, p->lines.front()->depth);
+    } else if (p->table != nullptr && nesting < kMaxTableNesting) {
+      depth = std::min(depth, tableDepth(*p->table, nesting + 1));
+    }
+  }
+  return depth;
+}
+
+}  // namespace
+
+textTable* layoutArena::newTable(textTable table) {
+  return tables_.emplace_back(std::make_shared<textTable>(std::move(table))).get();
+}
+
+textPara* textTable::get(int x, int y) const {
+  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return nullptr;
+  auto it = cells.find(cellKey(x, y));
+  return it == cells.end() ? nullptr : it->second;
+}
+
+void textTable::put(int x, int y, textPara* p) {
+  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) {
+    logging::Log().Error("textTable.put: cell out of range");
+    return;
+  }
+  cells[cellKey(x, y)] = p;
+}
+
+textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLeft, textPara* bottomRight) {
+  textTable t;
+  t.w = t.h = 2;
+  t.put(0, 0, topLeft);
+  t.put(1, 0, topRight);
+  t.put(0, 1, bottomLeft);
+  t.put(1, 1, bottomRight);
+  return t;
+}
+
+std::optional<textTable> textTable::isAtom(textPara* p) {
+  textPara* r = p->right;
+  textPara* b = p->below;
+  if (r == nullptr || b == nullptr || r->isCell || b->isCell) return std::nullopt;
+  textPara* c = r->below;
+  if (c == nullptr || c->isCell || c != b->right) return std::nullopt;
+  return newTable2x2(p, r, b, c);
+}
+
+std::optional<std::vector<textPara*>> textTable::getRight() const {
+  std::vector<textPara*> column;
+  for (int y = 0; y < h; ++y) {
+    const textPara* cell = get(w - 1, y);
+    textPara* r = cell == nullptr ? nullptr : cell->right;
+    if (r == nullptr || r->isCell) return std::nullopt;
+    column.push_back(r);
+  }
+  for (std::size_t y = 0; y + 1 < column.size(); ++y) {
+    if (column[y]->below != column[y + 1]) return std::nullopt;
+  }
+  return column;
+}
+
+std::optional<std::vector<textPara*>> textTable::getDown() const {
+  std::vector<textPara*> row;
+  for (int x = 0; x < w; ++x) {
+    const textPara* cell = get(x, h - 1);
+    textPara* b = cell == nullptr ? nullptr : cell->below;
+    if (b == nullptr || b->isCell) return std::nullopt;
+    row.push_back(b);
+  }
+  for (std::size_t x = 0; x + 1 < row.size(); ++x) {
+    if (row[x]->right != row[x + 1]) return std::nullopt;
+  }
+  return row;
+}
+
+void textTable::growTable() {
+  // Links of paragraphs without height (or width) at one position can run
+  // in a circle: a row or column that repeats a cell ends the growth.
+  std::unordered_set<const textPara*> members;
+  for (const auto& [key, p] : cells) members.insert(p);
+  auto fresh = [&](const std::vector<textPara*>& ps, const textPara* except = nullptr) {
+    for (const textPara* p : ps) {
+      if (p != except && members.count(p) != 0) return false;
+    }
+    return true;
+  };
+  auto addRow = [&](const std::vector<textPara*>& row) {
+    ++h;
+    for (int x = 0; x < w; ++x) put(x, h - 1, row[static_cast<std::size_t>(x)]);
+    members.insert(row.begin(), row.end());
+  };
+  auto addColumn = [&](const std::vector<textPara*>& column) {
+    ++w;
+    for (int y = 0; y < h; ++y) put(w - 1, y, column[static_cast<std::size_t>(y)]);
+    members.insert(column.begin(), column.end());
+  };
+  while (w + 1 < kMaxTableIndex && h + 1 < kMaxTableIndex) {
+    std::optional<std::vector<textPara*>> down = getDown();
+    std::optional<std::vector<textPara*>> right = getRight();
+    if (down && !fresh(*down)) down.reset();
+    if (right && !fresh(*right)) right.reset();
+    if (down && right && !down->back()->isCell && down->back() == right->back()) {
+      // The paragraph at the bottom-right corner is both below and right of
+      // the table: it joins the new row and, if a column follows, the new
+      // bottom-right cell as well (the column holds it already, right of
+      // the old corner cell).
+      textPara* corner = down->back();
+      addRow(*down);
+      std::optional<std::vector<textPara*>> next = getRight();
+      if (next && fresh(*next, corner)) {
+        next->back() = corner;
+        addColumn(*next);
+      }
+    } else if (down) {
+      addRow(*down);
+    } else if (right) {
+      addColumn(*right);
+    } else {
+      break;
+    }
+  }
+}
+
+PdfRectangle textTable::computeBbox() const {
+  PdfRectangle box;
+  bool first = true;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const textPara* p = get(x, y);
+      if (p == nullptr) continue;
+      box = first ? p->bbox() : unionRect(box, p->bbox());
+      first = false;
+    }
+  }
+  return box;
+}
+
+double textTable::depth() const { return tableDepth(*this, 0); }
+
+bool textTable::emptyRow(int y) const {
+  for (const auto& [key, p] : cells) {
+    if (static_cast<int>(key & (kMaxTableIndex - 1)) == y && p != nullptr && hasText(*p)) return false;
+  }
+  return true;
+}
+
+bool textTable::emptyColumn(int x) const {
+  for (const auto& [key, p] : cells) {
+    if (static_cast<int>(key >> 24) == x && p != nullptr && hasText(*p)) return false;
+  }
+  return true;
+}
+
+std::string textTable::String() const { return formatText("%d x %d %s", w, h, flag ? "true" : "false"); }
+
+namespace {
+
+std::size_t firstDrawnWord(const textPara& p) {
+  std::size_t first = static_cast<std::size_t>(-1);
+  for (const textLine* l : p.lines) first = std::min(first, l->firstDrawn());
+  return first;
+}
+
+// Blocks of running text (most cells two lines or more) on the two sides
+// of a column gutter, the page drawing every block on the left before any
+// on the right, belong to two columns that happen to stand level, not to
+// one table. Drawn row by row they stay a table.
+bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
+  std::size_t blocks = 0;
+  for (const auto& [key, cell] : t.cells) {
+    if (cell != nullptr && cell->lines.size() >= 2) ++blocks;
+  }
+  if (2 * blocks < t.cells.size()) return false;
+  const PdfRectangle box = t.computeBbox();
+  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
+    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
+    std::size_t lastLeft = 0, firstRight = static_cast<std::size_t>(-1);
+    for (const auto& [key, cell] : t.cells) {
+      if (cell == nullptr || cell->lines.empty()) continue;
+      if (cell->Urx <= g.right) lastLeft = std::max(lastLeft, firstDrawnWord(*cell));
+      if (cell->Llx >= g.left) firstRight = std::min(firstRight, firstDrawnWord(*cell));
+    }
+    return lastLeft < firstRight;
+  });
+}
+
+}  // namespace
+
+std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const columnGutters* drawnColumns) {
+  std::vector<textTable*> tables;
+  for (textPara* p : paras) {
+    if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
+    std::optional<textTable> table = textTable::isAtom(p);
+    if (!table) continue;
+    table->growTable();
+    if (static_cast<std::int64_t>(table->w) * table->h < kMinTextTableCells) continue;
+    if (drawnColumns != nullptr && blocksOfTwoColumns(*table, *drawnColumns)) continue;
+    for (const auto& [key, cell] : table->cells) cell->isCell = true;
+    tables.push_back(arena.newTable(std::move(*table)));
+  }
+  return tables;
+}
+
+std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
+                                   const columnGutters* drawnColumns) {
+  paras.addNeighbours();
+  // readingThenDepthDelta has a tolerance, so it is no strict weak order:
+  // only ever a stable sort.
+  std::stable_sort(paras.begin(), paras.end(),
+                   [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
+  std::vector<textTable*> tables = findGridTables(arena, paras, tilings);
+  std::vector<textTable*> text = findTextTables(arena, paras, drawnColumns);
+  tables.insert(tables.end(), text.begin(), text.end());
+  return tables;
+}
+
+paraList applyTables(layoutArena& arena, const paraList& paras, const std::vector<textTable*>& tables) {
+  paraList out;
+  for (textTable* t : tables) {
+    textPara* p = arena.newPara();
+    static_cast<PdfRectangle&>(*p) = t->computeBbox();
+    p->eBBox = p->bbox();
+    p->table = t;
+    out.push_back(p);
+  }
+  for (textPara* p : paras) {
+    if (!p->isCell) out.push_back(p);
+  }
+  return out;
+}
+
+paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
+                       const columnGutters* drawnColumns) {
+  if (paras.size() < kMinTableParas) return paras;
+  paraList sorted = paras;
+  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawnColumns);
+  return applyTables(arena, sorted, tables);
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,80 @@
+// Grids of crossing rulings and their tilings: the closed cells that grid
+// tables are filled from.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "paglex/extractor/layout/ruling.h"
+
+namespace paglex::extractor {
+
+struct gridTile : model::PdfRectangle {
+  bool top = false, left = false, bottom = false, right = false;
+
+  // At least three borders, and the box reaches past no bordered side by
+  // more than 1.5.
+  bool contains(const model::PdfRectangle& box) const;
+};
+
+using tileRow = std::map<double, gridTile>;  // by the tile's left x
+using tileMap = std::map<double, tileRow>;   // by the row's lower y
+
+struct gridTiling : model::PdfRectangle {
+  std::vector<double> xs;  // distinct left x of the tiles, ascending
+  std::vector<double> ys;  // lower y of every row, top row first
+  tileMap tiles;           // every row has an entry, possibly empty
+};
+
+// Cleans the page's rulings and finds the tilings of their grids. The
+// cleaned list shares its records with the grids, whose snapping may move
+// their primaries: copy what needs stable positions (sortedRulings) after.
+std::pair<rulingList, std::vector<gridTiling>> toTilings(rulingList& rulings);
+
+// For each ruling of the list, the indices of the rulings it crosses
+// (ascending); none with fewer than 3 verticals or 3 horizontals, or more
+// than common::limits::kMaxGridRulings of both together.
+std::optional<std::vector<std::vector<int>>> intersections(const rulingList& rulings);
+
+// The rulings connected to each ruling through crossings: a component id
+// per ruling and, per ruling, its component's size (0 for a ruling that
+// crosses nothing).
+struct connectionSets {
+  std::vector<int> component;
+  std::vector<int> size;
+};
+connectionSets connections(const std::vector<std::vector<int>>& crossings);
+
+// The grids of a cleaned list, each its verticals then its horizontals,
+// snapped.
+std::vector<rulingList> toGrids(const rulingList& rulings);
+
+// The group's rulings with the outline closed (augmentGrid) when they form
+// a grid of at least 3 by 3 aligned rulings.
+std::optional<rulingList> isActualGrid(const rulingList& rulings);
+bool aligned(const rulingList& rulings);
+std::pair<rulingList, rulingList> augmentGrid(const rulingList& rulings);
+
+gridTiling asTiling(rulingList& grid);
+gridTile makeGridTile(const model::PdfRectangle& box, const ruling* left, const ruling* right, const ruling* bottom,
+                      const ruling* top);
+
+std::vector<double> tileColumnXs(const tileMap& tiles);
+std::vector<double> tileRowYs(const tileMap& tiles);
+std::vector<double> rowTileXs(const tileRow& row);
+
+// findPrimSec of a list through an index by primary: the same answers in time
+// proportional to the rulings at the probed position.
+class primSecLookup {
+ public:
+  explicit primSecLookup(const rulingList& rulings);
+  const ruling* find(double p, double s) const;
+
+ private:
+  const rulingList& rulings_;
+  std::vector<std::pair<double, std::size_t>> byPrimary_;
+};
+
+}  // namespace paglex::extractor

@@ -1,0 +1,157 @@
+// The mark view: the marks of the page's words with spacers between them,
+// each at its byte offset in the text view.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/layout/word.h"
+#include "paglex/extractor/tables/text_table.h"
+#include "paglex/extractor/views/page_views.h"
+
+namespace paglex::extractor {
+namespace {
+
+int offsetValue(std::int64_t offset) {
+  return static_cast<int>(std::min<std::int64_t>(offset, std::numeric_limits<int>::max()));
+}
+
+void append(TextMarkArray& out, TextMark mark, std::int64_t& offset) {
+  mark.Offset = offsetValue(offset);
+  offset += static_cast<std::int64_t>(mark.Text.size());
+  out.push_back(std::move(mark));
+}
+
+void appendSpacer(TextMarkArray& out, std::string_view text, std::int64_t& offset) {
+  append(out, spacerMark(text), offset);
+}
+
+TextMark exportedMark(const textMark& m) {
+  TextMark tm;
+  tm.Text = m.text;
+  tm.Original = m.original;
+  tm.BBox = m.deviceBBox;
+  tm.Font = m.font;
+  tm.FontSize = m.fontsize;
+  tm.FillColor = m.fillColor;
+  tm.StrokeColor = m.strokeColor;
+  tm.Orientation = m.orient;
+  return tm;
+}
+
+}  // namespace
+
+TextMark spacerMark(std::string_view text) {
+  static const TextMark kTemplate = [] {
+    TextMark m;
+    m.Text = "[X]";
+    m.Original = " ";
+    m.Meta = true;
+    m.FillColor = Color::White();
+    m.StrokeColor = Color::White();
+    return m;
+  }();
+  TextMark m = kTemplate;
+  m.Text = std::string(text);
+  return m;
+}
+
+TextMarkArray toTextMarks(const paraList& paras) {
+  TextMarkArray out;
+  std::int64_t offset = 0;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    toTextMarks(*paras[i], offset, out);
+    if (i + 1 < paras.size() && onSameLine(*paras[i], *paras[i + 1])) {
+      appendSpacer(out, " ", offset);
+    } else if (i + 1 < paras.size()) {
+      appendSpacer(out, "\n", offset);
+      appendSpacer(out, "\n", offset);
+    }
+  }
+  appendSpacer(out, "\n", offset);
+  appendSpacer(out, "\n", offset);
+  return out;
+}
+
+void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out) {
+  if (para.table == nullptr) {
+    toCellTextMarks(para, offset, out);
+    return;
+  }
+  const textTable& t = *para.table;
+  for (int y = 0; y < t.h; ++y) {
+    for (int x = 0; x < t.w; ++x) {
+      if (const textPara* cell = t.get(x, y)) {
+        toCellTextMarks(*cell, offset, out);
+      } else {
+        appendSpacer(out, "\t", offset);
+      }
+      appendSpacer(out, " ", offset);
+    }
+    if (y + 1 < t.h) appendSpacer(out, "\n", offset);
+  }
+}
+
+void toCellTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out) {
+  const std::size_t n = para.lines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const textLine& line = *para.lines[i];
+    const bool last = i + 1 == n;
+    const std::size_t lineStart = out.size();
+    toTextMarks(line, offset, out);
+    if (!last && line.endsInHyphen()) {
+      dropTrailingHyphenMark(out, lineStart, offset);
+      continue;
+    }
+    if (!last) {
+      appendSpacer(out, std::fabs(para.lines[i + 1]->depth - line.depth) < kEqualPositionTolerance ? " " : "\n",
+                   offset);
+    }
+  }
+}
+
+void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out) {
+  if (line.holdsRightToLeft()) {
+    // In the order of the line's text.
+    for (const textMark* m : line.marksInReadingOrder()) {
+      if (m == nullptr) {
+        appendSpacer(out, " ", offset);
+      } else {
+        append(out, exportedMark(*m), offset);
+      }
+    }
+    return;
+  }
+  for (const textWord* word : line.words) {
+    if (word->spaceBefore) appendSpacer(out, " ", offset);
+    toTextMarks(*word, offset, out);
+  }
+}
+
+void toTextMarks(const textWord& word, std::int64_t& offset, TextMarkArray& out) {
+  for (const textMark* m : word.marks) append(out, exportedMark(*m), offset);
+}
+
+void dropTrailingHyphenMark(TextMarkArray& out, std::size_t lineStart, std::int64_t& offset) {
+  // The hyphen is the last code point of the line's text: that of the last
+  // mark with any text (marks after it, if any, carry none).
+  std::size_t last = out.size();
+  while (last > lineStart && out[last - 1].Text.empty()) --last;
+  if (last == lineStart) return;
+  TextMark& mark = out[last - 1];
+  if (codePointCount(mark.Text) == 1) {
+    offset = mark.Offset;
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(last - 1));
+  } else {
+    const std::size_t cut = lastCodePointLength(mark.Text);
+    mark.Text.resize(mark.Text.size() - cut);
+    offset -= static_cast<std::int64_t>(cut);
+  }
+  // Empty marks after it sit at the line's new end.
+  for (std::size_t i = last - 1; i < out.size(); ++i) {
+    if (out[i].Text.empty()) out[i].Offset = offsetValue(offset);
+  }
+}
+
+}  // namespace paglex::extractor

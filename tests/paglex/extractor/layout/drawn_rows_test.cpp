@@ -1,0 +1,371 @@
+// Rows and blocks in the order the page drew them: tables, forms, lists and
+// code drawn row by row read row by row; the same geometry drawn column by
+// column, or in no order, reads as before; hostile pages stay cheap.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "paglex/core/byte_source.h"
+#include "paglex/extractor/extractor.h"
+#include "paglex/extractor/fixture_page_text.h"
+#include "paglex/extractor/interpret/document_cache.h"
+#include "paglex/extractor/layout/reading_order.h"
+#include "paglex/extractor/layout/row_links.h"
+#include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout_builders.h"
+#include "paglex/extractor/text_page.h"
+#include "paglex/model/reader.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::firstPageText;
+using testing::kPage;
+using testing::layOut;
+using testing::readFile;
+using testing::makePara;
+using testing::makeWord;
+using testing::markPage;
+using testing::writePhrase;
+
+std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_rows/" + name; }
+
+TEST(DrawnRows, PagesDrawnRowByRowReadRowByRow) {
+  for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
+                           "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
+                           "prose_cells_tight_rows"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+// The words of a text, in order.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
+  if (std::system("mutool -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "mutool is not installed";
+  for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
+                           "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
+                           "prose_cells_tight_rows"}) {
+    const std::string path = fixture(std::string(name) + ".pdf");
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("mutool draw -q -F txt '" + path + "' 2>/dev/null").c_str(), "r"),
+                                               pclose);
+    ASSERT_NE(pipe, nullptr);
+    std::string theirs;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) theirs.append(buf, n);
+    EXPECT_EQ(wordsOf(firstPageText(path)), wordsOf(theirs)) << name;
+  }
+}
+
+TEST(DrawnRows, TheSameGeometryDrawnOtherwiseKeepsItsText) {
+  // Column by column, or shuffled (a page drawn incoherently).
+  for (const char* name : {"keyvalue_columns", "keyvalue_shuffled", "price_list_columns", "dot_leaders_columns",
+                           "prose_table_columns", "hanging_list_columns", "prose_cells_tight_columns"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+// Words of font size 10, 5 wide a character, drawn in the order given.
+struct drawnWords {
+  layoutArena arena;
+  std::vector<textWord*> words;
+  textWord* add(const std::string& text, double x, double y, double fs = 10) {
+    textWord* w = makeWord(arena, text, x, y, x + 0.5 * fs * static_cast<double>(text.size()), y + fs, fs);
+    w->drawOrder = words.size();
+    words.push_back(w);
+    return w;
+  }
+  std::vector<bool> jumps() const {
+    std::vector<bool> out;
+    for (const textWord* w : words) out.push_back(w->rowJump);
+    return out;
+  }
+};
+
+TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
+  // A key and a value drawn on a row, then another row.
+  struct jumpCase {
+    const char* name;
+    std::string secondKey;
+    double secondY, secondValueX, secondValueFs;
+    bool held;  // the jumps from the two keys
+  };
+  const std::vector<jumpCase> cases = {
+      {"two rows alike", "key", 788, 200, 10, true},
+      {"the next row jumps across other white", std::string(40, 'k'), 788, 400, 10, false},
+      {"more than 8 font sizes below", "key", 700, 200, 10, false},
+      {"drawn back along the same baseline", "key", 800, 300, 10, false},
+      // A note in the margin is set smaller than the line it stands beside.
+      {"in another font size", "key", 788, 200, 7, false},
+  };
+  for (const jumpCase& c : cases) {
+    drawnWords d;
+    d.add("key", 100, 800);
+    d.add("value", 200, 800);
+    d.add(c.secondKey, 100, c.secondY);
+    d.add("value", c.secondValueX, c.secondY, c.secondValueFs);
+    linkDrawnRows(d.words, nullptr);
+    EXPECT_EQ(d.jumps(), (std::vector<bool>{c.held, false, c.held, false})) << c.name;
+  }
+}
+
+// A gutter from x 130 to 300 (the words at 100 and 300 of the tests below),
+// running from `bottom` to `top`, beside 10-unit text.
+columnGutters gutterBetweenColumns(double bottom, double top) {
+  columnGutters gutters(1);
+  gutters[0].left = 130;
+  gutters[0].right = 300;
+  gutters[0].bottom = bottom;
+  gutters[0].top = top;
+  gutters[0].fontsize = 10;
+  return gutters;
+}
+
+TEST(DrawnRows, AColumnGutterStaysAWall) {
+  drawnWords d;
+  for (int r = 0; r < 3; ++r) {
+    d.add("left", 100, 800 - 12 * r);
+    d.add("right", 300, 800 - 12 * r);
+  }
+  const columnGutters gutters = gutterBetweenColumns(700, 820);
+  linkDrawnRows(d.words, &gutters);
+  EXPECT_EQ(d.jumps(), std::vector<bool>(6, false));
+  linkDrawnRows(d.words, nullptr);
+  EXPECT_EQ(d.jumps(), (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+TEST(DrawnRows, ParagraphsBesideAGutterStayApart) {
+  // Six rows drawn across: a left and a right paragraph. A gutter beside
+  // their upper rows keeps them apart, though the rows below it jump.
+  for (const bool walled : {false, true}) {
+    drawnWords d;
+    std::vector<textWord*> left, right;
+    for (int r = 0; r < 6; ++r) {
+      left.push_back(d.add("left", 100, 800 - 12 * r));
+      right.push_back(d.add("right", 300, 800 - 12 * r));
+    }
+    linkDrawnRows(d.words, nullptr);
+    const columnGutters gutters = gutterBetweenColumns(770, 810);
+    wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    if (walled) page.gutters = &gutters;
+    wordBag l = buildWordBag(left, kPage.Ury, nullptr, nullptr);
+    wordBag r = buildWordBag(right, kPage.Ury, nullptr, nullptr);
+    paraList paras{arrangeText(d.arena, l), arrangeText(d.arena, r)};
+    joinDrawnRows(d.arena, paras, page);
+    EXPECT_EQ(paras.size(), walled ? 2u : 1u) << walled;
+  }
+}
+
+TEST(DrawnRows, OnlyARowDrawnUpToItsEndGoesOn) {
+  drawnWords d;
+  textWord* a = d.add("left", 100, 800);
+  textWord* b = d.add("end", 160, 800);
+  textWord* c = d.add("far", 300, 800);
+  d.add("left", 100, 788);
+  d.add("end", 160, 788);
+  d.add("far", 300, 788);
+  linkDrawnRows(d.words, nullptr);
+  ASSERT_TRUE(b->rowJump);
+  textLine drawn;
+  drawn.words = {a, b};
+  EXPECT_EQ(rowContinuation(drawn), c);
+  // A line that reached `end` from elsewhere on the page (a word not drawn
+  // just before it) does not go on across the white.
+  textLine reached;
+  reached.words = {d.words[3], b};
+  EXPECT_EQ(rowContinuation(reached), nullptr);
+  textLine alone;
+  alone.words = {b};
+  EXPECT_EQ(rowContinuation(alone), c);
+}
+
+TEST(DrawnRows, ANoteBesideRunningTextKeepsApart) {
+  // Twelve lines of running text; beside two of them, in the margin and in
+  // the same font size, a note drawn line by line with them.
+  markPage page;
+  for (int l = 0; l < 12; ++l) {
+    const double y = 800 - 12 * l;
+    if (l == 4 || l == 5) writePhrase(page, l == 4 ? "note" : "here", 40, y);
+    writePhrase(page, "the river flows under old stone bridges", 100, y);
+  }
+  const std::vector<std::string> paras = layOut(page);
+  ASSERT_EQ(paras.size(), 2u);
+  EXPECT_EQ(paras[0], "note/here");
+}
+
+TEST(DrawnRows, BlocksFollowTheDrawingAcrossBandsThatPartThePage) {
+  // Two rows of two cells, two lines each, 30 apart: drawn row by row the
+  // rows come one after the other; drawn column by column, or in the
+  // opposite order, the columns do.
+  struct cell {
+    std::string word;
+    double x, y;
+  };
+  const cell l1{"aa", 100, 800}, r1{"bb", 300, 800}, l2{"cc", 100, 740}, r2{"dd", 300, 740};
+  struct orderCase {
+    const char* name;
+    std::vector<cell> drawn;
+    std::vector<std::string> order;
+  };
+  const std::vector<orderCase> cases = {
+      {"row by row", {l1, r1, l2, r2}, {"aa", "bb", "cc", "dd"}},
+      {"column by column", {l1, l2, r1, r2}, {"aa", "cc", "bb", "dd"}},
+      {"right column first", {r1, r2, l1, l2}, {"aa", "cc", "bb", "dd"}},
+  };
+  for (const orderCase& c : cases) {
+    markPage page;
+    for (const cell& k : c.drawn) {
+      for (int l = 0; l < 2; ++l) writePhrase(page, k.word + " " + k.word + " " + k.word, k.x, k.y - 12 * l);
+    }
+    std::vector<std::string> first;
+    for (const std::string& p : layOut(page)) first.push_back(p.substr(0, 2));
+    EXPECT_EQ(first, c.order) << c.name;
+  }
+}
+
+TEST(DrawnRows, WhiteBandsPartThePageWhereItWasDrawnInSections) {
+  layoutArena arena;
+  auto para = [&](double llx, double lly, std::size_t drawn) {
+    textPara* p = makePara(arena, llx, lly, llx + 100, lly + 20);
+    p->drawOrder = drawn;
+    return p;
+  };
+  // Two rows of two cells, 20 apart, and a band between them: drawn row by
+  // row it parts the page, drawn column by column it does not.
+  const paraList rows{para(0, 100, 0), para(200, 100, 1), para(0, 60, 2), para(200, 60, 3)};
+  EXPECT_TRUE(whiteBands(rows, nullptr).between(80, 100));
+  EXPECT_TRUE(whiteBands(rows, nullptr).between(70, 110));
+  EXPECT_FALSE(whiteBands(rows, nullptr).between(100, 80));
+  const paraList columns{para(0, 100, 0), para(200, 100, 2), para(0, 60, 1), para(200, 60, 3)};
+  EXPECT_FALSE(whiteBands(columns, nullptr).between(80, 100));
+  // Two columns drawn across, line by line: a gutter runs across the band.
+  columnGutters gutters(1);
+  gutters[0].left = 100;
+  gutters[0].right = 200;
+  gutters[0].bottom = 60;
+  gutters[0].top = 120;
+  EXPECT_FALSE(whiteBands(rows, &gutters).between(80, 100));
+  gutters[0].bottom = 100;
+  EXPECT_TRUE(whiteBands(rows, &gutters).between(80, 100)) << "the columns end together above the band";
+  // One column runs on more than a font size below the other's end, down
+  // to the band: the band lies in that column.
+  gutters[0].bottom = 111;
+  gutters[0].fontsize = 10;
+  EXPECT_FALSE(whiteBands(rows, &gutters).between(80, 100));
+  gutters[0].bottom = 109;
+  EXPECT_TRUE(whiteBands(rows, &gutters).between(80, 100));
+  // Heights no paragraph covers, or none given, part nothing.
+  EXPECT_FALSE(whiteBands(rows, nullptr).between(85, 100));
+  EXPECT_FALSE(whiteBands(paraList{}, nullptr).between(0, 1));
+}
+
+TEST(DrawnRows, ColumnsReadInTheOrderDrawnWhereTheirTopsDiffer) {
+  // Two columns drawn one after the other, the right one starting a line
+  // higher: its first paragraph does not stretch over the left column.
+  layoutArena arena;
+  auto para = [&](double llx, double lly, double ury, std::size_t drawn) {
+    textPara* p = makePara(arena, llx, lly, llx + 200, ury);
+    p->drawOrder = drawn;
+    return p;
+  };
+  columnGutters gutters = gutterBetweenColumns(500, 720);
+  gutters[0].left = 300;
+  gutters[0].right = 310;
+  paraList paras{para(310, 700, 710, 2), para(310, 500, 686, 3), para(100, 688, 698, 0), para(100, 500, 674, 1)};
+  paras.sortReadingOrder(pageDrawing{true, &gutters});
+  std::vector<std::size_t> order;
+  for (const textPara* p : paras) order.push_back(p->drawOrder);
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
+  // A page drawn in no order keeps the boxes' order: the raised heading
+  // comes first.
+  paras.sortReadingOrder(pageDrawing{false, &gutters});
+  EXPECT_EQ(paras.front()->drawOrder, 2u);
+
+  // Five columns of 400 paragraphs each, the most gutters the order
+  // weighs: each pass over the pairs stays within the page's paragraph cap.
+  paraList many;
+  columnGutters four;
+  for (int c = 0; c < 5; ++c) {
+    for (int r = 0; r < 400; ++r) many.push_back(para(250.0 * c, 9000 - 20.0 * r, 9010 - 20.0 * r, 400 * c + r));
+    if (c > 0) four.push_back(columnGutter{250.0 * c - 50, 250.0 * c, 1000, 9010, 10, 0});
+  }
+  many.sortReadingOrder(pageDrawing{true, &four});
+  for (std::size_t k = 0; k < many.size(); ++k) ASSERT_EQ(many[k]->drawOrder, k);
+}
+
+// Hostile pages: rows of tens of thousands of words, every word its own
+// run of the drawing, two hundred columns. The search for rows, lines that
+// follow them and the joining of paragraphs each take one pass.
+TEST(DrawnRows, HostilePagesCostLittle) {
+  {
+    // 50,000 words in one row, each 1.6 font sizes from the next: no row
+    // beside it, so no jump holds.
+    drawnWords d;
+    for (int i = 0; i < 50000; ++i) d.add("w", 2.1 * i, 800, 1);
+    linkDrawnRows(d.words, nullptr);
+    for (const textWord* w : d.words) ASSERT_FALSE(w->rowJump);
+  }
+  {
+    // Two such rows of 25,000 words drawn one after the other: as one-word
+    // paragraphs they join into one paragraph a row, and a bag of both
+    // makes a line of each.
+    drawnWords d;
+    for (int r = 0; r < 2; ++r) {
+      for (int i = 0; i < 25000; ++i) d.add("w", 2.1 * i, 800 - 2 * r, 1);
+    }
+    linkDrawnRows(d.words, nullptr);
+    const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    paraList paras;
+    for (textWord* w : d.words) {
+      wordBag one = buildWordBag({w}, kPage.Ury, nullptr, nullptr);
+      paras.push_back(arrangeText(d.arena, one));
+    }
+    joinDrawnRows(d.arena, paras, page);
+    ASSERT_EQ(paras.size(), 2u);
+    for (const textPara* p : paras) {
+      ASSERT_EQ(p->lines.size(), 1u);
+      EXPECT_EQ(p->lines[0]->words.size(), 25000u);
+    }
+    wordBag both = buildWordBag(d.words, kPage.Ury, nullptr, nullptr);
+    const textPara* lines = arrangeText(d.arena, both);
+    ASSERT_EQ(lines->lines.size(), 2u);
+    EXPECT_EQ(lines->lines[0]->words.size(), 25000u);
+  }
+  {
+    // 200 columns of 200 rows drawn column by column: every word its own
+    // run on its baseline, no jumps.
+    drawnWords d;
+    for (int c = 0; c < 200; ++c) {
+      for (int r = 0; r < 200; ++r) d.add("w", 30.0 * c, 900 - 4.0 * r, 3);
+    }
+    linkDrawnRows(d.words, nullptr);
+    for (const textWord* w : d.words) ASSERT_FALSE(w->rowJump);
+  }
+  {
+    // The same drawn row by row: one paragraph of 200 lines of 200 words.
+    markPage page;
+    for (int r = 0; r < 200; ++r) {
+      for (int c = 0; c < 200; ++c) page.write("w", 30.0 * c, 900 - 4.0 * r, 3, 1.5);
+    }
+    const std::vector<std::string> paras = layOut(page);
+    ASSERT_EQ(paras.size(), 1u);
+    EXPECT_EQ(paras[0].size(), 200u * (2 * 200 - 1) + 199);
+  }
+}
+
+}  // namespace
+}  // namespace paglex::extractor

@@ -1,0 +1,169 @@
+// Where the drawing parts what the geometry joins: cells of a row drawn one
+// after the other, each top down, stay apart across a little more than a
+// word space, and a column of such cells is cut row by row; the same
+// geometry drawn line by line, or column by column, reads as before.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/layout/drawn_breaks.h"
+#include "paglex/extractor/layout/drawn_sections.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/row_links.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout_builders.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::kPage;
+using testing::layOut;
+using testing::makeWord;
+using testing::markPage;
+using testing::writePhrase;
+
+// A phrase of the page to draw: its text at x on baseline y.
+struct phrase {
+  std::string text;
+  double x, y;
+};
+
+std::vector<std::string> layOutDrawn(const std::vector<phrase>& drawn) {
+  markPage page;
+  for (const phrase& p : drawn) writePhrase(page, p.text, p.x, p.y);
+  return layOut(page);
+}
+
+TEST(DrawnSections, CellsDrawnOneAfterTheOtherStayApartAcrossLittleWhite) {
+  // "aa aa aa" at 100 ends at 136 (10-unit words 3 apart); a right cell
+  // starts `gap` after it, on the same three baselines.
+  auto left = [](int line) { return phrase{"aa aa aa", 100, 800.0 - 12 * line}; };
+  auto right = [](int line, double gap) { return phrase{"bb bb", 136 + gap, 800.0 - 12 * line}; };
+  struct breakCase {
+    const char* name;
+    std::vector<phrase> drawn;
+    std::vector<std::string> paras;
+  };
+  const std::vector<breakCase> cases = {
+      {"cell by cell, 0.7 font sizes apart",
+       {left(0), left(1), left(2), right(0, 7), right(1, 7), right(2, 7)},
+       {"aa aa aa/aa aa aa/aa aa aa", "bb bb/bb bb/bb bb"}},
+      {"line by line across",
+       {left(0), right(0, 7), left(1), right(1, 7), left(2), right(2, 7)},
+       {"aa aa aa bb bb/aa aa aa bb bb/aa aa aa bb bb"}},
+      // The line's own run goes on past the word drawn later: no break.
+      {"a word drawn after the rest of its line",
+       {{"aa aa aa", 100, 800}, {"cc", 160, 800}, {"aa aa aa cc", 100, 788}, {"aa aa aa cc", 100, 776},
+        {"bb", 143, 800}},
+       {"aa aa aa bb cc/aa aa aa cc/aa aa aa cc"}},
+  };
+  for (const breakCase& c : cases) EXPECT_EQ(layOutDrawn(c.drawn), c.paras) << c.name;
+
+  // A note mark, raised and smaller, drawn in the gap between the words it
+  // stands between: the drawing crosses the gap, the line stays whole.
+  markPage page;
+  for (int line = 0; line < 3; ++line) {
+    const double y = 800.0 - 12 * line;
+    writePhrase(page, "aa aa aa", 100, y);
+    page.write("1", 137, y + 4, 6, 3);
+    writePhrase(page, "bb bb", 145, y);
+  }
+  const std::vector<std::string> marked = layOut(page);
+  ASSERT_EQ(marked.size(), 1u);
+  EXPECT_EQ(marked[0].substr(0, marked[0].find('/')).back(), 'b');
+}
+
+TEST(DrawnSections, AColumnOfCellsDrawnRowByRowIsCutAtEachRow) {
+  // Rows one baseline apart: a description of three lines at 100 and
+  // remarks of two at 250, so the descriptions of the rows touch.
+  std::vector<phrase> desc, remarks;
+  for (int row = 0; row < 3; ++row) {
+    const std::string d(2, static_cast<char>('a' + row)), r(2, static_cast<char>('p' + row));
+    for (int l = 0; l < 3; ++l) desc.push_back({d + " " + d + " " + d, 100, 800.0 - 12 * (3 * row + l)});
+    for (int l = 0; l < 2; ++l) remarks.push_back({r + " " + r, 250, 800.0 - 12 * (3 * row + l)});
+  }
+  std::vector<phrase> byRows;
+  for (int row = 0; row < 3; ++row) {
+    byRows.insert(byRows.end(), desc.begin() + 3 * row, desc.begin() + 3 * row + 3);
+    byRows.insert(byRows.end(), remarks.begin() + 2 * row, remarks.begin() + 2 * row + 2);
+  }
+  EXPECT_EQ(layOutDrawn(byRows),
+            (std::vector<std::string>{"aa aa aa/aa aa aa/aa aa aa", "pp pp/pp pp", "bb bb bb/bb bb bb/bb bb bb",
+                                      "qq qq/qq qq", "cc cc cc/cc cc cc/cc cc cc", "rr rr/rr rr"}));
+  std::vector<phrase> byColumns = desc;
+  byColumns.insert(byColumns.end(), remarks.begin(), remarks.end());
+  const std::vector<std::string> columns = layOutDrawn(byColumns);
+  ASSERT_FALSE(columns.empty());
+  EXPECT_EQ(columns.front(),
+            "aa aa aa/aa aa aa/aa aa aa/bb bb bb/bb bb bb/bb bb bb/cc cc cc/cc cc cc/cc cc cc");
+}
+
+TEST(DrawnSections, NumbersDrawnAfterTheirLinesCutNothing) {
+  // Each line, then its number in the margin level with it.
+  std::vector<phrase> drawn;
+  for (int l = 0; l < 8; ++l) {
+    drawn.push_back({"the river flows under old stone bridges", 100, 800.0 - 12 * l});
+    drawn.push_back({std::to_string(l + 1), 60, 800.0 - 12 * l});
+  }
+  const std::vector<std::string> paras = layOutDrawn(drawn);
+  std::size_t longest = 0;
+  for (const std::string& p : paras) longest = std::max(longest, p.size());
+  EXPECT_EQ(longest, 8 * std::string("the river flows under old stone bridges").size() + 7);
+}
+
+// Hostile drawings: every word apart from both neighbours, and a paragraph
+// the drawing leaves after every other line. Each pass is one sort or one
+// walk.
+TEST(DrawnSections, HostileDrawingsCostLittle) {
+  {
+    // 200 columns of 200 rows, 0.6 font sizes apart, drawn column by
+    // column: every inner word is apart from both neighbours.
+    layoutArena arena;
+    std::vector<textWord*> words;
+    for (int c = 0; c < 200; ++c) {
+      for (int r = 0; r < 200; ++r) {
+        textWord* w = makeWord(arena, "w", 4.0 * c, 900 - 4.0 * r, 4.0 * c + 1.2, 900 - 4.0 * r + 3, 3);
+        w->drawOrder = words.size();
+        words.push_back(w);
+      }
+    }
+    linkDrawnRows(words, nullptr);
+    markDrawnBreaks(words);
+    for (const textWord* w : words) {
+      ASSERT_EQ(w->drawnApartLeft, w->Llx > 0);
+      ASSERT_EQ(w->drawnApartRight, w->Llx < 4.0 * 199);
+    }
+  }
+  {
+    // One paragraph of 20,000 lines; after each, the page draws a word
+    // beside it level with the line before: it is cut after every other
+    // line.
+    layoutArena arena;
+    std::vector<textWord*> drawn;
+    textPara* para = arena.newPara();
+    for (int k = 0; k < 20000; ++k) {
+      const double y = 700 - 12.0 * k;
+      textWord* w = makeWord(arena, "line", 100, y, 120, y + 10, 10);
+      w->drawOrder = drawn.size();
+      drawn.push_back(w);
+      textLine* line = arena.newLine();
+      static_cast<PdfRectangle&>(*line) = w->bbox();
+      line->depth = w->depth;
+      line->appendWord(w);
+      para->lines.push_back(line);
+      const double besideY = k == 0 ? y : y + 12;
+      textWord* beside = makeWord(arena, "b", 300, besideY, 305, besideY + 10, 10);
+      beside->drawOrder = drawn.size();
+      drawn.push_back(beside);
+    }
+    static_cast<PdfRectangle&>(*para) = PdfRectangle{100, 700 - 12.0 * 19999, 120, 710};
+    paraList paras{para};
+    cutWhereDrawingLeaves(arena, paras, drawn);
+    ASSERT_EQ(paras.size(), 10000u);
+    for (const textPara* p : paras) ASSERT_EQ(p->lines.size(), 2u);
+  }
+}
+
+}  // namespace
+}  // namespace paglex::extractor

@@ -1,0 +1,332 @@
+// Grid tables: tiles filled with paragraphs, thin rows dropped, cells cut
+// along the gaps their row shares; no line lost or repeated.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "paglex/extractor/layout_builders.h"
+#include "paglex/extractor/tables/text_table.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::kPage;
+using testing::makePara;
+
+// A tiling of closed tiles between the column edges xs (ascending) and the
+// row edges ys (descending); `wide` lists tiles (column, row) that reach
+// over the next column too.
+gridTiling makeTiling(const std::vector<double>& xs, const std::vector<double>& ys,
+                      std::vector<std::pair<int, int>> wide = {}) {
+  gridTiling t;
+  static_cast<PdfRectangle&>(t) = PdfRectangle{xs.front(), ys.back(), xs.back(), ys.front()};
+  for (std::size_t r = 0; r + 1 < ys.size(); ++r) {
+    tileRow& row = t.tiles[ys[r + 1]];
+    for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
+      const bool spans = std::find(wide.begin(), wide.end(), std::make_pair(int(c), int(r))) != wide.end();
+      gridTile tile;
+      static_cast<PdfRectangle&>(tile) = PdfRectangle{xs[c], ys[r + 1], xs[spans ? c + 2 : c + 1], ys[r]};
+      tile.top = tile.left = tile.bottom = tile.right = true;
+      row[xs[c]] = tile;
+      if (spans) ++c;
+    }
+  }
+  t.xs = tileColumnXs(t.tiles);
+  t.ys = tileRowYs(t.tiles);
+  return t;
+}
+
+// A paragraph of lines given as boxes (font size 10).
+textPara* paraOfLines(layoutArena& arena, const std::vector<PdfRectangle>& lines) {
+  textPara* p = arena.newPara();
+  static_cast<PdfRectangle&>(*p) = lines.front();
+  for (const PdfRectangle& b : lines) {
+    textLine* l = arena.newLine();
+    static_cast<PdfRectangle&>(*l) = b;
+    l->fontsize = 10;
+    l->depth = kPage.Ury - b.Lly;
+    p->lines.push_back(l);
+    static_cast<PdfRectangle&>(*p) = unionRect(*p, b);
+  }
+  return p;
+}
+
+// Every line of the result, in table cells or paragraphs, with how often.
+std::map<const textLine*, int> linesOut(const paraList& paras) {
+  std::map<const textLine*, int> seen;
+  for (const textPara* p : paras) {
+    for (const textLine* l : p->lines) ++seen[l];
+    if (p->table == nullptr) continue;
+    for (const auto& [key, cell] : p->table->cells) {
+      for (const textLine* l : cell->lines) ++seen[l];
+    }
+  }
+  return seen;
+}
+
+std::map<const textLine*, int> linesIn(const paraList& paras) {
+  std::map<const textLine*, int> lines;
+  for (const textPara* p : paras) {
+    for (const textLine* l : p->lines) lines[l] = 1;
+  }
+  return lines;
+}
+
+const textTable* onlyTable(const paraList& paras) {
+  const textTable* found = nullptr;
+  for (const textPara* p : paras) {
+    if (p->table == nullptr) continue;
+    if (found != nullptr) return nullptr;
+    found = p->table;
+  }
+  return found;
+}
+
+// Loners far from the grid, so that the page has enough paragraphs.
+void addLoners(layoutArena& arena, paraList& paras, int n) {
+  for (int i = 0; i < n; ++i) paras.push_back(makePara(arena, 800, 100 + 30 * i, 840, 110 + 30 * i));
+}
+
+TEST(GridTables, FilledTiles) {
+  layoutArena arena;
+  const gridTiling tiling = makeTiling({0, 100, 200}, {500, 450, 400});
+  {
+    // One paragraph per tile: a 2 x 2 table, no minimum size.
+    paraList paras;
+    for (double x : {10, 110}) {
+      for (double y : {460, 410}) paras.push_back(makePara(arena, x, y, x + 50, y + 10));
+    }
+    addLoners(arena, paras, 2);
+    const paraList out = extractTables(arena, paras, {tiling});
+    const textTable* t = onlyTable(out);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->w, 2);
+    EXPECT_EQ(t->h, 2);
+    EXPECT_EQ(t->cells.size(), 4u);
+    EXPECT_EQ(t->get(1, 0)->lines, paras[2]->lines);  // x 110, y 460
+    EXPECT_EQ(out.size(), 3u);
+    EXPECT_EQ(linesOut(out), linesIn(paras));
+  }
+  for (const auto& [filled, tables] : std::vector<std::pair<int, bool>>{{1, false}, {2, true}}) {
+    // 3 empty tiles of 4 are more than 0.7 * 4; 2 are not.
+    paraList paras;
+    paras.push_back(makePara(arena, 10, 460, 60, 470));
+    if (filled == 2) paras.push_back(makePara(arena, 110, 410, 160, 420));
+    addLoners(arena, paras, 6 - filled);
+    const paraList out = extractTables(arena, paras, {tiling});
+    EXPECT_EQ(onlyTable(out) != nullptr, tables) << filled;
+    EXPECT_EQ(linesOut(out), linesIn(paras));
+  }
+  {
+    // A paragraph across a missing ruling lies in the merged tile.
+    const gridTiling merged = makeTiling({0, 100, 200}, {500, 450, 400}, {{0, 0}});
+    paraList paras{makePara(arena, 50, 460, 150, 470), makePara(arena, 10, 410, 60, 420),
+                   makePara(arena, 110, 410, 160, 420)};
+    addLoners(arena, paras, 3);
+    const paraList out = extractTables(arena, paras, {merged});
+    const textTable* t = onlyTable(out);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->get(0, 0)->lines, paras[0]->lines);
+    EXPECT_EQ(t->get(1, 0), nullptr);
+  }
+}
+
+TEST(GridTables, ThinRowDroppedTextKept) {
+  // Rows 50, 2.5 and 50 tall: the thin one goes, its paragraph stays on the
+  // page as an ordinary paragraph.
+  layoutArena arena;
+  const gridTiling tiling = makeTiling({0, 100, 200}, {500, 450, 447.5, 400});
+  paraList paras{makePara(arena, 10, 460, 60, 470), makePara(arena, 110, 460, 160, 470),
+                 makePara(arena, 10, 446.5, 60, 449.5, 3), makePara(arena, 10, 410, 60, 420),
+                 makePara(arena, 110, 410, 160, 420)};
+  addLoners(arena, paras, 1);
+  const paraList out = extractTables(arena, paras, {tiling});
+  const textTable* t = onlyTable(out);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->h, 2);
+  EXPECT_EQ(t->get(0, 1)->lines, paras[3]->lines);
+  EXPECT_NE(std::find(out.begin(), out.end(), paras[2]), out.end());
+  EXPECT_EQ(linesOut(out), linesIn(paras));
+}
+
+TEST(GridTables, RowsCutAtSharedGaps) {
+  // Two rows of two tiles: the top one 100 tall (y 500..400), the lower
+  // one 100 tall (400..300). Lines 10 high.
+  const gridTiling tiling = makeTiling({0, 100, 200}, {500, 400, 300});
+  struct cutCase {
+    const char* name;
+    // Lines of the paragraphs of the second row's tiles (boxes).
+    std::vector<std::vector<PdfRectangle>> left, right;
+    int height;  // of the final table
+    // Lines of each cell of column 0 and 1, top to bottom, as bottoms.
+    std::vector<std::vector<double>> column0, column1;
+  };
+  const std::vector<cutCase> cases = {
+      {"one band each: no corridor", {{{10, 370, 50, 380}}}, {{{110, 372, 150, 382}}}, 2, {{470}, {370}}, {{470}, {372}}},
+      {"two paragraphs each at the same heights: two rows",
+       {{{10, 370, 50, 380}}, {{10, 330, 50, 340}}},
+       {{{110, 370, 150, 380}}, {{110, 330, 150, 340}}},
+       3,
+       {{470}, {370}, {330}},
+       {{470}, {370}, {330}}},
+      {"text only in the upper band of one cell: no corridor",
+       {{{10, 370, 50, 380}}, {{10, 330, 50, 340}}},
+       {{{110, 370, 150, 380}}},
+       2,
+       {{470}, {330, 370}},
+       {{470}, {370}}},
+      // The corridor lies halfway between 356 and 340 (348); the right
+      // cell's lower line reaches above it but its middle stays below.
+      {"a line across the corridor goes by its middle",
+       {{{10, 370, 50, 380}}, {{10, 330, 50, 340}}},
+       {{{110, 370, 150, 380}}, {{110, 325, 150, 356}}},
+       3,
+       {{470}, {370}, {330}},
+       {{470}, {370}, {325}}},
+  };
+  for (const cutCase& c : cases) {
+    layoutArena arena;
+    paraList paras{makePara(arena, 10, 470, 50, 480), makePara(arena, 110, 470, 150, 480)};
+    for (const auto& lines : c.left) paras.push_back(paraOfLines(arena, lines));
+    for (const auto& lines : c.right) paras.push_back(paraOfLines(arena, lines));
+    addLoners(arena, paras, 6);
+    const paraList out = extractTables(arena, paras, {tiling});
+    const textTable* t = onlyTable(out);
+    ASSERT_NE(t, nullptr) << c.name;
+    EXPECT_EQ(t->w, 2) << c.name;
+    EXPECT_EQ(t->h, c.height) << c.name;
+    for (int x = 0; x < 2; ++x) {
+      std::vector<std::vector<double>> cells;
+      for (int y = 0; y < t->h; ++y) {
+        std::vector<double> bottoms;
+        if (const textPara* p = t->get(x, y)) {
+          for (const textLine* l : p->lines) bottoms.push_back(l->Lly);
+        }
+        cells.push_back(bottoms);
+      }
+      EXPECT_EQ(cells, x == 0 ? c.column0 : c.column1) << c.name << " column " << x;
+    }
+    EXPECT_EQ(linesOut(out), linesIn(paras)) << c.name;
+  }
+}
+
+TEST(GridTables, FirstRowIsNeverCut) {
+  // Two paragraphs stacked in each top tile: one cell each, the lower
+  // paragraph's lines first.
+  layoutArena arena;
+  const gridTiling tiling = makeTiling({0, 100, 200}, {500, 400, 300});
+  paraList paras{makePara(arena, 10, 470, 50, 480), makePara(arena, 10, 430, 50, 440),
+                 makePara(arena, 110, 470, 150, 480), makePara(arena, 110, 430, 150, 440)};
+  addLoners(arena, paras, 2);
+  const paraList out = extractTables(arena, paras, {tiling});
+  const textTable* t = onlyTable(out);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->h, 2);
+  ASSERT_NE(t->get(0, 0), nullptr);
+  EXPECT_EQ(t->get(0, 0)->lines, (std::vector<textLine*>{paras[1]->lines[0], paras[0]->lines[0]}));
+  EXPECT_EQ(t->get(0, 1), nullptr);
+  EXPECT_EQ(t->get(0, 0)->bbox(), (PdfRectangle{0, 400, 100, 500}));
+}
+
+TEST(GridTables, NestedGridsPrintEachLineOnce) {
+  // An outer 2 x 2 grid whose top-left tile holds an inner 2 x 2 grid.
+  const gridTiling outer = makeTiling({0, 200, 400}, {800, 600, 400});
+  const gridTiling inner = makeTiling({10, 100, 190}, {790, 700, 610});
+  for (bool innerFirst : {false, true}) {
+    layoutArena arena;
+    paraList paras;
+    for (double x : {20, 110}) {
+      for (double y : {720, 630}) paras.push_back(makePara(arena, x, y, x + 50, y + 10));
+    }
+    paras.push_back(makePara(arena, 220, 700, 300, 710));
+    paras.push_back(makePara(arena, 20, 500, 100, 510));
+    paras.push_back(makePara(arena, 220, 500, 300, 510));
+    std::vector<gridTiling> tilings{outer, inner};
+    if (innerFirst) std::swap(tilings[0], tilings[1]);
+    const paraList out = extractTables(arena, paras, tilings);
+    EXPECT_EQ(linesOut(out), linesIn(paras)) << innerFirst;
+  }
+}
+
+TEST(GridTables, ValuesBetween) {
+  EXPECT_EQ(valuesBetween({450, 420, 300}, 500, 400), (std::vector<double>{500, 450, 420, 400}));
+  EXPECT_EQ(valuesBetween({}, 0, 100), (std::vector<double>{0, 100}));
+  // Values at or below the low end are passed over; the first at or above
+  // the high end stops the walk.
+  EXPECT_EQ(valuesBetween({10, 50, 100, 60}, 20, 80), (std::vector<double>{20, 50, 80}));
+}
+
+TEST(GridTables, SplitAgainstAScan) {
+  // Each line in the first band that holds it, else in the band holding its
+  // middle, found by scanning the bands.
+  std::mt19937 rng(5);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 500; ++round) {
+    layoutArena arena;
+    compositeCell cell;
+    static_cast<PdfRectangle&>(cell) = PdfRectangle{0, 0, 100, 100};
+    std::vector<PdfRectangle> boxes;
+    for (int k = pick(1, 12); k > 0; --k) {
+      const double y = pick(0, 40) * 2.5;
+      boxes.push_back(PdfRectangle{10, y, 50, std::min(100.0, y + pick(0, 6) * 2.5)});
+    }
+    cell.paras.push_back(paraOfLines(arena, boxes));
+    std::vector<double> corridors;
+    for (double y = 100 - pick(1, 8) * 2.5; y > 0; y -= pick(1, 12) * 2.5) corridors.push_back(y);
+    const std::vector<double> ys = valuesBetween(corridors, 100, 0);
+    std::map<const textLine*, int> want;
+    for (const textLine* l : cell.paras[0]->lines) {
+      int band = -1;
+      for (std::size_t i = 0; i + 1 < ys.size() && band < 0; ++i) {
+        if (ys[i + 1] <= l->Lly && l->Ury <= ys[i]) band = static_cast<int>(i);
+      }
+      const double middle = (l->Lly + l->Ury) / 2;
+      for (std::size_t i = 0; i + 1 < ys.size() && band < 0; ++i) {
+        if (ys[i + 1] <= middle && middle <= ys[i]) band = static_cast<int>(i);
+      }
+      want[l] = band;
+    }
+    const textTable sub = split(arena, cell, corridors, {});
+    EXPECT_EQ(sub.h, static_cast<int>(corridors.size()) + 1);
+    std::map<const textLine*, int> got;
+    for (const auto& [key, p] : sub.cells) {
+      EXPECT_EQ(key >> 24, 0u);
+      for (const textLine* l : p->lines) got[l] = static_cast<int>(key & 0xFFFFFF);
+    }
+    ASSERT_EQ(got, want) << round;
+  }
+}
+
+TEST(GridTables, InTileAgainstAScan) {
+  std::mt19937 rng(3);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    layoutArena arena;
+    paraList paras;
+    for (int k = pick(0, 60); k > 0; --k) {
+      const double x = pick(0, 40) * 2.5, y = pick(0, 40) * 2.5;
+      double w = pick(0, 8) * 2.5, h = pick(0, 4) * 2.5;
+      if (pick(0, 9) == 0) w = -w;
+      textPara* p = makePara(arena, x, y, x + w, y + h);
+      if (pick(0, 19) == 0) p->Lly = std::nan("");
+      p->isCell = pick(0, 9) == 0;
+      paras.push_back(p);
+    }
+    const tileIndex index(paras);
+    for (int k = 0; k < 20; ++k) {
+      gridTile tile;
+      const double x = pick(0, 30) * 2.5, y = pick(0, 30) * 2.5;
+      static_cast<PdfRectangle&>(tile) = PdfRectangle{x, y, x + pick(0, 10) * 2.5, y + pick(0, 10) * 2.5};
+      tile.top = pick(0, 4) != 0, tile.left = pick(0, 4) != 0, tile.bottom = pick(0, 4) != 0, tile.right = pick(0, 4) != 0;
+      paraList want;
+      for (textPara* p : paras) {
+        if (!p->isCell && tile.contains(p->bbox())) want.push_back(p);
+      }
+      ASSERT_EQ(index.inTile(tile), want) << round << " " << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace paglex::extractor

@@ -1,0 +1,178 @@
+// Text tables: atoms of four linked paragraphs grown into blocks, accepted
+// from six cells, and the list with tables in place of their cells.
+#include <gtest/gtest.h>
+
+#include "paglex/extractor/layout_builders.h"
+#include "paglex/extractor/tables/text_table.h"
+#include "paglex/extractor/text_page.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::kPage;
+using testing::makePara;
+using testing::markPage;
+
+// Paragraphs 40 x 10 in a grid: column c at x = 100 + 60c, row r at
+// y = 800 - 20r. A zero width paragraph at a position listed in `thin`.
+struct grid {
+  layoutArena arena;
+  std::map<std::pair<int, int>, textPara*> at;
+  paraList paras;
+  grid(int cols, int rows, std::vector<std::pair<int, int>> thin = {}) {
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        const double x = 100 + 60 * c, y = 800 - 20 * r;
+        const bool zero = std::find(thin.begin(), thin.end(), std::make_pair(c, r)) != thin.end();
+        textPara* p = makePara(arena, x, y, zero ? x : x + 40, y + 10);
+        at[{c, r}] = p;
+        paras.push_back(p);
+      }
+    }
+  }
+  // Paragraphs far away that link to nothing.
+  void addLoners(int n) {
+    for (int i = 0; i < n; ++i) paras.push_back(makePara(arena, 700, 100 + 100 * i, 740, 110 + 100 * i));
+  }
+};
+
+std::vector<std::pair<int, int>> tableSizes(const paraList& paras) {
+  std::vector<std::pair<int, int>> sizes;
+  for (const textPara* p : paras) {
+    if (p->table != nullptr) sizes.emplace_back(p->table->w, p->table->h);
+  }
+  return sizes;
+}
+
+TEST(TextTables, FoundAndReplaced) {
+  struct tableCase {
+    const char* name;
+    int cols, rows, loners;
+    std::vector<std::pair<int, int>> thin;
+    std::vector<std::pair<int, int>> tables;
+    std::size_t listSize;
+  };
+  const std::vector<tableCase> cases = {
+      {"2 x 2 is no table", 2, 2, 2, {}, {}, 6},
+      {"2 x 3", 2, 3, 0, {}, {{2, 3}}, 1},
+      {"3 x 2", 3, 2, 1, {}, {{3, 2}}, 2},
+      {"3 x 3 grows down, then right", 3, 3, 0, {}, {{3, 3}}, 1},
+      {"zero width cannot seed", 2, 3, 0, {{0, 0}}, {}, 6},
+      {"zero width can join", 2, 3, 0, {{1, 2}}, {{2, 3}}, 1},
+  };
+  for (const tableCase& c : cases) {
+    grid g(c.cols, c.rows, c.thin);
+    g.addLoners(c.loners);
+    const paraList out = extractTables(g.arena, g.paras, {});
+    EXPECT_EQ(tableSizes(out), c.tables) << c.name;
+    EXPECT_EQ(out.size(), c.listSize) << c.name;
+    if (c.tables.empty()) continue;
+    const textPara& t = *out.front();
+    ASSERT_NE(t.table, nullptr) << c.name;
+    EXPECT_EQ(t.bbox(), t.eBBox);
+    EXPECT_TRUE(t.lines.empty());
+    EXPECT_FALSE(t.isCell);
+    for (int r = 0; r < c.rows; ++r) {
+      for (int col = 0; col < c.cols; ++col) {
+        EXPECT_EQ(t.table->get(col, r), (g.at[{col, r}])) << c.name << " " << col << "," << r;
+      }
+    }
+    EXPECT_EQ(t.bbox(), t.table->computeBbox());
+    EXPECT_EQ(t.table->bbox(), PdfRectangle{});
+    EXPECT_EQ(t.table->String(), std::to_string(c.tables[0].first) + " x " + std::to_string(c.tables[0].second) +
+                                     " false");
+  }
+}
+
+TEST(TextTables, FiveParagraphsAreNotSearched) {
+  grid g(2, 2);
+  g.addLoners(1);
+  const paraList out = extractTables(g.arena, g.paras, {});
+  EXPECT_EQ(out, g.paras);
+  for (const textPara* p : out) EXPECT_EQ(p->right, nullptr);
+}
+
+TEST(TextTables, PageLayoutSearchesFromSixParagraphs) {
+  // One-word paragraphs 3 font sizes apart both ways.
+  for (const auto& [rows, tables] : std::vector<std::pair<int, std::size_t>>{{2, 0}, {3, 1}}) {
+    markPage page;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < 2; ++c) page.write(std::string(1, static_cast<char>('a' + 2 * r + c)), 100 + 40 * c, 800 - 30 * r, 10, 5);
+    }
+    page.write("z", 500, 100, 10, 5);  // five paragraphs with 2 rows, seven with 3
+    layoutArena arena;
+    const paraList paras = makeTextPage(arena, page.marks(), kPage, {}, {});
+    EXPECT_EQ(tableSizes(paras).size(), tables) << rows;
+    EXPECT_EQ(paras.size(), rows == 2 ? 5u : 2u);
+  }
+}
+
+TEST(TextTables, GrowthByLinks) {
+  layoutArena arena;
+  auto para = [&] { return makePara(arena, 0, 0, 10, 10); };
+  {
+    // The corner case: X is below and right of the bottom-right cell. It
+    // joins the new row and the new column's bottom cell.
+    textPara *p = para(), *r = para(), *b = para(), *c = para(), *d = para(), *r0 = para(), *x = para(), *y = para();
+    p->right = r, p->below = b, r->below = c, b->right = c;
+    b->below = d, c->below = x, d->right = x;
+    r->right = r0, c->right = x, r0->below = x, x->below = y;
+    x->right = y;
+    std::optional<textTable> t = textTable::isAtom(p);
+    ASSERT_TRUE(t.has_value());
+    t->growTable();
+    EXPECT_EQ(t->w, 3);
+    EXPECT_EQ(t->h, 3);
+    EXPECT_EQ(t->get(0, 2), d);
+    EXPECT_EQ(t->get(1, 2), x);
+    EXPECT_EQ(t->get(2, 0), r0);
+    EXPECT_EQ(t->get(2, 1), x);
+    EXPECT_EQ(t->get(2, 2), x);
+  }
+  {
+    // Links that run in a circle (paragraphs without height at one place)
+    // end the growth instead of adding the same rows for ever.
+    textPara *p = para(), *r = para(), *b = para(), *c = para();
+    p->right = r, p->below = b, r->below = c, b->right = c;
+    b->below = p, c->below = r;
+    std::optional<textTable> t = textTable::isAtom(p);
+    ASSERT_TRUE(t.has_value());
+    t->growTable();
+    EXPECT_EQ(t->h, 2);
+  }
+  {
+    // No atom without the fourth corner, or with a cell taken.
+    textPara *p = para(), *r = para(), *b = para(), *c = para();
+    p->right = r, p->below = b, r->below = c;
+    EXPECT_FALSE(textTable::isAtom(p).has_value());
+    b->right = c;
+    c->isCell = true;
+    EXPECT_FALSE(textTable::isAtom(p).has_value());
+  }
+}
+
+TEST(TextTables, DepthAndEmptiness) {
+  layoutArena arena;
+  textTable t;
+  t.w = 2;
+  t.h = 2;
+  EXPECT_EQ(t.depth(), 1e10);
+  EXPECT_TRUE(t.emptyRow(0));
+  t.put(1, 0, makePara(arena, 0, 900, 10, 910));  // depth 100
+  t.put(0, 1, makePara(arena, 0, 950, 10, 960));  // lower row: not counted
+  EXPECT_EQ(t.depth(), 100);
+  // A cell that stands for a table counts with that table's depth.
+  textTable inner;
+  inner.w = inner.h = 1;
+  inner.put(0, 0, makePara(arena, 0, 920, 10, 930));
+  textPara* holder = makePara(arena, 0, 0, 1, 1, -1);
+  holder->table = &inner;
+  t.put(0, 0, holder);
+  EXPECT_EQ(t.depth(), 80);
+  // Lines without words have no text.
+  EXPECT_TRUE(t.emptyRow(1));
+  EXPECT_TRUE(t.emptyColumn(1));
+}
+
+}  // namespace
+}  // namespace paglex::extractor
