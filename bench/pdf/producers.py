@@ -57,6 +57,12 @@ already in DIR).
                (prose cells in T{ T} blocks, keys and values)
   order_impress  reading-order slides from Impress: two bulleted text boxes side by side, a
                three-column table
+  order_frames_* reading-order pages drawn in an order that is not their reading order, and small-font
+               or table neighbours of text (bench/pdf/order_pages_frames.py): reportlab columns and
+               paragraphs drawn in any block order, form XObjects per column, pages drawn across with
+               unequal leading or a list column, an invoice; pdfTeX margin notes and a listing with
+               line numbers; Writer frames in z-order, linked frames, an invoice table; Calc wrapped
+               cells; Impress boxes in z-order and a box in two columns; some redrawn by cairo and gs
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -76,6 +82,7 @@ from xml.sax.saxutils import escape
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corpus  # noqa: E402
 import order_pages  # noqa: E402
+import order_pages_frames  # noqa: E402
 from page_sources import (ODT_NS, copy_source, has_module, paragraph, run, sentence,  # noqa: E402
                           soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
                           writer_section_style, TexColumns, TEX_COLUMNS_PREAMBLE, pdflatex_columns)
@@ -691,6 +698,12 @@ PRODUCERS = (
     ("reportlab", [], ["reportlab"], make_reportlab),
     ("order_drawn", [], ["reportlab"], order_pages.make_drawn),
     ("order_groff", ["groff", "ps2pdf"], [], order_pages.make_groff),
+    ("order_frames_drawn", [], ["reportlab"], order_pages_frames.make_drawn),
+    ("order_frames_tex", ["pdflatex"], [], order_pages_frames.make_tex),
+    ("order_frames_lo", ["soffice"], [], order_pages_frames.make_lo),
+    ("order_frames_calc", ["soffice"], [], order_pages_frames.make_calc),
+    ("order_frames_impress", ["soffice"], [], order_pages_frames.make_impress),
+    ("order_frames_redrawn", ["pdftocairo", "gs"], [], order_pages_frames.make_redrawn),
     ("chromium", [], [], make_chromium),
     ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
     ("qpdf", ["qpdf"], [], make_qpdf),
