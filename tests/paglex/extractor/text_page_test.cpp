@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -271,6 +272,71 @@ TEST(TextPage, ReadingOrder) {
     std::vector<std::string> firstWords;
     for (const std::string& p : layOut(page)) firstWords.push_back(p.substr(0, p.find_first_of(" /")));
     EXPECT_EQ(firstWords, c.order) << c.name;
+  }
+}
+
+// Frames, text boxes, slide shapes and imposed pages are drawn in z-order,
+// not in reading order: the same geometry, its columns drawn in any order
+// (each block's lines top down), reads in the geometry's order. (Blocks
+// drawn in no order at all leave a grid of blocks this regular to the
+// table search: the corpus has scrambled pages of real columns.)
+TEST(TextPage, ReadingOrderWhateverOrderTheBlocksAreDrawnIn) {
+  struct block {
+    std::string name;
+    int column;
+    int lines;
+  };
+  struct orderCase {
+    const char* name;
+    std::vector<block> blocks;                     // in reading order
+    std::vector<std::vector<std::string>> drawn;  // drawing orders of the blocks
+  };
+  // Columns 300 apart, lines of running text about 250 wide and 12 apart,
+  // paragraphs 18 apart down a column, of unequal lengths so that their
+  // rows do not line up across the columns.
+  const std::vector<orderCase> cases = {
+      {"two columns",
+       {{"L1", 0, 3}, {"L2", 0, 2}, {"L3", 0, 3}, {"R1", 1, 2}, {"R2", 1, 3}, {"R3", 1, 2}},
+       {{"L1", "L2", "L3", "R1", "R2", "R3"},
+        {"R1", "R2", "R3", "L1", "L2", "L3"}}},
+      {"three columns",
+       {{"A1", 0, 3}, {"A2", 0, 2}, {"A3", 0, 2}, {"B1", 1, 2}, {"B2", 1, 3}, {"B3", 1, 2}, {"C1", 2, 2},
+        {"C2", 2, 2}, {"C3", 2, 3}},
+       {{"A1", "A2", "A3", "B1", "B2", "B3", "C1", "C2", "C3"},
+        {"A1", "A2", "A3", "C1", "C2", "C3", "B1", "B2", "B3"},
+        {"C1", "C2", "C3", "B1", "B2", "B3", "A1", "A2", "A3"}}},
+      {"a short right column beside a long left one",
+       {{"L1", 0, 2}, {"L2", 0, 2}, {"L3", 0, 2}, {"R1", 1, 2}},
+       {{"L1", "L2", "L3", "R1"}, {"R1", "L3", "L1", "L2"}}},
+  };
+  const std::vector<std::string> words{"alpha beta gamma delta epsilon zeta eta theta",
+                                       "iota kappa lambda mu nu xi omicron pi rho",
+                                       "sigma tau upsilon phi chi psi omega"};
+  for (const orderCase& c : cases) {
+    std::vector<std::string> expected;
+    std::map<std::string, std::pair<double, double>> at;  // the first line's place
+    std::map<int, double> columnY;
+    for (const block& b : c.blocks) {
+      std::string text;
+      for (int l = 0; l < b.lines; ++l) text += (l ? "/" : "") + b.name + " " + words[static_cast<std::size_t>(l)];
+      expected.push_back(text);
+      double& y = columnY.try_emplace(b.column, 800).first->second;
+      at[b.name] = {40 + 300 * b.column, y};
+      y -= 12 * b.lines + 18;
+    }
+    for (const auto& drawing : c.drawn) {
+      markPage page;
+      std::string drawnAs;
+      for (const std::string& name : drawing) {
+        const block& b = *std::find_if(c.blocks.begin(), c.blocks.end(), [&](const block& k) { return k.name == name; });
+        for (int l = 0; l < b.lines; ++l) {
+          writeLine(page, b.name + " " + words[static_cast<std::size_t>(l)], at[name].first, at[name].second - 12 * l,
+                    10);
+        }
+        drawnAs += name + " ";
+      }
+      EXPECT_EQ(layOut(page), expected) << c.name << ", drawn " << drawnAs;
+    }
   }
 }
 

@@ -50,7 +50,8 @@ class paraList : public std::vector<textPara*> {
   // drawn coherently, paragraphs the relation leaves in either order come in
   // the order the page drew them, and so do a paragraph left of another but
   // wholly below it across a white band that parts the page into sections
-  // (see `whiteBands`), and paragraphs in the two columns of a gutter.
+  // (see `whiteBands`); the left column of a gutter comes before its right
+  // column however the page drew them.
   void sortReadingOrder(const pageDrawing& drawing = {});
   // Widens each paragraph's box sideways to the edges of the paragraphs
   // below it, but never past the nearest paragraph beside it, nor from the

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "common/limits.h"
@@ -36,11 +37,36 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
   return (startsFirst(q, j, p, i) && activeAt(q, p.Lly)) || (startsFirst(p, i, q, j) && activeAt(p, q.Lly));
 }
 
+struct drawnSpan {
+  double low, high;
+  std::size_t drawOrder;
+};
+
 void stableByDepth(paraList& paras) {
   // depthThenReadingDelta has a tolerance, so it is no strict weak order:
   // only ever a stable sort.
   std::stable_sort(paras.begin(), paras.end(),
                    [](const textPara* a, const textPara* b) { return depthThenReadingDelta(*a, *b) < 0; });
+}
+
+
+// For each band (index k: between stretches k - 1 and k), whether some
+// paragraph below it was drawn while the stretch just above it was: after
+// the first and before the last paragraph drawn there. A short right
+// column drawn first, then the left column from its foot, is no section
+// above the rest of that column; a page number drawn first of all parts
+// nothing. The spans are sorted by their low ends; n log n in them.
+std::vector<bool> drawnWhileAbove(const std::vector<drawnSpan>& spans, const std::vector<double>& stretchHighs,
+                                  const std::vector<std::pair<std::size_t, std::size_t>>& drawn) {
+  std::vector<bool> interleaved(stretchHighs.size(), false);
+  std::set<std::size_t> drawnBelow;
+  std::size_t i = 0;
+  for (std::size_t k = 1; k < stretchHighs.size(); ++k) {
+    for (; i < spans.size() && spans[i].low <= stretchHighs[k - 1]; ++i) drawnBelow.insert(spans[i].drawOrder);
+    const auto next = drawnBelow.upper_bound(drawn[k].first);
+    interleaved[k] = next != drawnBelow.end() && *next < drawn[k].second;
+  }
+  return interleaved;
 }
 
 }  // namespace
@@ -208,22 +234,18 @@ std::vector<int> reversedInts(std::vector<int> list) {
 }
 
 whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters) {
-  struct span {
-    double low, high;
-    std::size_t drawOrder;
-  };
-  std::vector<span> spans;
+  std::vector<drawnSpan> spans;
   spans.reserve(paras.size());
   for (const textPara* p : paras) {
     // NaN heights cover nothing.
     if (p->Lly == p->Lly && p->Ury == p->Ury) {
-      spans.push_back(span{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), p->drawOrder});
+      spans.push_back(drawnSpan{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), p->drawOrder});
     }
   }
-  std::sort(spans.begin(), spans.end(), [](const span& a, const span& b) { return a.low < b.low; });
+  std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.low < b.low; });
   // The first and last drawn paragraph of each stretch.
   std::vector<std::pair<std::size_t, std::size_t>> drawn;
-  for (const span& s : spans) {
+  for (const drawnSpan& s : spans) {
     if (!covered_.empty() && s.low <= covered_.back().high) {
       covered_.back().high = std::max(covered_.back().high, s.high);
       drawn.back().first = std::min(drawn.back().first, s.drawOrder);
@@ -249,12 +271,15 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       inColumns.emplace_back(across, g.bottom);
     }
   }
+  std::vector<double> stretchHighs;
+  for (const stretch& c : covered_) stretchHighs.push_back(c.high);
+  const std::vector<bool> interleaved = drawnWhileAbove(spans, stretchHighs, drawn);
   for (std::size_t k = 1; k < covered_.size(); ++k) {
     // Stretch k lies above stretch k - 1.
     const double low = covered_[k - 1].high, high = covered_[k].low;
     const bool inColumn = std::any_of(inColumns.begin(), inColumns.end(),
                                       [&](const auto& c) { return c.first <= low && high <= c.second; });
-    const bool parts = drawn[k].second < drawn[k - 1].first && !inColumn;
+    const bool parts = drawn[k].second < drawn[k - 1].first && !interleaved[k] && !inColumn;
     covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
   }
 }
@@ -282,7 +307,9 @@ bool readBeforeIndex::readBefore(int a, int b) {
   const textPara& B = *paras_[static_cast<std::size_t>(b)];
   const PdfRectangle& ea = A.eBBox;
   const PdfRectangle& eb = B.eBBox;
-  if (drawnColumns_ != nullptr && B.drawOrder < A.drawOrder && inOppositeColumns(*drawnColumns_, A, B)) return false;
+  // Once a gutter stands, its left column is read before its right one,
+  // whichever the page drew first.
+  if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx) return false;
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
   if (bands_ != nullptr && B.drawOrder < A.drawOrder && bands_->between(A.Ury, B.Lly)) return false;

@@ -12,7 +12,10 @@ namespace paglex::extractor {
 // The white bands that run through the whole page (the heights no
 // paragraph covers) where the page parts into sections: it drew every
 // paragraph of the stretch just above the band before any of the stretch
-// just below it, and the band lies in no column: no column gutter runs
+// just below it, drew nothing below the band while it drew that stretch
+// (a short right column drawn first, then the left column from its foot,
+// is no section; a page number drawn first of all parts nothing), and the
+// band lies in no column: no column gutter runs
 // across it, and none ends in the stretch above it with one column running
 // on below the other's end. Between the columns of a page drawn column by
 // column no band parts it so.
@@ -39,9 +42,9 @@ class whiteBands {
 // gap. Built over `llyOrdering`; the extended boxes must be set. With white
 // bands, a paragraph left of another but wholly below it across a band is
 // read first only when the page drew it first. With the column gutters of
-// a page drawn coherently, a paragraph is not read before one in the other
-// column of a gutter that the page drew first (a heading a line above the
-// other column's top).
+// a page drawn coherently, a paragraph of a gutter's right column is not
+// read before one of its left column, whichever the page drew first (a
+// heading a line above the left column's top, frames drawn right first).
 class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,

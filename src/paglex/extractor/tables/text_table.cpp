@@ -205,9 +205,10 @@ std::size_t firstDrawnWord(const textPara& p) {
 }
 
 // Blocks of running text (most cells two lines or more) on the two sides
-// of a column gutter, the page drawing every block on the left before any
-// on the right, belong to two columns that happen to stand level, not to
-// one table. Drawn row by row they stay a table.
+// of a column gutter, the page drawing every block of one side before any
+// of the other (left first, or right first as frames in z-order may be),
+// belong to two columns that happen to stand level, not to one table. Drawn
+// row by row they stay a table.
 bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
   std::size_t blocks = 0;
   for (const auto& [key, cell] : t.cells) {
@@ -217,13 +218,22 @@ bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
   const PdfRectangle box = t.computeBbox();
   return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
     if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
-    std::size_t lastLeft = 0, firstRight = static_cast<std::size_t>(-1);
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
       if (cell == nullptr || cell->lines.empty()) continue;
-      if (cell->Urx <= g.right) lastLeft = std::max(lastLeft, firstDrawnWord(*cell));
-      if (cell->Llx >= g.left) firstRight = std::min(firstRight, firstDrawnWord(*cell));
+      const std::size_t drawn = firstDrawnWord(*cell);
+      if (cell->Urx <= g.right) {
+        firstLeft = std::min(firstLeft, drawn);
+        lastLeft = std::max(lastLeft, drawn);
+      }
+      if (cell->Llx >= g.left) {
+        firstRight = std::min(firstRight, drawn);
+        lastRight = std::max(lastRight, drawn);
+      }
     }
-    return lastLeft < firstRight;
+    if (firstLeft == kNone || firstRight == kNone) return false;
+    return lastLeft < firstRight || lastRight < firstLeft;
   });
 }
 
