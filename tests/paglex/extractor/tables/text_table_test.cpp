@@ -191,6 +191,9 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
     std::vector<span> cells, heads;
     double gap;
     std::vector<std::pair<int, int>> tables;
+    // A label under the table at the header of column 2 (an invoice's
+    // "Net" under its "Unit price"): the header links down past the column.
+    bool totals = false;
   };
   const std::vector<headerCase> cases = {
       {"headers over their columns", {wide, wide, wide, wide}, {wide, wide, wide, wide}, 10, {{4, 6}}},
@@ -216,6 +219,12 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
        {narrowLeft, narrowLeft, narrowLeft, narrowLeft},
        30,
        {{4, 5}}},
+      {"a totals label under a header's column",
+       {wide, narrowRight, narrowRight, narrowRight},
+       {narrowLeft, narrowLeft, narrowLeft, narrowLeft},
+       10,
+       {{4, 6}},
+       true},
   };
   for (const headerCase& c : cases) {
     layoutArena arena;
@@ -226,6 +235,7 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
       paras.push_back(makePara(arena, x + head.lo, 790 + c.gap, x + head.hi, 800 + c.gap));
       const span& cell = c.cells[static_cast<std::size_t>(col)];
       for (int r = 0; r < 5; ++r) paras.push_back(makePara(arena, x + cell.lo, 780 - 20 * r, x + cell.hi, 790 - 20 * r));
+      if (c.totals && col == 2) paras.push_back(makePara(arena, x + head.lo, 660, x + head.hi, 670));
     }
     const paraList out = extractTables(arena, paras, {});
     EXPECT_EQ(tableSizes(out), c.tables) << c.name;
