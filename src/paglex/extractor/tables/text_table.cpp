@@ -258,6 +258,15 @@ bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
   });
 }
 
+// Does some cell of the top row stand over the cell below without a link?
+bool headerUnlinked(const textTable& t) {
+  for (int x = 0; x < t.w; ++x) {
+    const textPara* head = t.get(x, 0);
+    if (head != nullptr && head->below != t.get(x, 1)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const columnGutters* drawnColumns) {
@@ -267,7 +276,11 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
     std::optional<textTable> table = textTable::isAtom(p);
     if (!table) continue;
     table->growTable();
-    if (static_cast<std::int64_t>(table->w) * table->h < kMinTextTableCells) continue;
+    // A header joined without links counts for no cells: its rows below
+    // must make a table of their own (a running head over two blocks of an
+    // index makes none).
+    const std::int64_t rows = table->h - (headerUnlinked(*table) ? 1 : 0);
+    if (static_cast<std::int64_t>(table->w) * rows < kMinTextTableCells) continue;
     if (drawnColumns != nullptr && blocksOfTwoColumns(*table, *drawnColumns)) continue;
     for (const auto& [key, cell] : table->cells) cell->isCell = true;
     tables.push_back(arena.newTable(std::move(*table)));

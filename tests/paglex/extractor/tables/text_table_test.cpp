@@ -194,6 +194,7 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
     // A label under the table at the header of column 2 (an invoice's
     // "Net" under its "Unit price"): the header links down past the column.
     bool totals = false;
+    int columns = 4, rows = 5;
   };
   const std::vector<headerCase> cases = {
       {"headers over their columns", {wide, wide, wide, wide}, {wide, wide, wide, wide}, 10, {{4, 6}}},
@@ -225,16 +226,26 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
        10,
        {{4, 6}},
        true},
+      // Two rows of two blocks under a running head: the header counts for
+      // no cells, and four are too few.
+      {"a header over too few cells",
+       {wide, narrowRight},
+       {narrowLeft, narrowLeft},
+       10,
+       {},
+       false,
+       2,
+       2},
   };
   for (const headerCase& c : cases) {
     layoutArena arena;
     paraList paras;
-    for (int col = 0; col < 4; ++col) {
+    for (int col = 0; col < c.columns; ++col) {
       const double x = 100 + 60 * col;
       const span& head = c.heads[static_cast<std::size_t>(col)];
       paras.push_back(makePara(arena, x + head.lo, 790 + c.gap, x + head.hi, 800 + c.gap));
       const span& cell = c.cells[static_cast<std::size_t>(col)];
-      for (int r = 0; r < 5; ++r) paras.push_back(makePara(arena, x + cell.lo, 780 - 20 * r, x + cell.hi, 790 - 20 * r));
+      for (int r = 0; r < c.rows; ++r) paras.push_back(makePara(arena, x + cell.lo, 780 - 20 * r, x + cell.hi, 790 - 20 * r));
       if (c.totals && col == 2) paras.push_back(makePara(arena, x + head.lo, 660, x + head.hi, 670));
     }
     const paraList out = extractTables(arena, paras, {});
