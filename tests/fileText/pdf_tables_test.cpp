@@ -33,12 +33,11 @@ TEST(PdfTables, LibreOfficeTablesComeOutRowByRow) {
   const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_tables/";
   // A sheet printed without grid lines gives one paragraph per column
   // (three, too few for the table search); the page draws it row by row,
-  // and so it reads. The nested table's rows do not come out in order: its
-  // lines come bottom row first. Each cell's text still comes out exactly
-  // once.
-  const std::vector<std::string> rowByRow{"bordered_3x3", "merged_cells", "borderless_2x3", "sheet_50rows"};
-  for (const char* name : {"bordered_3x3", "merged_cells", "nested", "borderless_2x3", "sheet_50rows"}) {
-    const bool ordered = std::find(rowByRow.begin(), rowByRow.end(), name) != rowByRow.end();
+  // and so it reads. A cell of several paragraphs (numbered_cell, the
+  // nested table's outer cell) reads them top to bottom. Each cell's text
+  // comes out exactly once.
+  for (const char* name : {"bordered_3x3", "merged_cells", "nested", "borderless_2x3", "sheet_50rows",
+                           "numbered_cell"}) {
     PdfText reader;
     common::Result<std::string> text = reader.ToText(dir + name + ".pdf");
     ASSERT_TRUE(text.ok()) << name << ": " << text.error().Text();
@@ -58,7 +57,7 @@ TEST(PdfTables, LibreOfficeTablesComeOutRowByRow) {
         rowEnd = std::max(rowEnd, at[0]);
         from = bar + 3;
       }
-      if (!first && ordered) {
+      if (!first) {
         EXPECT_GT(rowStart, previousRowEnd) << name << ": row \"" << row << "\"";
       }
       previousRowEnd = rowEnd;

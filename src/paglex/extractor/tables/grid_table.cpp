@@ -176,8 +176,10 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
   textTable sub;
   sub.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(rowCorridors.size()) + 1);
   sub.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(columnCorridors.size()) + 1);
+  // A band takes its lines paragraph by paragraph: the paragraphs top to
+  // bottom, side by side ones left to right.
   std::stable_sort(cell.paras.begin(), cell.paras.end(), [](const textPara* a, const textPara* b) {
-    if (a->Lly != b->Lly) return a->Lly < b->Lly;
+    if (a->Ury != b->Ury) return a->Ury > b->Ury;
     return a->Llx < b->Llx;
   });
   const std::size_t rows = ys.size() - 1, columns = xs.size() - 1;

@@ -79,12 +79,41 @@ textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLef
   return t;
 }
 
+namespace {
+
+// A header cell that stands over its column without the two linking: they
+// share no x (a narrow header at the column's left edge over numbers at its
+// right edge), neither links to a paragraph between them (the header may
+// link past the cell to one below it, a totals label under the table), and
+// the header stands no farther above the cell than the column's next cell
+// below it.
+bool headsUnlinked(const textPara& head, const textPara& cell) {
+  if (cell.below == nullptr) return false;
+  if (head.below != nullptr && head.below->Ury > cell.Lly) return false;
+  if (cell.above != nullptr && cell.above->Lly < head.Ury) return false;
+  if (!(head.Urx < cell.Llx || cell.Urx < head.Llx)) return false;
+  const double gap = head.Lly - cell.Ury, pitch = cell.Ury - cell.below->Ury;
+  return gap > 0 && gap <= pitch;
+}
+
+}  // namespace
+
 std::optional<textTable> textTable::isAtom(textPara* p) {
   textPara* r = p->right;
+  if (r == nullptr || r->isCell) return std::nullopt;
   textPara* b = p->below;
-  if (r == nullptr || b == nullptr || r->isCell || b->isCell) return std::nullopt;
   textPara* c = r->below;
-  if (c == nullptr || c->isCell || c != b->right) return std::nullopt;
+  // The top row may be a header whose cells align otherwise than the
+  // columns below: one of its two links down may be missing, the other
+  // leads to the next row.
+  if (b != nullptr && c == nullptr) {
+    c = b->right;
+    if (c == nullptr || !headsUnlinked(*r, *c)) return std::nullopt;
+  } else if (b == nullptr && c != nullptr) {
+    b = c->left;
+    if (b == nullptr || !headsUnlinked(*p, *b)) return std::nullopt;
+  }
+  if (b == nullptr || c == nullptr || b->isCell || c->isCell || c != b->right) return std::nullopt;
   return newTable2x2(p, r, b, c);
 }
 
@@ -97,7 +126,9 @@ std::optional<std::vector<textPara*>> textTable::getRight() const {
     column.push_back(r);
   }
   for (std::size_t y = 0; y + 1 < column.size(); ++y) {
-    if (column[y]->below != column[y + 1]) return std::nullopt;
+    if (column[y]->below == column[y + 1]) continue;
+    // The top row may be a header aligned otherwise than its column.
+    if (y > 0 || !headsUnlinked(*column[0], *column[1])) return std::nullopt;
   }
   return column;
 }
@@ -237,6 +268,15 @@ bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
   });
 }
 
+// Does some cell of the top row stand over the cell below without a link?
+bool headerUnlinked(const textTable& t) {
+  for (int x = 0; x < t.w; ++x) {
+    const textPara* head = t.get(x, 0);
+    if (head != nullptr && head->below != t.get(x, 1)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const columnGutters* drawnColumns) {
@@ -246,7 +286,11 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
     std::optional<textTable> table = textTable::isAtom(p);
     if (!table) continue;
     table->growTable();
-    if (static_cast<std::int64_t>(table->w) * table->h < kMinTextTableCells) continue;
+    // A header joined without links counts for no cells: its rows below
+    // must make a table of their own (a running head over two blocks of an
+    // index makes none).
+    const std::int64_t rows = table->h - (headerUnlinked(*table) ? 1 : 0);
+    if (static_cast<std::int64_t>(table->w) * rows < kMinTextTableCells) continue;
     if (drawnColumns != nullptr && blocksOfTwoColumns(*table, *drawnColumns)) continue;
     for (const auto& [key, cell] : table->cells) cell->isCell = true;
     tables.push_back(arena.newTable(std::move(*table)));

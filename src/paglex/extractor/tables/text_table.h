@@ -53,9 +53,11 @@ struct textTable : PdfRectangle {
   // Stores p at (x, y); refused (logged) for indexes out of key range.
   void put(int x, int y, textPara* p);
 
-  // A 2 x 2 table whose top-left cell is p, or none.
+  // A 2 x 2 table whose top-left cell is p, or none. The top row may be a
+  // header whose cells stand over the row below without linking to it.
   static std::optional<textTable> isAtom(textPara* p);
-  // The column just right of the table, or the row just below it.
+  // The column just right of the table (its top cell may be such a
+  // header cell), or the row just below it.
   std::optional<std::vector<textPara*>> getRight() const;
   std::optional<std::vector<textPara*>> getDown() const;
   // Adds rows below while it can, else columns to the right.

@@ -174,7 +174,7 @@ TEST(GridTables, RowsCutAtSharedGaps) {
        {{{10, 370, 50, 380}}, {{10, 330, 50, 340}}},
        {{{110, 370, 150, 380}}},
        2,
-       {{470}, {330, 370}},
+       {{470}, {370, 330}},
        {{470}, {370}}},
       // The corridor lies halfway between 356 and 340 (348); the right
       // cell's lower line reaches above it but its middle stays below.
@@ -212,7 +212,7 @@ TEST(GridTables, RowsCutAtSharedGaps) {
 }
 
 TEST(GridTables, FirstRowIsNeverCut) {
-  // Two paragraphs stacked in each top tile: one cell each, the lower
+  // Two paragraphs stacked in each top tile: one cell each, the upper
   // paragraph's lines first.
   layoutArena arena;
   const gridTiling tiling = makeTiling({0, 100, 200}, {500, 400, 300});
@@ -224,7 +224,7 @@ TEST(GridTables, FirstRowIsNeverCut) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->h, 2);
   ASSERT_NE(t->get(0, 0), nullptr);
-  EXPECT_EQ(t->get(0, 0)->lines, (std::vector<textLine*>{paras[1]->lines[0], paras[0]->lines[0]}));
+  EXPECT_EQ(t->get(0, 0)->lines, (std::vector<textLine*>{paras[0]->lines[0], paras[1]->lines[0]}));
   EXPECT_EQ(t->get(0, 1), nullptr);
   EXPECT_EQ(t->get(0, 0)->bbox(), (PdfRectangle{0, 400, 100, 500}));
 }

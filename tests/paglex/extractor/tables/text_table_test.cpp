@@ -2,6 +2,9 @@
 // from six cells, and the list with tables in place of their cells.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/tables/text_table.h"
 #include "paglex/extractor/text_page.h"
@@ -172,6 +175,96 @@ TEST(TextTables, DepthAndEmptiness) {
   // Lines without words have no text.
   EXPECT_TRUE(t.emptyRow(1));
   EXPECT_TRUE(t.emptyColumn(1));
+}
+
+TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
+  // Four columns 60 apart from x 100, five rows 20 apart from y 780 (cells
+  // 10 high), under a header row whose bottom stands `gap` above the first
+  // row's top. A column's cells span [lo, hi] within its 40 wide slot,
+  // its header [headLo, headHi].
+  struct span {
+    double lo, hi;
+  };
+  const span wide{0, 40}, narrowLeft{0, 15}, narrowRight{25, 40};
+  struct headerCase {
+    const char* name;
+    std::vector<span> cells, heads;
+    double gap;
+    std::vector<std::pair<int, int>> tables;
+    // A label under the table at the header of column 2 (an invoice's
+    // "Net" under its "Unit price"): the header links down past the column.
+    bool totals = false;
+    int columns = 4, rows = 5;
+  };
+  const std::vector<headerCase> cases = {
+      {"headers over their columns", {wide, wide, wide, wide}, {wide, wide, wide, wide}, 10, {{4, 6}}},
+      {"narrow headers at the left edge over numbers at the right edge",
+       {wide, narrowRight, narrowRight, narrowRight},
+       {narrowLeft, narrowLeft, narrowLeft, narrowLeft},
+       10,
+       {{4, 6}}},
+      {"headers over the first two columns only: not two tables",
+       {wide, wide, narrowRight, narrowRight},
+       {narrowLeft, narrowLeft, narrowLeft, narrowLeft},
+       10,
+       {{4, 6}}},
+      {"a right-aligned first column under a left header",
+       {narrowRight, wide, wide, wide},
+       {narrowLeft, wide, wide, wide},
+       10,
+       {{4, 6}}},
+      // One row pitch above the first row at most: a row of paragraphs
+      // farther up is no header.
+      {"a row of paragraphs a pitch and a half above",
+       {wide, narrowRight, narrowRight, narrowRight},
+       {narrowLeft, narrowLeft, narrowLeft, narrowLeft},
+       30,
+       {{4, 5}}},
+      {"a totals label under a header's column",
+       {wide, narrowRight, narrowRight, narrowRight},
+       {narrowLeft, narrowLeft, narrowLeft, narrowLeft},
+       10,
+       {{4, 6}},
+       true},
+      // Two rows of two blocks under a running head: the header counts for
+      // no cells, and four are too few.
+      {"a header over too few cells",
+       {wide, narrowRight},
+       {narrowLeft, narrowLeft},
+       10,
+       {},
+       false,
+       2,
+       2},
+  };
+  for (const headerCase& c : cases) {
+    layoutArena arena;
+    paraList paras;
+    for (int col = 0; col < c.columns; ++col) {
+      const double x = 100 + 60 * col;
+      const span& head = c.heads[static_cast<std::size_t>(col)];
+      paras.push_back(makePara(arena, x + head.lo, 790 + c.gap, x + head.hi, 800 + c.gap));
+      const span& cell = c.cells[static_cast<std::size_t>(col)];
+      for (int r = 0; r < c.rows; ++r) paras.push_back(makePara(arena, x + cell.lo, 780 - 20 * r, x + cell.hi, 790 - 20 * r));
+      if (c.totals && col == 2) paras.push_back(makePara(arena, x + head.lo, 660, x + head.hi, 670));
+    }
+    const paraList out = extractTables(arena, paras, {});
+    EXPECT_EQ(tableSizes(out), c.tables) << c.name;
+  }
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+TEST(TextTables, InvoiceHeaderReadsWithItsRows) {
+  // Bold headers at their columns' left edges; the quantities reach under
+  // theirs, the prices and totals do not. Drawn row by row, and read so.
+  const std::string stem = std::string(VOSTREL_FIXTURES) + "/pdf_rows/invoice_header_rows";
+  EXPECT_EQ(wordsOf(testing::firstPageText(stem + ".pdf")), wordsOf(testing::readFile(stem + ".txt")));
 }
 
 }  // namespace
