@@ -91,6 +91,52 @@ std::vector<std::string> BreakWord(std::string_view word, int limit) {
   return pieces;
 }
 
+std::vector<std::string> BreakAtSpaces(std::string_view line, int limit) {
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  std::vector<std::string> pieces;
+  std::string piece;
+  int width = 0;
+  // Runs of text, each with the spaces that come before it.
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    std::size_t textStart = line.find_first_not_of(' ', pos);
+    std::size_t end = std::min(line.find(' ', textStart), line.size());
+    std::string_view spaces = line.substr(pos, textStart - pos);
+    std::string_view run = line.substr(textStart, end - textStart);
+    pos = end;
+    const int runWidth = DisplayWidth(run);
+    const auto gap = static_cast<int>(spaces.size());
+    if (!piece.empty() && width + gap + runWidth <= limit) {
+      piece.append(spaces);
+      piece.append(run);
+      width += gap + runWidth;
+      continue;
+    }
+    if (piece.empty() && pieces.empty() && gap + runWidth <= limit) {
+      // The indent of the line's first run stays.
+      piece.append(spaces);
+      piece.append(run);
+      width = gap + runWidth;
+      continue;
+    }
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    piece.clear();
+    width = 0;
+    if (runWidth <= limit) {
+      piece.assign(run);
+      width = runWidth;
+      continue;
+    }
+    std::vector<std::string> cut;
+    appendBroken(cut, run, limit);
+    for (std::size_t k = 0; k + 1 < cut.size(); ++k) pieces.push_back(std::move(cut[k]));
+    piece = std::move(cut.back());
+    width = DisplayWidth(piece);
+  }
+  if (!piece.empty() || pieces.empty()) pieces.push_back(std::move(piece));
+  return pieces;
+}
+
 int DisplayWidth(std::string_view s) {
   // Cell texts come from documents held in memory (well below 2^31 bytes),
   // and no character is wider than 2 columns per byte.

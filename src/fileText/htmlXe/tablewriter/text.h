@@ -15,8 +15,11 @@ namespace fileText::htmlXe::tablewriter {
 // fits its page; beyond that it is broken like any long word.
 inline constexpr char kLaidOutLine = '\x1E';
 inline constexpr char kNoWrapLine = '\x1F';
-inline bool IsLineMark(char c) { return c == kLaidOutLine || c == kNoWrapLine; }
-// Removes both marks wherever they stand.
+// Opens and closes a reference to a table drawn inside a cell (NestedTables
+// in table.h).
+inline constexpr char kNestedTable = '\x1D';
+inline bool IsLineMark(char c) { return c == kLaidOutLine || c == kNoWrapLine || c == kNestedTable; }
+// Removes the marks wherever they stand.
 void DropLineMarks(std::string& text);
 
 // Columns a terminal gives the text: wide and fullwidth East Asian
@@ -48,6 +51,11 @@ WrappedText WrapString(std::string_view s, int limit);
 // `word` cut into pieces of at most `limit` columns (a character wider than
 // that alone).
 std::vector<std::string> BreakWord(std::string_view word, int limit);
+
+// A laid-out line wider than `limit` columns broken at spaces into pieces
+// of at most `limit` columns: the spaces at a break and at the end go, and
+// only a run of text wider than the limit is cut inside.
+std::vector<std::string> BreakAtSpaces(std::string_view line, int limit);
 
 // Minimum-raggedness line breaking of `words` with `spaceWidth` between
 // words, `limit` columns per line and `penalty` for an overlong line; words
