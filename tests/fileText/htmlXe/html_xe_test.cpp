@@ -104,7 +104,7 @@ TEST(HtmlText, CellsWiderThanThirtyColumnsWithinThePage) {
             " Annual report  https://www.example.org/documents/annual-report-2024.pdf \n"
             "+---------------+----------------------------------------------------------+\n"
             "+---------------------------------------+---------+\n"
-            " NET\xC2\xA0" "FRAMEWORK\xC2\xA0" "ADMINISTRATOR\xC2\xA0" "OVERVIEW   VERSION \n"
+            " .NET\xC2\xA0" "FRAMEWORK\xC2\xA0" "ADMINISTRATOR\xC2\xA0" "OVERVIEW  VERSION \n"
             "+---------------------------------------+---------+\n"
             " Installing the runtime on a server         4.8 \n"
             " farm                                           \n"

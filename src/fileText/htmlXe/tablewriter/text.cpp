@@ -159,10 +159,12 @@ std::string Title(std::string_view name) {
     if (chars[i] == '_') {
       chars[i] = ' ';
     } else if (chars[i] == '.') {
-      // A point inside a number such as 0.5 stays; the test sees the
-      // characters before it as already rewritten.
-      bool before = i != 0 && !isNumOrSpace(chars[i - 1]);
-      bool after = i + 1 != chars.size() && !isNumOrSpace(chars[i + 1]);
+      // A point inside a number such as 0.5 stays, and so does one that
+      // starts a word (".NET"); the test sees the characters before it as
+      // already rewritten.
+      bool wordStart = i == 0 || chars[i - 1] == ' ';
+      bool before = !wordStart && !isNumOrSpace(chars[i - 1]);
+      bool after = !wordStart && i + 1 != chars.size() && !isNumOrSpace(chars[i + 1]);
       if (before || after) chars[i] = ' ';
     }
   }

@@ -28,7 +28,7 @@ void DropLineMarks(std::string& text);
 int DisplayWidth(std::string_view s);
 
 // Header and footer form: "_" as a space, a "." as a space unless it sits
-// between digits or spaces, trimmed (one space if nothing is left of a
+// between digits or spaces or starts a word, trimmed (one space if nothing is left of a
 // non-empty text), upper-cased.
 std::string Title(std::string_view name);
 
