@@ -199,6 +199,7 @@ const std::vector<Table::Need>& Table::needs() {
     needs_[col].narrow = std::max(needs_[col].narrow, n.narrow);
     needs_[col].least = std::max(needs_[col].least, n.least);
     needs_[col].whole = std::max(needs_[col].whole, n.whole);
+    needs_[col].floor = std::max(needs_[col].floor, n.floor);
   };
   auto measure = [&](const std::vector<CellText>& cells) {
     for (std::size_t col = 0; col < cells.size(); ++col) {
@@ -206,7 +207,7 @@ const std::vector<Table::Need>& Table::needs() {
       Need need;
       if (!autoWrap_) {
         // Without wrapping every line is as wide as it is.
-        need = {cell.widest, cell.widest, cell.widest};
+        need = {cell.widest, cell.widest, cell.widest, cell.widest};
       } else {
         // Flowing text wraps within the cell's widest line or the maximum
         // width; without a positive limit the widest word sets it.
@@ -219,19 +220,23 @@ const std::vector<Table::Need>& Table::needs() {
             n.narrow = clampWidth(std::min<std::int64_t>(before + inner.narrow, pageCap));
             n.least = std::max(n.narrow, clampWidth(std::min<std::int64_t>(before + inner.least, pageCap)));
             n.whole = std::max(n.least, clampWidth(before + inner.whole));
+            n.floor = std::min(clampWidth(before), n.narrow);
           } else if (p.kind == LineKind::Flowing) {
             const int words = widestWord(p.text);
             n.least = limit > 0 ? limit : words;
             n.narrow = std::min({words, cap, n.least});
             n.whole = std::max(n.least, words);
+            n.floor = n.narrow;
           } else {
             n.whole = DisplayWidth(p.text);
             n.least = std::min(n.whole, cap);
             n.narrow = n.least;
+            n.floor = n.narrow;
           }
           need.narrow = std::max(need.narrow, n.narrow);
           need.least = std::max(need.least, n.least);
           need.whole = std::max(need.whole, n.whole);
+          need.floor = std::max(need.floor, n.floor);
         }
       }
       grow(col, need);
@@ -262,7 +267,36 @@ std::vector<int> Table::columnWidths() {
   std::vector<int> target(n.size());
   for (std::size_t c = 0; c < n.size(); ++c) widths[c] = n[c].whole;
   if (e.whole <= pageWidth_) return widths;
-  if (e.least >= pageWidth_ && e.narrow < pageWidth_) {
+  if (e.narrow > pageWidth_) {
+    // Not even the widest words fit side by side: columns of text wrap
+    // within the maximum width, and the columns holding tables give up what
+    // the page lacks, in proportion to what they can give, down to the
+    // widest words beside those tables.
+    std::int64_t used = frameWidth(n.size());
+    std::int64_t slack = 0;
+    for (std::size_t c = 0; c < n.size(); ++c) {
+      widths[c] = n[c].narrow > n[c].floor ? n[c].narrow : n[c].least;
+      used += widths[c];
+      slack += n[c].narrow - n[c].floor;
+    }
+    const std::int64_t lacking = used - pageWidth_;
+    if (slack == 0 || lacking <= 0) return widths;
+    const std::int64_t give = std::min(lacking, slack);
+    std::int64_t given = 0;
+    for (std::size_t c = 0; c < n.size(); ++c) {
+      const std::int64_t part = give * (n[c].narrow - n[c].floor) / slack;
+      widths[c] -= static_cast<int>(part);
+      given += part;
+    }
+    for (std::size_t c = 0; c < n.size() && given < give; ++c) {
+      if (widths[c] > n[c].floor) {
+        --widths[c];
+        ++given;
+      }
+    }
+    return widths;
+  }
+  if (e.least >= pageWidth_) {
     // Wrapping within the maximum width leaves no room: columns of text
     // narrow down towards their widest words.
     for (std::size_t c = 0; c < n.size(); ++c) {
@@ -317,7 +351,9 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
             wrapped.push_back(std::move(prefixed));
             continue;
           }
-          for (auto& piece : BreakAtSpaces(prefixed, width)) wrapped.push_back(std::move(piece));
+          for (auto& piece : BreakAtSpaces(prefixed, width, p.table->ColumnSeparator())) {
+            wrapped.push_back(std::move(piece));
+          }
         }
       } else if (p.kind != LineKind::Flowing && DisplayWidth(p.text) <= width) {
         wrapped.push_back(std::move(p.text));

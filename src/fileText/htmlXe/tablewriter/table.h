@@ -102,6 +102,8 @@ class Table {
   std::vector<std::string> LinesWithin(int width);
   // Renders the table into its own string (see Table()) and returns that.
   std::string Drawn();
+  // The column separator of its lines.
+  const std::string& ColumnSeparator() const { return pColumn_; }
   // Each cell text as set: header, body rows, footer.
   void ForEachCellText(const std::function<void(const std::string&)>& put) const;
 
@@ -128,6 +130,9 @@ class Table {
     int narrow = 0;
     int least = 0;
     int whole = 0;
+    // The narrowest the column's words allow, its tables inside set aside:
+    // those are broken at spaces before any word is.
+    int floor = 0;
   };
 
   // Splits every cell text into paragraphs (once).

@@ -54,8 +54,10 @@ std::vector<std::string> BreakWord(std::string_view word, int limit);
 
 // A laid-out line wider than `limit` columns broken at spaces into pieces
 // of at most `limit` columns: the spaces at a break and at the end go, and
-// only a run of text wider than the limit is cut inside.
-std::vector<std::string> BreakAtSpaces(std::string_view line, int limit);
+// only a run of text wider than the limit is cut inside. A `separator`
+// standing alone between spaces (a table's column separator) goes with the
+// spaces around it.
+std::vector<std::string> BreakAtSpaces(std::string_view line, int limit, std::string_view separator = {});
 
 // Minimum-raggedness line breaking of `words` with `spaceWidth` between
 // words, `limit` columns per line and `penalty` for an overlong line; words
