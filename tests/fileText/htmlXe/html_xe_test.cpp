@@ -248,12 +248,12 @@ TEST(HtmlText, GridsWithinTheDocumentsBudget) {
   EXPECT_NE(shared->find("a a a a"), std::string::npos);
 
   // Tables of padding alone, in pages of growing size: the text is never
-  // more than the budget of the page's bytes, counted as written (an empty
-  // line of a narrow column takes five bytes).
+  // more than 16 KiB and 10 bytes per byte of the page, counted as written
+  // (an empty line of a narrow column takes five bytes).
   for (int lines : {100, 1000, 20000}) {
     const std::string blank = BlankGridPage(15, lines);
     std::string text = convert(blank);
-    EXPECT_LE(text.size(), fileText::htmlXe::GridBudget::ForDocument(blank.size()).Left()) << lines;
+    EXPECT_LE(text.size(), 16 * 1024 + 10 * blank.size()) << lines;
   }
 }
 
