@@ -389,17 +389,24 @@ common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   --budget_.tableNesting;
   TRY(std::move(walked));
   TableTraverseContext cells = std::exchange(table_, std::move(outer));
-  auto writer = std::make_unique<tablewriter::Table>();
-  styleTable(*writer);
-  writer->SetNestedTables(&budget_.nested);
-  writer->SetHeader(cells.headerCells);
-  writer->SetFooter(cells.footerCells);
-  writer->AppendBulk(cells.bodyRows);
-  std::string grid = budget_.nested.Keep(std::move(writer));
-  // Inside a cell of another table the table is laid out once that table
-  // knows the width its column gets, and is charged with it.
-  if (budget_.cellDepth == 0) {
-    grid = ExpandNestedTables(grid, budget_);
+  auto fill = [&](tablewriter::Table& writer) {
+    styleTable(writer);
+    writer.SetNestedTables(&budget_.nested);
+    writer.SetHeader(std::move(cells.headerCells));
+    writer.SetFooter(std::move(cells.footerCells));
+    writer.AppendBulk(std::move(cells.bodyRows));
+  };
+  std::string grid;
+  if (budget_.cellDepth > 0) {
+    // Inside a cell of another table the table is laid out once that table
+    // knows the width its column gets, and is charged with it.
+    auto writer = std::make_unique<tablewriter::Table>();
+    fill(*writer);
+    grid = budget_.nested.Keep(std::move(writer));
+  } else {
+    tablewriter::Table writer(grid);
+    fill(writer);
+    drawTable(writer, budget_, grid);
     // No table is being collected around this one: no reference is left.
     if (budget_.tableNesting == 0) budget_.nested.Clear();
   }
@@ -440,19 +447,17 @@ void writeCells(tablewriter::Table& table, const tablewriter::NestedTables& nest
 
 }  // namespace
 
-std::string ExpandNestedTables(std::string_view text, ConversionBudget& budget) {
-  return expand(text, budget.nested, [&](tablewriter::Table& table, std::string& out) {
-    // A grid takes what it writes from the document's budget, the grids
-    // inside its cells with it.
-    if (budget.grid.Take(table.RenderedBytes())) {
-      out += table.Drawn();
-      return;
-    }
-    // Beyond the budget (a tall cell beside thousands of others fills lines
-    // of padding) a table is written cell by cell.
-    budget.grid.SayExhausted();
-    writeCells(table, budget.nested, out);
-  });
+void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string& out) {
+  // A grid takes what it writes from the document's budget, the grids
+  // inside its cells with it.
+  if (budget.grid.Take(table.RenderedBytes())) {
+    table.Render();
+    return;
+  }
+  // Beyond the budget (a tall cell beside thousands of others fills lines
+  // of padding) a table is written cell by cell.
+  budget.grid.SayExhausted();
+  writeCells(table, budget.nested, out);
 }
 
 common::Result<std::string> TextifyTraverseContext::cellText(const GumboNode* node) {

@@ -83,10 +83,10 @@ class TextifyTraverseContext {
   ConversionBudget& budget_;
 };
 
-// Text holding references to tables drawn inside cells with each table in
-// its place: a grid for the page when the budget still holds it, else its
-// cells one by one.
-std::string ExpandNestedTables(std::string_view text, ConversionBudget& budget);
+// Draws `table` (its sink is `out`) as a grid for the page when the
+// document's budget still holds it, else writes its cells to `out` one by
+// one, each on its line (the tables inside them too).
+void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string& out);
 
 // FromHTMLNode within a conversion: walks `node` in a new context and
 // cleans the text up. Outside table cells the marks the table writer reads

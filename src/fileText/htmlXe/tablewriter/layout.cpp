@@ -29,15 +29,29 @@ constexpr int kFooterRowKey = -2;
 // Columns of the frame around one column ("| " and " |").
 constexpr int kColumnFrame = 4;
 
-int widestWord(std::string_view s) {
-  int widest = 0;
+// The columns of a line and of its widest word (words part at spaces).
+struct LineWidths {
+  int width = 0;
+  int widestWord = 0;
+};
+
+LineWidths measureLine(std::string_view s) {
+  LineWidths w;
+  std::int64_t total = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= s.size(); ++i) {
     if (i < s.size() && s[i] != ' ') continue;
-    widest = std::max(widest, DisplayWidth(s.substr(start, i - start)));
+    const int word = DisplayWidth(s.substr(start, i - start));
+    w.widestWord = std::max(w.widestWord, word);
+    total += word + (i < s.size() ? 1 : 0);
     start = i + 1;
   }
-  return widest;
+  w.width = static_cast<int>(std::min<std::int64_t>(total, INT_MAX));
+  return w;
+}
+
+bool hasMark(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return IsLineMark(c); });
 }
 
 int clampWidth(std::int64_t w) { return static_cast<int>(std::clamp<std::int64_t>(w, 0, INT_MAX)); }
@@ -105,12 +119,17 @@ Table::CellText Table::parseCell(std::string_view s) const {
         cell.paragraphs.back().kind == LineKind::Nested) {
       return;
     }
+    const LineWidths w = measureLine(text);
+    cell.widest = std::max(cell.widest, w.width);
     if (kind == LineKind::Flowing && reflowText_ && joining) {
-      cell.paragraphs.back().text += ' ';
-      cell.paragraphs.back().text += text;
+      Paragraph& p = cell.paragraphs.back();
+      p.text += ' ';
+      p.text += text;
+      p.width = static_cast<int>(std::min<std::int64_t>(std::int64_t{p.width} + 1 + w.width, INT_MAX));
+      p.widestWord = std::max(p.widestWord, w.widestWord);
       return;
     }
-    cell.paragraphs.push_back({std::move(text), kind, table});
+    cell.paragraphs.push_back({std::move(text), kind, table, w.width, w.widestWord});
     joining = kind == LineKind::Flowing;
   };
   std::size_t start = 0;
@@ -122,6 +141,10 @@ Table::CellText Table::parseCell(std::string_view s) const {
     if (!line.empty() && line[0] == kLaidOutLine) kind = LineKind::LaidOut;
     if (!line.empty() && line[0] == kNoWrapLine) kind = LineKind::NoWrap;
     if (kind != LineKind::Flowing) line.remove_prefix(1);
+    if (!hasMark(line)) {
+      add(std::string(line), kind, nullptr);
+      continue;
+    }
     // A table inside the cell: the text before its reference goes before
     // each of its lines, the text after it is a line of its own.
     std::size_t ref = nested_ != nullptr ? line.find(kNestedTable) : std::string_view::npos;
@@ -136,7 +159,6 @@ Table::CellText Table::parseCell(std::string_view s) const {
     std::string text(line);
     DropLineMarks(text);
     if (table == nullptr) {
-      cell.widest = std::max(cell.widest, DisplayWidth(text));
       add(std::move(text), kind, nullptr);
       continue;
     }
@@ -145,10 +167,7 @@ Table::CellText Table::parseCell(std::string_view s) const {
     add(std::move(text), LineKind::Nested, table);
     std::string rest(after);
     DropLineMarks(rest);
-    if (!rest.empty()) {
-      cell.widest = std::max(cell.widest, DisplayWidth(rest));
-      add(std::move(rest), LineKind::Flowing, nullptr);
-    }
+    if (!rest.empty()) add(std::move(rest), LineKind::Flowing, nullptr);
   }
   return cell;
 }
@@ -222,13 +241,13 @@ const std::vector<Table::Need>& Table::needs() {
             n.whole = std::max(n.least, clampWidth(before + inner.whole));
             n.floor = std::min(clampWidth(before), n.narrow);
           } else if (p.kind == LineKind::Flowing) {
-            const int words = widestWord(p.text);
+            const int words = p.widestWord;
             n.least = limit > 0 ? limit : words;
             n.narrow = std::min({words, cap, n.least});
             n.whole = std::max(n.least, words);
             n.floor = n.narrow;
           } else {
-            n.whole = DisplayWidth(p.text);
+            n.whole = p.width;
             n.least = std::min(n.whole, cap);
             n.narrow = n.least;
             n.floor = n.narrow;
@@ -341,6 +360,7 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
         lines.emplace_back(" ");
       }
       std::vector<std::string> wrapped;
+      bool asIs = false;  // the paragraph's text unchanged, on one line
       if (p.kind == LineKind::Nested) {
         // The table inside is laid out for its column; a line still wider
         // (its words do not fit even there) is broken at spaces.
@@ -355,12 +375,24 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
             wrapped.push_back(std::move(piece));
           }
         }
-      } else if (p.kind != LineKind::Flowing && DisplayWidth(p.text) <= width) {
+      } else if (p.kind != LineKind::Flowing && p.width <= width) {
         wrapped.push_back(std::move(p.text));
+        asIs = true;
       } else if (p.kind == LineKind::LaidOut) {
         wrapped = BreakAtSpaces(p.text, width);
+      } else if (const int wrapAt = p.kind == LineKind::Flowing ? limit : width; wrapAt > 0 && p.width <= wrapAt) {
+        // Words split at single spaces and joined again on one line: the
+        // text as it is.
+        wrapped.push_back(std::move(p.text));
+        asIs = true;
       } else {
-        wrapped = WrapString(p.text, p.kind == LineKind::Flowing ? limit : width).lines;
+        wrapped = WrapString(p.text, wrapAt).lines;
+      }
+      if (asIs) {
+        // The paragraph as it was: its width is known.
+        cellWidth = std::max(cellWidth, p.width);
+        lines.push_back(std::move(wrapped[0]));
+        continue;
       }
       for (auto& line : wrapped) {
         cellWidth = std::max(cellWidth, DisplayWidth(line));

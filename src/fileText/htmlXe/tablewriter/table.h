@@ -54,6 +54,10 @@ class Table {
   void SetFooter(const std::vector<std::string>& keys);
   void Append(const std::vector<std::string>& row);
   void AppendBulk(const std::vector<std::vector<std::string>>& rows);
+  // The same, taking the texts over.
+  void SetHeader(std::vector<std::string>&& keys);
+  void SetFooter(std::vector<std::string>&& keys);
+  void AppendBulk(std::vector<std::vector<std::string>>&& rows);
   void SetColumnAlignment(const std::vector<int>& keys);
 
   void SetAutoFormatHeaders(bool v) { autoFmt_ = v; }
@@ -120,6 +124,8 @@ class Table {
     std::string text;
     LineKind kind;
     Table* table = nullptr;
+    int width = 0;        // the text's columns
+    int widestWord = 0;   // the columns of its widest word
   };
   struct CellText {
     std::vector<Paragraph> paragraphs;

@@ -97,6 +97,7 @@ void appendBroken(std::vector<std::string>& pieces, std::string_view word, int l
 }  // namespace
 
 void DropLineMarks(std::string& text) {
+  if (std::none_of(text.begin(), text.end(), IsLineMark)) return;
   std::erase_if(text, IsLineMark);
 }
 

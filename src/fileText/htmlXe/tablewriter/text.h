@@ -18,7 +18,10 @@ inline constexpr char kNoWrapLine = '\x1F';
 // Opens and closes a reference to a table drawn inside a cell (NestedTables
 // in table.h).
 inline constexpr char kNestedTable = '\x1D';
-inline bool IsLineMark(char c) { return c == kLaidOutLine || c == kNoWrapLine || c == kNestedTable; }
+inline bool IsLineMark(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - static_cast<unsigned>(kNestedTable) < 3u;
+}
+static_assert(kLaidOutLine == kNestedTable + 1 && kNoWrapLine == kNestedTable + 2);
 // Removes the marks wherever they stand.
 void DropLineMarks(std::string& text);
 
