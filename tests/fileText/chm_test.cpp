@@ -197,7 +197,7 @@ TEST_F(ChmReader, CompressedTablePagesGetTheBudgetOfTheFile) {
   std::string text = convert("bombs.chm");
   ASSERT_FALSE(text.starts_with("error")) << text;
   EXPECT_NE(text.find(page(12)), std::string::npos);
-  EXPECT_LE(text.size(), fileText::htmlXe::GridBudget::ForFile(chm).Left() + 12 * page(12).size());
+  EXPECT_LE(text.size(), 16 * 1024 + 10 * std::filesystem::file_size(chm) + 12 * page(12).size());
 }
 
 // A name of `n` components: folders "d", then "x.htm".

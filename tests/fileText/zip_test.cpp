@@ -112,7 +112,7 @@ TEST_F(ZipReader, TableMembersShareTheBudgetOfTheArchive) {
   ASSERT_TRUE(text.ok()) << text.error().Text();
   EXPECT_TRUE(HasGrid(*text));
   EXPECT_NE(text->find(header("parts.mht")), std::string::npos);
-  EXPECT_LE(text->size(), fileText::htmlXe::GridBudget::ForFile(zip).Left() + 10 * header("parts.mht").size());
+  EXPECT_LE(text->size(), 16 * 1024 + 10 * std::filesystem::file_size(zip) + 10 * header("parts.mht").size());
 }
 
 TEST_F(ZipReader, ThroughTheDispatcher) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/debug.h"
 #include "common/limits.h"
 
 namespace fileText::htmlXe {
@@ -37,10 +38,19 @@ class GridBudget {
     return true;
   }
   std::uint64_t Left() const { return left_; }
+  // Says once per document, on the debug sink, that a grid did not fit.
+  void SayExhausted() {
+    if (said_) return;
+    said_ = true;
+    common::DebugLog("html: the document's table grid budget of " + std::to_string(total_) +
+                     " bytes is spent; tables beyond it are written cell by cell");
+  }
 
  private:
-  explicit GridBudget(std::uint64_t left) : left_(left) {}
+  explicit GridBudget(std::uint64_t left) : left_(left), total_(left) {}
   std::uint64_t left_;
+  std::uint64_t total_;
+  bool said_ = false;
 };
 
 }  // namespace fileText::htmlXe

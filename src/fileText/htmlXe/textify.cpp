@@ -13,10 +13,6 @@ namespace {
 
 // Quotation lines are broken before they pass this many characters.
 constexpr std::int64_t kQuoteLineLimit = 74;
-// Columns the frame of a one-column table takes beside its text ("| " and
-// " |"): a table drawn inside a cell is laid out for a page that much
-// narrower per table around it, so that its lines fit the outer cell.
-constexpr int kCellFrameWidth = 4;
 
 // Text of the document never carries the marks the table writer reads at
 // the start of cell lines.
@@ -362,6 +358,27 @@ common::Status TextifyTraverseContext::handleTableElement(const GumboNode* node,
   }
 }
 
+void TextifyTraverseContext::styleTable(tablewriter::Table& writer) const {
+  if (!options_.TableStyle) return;
+  const TableStyle& s = *options_.TableStyle;
+  writer.SetAutoFormatHeaders(s.AutoFormatHeaders);
+  writer.SetAutoWrapText(s.AutoWrapText);
+  writer.SetReflowDuringAutoWrap(s.ReflowDuringAutoWrap);
+  writer.SetColWidth(s.ColWidth);
+  writer.SetColumnSeparator(s.ColumnSeparator);
+  writer.SetRowSeparator(s.RowSeparator);
+  writer.SetCenterSeparator(s.CenterSeparator);
+  writer.SetHeaderAlignment(s.HeaderAlignment);
+  writer.SetFooterAlignment(s.FooterAlignment);
+  writer.SetAlignment(s.Alignment);
+  writer.SetColumnAlignment(s.ColumnAlignment);
+  writer.SetNewLine(s.NewLine);
+  writer.SetHeaderLine(s.HeaderLine);
+  writer.SetRowLine(s.RowLine);
+  writer.SetAutoMergeCells(s.AutoMergeCells);
+  writer.SetBorders(s.Borders);
+}
+
 common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   TRY(emit("\n\n"));
   // A table met while another is collected (in its caption, say) is drawn
@@ -371,52 +388,76 @@ common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   common::Status walked = traverseChildren(node);
   --budget_.tableNesting;
   TRY(std::move(walked));
+  TableTraverseContext cells = std::exchange(table_, std::move(outer));
+  auto fill = [&](tablewriter::Table& writer) {
+    styleTable(writer);
+    writer.SetNestedTables(&budget_.nested);
+    writer.SetHeader(std::move(cells.headerCells));
+    writer.SetFooter(std::move(cells.footerCells));
+    writer.AppendBulk(std::move(cells.bodyRows));
+  };
   std::string grid;
-  tablewriter::Table writer = tablewriter::NewWriter(grid);
-  writer.SetPageWidth(tablewriter::kPageWidth - kCellFrameWidth * budget_.cellDepth);
-  if (options_.TableStyle) {
-    const TableStyle& s = *options_.TableStyle;
-    writer.SetAutoFormatHeaders(s.AutoFormatHeaders);
-    writer.SetAutoWrapText(s.AutoWrapText);
-    writer.SetReflowDuringAutoWrap(s.ReflowDuringAutoWrap);
-    writer.SetColWidth(s.ColWidth);
-    writer.SetColumnSeparator(s.ColumnSeparator);
-    writer.SetRowSeparator(s.RowSeparator);
-    writer.SetCenterSeparator(s.CenterSeparator);
-    writer.SetHeaderAlignment(s.HeaderAlignment);
-    writer.SetFooterAlignment(s.FooterAlignment);
-    writer.SetAlignment(s.Alignment);
-    writer.SetColumnAlignment(s.ColumnAlignment);
-    writer.SetNewLine(s.NewLine);
-    writer.SetHeaderLine(s.HeaderLine);
-    writer.SetRowLine(s.RowLine);
-    writer.SetAutoMergeCells(s.AutoMergeCells);
-    writer.SetBorders(s.Borders);
-  }
-  writer.SetHeader(table_.headerCells);
-  writer.SetFooter(table_.footerCells);
-  writer.AppendBulk(table_.bodyRows);
-  if (budget_.grid.Take(writer.RenderedBytes())) {
-    writer.Render();
-    // Inside a cell of another table the grid's lines are laid out: that
-    // table keeps them as they are.
-    if (budget_.cellDepth > 0) grid = markLines(grid, tablewriter::kLaidOutLine);
+  if (budget_.cellDepth > 0) {
+    // Inside a cell of another table the table is laid out once that table
+    // knows the width its column gets, and is charged with it.
+    auto writer = std::make_unique<tablewriter::Table>();
+    fill(*writer);
+    grid = budget_.nested.Keep(std::move(writer));
   } else {
-    // Grids beyond the document's budget (a tall cell beside thousands of
-    // others fills lines of padding) are written cell by cell.
-    auto put = [&grid](const std::string& cell) {
-      grid += cell;
-      grid += '\n';
-    };
-    for (const auto& cell : table_.headerCells) put(cell);
-    for (const auto& row : table_.bodyRows) {
-      for (const auto& cell : row) put(cell);
-    }
-    for (const auto& cell : table_.footerCells) put(cell);
+    tablewriter::Table writer(grid);
+    fill(writer);
+    drawTable(writer, budget_, grid);
+    // No table is being collected around this one: no reference is left.
+    if (budget_.tableNesting == 0) budget_.nested.Clear();
   }
-  table_ = std::move(outer);
   TRY(emit(grid));
   return emit("\n\n");
+}
+
+namespace {
+
+// Text with the tables it refers to drawn by `draw`.
+template <typename Draw>
+std::string expand(std::string_view text, const tablewriter::NestedTables& nested, const Draw& draw) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t mark = std::min(text.find(tablewriter::kNestedTable, pos), text.size());
+    out.append(text.substr(pos, mark - pos));
+    if (mark == text.size()) break;
+    std::size_t length = 0;
+    tablewriter::Table* table = nested.Find(text.substr(mark), length);
+    if (table == nullptr) {
+      pos = mark + 1;
+      continue;
+    }
+    pos = mark + length;
+    draw(*table, out);
+  }
+  return out;
+}
+
+// A table's cells one by one, each on its line, tables inside them too.
+void writeCells(tablewriter::Table& table, const tablewriter::NestedTables& nested, std::string& out) {
+  table.ForEachCellText([&](const std::string& cell) {
+    out += expand(cell, nested, [&](tablewriter::Table& inner, std::string& o) { writeCells(inner, nested, o); });
+    out += '\n';
+  });
+}
+
+}  // namespace
+
+void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string& out) {
+  // A grid takes what it writes from the document's budget, the grids
+  // inside its cells with it.
+  if (budget.grid.Take(table.RenderedBytes())) {
+    table.Render();
+    return;
+  }
+  // Beyond the budget (a tall cell beside thousands of others fills lines
+  // of padding) a table is written cell by cell.
+  budget.grid.SayExhausted();
+  writeCells(table, budget.nested, out);
 }
 
 common::Result<std::string> TextifyTraverseContext::cellText(const GumboNode* node) {

@@ -10,6 +10,7 @@
 
 #include "common/result.h"
 #include "fileText/htmlXe/html_xe.h"
+#include "fileText/htmlXe/tablewriter/table.h"
 
 namespace fileText::htmlXe {
 
@@ -17,7 +18,8 @@ namespace fileText::htmlXe {
 // (sub-renderings included), the emphasis and heading sub-renderings around
 // the current node, the tables being drawn around it, the tables being
 // written as plain content around it, the table cells whose text is being
-// rendered around it, and the document's grid budget.
+// rendered around it, the tables met inside cells (laid out with the table
+// around them), and the document's grid budget.
 struct ConversionBudget {
   explicit ConversionBudget(GridBudget& documentGrid) : grid(documentGrid) {}
   int depth = 0;
@@ -25,6 +27,7 @@ struct ConversionBudget {
   int tableNesting = 0;
   int flatTables = 0;
   int cellDepth = 0;
+  tablewriter::NestedTables nested;
   GridBudget& grid;
 };
 
@@ -60,6 +63,7 @@ class TextifyTraverseContext {
   common::Status handleBlockquote(const GumboNode* node);
   common::Status handleTableElement(const GumboNode* node, GumboTag tag);
   common::Status handleTable(const GumboNode* node);
+  void styleTable(tablewriter::Table& writer) const;
   common::Result<std::string> renderEachChild(const GumboNode* node);
   common::Result<std::string> cellText(const GumboNode* node);
   common::Result<std::string> subRendering(const GumboNode* node, bool startInSpace);
@@ -78,6 +82,11 @@ class TextifyTraverseContext {
   bool inPre_ = false;
   ConversionBudget& budget_;
 };
+
+// Draws `table` (its sink is `out`) as a grid for the page when the
+// document's budget still holds it, else writes its cells to `out` one by
+// one, each on its line (the tables inside them too).
+void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string& out);
 
 // FromHTMLNode within a conversion: walks `node` in a new context and
 // cleans the text up. Outside table cells the marks the table writer reads

@@ -108,8 +108,9 @@ TEST_F(EmlReader, TableAttachmentsShareTheBudgetOfTheMessage) {
   ASSERT_TRUE(text.ok()) << text.error().Text();
   EXPECT_TRUE(HasGrid(*text));
   EXPECT_NE(text->find("t4.htm"), std::string::npos);
-  // The header lines: subject, date, attachment names.
-  EXPECT_LE(text->size(), fileText::htmlXe::GridBudget::ForDocument(mail.size()).Left() + 400);
+  // Grids within 16 KiB and 10 bytes per byte of the message, and the
+  // header lines: subject, date, attachment names.
+  EXPECT_LE(text->size(), 16 * 1024 + 10 * mail.size() + 400);
 }
 
 TEST_F(EmlReader, Failures) {

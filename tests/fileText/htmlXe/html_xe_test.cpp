@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileText/htmlXe/html_xe.h"
 #include "support/html_pages.h"
@@ -104,7 +105,7 @@ TEST(HtmlText, CellsWiderThanThirtyColumnsWithinThePage) {
             " Annual report  https://www.example.org/documents/annual-report-2024.pdf \n"
             "+---------------+----------------------------------------------------------+\n"
             "+---------------------------------------+---------+\n"
-            " NET\xC2\xA0" "FRAMEWORK\xC2\xA0" "ADMINISTRATOR\xC2\xA0" "OVERVIEW   VERSION \n"
+            " .NET\xC2\xA0" "FRAMEWORK\xC2\xA0" "ADMINISTRATOR\xC2\xA0" "OVERVIEW  VERSION \n"
             "+---------------------------------------+---------+\n"
             " Installing the runtime on a server         4.8 \n"
             " farm                                           \n"
@@ -142,6 +143,70 @@ TEST(HtmlText, TablesInsideCellsLaidOutForTheCell) {
   // the document, and never reach the text.
   EXPECT_EQ(convert("<table><tr><td>&#x1E;a&#31;</td><td>b</td></tr></table><p>&#x1E;c&#x1f;</p>"),
             "+---+---+\n a  b \n+---+---+\nc");
+}
+
+// The lines of a text, and the display columns of the widest (ASCII text).
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Whether `word` stands whole on a line of `text`, between white space or
+// line ends.
+bool wholeOnALine(const std::string& text, const std::string& word) {
+  for (const auto& line : linesOf(text)) {
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+      const bool startOk = at == 0 || line[at - 1] == ' ';
+      const bool endOk = at + word.size() == line.size() || line[at + word.size()] == ' ';
+      if (startOk && endOk) return true;
+    }
+  }
+  return false;
+}
+
+TEST(HtmlText, TableInsideAColumnLaidOutForThatColumn) {
+  // nested.html (made by make_fixtures.py): a table inside the middle column
+  // of a three-column table, too wide for the page whole. The columns of
+  // text narrow down and the inner table is laid out for what its column
+  // gets: every word of the page stands whole, the grid fits 80 columns and
+  // no line is left blank.
+  const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/nested.html";
+  auto text = HtmlReader().ToText(page);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  for (const char* word : {"Home", "Tutorial", "API", "Changes", "Module", "documents:", "XSLT_LOAD_DOCUMENT",
+                           "struct", "_xsltCompilerNodeInfo", "Index", "of", "the", "reference"}) {
+    EXPECT_TRUE(wholeOnALine(*text, word)) << word << "\n" << *text;
+  }
+  // The inner table's row starts on one line, as its cells are side by side.
+  EXPECT_TRUE(wholeOnALine(*text, "XSLT_LOAD_DOCUMENT  struct")) << *text;
+  for (const auto& line : linesOf(*text)) {
+    EXPECT_LE(line.size(), 80u) << *text;
+    EXPECT_NE(line.find_first_not_of(' '), std::string::npos) << "blank line\n" << *text;
+  }
+
+  // Inner tables whose words cannot fit the page side by side, two levels
+  // deep: the lines are broken at spaces, never inside a word that fits.
+  std::string inner = "<table><tr>";
+  std::vector<std::string> words;
+  for (char c = 'a'; c < 'f'; ++c) {
+    words.push_back(std::string(24, c));
+    inner += "<td>" + words.back() + " " + std::string(1, c) + "</td>";
+  }
+  inner += "</tr></table>";
+  const std::string html = "<table><tr><td>left side</td><td><table><tr><td>deeper" + inner +
+                           "</td><td>right</td></tr></table></td></tr></table>";
+  std::string deep = convert(html);
+  for (const auto& word : words) EXPECT_TRUE(wholeOnALine(deep, word)) << word << "\n" << deep;
+  for (const char* word : {"left", "side", "deeper", "right"}) EXPECT_TRUE(wholeOnALine(deep, word)) << deep;
+  for (const auto& line : linesOf(deep)) {
+    EXPECT_LE(line.size(), 80u) << deep;
+    EXPECT_NE(line.find_first_not_of(' '), std::string::npos) << "blank line\n" << deep;
+  }
 }
 
 TEST(HtmlText, LongWordOverManyRowsStaysWithinThePage) {
@@ -183,12 +248,12 @@ TEST(HtmlText, GridsWithinTheDocumentsBudget) {
   EXPECT_NE(shared->find("a a a a"), std::string::npos);
 
   // Tables of padding alone, in pages of growing size: the text is never
-  // more than the budget of the page's bytes, counted as written (an empty
-  // line of a narrow column takes five bytes).
+  // more than 16 KiB and 10 bytes per byte of the page, counted as written
+  // (an empty line of a narrow column takes five bytes).
   for (int lines : {100, 1000, 20000}) {
     const std::string blank = BlankGridPage(15, lines);
     std::string text = convert(blank);
-    EXPECT_LE(text.size(), fileText::htmlXe::GridBudget::ForDocument(blank.size()).Left()) << lines;
+    EXPECT_LE(text.size(), 16 * 1024 + 10 * blank.size()) << lines;
   }
 }
 

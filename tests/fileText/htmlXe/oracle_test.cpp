@@ -120,4 +120,39 @@ TEST(HtmlOracle, WideCellsWholeAsW3mKeepsThem) {
   }
 }
 
+// Runs of letters, digits and "_" (identifiers stay one word), lower-cased.
+std::vector<std::string> identifiers(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+TEST(HtmlOracle, NestedTableWordsWholeAsW3mKeepsThem) {
+  // A table inside the middle column of a wider one: every word w3m keeps
+  // whole (it lays the inner table out for its column) is whole in ours,
+  // as often as w3m has it.
+  const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/nested.html";
+  std::string theirs = run("command -v w3m >/dev/null && w3m -dump -cols 80 -O UTF-8 -T text/html '" + page +
+                           "' 2>/dev/null");
+  if (theirs.empty()) GTEST_SKIP() << "w3m is not installed";
+  auto ours = fileText::htmlXe::HtmlReader().ToText(page);
+  ASSERT_TRUE(ours.ok()) << ours.error().Text();
+  std::vector<std::string> want = identifiers(theirs);
+  std::vector<std::string> got = identifiers(*ours);
+  ASSERT_FALSE(want.empty());
+  for (const auto& word : want) {
+    EXPECT_GE(std::count(got.begin(), got.end(), word), std::count(want.begin(), want.end(), word))
+        << word << "\nw3m:\n" << theirs << "\nours:\n" << *ours;
+  }
+}
+
 }  // namespace

@@ -99,6 +99,8 @@ TEST(TableWriter, Title) {
       {"first_name", "FIRST NAME"}, {"a.b", "A B"},     {"1.5", "1.5"}, {".5", ".5"},
       {"  x  ", "X"},               {"___", " "},       {"", ""},       {"ä.b", "Ä B"},
       {"v1.x", "V1 X"},             {"_.5", ".5"},
+      // A point that starts a word is part of it.
+      {".NET", ".NET"},             {"the .NET way", "THE .NET WAY"}, {"x.NET", "X NET"}, {"_.NET", ".NET"},
   };
   for (const auto& c : cases) EXPECT_EQ(tw::Title(c.in), c.want) << c.in;
 }

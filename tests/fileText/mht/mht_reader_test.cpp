@@ -77,7 +77,7 @@ TEST(MhtReader, ManyTablePartsWithinTheBudgetOfTheFile) {
   auto text = fileText::MhtText().ToText(dir.Write("blank.mht", mht));
   ASSERT_TRUE(text.ok()) << text.error().Text();
   EXPECT_TRUE(HasGrid(*text));
-  EXPECT_LE(text->size(), fileText::htmlXe::GridBudget::ForDocument(mht.size()).Left());
+  EXPECT_LE(text->size(), 16 * 1024 + 10 * mht.size());
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 // to its column.
 //
 // Text wraps at spaces within the maximum column width (30). A word wider
-// than that, a line that must not wrap and a line already laid out (a table
-// inside the cell) widen their column when the whole table still fits the
+// than that, a line that must not wrap, a line already laid out and a table
+// inside a cell widen their column when the whole table still fits the
 // page; when it does not, each column gets at least what wrapping within
 // the maximum width needs, the room left on the page is shared among the
 // columns that want more (none gets more than it wants, the others equal
 // shares), and what is still too wide is broken at its column's width.
+// When even that does not fit, text and tables inside cells are narrowed
+// down to their widest words the same way before anything is broken. A
+// table inside a cell is measured with the rest, and laid out for the width
+// its column gets.
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 #include "fileText/htmlXe/tablewriter/table.h"
 #include "fileText/htmlXe/tablewriter/text.h"
@@ -20,81 +26,45 @@ namespace {
 
 constexpr int kHeaderRowKey = -1;
 constexpr int kFooterRowKey = -2;
+// Columns of the frame around one column ("| " and " |").
+constexpr int kColumnFrame = 4;
 
-enum class LineKind { Flowing, NoWrap, LaidOut };
-
-// A run of a cell's text wrapped as one: flowing lines joined by spaces
-// (when reflowing), or one line that is not joined with others.
-struct Paragraph {
-  std::string text;
-  LineKind kind;
+// The columns of a line and of its widest word (words part at spaces).
+struct LineWidths {
+  int width = 0;
+  int widestWord = 0;
 };
 
-struct CellText {
-  std::vector<Paragraph> paragraphs;
-  int widest = 0;  // the widest line as set, without its mark
-};
-
-CellText parseCell(std::string_view s, bool reflow) {
-  CellText cell;
-  bool joining = false;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= s.size(); ++i) {
-    if (i < s.size() && s[i] != '\n') continue;
-    std::string_view line = s.substr(start, i - start);
-    start = i + 1;
-    LineKind kind = LineKind::Flowing;
-    if (!line.empty() && line[0] == kLaidOutLine) kind = LineKind::LaidOut;
-    if (!line.empty() && line[0] == kNoWrapLine) kind = LineKind::NoWrap;
-    if (kind != LineKind::Flowing) line.remove_prefix(1);
-    // A mark inside a line (a marked text put after other text) is dropped.
-    std::string text(line);
-    DropLineMarks(text);
-    cell.widest = std::max(cell.widest, DisplayWidth(text));
-    if (kind == LineKind::Flowing && reflow && joining) {
-      cell.paragraphs.back().text += ' ';
-      cell.paragraphs.back().text += text;
-      continue;
-    }
-    cell.paragraphs.push_back({std::move(text), kind});
-    joining = kind == LineKind::Flowing;
-  }
-  return cell;
-}
-
-int widestWord(std::string_view s) {
-  int widest = 0;
+LineWidths measureLine(std::string_view s) {
+  LineWidths w;
+  std::int64_t total = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= s.size(); ++i) {
     if (i < s.size() && s[i] != ' ') continue;
-    widest = std::max(widest, DisplayWidth(s.substr(start, i - start)));
+    const int word = DisplayWidth(s.substr(start, i - start));
+    w.widestWord = std::max(w.widestWord, word);
+    total += word + (i < s.size() ? 1 : 0);
     start = i + 1;
   }
-  return widest;
+  w.width = static_cast<int>(std::min<std::int64_t>(total, INT_MAX));
+  return w;
 }
 
-// What a cell needs of its column: `least` when wrapped within the maximum
-// width (long words broken), `whole` when nothing is broken.
-struct Need {
-  int least = 0;
-  int whole = 0;
-};
-
-void grow(std::vector<Need>& needs, std::size_t col, Need n) {
-  if (col >= needs.size()) needs.resize(col + 1);
-  needs[col].least = std::max(needs[col].least, n.least);
-  needs[col].whole = std::max(needs[col].whole, n.whole);
+bool hasMark(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return IsLineMark(c); });
 }
 
-// Shares `room` columns among those whose width is below what they want:
+int clampWidth(std::int64_t w) { return static_cast<int>(std::clamp<std::int64_t>(w, 0, INT_MAX)); }
+
+// Shares `room` columns among those whose width is below their `target`:
 // each gets an equal share, and what one wants less than its share goes to
 // the others.
-void shareRoom(std::vector<int>& widths, const std::vector<Need>& needs, std::int64_t room) {
+void shareRoom(std::vector<int>& widths, const std::vector<int>& target, std::int64_t room) {
   std::vector<std::size_t> wanting;
-  for (std::size_t c = 0; c < needs.size(); ++c) {
-    if (needs[c].whole > widths[c]) wanting.push_back(c);
+  for (std::size_t c = 0; c < target.size(); ++c) {
+    if (target[c] > widths[c]) wanting.push_back(c);
   }
-  auto want = [&](std::size_t c) { return static_cast<std::int64_t>(needs[c].whole) - widths[c]; };
+  auto want = [&](std::size_t c) { return static_cast<std::int64_t>(target[c]) - widths[c]; };
   std::stable_sort(wanting.begin(), wanting.end(), [&](std::size_t a, std::size_t b) { return want(a) < want(b); });
   for (std::size_t k = 0; k < wanting.size(); ++k) {
     const auto left = static_cast<std::int64_t>(wanting.size() - k);
@@ -102,7 +72,7 @@ void shareRoom(std::vector<int>& widths, const std::vector<Need>& needs, std::in
     const std::size_t c = wanting[k];
     if (want(c) <= share) {
       room -= want(c);
-      widths[c] = needs[c].whole;
+      widths[c] = target[c];
       continue;
     }
     // Every column from here wants more than its share: each gets it, the
@@ -120,62 +90,261 @@ void shareRoom(std::vector<int>& widths, const std::vector<Need>& needs, std::in
 
 }  // namespace
 
-std::vector<int> Table::columnWidths() const {
+std::string NestedTables::Keep(std::unique_ptr<Table> table) {
+  std::string ref(1, kNestedTable);
+  ref += std::to_string(tables_.size());
+  ref += kNestedTable;
+  tables_.push_back(std::move(table));
+  return ref;
+}
+
+Table* NestedTables::Find(std::string_view s, std::size_t& length) const {
+  if (s.size() < 3 || s[0] != kNestedTable) return nullptr;
+  std::size_t number = 0;
+  auto [end, ec] = std::from_chars(s.data() + 1, s.data() + s.size(), number);
+  if (ec != std::errc() || end == s.data() + s.size() || *end != kNestedTable || number >= tables_.size()) {
+    return nullptr;
+  }
+  length = static_cast<std::size_t>(end - s.data()) + 1;
+  return tables_[number].get();
+}
+
+Table::CellText Table::parseCell(std::string_view s) const {
+  CellText cell;
+  bool joining = false;
+  auto add = [&](std::string text, LineKind kind, Table* table) {
+    // An empty line after a table inside the cell (the white space after
+    // it) would only leave a blank line under it.
+    if (kind == LineKind::Flowing && text.empty() && !cell.paragraphs.empty() &&
+        cell.paragraphs.back().kind == LineKind::Nested) {
+      return;
+    }
+    const LineWidths w = measureLine(text);
+    cell.widest = std::max(cell.widest, w.width);
+    if (kind == LineKind::Flowing && reflowText_ && joining) {
+      Paragraph& p = cell.paragraphs.back();
+      p.text += ' ';
+      p.text += text;
+      p.width = static_cast<int>(std::min<std::int64_t>(std::int64_t{p.width} + 1 + w.width, INT_MAX));
+      p.widestWord = std::max(p.widestWord, w.widestWord);
+      return;
+    }
+    cell.paragraphs.push_back({std::move(text), kind, table, w.width, w.widestWord});
+    joining = kind == LineKind::Flowing;
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i) {
+    if (i < s.size() && s[i] != '\n') continue;
+    std::string_view line = s.substr(start, i - start);
+    start = i + 1;
+    LineKind kind = LineKind::Flowing;
+    if (!line.empty() && line[0] == kLaidOutLine) kind = LineKind::LaidOut;
+    if (!line.empty() && line[0] == kNoWrapLine) kind = LineKind::NoWrap;
+    if (kind != LineKind::Flowing) line.remove_prefix(1);
+    if (!hasMark(line)) {
+      add(std::string(line), kind, nullptr);
+      continue;
+    }
+    // A table inside the cell: the text before its reference goes before
+    // each of its lines, the text after it is a line of its own.
+    std::size_t ref = nested_ != nullptr ? line.find(kNestedTable) : std::string_view::npos;
+    std::size_t refLength = 0;
+    Table* table = ref != std::string_view::npos ? nested_->Find(line.substr(ref), refLength) : nullptr;
+    std::string_view after;
+    if (table != nullptr) {
+      after = line.substr(ref + refLength);
+      line = line.substr(0, ref);
+    }
+    // A mark inside a line (a marked text put after other text) is dropped.
+    std::string text(line);
+    DropLineMarks(text);
+    if (table == nullptr) {
+      add(std::move(text), kind, nullptr);
+      continue;
+    }
+    const Extent inner = table->Measure();
+    cell.widest = std::max<std::int64_t>(cell.widest, clampWidth(DisplayWidth(text) + inner.whole));
+    add(std::move(text), LineKind::Nested, table);
+    std::string rest(after);
+    DropLineMarks(rest);
+    if (!rest.empty()) add(std::move(rest), LineKind::Flowing, nullptr);
+  }
+  return cell;
+}
+
+void Table::parse() {
+  if (parsed_) return;
+  parsed_ = true;
+  for (const auto& t : headerTexts_) headerCells_.push_back(parseCell(t));
+  for (const auto& t : footerTexts_) footerCells_.push_back(parseCell(t));
+  rowCells_.reserve(rowTexts_.size());
+  for (const auto& row : rowTexts_) {
+    std::vector<CellText> cells;
+    cells.reserve(row.size());
+    for (const auto& t : row) cells.push_back(parseCell(t));
+    rowCells_.push_back(std::move(cells));
+  }
+}
+
+void Table::ForEachCellText(const std::function<void(const std::string&)>& put) const {
+  for (const auto& t : headerTexts_) put(t);
+  for (const auto& row : rowTexts_) {
+    for (const auto& t : row) put(t);
+  }
+  for (const auto& t : footerTexts_) put(t);
+}
+
+std::int64_t Table::frameWidth(std::size_t columns) const {
+  // The columns of the borders and the spaces beside each column's text.
+  const std::int64_t row = DisplayWidth(pRow_);
+  const std::int64_t junction = DisplayWidth(pCenter_);
+  const auto n = static_cast<std::int64_t>(columns);
+  std::int64_t frame = (borders_.Left ? junction : row) + 2 * row * n;
+  if (n > 0) frame += (n - 1) * junction + (borders_.Right ? junction : row);
+  return frame;
+}
+
+const std::vector<Table::Need>& Table::needs() {
+  if (measured_) return needs_;
+  measured_ = true;
+  parse();
   // Broken, a line kept whole needs the maximum width at most (any width
   // when that is not positive: nothing is broken then).
   const int cap = mW_ > 0 ? mW_ : INT_MAX;
-  std::vector<Need> needs;
-  auto measure = [&](const std::vector<std::string>& cells) {
+  // No column is wider than the page less the frame of one column.
+  const int pageCap = std::max(pageWidth_ - kColumnFrame, 1);
+  auto grow = [&](std::size_t col, Need n) {
+    if (col >= needs_.size()) needs_.resize(col + 1);
+    needs_[col].narrow = std::max(needs_[col].narrow, n.narrow);
+    needs_[col].least = std::max(needs_[col].least, n.least);
+    needs_[col].whole = std::max(needs_[col].whole, n.whole);
+    needs_[col].floor = std::max(needs_[col].floor, n.floor);
+  };
+  auto measure = [&](const std::vector<CellText>& cells) {
     for (std::size_t col = 0; col < cells.size(); ++col) {
-      CellText cell = parseCell(cells[col], reflowText_);
+      const CellText& cell = cells[col];
       Need need;
       if (!autoWrap_) {
         // Without wrapping every line is as wide as it is.
-        need = {cell.widest, cell.widest};
+        need = {cell.widest, cell.widest, cell.widest, cell.widest};
       } else {
         // Flowing text wraps within the cell's widest line or the maximum
         // width; without a positive limit the widest word sets it.
         const int limit = std::min(cell.widest, mW_);
         for (const auto& p : cell.paragraphs) {
-          int whole = p.kind == LineKind::Flowing ? widestWord(p.text) : DisplayWidth(p.text);
-          int least = p.kind != LineKind::Flowing ? std::min(whole, cap) : (limit > 0 ? limit : whole);
-          need.least = std::max(need.least, least);
-          need.whole = std::max({need.whole, least, whole});
+          Need n;
+          if (p.kind == LineKind::Nested) {
+            const Extent inner = p.table->Measure();
+            const std::int64_t before = DisplayWidth(p.text);
+            n.narrow = clampWidth(std::min<std::int64_t>(before + inner.narrow, pageCap));
+            n.least = std::max(n.narrow, clampWidth(std::min<std::int64_t>(before + inner.least, pageCap)));
+            n.whole = std::max(n.least, clampWidth(before + inner.whole));
+            n.floor = std::min(clampWidth(before), n.narrow);
+          } else if (p.kind == LineKind::Flowing) {
+            const int words = p.widestWord;
+            n.least = limit > 0 ? limit : words;
+            n.narrow = std::min({words, cap, n.least});
+            n.whole = std::max(n.least, words);
+            n.floor = n.narrow;
+          } else {
+            n.whole = p.width;
+            n.least = std::min(n.whole, cap);
+            n.narrow = n.least;
+            n.floor = n.narrow;
+          }
+          need.narrow = std::max(need.narrow, n.narrow);
+          need.least = std::max(need.least, n.least);
+          need.whole = std::max(need.whole, n.whole);
+          need.floor = std::max(need.floor, n.floor);
         }
       }
-      grow(needs, col, need);
+      grow(col, need);
     }
   };
-  measure(headerTexts_);
-  measure(footerTexts_);
-  for (const auto& row : rowTexts_) measure(row);
+  measure(headerCells_);
+  measure(footerCells_);
+  for (const auto& row : rowCells_) measure(row);
+  return needs_;
+}
 
-  // The columns of the borders and the spaces beside each column's text.
-  std::vector<int> widths(needs.size());
-  const std::int64_t row = DisplayWidth(pRow_);
-  const std::int64_t junction = DisplayWidth(pCenter_);
-  const auto n = static_cast<std::int64_t>(needs.size());
-  std::int64_t frame = (borders_.Left ? junction : row) + 2 * row * n;
-  if (n > 0) frame += (n - 1) * junction + (borders_.Right ? junction : row);
-  std::int64_t whole = frame;
-  std::int64_t least = frame;
-  for (std::size_t c = 0; c < needs.size(); ++c) {
-    widths[c] = needs[c].whole;
-    whole += needs[c].whole;
-    least += needs[c].least;
+Table::Extent Table::Measure() {
+  const std::vector<Need>& n = needs();
+  Extent e;
+  e.narrow = e.least = e.whole = frameWidth(n.size());
+  for (const Need& c : n) {
+    e.narrow += c.narrow;
+    e.least += c.least;
+    e.whole += c.whole;
   }
-  if (whole <= pageWidth_) return widths;
-  for (std::size_t c = 0; c < needs.size(); ++c) widths[c] = needs[c].least;
-  if (least < pageWidth_) shareRoom(widths, needs, pageWidth_ - least);
+  return e;
+}
+
+std::vector<int> Table::columnWidths() {
+  const std::vector<Need>& n = needs();
+  const Extent e = Measure();
+  std::vector<int> widths(n.size());
+  std::vector<int> target(n.size());
+  for (std::size_t c = 0; c < n.size(); ++c) widths[c] = n[c].whole;
+  if (e.whole <= pageWidth_) return widths;
+  if (e.narrow > pageWidth_) {
+    // Not even the widest words fit side by side: columns of text wrap
+    // within the maximum width, and the columns holding tables give up what
+    // the page lacks, in proportion to what they can give, down to the
+    // widest words beside those tables.
+    std::int64_t used = frameWidth(n.size());
+    std::int64_t slack = 0;
+    for (std::size_t c = 0; c < n.size(); ++c) {
+      widths[c] = n[c].narrow > n[c].floor ? n[c].narrow : n[c].least;
+      used += widths[c];
+      slack += n[c].narrow - n[c].floor;
+    }
+    const std::int64_t lacking = used - pageWidth_;
+    if (slack == 0 || lacking <= 0) return widths;
+    const std::int64_t give = std::min(lacking, slack);
+    std::int64_t given = 0;
+    for (std::size_t c = 0; c < n.size(); ++c) {
+      const std::int64_t part = give * (n[c].narrow - n[c].floor) / slack;
+      widths[c] -= static_cast<int>(part);
+      given += part;
+    }
+    for (std::size_t c = 0; c < n.size() && given < give; ++c) {
+      if (widths[c] > n[c].floor) {
+        --widths[c];
+        ++given;
+      }
+    }
+    return widths;
+  }
+  if (e.least >= pageWidth_) {
+    // Wrapping within the maximum width leaves no room: columns of text
+    // narrow down towards their widest words.
+    for (std::size_t c = 0; c < n.size(); ++c) {
+      widths[c] = n[c].narrow;
+      target[c] = n[c].least;
+    }
+    shareRoom(widths, target, pageWidth_ - e.narrow);
+    return widths;
+  }
+  for (std::size_t c = 0; c < n.size(); ++c) {
+    widths[c] = n[c].least;
+    target[c] = n[c].whole;
+  }
+  if (e.least < pageWidth_) shareRoom(widths, target, pageWidth_ - e.least);
   return widths;
 }
 
-Table::Cell Table::layoutCell(std::string_view str, int colKey, int rowKey, int width) {
-  CellText cell = parseCell(str, reflowText_);
+Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width) {
   Cell lines;
   int cellWidth = cell.widest;
   if (!autoWrap_) {
-    for (auto& p : cell.paragraphs) lines.push_back(std::move(p.text));
+    for (auto& p : cell.paragraphs) {
+      if (p.kind != LineKind::Nested) {
+        lines.push_back(std::move(p.text));
+        continue;
+      }
+      const std::int64_t inner = p.table->Measure().whole;
+      for (auto& line : p.table->LinesWithin(clampWidth(inner))) lines.push_back(p.text + line);
+    }
   } else {
     // Flowing text wraps within the cell's widest line and the column's
     // width (or, when the maximum width is not positive, within that and
@@ -186,17 +355,44 @@ Table::Cell Table::layoutCell(std::string_view str, int colKey, int rowKey, int 
       Paragraph& p = cell.paragraphs[i];
       // Without reflow each line is a paragraph, set off by a line of one
       // space from the one before; the lines of a table inside are not.
-      if (i > 0 && !reflowText_ && p.kind != LineKind::LaidOut &&
-          cell.paragraphs[i - 1].kind != LineKind::LaidOut) {
+      auto setOff = [](LineKind k) { return k == LineKind::LaidOut || k == LineKind::Nested; };
+      if (i > 0 && !reflowText_ && !setOff(p.kind) && !setOff(cell.paragraphs[i - 1].kind)) {
         lines.emplace_back(" ");
       }
       std::vector<std::string> wrapped;
-      if (p.kind != LineKind::Flowing && DisplayWidth(p.text) <= width) {
+      bool asIs = false;  // the paragraph's text unchanged, on one line
+      if (p.kind == LineKind::Nested) {
+        // The table inside is laid out for its column; a line still wider
+        // (its words do not fit even there) is broken at spaces.
+        const int before = DisplayWidth(p.text);
+        for (auto& line : p.table->LinesWithin(std::max(width - before, 1))) {
+          std::string prefixed = p.text + line;
+          if (DisplayWidth(prefixed) <= width) {
+            wrapped.push_back(std::move(prefixed));
+            continue;
+          }
+          for (auto& piece : BreakAtSpaces(prefixed, width, p.table->ColumnSeparator())) {
+            wrapped.push_back(std::move(piece));
+          }
+        }
+      } else if (p.kind != LineKind::Flowing && p.width <= width) {
         wrapped.push_back(std::move(p.text));
+        asIs = true;
       } else if (p.kind == LineKind::LaidOut) {
-        wrapped = BreakWord(p.text, width);
+        wrapped = BreakAtSpaces(p.text, width);
+      } else if (const int wrapAt = p.kind == LineKind::Flowing ? limit : width; wrapAt > 0 && p.width <= wrapAt) {
+        // Words split at single spaces and joined again on one line: the
+        // text as it is.
+        wrapped.push_back(std::move(p.text));
+        asIs = true;
       } else {
-        wrapped = WrapString(p.text, p.kind == LineKind::Flowing ? limit : width).lines;
+        wrapped = WrapString(p.text, wrapAt).lines;
+      }
+      if (asIs) {
+        // The paragraph as it was: its width is known.
+        cellWidth = std::max(cellWidth, p.width);
+        lines.push_back(std::move(wrapped[0]));
+        continue;
       }
       for (auto& line : wrapped) {
         cellWidth = std::max(cellWidth, DisplayWidth(line));
@@ -222,28 +418,48 @@ void Table::layout() {
   laidOut_ = true;
   const std::vector<int> widths = columnWidths();
   auto widthOf = [&](std::size_t col) { return col < widths.size() ? widths[col] : 0; };
-  for (std::size_t i = 0; i < headerTexts_.size(); ++i) {
-    headers_.push_back(layoutCell(headerTexts_[i], static_cast<int>(i), kHeaderRowKey, widthOf(i)));
+  for (std::size_t i = 0; i < headerCells_.size(); ++i) {
+    headers_.push_back(layoutCell(headerCells_[i], static_cast<int>(i), kHeaderRowKey, widthOf(i)));
   }
-  for (std::size_t i = 0; i < footerTexts_.size(); ++i) {
-    footers_.push_back(layoutCell(footerTexts_[i], static_cast<int>(i), kFooterRowKey, widthOf(i)));
+  for (std::size_t i = 0; i < footerCells_.size(); ++i) {
+    footers_.push_back(layoutCell(footerCells_[i], static_cast<int>(i), kFooterRowKey, widthOf(i)));
   }
-  lines_.reserve(rowTexts_.size());
-  for (std::size_t r = 0; r < rowTexts_.size(); ++r) {
+  lines_.reserve(rowCells_.size());
+  for (std::size_t r = 0; r < rowCells_.size(); ++r) {
     const int rowKey = static_cast<int>(std::min<std::size_t>(r, INT32_MAX));
     Row row;
-    row.reserve(rowTexts_[r].size());
-    for (std::size_t i = 0; i < rowTexts_[r].size(); ++i) {
-      row.push_back(layoutCell(rowTexts_[r][i], static_cast<int>(i), rowKey, widthOf(i)));
+    row.reserve(rowCells_[r].size());
+    for (std::size_t i = 0; i < rowCells_[r].size(); ++i) {
+      row.push_back(layoutCell(rowCells_[r][i], static_cast<int>(i), rowKey, widthOf(i)));
     }
     lines_.push_back(std::move(row));
   }
-  headerTexts_.clear();
-  footerTexts_.clear();
-  rowTexts_.clear();
-  headerTexts_.shrink_to_fit();
-  footerTexts_.shrink_to_fit();
-  rowTexts_.shrink_to_fit();
+  headerCells_ = {};
+  footerCells_ = {};
+  rowCells_ = {};
+}
+
+std::vector<std::string> Table::LinesWithin(int width) {
+  std::vector<std::string> lines;
+  if (drawn_) return lines;
+  drawn_ = true;
+  // The width decides the layout: measured first (at any page), laid out
+  // for this one.
+  pageWidth_ = width;
+  const std::string drawn = Drawn();
+  std::size_t start = 0;
+  while (start < drawn.size()) {
+    std::size_t end = std::min(drawn.find('\n', start), drawn.size());
+    lines.emplace_back(drawn, start, end - start);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Table::Drawn() {
+  drawn_ = true;
+  Render();
+  return std::exchange(own_, std::string());
 }
 
 }  // namespace fileText::htmlXe::tablewriter

@@ -97,7 +97,19 @@ void Table::borderLine(const PutPiece& put) const {
 }
 
 void Table::printLine(bool nl) {
-  borderLine([this](std::string_view piece, int times) { out_ += repeat(piece, times); });
+  // The line of borderLine, written straight to the sink.
+  auto put = [this](std::string_view piece, int times) {
+    if (piece.size() == 1) {
+      out_.append(static_cast<std::size_t>(std::max(times, 0)), piece[0]);
+    } else {
+      for (int k = 0; k < times; ++k) out_ += piece;
+    }
+  };
+  put(center(-1), 1);
+  for (std::size_t i = 0; i < cs_.size(); ++i) {
+    put(pRow_, cs_[i] + 2);
+    put(center(static_cast<int>(i)), 1);
+  }
   if (nl) out_ += newLine_;
 }
 

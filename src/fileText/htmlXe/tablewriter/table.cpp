@@ -44,6 +44,22 @@ void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) {
   for (const auto& row : rows) Append(row);
 }
 
+void Table::SetHeader(std::vector<std::string>&& keys) {
+  colSize_ = static_cast<int>(std::min<std::size_t>(keys.size(), INT32_MAX));
+  for (auto& k : keys) headerTexts_.push_back(std::move(k));
+}
+
+void Table::SetFooter(std::vector<std::string>&& keys) {
+  for (auto& k : keys) footerTexts_.push_back(std::move(k));
+}
+
+void Table::AppendBulk(std::vector<std::vector<std::string>>&& rows) {
+  int rowSize = static_cast<int>(std::min<std::size_t>(headerTexts_.size(), INT32_MAX));
+  if (rowSize > colSize_) colSize_ = rowSize;
+  rowTexts_.reserve(rowTexts_.size() + rows.size());
+  for (auto& row : rows) rowTexts_.push_back(std::move(row));
+}
+
 void Table::SetColumnAlignment(const std::vector<int>& keys) {
   for (int v : keys) columnsAlign_.push_back(v >= ALIGN_CENTER && v <= ALIGN_LEFT ? v : ALIGN_DEFAULT);
 }

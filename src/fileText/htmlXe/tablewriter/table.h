@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ struct Border {
 // Colour codes of a column (joined with ";" into an escape sequence).
 using Colors = std::vector<int>;
 
+class NestedTables;
+
 class Table {
  public:
   // Cells are lists of lines; the wrapped form of a cell text.
@@ -42,11 +45,19 @@ class Table {
   using Row = std::vector<Cell>;
 
   explicit Table(std::string& out) : out_(out) {}
+  // A table that draws into a string of its own (one drawn inside a cell).
+  Table() : out_(own_) {}
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
 
   void SetHeader(const std::vector<std::string>& keys);
   void SetFooter(const std::vector<std::string>& keys);
   void Append(const std::vector<std::string>& row);
   void AppendBulk(const std::vector<std::vector<std::string>>& rows);
+  // The same, taking the texts over.
+  void SetHeader(std::vector<std::string>&& keys);
+  void SetFooter(std::vector<std::string>&& keys);
+  void AppendBulk(std::vector<std::vector<std::string>>&& rows);
   void SetColumnAlignment(const std::vector<int>& keys);
 
   void SetAutoFormatHeaders(bool v) { autoFmt_ = v; }
@@ -67,6 +78,8 @@ class Table {
   void SetNoWhiteSpace(bool v) { noWhiteSpace_ = v; }
   void SetTablePadding(std::string v) { tablePadding_ = std::move(v); }
   void SetPageWidth(int v) { pageWidth_ = v; }
+  // Where the tables that cell lines refer to (see NestedTables) are kept.
+  void SetNestedTables(NestedTables* tables) { nested_ = tables; }
   // The caption printed under the table; an empty text keeps the default.
   void SetCaption(bool show, std::string_view text = {});
   // Colour codes per column for header, body and footer texts.
@@ -77,15 +90,66 @@ class Table {
   // Writes the whole table to the sink. Call once, after the cells are set.
   void Render();
 
+  // The columns the table needs, its frame included: with every word up
+  // to the maximum column width whole (`narrow`), with text wrapped within
+  // the maximum column width (`least`), with nothing wrapped that need not
+  // be (`whole`).
+  struct Extent {
+    std::int64_t narrow = 0;
+    std::int64_t least = 0;
+    std::int64_t whole = 0;
+  };
+  Extent Measure();
+
+  // The lines of the table laid out for a page of `width` columns (a table
+  // inside a cell, for the width of its column); empty once drawn.
+  std::vector<std::string> LinesWithin(int width);
+  // Renders the table into its own string (see Table()) and returns that.
+  std::string Drawn();
+  // The column separator of its lines.
+  const std::string& ColumnSeparator() const { return pColumn_; }
+  // Each cell text as set: header, body rows, footer.
+  void ForEachCellText(const std::function<void(const std::string&)>& put) const;
+
   // The bytes Render writes, known before it writes them (with merged
   // cells, at most that many).
   std::uint64_t RenderedBytes();
 
  private:
+  enum class LineKind { Flowing, NoWrap, LaidOut, Nested };
+  // A run of a cell's text wrapped as one: flowing lines joined by spaces
+  // (when reflowing), one line that is not joined with others, or a table
+  // drawn inside the cell (with the text put before each of its lines).
+  struct Paragraph {
+    std::string text;
+    LineKind kind;
+    Table* table = nullptr;
+    int width = 0;        // the text's columns
+    int widestWord = 0;   // the columns of its widest word
+  };
+  struct CellText {
+    std::vector<Paragraph> paragraphs;
+    int widest = 0;  // the widest line as set, without its mark
+  };
+  // What a column needs of its width (see Extent).
+  struct Need {
+    int narrow = 0;
+    int least = 0;
+    int whole = 0;
+    // The narrowest the column's words allow, its tables inside set aside:
+    // those are broken at spaces before any word is.
+    int floor = 0;
+  };
+
+  // Splits every cell text into paragraphs (once).
+  void parse();
+  CellText parseCell(std::string_view s) const;
+  const std::vector<Need>& needs();
+  std::int64_t frameWidth(std::size_t columns) const;
   // Wraps every cell to the widths its column gets (once).
   void layout();
-  std::vector<int> columnWidths() const;
-  Cell layoutCell(std::string_view str, int colKey, int rowKey, int width);
+  std::vector<int> columnWidths();
+  Cell layoutCell(CellText& cell, int colKey, int rowKey, int width);
   std::string center(int i) const;
   // The pieces of a border line and of the footer's closing line, each
   // repeated `times`, without the line end.
@@ -112,12 +176,22 @@ class Table {
   int tableWidth() const;
   int height(int rowKey) const;
 
+  std::string own_;
   std::string& out_;
-  // Cell texts as set, until layout() wraps them into the lists below.
+  NestedTables* nested_ = nullptr;
+  // Cell texts as set, until parse() splits them into the cells below, and
+  // those until layout() wraps them into the lists further below.
   std::vector<std::string> headerTexts_;
   std::vector<std::string> footerTexts_;
   std::vector<std::vector<std::string>> rowTexts_;
+  bool parsed_ = false;
+  std::vector<CellText> headerCells_;
+  std::vector<CellText> footerCells_;
+  std::vector<std::vector<CellText>> rowCells_;
+  bool measured_ = false;
+  std::vector<Need> needs_;
   bool laidOut_ = false;
+  bool drawn_ = false;
   std::vector<Row> lines_;
   std::vector<int> cs_;        // column widths by column index (keys are 0..n-1)
   std::map<int, int> rs_;      // printed lines by row key: -1 header, -2 footer, 0.. body
@@ -152,5 +226,23 @@ class Table {
 
 // A new table with the default settings, writing to `out`.
 inline Table NewWriter(std::string& out) { return Table(out); }
+
+// Tables drawn inside cells of other tables, kept until the table around
+// them knows the width their column gets. In a cell a table stands as a
+// reference on a line: kNestedTable, its number, kNestedTable (text before
+// it on the line goes before each of its lines).
+class NestedTables {
+ public:
+  // Keeps `table`; returns the reference that stands for it.
+  std::string Keep(std::unique_ptr<Table> table);
+  // The table of the reference at the start of `s`, else null; `length` is
+  // set to the reference's bytes.
+  Table* Find(std::string_view s, std::size_t& length) const;
+  // Drops every table kept (no reference to one is left).
+  void Clear() { tables_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<Table>> tables_;
+};
 
 }  // namespace fileText::htmlXe::tablewriter

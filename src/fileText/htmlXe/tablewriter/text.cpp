@@ -56,10 +56,13 @@ int charWidth(char32_t c) {
 }
 
 // `word` cut into pieces of at most `limit` columns (a character wider
-// than that alone), so that a long word does not widen its column.
+// than that alone), so that a long word does not widen its column. Words
+// joined by tabs (code set in a cell) are cut after the last tab that fits.
 void appendBroken(std::vector<std::string>& pieces, std::string_view word, int limit) {
   std::string piece;
   int width = 0;
+  std::size_t afterTab = 0;  // bytes of the piece up to its last tab
+  int tabWidth = 0;          // and their columns
   for (std::size_t pos = 0; pos < word.size();) {
     std::size_t start = pos;
     int w = 1;
@@ -69,12 +72,24 @@ void appendBroken(std::vector<std::string>& pieces, std::string_view word, int l
       w = charWidth(common::NextUtf8(word, pos));
     }
     if (width + w > limit && !piece.empty()) {
-      pieces.push_back(std::move(piece));
-      piece.clear();
-      width = 0;
+      if (afterTab > 0 && afterTab < piece.size()) {
+        pieces.push_back(piece.substr(0, afterTab));
+        piece.erase(0, afterTab);
+        width -= tabWidth;
+      } else {
+        pieces.push_back(std::move(piece));
+        piece.clear();
+        width = 0;
+      }
+      afterTab = 0;
+      tabWidth = 0;
     }
     piece.append(word.substr(start, pos - start));
     width += w;
+    if (word[start] == '\t') {
+      afterTab = piece.size();
+      tabWidth = width;
+    }
   }
   pieces.push_back(std::move(piece));
 }
@@ -82,12 +97,64 @@ void appendBroken(std::vector<std::string>& pieces, std::string_view word, int l
 }  // namespace
 
 void DropLineMarks(std::string& text) {
+  if (std::none_of(text.begin(), text.end(), IsLineMark)) return;
   std::erase_if(text, IsLineMark);
 }
 
 std::vector<std::string> BreakWord(std::string_view word, int limit) {
   std::vector<std::string> pieces;
   appendBroken(pieces, word, limit);
+  return pieces;
+}
+
+std::vector<std::string> BreakAtSpaces(std::string_view line, int limit, std::string_view separator) {
+  // Runs of text between spaces; a run that is only the separator counts
+  // with the spaces around it, so no piece is left with nothing else.
+  struct Run {
+    std::string_view gap;  // what comes before the text
+    std::string_view text;
+  };
+  std::vector<Run> runs;
+  std::size_t gapStart = 0;
+  for (std::size_t pos = 0; pos < line.size();) {
+    std::size_t textStart = line.find_first_not_of(' ', pos);
+    if (textStart == std::string_view::npos) break;
+    std::size_t end = std::min(line.find(' ', textStart), line.size());
+    std::string_view text = line.substr(textStart, end - textStart);
+    pos = end;
+    if (!separator.empty() && text == separator) continue;
+    runs.push_back({line.substr(gapStart, textStart - gapStart), text});
+    gapStart = end;
+  }
+  std::vector<std::string> pieces;
+  std::string piece;
+  int width = 0;
+  for (const Run& run : runs) {
+    const int runWidth = DisplayWidth(run.text);
+    const int gap = DisplayWidth(run.gap);
+    // The first run keeps its indent (the line's, not the one after a break).
+    const bool first = pieces.empty() && piece.empty();
+    if ((!piece.empty() || first) && width + gap + runWidth <= limit) {
+      piece.append(run.gap);
+      piece.append(run.text);
+      width += gap + runWidth;
+      continue;
+    }
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    piece.clear();
+    width = 0;
+    if (runWidth <= limit) {
+      piece.assign(run.text);
+      width = runWidth;
+      continue;
+    }
+    std::vector<std::string> cut;
+    appendBroken(cut, run.text, limit);
+    for (std::size_t k = 0; k + 1 < cut.size(); ++k) pieces.push_back(std::move(cut[k]));
+    piece = std::move(cut.back());
+    width = DisplayWidth(piece);
+  }
+  if (!piece.empty() || pieces.empty()) pieces.push_back(std::move(piece));
   return pieces;
 }
 
@@ -113,10 +180,12 @@ std::string Title(std::string_view name) {
     if (chars[i] == '_') {
       chars[i] = ' ';
     } else if (chars[i] == '.') {
-      // A point inside a number such as 0.5 stays; the test sees the
-      // characters before it as already rewritten.
-      bool before = i != 0 && !isNumOrSpace(chars[i - 1]);
-      bool after = i + 1 != chars.size() && !isNumOrSpace(chars[i + 1]);
+      // A point inside a number such as 0.5 stays, and so does one that
+      // starts a word (".NET"); the test sees the characters before it as
+      // already rewritten.
+      bool wordStart = i == 0 || chars[i - 1] == ' ';
+      bool before = !wordStart && !isNumOrSpace(chars[i - 1]);
+      bool after = !wordStart && i + 1 != chars.size() && !isNumOrSpace(chars[i + 1]);
       if (before || after) chars[i] = ' ';
     }
   }

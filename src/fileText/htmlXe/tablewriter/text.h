@@ -15,8 +15,14 @@ namespace fileText::htmlXe::tablewriter {
 // fits its page; beyond that it is broken like any long word.
 inline constexpr char kLaidOutLine = '\x1E';
 inline constexpr char kNoWrapLine = '\x1F';
-inline bool IsLineMark(char c) { return c == kLaidOutLine || c == kNoWrapLine; }
-// Removes both marks wherever they stand.
+// Opens and closes a reference to a table drawn inside a cell (NestedTables
+// in table.h).
+inline constexpr char kNestedTable = '\x1D';
+inline bool IsLineMark(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - static_cast<unsigned>(kNestedTable) < 3u;
+}
+static_assert(kLaidOutLine == kNestedTable + 1 && kNoWrapLine == kNestedTable + 2);
+// Removes the marks wherever they stand.
 void DropLineMarks(std::string& text);
 
 // Columns a terminal gives the text: wide and fullwidth East Asian
@@ -25,7 +31,7 @@ void DropLineMarks(std::string& text);
 int DisplayWidth(std::string_view s);
 
 // Header and footer form: "_" as a space, a "." as a space unless it sits
-// between digits or spaces, trimmed (one space if nothing is left of a
+// between digits or spaces or starts a word, trimmed (one space if nothing is left of a
 // non-empty text), upper-cased.
 std::string Title(std::string_view name);
 
@@ -48,6 +54,13 @@ WrappedText WrapString(std::string_view s, int limit);
 // `word` cut into pieces of at most `limit` columns (a character wider than
 // that alone).
 std::vector<std::string> BreakWord(std::string_view word, int limit);
+
+// A laid-out line wider than `limit` columns broken at spaces into pieces
+// of at most `limit` columns: the spaces at a break and at the end go, and
+// only a run of text wider than the limit is cut inside. A `separator`
+// standing alone between spaces (a table's column separator) goes with the
+// spaces around it.
+std::vector<std::string> BreakAtSpaces(std::string_view line, int limit, std::string_view separator = {});
 
 // Minimum-raggedness line breaking of `words` with `spaceWidth` between
 // words, `limit` columns per line and `penalty` for an overlong line; words
