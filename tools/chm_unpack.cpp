@@ -55,6 +55,17 @@ Outcome whyNotOpened(const std::string& chmPath, int libraryError) {
   return n > 0 && HasChmSignature(std::span(head, static_cast<std::size_t>(n))) ? Outcome::Damaged : Outcome::NotChm;
 }
 
+// Whether a component of the relative name `rel` is "..": a name such as
+// "a..b.htm" or "..hidden.htm" climbs nowhere.
+bool climbs(std::string_view rel) {
+  for (std::size_t start = 0;;) {
+    std::size_t end = rel.find('/', start);
+    if (rel.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) == "..") return true;
+    if (end == std::string_view::npos) return false;
+    start = end + 1;
+  }
+}
+
 struct Decompressor {
   mschm_decompressor* d = mspack_create_chm_decompressor(FileAccess());
   ~Decompressor() {
@@ -67,7 +78,7 @@ struct Decompressor {
 std::optional<std::string> OutputName(std::string_view internal) {
   if (internal.starts_with("/#") || internal.starts_with("/$")) return std::nullopt;
   if (internal.starts_with("/")) internal.remove_prefix(1);
-  if (internal.empty() || internal.starts_with("/") || internal.find("..") != std::string_view::npos ||
+  if (internal.empty() || internal.starts_with("/") || climbs(internal) ||
       internal.find('\0') != std::string_view::npos || internal.find('\\') != std::string_view::npos) {
     return std::nullopt;
   }

@@ -13,8 +13,8 @@ namespace chmUnpack {
 
 // The relative path an internal name is written to, or nothing when the
 // file is not written: system files ("/#...", "/$..."), and names that after
-// losing their one leading "/" are empty, still absolute, hold "..", a NUL
-// or a backslash, or have more than kMaxChmNameComponents components.
+// losing their one leading "/" are empty, still absolute, hold a ".."
+// component, a NUL or a backslash, or have more than kMaxChmNameComponents components.
 std::optional<std::string> OutputName(std::string_view internal);
 
 struct Summary {

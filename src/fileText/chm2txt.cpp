@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "common/debug.h"
 #include "common/limits.h"
 #include "common/temp_file.h"
 #include "errorsXe/fundamental.h"
@@ -79,6 +81,32 @@ std::optional<std::string> htmlFolder(const std::string& root) {
   return root + "/" + names.front();
 }
 
+// The number before " left out" at the end of the unpacker's summary line
+// ("N files written, M left out"); 0 when it says nothing of the kind.
+std::uint64_t leftOut(std::string_view out) {
+  constexpr std::string_view kTail = " left out";
+  if (!out.ends_with(kTail)) return 0;
+  out.remove_suffix(kTail.size());
+  std::size_t digits = out.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(out[digits - 1]))) --digits;
+  std::uint64_t n = 0;
+  std::from_chars(out.data() + digits, out.data() + out.size(), n);
+  return n;
+}
+
+// Whether the unpacker left some of the CHM's files out: by its status
+// (a damaged CHM) or by its summary.
+bool partlyRead(const pipeCmd::PipeResult& run) { return run.exitStatus == kChmUnpackDamaged || leftOut(run.out) > 0; }
+
+// What the unpacker printed, on one line.
+std::string unpackerSays(const pipeCmd::PipeResult& run) {
+  std::string said = run.out;
+  if (!run.err.empty()) said += (said.empty() ? "" : "; ") + run.err;
+  if (said.size() > 200) said.resize(200);
+  std::replace(said.begin(), said.end(), '\n', ' ');
+  return said;
+}
+
 struct PageWalk {
   explicit PageWalk(htmlXe::GridBudget& budget) : gridBudget(budget) {}
   std::string text;
@@ -93,6 +121,9 @@ struct PageWalk {
     auto html = htmlXe::HtmlReader(gridBudget).ToText(path);
     if (html.ok() && !html->empty()) text += *html;
     ++pageNum;
+    // The page line starts a line of its own: the page's last word stays
+    // a word.
+    if (!text.empty() && text.back() != '\n') text += '\n';
     text += "----------Page" + std::to_string(pageNum) + "----------\n";
   }
 
@@ -149,11 +180,13 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
   auto run = pipeCmd::PipeCmdWithTimeout(timeoutMs_, program, {"-decompile", work.path(), path});
   if (run.timedOut) return errorsXe::New(std::string(kMsgChmTimeout));
   // Many help files keep their pages at the root or in folders of other
-  // names: without an "html" folder every page of the tree counts.
+  // names: without an "html" folder, or when it holds no page (only style
+  // sheets and images), every page of the tree counts.
   auto html = htmlFolder(work.path());
   htmlXe::GridBudget ownBudget = htmlXe::GridBudget::ForFile(path);
   PageWalk pages(documentBudget_ != nullptr ? *documentBudget_ : ownBudget);
   TRY(pages.walk(html ? *html : work.path()));
+  if (pages.pageNum == 0 && html) TRY(pages.walk(work.path()));
   if (pages.pageNum == 0) {
     // No page: the unpacker's reason, whatever folders or other files a
     // damaged CHM left behind; a file that is none leaves no file at all.
@@ -162,6 +195,11 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
       return errorsXe::New(std::string(kMsgChmNotChm));
     }
     if (!html) return cantFind(work.path() + "/html");
+    return errorsXe::New(std::string(kMsgChmNoPage));
+  }
+  if (common::DebugEnabled() && partlyRead(run)) {
+    common::DebugLog("chm " + path + ": partly readable, pages converted: " + std::to_string(pages.pageNum) +
+                     "; unpacker: " + unpackerSays(run));
   }
   return std::move(pages.text);
 }

@@ -1,10 +1,12 @@
 // ChmText: the reader for compiled HTML help (".chm"). An unpacking program
 // (vostrel-chm-unpack by default) writes the CHM's files into a private work
-// directory; the pages under its "html" folder (or, when it has none, all
-// pages of the unpacked tree) are converted in name order, each followed by
-// a page line, and the directory is removed. When no page was unpacked and
-// the unpacker says why by its exit status (1 not a CHM file, 3 damaged),
-// the error says so.
+// directory; the pages under its "html" folder (or, when it has none or it
+// holds no page, all pages of the unpacked tree) are converted in name
+// order, each followed by a page line on a line of its own, and the
+// directory is removed. When no page was unpacked and the unpacker says why
+// by its exit status (1 not a CHM file, 3 damaged), the error says so; a
+// tree without any page is an error too. A CHM read only in part (the
+// unpacker left files out) is told in one line on the debug sink.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@ inline constexpr std::string_view kMsgChmTimeout = "timeout of file decompile";
 inline constexpr std::string_view kMsgChmWalkPrefix = "walk chm pages: ";
 inline constexpr std::string_view kMsgChmNotChm = "not a CHM file";
 inline constexpr std::string_view kMsgChmDamaged = "damaged CHM";
+inline constexpr std::string_view kMsgChmNoPage = "no HTML page in the CHM file";
 // The unpacker's exit statuses that name why it unpacked no page.
 inline constexpr int kChmUnpackNotChm = 1;
 inline constexpr int kChmUnpackDamaged = 3;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "common/limits.h"
+#include "fileText/package_relationships.h"
 #include "fileText/xml_pull.h"
 #include "util/fold_case.h"
 
@@ -17,7 +20,6 @@ constexpr std::string_view kOdtTab = "\t\t\t";
 
 constexpr std::string_view kWordFolder = "word";
 constexpr std::string_view kWordMain = "word/document.xml";
-constexpr std::string_view kWordMainRels = "word/_rels/document.xml.rels";
 // The parts of a Word package that hold its notes and comments, each named
 // as the last segment of its relationship type and the usual file name, in
 // the order the binary Word format keeps those stories after the body.
@@ -211,31 +213,26 @@ bool odfPartEncrypted(ZipPackage& package, std::string_view part) {
 }
 
 // The members holding the notes and comments of a Word package, in the
-// order of kWordNoteParts: each the target of the main part's relationship
-// of its type, else the usual name under "word/".
-std::array<std::string, kWordNoteParts.size()> wordNoteParts(ZipPackage& package) {
-  std::array<std::string, kWordNoteParts.size()> names;
-  std::array<bool, kWordNoteParts.size()> related{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    names[i] = ResolvePartName(kWordFolder, std::string(kWordNoteParts[i]) + ".xml");
-  }
-  std::string rels;
-  if (!package.ReadMember(kWordMainRels, rels).ok()) return names;
-  XmlPull xml(rels);
-  for (;;) {
-    XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return names;
-    if (tok != XmlToken::kStartElement || xml.Local() != "Relationship") continue;
-    if (xml.Attr("TargetMode") == "External") continue;
-    std::string_view type = xml.Attr("Type");
-    type.remove_prefix(type.rfind('/') + 1);  // npos + 1 is 0: a type without a slash is its own last segment
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (!related[i] && type == kWordNoteParts[i]) {
-        names[i] = ResolvePartName(kWordFolder, xml.Attr("Target"));
-        related[i] = true;
+// order of kWordNoteParts: each the part of the main part's first
+// relationship of its type when the package holds it, else the part of the
+// usual name under "word/", else none.
+std::array<std::optional<std::size_t>, kWordNoteParts.size()> wordNoteParts(const ZipPackage& package,
+                                                                            std::span<const PackageRelationship> rels) {
+  std::array<std::optional<std::size_t>, kWordNoteParts.size()> parts;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const PackageRelationship* related = nullptr;
+    for (const PackageRelationship& rel : rels) {
+      std::string_view type = rel.type;
+      type.remove_prefix(type.rfind('/') + 1);  // npos + 1 is 0: a type without a slash is its own last segment
+      if (rel.part && type == kWordNoteParts[i]) {
+        related = &rel;
+        break;
       }
     }
+    std::string usual = std::string(kWordFolder) + "/" + std::string(kWordNoteParts[i]) + ".xml";
+    parts[i] = FindRelatedPart(package, related, usual);
   }
+  return parts;
 }
 
 // Appends the notes and comments of a Word package after its body, each on
@@ -245,8 +242,11 @@ std::array<std::string, kWordNoteParts.size()> wordNoteParts(ZipPackage& package
 common::Status appendWordNotes(ZipPackage& package, std::string& out) {
   std::vector<std::size_t> done;
   if (auto main = package.Find(kWordMain)) done.push_back(*main);
-  for (const std::string& name : wordNoteParts(package)) {
-    auto index = package.Find(name);
+  // A relationships part that is missing or breaks off leaves the usual
+  // names, or the relationships read before the break.
+  std::vector<PackageRelationship> rels;
+  (void)ReadRelationships(package, kWordMain, rels);
+  for (const auto& index : wordNoteParts(package, rels)) {
     if (!index || std::find(done.begin(), done.end(), *index) != done.end()) continue;
     done.push_back(*index);
     std::string part;

@@ -3,13 +3,13 @@
 #include <functional>
 #include <vector>
 
+#include "fileText/package_relationships.h"
 #include "fileText/xml_pull.h"
 
 namespace fileText {
 namespace {
 
 constexpr std::string_view kPresentation = "ppt/presentation.xml";
-constexpr std::string_view kPresentationRels = "ppt/_rels/presentation.xml.rels";
 
 // Walks a whole part; an XML error in it fails it.
 common::Status drain(XmlPull& xml, const std::function<void()>& onStart) {
@@ -33,20 +33,6 @@ common::Result<std::vector<std::string>> slideIds(ZipPackage& package) {
     if (xml.Local() == "sldId" && xml.Depth() == 3) ids.emplace_back(xml.Attr("id"));
   }));
   return ids;
-}
-
-common::Result<std::vector<std::pair<std::string, std::string>>> relationships(ZipPackage& package) {
-  std::string doc;
-  TRY(package.ReadMember(kPresentationRels, doc));
-  XmlPull xml(doc);
-  TRY(xml.ExpectRoot("Relationships"));
-  std::vector<std::pair<std::string, std::string>> rels;
-  TRY(drain(xml, [&] {
-    if (xml.Local() == "Relationship" && xml.Depth() == 2) {
-      rels.emplace_back(std::string(xml.Attr("Id")), std::string(xml.Attr("Target")));
-    }
-  }));
-  return rels;
 }
 
 // Appends one slide's text; stops at the slide's end, the end of input or
@@ -116,20 +102,18 @@ void slideText(std::string_view doc, std::string& out) {
 
 common::Result<std::string> ParsePptx(ZipPackage& package) {
   std::vector<std::string> ids = TRY(slideIds(package));
-  auto rels = TRY(relationships(package));
+  std::vector<PackageRelationship> rels;
+  TRY(ReadRelationships(package, kPresentation, rels));
+  auto byId = RelationshipsById(rels);
   std::string out;
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    const std::string* target = nullptr;
-    for (const auto& [id, t] : rels) {
-      if (id == ids[i]) {
-        target = &t;
-        break;
-      }
-    }
-    if (target != nullptr) {
-      std::string doc;
-      if (package.ReadMember(ResolvePartName("ppt", *target), doc).ok()) slideText(doc, out);
-    }
+    auto found = byId.find(ids[i]);
+    const PackageRelationship* related = found == byId.end() ? nullptr : found->second;
+    // A slide has no usual name: one without a part in the package gives
+    // no text.
+    std::string doc;
+    auto index = FindRelatedPart(package, related, "");
+    if (index && package.Read(*index, doc).ok()) slideText(doc, out);
     out += "-----Slide_" + std::to_string(i + 1) + "-----\n\n";
   }
   return out;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "fileText/package_relationships.h"
 #include "fileText/xml_pull.h"
 
 namespace fileText {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::string_view kSharedStrings = "xl/sharedStrings.xml";
 constexpr std::string_view kWorkbook = "xl/workbook.xml";
-constexpr std::string_view kWorkbookRels = "xl/_rels/workbook.xml.rels";
 
 struct SheetInfo {
   std::string name;
@@ -100,22 +100,6 @@ common::Result<std::vector<SheetInfo>> workbookSheets(ZipPackage& package) {
       case XmlToken::kEof:
       case XmlToken::kError:
         return xml.error();
-    }
-  }
-}
-
-// Relationship id to target of the workbook's relationships; empty when the
-// part is missing or broken (sheets then go by position).
-std::vector<std::pair<std::string, std::string>> workbookRelationships(ZipPackage& package) {
-  std::vector<std::pair<std::string, std::string>> rels;
-  std::string doc;
-  if (!package.ReadMember(kWorkbookRels, doc).ok()) return rels;
-  XmlPull xml(doc);
-  for (;;) {
-    XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return rels;
-    if (tok == XmlToken::kStartElement && xml.Local() == "Relationship") {
-      rels.emplace_back(std::string(xml.Attr("Id")), std::string(xml.Attr("Target")));
     }
   }
 }
@@ -211,19 +195,19 @@ common::Status sheetRows(std::string_view doc, const std::vector<std::string>& s
 common::Result<std::string> ParseXlsx(ZipPackage& package) {
   std::vector<std::string> shared = TRY(sharedStrings(package));
   std::vector<SheetInfo> sheets = TRY(workbookSheets(package));
-  auto rels = workbookRelationships(package);
+  // Without the workbook's relationships (or with those read before a
+  // break) the sheets go by position.
+  std::vector<PackageRelationship> rels;
+  (void)ReadRelationships(package, kWorkbook, rels);
+  auto byId = RelationshipsById(rels);
   std::string out;
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     std::string number = std::to_string(i + 1);
-    std::string member = "xl/worksheets/sheet" + number + ".xml";
-    for (const auto& [id, target] : rels) {
-      if (!sheets[i].relId.empty() && id == sheets[i].relId) {
-        member = ResolvePartName("xl", target);
-        break;
-      }
-    }
+    auto found = sheets[i].relId.empty() ? byId.end() : byId.find(sheets[i].relId);
+    const PackageRelationship* related = found == byId.end() ? nullptr : found->second;
     std::string doc;
-    if (package.ReadMember(member, doc).ok()) TRY(sheetRows(doc, shared, out));
+    auto index = FindRelatedPart(package, related, "xl/worksheets/sheet" + number + ".xml");
+    if (index && package.Read(*index, doc).ok()) TRY(sheetRows(doc, shared, out));
     out += "-----page" + number + "-----" + sheets[i].name + "-----\n\n";
   }
   return out;

@@ -4,9 +4,15 @@
 // hostile names, a hanging unpacker, and an empty temporary directory after
 // every conversion.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "chm_unpack.h"
@@ -22,7 +28,30 @@ namespace {
 
 const std::string kFixtures = std::string(VOSTREL_FIXTURES) + "/chm/";
 
+// The debug sink is read once per process: point it at a file before
+// anything logs.
+const std::string kDebugFile = [] {
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("vostrel_chm_debug_" + std::to_string(::getpid()))).string();
+  std::remove(path.c_str());
+  ::setenv("VOSTREL_DEBUG", path.c_str(), 1);
+  return path;
+}();
+
+std::string debugText() {
+  std::ifstream in(kDebugFile, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 std::string page(int n) { return "----------Page" + std::to_string(n) + "----------\n"; }
+
+// A page's text followed by its page line, which starts a line of its own.
+std::string paged(std::string text, int n) {
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text + page(n);
+}
 
 std::string htmlText(const std::string& html) {
   auto text = fileText::htmlXe::HtmlReader().ByteToText(html, 0);
@@ -62,18 +91,22 @@ class ChmReader : public ::testing::Test {
 
 TEST_F(ChmReader, PagesInNameOrderEachWithItsPageLine) {
   // html/: a.htm, b.htm, empty.htm, notes.txt, style.css, sub/c.html.
-  EXPECT_EQ(convert("pages.chm"), pageText("A", "First page") + page(1) + pageText("B", "Second page") + page(2) +
-                                      page(3) + pageText("C", "Nested page") + page(4));
+  EXPECT_EQ(convert("pages.chm"), paged(pageText("A", "First page"), 1) + paged(pageText("B", "Second page"), 2) +
+                                      page(3) + paged(pageText("C", "Nested page"), 4));
   // The folder is found whatever its letter case.
-  EXPECT_EQ(convert("upper.chm"), pageText("One", "Upper case folder") + page(1));
+  EXPECT_EQ(convert("upper.chm"), paged(pageText("One", "Upper case folder"), 1));
 }
 
 TEST_F(ChmReader, WithoutHtmlFolderEveryPageOfTheTree) {
   // Root: Zeta.HTM, intro.htm, site.css, topics/guide.html.
-  EXPECT_EQ(convert("rooted.chm"), pageText("Zeta", "Upper case extension") + page(1) +
-                                       pageText("Intro", "Root page") + page(2) + pageText("Guide", "Topic page") +
-                                       page(3));
-  EXPECT_EQ(convert("flat.chm"), pageText("Index", "No html folder") + page(1));
+  EXPECT_EQ(convert("rooted.chm"), paged(pageText("Zeta", "Upper case extension"), 1) +
+                                       paged(pageText("Intro", "Root page"), 2) +
+                                       paged(pageText("Guide", "Topic page"), 3));
+  EXPECT_EQ(convert("flat.chm"), paged(pageText("Index", "No html folder"), 1));
+  // styled.chm: an "html" folder of a style sheet and an image, the pages
+  // in "topics".
+  EXPECT_EQ(convert("styled.chm"),
+            paged(pageText("One", "Topic outside html"), 1) + paged(pageText("Two", "Second topic"), 2));
 }
 
 TEST_F(ChmReader, ChmcmdFileWithGb2312AndUtf8Pages) {
@@ -83,9 +116,67 @@ TEST_F(ChmReader, ChmcmdFileWithGb2312AndUtf8Pages) {
   auto utf8 = fileText::htmlXe::HtmlReader().ToText(project + "utf8.htm");
   ASSERT_TRUE(gb2312.ok() && utf8.ok());
   std::string text = convert("chmcmd.chm");
-  EXPECT_EQ(text, *gb2312 + page(1) + *utf8 + page(2));
+  EXPECT_EQ(text, paged(*gb2312, 1) + paged(*utf8, 2));
   EXPECT_NE(text.find("简体中文页面"), std::string::npos) << text;
   EXPECT_NE(text.find("Crème brûlée, Ελληνικά, 日本語"), std::string::npos) << text;
+}
+
+TEST_F(ChmReader, ChmcmdFileOfTwoListingChunksKeepsEveryPage) {
+  // many.chm: html/topic_page_number_001.htm to _150.htm, whose directory
+  // chmcmd writes over two listing chunks.
+  std::string want;
+  for (int i = 1; i <= 150; ++i) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%03d", i);
+    want += paged(pageText(std::string("Topic ") + n, std::string("Page ") + n + " ends here"), i);
+  }
+  EXPECT_EQ(convert("many.chm"), want);
+}
+
+TEST_F(ChmReader, EachPageLineStartsALineOfItsOwn) {
+  // pages.chm's first page ends with the words "First page".
+  std::string text = convert("pages.chm");
+  EXPECT_NE(text.find("First page\n----------Page1----------\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("page----------"), std::string::npos) << text;
+}
+
+TEST_F(ChmReader, NamesWithTwoDotsInsideAComponentAreKept) {
+  // dots.chm: html/..hidden.htm, html/a..b.htm, html/c.htm.
+  EXPECT_EQ(convert("dots.chm"), paged(pageText("Hidden", "Two dots in front"), 1) +
+                                     paged(pageText("AB", "Two dots inside"), 2) +
+                                     paged(pageText("C", "Plain name"), 3));
+}
+
+TEST_F(ChmReader, NoPageInTheHtmlFolderNorAnywhereElseFails) {
+  std::string script = dir_.Write("no-page.sh",
+                                  "#!/bin/sh\nmkdir -p \"$2/html/img\" \"$2/css\"; echo 'p {}' > \"$2/html/site.css\"; "
+                                  "echo x > \"$2/html/img/dot.gif\"; echo 'p {}' > \"$2/css/more.css\"\n");
+  ::chmod(script.c_str(), 0700);
+  auto cfg = config();
+  cfg.ChmUnpacker = script;
+  EXPECT_EQ(convert(kFixtures + "pages.chm", cfg), "error: no HTML page in the CHM file");
+}
+
+TEST_F(ChmReader, APartlyReadableChmIsToldInOneDebugLine) {
+  auto linesAdded = [&](const std::string& chm, const config::BaseConfig& cfg) {
+    std::size_t before = debugText().size();
+    std::string text = convert(chm, cfg);
+    EXPECT_FALSE(text.starts_with("error")) << text;
+    std::string added = debugText().substr(before);
+    return std::make_pair(static_cast<int>(std::count(added.begin(), added.end(), '\n')), added);
+  };
+  // A page whose data is cut beside one that unpacks.
+  std::string cut = dir_.Write("cut.chm", chmWriter::Build({{"/html/a.htm", "<p>kept</p>"},
+                                                            {"/html/b.htm", "<p>cut</p>", 1 << 20}}));
+  auto [cutLines, cutSaid] = linesAdded(cut, config());
+  EXPECT_EQ(cutLines, 1) << cutSaid;
+  EXPECT_NE(cutSaid.find("chm " + cut + ": partly readable, pages converted: 1; unpacker: "), std::string::npos) << cutSaid;
+  // Three names refused, one page converted.
+  auto [hostileLines, hostileSaid] = linesAdded(kFixtures + "hostile.chm", config());
+  EXPECT_EQ(hostileLines, 1) << hostileSaid;
+  EXPECT_NE(hostileSaid.find("3 left out"), std::string::npos) << hostileSaid;
+  // A sound file says nothing.
+  EXPECT_EQ(linesAdded(kFixtures + "pages.chm", config()).first, 0);
 }
 
 TEST_F(ChmReader, AnUnpackThatYieldsNothingSaysWhy) {
@@ -109,7 +200,7 @@ TEST_F(ChmReader, AnUnpackThatYieldsNothingSaysWhy) {
   EXPECT_EQ(convert(dir_.Write("in.chm", chmWriter::Build({{"/html/a.htm", "<p>kept</p>"},
                                                           {"/html/b.htm", "<p>cut</p>", 1 << 20}})),
                     config()),
-            htmlText("<p>kept</p>") + page(1));
+            paged(htmlText("<p>kept</p>"), 1));
 }
 
 TEST_F(ChmReader, TheUnpackersReasonStandsWhateverFoldersItLeft) {
@@ -123,7 +214,7 @@ TEST_F(ChmReader, TheUnpackersReasonStandsWhateverFoldersItLeft) {
       {"not a CHM, folders only", "mkdir -p \"$2/html/sub\"; exit 1", "error: not a CHM file"},
       // A page is a page, whatever the status.
       {"damaged, a page left", "mkdir \"$2/html\"; echo '<p>x</p>' > \"$2/html/a.htm\"; exit 3",
-       htmlText("<p>x</p>\n") + page(1)},
+       paged(htmlText("<p>x</p>\n"), 1)},
   };
   for (const auto& c : cases) {
     auto cfg = config();
@@ -158,7 +249,7 @@ TEST_F(ChmReader, NoPageAtAllIsTheWalkError) {
 TEST_F(ChmReader, HostileNamesStayInsideTheWorkDirectory) {
   // a.htm became "/../../a.ht", b.htm "//tmp/b.htm", empty.htm
   // "/html\..\ex.htm": only c.html is left to convert.
-  EXPECT_EQ(convert("hostile.chm"), pageText("C", "Nested page") + page(1));
+  EXPECT_EQ(convert("hostile.chm"), paged(pageText("C", "Nested page"), 1));
   std::size_t files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.Path())) files += !e.is_directory();
   EXPECT_EQ(files, 0u);
@@ -185,7 +276,7 @@ TEST_F(ChmReader, PagesShareTheDocumentsGridBudget) {
   ::chmod(script.c_str(), 0700);
   auto cfg = config();
   cfg.ChmUnpacker = script;
-  EXPECT_EQ(convert(chm, cfg), copies.grid + page(1) + copies.cells + page(2));
+  EXPECT_EQ(convert(chm, cfg), paged(copies.grid, 1) + paged(copies.cells, 2));
 }
 
 TEST_F(ChmReader, CompressedTablePagesGetTheBudgetOfTheFile) {
@@ -226,6 +317,13 @@ TEST(ChmUnpackNames, SystemFilesSkippedOneSlashStrippedHostileRefused) {
       {"/dir/", std::nullopt},
       {"/a//b.htm", std::nullopt},
       {"/a.b/c#d.htm", "a.b/c#d.htm"},
+      // Two dots are refused only as a component of their own.
+      {"/html/a..b.htm", "html/a..b.htm"},
+      {"/..hidden.htm", "..hidden.htm"},
+      {"/html/x../y..", "html/x../y.."},
+      {"/html/..", std::nullopt},
+      {"/..", std::nullopt},
+      {"/html/../x.htm", std::nullopt},
       // As many components as the limit allows, and one more.
       {"/" + nested(common::limits::kMaxChmNameComponents), nested(common::limits::kMaxChmNameComponents)},
       {"/" + nested(common::limits::kMaxChmNameComponents + 1), std::nullopt},

@@ -109,6 +109,22 @@ inline std::string Build(const std::vector<Entry>& entries) {
   return out + chunks + content;
 }
 
+// Where Build puts the directory header's first-listing-chunk field and the
+// listing chunks, and the links in a chunk's head.
+inline constexpr std::size_t kFirstListingField = 0x78 + 0x20;
+inline constexpr std::size_t kChunkCountField = 0x78 + 0x2C;
+inline constexpr std::size_t kChunkSizeField = 0x78 + 0x10;
+inline constexpr std::size_t kDirectoryField = 0x48;
+inline constexpr std::size_t kChunkSize = 4096;
+inline std::size_t ChunkAt(std::size_t index) { return 0x78 + 0x54 + index * kChunkSize; }
+inline constexpr std::size_t kPreviousLink = 0x0C;
+inline constexpr std::size_t kNextLink = 0x10;
+
+// Overwrites the four bytes at `at` with `v`.
+inline void SetLE32(std::string& chm, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) chm[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
 // `chm` with its last KiB, where chmcmd keeps the compressed pages, made
 // garbage: its directory reads, its pages' data does not.
 inline std::string GarbleTail(std::string chm) {

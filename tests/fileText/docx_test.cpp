@@ -147,11 +147,13 @@ TEST(DocxTest, WordNotesAndCommentsFollowTheBody) {
         {"word/footnotes.xml",
          wordPart("footnotes", "<w:footnote w:id=\"2\">" + para("not related") + "</w:footnote>")}},
        kNotedText},
+      // The part of the usual name stands in for a related part that is
+      // absent.
       {"a relationship to a missing part",
        {{"word/document.xml", kNotedBody},
         {"word/_rels/document.xml.rels", relationships(relationship("footnotes", "gone.xml"))},
         {"word/footnotes.xml", kFootnotes}, {"word/endnotes.xml", kEndnotes}},
-       "Body text\nEnd note\n"},
+       "Body text\n\tFoot one\nsecond paragraph\nbare\nlast\nEnd note\n"},
       {"no notes", {{"word/document.xml", kNotedBody}}, "Body text\n"},
   };
   for (const auto& c : cases) {
@@ -160,6 +162,57 @@ TEST(DocxTest, WordNotesAndCommentsFollowTheBody) {
     auto text = ConvertMembers(reader, c.members);
     ASSERT_TRUE(text.ok()) << text.error().Text();
     EXPECT_EQ(*text, c.want);
+  }
+}
+
+TEST(DocxTest, NotesByEveryTargetSpelling) {
+  // The footnotes under the name each target means; a part of the usual
+  // name holding other notes where the target names another part.
+  const std::string otherNotes = wordPart("footnotes", "<w:footnote w:id=\"2\">" + para("wrong part") + "</w:footnote>");
+  struct {
+    const char* target;
+    std::string part;
+  } cases[] = {
+      {"./footnotes.xml", "word/footnotes.xml"},
+      {"../word/footnotes.xml", "word/footnotes.xml"},
+      {"./fn.xml", "word/fn.xml"},
+      {"../word/fn.xml", "word/fn.xml"},
+      {"notes/../fn.xml", "word/fn.xml"},
+      {"./notes/./deep/../fn.xml", "word/notes/fn.xml"},
+      {"../extra/fn.xml", "extra/fn.xml"},
+      {"/word/../extra/fn.xml", "extra/fn.xml"},
+      {"foot%20notes.xml", "word/foot notes.xml"},
+      {"%66n%2exml", "word/fn.xml"},
+      {"fn%.xml", "word/fn%.xml"},
+      {"fn%2.xml", "word/fn%2.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::vector<testing::ZipMember> members = {
+        {"word/document.xml", kNotedBody},
+        {"word/_rels/document.xml.rels", relationships(relationship("footnotes", c.target))},
+        {c.part, kFootnotes}, {"word/comments.xml", kComments}, {"word/endnotes.xml", kEndnotes}};
+    if (c.part != "word/footnotes.xml") members.push_back({"word/footnotes.xml", otherNotes});
+    DocxText reader(".docx", kCap);
+    auto text = ConvertMembers(reader, members);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, kNotedText);
+  }
+}
+
+TEST(DocxTest, ATargetAboveThePackageRootIsRefused) {
+  // "fn.xml" at the root is what a climb that stops at the root would
+  // find; the refused target leaves the part of the usual name.
+  const std::string rootNotes = wordPart("footnotes", "<w:footnote w:id=\"2\">" + para("climbed") + "</w:footnote>");
+  for (const char* target : {"../../fn.xml", "../fn/../../fn.xml", "/../fn.xml", "%2e%2e/%2e%2e/fn.xml"}) {
+    SCOPED_TRACE(target);
+    DocxText reader(".docx", kCap);
+    auto text = ConvertMembers(reader, {{"word/document.xml", kNotedBody},
+                                        {"word/_rels/document.xml.rels", relationships(relationship("footnotes", target))},
+                                        {"fn.xml", rootNotes}, {"word/footnotes.xml", kFootnotes},
+                                        {"word/comments.xml", kComments}, {"word/endnotes.xml", kEndnotes}});
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, kNotedText);
   }
 }
 

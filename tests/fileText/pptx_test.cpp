@@ -49,6 +49,21 @@ TEST(PptxTest, WorkedExampleAndMarkers) {
   EXPECT_EQ(*text, "Hello World \n-----Slide_1-----\n\n-----Slide_2-----\n\n");
 }
 
+TEST(PptxTest, SlideTargetsResolved) {
+  auto text = pptx({{"ppt/presentation.xml", presentation(4)},
+                    {"ppt/_rels/presentation.xml.rels",
+                     rels({"./slides/../slides/slide%31.xml", "../ppt/slides/two.xml", "../../slide3.xml",
+                           "slides/slide4.xml"})},
+                    {"ppt/slides/slide1.xml", slide(shape("<a:p>" + run("One") + "</a:p>"))},
+                    {"ppt/slides/two.xml", slide(shape("<a:p>" + run("Two") + "</a:p>"))},
+                    // A climb above the root is refused, not stopped there.
+                    {"slide3.xml", slide(shape("<a:p>" + run("Climbed") + "</a:p>"))},
+                    {"ppt/slides/slide4.xml", slide(shape("<a:p>" + run("Four") + "</a:p>"))}});
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "One \n-----Slide_1-----\n\nTwo \n-----Slide_2-----\n\n-----Slide_3-----\n\n"
+                   "Four \n-----Slide_4-----\n\n");
+}
+
 TEST(PptxTest, Slides) {
   const std::string cell = "<a:tc><a:txBody><a:p>%</a:p></a:txBody></a:tc>";
   auto cellOf = [&](const std::string& w) {

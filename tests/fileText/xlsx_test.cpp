@@ -90,6 +90,27 @@ TEST(XlsxTest, SheetsAndMembers) {
                    "three \n-----page3-----Third-----\n\nfour \n-----page4-----Fourth-----\n\n");
 }
 
+TEST(XlsxTest, SheetTargetsResolvedOrTheUsualName) {
+  const std::string rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Target=\"./worksheets/../worksheets/data%20one.xml\" Type=\"x\"/>"
+      "<Relationship Id=\"rId2\" Target=\"worksheets/gone.xml\" Type=\"x\"/>"
+      "<Relationship Id=\"rId3\" Target=\"../../sheet.xml\" Type=\"x\"/></Relationships>";
+  auto text = xlsx({{"xl/workbook.xml", workbook("<sheet name=\"First\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                                 "<sheet name=\"Second\" sheetId=\"2\" r:id=\"rId2\"/>"
+                                                 "<sheet name=\"Third\" sheetId=\"3\" r:id=\"rId3\"/>")},
+                    {"xl/_rels/workbook.xml.rels", rels},
+                    {"xl/worksheets/data one.xml", sheet("<row><c><v>one</v></c></row>")},
+                    // The usual names of the sheets whose part is absent or
+                    // whose target climbs above the root.
+                    {"xl/worksheets/sheet2.xml", sheet("<row><c><v>two</v></c></row>")},
+                    {"xl/worksheets/sheet3.xml", sheet("<row><c><v>three</v></c></row>")},
+                    {"sheet.xml", sheet("<row><c><v>climbed</v></c></row>")}});
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, "one \n-----page1-----First-----\n\ntwo \n-----page2-----Second-----\n\n"
+                   "three \n-----page3-----Third-----\n\n");
+}
+
 TEST(XlsxTest, Failures) {
   auto noWorkbook = xlsx({{"xl/sharedStrings.xml", shared("")}});
   ASSERT_FALSE(noWorkbook.ok());

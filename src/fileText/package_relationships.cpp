@@ -1,0 +1,121 @@
+#include "fileText/package_relationships.h"
+
+#include "fileText/xml_pull.h"
+
+namespace fileText {
+namespace {
+
+constexpr std::string_view kRelationshipsFolder = "_rels/";
+constexpr std::string_view kRelationshipsSuffix = ".rels";
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// `segment` with each "%" and two hex digits turned into the byte they
+// give; a "%" without two hex digits stays as written.
+std::string percentDecoded(std::string_view segment) {
+  std::string out;
+  out.reserve(segment.size());
+  for (std::size_t i = 0; i < segment.size(); ++i) {
+    if (segment[i] == '%' && i + 2 < segment.size() && hexValue(segment[i + 1]) >= 0 &&
+        hexValue(segment[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(segment[i + 1]) * 16 + hexValue(segment[i + 2]));
+      i += 2;
+    } else {
+      out += segment[i];
+    }
+  }
+  return out;
+}
+
+// Appends the segments of `path` (split at "/") to `segments`, resolving
+// "." and ".."; false when a ".." finds no segment to take back.
+bool appendSegments(std::string_view path, std::vector<std::string>& segments, bool decode) {
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view raw = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    std::string segment = decode ? percentDecoded(raw) : std::string(raw);
+    if (segment.empty() || segment == ".") continue;
+    if (segment == "..") {
+      if (segments.empty()) return false;
+      segments.pop_back();
+      continue;
+    }
+    segments.push_back(std::move(segment));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string RelationshipsPartOf(std::string_view sourcePart) {
+  std::size_t slash = sourcePart.rfind('/');
+  std::string_view folder = slash == std::string_view::npos ? std::string_view() : sourcePart.substr(0, slash + 1);
+  std::string_view name = slash == std::string_view::npos ? sourcePart : sourcePart.substr(slash + 1);
+  std::string out(folder);
+  out += kRelationshipsFolder;
+  out += name;
+  out += kRelationshipsSuffix;
+  return out;
+}
+
+std::optional<std::string> ResolveRelationshipTarget(std::string_view sourcePart, std::string_view target) {
+  // The segments are bounded by the target's and the source's lengths.
+  if (target.empty()) return std::nullopt;  // the source part itself
+  std::vector<std::string> segments;
+  if (target.front() != '/') {
+    std::size_t slash = sourcePart.rfind('/');
+    if (slash != std::string_view::npos && !appendSegments(sourcePart.substr(0, slash), segments, false)) {
+      return std::nullopt;
+    }
+  }
+  if (!appendSegments(target, segments, true) || segments.empty()) return std::nullopt;
+  std::string out;
+  for (const std::string& segment : segments) {
+    if (!out.empty()) out += '/';
+    out += segment;
+  }
+  return out;
+}
+
+common::Status ReadRelationships(ZipPackage& package, std::string_view sourcePart,
+                                 std::vector<PackageRelationship>& out) {
+  std::string doc;
+  TRY(package.ReadMember(RelationshipsPartOf(sourcePart), doc));
+  XmlPull xml(doc);
+  TRY(xml.ExpectRoot("Relationships"));
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof) return common::Ok();
+    if (tok == XmlToken::kError) return xml.error();
+    if (tok != XmlToken::kStartElement || xml.Local() != "Relationship" || xml.Depth() != 2) continue;
+    PackageRelationship rel;
+    rel.id = xml.Attr("Id");
+    rel.type = xml.Attr("Type");
+    if (xml.Attr("TargetMode") != "External") rel.part = ResolveRelationshipTarget(sourcePart, xml.Attr("Target"));
+    out.push_back(std::move(rel));
+  }
+}
+
+std::unordered_map<std::string_view, const PackageRelationship*> RelationshipsById(
+    const std::vector<PackageRelationship>& rels) {
+  std::unordered_map<std::string_view, const PackageRelationship*> byId;
+  for (const PackageRelationship& rel : rels) byId.try_emplace(rel.id, &rel);
+  return byId;
+}
+
+std::optional<std::size_t> FindRelatedPart(const ZipPackage& package, const PackageRelationship* relationship,
+                                           std::string_view usual) {
+  if (relationship != nullptr && relationship->part) {
+    if (auto index = package.Find(*relationship->part)) return index;
+  }
+  if (usual.empty()) return std::nullopt;
+  return package.Find(usual);
+}
+
+}  // namespace fileText
