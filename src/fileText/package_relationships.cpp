@@ -1,5 +1,6 @@
 #include "fileText/package_relationships.h"
 
+#include "common/hex.h"
 #include "fileText/xml_pull.h"
 
 namespace fileText {
@@ -8,22 +9,16 @@ namespace {
 constexpr std::string_view kRelationshipsFolder = "_rels/";
 constexpr std::string_view kRelationshipsSuffix = ".rels";
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // `segment` with each "%" and two hex digits turned into the byte they
 // give; a "%" without two hex digits stays as written.
 std::string percentDecoded(std::string_view segment) {
   std::string out;
   out.reserve(segment.size());
   for (std::size_t i = 0; i < segment.size(); ++i) {
-    if (segment[i] == '%' && i + 2 < segment.size() && hexValue(segment[i + 1]) >= 0 &&
-        hexValue(segment[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(segment[i + 1]) * 16 + hexValue(segment[i + 2]));
+    if (segment[i] == '%' && i + 2 < segment.size() && common::HexDigitValue(segment[i + 1]) >= 0 &&
+        common::HexDigitValue(segment[i + 2]) >= 0) {
+      out += static_cast<char>(common::HexDigitValue(segment[i + 1]) * 16 +
+                               common::HexDigitValue(segment[i + 2]));
       i += 2;
     } else {
       out += segment[i];

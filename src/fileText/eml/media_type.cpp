@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/hex.h"
 #include "fileText/eml/charset.h"
 
 namespace fileText::eml {
@@ -77,19 +78,12 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::string percentDecode(std::string_view s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '%') {
-      int a = i + 1 < s.size() ? hexValue(s[i + 1]) : -1;
-      int b = i + 2 < s.size() ? hexValue(s[i + 2]) : -1;
+      int a = i + 1 < s.size() ? common::HexDigitValue(s[i + 1]) : -1;
+      int b = i + 2 < s.size() ? common::HexDigitValue(s[i + 2]) : -1;
       if (a >= 0 && b >= 0) {
         out += static_cast<char>(a * 16 + b);
         i += 2;

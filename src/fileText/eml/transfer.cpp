@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/hex.h"
+
 namespace fileText::eml {
 namespace {
 
@@ -12,13 +14,6 @@ constexpr std::array<std::int8_t, 256> kBase64 = [] {
   for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
   return t;
 }();
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -100,8 +95,8 @@ Decoded DecodeQuotedPrintable(std::string_view text) {
     if (softBreak) line.remove_suffix(1);
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] == '=') {
-        int hi = i + 1 < line.size() ? hexValue(line[i + 1]) : -1;
-        int lo = i + 2 < line.size() ? hexValue(line[i + 2]) : -1;
+        int hi = i + 1 < line.size() ? common::HexDigitValue(line[i + 1]) : -1;
+        int lo = i + 2 < line.size() ? common::HexDigitValue(line[i + 2]) : -1;
         if (hi >= 0 && lo >= 0) {
           out.bytes += static_cast<char>(hi * 16 + lo);
           i += 2;
@@ -123,8 +118,8 @@ Decoded DecodeQ(std::string_view text) {
     if (c == '_') {
       out.bytes += ' ';
     } else if (c == '=') {
-      int hi = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-      int lo = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+      int hi = i + 1 < text.size() ? common::HexDigitValue(text[i + 1]) : -1;
+      int lo = i + 2 < text.size() ? common::HexDigitValue(text[i + 2]) : -1;
       if (hi < 0 || lo < 0) {
         out.ok = false;
         return out;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/hex.h"
 #include "common/limits.h"
 #include "common/utf.h"
 #include "fileText/rtf/code_pages.h"
@@ -21,12 +22,7 @@ constexpr std::int64_t kNoFont = std::numeric_limits<std::int64_t>::min();
 bool isLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(unsigned char c) {
-  if (isDigit(c)) return c - '0';
-  c |= 0x20;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+int hexValue(unsigned char c) { return common::HexDigitValue(static_cast<char>(c)); }
 
 // Bytes that end a run of plain characters.
 bool endsRun(unsigned char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n'; }
