@@ -130,8 +130,10 @@ std::size_t gutterSearch::jumpsAcrossWhite() const {
   std::vector<std::pair<double, double>> targets;  // where they start, their font size
   for (std::size_t r = 1; r < drawn_.size(); ++r) {
     const std::size_t a = drawn_[r - 1], b = drawn_[r];
+    // Level, or down: a right side set with a wider leading than the left
+    // (or a list whose items stand apart beside prose) drifts below it.
     const std::size_t ra = rowOf_[a], rb = rowOf_[b];
-    if (ra > rb + 1 || rb > ra + 1) continue;
+    if (ra > rb + 1) continue;
     const double fs = std::max(rowWords_[a]->fontsize, rowWords_[b]->fontsize);
     if (rowWords_[b]->Llx - rowWords_[a]->Urx >= kMinGutterWidth * fs) targets.emplace_back(rowWords_[b]->Llx, fs);
   }

@@ -67,6 +67,27 @@ TEST(ColumnGutters, TheDrawingOrderDecides) {
   }
 }
 
+TEST(ColumnGutters, ColumnsDrawnStraightAcrossKeepTheirOrder) {
+  // A numbered list beside prose, each with a leading of its own, drawn a
+  // left line, then a right line, ...: the sides drift apart, so the page
+  // keeps its columns, the list's last item (below the prose) included.
+  // The page and its source text come from bench/pdf/order_pages_frames.py
+  // (reportlab); the text must hold the source's words in its order.
+  auto words = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+      if (w.rfind("----------Page", 0) != 0) out.push_back(w);
+    }
+    return out;
+  };
+  for (const char* name : {"across_list_beside_prose"}) {
+    EXPECT_EQ(words(firstPageText(fixture(std::string(name) + ".pdf"))),
+              words(readFile(fixture(std::string(name) + ".source.txt"))))
+        << name;
+  }
+}
+
 TEST(ColumnGutters, DrawingsThatSayNothingLeaveItToTheGeometry) {
   // Glyph by glyph in a shuffled order, straight across both columns, and
   // sorted by font (every bold label before every value).
