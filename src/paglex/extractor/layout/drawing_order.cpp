@@ -28,9 +28,11 @@ bool sameFont(const textWord& a, const textWord& b) {
   return fa == fb && a.fontsize == b.fontsize;
 }
 
-std::size_t fontChanges(std::span<textWord* const> words) {
+// How often the font changes from one word to the next, counted up to
+// `enough` (more are not told apart).
+std::size_t fontChanges(std::span<textWord* const> words, std::size_t enough) {
   std::size_t changes = 0;
-  for (std::size_t i = 1; i < words.size(); ++i) {
+  for (std::size_t i = 1; i < words.size() && changes < enough; ++i) {
     if (!sameFont(*words[i - 1], *words[i])) ++changes;
   }
   return changes;
@@ -86,8 +88,11 @@ bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder) {
 }
 
 bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead) {
-  const std::size_t asRead = fontChanges(wordsAsRead);
-  return asRead >= kMinFontChangesAsRead && kSortedFontChangeRatio * fontChanges(wordsInDrawingOrder) <= asRead;
+  const std::size_t asRead = fontChanges(wordsAsRead, wordsAsRead.size());
+  if (asRead < kMinFontChangesAsRead) return false;
+  // Past asRead / ratio changes as drawn, the answer is no.
+  const std::size_t mostAsDrawn = asRead / kSortedFontChangeRatio;
+  return fontChanges(wordsInDrawingOrder, mostAsDrawn + 1) <= mostAsDrawn;
 }
 
 }  // namespace paglex::extractor

@@ -22,49 +22,82 @@ PdfRectangle boxOf(std::span<textLine* const> lines) {
   return box;
 }
 
-// The word the page drew first after draw order `after`; nullptr for none.
-const textWord* drawnAfter(std::span<textWord* const> drawn, std::size_t after) {
-  auto it = std::upper_bound(drawn.begin(), drawn.end(), after,
-                             [](std::size_t o, const textWord* w) { return o < w->drawOrder; });
-  return it == drawn.end() ? nullptr : *it;
+// The place in `drawn` of the first word drawn after draw order `after`
+// (drawn.size() for none), looking from `from` on: every word before it
+// was drawn at or before `after`. Probes from `from` in steps that double
+// until one passes `after`, then halves the last step.
+std::size_t firstDrawnAfter(std::span<textWord* const> drawn, std::size_t from, std::size_t after,
+                            std::size_t& steps) {
+  std::size_t lo = from, hi = drawn.size();
+  for (std::size_t step = 1; lo < drawn.size(); step *= 2) {
+    const std::size_t probe = lo + std::min(step, drawn.size() - lo) - 1;
+    ++steps;
+    if (drawn[probe]->drawOrder > after) {
+      hi = probe;
+      break;
+    }
+    lo = probe + 1;
+  }
+  // drawn[lo - 1] (if past `from`) is at or before `after`, drawn[hi] (if
+  // any) after it.
+  while (lo < hi) {
+    ++steps;
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (drawn[mid]->drawOrder > after) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
 }
 
-// Does the page, having drawn lines [0, k] of the paragraph, go back up
-// beside them?
-bool wentBackUpBeside(const textWord& next, std::span<textLine* const> upper, const PdfRectangle& para) {
-  const double fs = std::fmax(next.fontsize, upper.back()->fontsize);
+// Does the page, having drawn the upper part of the paragraph (`box`, its
+// last line `last`), go back up beside it?
+bool wentBackUpBeside(const textWord& next, const PdfRectangle& box, const textLine& last, const PdfRectangle& para) {
+  const double fs = std::fmax(next.fontsize, last.fontsize);
   if (!(fs > 0)) return false;
   const bool beside = next.Llx >= para.Urx || next.Urx <= para.Llx;
-  const PdfRectangle box = boxOf(upper);
   const bool level = next.Lly < box.Ury && next.Ury > box.Lly;
-  return beside && level && next.depth < upper.back()->depth - kBackUp * fs;
+  return beside && level && next.depth < last.depth - kBackUp * fs;
 }
 
 }  // namespace
 
-void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn) {
+void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
+                           drawnSectionsWork* work) {
   paraList out;
   out.reserve(paras.size());
   std::vector<std::size_t> lowestBelow;
+  std::size_t lineSteps = 0, searchSteps = 0;
   for (textPara* p : paras) {
     const std::size_t n = p->lines.size();
     if (p->table != nullptr || n < 2) {
       out.push_back(p);
       continue;
     }
+    lineSteps += n;
     lowestBelow.assign(n + 1, static_cast<std::size_t>(-1));
     for (std::size_t k = n; k-- > 0;) lowestBelow[k] = std::min(lowestBelow[k + 1], p->lines[k]->firstDrawn());
-    std::size_t start = 0, highestAbove = 0;
+    std::size_t start = 0, highestAbove = 0, searched = 0;
+    PdfRectangle upperBox;  // the box of lines [start, k]
     for (std::size_t k = 0; k + 1 < n; ++k) {
-      highestAbove = std::max(highestAbove, p->lines[k]->lastDrawn());
+      const textLine& line = *p->lines[k];
+      ++lineSteps;
+      upperBox = k == start ? line.bbox() : unionRect(upperBox, line.bbox());
+      highestAbove = std::max(highestAbove, line.lastDrawn());
       if (!(highestAbove < lowestBelow[k + 1])) continue;
-      const textWord* next = drawnAfter(drawn, highestAbove);
-      if (next == nullptr || next->drawOrder >= lowestBelow[k + 1]) continue;
-      const std::span<textLine* const> upper(p->lines.data() + start, k + 1 - start);
-      if (!wentBackUpBeside(*next, upper, *p)) continue;
+      // Every line below was drawn after highestAbove: the cuts tried here
+      // come in rising highestAbove.
+      searched = firstDrawnAfter(drawn, searched, highestAbove, searchSteps);
+      if (searched == drawn.size()) continue;
+      const textWord& next = *drawn[searched];
+      if (next.drawOrder >= lowestBelow[k + 1] || !wentBackUpBeside(next, upperBox, line, *p)) continue;
       textPara* part = arena.newPara();
-      part->lines.assign(upper.begin(), upper.end());
-      static_cast<PdfRectangle&>(*part) = boxOf(upper);
+      part->lines.assign(p->lines.begin() + static_cast<std::ptrdiff_t>(start),
+                         p->lines.begin() + static_cast<std::ptrdiff_t>(k + 1));
+      lineSteps += k + 1 - start;
+      static_cast<PdfRectangle&>(*part) = upperBox;
       out.push_back(part);
       start = k + 1;
       highestAbove = 0;
@@ -75,9 +108,11 @@ void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWo
     }
     p->lines.erase(p->lines.begin(), p->lines.begin() + static_cast<std::ptrdiff_t>(start));
     static_cast<PdfRectangle&>(*p) = boxOf(p->lines);
+    lineSteps += 2 * (n - start);
     out.push_back(p);
   }
   paras = std::move(out);
+  if (work != nullptr) *work = drawnSectionsWork{lineSteps, searchSteps};
 }
 
 }  // namespace paglex::extractor

@@ -56,10 +56,8 @@ void gutterSearch::buildRows() {
   auto higher = [](const textWord* a, const textWord* b) {
     return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
   };
-  for (std::size_t from = 0; from < rowWords_.size();) {
-    const int bin = binIndex(rowWords_[from]->depth);
-    std::size_t to = from + 1;
-    while (to < rowWords_.size() && binIndex(rowWords_[to]->depth) == bin) ++to;
+  std::size_t from = 0;
+  for (std::size_t to : binEnds_) {
     std::sort(rowWords_.begin() + static_cast<std::ptrdiff_t>(from),
               rowWords_.begin() + static_cast<std::ptrdiff_t>(to), higher);
     from = to;
@@ -101,6 +99,7 @@ std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
     std::size_t row;
   };
   std::vector<start> starts;
+  starts.reserve(rowWords_.size());
   for (std::size_t k = 0; k < rows_.size(); ++k) {
     const wordRow& r = rows_[k];
     for (std::size_t i = r.begin; i < r.end; ++i) {

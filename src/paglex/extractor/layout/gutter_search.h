@@ -86,10 +86,12 @@ class gutterSearch {
  public:
   // The page bag's bins hold its words top to bottom, 6 units at a time.
   explicit gutterSearch(const wordBag& pageBag) {
+    binEnds_.reserve(pageBag.depthBins.size());
     for (const auto& [k, bin] : pageBag.depthBins) {
       for (textWord* w : bin) {
         if (finiteBox(*w)) rowWords_.push_back(w);
       }
+      binEnds_.push_back(rowWords_.size());
     }
   }
 
@@ -251,6 +253,7 @@ class gutterSearch {
   void debugRun(const char* by, const gutterRun& r, const char* verdict) const;
 
   std::vector<textWord*> rowWords_;
+  std::vector<std::size_t> binEnds_;       // where the words of each bin end in `rowWords_`
   std::vector<double> maxUrx_;              // the largest Urx of the row's words up to each
   std::vector<std::size_t> reachingWord_;   // the word that has it
   std::vector<std::size_t> rowOf_;          // the row of each word

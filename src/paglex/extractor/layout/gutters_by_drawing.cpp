@@ -5,6 +5,9 @@
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <memory>
 #include <numeric>
 
 #include "common/limits.h"
@@ -96,16 +99,23 @@ void gutterSearch::orderAsDrawn() {
     if (placed) slots = std::max(slots, w->drawOrder + 1);
   }
   if (placed) {
-    std::vector<std::size_t> slot(slots, n);
+    // A bit a slot marks the draw orders taken, read back a word of bits
+    // at a time; the word at each is written only where its bit is set.
+    std::vector<std::uint64_t> taken(slots / 64 + 1, 0);
+    const auto at = std::make_unique_for_overwrite<std::size_t[]>(slots);
     for (std::size_t i = 0; i < n && placed; ++i) {
-      std::size_t& at = slot[rowWords_[i]->drawOrder];
-      placed = at == n;
-      at = i;
+      const std::size_t order = rowWords_[i]->drawOrder;
+      const std::uint64_t bit = std::uint64_t{1} << (order % 64);
+      placed = (taken[order / 64] & bit) == 0;
+      taken[order / 64] |= bit;
+      at[order] = i;
     }
     if (placed) {
       drawn_.reserve(n);
-      for (std::size_t i : slot) {
-        if (i < n) drawn_.push_back(i);
+      for (std::size_t w = 0; w < taken.size(); ++w) {
+        for (std::uint64_t bits = taken[w]; bits != 0; bits &= bits - 1) {
+          drawn_.push_back(at[64 * w + static_cast<std::size_t>(std::countr_zero(bits))]);
+        }
       }
     }
   }

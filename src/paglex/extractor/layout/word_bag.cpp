@@ -8,7 +8,6 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common/numeric.h"
 #include "paglex/common/logger.h"
@@ -33,6 +32,30 @@ double minPropagatingNaN(double a, double b) {
 double maxPropagatingNaN(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
   return std::max(a, b);
+}
+
+// Words a bin ordered by left edge may compare, a word, while it looks for
+// two of one text whose left edges lie closer than the tolerance (words
+// piled at one place); past them it leaves the question to the full search.
+constexpr std::size_t kCopyProbesPerWord = 4;
+
+// Could the bin hold a copy of a word: two words of one text whose left
+// edges lie less than `tol` apart? False only when it holds none. A bin in
+// order of left edge is walked once, each word against the ones just right
+// of it; any other bin may.
+bool mayHoldCopies(const wordBin& bin, double tol) {
+  if (!(tol > 0)) return false;  // no edges lie less than that apart
+  if (!bin.orderedByLlx()) return true;
+  std::size_t probes = kCopyProbesPerWord * bin.size();
+  for (auto i = bin.begin(); i != bin.end(); ++i) {
+    const textWord& w = **i;
+    auto j = i;
+    // Left edges ascend, so their distance from w's only grows.
+    for (++j; j != bin.end() && (*j)->Llx - w.Llx < tol; ++j) {
+      if (probes-- == 0 || (*j)->text == w.text) return true;
+    }
+  }
+  return false;
 }
 
 ruling edge(rulingKind kind, double primary, double secMin, double secMax) {
@@ -102,13 +125,28 @@ void wordBin::removeAll(const std::vector<textWord*>& gone) {
     remove(gone.front());
     return;
   }
-  std::unordered_multiset<const textWord*> pending(gone.begin(), gone.end());
+  // The words to take out, in address order, each once with how often it
+  // goes: one buffer, searched by halving, in place of a hashed set.
+  std::vector<std::pair<const textWord*, std::size_t>> pending;
+  pending.reserve(gone.size());
+  for (const textWord* w : gone) pending.emplace_back(w, 1);
+  std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+  std::size_t distinct = 0;
+  for (const auto& p : pending) {
+    if (distinct > 0 && pending[distinct - 1].first == p.first) {
+      ++pending[distinct - 1].second;
+    } else {
+      pending[distinct++] = p;
+    }
+  }
+  pending.resize(distinct);
   std::vector<textWord*> kept;
   kept.reserve(live_);
   for (textWord* w : *this) {
-    auto it = pending.find(w);
-    if (it != pending.end()) {
-      pending.erase(it);
+    auto it = std::lower_bound(pending.begin(), pending.end(), w,
+                               [](const auto& p, const textWord* v) { return std::less<>()(p.first, v); });
+    if (it != pending.end() && it->first == w && it->second > 0) {
+      --it->second;
     } else {
       kept.push_back(w);
     }
@@ -241,7 +279,7 @@ void wordBag::removeDuplicates() {
     const double tol = kDuplicateTolerance * w0->fontsize;
     for (int d : depthBand(w0->depth, w0->depth + tol)) {
       auto binIt = depthBins.find(d);
-      if (binIt == depthBins.end()) continue;
+      if (binIt == depthBins.end() || !mayHoldCopies(binIt->second, tol)) continue;
       const std::vector<textWord*> words = binIt->second.words();
       const std::size_t n = words.size();
       // Each word that is not a copy marks every later copy of itself; a

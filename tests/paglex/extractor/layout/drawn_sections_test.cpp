@@ -112,9 +112,8 @@ TEST(DrawnSections, NumbersDrawnAfterTheirLinesCutNothing) {
   EXPECT_EQ(longest, 8 * std::string("the river flows under old stone bridges").size() + 7);
 }
 
-// Hostile drawings: every word apart from both neighbours, and a paragraph
-// the drawing leaves after every other line. Each pass is one sort or one
-// walk.
+// Hostile drawings: every word apart from both neighbours. Each pass is
+// one sort or one walk.
 TEST(DrawnSections, HostileDrawingsCostLittle) {
   {
     // 200 columns of 200 rows, 0.6 font sizes apart, drawn column by
@@ -135,14 +134,19 @@ TEST(DrawnSections, HostileDrawingsCostLittle) {
       ASSERT_EQ(w->drawnApartRight, w->Llx < 4.0 * 199);
     }
   }
-  {
-    // One paragraph of 20,000 lines; after each, the page draws a word
-    // beside it level with the line before: it is cut after every other
-    // line.
-    layoutArena arena;
-    std::vector<textWord*> drawn;
+}
+
+// One paragraph of 20,000 lines 12 apart, each drawn before a word beside
+// it; that word stands `rise` above the line's baseline.
+struct besideEveryLine {
+  static constexpr int kLines = 20000;
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  paraList paras;
+
+  explicit besideEveryLine(double rise) {
     textPara* para = arena.newPara();
-    for (int k = 0; k < 20000; ++k) {
+    for (int k = 0; k < kLines; ++k) {
       const double y = 700 - 12.0 * k;
       textWord* w = makeWord(arena, "line", 100, y, 120, y + 10, 10);
       w->drawOrder = drawn.size();
@@ -152,16 +156,44 @@ TEST(DrawnSections, HostileDrawingsCostLittle) {
       line->depth = w->depth;
       line->appendWord(w);
       para->lines.push_back(line);
-      const double besideY = k == 0 ? y : y + 12;
+      const double besideY = k == 0 ? y : y + rise;
       textWord* beside = makeWord(arena, "b", 300, besideY, 305, besideY + 10, 10);
       beside->drawOrder = drawn.size();
       drawn.push_back(beside);
     }
-    static_cast<PdfRectangle&>(*para) = PdfRectangle{100, 700 - 12.0 * 19999, 120, 710};
-    paraList paras{para};
-    cutWhereDrawingLeaves(arena, paras, drawn);
-    ASSERT_EQ(paras.size(), 10000u);
-    for (const textPara* p : paras) ASSERT_EQ(p->lines.size(), 2u);
+    static_cast<PdfRectangle&>(*para) = PdfRectangle{100, 700 - 12.0 * (kLines - 1), 120, 710};
+    paras.push_back(para);
+  }
+};
+
+// Every line boundary of the paragraph is a cut tried: the page drew all
+// lines above it before all lines below, and a word beside in between. The
+// walk visits each line a few times and finds each word drawn after a line
+// in a few probes, whether the paragraph is cut or not.
+TEST(DrawnSections, ACutTriedAfterEveryLineCostsAFewStepsALine) {
+  constexpr std::size_t kLines = besideEveryLine::kLines;
+  {
+    // The word beside stands level with the line before: the paragraph is
+    // cut after every other line.
+    besideEveryLine page(12);
+    drawnSectionsWork work;
+    cutWhereDrawingLeaves(page.arena, page.paras, page.drawn, &work);
+    ASSERT_EQ(page.paras.size(), kLines / 2);
+    for (const textPara* p : page.paras) ASSERT_EQ(p->lines.size(), 2u);
+    EXPECT_LE(work.lineSteps, 4 * kLines);
+    EXPECT_LE(work.searchSteps, 4 * kLines);
+  }
+  {
+    // The word beside stands level with the line just drawn: the page did
+    // not go back up, nothing is cut, and the upper part grows to the
+    // whole paragraph.
+    besideEveryLine page(0);
+    drawnSectionsWork work;
+    cutWhereDrawingLeaves(page.arena, page.paras, page.drawn, &work);
+    ASSERT_EQ(page.paras.size(), 1u);
+    EXPECT_EQ(page.paras[0]->lines.size(), kLines);
+    EXPECT_LE(work.lineSteps, 4 * kLines);
+    EXPECT_LE(work.searchSteps, 4 * kLines);
   }
 }
 

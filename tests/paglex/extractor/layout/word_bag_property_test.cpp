@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <string>
 
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
@@ -260,6 +261,28 @@ TEST(WordBagProperties, OverprintedCopies) {
   std::size_t left = 0;
   for (const auto& [k, bin] : bag.depthBins) left += bin.size();
   EXPECT_EQ(left, 1u);
+}
+
+TEST(WordBagProperties, PiledWordsOfOneTextAmongOthers) {
+  // 20,000 words of distinct texts piled at one place, and two copies of
+  // one more at the far end of the pile: only the copy goes, whether the
+  // quick look for copies reaches it or gives up on the pile.
+  layoutArena arena;
+  std::vector<textWord*> words;
+  for (int i = 0; i < 20000; ++i) words.push_back(makeWord(arena, "w" + std::to_string(i), 100, 500, 140, 510, 10));
+  words.push_back(makeWord(arena, "last", 100, 500, 140, 510, 10));
+  words.push_back(makeWord(arena, "last", 100.5, 500, 140.5, 510, 10));
+  wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+  bag.removeDuplicates();
+  std::size_t left = 0, last = 0;
+  for (const auto& [k, bin] : bag.depthBins) {
+    for (const textWord* w : bin) {
+      ++left;
+      last += w->text == "last" ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(left, 20001u);
+  EXPECT_EQ(last, 1u);
 }
 
 }  // namespace
