@@ -28,8 +28,7 @@ void writeText(std::string& out, const textPara& para);
 // depth, else by "\n".
 void writeCellText(std::string& out, const textPara& para);
 std::string text(const textPara& para);
-// Does q's first line stand level with p's last (a table's depth for a table
-// paragraph)?
+// Do the first lines (a table's depth for a table paragraph) share a depth?
 bool onSameLine(const textPara& p, const textPara& q);
 // "[WxH] " for a table, then the box, the line count and the start of the
 // text (diagnostics).

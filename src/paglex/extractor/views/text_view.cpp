@@ -11,10 +11,9 @@
 namespace paglex::extractor {
 namespace {
 
-// The depth of the first or the last line; a table's depth for a table
-// paragraph.
-double lineDepth(const textPara& p, bool last) {
-  if (!p.lines.empty()) return last ? p.lines.back()->depth : p.lines.front()->depth;
+// The depth of the first line; a table's depth for a table paragraph.
+double firstLineDepth(const textPara& p) {
+  if (!p.lines.empty()) return p.lines.front()->depth;
   if (p.table != nullptr) return p.table->depth();
   return std::numeric_limits<double>::quiet_NaN();  // on no line with anything
 }
@@ -22,9 +21,7 @@ double lineDepth(const textPara& p, bool last) {
 }  // namespace
 
 bool onSameLine(const textPara& p, const textPara& q) {
-  // The text of p ends on its last line: q goes on there when its first
-  // line stands level with it.
-  return std::fabs(lineDepth(p, true) - lineDepth(q, false)) < kEqualPositionTolerance;
+  return std::fabs(firstLineDepth(p) - firstLineDepth(q)) < kEqualPositionTolerance;
 }
 
 void writeText(std::string& out, const paraList& paras) {

@@ -233,6 +233,34 @@ TEST(DrawnRows, MarginNotesStayWholeAndApart) {
   EXPECT_EQ(ours, theirs);
 }
 
+TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
+  // Six lines of code in 10 units, each drawn after its line number, which
+  // ends `gap` left of the code in `numberFs`.
+  struct leadInCase {
+    const char* name;
+    double numberFs, gap;
+    bool joined;
+  };
+  const std::vector<leadInCase> cases = {
+      {"a listing's 5-unit numbers", 5, 6, true},
+      {"numbers in 7 units", 7, 6, true},
+      {"numbers 0.8 font sizes of the code before it", 5, 8, true},
+      {"nearly the code's size: a block of its own", 9, 6, false},
+      {"1.5 font sizes of the code before it", 5, 15, false},
+  };
+  for (const leadInCase& c : cases) {
+    markPage page;
+    for (int l = 0; l < 6; ++l) {
+      const double y = 800 - 12 * l;
+      const std::string number = std::to_string(l + 1);
+      writePhrase(page, number, 100 - c.gap - c.numberFs / 2, y, c.numberFs);
+      writePhrase(page, l % 2 == 0 ? "total = total + step" : "  step = step * 2", 100, y);
+    }
+    const std::vector<std::string> paras = layOut(page);
+    EXPECT_EQ(paras.size() == 1, c.joined) << c.name << ": " << testing::PrintToString(paras);
+  }
+}
+
 TEST(DrawnRows, BlocksFollowTheDrawingAcrossBandsThatPartThePage) {
   // Two rows of two cells, two lines each, 30 apart: drawn row by row the
   // rows come one after the other; drawn column by column, or in the
