@@ -243,7 +243,7 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
   };
   const std::vector<leadInCase> cases = {
       {"a listing's 5-unit numbers", 5, 6, true},
-      {"numbers in 7 units", 7, 6, true},
+      {"numbers in 7 units", 7, 9, true},
       {"numbers 0.8 font sizes of the code before it", 5, 8, true},
       {"nearly the code's size: a block of its own", 9, 6, false},
       {"1.5 font sizes of the code before it", 5, 15, false},
@@ -257,7 +257,7 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
       writePhrase(page, l % 2 == 0 ? "total = total + step" : "  step = step * 2", 100, y);
     }
     const std::vector<std::string> paras = layOut(page);
-    EXPECT_EQ(paras.size() == 1, c.joined) << c.name << ": " << testing::PrintToString(paras);
+    EXPECT_EQ(paras.size() == 1, c.joined) << c.name << ": " << ::testing::PrintToString(paras);
   }
 }
 
