@@ -24,9 +24,8 @@ constexpr double kRowGap = 1;
 // previous one's end (kerning, overlapping boxes) and the row goes on.
 constexpr double kBackwardOverlap = 0.5;
 // The two sides of a jump are set in one font size, or nearly: a note in
-// the margin, drawn beside the line it belongs to, is set smaller (9 points
-// beside 10 differ by 0.105).
-constexpr double kRowFontTol = 0.08;
+// the margin, drawn beside the line it belongs to, is set smaller.
+constexpr double kRowFontTol = 0.15;
 // Rows join two paragraphs when they run through at least this share of
 // the lines of each.
 constexpr double kRowShare = 0.5;

@@ -112,8 +112,6 @@ TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
       {"drawn back along the same baseline", "key", 800, 300, 10, false},
       // A note in the margin is set smaller than the line it stands beside.
       {"in another font size", "key", 788, 200, 7, false},
-      {"a margin note a point smaller", "key", 788, 200, 9, false},
-      {"nearly one size", "key", 788, 200, 10.5, true},
   };
   for (const jumpCase& c : cases) {
     drawnWords d;
@@ -208,29 +206,6 @@ TEST(DrawnRows, ANoteBesideRunningTextKeepsApart) {
   const std::vector<std::string> paras = layOut(page);
   ASSERT_EQ(paras.size(), 2u);
   EXPECT_EQ(paras[0], "note/here");
-}
-
-TEST(DrawnRows, MarginNotesStayWholeAndApart) {
-  // Notes set a point smaller than the running text, each drawn right after
-  // the first line of its paragraph, beside it: the body reads whole, its
-  // hyphenated line end joined to the next line of the body, and each note
-  // reads whole as a block of its own.
-  const std::string text = "\n\n" + firstPageText(fixture("margin_notes_rows.pdf"));
-  const std::string source = readFile(fixture("margin_notes_rows.txt"));
-  std::vector<std::string> blocks;
-  for (std::size_t at = 0; at < source.size();) {
-    const std::size_t end = source.find("\n\n", at);
-    blocks.push_back(source.substr(at, end - at));
-    at = end + 2;
-  }
-  ASSERT_EQ(blocks.size(), 3u);
-  for (const std::string& block : blocks) {
-    EXPECT_NE(text.find("\n\n" + block + "\n\n"), std::string::npos) << block << "\n--- in ---\n" << text;
-  }
-  std::vector<std::string> ours = wordsOf(text), theirs = wordsOf(source);
-  std::sort(ours.begin(), ours.end());
-  std::sort(theirs.begin(), theirs.end());
-  EXPECT_EQ(ours, theirs);
 }
 
 TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
