@@ -29,6 +29,35 @@ constexpr double kContinuationFontTol = 0.1;
 constexpr int kMaxContinuations = 10;
 constexpr double kContinuationDensity = 0.3;
 
+// A word set at most this share of a line's font size, drawn just before
+// the line's first word and standing within a font size of the line's start,
+// reads with the line: a line number before a line of code.
+constexpr double kLeadInFontShare = 0.8;
+constexpr double kLeadInGap = 1;
+
+bool insideBox(const wordBag& para, const textWord& w) {
+  return para.Llx <= w.Llx && w.Urx <= para.Urx && para.Lly <= w.Lly && w.Ury <= para.Ury;
+}
+
+// Is `small` drawn just before `line` on its baseline, a run of its own
+// that starts there, in a smaller font?
+bool drawnJustBefore(const textWord& small, const textWord& line) {
+  return small.drawnNext == &line && small.drawnPrev == nullptr &&
+         small.fontsize <= kLeadInFontShare * line.fontsize;
+}
+
+// A small word drawn just before a word of the bag and standing at the
+// bag's start, or the word a small word of the bag was drawn just before,
+// within a font size right of it.
+bool leadsIntoLine(const wordBag& para, const textWord& w) {
+  if (w.drawnNext != nullptr && drawnJustBefore(w, *w.drawnNext) && insideBox(para, *w.drawnNext) &&
+      w.Urx >= para.Llx - kLeadInGap * w.drawnNext->fontsize) {
+    return true;
+  }
+  return w.drawnPrev != nullptr && drawnJustBefore(*w.drawnPrev, w) && insideBox(para, *w.drawnPrev) &&
+         w.Llx - w.drawnPrev->Urx <= kLeadInGap * w.fontsize;
+}
+
 bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double gap) {
   return word.Llx < para.Urx + gap && word.Urx > para.Llx - gap;
 }
@@ -48,7 +77,14 @@ bool growPass(wordBag& page, wordBag& para) {
       "horizontal", para,
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
       para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
-  if (vertical > 0 || horizontal > 0) return true;
+  // Words of the line a lead-in stands before lie within a font size of the
+  // bag's right edge, in a font no more than this much larger.
+  const double leadInReach = kLeadInGap * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
+  const int leadIn = para.drawnCoherently
+                         ? page.scanBand("lead-in", para, leadsIntoLine, para.topDepth(), para.bottomDepth(),
+                                         kHorizontalFontTol, false, false, leadInReach)
+                         : 0;
+  if (vertical > 0 || horizontal > 0 || leadIn > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
   const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
                               kContinuationGap * fs);

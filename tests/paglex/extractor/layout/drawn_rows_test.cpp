@@ -3,6 +3,7 @@
 // column, or in no order, reads as before; hostile pages stay cheap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,7 +41,7 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 TEST(DrawnRows, PagesDrawnRowByRowReadRowByRow) {
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
                            "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
-                           "prose_cells_tight_rows"}) {
+                           "prose_cells_tight_rows", "listing_numbers_rows"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -58,7 +59,7 @@ TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
   if (std::system("mutool -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "mutool is not installed";
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
                            "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
-                           "prose_cells_tight_rows"}) {
+                           "prose_cells_tight_rows", "listing_numbers_rows"}) {
     const std::string path = fixture(std::string(name) + ".pdf");
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("mutool draw -q -F txt '" + path + "' 2>/dev/null").c_str(), "r"),
                                                pclose);
@@ -205,6 +206,34 @@ TEST(DrawnRows, ANoteBesideRunningTextKeepsApart) {
   const std::vector<std::string> paras = layOut(page);
   ASSERT_EQ(paras.size(), 2u);
   EXPECT_EQ(paras[0], "note/here");
+}
+
+TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
+  // Six lines of code in 10 units, each drawn after its line number, which
+  // ends `gap` left of the code in `numberFs`.
+  struct leadInCase {
+    const char* name;
+    double numberFs, gap;
+    bool joined;
+  };
+  const std::vector<leadInCase> cases = {
+      {"a listing's 5-unit numbers", 5, 6, true},
+      {"numbers in 7 units", 7, 9, true},
+      {"numbers 0.8 font sizes of the code before it", 5, 8, true},
+      {"nearly the code's size: a block of its own", 9, 6, false},
+      {"1.5 font sizes of the code before it", 5, 15, false},
+  };
+  for (const leadInCase& c : cases) {
+    markPage page;
+    for (int l = 0; l < 6; ++l) {
+      const double y = 800 - 12 * l;
+      const std::string number = std::to_string(l + 1);
+      writePhrase(page, number, 100 - c.gap - c.numberFs / 2, y, c.numberFs);
+      writePhrase(page, l % 2 == 0 ? "total = total + step" : "  step = step * 2", 100, y);
+    }
+    const std::vector<std::string> paras = layOut(page);
+    EXPECT_EQ(paras.size() == 1, c.joined) << c.name << ": " << ::testing::PrintToString(paras);
+  }
 }
 
 TEST(DrawnRows, BlocksFollowTheDrawingAcrossBandsThatPartThePage) {
