@@ -10,10 +10,18 @@ namespace paglex::extractor::columnSearch {
 gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
   geometryResult result;
   const std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
-  if (clusters.empty() || clusters.size() > common::limits::kMaxGutterCandidates) return result;
+  if (clusters.empty()) return result;
+  if (clusters.size() > common::limits::kMaxGutterCandidates) {
+    debug("more candidate edges than the geometry weighs: no gutter");
+    return result;
+  }
   std::vector<gutterRun> runs;
   for (const edgeCluster& c : clusters) whiteRuns(c, runs);
-  if (runs.empty() || runs.size() > common::limits::kMaxGutterCandidates) return result;
+  if (runs.empty()) return result;
+  if (runs.size() > common::limits::kMaxGutterCandidates) {
+    debug("more candidate runs than the geometry weighs: no gutter");
+    return result;
+  }
   measureSides(runs, kGeometryRules, measureDrawing);
   for (gutterRun& r : runs) {
     const geometryVerdict v = judgeGeometry(r);
