@@ -36,17 +36,35 @@ struct LineWidths {
 };
 
 LineWidths measureLine(std::string_view s) {
-  LineWidths w;
+  // One pass: ASCII bytes are a column each, runs of other bytes are
+  // measured together.
   std::int64_t total = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= s.size(); ++i) {
-    if (i < s.size() && s[i] != ' ') continue;
-    const int word = DisplayWidth(s.substr(start, i - start));
-    w.widestWord = std::max(w.widestWord, word);
-    total += word + (i < s.size() ? 1 : 0);
-    start = i + 1;
+  std::int64_t word = 0;
+  std::int64_t widest = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == ' ') {
+      widest = std::max(widest, word);
+      word = 0;
+      ++total;
+      ++i;
+    } else if (b < 0x80) {
+      ++word;
+      ++total;
+      ++i;
+    } else {
+      std::size_t j = i + 1;
+      while (j < s.size() && static_cast<unsigned char>(s[j]) >= 0x80) ++j;
+      const int run = DisplayWidth(s.substr(i, j - i));
+      word += run;
+      total += run;
+      i = j;
+    }
   }
+  widest = std::max(widest, word);
+  LineWidths w;
   w.width = static_cast<int>(std::min<std::int64_t>(total, INT_MAX));
+  w.widestWord = static_cast<int>(std::min<std::int64_t>(widest, INT_MAX));
   return w;
 }
 
@@ -112,7 +130,8 @@ Table* NestedTables::Find(std::string_view s, std::size_t& length) const {
 Table::CellText Table::parseCell(std::string_view s) const {
   CellText cell;
   bool joining = false;
-  auto add = [&](std::string text, LineKind kind, Table* table) {
+  // `text` is a piece of `s` unless `made` holds it.
+  auto add = [&](std::string_view text, std::string* made, LineKind kind, Table* table) {
     // An empty line after a table inside the cell (the white space after
     // it) would only leave a blank line under it.
     if (kind == LineKind::Flowing && text.empty() && !cell.paragraphs.empty() &&
@@ -123,13 +142,28 @@ Table::CellText Table::parseCell(std::string_view s) const {
     cell.widest = std::max(cell.widest, w.width);
     if (kind == LineKind::Flowing && reflowText_ && joining) {
       Paragraph& p = cell.paragraphs.back();
-      p.text += ' ';
-      p.text += text;
+      if (!p.isMade) {
+        p.made.reserve(p.piece.size() + 1 + text.size());
+        p.made.assign(p.piece);
+        p.isMade = true;
+      }
+      p.made += ' ';
+      p.made += text;
       p.width = static_cast<int>(std::min<std::int64_t>(std::int64_t{p.width} + 1 + w.width, INT_MAX));
       p.widestWord = std::max(p.widestWord, w.widestWord);
       return;
     }
-    cell.paragraphs.push_back({std::move(text), kind, table, w.width, w.widestWord});
+    Paragraph& p = cell.paragraphs.emplace_back();
+    if (made != nullptr) {
+      p.made = std::move(*made);
+      p.isMade = true;
+    } else {
+      p.piece = text;
+    }
+    p.kind = kind;
+    p.table = table;
+    p.width = w.width;
+    p.widestWord = w.widestWord;
     joining = kind == LineKind::Flowing;
   };
   std::size_t start = 0;
@@ -142,7 +176,7 @@ Table::CellText Table::parseCell(std::string_view s) const {
     if (!line.empty() && line[0] == kNoWrapLine) kind = LineKind::NoWrap;
     if (kind != LineKind::Flowing) line.remove_prefix(1);
     if (!hasMark(line)) {
-      add(std::string(line), kind, nullptr);
+      add(line, nullptr, kind, nullptr);
       continue;
     }
     // A table inside the cell: the text before its reference goes before
@@ -159,15 +193,15 @@ Table::CellText Table::parseCell(std::string_view s) const {
     std::string text(line);
     DropLineMarks(text);
     if (table == nullptr) {
-      add(std::move(text), kind, nullptr);
+      add(text, &text, kind, nullptr);
       continue;
     }
     const Extent inner = table->Measure();
     cell.widest = std::max<std::int64_t>(cell.widest, clampWidth(DisplayWidth(text) + inner.whole));
-    add(std::move(text), LineKind::Nested, table);
+    add(text, &text, LineKind::Nested, table);
     std::string rest(after);
     DropLineMarks(rest);
-    if (!rest.empty()) add(std::move(rest), LineKind::Flowing, nullptr);
+    if (!rest.empty()) add(rest, &rest, LineKind::Flowing, nullptr);
   }
   return cell;
 }
@@ -235,7 +269,7 @@ const std::vector<Table::Need>& Table::needs() {
           Need n;
           if (p.kind == LineKind::Nested) {
             const Extent inner = p.table->Measure();
-            const std::int64_t before = DisplayWidth(p.text);
+            const std::int64_t before = DisplayWidth(p.Text());
             n.narrow = clampWidth(std::min<std::int64_t>(before + inner.narrow, pageCap));
             n.least = std::max(n.narrow, clampWidth(std::min<std::int64_t>(before + inner.least, pageCap)));
             n.whole = std::max(n.least, clampWidth(before + inner.whole));
@@ -339,11 +373,11 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
   if (!autoWrap_) {
     for (auto& p : cell.paragraphs) {
       if (p.kind != LineKind::Nested) {
-        lines.push_back(std::move(p.text));
+        lines.push_back(p.TakeText());
         continue;
       }
       const std::int64_t inner = p.table->Measure().whole;
-      for (auto& line : p.table->LinesWithin(clampWidth(inner))) lines.push_back(p.text + line);
+      for (auto& line : p.table->LinesWithin(clampWidth(inner))) lines.push_back(std::string(p.Text()) + line);
     }
   } else {
     // Flowing text wraps within the cell's widest line and the column's
@@ -364,9 +398,9 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
       if (p.kind == LineKind::Nested) {
         // The table inside is laid out for its column; a line still wider
         // (its words do not fit even there) is broken at spaces.
-        const int before = DisplayWidth(p.text);
+        const int before = DisplayWidth(p.Text());
         for (auto& line : p.table->LinesWithin(std::max(width - before, 1))) {
-          std::string prefixed = p.text + line;
+          std::string prefixed = std::string(p.Text()) + line;
           if (DisplayWidth(prefixed) <= width) {
             wrapped.push_back(std::move(prefixed));
             continue;
@@ -376,22 +410,20 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
           }
         }
       } else if (p.kind != LineKind::Flowing && p.width <= width) {
-        wrapped.push_back(std::move(p.text));
         asIs = true;
       } else if (p.kind == LineKind::LaidOut) {
-        wrapped = BreakAtSpaces(p.text, width);
+        wrapped = BreakAtSpaces(p.Text(), width);
       } else if (const int wrapAt = p.kind == LineKind::Flowing ? limit : width; wrapAt > 0 && p.width <= wrapAt) {
         // Words split at single spaces and joined again on one line: the
         // text as it is.
-        wrapped.push_back(std::move(p.text));
         asIs = true;
       } else {
-        wrapped = WrapString(p.text, wrapAt).lines;
+        wrapped = WrapString(p.Text(), wrapAt).lines;
       }
       if (asIs) {
         // The paragraph as it was: its width is known.
         cellWidth = std::max(cellWidth, p.width);
-        lines.push_back(std::move(wrapped[0]));
+        lines.push_back(p.TakeText());
         continue;
       }
       for (auto& line : wrapped) {

@@ -120,12 +120,18 @@ class Table {
   // A run of a cell's text wrapped as one: flowing lines joined by spaces
   // (when reflowing), one line that is not joined with others, or a table
   // drawn inside the cell (with the text put before each of its lines).
+  // Its text is a piece of the cell text as set (kept until the table is
+  // drawn) unless lines were joined or marks dropped to make it.
   struct Paragraph {
-    std::string text;
+    std::string_view piece;
+    std::string made;
+    bool isMade = false;
     LineKind kind;
     Table* table = nullptr;
     int width = 0;        // the text's columns
     int widestWord = 0;   // the columns of its widest word
+    std::string_view Text() const { return isMade ? std::string_view(made) : piece; }
+    std::string TakeText() { return isMade ? std::move(made) : std::string(piece); }
   };
   struct CellText {
     std::vector<Paragraph> paragraphs;
@@ -171,7 +177,8 @@ class Table {
   std::vector<std::string> printRowMergeCells(std::string& w, Row& columns, int rowIdx,
                                               const std::vector<std::string>& previousLine,
                                               std::vector<bool>& displayCellBorder);
-  std::string alignCell(const std::string& str, int y) const;
+  // Appends `str` padded with spaces to column `y`'s width as it aligns.
+  void appendAligned(std::string& w, std::string_view str, int y) const;
   void fillAlignment(std::size_t num);
   int tableWidth() const;
   int height(int rowKey) const;
