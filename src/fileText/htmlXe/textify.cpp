@@ -460,7 +460,8 @@ void writeCells(tablewriter::Table& table, const tablewriter::NestedTables& nest
 void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string& out) {
   // A grid takes what it writes from the document's budget, the grids
   // inside its cells with it.
-  if (budget.grid.Take(table.RenderedBytes())) {
+  // A table surely beyond what is left is not laid out further.
+  if (budget.grid.Take(table.RenderedBytes(budget.grid.Left()))) {
     table.Render();
     return;
   }

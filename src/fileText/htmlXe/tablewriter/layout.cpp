@@ -367,7 +367,7 @@ std::vector<int> Table::columnWidths() {
   return widths;
 }
 
-Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width) {
+Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width, Allowance allowance) {
   Cell lines;
   int cellWidth = cell.widest;
   if (!autoWrap_) {
@@ -377,7 +377,13 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
         continue;
       }
       const std::int64_t inner = p.table->Measure().whole;
-      for (auto& line : p.table->LinesWithin(clampWidth(inner))) lines.push_back(std::string(p.Text()) + line);
+      for (auto& line : p.table->linesWithin(clampWidth(inner), allowance)) {
+        lines.push_back(std::string(p.Text()) + line);
+      }
+      if (p.table->stopped_) {
+        stopped_ = true;
+        return lines;
+      }
     }
   } else {
     // Flowing text wraps within the cell's widest line and the column's
@@ -399,7 +405,12 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
         // The table inside is laid out for its column; a line still wider
         // (its words do not fit even there) is broken at spaces.
         const int before = DisplayWidth(p.Text());
-        for (auto& line : p.table->LinesWithin(std::max(width - before, 1))) {
+        std::vector<std::string> inner = p.table->linesWithin(std::max(width - before, 1), allowance);
+        if (p.table->stopped_) {
+          stopped_ = true;
+          return lines;
+        }
+        for (auto& line : inner) {
           std::string prefixed = std::string(p.Text()) + line;
           if (DisplayWidth(prefixed) <= width) {
             wrapped.push_back(std::move(prefixed));
@@ -445,39 +456,65 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
   return lines;
 }
 
-void Table::layout() {
+void Table::layout() { layout(Allowance{}); }
+
+void Table::layout(Allowance allowance) {
   if (laidOut_) return;
   laidOut_ = true;
   const std::vector<int> widths = columnWidths();
   auto widthOf = [&](std::size_t col) { return col < widths.size() ? widths[col] : 0; };
-  for (std::size_t i = 0; i < headerCells_.size(); ++i) {
-    headers_.push_back(layoutCell(headerCells_[i], static_cast<int>(i), kHeaderRowKey, widthOf(i)));
-  }
-  for (std::size_t i = 0; i < footerCells_.size(); ++i) {
-    footers_.push_back(layoutCell(footerCells_[i], static_cast<int>(i), kFooterRowKey, widthOf(i)));
-  }
+  // The least the lines laid out so far cost: every line of a row frames
+  // each of its cells (at the top; header and footer lines end in a line
+  // feed at least), and is at least one line of the cell around a table
+  // inside one. Counted per row, as its height is known.
+  std::uint64_t spent = 0;
+  auto perLine = [&](int rowKey, std::size_t cells) -> std::uint64_t {
+    if (allowance.inCell) return allowance.perLine;
+    if (rowKey < 0) return newLine_.size();
+    return rowFrameBytes(cells, autoMergeCells_);
+  };
+  // A table inside a cell of the row may cost what is left, each of its
+  // lines a line of the row.
+  auto within = [&](std::uint64_t rowLine) { return Allowance{allowance.bytes - spent, rowLine, true}; };
+  // Lays a row out; false once the lines so far cost more than allowed.
+  auto row = [&](std::vector<CellText>& cells, int rowKey, std::vector<Cell>& out) {
+    if (cells.empty()) return true;  // no line
+    const std::uint64_t rowLine = perLine(rowKey, cells.size());
+    out.reserve(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      out.push_back(layoutCell(cells[i], static_cast<int>(i), rowKey, widthOf(i), within(rowLine)));
+      if (stopped_) return false;
+    }
+    std::uint64_t cost = 0;
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(height(rowKey)), rowLine, &cost) ||
+        __builtin_add_overflow(spent, cost, &spent) || spent > allowance.bytes) {
+      stopped_ = true;
+      return false;
+    }
+    return true;
+  };
+  if (!row(headerCells_, kHeaderRowKey, headers_) || !row(footerCells_, kFooterRowKey, footers_)) return;
   lines_.reserve(rowCells_.size());
   for (std::size_t r = 0; r < rowCells_.size(); ++r) {
     const int rowKey = static_cast<int>(std::min<std::size_t>(r, INT32_MAX));
-    Row row;
-    row.reserve(rowCells_[r].size());
-    for (std::size_t i = 0; i < rowCells_[r].size(); ++i) {
-      row.push_back(layoutCell(rowCells_[r][i], static_cast<int>(i), rowKey, widthOf(i)));
-    }
-    lines_.push_back(std::move(row));
+    if (!row(rowCells_[r], rowKey, lines_.emplace_back())) return;
   }
   headerCells_ = {};
   footerCells_ = {};
   rowCells_ = {};
 }
 
-std::vector<std::string> Table::LinesWithin(int width) {
+std::vector<std::string> Table::LinesWithin(int width) { return linesWithin(width, Allowance{}); }
+
+std::vector<std::string> Table::linesWithin(int width, Allowance allowance) {
   std::vector<std::string> lines;
   if (drawn_) return lines;
   drawn_ = true;
   // The width decides the layout: measured first (at any page), laid out
   // for this one.
   pageWidth_ = width;
+  layout(allowance);
+  if (stopped_) return lines;
   const std::string drawn = Drawn();
   std::size_t start = 0;
   while (start < drawn.size()) {

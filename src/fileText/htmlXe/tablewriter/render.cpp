@@ -337,6 +337,7 @@ void Table::printRowsMergeCells() {
 
 void Table::Render() {
   layout();
+  if (stopped_) return;
   if (borders_.Top) printLine(true);
   printHeading();
   if (autoMergeCells_) {

@@ -114,6 +114,11 @@ class Table {
   // The bytes Render writes, known before it writes them (with merged
   // cells, at most that many).
   std::uint64_t RenderedBytes();
+  // The same while it is at most `limit`; once the lines laid out so far
+  // make more than that certain, layout stops and a number above `limit`
+  // comes back: the table is then only to be written cell by cell, never
+  // drawn.
+  std::uint64_t RenderedBytes(std::uint64_t limit);
 
  private:
   enum class LineKind { Flowing, NoWrap, LaidOut, Nested };
@@ -147,15 +152,31 @@ class Table {
     int floor = 0;
   };
 
+  // What laying a table out may cost before the table drawn at the top is
+  // surely beyond its limit: `bytes` for the lines, each line costing it
+  // `perLine` (a table inside a cell; a line of it is at least a line of
+  // that cell). The table at the top counts its own rows' frames.
+  struct Allowance {
+    std::uint64_t bytes = UINT64_MAX;
+    std::uint64_t perLine = 0;
+    bool inCell = false;
+  };
+
   // Splits every cell text into paragraphs (once).
   void parse();
   CellText parseCell(std::string_view s) const;
   const std::vector<Need>& needs();
   std::int64_t frameWidth(std::size_t columns) const;
-  // Wraps every cell to the widths its column gets (once).
+  // Wraps every cell to the widths its column gets (once), unless the
+  // lines so far cost more than `allowance` allows: it then stops (see
+  // stopped_).
   void layout();
+  void layout(Allowance allowance);
   std::vector<int> columnWidths();
-  Cell layoutCell(CellText& cell, int colKey, int rowKey, int width);
+  Cell layoutCell(CellText& cell, int colKey, int rowKey, int width, Allowance allowance);
+  std::vector<std::string> linesWithin(int width, Allowance allowance);
+  // The bytes of the frame of every line of a body row of `cells` cells.
+  std::uint64_t rowFrameBytes(std::size_t cells, bool merged) const;
   std::string center(int i) const;
   // The pieces of a border line and of the footer's closing line, each
   // repeated `times`, without the line end.
@@ -198,6 +219,8 @@ class Table {
   bool measured_ = false;
   std::vector<Need> needs_;
   bool laidOut_ = false;
+  // Layout stopped part way (see layout): nothing is to be drawn.
+  bool stopped_ = false;
   bool drawn_ = false;
   std::vector<Row> lines_;
   std::vector<int> cs_;        // column widths by column index (keys are 0..n-1)
