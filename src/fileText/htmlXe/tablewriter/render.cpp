@@ -258,9 +258,9 @@ void Table::printRow(std::string& w, Row& columns, int rowIdx) {
   const std::size_t total = columns.size();
   const bool colored = !columnsParams_.empty();
   fillAlignment(total);
-  for (auto& cell : columns) {
-    while (cell.size() < static_cast<std::size_t>(h)) cell.emplace_back("  ");
-  }
+  // The lines a cell lacks show this blank (not stored: a tall cell beside
+  // thousands of others would need a blank for each of its lines in each).
+  static const std::string kFiller = "  ";
   const std::string_view column = pColumn_;
   for (int x = 0; x < h; ++x) {
     for (std::size_t y = 0; y < total; ++y) {
@@ -268,7 +268,8 @@ void Table::printRow(std::string& w, Row& columns, int rowIdx) {
         w += !borders_.Left && y == 0 ? kSpace : column;
         w += kSpace;
       }
-      const std::string& str = columns[y][static_cast<std::size_t>(x)];
+      const auto line = static_cast<std::size_t>(x);
+      const std::string& str = line < columns[y].size() ? columns[y][line] : kFiller;
       if (colored && y < columnsParams_.size()) {
         appendAligned(w, format(str, columnsParams_[y]), static_cast<int>(y));
       } else {
