@@ -127,7 +127,6 @@ common::Result<std::string> FromHTMLNodeIn(const GumboNode* node, const TextifyO
                                            ConversionBudget& budget) {
   TextifyTraverseContext ctx(options, budget);
   TRY(ctx.traverse(node));
-  if (budget.cellDepth == 0) tablewriter::DropLineMarks(ctx.out());
   return CleanUp(ctx.out());
 }
 
@@ -175,13 +174,24 @@ common::Status TextifyTraverseContext::flatContent(const GumboNode* node) {
 
 common::Status TextifyTraverseContext::handleText(std::string_view text) {
   if (inPre_) return emit(documentText(text));
-  // Runs of space, CR, LF and TAB become one space.
+  // Runs of space, CR, LF and TAB become one space; the table writer's
+  // marks go. Both are control bytes or the space: other bytes are copied
+  // a run at a time.
   std::string collapsed;
   collapsed.reserve(text.size());
   bool inRun = false;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t j = i;
+    while (j < text.size() && static_cast<unsigned char>(text[j]) > ' ') ++j;
+    if (j > i) {
+      collapsed.append(text.data() + i, j - i);
+      inRun = false;
+      i = j;
+      continue;
+    }
+    const char c = text[i++];
     if (tablewriter::IsLineMark(c)) continue;
-    bool white = c == ' ' || c == '\r' || c == '\n' || c == '\t';
+    const bool white = c == ' ' || c == '\r' || c == '\n' || c == '\t';
     if (!white) collapsed += c;
     else if (!inRun) collapsed += ' ';
     inRun = white;
@@ -450,14 +460,21 @@ void writeCells(tablewriter::Table& table, const tablewriter::NestedTables& nest
 void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string& out) {
   // A grid takes what it writes from the document's budget, the grids
   // inside its cells with it.
-  if (budget.grid.Take(table.RenderedBytes())) {
+  // A table surely beyond what is left is not laid out further.
+  if (budget.grid.Take(table.RenderedBytes(budget.grid.Left()))) {
     table.Render();
     return;
   }
   // Beyond the budget (a tall cell beside thousands of others fills lines
   // of padding) a table is written cell by cell.
   budget.grid.SayExhausted();
+  // Cell texts as set still hold the marks the writer reads at line starts
+  // (a grid it draws holds none): they go here, before the text is emitted.
+  const std::size_t start = out.size();
   writeCells(table, budget.nested, out);
+  std::string cells = out.substr(start);
+  tablewriter::DropLineMarks(cells);
+  out.replace(start, std::string::npos, cells);
 }
 
 common::Result<std::string> TextifyTraverseContext::cellText(const GumboNode* node) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -304,6 +305,93 @@ TEST(TableWriter, RenderedBytesAreTheBytesWritten) {
       ASSERT_EQ(known, out.size()) << round << "\n" << out;
     }
   }
+}
+
+// A random table (tables inside its cells too) made the same for the same
+// seed, so that one shape can be laid out under different limits.
+void buildTable(std::uint32_t seed, tw::Table& t, tw::NestedTables& nested, int depth = 0) {
+  const std::string pieces[] = {"", " ", "word", "\n", "\xE4\xB8\xAD", "1,204", std::string(35, 'l'), "a b c d e f g"};
+  std::mt19937 rng(seed);
+  auto coin = [&] { return rng() % 2 == 0; };
+  auto text = [&] {
+    std::string s;
+    if (rng() % 8 == 0) s += coin() ? tw::kLaidOutLine : tw::kNoWrapLine;
+    for (std::size_t k = rng() % 9; k > 0; --k) s += pieces[rng() % std::size(pieces)];
+    if (depth < 2 && rng() % 10 == 0) {
+      auto inner = std::make_unique<tw::Table>();
+      buildTable(static_cast<std::uint32_t>(rng()), *inner, nested, depth + 1);
+      s += nested.Keep(std::move(inner));
+    }
+    return s;
+  };
+  auto cells = [&](std::size_t most) {
+    std::vector<std::string> row;
+    for (std::size_t k = rng() % (most + 1); k > 0; --k) row.push_back(text());
+    return row;
+  };
+  t.SetNestedTables(&nested);
+  t.SetBorders({coin(), coin(), coin(), coin()});
+  if (rng() % 4 == 0) t.SetNoWhiteSpace(true);
+  if (coin()) t.SetTablePadding(coin() ? "\t" : "::");
+  t.SetRowLine(rng() % 4 == 0);
+  t.SetAutoWrapText(rng() % 5 != 0);
+  t.SetReflowDuringAutoWrap(coin());
+  t.SetColWidth(static_cast<int>(rng() % 40) - 5);
+  t.SetPageWidth(static_cast<int>(rng() % 100) + 10);
+  t.SetAutoMergeCells(rng() % 6 == 0);
+  if (coin()) t.SetHeader(cells(4));
+  if (coin()) t.SetFooter(cells(4));
+  for (std::size_t r = rng() % 6; r > 0; --r) t.Append(cells(5));
+}
+
+TEST(TableWriter, RenderedBytesWithinALimitRefuseOnlyWhatExceedsIt) {
+  // Layout may stop once a table surely exceeds the limit: the same shape
+  // then gives a number above the limit exactly when its full size is above
+  // it, and its full size otherwise.
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    std::uint64_t full = 0;
+    {
+      tw::NestedTables nested;
+      tw::Table t;
+      buildTable(seed, t, nested);
+      full = t.RenderedBytes();
+    }
+    const std::uint64_t limits[] = {0, full / 3, full > 0 ? full - 1 : 0, full, full + 1};
+    for (std::uint64_t limit : limits) {
+      tw::NestedTables nested;
+      tw::Table t;
+      buildTable(seed, t, nested);
+      const std::uint64_t known = t.RenderedBytes(limit);
+      if (full > limit) {
+        ASSERT_GT(known, limit) << seed;
+      } else {
+        ASSERT_EQ(known, full) << seed << " " << limit;
+      }
+    }
+  }
+}
+
+TEST(TableWriter, ATableRefusedPartWayDrawsNothing) {
+  // One line beside 400 empty cells, then a row with a tall cell: the
+  // frames of the second row alone pass the limit.
+  tw::NestedTables nested;
+  tw::Table t;
+  t.SetNestedTables(&nested);
+  std::vector<std::string> wide(400, "");
+  wide[0] = "top";
+  t.Append(wide);
+  std::vector<std::string> tall(400, "x");
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += "line\n";
+  auto inner = std::make_unique<tw::Table>();
+  inner->SetNestedTables(&nested);
+  inner->Append({lines});
+  tall[1] = nested.Keep(std::move(inner));
+  t.Append(tall);
+  // 400 cells frame each line with at least 3 bytes each.
+  EXPECT_GT(t.RenderedBytes(100000), 100000u);
+  std::string drawn = t.Drawn();
+  EXPECT_EQ(drawn, "");
 }
 
 // The breaker as first written: every pair of words, no early stop (costs

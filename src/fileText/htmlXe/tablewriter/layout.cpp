@@ -36,17 +36,35 @@ struct LineWidths {
 };
 
 LineWidths measureLine(std::string_view s) {
-  LineWidths w;
+  // One pass: ASCII bytes are a column each, runs of other bytes are
+  // measured together.
   std::int64_t total = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= s.size(); ++i) {
-    if (i < s.size() && s[i] != ' ') continue;
-    const int word = DisplayWidth(s.substr(start, i - start));
-    w.widestWord = std::max(w.widestWord, word);
-    total += word + (i < s.size() ? 1 : 0);
-    start = i + 1;
+  std::int64_t word = 0;
+  std::int64_t widest = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == ' ') {
+      widest = std::max(widest, word);
+      word = 0;
+      ++total;
+      ++i;
+    } else if (b < 0x80) {
+      ++word;
+      ++total;
+      ++i;
+    } else {
+      std::size_t j = i + 1;
+      while (j < s.size() && static_cast<unsigned char>(s[j]) >= 0x80) ++j;
+      const int run = DisplayWidth(s.substr(i, j - i));
+      word += run;
+      total += run;
+      i = j;
+    }
   }
+  widest = std::max(widest, word);
+  LineWidths w;
   w.width = static_cast<int>(std::min<std::int64_t>(total, INT_MAX));
+  w.widestWord = static_cast<int>(std::min<std::int64_t>(widest, INT_MAX));
   return w;
 }
 
@@ -112,7 +130,8 @@ Table* NestedTables::Find(std::string_view s, std::size_t& length) const {
 Table::CellText Table::parseCell(std::string_view s) const {
   CellText cell;
   bool joining = false;
-  auto add = [&](std::string text, LineKind kind, Table* table) {
+  // `text` is a piece of `s` unless `made` holds it.
+  auto add = [&](std::string_view text, std::string* made, LineKind kind, Table* table) {
     // An empty line after a table inside the cell (the white space after
     // it) would only leave a blank line under it.
     if (kind == LineKind::Flowing && text.empty() && !cell.paragraphs.empty() &&
@@ -123,13 +142,28 @@ Table::CellText Table::parseCell(std::string_view s) const {
     cell.widest = std::max(cell.widest, w.width);
     if (kind == LineKind::Flowing && reflowText_ && joining) {
       Paragraph& p = cell.paragraphs.back();
-      p.text += ' ';
-      p.text += text;
+      if (!p.isMade) {
+        p.made.reserve(p.piece.size() + 1 + text.size());
+        p.made.assign(p.piece);
+        p.isMade = true;
+      }
+      p.made += ' ';
+      p.made += text;
       p.width = static_cast<int>(std::min<std::int64_t>(std::int64_t{p.width} + 1 + w.width, INT_MAX));
       p.widestWord = std::max(p.widestWord, w.widestWord);
       return;
     }
-    cell.paragraphs.push_back({std::move(text), kind, table, w.width, w.widestWord});
+    Paragraph& p = cell.paragraphs.emplace_back();
+    if (made != nullptr) {
+      p.made = std::move(*made);
+      p.isMade = true;
+    } else {
+      p.piece = text;
+    }
+    p.kind = kind;
+    p.table = table;
+    p.width = w.width;
+    p.widestWord = w.widestWord;
     joining = kind == LineKind::Flowing;
   };
   std::size_t start = 0;
@@ -142,7 +176,7 @@ Table::CellText Table::parseCell(std::string_view s) const {
     if (!line.empty() && line[0] == kNoWrapLine) kind = LineKind::NoWrap;
     if (kind != LineKind::Flowing) line.remove_prefix(1);
     if (!hasMark(line)) {
-      add(std::string(line), kind, nullptr);
+      add(line, nullptr, kind, nullptr);
       continue;
     }
     // A table inside the cell: the text before its reference goes before
@@ -159,15 +193,15 @@ Table::CellText Table::parseCell(std::string_view s) const {
     std::string text(line);
     DropLineMarks(text);
     if (table == nullptr) {
-      add(std::move(text), kind, nullptr);
+      add(text, &text, kind, nullptr);
       continue;
     }
     const Extent inner = table->Measure();
     cell.widest = std::max<std::int64_t>(cell.widest, clampWidth(DisplayWidth(text) + inner.whole));
-    add(std::move(text), LineKind::Nested, table);
+    add(text, &text, LineKind::Nested, table);
     std::string rest(after);
     DropLineMarks(rest);
-    if (!rest.empty()) add(std::move(rest), LineKind::Flowing, nullptr);
+    if (!rest.empty()) add(rest, &rest, LineKind::Flowing, nullptr);
   }
   return cell;
 }
@@ -235,7 +269,7 @@ const std::vector<Table::Need>& Table::needs() {
           Need n;
           if (p.kind == LineKind::Nested) {
             const Extent inner = p.table->Measure();
-            const std::int64_t before = DisplayWidth(p.text);
+            const std::int64_t before = DisplayWidth(p.Text());
             n.narrow = clampWidth(std::min<std::int64_t>(before + inner.narrow, pageCap));
             n.least = std::max(n.narrow, clampWidth(std::min<std::int64_t>(before + inner.least, pageCap)));
             n.whole = std::max(n.least, clampWidth(before + inner.whole));
@@ -333,17 +367,23 @@ std::vector<int> Table::columnWidths() {
   return widths;
 }
 
-Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width) {
+Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width, Allowance allowance) {
   Cell lines;
   int cellWidth = cell.widest;
   if (!autoWrap_) {
     for (auto& p : cell.paragraphs) {
       if (p.kind != LineKind::Nested) {
-        lines.push_back(std::move(p.text));
+        lines.push_back(p.TakeText());
         continue;
       }
       const std::int64_t inner = p.table->Measure().whole;
-      for (auto& line : p.table->LinesWithin(clampWidth(inner))) lines.push_back(p.text + line);
+      for (auto& line : p.table->linesWithin(clampWidth(inner), allowance)) {
+        lines.push_back(std::string(p.Text()) + line);
+      }
+      if (p.table->stopped_) {
+        stopped_ = true;
+        return lines;
+      }
     }
   } else {
     // Flowing text wraps within the cell's widest line and the column's
@@ -364,9 +404,14 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
       if (p.kind == LineKind::Nested) {
         // The table inside is laid out for its column; a line still wider
         // (its words do not fit even there) is broken at spaces.
-        const int before = DisplayWidth(p.text);
-        for (auto& line : p.table->LinesWithin(std::max(width - before, 1))) {
-          std::string prefixed = p.text + line;
+        const int before = DisplayWidth(p.Text());
+        std::vector<std::string> inner = p.table->linesWithin(std::max(width - before, 1), allowance);
+        if (p.table->stopped_) {
+          stopped_ = true;
+          return lines;
+        }
+        for (auto& line : inner) {
+          std::string prefixed = std::string(p.Text()) + line;
           if (DisplayWidth(prefixed) <= width) {
             wrapped.push_back(std::move(prefixed));
             continue;
@@ -376,22 +421,20 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
           }
         }
       } else if (p.kind != LineKind::Flowing && p.width <= width) {
-        wrapped.push_back(std::move(p.text));
         asIs = true;
       } else if (p.kind == LineKind::LaidOut) {
-        wrapped = BreakAtSpaces(p.text, width);
+        wrapped = BreakAtSpaces(p.Text(), width);
       } else if (const int wrapAt = p.kind == LineKind::Flowing ? limit : width; wrapAt > 0 && p.width <= wrapAt) {
         // Words split at single spaces and joined again on one line: the
         // text as it is.
-        wrapped.push_back(std::move(p.text));
         asIs = true;
       } else {
-        wrapped = WrapString(p.text, wrapAt).lines;
+        wrapped = WrapString(p.Text(), wrapAt).lines;
       }
       if (asIs) {
         // The paragraph as it was: its width is known.
         cellWidth = std::max(cellWidth, p.width);
-        lines.push_back(std::move(wrapped[0]));
+        lines.push_back(p.TakeText());
         continue;
       }
       for (auto& line : wrapped) {
@@ -413,39 +456,65 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width)
   return lines;
 }
 
-void Table::layout() {
+void Table::layout() { layout(Allowance{}); }
+
+void Table::layout(Allowance allowance) {
   if (laidOut_) return;
   laidOut_ = true;
   const std::vector<int> widths = columnWidths();
   auto widthOf = [&](std::size_t col) { return col < widths.size() ? widths[col] : 0; };
-  for (std::size_t i = 0; i < headerCells_.size(); ++i) {
-    headers_.push_back(layoutCell(headerCells_[i], static_cast<int>(i), kHeaderRowKey, widthOf(i)));
-  }
-  for (std::size_t i = 0; i < footerCells_.size(); ++i) {
-    footers_.push_back(layoutCell(footerCells_[i], static_cast<int>(i), kFooterRowKey, widthOf(i)));
-  }
+  // The least the lines laid out so far cost: every line of a row frames
+  // each of its cells (at the top; header and footer lines end in a line
+  // feed at least), and is at least one line of the cell around a table
+  // inside one. Counted per row, as its height is known.
+  std::uint64_t spent = 0;
+  auto perLine = [&](int rowKey, std::size_t cells) -> std::uint64_t {
+    if (allowance.inCell) return allowance.perLine;
+    if (rowKey < 0) return newLine_.size();
+    return rowFrameBytes(cells, autoMergeCells_);
+  };
+  // A table inside a cell of the row may cost what is left, each of its
+  // lines a line of the row.
+  auto within = [&](std::uint64_t rowLine) { return Allowance{allowance.bytes - spent, rowLine, true}; };
+  // Lays a row out; false once the lines so far cost more than allowed.
+  auto row = [&](std::vector<CellText>& cells, int rowKey, std::vector<Cell>& out) {
+    if (cells.empty()) return true;  // no line
+    const std::uint64_t rowLine = perLine(rowKey, cells.size());
+    out.reserve(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      out.push_back(layoutCell(cells[i], static_cast<int>(i), rowKey, widthOf(i), within(rowLine)));
+      if (stopped_) return false;
+    }
+    std::uint64_t cost = 0;
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(height(rowKey)), rowLine, &cost) ||
+        __builtin_add_overflow(spent, cost, &spent) || spent > allowance.bytes) {
+      stopped_ = true;
+      return false;
+    }
+    return true;
+  };
+  if (!row(headerCells_, kHeaderRowKey, headers_) || !row(footerCells_, kFooterRowKey, footers_)) return;
   lines_.reserve(rowCells_.size());
   for (std::size_t r = 0; r < rowCells_.size(); ++r) {
     const int rowKey = static_cast<int>(std::min<std::size_t>(r, INT32_MAX));
-    Row row;
-    row.reserve(rowCells_[r].size());
-    for (std::size_t i = 0; i < rowCells_[r].size(); ++i) {
-      row.push_back(layoutCell(rowCells_[r][i], static_cast<int>(i), rowKey, widthOf(i)));
-    }
-    lines_.push_back(std::move(row));
+    if (!row(rowCells_[r], rowKey, lines_.emplace_back())) return;
   }
   headerCells_ = {};
   footerCells_ = {};
   rowCells_ = {};
 }
 
-std::vector<std::string> Table::LinesWithin(int width) {
+std::vector<std::string> Table::LinesWithin(int width) { return linesWithin(width, Allowance{}); }
+
+std::vector<std::string> Table::linesWithin(int width, Allowance allowance) {
   std::vector<std::string> lines;
   if (drawn_) return lines;
   drawn_ = true;
   // The width decides the layout: measured first (at any page), laid out
   // for this one.
   pageWidth_ = width;
+  layout(allowance);
+  if (stopped_) return lines;
   const std::string drawn = Drawn();
   std::size_t start = 0;
   while (start < drawn.size()) {

@@ -232,19 +232,25 @@ void Table::fillAlignment(std::size_t num) {
   if (columnsAlign_.size() < num) columnsAlign_.assign(num, align_);
 }
 
-std::string Table::alignCell(const std::string& str, int y) const {
-  int width = cs_[static_cast<std::size_t>(y)];
-  switch (columnsAlign_[static_cast<std::size_t>(y)]) {
-    case ALIGN_CENTER: return Pad(str, kSpace, width);
-    case ALIGN_RIGHT: return PadLeft(str, kSpace, width);
-    case ALIGN_LEFT: return PadRight(str, kSpace, width);
-    default: {
-      if (isDecimal(common::TrimUnicodeSpace(str))) {
-        return PadLeft(str, kSpace, width);
-      }
-      return PadRight(str, kSpace, width);
-    }
+void Table::appendAligned(std::string& w, std::string_view str, int y) const {
+  const int gap = cs_[static_cast<std::size_t>(y)] - DisplayWidth(str);
+  if (gap <= 0) {
+    w += str;
+    return;
   }
+  // Spaces before the text, the rest after it.
+  int before = 0;
+  switch (columnsAlign_[static_cast<std::size_t>(y)]) {
+    case ALIGN_CENTER: before = gap / 2; break;
+    case ALIGN_RIGHT: before = gap; break;
+    case ALIGN_LEFT: break;
+    default:
+      if (isDecimal(common::TrimUnicodeSpace(str))) before = gap;
+      break;
+  }
+  w.append(static_cast<std::size_t>(before), ' ');
+  w += str;
+  w.append(static_cast<std::size_t>(gap - before), ' ');
 }
 
 void Table::printRow(std::string& w, Row& columns, int rowIdx) {
@@ -252,21 +258,26 @@ void Table::printRow(std::string& w, Row& columns, int rowIdx) {
   const std::size_t total = columns.size();
   const bool colored = !columnsParams_.empty();
   fillAlignment(total);
-  for (auto& cell : columns) {
-    while (cell.size() < static_cast<std::size_t>(h)) cell.emplace_back("  ");
-  }
+  // The lines a cell lacks show this blank (not stored: a tall cell beside
+  // thousands of others would need a blank for each of its lines in each).
+  static const std::string kFiller = "  ";
+  const std::string_view column = pColumn_;
   for (int x = 0; x < h; ++x) {
     for (std::size_t y = 0; y < total; ++y) {
       if (!noWhiteSpace_) {
-        w += !borders_.Left && y == 0 ? std::string(kSpace) : pColumn_;
+        w += !borders_.Left && y == 0 ? kSpace : column;
         w += kSpace;
       }
-      std::string str = columns[y][static_cast<std::size_t>(x)];
-      if (colored && y < columnsParams_.size()) str = format(str, columnsParams_[y]);
-      w += alignCell(str, static_cast<int>(y));
-      w += noWhiteSpace_ ? tablePadding_ : std::string(kSpace);
+      const auto line = static_cast<std::size_t>(x);
+      const std::string& str = line < columns[y].size() ? columns[y][line] : kFiller;
+      if (colored && y < columnsParams_.size()) {
+        appendAligned(w, format(str, columnsParams_[y]), static_cast<int>(y));
+      } else {
+        appendAligned(w, str, static_cast<int>(y));
+      }
+      w += noWhiteSpace_ ? std::string_view(tablePadding_) : kSpace;
     }
-    if (!noWhiteSpace_) w += borders_.Left ? pColumn_ : std::string(kSpace);
+    if (!noWhiteSpace_) w += borders_.Left ? column : kSpace;
     w += newLine_;
   }
   if (rowLine_) printLine(true);
@@ -300,7 +311,7 @@ std::vector<std::string> Table::printRowMergeCells(std::string& w, Row& columns,
       } else {
         displayCellBorder.push_back(true);
       }
-      w += alignCell(str, static_cast<int>(y));
+      appendAligned(w, str, static_cast<int>(y));
       w += kSpace;
     }
     w += borders_.Left ? pColumn_ : std::string(kSpace);
@@ -327,6 +338,7 @@ void Table::printRowsMergeCells() {
 
 void Table::Render() {
   layout();
+  if (stopped_) return;
   if (borders_.Top) printLine(true);
   printHeading();
   if (autoMergeCells_) {

@@ -42,8 +42,11 @@ std::uint64_t Table::borderBytes() const {
   return border;
 }
 
-std::uint64_t Table::RenderedBytes() {
-  layout();
+std::uint64_t Table::RenderedBytes() { return RenderedBytes(UINT64_MAX); }
+
+std::uint64_t Table::RenderedBytes(std::uint64_t limit) {
+  layout(Allowance{limit, 0, false});
+  if (stopped_) return limit + 1;  // stopped only below UINT64_MAX
   // Counts stay far below 2^64: each is bounded by lines times columns of
   // cells held in memory.
   const Bytes border = borderBytes();
@@ -129,16 +132,22 @@ std::uint64_t Table::footerBytes() const {
   return total + newLine_.size();
 }
 
+std::uint64_t Table::rowFrameBytes(std::size_t cells, bool merged) const {
+  // Merged rows are drawn with their side spaces whatever the setting.
+  const bool compact = noWhiteSpace_ && !merged;
+  if (compact) return newLine_.size() + times(cells, tablePadding_.size());
+  // Each cell: the separator before it (a space before the first without a
+  // left border), a space on each side; the border or space at the end.
+  Bytes frame = (borders_.Left ? pColumn_.size() : 1) + newLine_.size() + times(cells, pColumn_.size() + 2);
+  if (cells > 0 && !borders_.Left) frame = frame - pColumn_.size() + 1;
+  return frame;
+}
+
 std::uint64_t Table::rowBytes(const Row& columns, int rowIdx, bool merged) const {
   const auto lines = static_cast<Bytes>(height(rowIdx));
   const bool colored = !columnsParams_.empty();
-  // Merged rows are drawn with their side spaces whatever the setting.
-  const bool compact = noWhiteSpace_ && !merged;
-  Bytes total = times(lines, (compact ? 0 : (borders_.Left ? pColumn_ : std::string(" ")).size()) + newLine_.size());
+  Bytes total = times(lines, rowFrameBytes(columns.size(), merged));
   for (std::size_t y = 0; y < columns.size(); ++y) {
-    const Bytes lead = compact ? 0 : (y == 0 && !borders_.Left ? 1 : pColumn_.size()) + 1;
-    const Bytes trail = compact ? tablePadding_.size() : 1;
-    total += times(lines, lead + trail);
     // Body text is coloured first and padded after.
     const Bytes colour = colored ? colourBytes(columnsParams_, y) : 0;
     Bytes present = 0;

@@ -114,18 +114,29 @@ class Table {
   // The bytes Render writes, known before it writes them (with merged
   // cells, at most that many).
   std::uint64_t RenderedBytes();
+  // The same while it is at most `limit`; once the lines laid out so far
+  // make more than that certain, layout stops and a number above `limit`
+  // comes back: the table is then only to be written cell by cell, never
+  // drawn.
+  std::uint64_t RenderedBytes(std::uint64_t limit);
 
  private:
   enum class LineKind { Flowing, NoWrap, LaidOut, Nested };
   // A run of a cell's text wrapped as one: flowing lines joined by spaces
   // (when reflowing), one line that is not joined with others, or a table
   // drawn inside the cell (with the text put before each of its lines).
+  // Its text is a piece of the cell text as set (kept until the table is
+  // drawn) unless lines were joined or marks dropped to make it.
   struct Paragraph {
-    std::string text;
+    std::string_view piece;
+    std::string made;
+    bool isMade = false;
     LineKind kind;
     Table* table = nullptr;
     int width = 0;        // the text's columns
     int widestWord = 0;   // the columns of its widest word
+    std::string_view Text() const { return isMade ? std::string_view(made) : piece; }
+    std::string TakeText() { return isMade ? std::move(made) : std::string(piece); }
   };
   struct CellText {
     std::vector<Paragraph> paragraphs;
@@ -141,15 +152,31 @@ class Table {
     int floor = 0;
   };
 
+  // What laying a table out may cost before the table drawn at the top is
+  // surely beyond its limit: `bytes` for the lines, each line costing it
+  // `perLine` (a table inside a cell; a line of it is at least a line of
+  // that cell). The table at the top counts its own rows' frames.
+  struct Allowance {
+    std::uint64_t bytes = UINT64_MAX;
+    std::uint64_t perLine = 0;
+    bool inCell = false;
+  };
+
   // Splits every cell text into paragraphs (once).
   void parse();
   CellText parseCell(std::string_view s) const;
   const std::vector<Need>& needs();
   std::int64_t frameWidth(std::size_t columns) const;
-  // Wraps every cell to the widths its column gets (once).
+  // Wraps every cell to the widths its column gets (once), unless the
+  // lines so far cost more than `allowance` allows: it then stops (see
+  // stopped_).
   void layout();
+  void layout(Allowance allowance);
   std::vector<int> columnWidths();
-  Cell layoutCell(CellText& cell, int colKey, int rowKey, int width);
+  Cell layoutCell(CellText& cell, int colKey, int rowKey, int width, Allowance allowance);
+  std::vector<std::string> linesWithin(int width, Allowance allowance);
+  // The bytes of the frame of every line of a body row of `cells` cells.
+  std::uint64_t rowFrameBytes(std::size_t cells, bool merged) const;
   std::string center(int i) const;
   // The pieces of a border line and of the footer's closing line, each
   // repeated `times`, without the line end.
@@ -171,7 +198,8 @@ class Table {
   std::vector<std::string> printRowMergeCells(std::string& w, Row& columns, int rowIdx,
                                               const std::vector<std::string>& previousLine,
                                               std::vector<bool>& displayCellBorder);
-  std::string alignCell(const std::string& str, int y) const;
+  // Appends `str` padded with spaces to column `y`'s width as it aligns.
+  void appendAligned(std::string& w, std::string_view str, int y) const;
   void fillAlignment(std::size_t num);
   int tableWidth() const;
   int height(int rowKey) const;
@@ -191,6 +219,8 @@ class Table {
   bool measured_ = false;
   std::vector<Need> needs_;
   bool laidOut_ = false;
+  // Layout stopped part way (see layout): nothing is to be drawn.
+  bool stopped_ = false;
   bool drawn_ = false;
   std::vector<Row> lines_;
   std::vector<int> cs_;        // column widths by column index (keys are 0..n-1)
