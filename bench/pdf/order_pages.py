@@ -874,12 +874,15 @@ def make_groff(tmp, out, rng):
 
 # ---- Impress: text boxes and tables on slides ------------------------------------------------------
 
-IMPRESS_STYLES = (
+# A slide page and an unframed text box, shared with order_pages_frames.py.
+IMPRESS_PAGE_AND_BOX = (
     '<style:page-layout style:name="PM"><style:page-layout-properties fo:page-width="28cm" fo:page-height="15.75cm" '
     'fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm"/></style:page-layout>\n'
     '<style:style style:name="Box" style:family="graphic"><style:graphic-properties draw:stroke="none" '
     'draw:fill="none" draw:textarea-vertical-align="top" draw:auto-grow-height="false" fo:padding="0.1cm"/>'
-    '</style:style>\n'
+    '</style:style>\n')
+
+IMPRESS_STYLES = IMPRESS_PAGE_AND_BOX + (
     '<style:style style:name="Title" style:family="paragraph"><style:paragraph-properties fo:text-align="center"/>'
     '<style:text-properties fo:font-size="28pt" fo:font-weight="bold"/></style:style>\n'
     '<style:style style:name="Head" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.2cm"/>'

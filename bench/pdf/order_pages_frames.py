@@ -28,7 +28,7 @@ import json
 import os
 import shutil
 
-from order_pages import VOCABULARY, code_lines
+from order_pages import IMPRESS_PAGE_AND_BOX, VOCABULARY, code_lines
 from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, paragraph, pdflatex_columns, run, sentence,
                           soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style)
 from xml.sax.saxutils import escape
@@ -501,12 +501,7 @@ def make_calc(tmp, out, rng):
 
 # ---- Impress: text boxes in z-order, a text box in two columns -----------------------------------
 
-IMPRESS_STYLES = (
-    '<style:page-layout style:name="PM"><style:page-layout-properties fo:page-width="28cm" fo:page-height="15.75cm" '
-    'fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm"/></style:page-layout>\n'
-    '<style:style style:name="Box" style:family="graphic"><style:graphic-properties draw:stroke="none" '
-    'draw:fill="none" draw:textarea-vertical-align="top" draw:auto-grow-height="false" fo:padding="0.1cm"/>'
-    '</style:style>\n'
+IMPRESS_STYLES = IMPRESS_PAGE_AND_BOX + (
     '<style:style style:name="Box2" style:family="graphic"><style:graphic-properties draw:stroke="none" '
     'draw:fill="none" draw:textarea-vertical-align="top" draw:auto-grow-height="false" fo:padding="0.1cm">'
     '<style:columns fo:column-count="2" fo:column-gap="1cm"/></style:graphic-properties></style:style>\n'

@@ -97,6 +97,11 @@ std::vector<std::string> plainLines(const std::string& text) {
   return lines;
 }
 
+// What w3m shows of the page at 80 columns; empty without w3m.
+std::string w3mAt80Columns(const std::string& page) {
+  return run("command -v w3m >/dev/null && w3m -dump -cols 80 -O UTF-8 -T text/html '" + page + "' 2>/dev/null");
+}
+
 bool onOneLine(const std::vector<std::string>& lines, const std::string& phrase) {
   return std::any_of(lines.begin(), lines.end(),
                      [&](const std::string& line) { return line.find(phrase) != std::string::npos; });
@@ -104,8 +109,7 @@ bool onOneLine(const std::vector<std::string>& lines, const std::string& phrase)
 
 TEST(HtmlOracle, WideCellsWholeAsW3mKeepsThem) {
   const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/widths.html";
-  std::string theirs = run("command -v w3m >/dev/null && w3m -dump -cols 80 -O UTF-8 -T text/html '" + page +
-                           "' 2>/dev/null");
+  const std::string theirs = w3mAt80Columns(page);
   if (theirs.empty()) GTEST_SKIP() << "w3m is not installed";
   auto ours = fileText::htmlXe::HtmlReader().ToText(page);
   ASSERT_TRUE(ours.ok()) << ours.error().Text();
@@ -141,8 +145,7 @@ TEST(HtmlOracle, NestedTableWordsWholeAsW3mKeepsThem) {
   // whole (it lays the inner table out for its column) is whole in ours,
   // as often as w3m has it.
   const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/nested.html";
-  std::string theirs = run("command -v w3m >/dev/null && w3m -dump -cols 80 -O UTF-8 -T text/html '" + page +
-                           "' 2>/dev/null");
+  const std::string theirs = w3mAt80Columns(page);
   if (theirs.empty()) GTEST_SKIP() << "w3m is not installed";
   auto ours = fileText::htmlXe::HtmlReader().ToText(page);
   ASSERT_TRUE(ours.ok()) << ours.error().Text();
