@@ -220,9 +220,8 @@ class gutterSearch {
   void whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const;
 
   // The runs along a cluster's edge where the drawing decides: a walk down
-  // from each start not yet walked (and up over the flush rows that fit
-  // just above it), through rows that fit, at most kMaxRowsPastFlush rows
-  // past a flush one. Every row is walked once per cluster, and only near
+  // from each start not yet walked, through rows that fit, at most
+  // kMaxRowsPastFlush rows past a flush one. Every row is walked once per cluster, and only near
   // its starts. A run with too few lines left of its edge (a margin) is
   // left out before its sides are measured.
   void drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const;

@@ -161,13 +161,8 @@ void gutterSearch::drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs)
   for (std::size_t s = c.firstStart; s < c.endStart; ++s) {
     const std::size_t start = startRows_[s];
     if (start < walked) continue;
-    std::size_t first = start, leftRows = 0;
-    for (; first > walked && !farApart(first - 1, first, c.fontsize); --first) {
-      const rowAlong row = along(c, kDrawingRules, first - 1);
-      if (!row.fits || !row.flush) break;
-      if (row.leftText) ++leftRows;
-    }
-    std::size_t flush = 0, last = first, overshot = 0, overshotAtLast = 0, leftRowsAtLast = 0;
+    const std::size_t first = start;
+    std::size_t flush = 0, last = first, overshot = 0, overshotAtLast = 0, leftRows = 0, leftRowsAtLast = 0;
     std::size_t k = first;
     for (; k < rows_.size(); ++k) {
       if (k > first && (farApart(k - 1, k, c.fontsize) || k - last > kMaxRowsPastFlush)) break;
