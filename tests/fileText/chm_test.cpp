@@ -21,6 +21,7 @@
 #include "config/base_config.h"
 #include "fileText/chm2txt.h"
 #include "fileText/htmlXe/html_xe.h"
+#include "support/debug_sink.h"
 #include "support/html_pages.h"
 #include "support/test_files.h"
 
@@ -28,22 +29,9 @@ namespace {
 
 const std::string kFixtures = std::string(VOSTREL_FIXTURES) + "/chm/";
 
-// The debug sink is read once per process: point it at a file before
-// anything logs.
-const std::string kDebugFile = [] {
-  std::string path =
-      (std::filesystem::temp_directory_path() / ("vostrel_chm_debug_" + std::to_string(::getpid()))).string();
-  std::remove(path.c_str());
-  ::setenv("VOSTREL_DEBUG", path.c_str(), 1);
-  return path;
-}();
+const std::string kDebugFile = CatchDebugLines("vostrel_chm_debug_");
 
-std::string debugText() {
-  std::ifstream in(kDebugFile, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string debugText() { return DebugLinesIn(kDebugFile); }
 
 std::string page(int n) { return "----------Page" + std::to_string(n) + "----------\n"; }
 

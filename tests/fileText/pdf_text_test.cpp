@@ -17,6 +17,7 @@
 #include "common/utf.h"
 #include "fileText/pdf2txt.h"
 #include "paglex/core/byte_source.h"
+#include "support/debug_sink.h"
 #include "support/pdf_file.h"
 #include "support/word_sequence.h"
 
@@ -25,14 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The debug sink is read once per process: point it at a file before
-// anything logs.
-const std::string kDebugFile = [] {
-  std::string path = (fs::temp_directory_path() / ("vostrel_pdf_text_debug_" + std::to_string(::getpid()))).string();
-  std::remove(path.c_str());
-  ::setenv("VOSTREL_DEBUG", path.c_str(), 1);
-  return path;
-}();
+const std::string kDebugFile = CatchDebugLines("vostrel_pdf_text_debug_");
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_text/" + name; }
 

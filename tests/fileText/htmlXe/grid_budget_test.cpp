@@ -11,27 +11,16 @@
 #include <string>
 
 #include "fileText/htmlXe/html_xe.h"
+#include "support/debug_sink.h"
 #include "support/html_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The debug sink is read once per process: point it at a file before
-// anything logs.
-const std::string kDebugFile = [] {
-  std::string path = (fs::temp_directory_path() / ("vostrel_html_budget_debug_" + std::to_string(::getpid()))).string();
-  std::remove(path.c_str());
-  ::setenv("VOSTREL_DEBUG", path.c_str(), 1);
-  return path;
-}();
+const std::string kDebugFile = CatchDebugLines("vostrel_html_budget_debug_");
 
-std::string debugText() {
-  std::ifstream in(kDebugFile, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string debugText() { return DebugLinesIn(kDebugFile); }
 
 // Three levels of tables, the innermost of `rows` short rows of words,
 // beside a wide column of the outer table that pads each of its lines.
