@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,14 @@ constexpr double kBackwardOverlap = 0.5;
 // The two sides of a jump are set in one font size, or nearly: a note in
 // the margin, drawn beside the line it belongs to, is set smaller.
 constexpr double kRowFontTol = 0.15;
+// Sides further apart in size than this (a type name in a smaller font than
+// its key, a page number beside a running head) are held by a row drawn
+// some lines later only when no line drawn in between ends flush with the
+// jump's left side, within kFlushEnd font sizes: a margin note set a size
+// smaller beside a line of running text has the paragraph's other lines,
+// justified to the same right edge, drawn between it and the next note.
+constexpr double kSameFontTol = 0.05;
+constexpr double kFlushEnd = 0.5;
 // Rows join two paragraphs when they run through at least this share of
 // the lines of each.
 constexpr double kRowShare = 0.5;
@@ -38,12 +47,15 @@ struct jump {
   textWord* from;
   textWord* to;
   bool held = false;  // a neighbouring row jumps across the same white
+  bool fontsDiffer = false;  // the sides' sizes differ by more than kSameFontTol
 };
 
-// The jumps [first, last) of one baseline drawn without a break.
+// The jumps [first, last) of one baseline drawn without a break, the
+// `run`th run of words the page draws along a baseline.
 struct drawnRow {
   std::size_t first, last;
   double depth, fontsize;
+  std::size_t run;
 };
 
 bool overlapping(const jump& a, const jump& b) {
@@ -53,13 +65,22 @@ bool overlapping(const jump& a, const jump& b) {
 // Marks the jumps of two rows drawn one after the other that cross the same
 // white. The jumps of a row go left to right, so one merge-like walk finds
 // every overlapping pair.
-void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below) {
+// `runEnds` holds the right ends of the runs drawn between the two rows,
+// sorted.
+void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below,
+                std::span<const double> runEnds) {
   const double fs = std::fmax(above.fontsize, below.fontsize);
   const double down = below.depth - above.depth;
   if (!(down > kSameBaseline * fs && down <= kRowReach * fs)) return;
+  auto leftSideRunsOn = [&](const jump& j) {
+    if (!j.fontsDiffer) return false;
+    const double tol = kFlushEnd * j.from->fontsize;
+    auto it = std::lower_bound(runEnds.begin(), runEnds.end(), j.from->Urx - tol);
+    return it != runEnds.end() && *it <= j.from->Urx + tol;
+  };
   std::size_t i = above.first, j = below.first;
   while (i < above.last && j < below.last) {
-    if (overlapping(jumps[i], jumps[j])) {
+    if (overlapping(jumps[i], jumps[j]) && !leftSideRunsOn(jumps[i]) && !leftSideRunsOn(jumps[j])) {
       jumps[i].held = true;
       jumps[j].held = true;
     }
@@ -76,15 +97,20 @@ void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow&
 void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutters) {
   std::vector<jump> jumps;
   std::vector<drawnRow> rows;
-  std::size_t rowStart = 0;
-  auto endRow = [&] {
+  // The right end of every run the page draws, in drawing order.
+  std::vector<double> runEnds;
+  std::size_t rowStart = 0, run = 0;
+  auto endRow = [&](const textWord& lastOfRun) {
+    ++run;
+    // A NaN end would break the sort's order; it is flush with nothing.
+    runEnds.push_back(std::isnan(lastOfRun.Urx) ? std::numeric_limits<double>::infinity() : lastOfRun.Urx);
     if (jumps.size() > rowStart) {
       const textWord& first = *jumps[rowStart].from;
       double fs = 0;
       for (std::size_t k = rowStart; k < jumps.size(); ++k) {
         fs = std::fmax(fs, std::fmax(jumps[k].from->fontsize, jumps[k].to->fontsize));
       }
-      rows.push_back(drawnRow{rowStart, jumps.size(), first.depth, fs});
+      rows.push_back(drawnRow{rowStart, jumps.size(), first.depth, fs, run});
     }
     rowStart = jumps.size();
   };
@@ -95,18 +121,27 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     // NaN boxes and depths fail every test and end the row.
     if (!(fs > 0) || !(std::fabs(b.depth - a.depth) <= kSameBaseline * fs) ||
         !(b.Llx >= a.Urx - kBackwardOverlap * fs)) {
-      endRow();
+      endRow(a);
       continue;
     }
     a.drawnNext = &b;
     b.drawnPrev = &a;
-    if (b.Llx - a.Urx > kRowGap * fs && !(fontSizeMismatch(a.fontsize, b.fontsize) > kRowFontTol) &&
+    const double mismatch = fontSizeMismatch(a.fontsize, b.fontsize);
+    if (b.Llx - a.Urx > kRowGap * fs && !(mismatch > kRowFontTol) &&
         (gutters == nullptr || !separatedByGutter(*gutters, a.bbox(), b))) {
-      jumps.push_back(jump{&a, &b});
+      jumps.push_back(jump{&a, &b, false, mismatch > kSameFontTol});
     }
   }
-  endRow();
-  for (std::size_t r = 1; r < rows.size(); ++r) holdAcross(jumps, rows[r - 1], rows[r]);
+  if (words.empty()) return;
+  endRow(*words.back());
+  std::vector<double> between;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    // Run numbers count from one; runEnds from zero.
+    between.assign(runEnds.begin() + static_cast<std::ptrdiff_t>(rows[r - 1].run),
+                   runEnds.begin() + static_cast<std::ptrdiff_t>(rows[r].run - 1));
+    std::sort(between.begin(), between.end());
+    holdAcross(jumps, rows[r - 1], rows[r], between);
+  }
   for (const jump& j : jumps) {
     if (j.held) j.from->rowJump = true;
   }

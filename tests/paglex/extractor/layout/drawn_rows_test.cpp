@@ -124,6 +124,48 @@ TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
   }
 }
 
+TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
+  // A line of running text ending at 140, then a note 30 to its right;
+  // `between` lines drawn before the next such pair, ending `shortBy` left
+  // of 140; the note in `noteFs`.
+  struct noteCase {
+    const char* name;
+    double noteFs;
+    int between;
+    double shortBy;
+    bool held;
+  };
+  const std::vector<noteCase> cases = {
+      {"a margin note beside justified lines", 9, 2, 0, false},
+      {"in the lines' own size", 10, 2, 0, true},
+      {"lines between a font size short: a cell's ragged lines", 9, 2, 10, true},
+      {"drawn in turn: a key and its type in a smaller font", 9, 0, 0, true},
+  };
+  for (const noteCase& c : cases) {
+    drawnWords d;
+    double y = 800;
+    textWord* first = d.add("bodyline", 100, y);
+    d.add("note", 170, y, c.noteFs);
+    for (int k = 0; k < c.between; ++k) {
+      y -= 12;
+      d.add("runningtext", 140 - c.shortBy - 55, y);
+    }
+    y -= 12;
+    textWord* second = d.add("bodyline", 100, y);
+    d.add("note", 170, y, c.noteFs);
+    linkDrawnRows(d.words, nullptr);
+    EXPECT_EQ(first->rowJump, c.held) << c.name;
+    EXPECT_EQ(second->rowJump, c.held) << c.name;
+  }
+}
+
+TEST(DrawnRows, AMarginNoteStaysApartFromTheBody) {
+  // Notes in 9 points beside the first line of their paragraph in 10,
+  // drawn right after it: the body reads whole, a line-end hyphen joins its
+  // own next line, and the notes come after it.
+  EXPECT_EQ(firstPageText(fixture("margin_notes_rows.pdf")), readFile(fixture("margin_notes_rows.txt")));
+}
+
 // A gutter from x 130 to 300 (the words at 100 and 300 of the tests below),
 // running from `bottom` to `top`, beside 10-unit text.
 columnGutters gutterBetweenColumns(double bottom, double top) {
