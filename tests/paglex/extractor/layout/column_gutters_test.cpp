@@ -29,8 +29,11 @@ namespace {
 
 using testing::firstPageText;
 using testing::kPage;
-using testing::readFile;
+using testing::layOut;
 using testing::makeWord;
+using testing::markPage;
+using testing::readFile;
+using testing::writePhrase;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_columns/" + name; }
 
@@ -99,6 +102,18 @@ TEST(ColumnGutters, DrawingsThatSayNothingLeaveItToTheGeometry) {
   }
 }
 
+// The words of paragraphs laid out, in order.
+std::vector<std::string> wordsOf(const std::vector<std::string>& paras) {
+  std::vector<std::string> out;
+  for (const std::string& p : paras) {
+    std::string spaced = p;
+    std::replace(spaced.begin(), spaced.end(), '/', ' ');
+    std::istringstream in(spaced);
+    for (std::string w; in >> w;) out.push_back(w);
+  }
+  return out;
+}
+
 // Words of `n` characters 5 wide at font size 10, from x, one per entry,
 // drawn in the order they are added unless drawn again.
 struct wordGrid {
@@ -136,7 +151,12 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
     std::vector<int> left, right;    // word lengths of every line
     int lines;
     std::size_t found;
+    double space = 2;      // between the words of a line
+    bool justified = false;  // every line the same width, its words split differently
   };
+  // Splits of 22 characters into four words whose inner edges never line
+  // up from one split to another.
+  const std::vector<std::vector<int>> splits = {{3, 3, 7, 9}, {6, 3, 7, 6}, {4, 3, 7, 8}, {7, 3, 7, 5}, {5, 3, 7, 7}};
   const std::vector<searchCase> cases = {
       {"prose 1 font size apart", 10, {6, 4, 7, 5}, {5, 6, 4, 6}, 12, 1},
       {"prose 0.6 font sizes apart", 6, {6, 4, 7, 5}, {5, 6, 4, 6}, 12, 1},
@@ -145,14 +165,22 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
       {"too few lines", 10, {6, 4, 7, 5}, {5, 6, 4, 6}, 5, 0},
       {"a word or two per cell", 6, {6, 4}, {5}, 12, 0},
       {"labels of one word", 20, {7}, {5, 6, 4, 6}, 12, 0},
+      // Justified narrow columns whose spaces are wider than their gutter:
+      // both sides flush through 20 lines make a gutter, through 12 lines
+      // they may be a table's columns.
+      {"spaces wider than the gutter, 20 lines", 8, {}, {}, 20, 1, 12, true},
+      {"spaces wider than the gutter, 12 lines", 8, {}, {}, 12, 0, 12, true},
   };
   for (const searchCase& c : cases) {
     wordGrid g;
     for (int l = 0; l < c.lines; ++l) {
-      g.line(100, 800 - 12 * l, c.left, 2);
+      const std::size_t k = static_cast<std::size_t>(l);
+      const std::vector<int>& left = c.justified ? splits[k % splits.size()] : c.left;
+      const std::vector<int>& right = c.justified ? splits[(k + 2) % splits.size()] : c.right;
+      g.line(100, 800 - 12 * l, left, c.space);
       double end = 100;
-      for (int n : c.left) end += 5.0 * n + 2;
-      g.line(end - 2 + c.gutter, 800 - 12 * l, c.right, 2);
+      for (int n : left) end += 5.0 * n + c.space;
+      g.line(end - c.space + c.gutter, 800 - 12 * l, right, c.space);
     }
     const columnGutters found = g.gutters();
     EXPECT_EQ(found.size(), c.found) << c.name;
@@ -212,6 +240,34 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
   }
 }
 
+TEST(ColumnGutters, ColumnsDrawnWithEachLinesMiddleWordLast) {
+  // Two columns 0.4 font sizes apart, narrower than the geometry alone
+  // takes for a gutter, each line of three words of one width; the page
+  // draws the first and last word of each line, then its middle word (set
+  // in another font), so only two in three words drawn one after the
+  // other are neighbours. That still tells columns: they read one after
+  // the other.
+  const int lengths[] = {6, 4, 7};
+  auto wordAt = [&](char column, int line, int i) {
+    std::string w = column + std::to_string(line) + static_cast<char>('a' + i);
+    w.resize(static_cast<std::size_t>(lengths[(line + i) % 3]), 'x');
+    return w;
+  };
+  markPage page;
+  std::vector<std::string> expected;
+  const double columnX[] = {40, 40 + 5 * 17 + 2 * 3 + 4};
+  for (int c = 0; c < 2; ++c) {
+    for (int l = 0; l < 12; ++l) {
+      double x[3];
+      x[0] = columnX[c];
+      for (int i = 1; i < 3; ++i) x[i] = x[i - 1] + 5 * lengths[(l + i - 1) % 3] + 3;
+      for (int i : {0, 2, 1}) page.write(wordAt(static_cast<char>('a' + c), l, i), x[i], 800 - 12 * l, 10, 5);
+      for (int i = 0; i < 3; ++i) expected.push_back(wordAt(static_cast<char>('a' + c), l, i));
+    }
+  }
+  EXPECT_EQ(wordsOf(layOut(page)), expected);
+}
+
 TEST(ColumnGutters, RowsDrawnAcrossTheEdgeEndAGutter) {
   // A line drawn in one piece above two columns, one of its words starting
   // at the right column's edge just after the word before it: the gutter
@@ -242,6 +298,80 @@ TEST(ColumnGutters, ListIndentsMakeOneGutter) {
   EXPECT_EQ(found[0].right, 226);
   EXPECT_GE(found[0].top, 810);
   EXPECT_LE(found[0].bottom, 668);
+}
+
+TEST(ColumnGutters, AListOfLongItemsBesideProseKeepsItsGutter) {
+  // A narrow column of prose beside a list whose markers stand at the
+  // right column's edge and whose items hang 18 further right, each item
+  // 30 lines long: only the markers start flush at the edge, 30 rows
+  // apart. Drawn column by column, the gutter runs from the first item to
+  // the last, and the markers stay in the right column.
+  wordGrid g;
+  g.coherent = true;
+  const int items = 3, itemLines = 30;
+  for (int l = 0; l < items * itemLines; ++l) g.line(100, 800 - 8 * l, {6, 4, 7, 5}, 2);
+  for (int i = 0; i < items; ++i) {
+    g.line(226, 800 - 8 * itemLines * i, {2}, 0);
+    for (int l = 0; l < itemLines; ++l) g.line(244, 800 - 8 * (itemLines * i + l), {5, 6, 4, 6}, 2);
+  }
+  const columnGutters found = g.gutters();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].right, 226);
+  EXPECT_GE(found[0].top, 810);
+  EXPECT_LE(found[0].bottom, 800 - 8 * (items * itemLines - 1));
+}
+
+// Line k of a column of running text tagged `tag`: six words of unequal
+// lengths, so that no place inside the column is flush from line to line.
+std::string proseLine(const std::string& tag, int k) {
+  static const char* const vocabulary[] = {"river", "stone", "bridges", "old", "quiet", "people",
+                                           "walk", "along", "narrow", "paths", "gardens", "near"};
+  std::string line;
+  for (int i = 0; i < 6; ++i) {
+    line += (i ? " " : "") + tag + std::to_string(k) + vocabulary[(5 * k + 7 * i) % 12];
+  }
+  return line;
+}
+
+TEST(ColumnGutters, AHeadingAtopTheRightColumnComesAfterTheLeftColumn) {
+  // Two columns drawn one after the other, the right one under a heading
+  // of its own that stands two lines above the left column's top (a
+  // numbered section starting at the top of the right column). The left
+  // column is read first, then the heading and its column.
+  markPage page;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 10; ++k) {
+    writePhrase(page, proseLine("a", k), 40, 800 - 12 * k);
+    expected.push_back(proseLine("a", k));
+  }
+  writePhrase(page, "3. Bonnet scroll harbour", 330, 826, 12);
+  expected.push_back("3. Bonnet scroll harbour");
+  for (int k = 0; k < 10; ++k) {
+    writePhrase(page, proseLine("b", k), 330, 800 - 12 * k);
+    expected.push_back(proseLine("b", k));
+  }
+  EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected));
+}
+
+TEST(ColumnGutters, AFormDrawnSortedByFontReadsRowByRow) {
+  // Labels in one font (here 10.5 points), their values in another (10
+  // points) half a font size after the longest label, drawn every label, then
+  // every value: the drawing keeps each font in order but says nothing of
+  // how labels and values meet, so the rows stay rows.
+  const std::vector<std::pair<std::string, std::string>> form = {
+      {"Name:", "John Smith of Market Harborough"},  {"Road:", "12 Old Mill Lane near the green"},
+      {"Town:", "Market Harborough in the Shire"},   {"Land:", "England and the United Kingdom"},
+      {"Tel.:", "01858 123456 in the evenings"},     {"Born:", "1 May 1970 in Kettering"},
+      {"Sign:", "J Smith on the day below"},         {"Date:", "2 June 2024 at the office"},
+      {"Seen:", "A Jones of the same town"},         {"Desk:", "Harborough Road number 4"}};
+  markPage page;
+  std::vector<std::string> expected;
+  for (std::size_t r = 0; r < form.size(); ++r) {
+    writePhrase(page, form[r].first, 40, 800 - 14 * static_cast<double>(r), 10.5);
+    expected.push_back(form[r].first + " " + form[r].second);
+  }
+  for (std::size_t r = 0; r < form.size(); ++r) writePhrase(page, form[r].second, 72, 800 - 14 * static_cast<double>(r));
+  EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected));
 }
 
 // Two columns 10 apart through 12 rows (the right one starts at 226), then

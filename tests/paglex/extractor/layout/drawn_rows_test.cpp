@@ -110,8 +110,10 @@ TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
       {"the next row jumps across other white", std::string(40, 'k'), 788, 400, 10, false},
       {"more than 8 font sizes below", "key", 700, 200, 10, false},
       {"drawn back along the same baseline", "key", 800, 300, 10, false},
-      // A note in the margin is set smaller than the line it stands beside.
+      // A note in the margin is set smaller than the line it stands beside,
+      // even when only a little smaller (8 points beside 10).
       {"in another font size", "key", 788, 200, 7, false},
+      {"in a slightly smaller font", "key", 788, 200, 8, false},
   };
   for (const jumpCase& c : cases) {
     drawnWords d;
