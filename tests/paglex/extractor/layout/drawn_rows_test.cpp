@@ -97,6 +97,18 @@ struct drawnWords {
   }
 };
 
+// Disabled: shows a fault not mended yet. A term justified over its cell
+// ("old mar-" spread to the cell's right edge, "ket" below) is parted at its
+// wide white into two paragraphs, so its hyphenated word never joins ("old
+// ket mar-"); the header row, one baseline above the first, grows into that
+// row's cells ("Term stone gardens Description walk ..."). Each cell should
+// read whole, row after row, as the words were placed (mutool reads so, the
+// hyphen aside).
+TEST(DrawnRows, DISABLED_ACellOfSeveralLinesReadsWholeInItsRow) {
+  EXPECT_EQ(wordsOf(firstPageText(fixture("prose_cells_terms_rows.pdf"))),
+            wordsOf(readFile(fixture("prose_cells_terms_rows.txt"))));
+}
+
 TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
   // A key and a value drawn on a row, then another row.
   struct jumpCase {
