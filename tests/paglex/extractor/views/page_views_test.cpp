@@ -211,6 +211,17 @@ TEST(PageViews, TextViewOfParagraphs) {
   }
 }
 
+TEST(PageViews, TablesNestedDeepInABottomRowStandLevelWithNothing) {
+  // A table whose bottom row holds a table, and so on 100,000 times, over a
+  // line level with the next paragraph: looked through only a few levels
+  // down, it ends on no line, and a blank line parts the two.
+  handPage h;
+  textPara* inner = h.para(112, "deep");
+  for (int i = 0; i < 100000; ++i) inner = h.table(1, 1, {{0, 0, inner}});
+  const paraList paras{inner, h.para(112, "beside")};
+  EXPECT_FALSE(onSameLine(*paras[0], *paras[1]));
+}
+
 TEST(PageViews, HyphenLeavesTheMarkView) {
   // A hyphen that is a mark of its own is dropped; one inside a longer mark
   // is cut off it.
