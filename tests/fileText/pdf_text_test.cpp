@@ -57,7 +57,7 @@ TEST(PdfText, GoldenPages) {
   const golden cases[] = {
       {"hello.pdf", "----------Page1----------\nHello World\n\n\n\n"},
       {"hyphen.pdf", page(1, "paragraph\n\n")},
-      {"columns.pdf", page(1, "Left one\nLeft two Right one\nRight two\n\n")},
+      {"columns.pdf", page(1, "Left one\nLeft two\n\nRight one\nRight two\n\n")},
       {"grid.pdf", page(1, grid + "Turned line\n\n")},
       {"grid_270.pdf", page(1, grid)},
       // Four paragraphs are too few for a table; the reading order takes

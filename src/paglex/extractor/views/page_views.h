@@ -17,8 +17,9 @@
 namespace paglex::extractor {
 
 // Text view.
-// Paragraphs apart by " " when their first lines share a baseline, else by
-// "\n\n"; "\n\n" after the last one, also for none.
+// Paragraphs apart by " " when one's last line shares a baseline with the
+// next one's first (a label and its value, the cells of a row, a line cut in
+// two), else by "\n\n"; "\n\n" after the last one, also for none.
 void writeText(std::string& out, const paraList& paras);
 // A table row by row (empty cells "\t", " " after every cell, "\n" between
 // rows), any other paragraph by writeCellText.
@@ -28,7 +29,8 @@ void writeText(std::string& out, const textPara& para);
 // depth, else by "\n".
 void writeCellText(std::string& out, const textPara& para);
 std::string text(const textPara& para);
-// Do the first lines (a table's depth for a table paragraph) share a depth?
+// Does q's first line share a depth with p's last line? A table paragraph
+// starts at its depth and ends at its bottom row's lowest last line.
 bool onSameLine(const textPara& p, const textPara& q);
 // "[WxH] " for a table, then the box, the line count and the start of the
 // text (diagnostics).

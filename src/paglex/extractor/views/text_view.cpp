@@ -11,6 +11,9 @@
 namespace paglex::extractor {
 namespace {
 
+// Tables inside table paragraphs looked through for their last line.
+constexpr int kMaxTableNesting = 8;
+
 // The depth of the first line; a table's depth for a table paragraph.
 double firstLineDepth(const textPara& p) {
   if (!p.lines.empty()) return p.lines.front()->depth;
@@ -18,10 +21,27 @@ double firstLineDepth(const textPara& p) {
   return std::numeric_limits<double>::quiet_NaN();  // on no line with anything
 }
 
+// The depth of the last line; for a table, the lowest last line of its
+// bottom row's cells, the row the table's text ends with. NaN when there is
+// none, which stands level with nothing.
+double lastLineDepth(const textPara& p, int nesting = 0) {
+  if (!p.lines.empty()) return p.lines.back()->depth;
+  double depth = std::numeric_limits<double>::quiet_NaN();
+  if (p.table == nullptr || nesting >= kMaxTableNesting || p.table->h <= 0) return depth;
+  const textTable& t = *p.table;
+  for (int x = 0; x < t.w; ++x) {
+    const textPara* cell = t.get(x, t.h - 1);
+    if (cell == nullptr) continue;
+    const double d = lastLineDepth(*cell, nesting + 1);
+    if (!std::isnan(d) && (std::isnan(depth) || d > depth)) depth = d;
+  }
+  return depth;
+}
+
 }  // namespace
 
 bool onSameLine(const textPara& p, const textPara& q) {
-  return std::fabs(firstLineDepth(p) - firstLineDepth(q)) < kEqualPositionTolerance;
+  return std::fabs(lastLineDepth(p) - firstLineDepth(q)) < kEqualPositionTolerance;
 }
 
 void writeText(std::string& out, const paraList& paras) {

@@ -174,6 +174,33 @@ TEST(PageViews, TextViewOfParagraphs) {
          return paraList{h.table(1, 1, {{0, 0, h.para(100, "cell")}}), h.para(100, "beside")};
        },
        "cell  beside\n\n"},
+      {"a paragraph level with another's first line only comes after a blank line",
+       [](handPage& h) {
+         return paraList{h.para({h.line(100, "one"), h.line(112, "two"), h.line(124, "three")}), h.para(100, "beside")};
+       },
+       "one\ntwo\nthree\n\nbeside\n\n"},
+      {"a label before the first line of its value",
+       [](handPage& h) { return paraList{h.para(100, "Label:"), h.para({h.line(100, "first"), h.line(112, "second")})}; },
+       "Label: first\nsecond\n\n"},
+      {"a paragraph level with another's last line runs on from it",
+       [](handPage& h) { return paraList{h.para({h.line(100, "one"), h.line(112, "two")}), h.para(112, "end")}; },
+       "one\ntwo end\n\n"},
+      {"a paragraph level with a table's bottom row runs on from it",
+       [](handPage& h) {
+         return paraList{h.table(1, 2, {{0, 0, h.para(100, "A")}, {0, 1, h.para(112, "B")}}), h.para(112, "beside")};
+       },
+       "A \nB  beside\n\n"},
+      {"a paragraph level with a table's top row only comes after a blank line",
+       [](handPage& h) {
+         return paraList{h.table(1, 2, {{0, 0, h.para(100, "A")}, {0, 1, h.para(112, "B")}}), h.para(100, "beside")};
+       },
+       "A \nB \n\nbeside\n\n"},
+      {"a table's bottom row ends at its lowest cell",
+       [](handPage& h) {
+         return paraList{h.table(2, 1, {{0, 0, h.para({h.line(100, "A"), h.line(112, "a")})}, {1, 0, h.para(100, "B")}}),
+                         h.para(112, "beside")};
+       },
+       "A\na B  beside\n\n"},
   };
   for (const testCase& c : cases) {
     handPage h;
@@ -182,6 +209,17 @@ TEST(PageViews, TextViewOfParagraphs) {
     EXPECT_EQ(text, c.want) << c.name;
     expectMarksAddUp(toTextMarks(paras), text);
   }
+}
+
+TEST(PageViews, TablesNestedDeepInABottomRowStandLevelWithNothing) {
+  // A table whose bottom row holds a table, and so on 100,000 times, over a
+  // line level with the next paragraph: looked through only a few levels
+  // down, it ends on no line, and a blank line parts the two.
+  handPage h;
+  textPara* inner = h.para(112, "deep");
+  for (int i = 0; i < 100000; ++i) inner = h.table(1, 1, {{0, 0, inner}});
+  const paraList paras{inner, h.para(112, "beside")};
+  EXPECT_FALSE(onSameLine(*paras[0], *paras[1]));
 }
 
 TEST(PageViews, HyphenLeavesTheMarkView) {

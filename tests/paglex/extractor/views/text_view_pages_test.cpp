@@ -1,0 +1,66 @@
+// The text view of whole pages: paragraphs part by a blank line unless the
+// one before ends on the baseline where the next starts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/fixture_page_text.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::firstPageText;
+using testing::readFile;
+
+std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_breaks/" + name; }
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty()) out.push_back(l);
+  }
+  return out;
+}
+
+// Is `part` a run of whole words of `line`?
+bool isRunOf(const std::string& part, const std::string& line) {
+  const std::vector<std::string> p = wordsOf(part), l = wordsOf(line);
+  return !p.empty() && std::search(l.begin(), l.end(), p.begin(), p.end()) != l.end();
+}
+
+TEST(TextViewPages, ColumnsOfOneParagraphEachPartByABlankLine) {
+  // The right column's first line stands level with the left column's
+  // first line, not with its last.
+  EXPECT_EQ(firstPageText(fixture("columns_one_paragraph.pdf")), readFile(fixture("columns_one_paragraph.txt")));
+}
+
+TEST(TextViewPages, NoLineJoinsWordsOfTwoLines) {
+  // A listing line whose end stands apart from its start, right of the
+  // lines below it: wherever that end is read, it is not glued to the end
+  // of another line.
+  const std::string want = readFile(fixture("code_cut_line.txt"));
+  const std::string got = firstPageText(fixture("code_cut_line.pdf"));
+  for (const std::string& line : linesOf(got)) {
+    const std::vector<std::string> source = linesOf(want);
+    EXPECT_TRUE(std::any_of(source.begin(), source.end(), [&](const std::string& s) { return isRunOf(line, s); }))
+        << "\"" << line << "\" is on no line of the page";
+  }
+  std::vector<std::string> gotWords = wordsOf(got), wantWords = wordsOf(want);
+  std::sort(gotWords.begin(), gotWords.end());
+  std::sort(wantWords.begin(), wantWords.end());
+  EXPECT_EQ(gotWords, wantWords);
+}
+
+}  // namespace
+}  // namespace paglex::extractor
