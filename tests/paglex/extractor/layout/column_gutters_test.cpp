@@ -55,8 +55,12 @@ TEST(ColumnGutters, PagesWithoutAGutterKeepTheirText) {
 }
 
 TEST(ColumnGutters, TheDrawingOrderDecides) {
-  // The same geometry drawn column by column reads column by column; drawn
-  // row by row (or every list number before every item) it reads so.
+  // The same geometry drawn column by column and row by row (or every list
+  // number before every item). Prose columns read column by column either
+  // way, a list number with its item; where the geometry leaves the choice
+  // (code with comments close beside it, blocks of numbers whose gutters
+  // are no wider than the white between their numbers, blocks level across
+  // the gutter), the drawing decides.
   for (const char* name : {"comments_columns", "comments_rows", "markers_right_columns", "markers_right_numbers_first",
                            "short_right_columns", "short_right_rows", "bibliography_right_columns",
                            "bibliography_right_rows", "narrow_gutter_columns", "narrow_gutter_rows",

@@ -71,8 +71,12 @@ TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
   }
 }
 
-TEST(DrawnRows, TheSameGeometryDrawnOtherwiseKeepsItsText) {
-  // Column by column, or shuffled (a page drawn incoherently).
+TEST(DrawnRows, TheSameGeometryDrawnOtherwiseReadsAsThePageShows) {
+  // Column by column, or shuffled (a page drawn incoherently): a label
+  // still reads with its value, a list number with its item, a price list
+  // and a table whose terms start its rows row by row. Prose cells side by
+  // side, tops level, are as much columns as a table's rows: drawn column
+  // by column, they read so.
   for (const char* name : {"keyvalue_columns", "keyvalue_shuffled", "price_list_columns", "dot_leaders_columns",
                            "prose_table_columns", "hanging_list_columns", "prose_cells_tight_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
