@@ -73,3 +73,25 @@ def placed(lines, x, top, col_width, justify=True):
             out.append((cx, top - LEADING * k, word))
             cx += width(word) + gap
     return out
+
+
+def page_text(paragraphs):
+    """The text a reader expects of paragraphs read in the order listed:
+    each a string of lines, or a list of paragraphs whose first lines stand
+    level (columns or cells side by side). Paragraphs are parted by a blank
+    line, except where a paragraph's last line stands level with the next
+    one's first (a one-line paragraph beside the next: a label and its
+    value), which continue the line after a space. The text ends with a
+    blank line."""
+    out = []
+    for paragraph in paragraphs:
+        if isinstance(paragraph, str):
+            out.append(paragraph)
+            continue
+        text = ""
+        for k, part in enumerate(paragraph):
+            if k > 0:
+                text += " " if "\n" not in paragraph[k - 1] else "\n\n"
+            text += part
+        out.append(text)
+    return "\n\n".join(out) + "\n\n"

@@ -71,8 +71,12 @@ TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
   }
 }
 
-TEST(DrawnRows, TheSameGeometryDrawnOtherwiseKeepsItsText) {
-  // Column by column, or shuffled (a page drawn incoherently).
+TEST(DrawnRows, TheSameGeometryDrawnOtherwiseReadsAsThePageShows) {
+  // Drawn column by column, the white between a table's cells is where the
+  // drawing turns: a gutter, so the page reads column by column (as
+  // pdftotext and mutool read it); the geometry alone cannot tell a table
+  // from columns side by side. Shuffled (a page drawn in no order), the
+  // geometry finds the same gutter.
   for (const char* name : {"keyvalue_columns", "keyvalue_shuffled", "price_list_columns", "dot_leaders_columns",
                            "prose_table_columns", "hanging_list_columns", "prose_cells_tight_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
