@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace paglex::extractor {
@@ -15,12 +16,16 @@ constexpr double kSameBaseline = 0.25;
 // exponent or a symbol set on a baseline of its own.
 constexpr double kInGapDepth = 1;
 constexpr double kInGapSlack = 0.5;
-
-// Words the page drew one after the other along a baseline: positions
-// [first, last] of the drawing, each word the `drawnNext` of the one before.
-struct drawnRun {
-  double depth, llx, fontsize;
-  std::size_t first, last;
+// White on a baseline that the drawing crosses: the span of a run of
+// words drawn one after the other along it, left to right, or of a step
+// from one run to the next drawn right after it further left on the same
+// baseline (a run set from right to left, drawn from its right end back;
+// a label drawn before the line it ends). `loWord` and `hiWord` are the places in the drawing of the words at its
+// left and right ends: a run's first and last words.
+struct drawnSpan {
+  double depth, lo, hi, fontsize;
+  std::size_t loWord, hiWord;
+  bool step;
 };
 
 bool standsInGap(const textWord& w, const textWord& left, const textWord& right, double fs) {
@@ -28,42 +33,72 @@ bool standsInGap(const textWord& w, const textWord& left, const textWord& right,
          w.Urx <= right.Llx + kInGapSlack * fs;
 }
 
+bool usable(const textWord& w) { return std::isfinite(w.depth) && std::isfinite(w.Llx) && w.fontsize > 0; }
+
 }  // namespace
 
 void markDrawnBreaks(std::span<textWord* const> drawn) {
-  // The runs, not the words, are sorted: a page has about one a line.
-  std::vector<drawnRun> runs;
+  // The spans, not the words, are sorted: a page has about one run a line.
+  std::vector<drawnSpan> spans;
+  // The last word of the run before, if usable.
+  std::size_t prevLast = drawn.size();
   for (std::size_t first = 0; first < drawn.size();) {
     std::size_t last = first;
     while (last + 1 < drawn.size() && drawn[last]->drawnNext == drawn[last + 1]) ++last;
     const textWord& w = *drawn[first];
+    const textWord& end = *drawn[last];
     // NaN boxes would break the sorts' order; they join no row.
-    if (std::isfinite(w.depth) && std::isfinite(w.Llx) && w.fontsize > 0) {
-      runs.push_back(drawnRun{w.depth, w.Llx, w.fontsize, first, last});
+    if (usable(w) && usable(end)) {
+      spans.push_back(drawnSpan{w.depth, w.Llx, end.Urx, w.fontsize, first, last, false});
+      if (prevLast + 1 == first) {
+        // Drawn right after the run before: the step crosses the white
+        // between them when both lie on one baseline, this run on the left.
+        const textWord& before = *drawn[prevLast];
+        const double fs = std::fmax(before.fontsize, w.fontsize);
+        if (std::fabs(before.depth - w.depth) <= kSameBaseline * fs && w.Llx < before.Llx) {
+          spans.push_back(drawnSpan{w.depth, w.Llx, before.Urx, w.fontsize, first, prevLast, true});
+        }
+      }
+      prevLast = last;
+    } else {
+      prevLast = drawn.size();
     }
     first = last + 1;
   }
-  std::sort(runs.begin(), runs.end(), [](const drawnRun& a, const drawnRun& b) { return a.depth < b.depth; });
-  for (std::size_t first = 0; first < runs.size();) {
-    const drawnRun& head = runs[first];
+  std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.depth < b.depth; });
+  for (std::size_t first = 0; first < spans.size();) {
+    const drawnSpan& head = spans[first];
     std::size_t last = first + 1;
-    while (last < runs.size() && runs[last].depth - head.depth <= kSameBaseline * head.fontsize) ++last;
-    std::sort(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.begin() + static_cast<std::ptrdiff_t>(last),
-              [](const drawnRun& a, const drawnRun& b) { return a.llx < b.llx; });
-    for (std::size_t i = first + 1; i < last; ++i) {
-      const std::size_t l = runs[i - 1].last, r = runs[i].first;
-      textWord& left = *drawn[l];
-      textWord& right = *drawn[r];
-      const double fs = std::fmax(left.fontsize, right.fontsize);
-      if (left.drawnNext != nullptr || right.drawnPrev != nullptr || !(right.Llx - left.Urx > kDrawnBreakGap * fs)) {
-        continue;
+    while (last < spans.size() && spans[last].depth - head.depth <= kSameBaseline * head.fontsize) ++last;
+    // A run before a step that starts where it does: the step covers no
+    // white left of it.
+    std::sort(spans.begin() + static_cast<std::ptrdiff_t>(first), spans.begin() + static_cast<std::ptrdiff_t>(last),
+              [](const drawnSpan& a, const drawnSpan& b) { return a.lo < b.lo || (a.lo == b.lo && !a.step && b.step); });
+    // Each run against the one that starts before it, left to right; the
+    // white between them is crossed where a span from further left reaches
+    // the right one.
+    double reach = -std::numeric_limits<double>::infinity();
+    const drawnSpan* before = nullptr;
+    for (std::size_t i = first; i < last; ++i) {
+      const drawnSpan& s = spans[i];
+      if (!s.step && before != nullptr) {
+        const std::size_t l = before->hiWord, r = s.loWord;
+        textWord& left = *drawn[l];
+        textWord& right = *drawn[r];
+        const double fs = std::fmax(left.fontsize, right.fontsize);
+        // The drawing goes on from the left word, or comes to the right
+        // one, through the gap.
+        const bool broken = left.drawnNext == nullptr && right.drawnPrev == nullptr &&
+                            right.Llx - left.Urx > kDrawnBreakGap * fs && !(reach >= right.Llx) &&
+                            !(l + 1 < drawn.size() && standsInGap(*drawn[l + 1], left, right, fs)) &&
+                            !(r > 0 && standsInGap(*drawn[r - 1], left, right, fs));
+        if (broken) {
+          left.drawnApartRight = true;
+          right.drawnApartLeft = true;
+        }
       }
-      // The drawing goes on from the left word, or comes to the right one,
-      // through the gap.
-      if (l + 1 < drawn.size() && standsInGap(*drawn[l + 1], left, right, fs)) continue;
-      if (r > 0 && standsInGap(*drawn[r - 1], left, right, fs)) continue;
-      left.drawnApartRight = true;
-      right.drawnApartLeft = true;
+      if (!s.step) before = &s;
+      reach = std::fmax(reach, s.hi);
     }
     first = last;
   }

@@ -16,14 +16,17 @@ namespace paglex::extractor {
 inline constexpr double kDrawnBreakGap = 0.5;
 
 // Sets `drawnApartLeft` and `drawnApartRight` of neighbours on one baseline
-// more than `kDrawnBreakGap` apart where the left one's run of drawing ends
-// there (no `drawnNext`) and the right one's starts there (no `drawnPrev`),
-// and neither the word drawn right after the left one nor the one drawn
-// right before the right one stands in the gap (a note mark or exponent on
-// a baseline of its own). The words come in drawing order, after
-// `linkDrawnRows`; the caller checks that the page is drawn coherently.
-// Sorts the runs of words drawn along a baseline: linear in the words, and
-// n log n in the runs.
+// more than `kDrawnBreakGap` apart where the drawing does not cross the
+// white between them: no run of words drawn one after the other along the
+// baseline spans it (the left word ends a run, the right one starts one),
+// nor a step from one run to the next drawn right after it further left on
+// the baseline (a run set from right to left, drawn from its right end
+// back), and neither the word drawn right after the left one nor the one
+// drawn right before the right one stands in the gap (a note mark or
+// exponent on a baseline of its own). The words come in drawing order,
+// after `linkDrawnRows`; the caller checks that the page is drawn
+// coherently. Sorts the runs and steps of a baseline: linear in the words,
+// and n log n in the runs.
 void markDrawnBreaks(std::span<textWord* const> wordsInDrawingOrder);
 
 }  // namespace paglex::extractor

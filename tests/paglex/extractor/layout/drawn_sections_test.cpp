@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/layout/drawn_breaks.h"
 #include "paglex/extractor/layout/drawn_sections.h"
 #include "paglex/extractor/layout/layout_arena.h"
@@ -17,10 +18,12 @@
 namespace paglex::extractor {
 namespace {
 
+using testing::firstPageText;
 using testing::kPage;
 using testing::layOut;
 using testing::makeWord;
 using testing::markPage;
+using testing::readFile;
 using testing::writePhrase;
 
 // A phrase of the page to draw: its text at x on baseline y.
@@ -72,6 +75,68 @@ TEST(DrawnSections, CellsDrawnOneAfterTheOtherStayApartAcrossLittleWhite) {
   const std::vector<std::string> marked = layOut(page);
   ASSERT_EQ(marked.size(), 1u);
   EXPECT_EQ(marked[0].substr(0, marked[0].find('/')).back(), 'b');
+}
+
+// Glyphs of a run set from right to left, drawn from the run's right end
+// back: each `text` glyph, last first, 5 wide, the last one ending at `end`.
+void writeBackwards(markPage& page, const std::string& text, double end, double y) {
+  for (std::size_t k = text.size(); k-- > 0;) {
+    page.add(text.substr(k, 1), end - 5, y, end, y + 10, 10);
+    end -= 5;
+  }
+}
+
+TEST(DrawnSections, ARunDrawnFromItsRightEndBackIsNoBreak) {
+  // A paragraph drawn as it reads, then two lines whose words read left to
+  // right; parts of them are drawn from their right end back, as a
+  // typesetter draws runs set from right to left. Words of those runs lie
+  // 6.5 apart, more than the drawn break gap.
+  auto intro = [](markPage& page) {
+    for (int l = 0; l < 4; ++l) writePhrase(page, "the river flows under old stone bridges", 100, 800.0 - 12 * l);
+  };
+  const std::string introText = "the river flows under old stone bridges";
+  std::string introPara = introText;
+  for (int l = 1; l < 4; ++l) introPara += "/" + introText;
+  {
+    // Glyph by glyph: "run" as it reads, then "run RUNrun RUNrun run" from
+    // its last glyph back, its "run"s inside drawn as they read.
+    markPage page;
+    intro(page);
+    const double y = 740;
+    page.write("run", 100, y, 10, 5);
+    writeBackwards(page, "run", 224, y);
+    page.write("run", 187.5, y, 10, 5);
+    writeBackwards(page, "RUN", 187.5, y);
+    page.write("run", 151, y, 10, 5);
+    writeBackwards(page, "RUN", 151, y);
+    writeBackwards(page, "run", 133, y);
+    // "run run" as they read, then each "run" of "runRUN" from its last
+    // glyph back and its "RUN" as it reads.
+    page.write("run", 100, y - 12, 10, 5);
+    page.write("run", 118, y - 12, 10, 5);
+    writeBackwards(page, "run", 151, y - 12);
+    page.write("RUN", 151, y - 12, 10, 5);
+    writeBackwards(page, "run", 187.5, y - 12);
+    page.write("RUN", 187.5, y - 12, 10, 5);
+    page.write("run", 205.5, y - 12, 10, 5);
+    EXPECT_EQ(layOut(page),
+              (std::vector<std::string>{introPara, "run run RUNrun RUNrun run/run run runRUN runRUN run"}));
+  }
+  {
+    // Word by word: two words as they read, then the rest from the last
+    // word back, each word as it reads.
+    markPage page;
+    intro(page);
+    for (int l = 0; l < 2; ++l) {
+      const double y = 740 - 12 * l;
+      writePhrase(page, "aa bb", 100, y);
+      for (int k = 3; k >= 0; --k) writePhrase(page, std::string(2, static_cast<char>('c' + k)), 126 + 16.5 * k, y);
+    }
+    EXPECT_EQ(layOut(page), (std::vector<std::string>{introPara, "aa bb cc dd ee ff/aa bb cc dd ee ff"}));
+  }
+  // The fixture page, its text from the words placed.
+  const std::string stem = std::string(VOSTREL_FIXTURES) + "/pdf_rows/mixed_direction_rows";
+  EXPECT_EQ(firstPageText(stem + ".pdf"), readFile(stem + ".txt"));
 }
 
 TEST(DrawnSections, AColumnOfCellsDrawnRowByRowIsCutAtEachRow) {
