@@ -179,6 +179,20 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
   for (const jump& j : jumps) {
     if (j.held) j.from->rowJump = true;
   }
+  // Runs that jump no row and go on below at their start.
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i - 1]->drawnNext == words[i]) continue;
+    textWord& last = *words[i - 1];
+    const textWord& start = *words[first];
+    const textWord& next = *words[i];
+    bool jumpsRow = false;
+    for (std::size_t k = first; k < i; ++k) jumpsRow = jumpsRow || words[k]->rowJump;
+    const double fs = std::fmax(start.fontsize, next.fontsize);
+    last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
+                          std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
+    first = i;
+  }
 }
 
 textWord* rowContinuation(const textLine& line) {
