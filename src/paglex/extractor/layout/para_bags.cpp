@@ -36,6 +36,9 @@ constexpr double kLeadInFontShare = 0.8;
 constexpr double kLeadInGap = 1;
 // Font sizes this close are one font.
 constexpr double kSameFont = 0.05;
+// A justified line in a narrow cell spreads its words at most this many font
+// sizes apart; a running head and its page number lie further apart.
+constexpr double kLineEndReach = 4;
 
 bool insideBox(const wordBag& para, const textWord& w) {
   return para.Llx <= w.Llx && w.Urx <= para.Urx && para.Lly <= w.Lly && w.Ury <= para.Ury;
@@ -67,7 +70,7 @@ bool leadsIntoLine(const wordBag& para, const textWord& w) {
 bool endsDrawnLine(const wordBag& para, const textWord& w) {
   const textWord* before = w.drawnPrev;
   return w.endsWrappedRun && before != nullptr && insideBox(para, *before) &&
-         w.Llx - before->Urx > kContinuationGap * para.fontsize &&
+         w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
          !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFont);
 }
 
