@@ -34,6 +34,11 @@ constexpr double kContinuationDensity = 0.3;
 // reads with the line: a line number before a line of code.
 constexpr double kLeadInFontShare = 0.8;
 constexpr double kLeadInGap = 1;
+// Font sizes this close are one font.
+constexpr double kSameFont = 0.05;
+// A justified line in a narrow cell spreads its words at most this many font
+// sizes apart; a running head and its page number lie further apart.
+constexpr double kLineEndReach = 4;
 
 bool insideBox(const wordBag& para, const textWord& w) {
   return para.Llx <= w.Llx && w.Urx <= para.Urx && para.Lly <= w.Lly && w.Ury <= para.Ury;
@@ -56,6 +61,17 @@ bool leadsIntoLine(const wordBag& para, const textWord& w) {
   }
   return w.drawnPrev != nullptr && drawnJustBefore(*w.drawnPrev, w) && insideBox(para, *w.drawnPrev) &&
          w.Llx - w.drawnPrev->Urx <= kLeadInGap * w.fontsize;
+}
+
+// A word the page draws right after a word of the bag, on its baseline, in
+// the same font, across more white than a line continues over, at the end
+// of a run that jumps no row and goes on below at its start: the end of a
+// justified line spread wide in a narrow cell ("old" .. "mar-", then "ket").
+bool endsDrawnLine(const wordBag& para, const textWord& w) {
+  const textWord* before = w.drawnPrev;
+  return w.endsWrappedRun && before != nullptr && insideBox(para, *before) &&
+         w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
+         !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFont);
 }
 
 bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double gap) {
@@ -84,7 +100,10 @@ bool growPass(wordBag& page, wordBag& para) {
                          ? page.scanBand("lead-in", para, leadsIntoLine, para.topDepth(), para.bottomDepth(),
                                          kHorizontalFontTol, false, false, leadInReach)
                          : 0;
-  if (vertical > 0 || horizontal > 0 || leadIn > 0) return true;
+  const int lineEnd = para.drawnCoherently ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
+                                                          para.bottomDepth(), kHorizontalFontTol, false, false)
+                                           : 0;
+  if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
   const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
                               kContinuationGap * fs);

@@ -92,6 +92,40 @@ void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow&
   }
 }
 
+bool onOneBaseline(const textWord& a, const textWord& b) {
+  return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);
+}
+
+// Does the page, having drawn words[end - 1], go back up to draw words[end]
+// beside a cell of several lines it has just drawn whole? The cell: the
+// words drawn last, from the line level with words[end] down, all left of
+// words[end], each right of the one before on its baseline or starting a
+// lower line no further right than the line above starts. `words` are in
+// drawing order. The walk back from words[end - 1] goes through words drawn
+// in reading order, after the last place the drawing went up or back left,
+// and such a place starts it: linear in the words over all `end`.
+bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end) {
+  const textWord& next = *words[end];
+  if (!(next.depth < words[end - 1]->depth) || onOneBaseline(next, *words[end - 1])) return false;
+  std::size_t lines = 1;
+  double belowStart = -std::numeric_limits<double>::infinity();  // the line below's left end
+  for (std::size_t k = end; k-- > 0;) {
+    const textWord& w = *words[k];
+    if (!(w.Urx <= next.Llx)) return false;
+    const bool startsLine = k == 0 || !onOneBaseline(*words[k - 1], w);
+    if (!startsLine) {
+      if (!(words[k - 1]->Urx <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
+      continue;
+    }
+    if (!(belowStart <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
+    if (onOneBaseline(w, next)) return lines >= 2;
+    if (k == 0 || !(words[k - 1]->depth < w.depth)) return false;
+    belowStart = w.Llx;
+    ++lines;
+  }
+  return false;
+}
+
 }  // namespace
 
 void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutters) {
@@ -144,6 +178,20 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
   }
   for (const jump& j : jumps) {
     if (j.held) j.from->rowJump = true;
+  }
+  // Runs that jump no row and go on below at their start.
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i - 1]->drawnNext == words[i]) continue;
+    textWord& last = *words[i - 1];
+    const textWord& start = *words[first];
+    const textWord& next = *words[i];
+    bool jumpsRow = false;
+    for (std::size_t k = first; k < i; ++k) jumpsRow = jumpsRow || words[k]->rowJump;
+    const double fs = std::fmax(start.fontsize, next.fontsize);
+    last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
+                          std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
+    first = i;
   }
 }
 
@@ -239,13 +287,25 @@ void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page) {
     }
     std::vector<textWord*>& words = groupWords[i];
     for (textWord* w : words) w->spaceBefore = false;
-    wordBag bag = buildWordBag(words, page.pageTop, page.verticalRulings, page.horizontalRulings);
-    bag.gutters = page.gutters;
-    bag.drawnCoherently = page.drawnCoherently;
-    textPara* para = arrangeText(arena, bag);
-    if (para == nullptr) continue;
-    if (page.gutters != nullptr) keepLeftOfGutters(*page.gutters, *para);
-    out.push_back(para);
+    // A cell of several lines drawn whole before the cell beside it reads
+    // whole: the group is laid out in stretches the page draws going down,
+    // each ended where the drawing goes back up beside it.
+    std::stable_sort(words.begin(), words.end(),
+                     [](const textWord* a, const textWord* b) { return a->drawOrder < b->drawOrder; });
+    std::size_t start = 0;
+    for (std::size_t k = 1; k <= words.size(); ++k) {
+      if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
+      std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
+                                     words.begin() + static_cast<std::ptrdiff_t>(k));
+      start = k;
+      wordBag bag = buildWordBag(stretch, page.pageTop, page.verticalRulings, page.horizontalRulings);
+      bag.gutters = page.gutters;
+      bag.drawnCoherently = page.drawnCoherently;
+      textPara* para = arrangeText(arena, bag);
+      if (para == nullptr) continue;
+      if (page.gutters != nullptr) keepLeftOfGutters(*page.gutters, *para);
+      out.push_back(para);
+    }
   }
   paras = std::move(out);
 }

@@ -31,6 +31,10 @@ struct textWord : PdfRectangle {
   // bridges, as the rows drawn beside it do (a key and its value, an item
   // and its price).
   bool rowJump = false;
+  // The page drew this word last of a run along its baseline that jumps no
+  // row, then went on below at the run's start: the end of a line wrapped
+  // in a narrow cell. Set by `linkDrawnRows`.
+  bool endsWrappedRun = false;
   // The page drew this word apart from its neighbour on the left (right) on
   // the same baseline: more white than a word space lies between them and
   // neither's run of drawing crosses it (cells of a row drawn one after the

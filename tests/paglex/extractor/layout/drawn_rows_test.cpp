@@ -101,13 +101,38 @@ struct drawnWords {
   }
 };
 
-// Disabled: shows a fault not mended yet. A term justified over its cell
-// ("old mar-" spread to the cell's right edge, "ket" below) is parted at its
-// wide white into two paragraphs, so its hyphenated word never joins ("old
-// ket mar-"); the header row, one baseline above the first, grows into that
-// row's cells ("Term stone gardens Description walk ..."). Each cell should
-// read whole, row after row, as the words were placed (mutool reads so, the
-// hyphen aside).
+TEST(DrawnRows, ACellOfSeveralLinesDrawnWholeReadsWholeBesideItsRow) {
+  // A header drawn as one row, then rows of a term and a description of
+  // several lines, drawn cell by cell, each cell top down. The first term is
+  // justified over two lines ("ham-" at its cell's right edge, "mock"
+  // below); its row jumps across the white as the header's does, so the
+  // rows join the cells. The term cell is drawn whole before the page goes
+  // back up beside it, and reads whole: "ham-" ends a line, "mock" starts
+  // the next, and the description follows.
+  markPage page;
+  writePhrase(page, "Term", 100, 800);
+  writePhrase(page, "Description", 200, 800);
+  writePhrase(page, "Thistle", 100, 788);
+  writePhrase(page, "ham-", 160, 788);
+  writePhrase(page, "mock", 100, 776);
+  writePhrase(page, "Dune pumpkin cockle", 200, 788);
+  writePhrase(page, "island tundra", 200, 776);
+  writePhrase(page, "palace comet", 200, 764);
+  writePhrase(page, "Tusk window", 100, 752);
+  writePhrase(page, "Melon circus swallow", 200, 752);
+  writePhrase(page, "squirrel coral", 200, 740);
+  std::string text;
+  for (const std::string& p : layOut(page)) text += p + "//";
+  EXPECT_NE(text.find("ham-/mock"), std::string::npos) << text;
+  EXPECT_LT(text.find("mock"), text.find("Dune")) << text;
+  EXPECT_LT(text.find("palace comet"), text.find("Tusk")) << text;
+}
+
+// Disabled: shows a fault not mended yet. The terms justified over their
+// cells now read whole ("old mar-" / "ket"), but the header row, one
+// baseline above the first, grows into that row's cells ("Term stone
+// gardens Description walk ..."). Each cell should read whole, row after
+// row, as the words were placed (mutool reads so, the hyphen aside).
 TEST(DrawnRows, DISABLED_ACellOfSeveralLinesReadsWholeInItsRow) {
   EXPECT_EQ(wordsOf(firstPageText(fixture("prose_cells_terms_rows.pdf"))),
             wordsOf(readFile(fixture("prose_cells_terms_rows.txt"))));
