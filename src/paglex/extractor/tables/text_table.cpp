@@ -83,14 +83,15 @@ namespace {
 
 // A header cell that stands over its column without the two linking: they
 // share no x (a narrow header at the column's left edge over numbers at its
-// right edge), neither links to a paragraph between them (the header may
-// link past the cell to one below it, a totals label under the table), and
-// the header stands no farther above the cell than the column's next cell
-// below it.
+// right edge), the cell links up to nothing (a column that runs on above
+// the header is not headed by it: on a contents page each entry's title
+// stands over the leaders of the next), the header links to nothing between
+// them (it may link past the cell to one below it, a totals label under the
+// table), and the header stands no farther above the cell than the column's
+// next cell below it.
 bool headsUnlinked(const textPara& head, const textPara& cell) {
-  if (cell.below == nullptr) return false;
+  if (cell.above != nullptr || cell.below == nullptr) return false;
   if (head.below != nullptr && head.below->Ury > cell.Lly) return false;
-  if (cell.above != nullptr && cell.above->Lly < head.Ury) return false;
   if (!(head.Urx < cell.Llx || cell.Urx < head.Llx)) return false;
   const double gap = head.Lly - cell.Ury, pitch = cell.Ury - cell.below->Ury;
   return gap > 0 && gap <= pitch;

@@ -195,6 +195,10 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
     // "Net" under its "Unit price"): the header links down past the column.
     bool totals = false;
     int columns = 4, rows = 5;
+    // A paragraph a row above the header at column 1's cells: the column
+    // runs on up past the header (a contents page, each entry's title over
+    // the leaders of the next), so the header does not head it.
+    bool columnAbove = false;
   };
   const std::vector<headerCase> cases = {
       {"headers over their columns", {wide, wide, wide, wide}, {wide, wide, wide, wide}, 10, {{4, 6}}},
@@ -236,6 +240,15 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
        false,
        2,
        2},
+      {"a column that runs on above the header",
+       {wide, narrowRight, narrowRight, narrowRight},
+       {narrowLeft, narrowLeft, narrowLeft, narrowLeft},
+       10,
+       {{4, 5}},
+       false,
+       4,
+       5,
+       true},
   };
   for (const headerCase& c : cases) {
     layoutArena arena;
@@ -247,6 +260,7 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
       const span& cell = c.cells[static_cast<std::size_t>(col)];
       for (int r = 0; r < c.rows; ++r) paras.push_back(makePara(arena, x + cell.lo, 780 - 20 * r, x + cell.hi, 790 - 20 * r));
       if (c.totals && col == 2) paras.push_back(makePara(arena, x + head.lo, 660, x + head.hi, 670));
+      if (c.columnAbove && col == 1) paras.push_back(makePara(arena, x + cell.lo, 810 + c.gap, x + cell.hi, 820 + c.gap));
     }
     const paraList out = extractTables(arena, paras, {});
     EXPECT_EQ(tableSizes(out), c.tables) << c.name;
