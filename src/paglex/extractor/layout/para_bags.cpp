@@ -63,13 +63,18 @@ bool leadsIntoLine(const wordBag& para, const textWord& w) {
          w.Llx - w.drawnPrev->Urx <= kLeadInGap * w.fontsize;
 }
 
+// Leader dots lead the eye across white to a page number: the number is
+// no line end of a cell, whatever the drawing (an index drawn across its
+// columns, each entry a run).
+bool isLeaderDot(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of('.') == std::string::npos; }
+
 // A word the page draws right after a word of the bag, on its baseline, in
 // the same font, across more white than a line continues over, at the end
 // of a run that jumps no row and goes on below at its start: the end of a
 // justified line spread wide in a narrow cell ("old" .. "mar-", then "ket").
 bool endsDrawnLine(const wordBag& para, const textWord& w) {
   const textWord* before = w.drawnPrev;
-  return w.endsWrappedRun && before != nullptr && insideBox(para, *before) &&
+  return w.endsWrappedRun && before != nullptr && !isLeaderDot(*before) && insideBox(para, *before) &&
          w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
          !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFont);
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <span>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -30,9 +32,11 @@ constexpr double kRowFontTol = 0.15;
 // Sides further apart in size than this (a type name in a smaller font than
 // its key, a page number beside a running head) are held by a row drawn
 // some lines later only when no line drawn in between ends flush with the
-// jump's left side, within kFlushEnd font sizes: a margin note set a size
-// smaller beside a line of running text has the paragraph's other lines,
-// justified to the same right edge, drawn between it and the next note.
+// jump's left side, within kFlushEnd font sizes, and starts left of that
+// side's word: a margin note set a size smaller beside a line of running
+// text has the paragraph's other lines, justified to the same right edge,
+// drawn between it and the next note. A listing's number drawn alone (a
+// blank line of code) is no such line.
 constexpr double kSameFontTol = 0.05;
 constexpr double kFlushEnd = 0.5;
 // Rows join two paragraphs when they run through at least this share of
@@ -58,6 +62,47 @@ struct drawnRow {
   std::size_t run;
 };
 
+// The runs drawn between two rows, sorted by their right ends, with the
+// leftmost start over any stretch of them (a table of minima over stretches
+// of 1, 2, 4, ... runs): each question costs two binary searches.
+class runsBetween {
+ public:
+  // `runs` holds (right end, left start) pairs.
+  void assign(std::span<const std::pair<double, double>> runs) {
+    sorted_.assign(runs.begin(), runs.end());
+    std::sort(sorted_.begin(), sorted_.end());
+    const std::size_t n = sorted_.size();
+    minStart_.resize(1);
+    minStart_[0].resize(n);
+    for (std::size_t i = 0; i < n; ++i) minStart_[0][i] = sorted_[i].second;
+    for (std::size_t k = 1; (std::size_t{1} << k) <= n; ++k) {
+      const std::size_t half = std::size_t{1} << (k - 1);
+      const std::vector<double>& prev = minStart_[k - 1];
+      std::vector<double> level(n - 2 * half + 1);
+      for (std::size_t i = 0; i < level.size(); ++i) level[i] = std::fmin(prev[i], prev[i + half]);
+      minStart_.push_back(std::move(level));
+    }
+  }
+  // Does a run end within [lo, hi] and start left of `start`?
+  bool endsWithinStartingLeftOf(double lo, double hi, double start) const {
+    auto byEnd = [](const std::pair<double, double>& r, double x) { return r.first < x; };
+    const std::size_t a = static_cast<std::size_t>(
+        std::lower_bound(sorted_.begin(), sorted_.end(), lo, byEnd) - sorted_.begin());
+    const std::size_t b = static_cast<std::size_t>(
+        std::upper_bound(sorted_.begin(), sorted_.end(), hi,
+                         [](double x, const std::pair<double, double>& r) { return x < r.first; }) -
+        sorted_.begin());
+    if (a >= b) return false;
+    std::size_t k = 0;
+    while ((std::size_t{2} << k) <= b - a) ++k;
+    return std::fmin(minStart_[k][a], minStart_[k][b - (std::size_t{1} << k)]) < start;
+  }
+
+ private:
+  std::vector<std::pair<double, double>> sorted_;
+  std::vector<std::vector<double>> minStart_;
+};
+
 bool overlapping(const jump& a, const jump& b) {
   return a.from->Urx <= b.to->Llx && b.from->Urx <= a.to->Llx;
 }
@@ -65,18 +110,16 @@ bool overlapping(const jump& a, const jump& b) {
 // Marks the jumps of two rows drawn one after the other that cross the same
 // white. The jumps of a row go left to right, so one merge-like walk finds
 // every overlapping pair.
-// `runEnds` holds the right ends of the runs drawn between the two rows,
-// sorted.
+// `between` holds the runs drawn between the two rows.
 void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below,
-                std::span<const double> runEnds) {
+                const runsBetween& between) {
   const double fs = std::fmax(above.fontsize, below.fontsize);
   const double down = below.depth - above.depth;
   if (!(down > kSameBaseline * fs && down <= kRowReach * fs)) return;
   auto leftSideRunsOn = [&](const jump& j) {
     if (!j.fontsDiffer) return false;
     const double tol = kFlushEnd * j.from->fontsize;
-    auto it = std::lower_bound(runEnds.begin(), runEnds.end(), j.from->Urx - tol);
-    return it != runEnds.end() && *it <= j.from->Urx + tol;
+    return between.endsWithinStartingLeftOf(j.from->Urx - tol, j.from->Urx + tol, j.from->Llx - tol);
   };
   std::size_t i = above.first, j = below.first;
   while (i < above.last && j < below.last) {
@@ -131,13 +174,17 @@ bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end)
 void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutters) {
   std::vector<jump> jumps;
   std::vector<drawnRow> rows;
-  // The right end of every run the page draws, in drawing order.
-  std::vector<double> runEnds;
+  // The right end and left start of every run the page draws, in drawing
+  // order.
+  std::vector<std::pair<double, double>> runs;
   std::size_t rowStart = 0, run = 0;
+  const textWord* runStart = words.empty() ? nullptr : words.front();
   auto endRow = [&](const textWord& lastOfRun) {
     ++run;
-    // A NaN end would break the sort's order; it is flush with nothing.
-    runEnds.push_back(std::isnan(lastOfRun.Urx) ? std::numeric_limits<double>::infinity() : lastOfRun.Urx);
+    // A NaN would break the sort's order; such a run is flush with nothing.
+    constexpr double kNowhere = std::numeric_limits<double>::infinity();
+    runs.emplace_back(std::isnan(lastOfRun.Urx) ? kNowhere : lastOfRun.Urx,
+                      std::isnan(runStart->Llx) ? kNowhere : runStart->Llx);
     if (jumps.size() > rowStart) {
       const textWord& first = *jumps[rowStart].from;
       double fs = 0;
@@ -156,6 +203,7 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     if (!(fs > 0) || !(std::fabs(b.depth - a.depth) <= kSameBaseline * fs) ||
         !(b.Llx >= a.Urx - kBackwardOverlap * fs)) {
       endRow(a);
+      runStart = &b;
       continue;
     }
     a.drawnNext = &b;
@@ -168,12 +216,10 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
   }
   if (words.empty()) return;
   endRow(*words.back());
-  std::vector<double> between;
+  runsBetween between;
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    // Run numbers count from one; runEnds from zero.
-    between.assign(runEnds.begin() + static_cast<std::ptrdiff_t>(rows[r - 1].run),
-                   runEnds.begin() + static_cast<std::ptrdiff_t>(rows[r].run - 1));
-    std::sort(between.begin(), between.end());
+    // Run numbers count from one; `runs` from zero.
+    between.assign(std::span(runs).subspan(rows[r - 1].run, rows[r].run - 1 - rows[r - 1].run));
     holdAcross(jumps, rows[r - 1], rows[r], between);
   }
   for (const jump& j : jumps) {

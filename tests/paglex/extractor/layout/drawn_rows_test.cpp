@@ -169,20 +169,24 @@ TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
 
 TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
   // A line of running text ending at 140, then a note 30 to its right;
-  // `between` lines drawn before the next such pair, ending `shortBy` left
-  // of 140; the note in `noteFs`.
+  // `between` lines of `betweenText` drawn before the next such pair, ending
+  // `shortBy` left of 140; the note in `noteFs`.
   struct noteCase {
     const char* name;
     double noteFs;
     int between;
     double shortBy;
     bool held;
+    std::string betweenText = "runningtext";
   };
   const std::vector<noteCase> cases = {
       {"a margin note beside justified lines", 9, 2, 0, false},
       {"in the lines' own size", 10, 2, 0, true},
       {"lines between a font size short: a cell's ragged lines", 9, 2, 10, true},
       {"drawn in turn: a key and its type in a smaller font", 9, 0, 0, true},
+      // A listing's number drawn alone for a blank line of code ends flush
+      // with the numbers beside the code, but is no line of text.
+      {"a word between no wider than the side it ends flush with", 9, 1, 0, true, "bodyline"},
   };
   for (const noteCase& c : cases) {
     drawnWords d;
@@ -191,7 +195,7 @@ TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
     d.add("note", 170, y, c.noteFs);
     for (int k = 0; k < c.between; ++k) {
       y -= 12;
-      d.add("runningtext", 140 - c.shortBy - 55, y);
+      d.add(c.betweenText, 140 - c.shortBy - 5 * static_cast<double>(c.betweenText.size()), y);
     }
     y -= 12;
     textWord* second = d.add("bodyline", 100, y);
