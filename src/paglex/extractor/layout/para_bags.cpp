@@ -31,9 +31,13 @@ constexpr double kContinuationDensity = 0.3;
 
 // A word set at most this share of a line's font size, drawn just before
 // the line's first word and standing within a font size of the line's start,
-// reads with the line: a line number before a line of code.
-constexpr double kLeadInFontShare = 0.8;
+// reads with the line: a line number before a line of code. A number may
+// stand further off, up to kNumberLeadInGap font sizes: listings put their
+// numbers at the margin, and the first word drawn after one may be indented
+// far (a word, not a number, that far left is a margin note).
+constexpr double kLeadInFontShare = 0.85;
 constexpr double kLeadInGap = 1;
+constexpr double kNumberLeadInGap = 8;
 // Font sizes this close are one font.
 constexpr double kSameFont = 0.05;
 // A justified line in a narrow cell spreads its words at most this many font
@@ -51,16 +55,21 @@ bool drawnJustBefore(const textWord& small, const textWord& line) {
          small.fontsize <= kLeadInFontShare * line.fontsize;
 }
 
+bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos; }
+
+// How far (in the line's font sizes) a small word may stand left of the line.
+double leadInGap(const textWord& small) { return isNumber(small) ? kNumberLeadInGap : kLeadInGap; }
+
 // A small word drawn just before a word of the bag and standing at the
 // bag's start, or the word a small word of the bag was drawn just before,
-// within a font size right of it.
+// right of it, within the lead-in's gap.
 bool leadsIntoLine(const wordBag& para, const textWord& w) {
   if (w.drawnNext != nullptr && drawnJustBefore(w, *w.drawnNext) && insideBox(para, *w.drawnNext) &&
-      w.Urx >= para.Llx - kLeadInGap * w.drawnNext->fontsize) {
+      w.Urx >= para.Llx - leadInGap(w) * w.drawnNext->fontsize) {
     return true;
   }
   return w.drawnPrev != nullptr && drawnJustBefore(*w.drawnPrev, w) && insideBox(para, *w.drawnPrev) &&
-         w.Llx - w.drawnPrev->Urx <= kLeadInGap * w.fontsize;
+         w.Llx - w.drawnPrev->Urx <= leadInGap(*w.drawnPrev) * w.fontsize;
 }
 
 // Leader dots lead the eye across white to a page number: the number is
@@ -98,9 +107,9 @@ bool growPass(wordBag& page, wordBag& para) {
       "horizontal", para,
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
       para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
-  // Words of the line a lead-in stands before lie within a font size of the
-  // bag's right edge, in a font no more than this much larger.
-  const double leadInReach = kLeadInGap * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
+  // Words of the line a lead-in stands before lie within the lead-in's gap
+  // of the bag's right edge, in a font no more than this much larger.
+  const double leadInReach = kNumberLeadInGap * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
   const int leadIn = para.drawnCoherently
                          ? page.scanBand("lead-in", para, leadsIntoLine, para.topDepth(), para.bottomDepth(),
                                          kHorizontalFontTol, false, false, leadInReach)

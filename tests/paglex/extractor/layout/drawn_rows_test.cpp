@@ -298,26 +298,35 @@ TEST(DrawnRows, ANoteBesideRunningTextKeepsApart) {
 }
 
 TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
-  // Six lines of code in 10 units, each drawn after its line number, which
-  // ends `gap` left of the code in `numberFs`.
+  // Six lines of code in 10 units, each drawn after its line number (or
+  // `label`), which ends `gap` left of the code in `numberFs`.
   struct leadInCase {
     const char* name;
     double numberFs, gap;
     bool joined;
+    std::string label = "";
   };
   const std::vector<leadInCase> cases = {
       {"a listing's 5-unit numbers", 5, 6, true},
       {"numbers in 7 units", 7, 9, true},
       {"numbers 0.8 font sizes of the code before it", 5, 8, true},
+      {"numbers at 0.83 of the code's size", 8.3, 6, true},
       {"nearly the code's size: a block of its own", 9, 6, false},
-      {"1.5 font sizes of the code before it", 5, 15, false},
+      // Listings set their numbers at the margin, and code indents: the
+      // numbers of LaTeX package manuals stand 1.7 to 5 font sizes and more
+      // left of the first word drawn after them.
+      {"numbers 1.5 font sizes of the code before it", 5, 15, true},
+      {"numbers 6 font sizes of the code before it", 5, 60, true},
+      {"numbers 10 font sizes of the code before it", 5, 100, false},
+      // A word 1.5 font sizes left of a line is a note in the margin.
+      {"a small word 1.5 font sizes before", 5, 15, false, "note"},
   };
   for (const leadInCase& c : cases) {
     markPage page;
     for (int l = 0; l < 6; ++l) {
       const double y = 800 - 12 * l;
-      const std::string number = std::to_string(l + 1);
-      writePhrase(page, number, 100 - c.gap - c.numberFs / 2, y, c.numberFs);
+      const std::string number = c.label.empty() ? std::to_string(l + 1) : c.label;
+      writePhrase(page, number, 100 - c.gap - c.numberFs / 2 * static_cast<double>(number.size()), y, c.numberFs);
       writePhrase(page, l % 2 == 0 ? "total = total + step" : "  step = step * 2", 100, y);
     }
     const std::vector<std::string> paras = layOut(page);
