@@ -97,7 +97,18 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
 }
 
 // One pass of growth; false when the bag is complete.
-bool growPass(wordBag& page, wordBag& para) {
+// Does the page draw a number just before a line, which may stand further
+// off than other lead-ins? Only then does the lead-in scan reach that far.
+bool drawsNumberLeadIns(const wordBag& page) {
+  for (const auto& [depth, bin] : page.depthBins) {
+    for (const textWord* w : bin) {
+      if (w->drawnNext != nullptr && isNumber(*w) && drawnJustBefore(*w, *w->drawnNext)) return true;
+    }
+  }
+  return false;
+}
+
+bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
   const double fs = para.fontsize;
   const int vertical = page.scanBand(
       "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
@@ -109,7 +120,8 @@ bool growPass(wordBag& page, wordBag& para) {
       para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
   // Words of the line a lead-in stands before lie within the lead-in's gap
   // of the bag's right edge, in a font no more than this much larger.
-  const double leadInReach = kNumberLeadInGap * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
+  const double leadInReach =
+      (numberLeadIns ? kNumberLeadInGap : kLeadInGap) * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
   const int leadIn = para.drawnCoherently
                          ? page.scanBand("lead-in", para, leadsIntoLine, para.topDepth(), para.bottomDepth(),
                                          kHorizontalFontTol, false, false, leadInReach)
@@ -135,6 +147,7 @@ bool growPass(wordBag& page, wordBag& para) {
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
                                        const sortedRulings* horizontalRulings) {
   std::vector<wordBag> bags;
+  const bool numberLeadIns = pageBag.drawnCoherently && drawsNumberLeadIns(pageBag);
   for (int a : pageBag.depthIndexes()) {
     while (pageBag.depthBins.count(a) != 0) {
       const int idx = pageBag.firstReadingIndex(a);
@@ -149,7 +162,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
       para.gutters = pageBag.gutters;
       para.drawnCoherently = pageBag.drawnCoherently;
       pageBag.removeWord(seed, idx);
-      while (growPass(pageBag, para)) {
+      while (growPass(pageBag, para, numberLeadIns)) {
       }
       bags.push_back(std::move(para));
     }
