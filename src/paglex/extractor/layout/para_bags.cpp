@@ -35,7 +35,7 @@ constexpr double kContinuationDensity = 0.3;
 // stand further off, up to kNumberLeadInGap font sizes: listings put their
 // numbers at the margin, and the first word drawn after one may be indented
 // far (a word, not a number, that far left is a margin note).
-constexpr double kLeadInFontShare = 0.85;
+constexpr double kLeadInFontShare = 0.89;
 constexpr double kLeadInGap = 1;
 constexpr double kNumberLeadInGap = 8;
 // Font sizes this close are one font.

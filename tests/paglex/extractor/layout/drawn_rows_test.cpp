@@ -311,6 +311,7 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
       {"numbers in 7 units", 7, 9, true},
       {"numbers 0.8 font sizes of the code before it", 5, 8, true},
       {"numbers at 0.83 of the code's size", 8.3, 6, true},
+      {"numbers at 0.875 of the code's size", 8.75, 6, true},
       {"nearly the code's size: a block of its own", 9, 6, false},
       // Listings set their numbers at the margin, and code indents: the
       // numbers of LaTeX package manuals stand 1.7 to 5 font sizes and more
