@@ -20,8 +20,9 @@ constexpr double kInGapSlack = 0.5;
 // words drawn one after the other along it, left to right, or of a step
 // from one run to the next drawn right after it further left on the same
 // baseline (a run set from right to left, drawn from its right end back;
-// a label drawn before the line it ends). `loWord` and `hiWord` are the places in the drawing of the words at its
-// left and right ends: a run's first and last words.
+// a label drawn before the line it ends). `loWord` and `hiWord` are the
+// places in the drawing of the words at its left and right ends: a run's
+// first and last words.
 struct drawnSpan {
   double depth, lo, hi, fontsize;
   std::size_t loWord, hiWord;

@@ -38,8 +38,6 @@ constexpr double kContinuationDensity = 0.3;
 constexpr double kLeadInFontShare = 0.89;
 constexpr double kLeadInGap = 1;
 constexpr double kNumberLeadInGap = 8;
-// Font sizes this close are one font.
-constexpr double kSameFont = 0.05;
 // A justified line in a narrow cell spreads its words at most this many font
 // sizes apart; a running head and its page number lie further apart.
 constexpr double kLineEndReach = 4;
@@ -85,7 +83,7 @@ bool endsDrawnLine(const wordBag& para, const textWord& w) {
   const textWord* before = w.drawnPrev;
   return w.endsWrappedRun && before != nullptr && !isLeaderDot(*before) && insideBox(para, *before) &&
          w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
-         !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFont);
+         !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFontSize);
 }
 
 bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double gap) {
@@ -96,7 +94,6 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
   return para.Urx <= word.Llx && word.Llx < para.Urx + width;
 }
 
-// One pass of growth; false when the bag is complete.
 // Does the page draw a number just before a line, which may stand further
 // off than other lead-ins? Only then does the lead-in scan reach that far.
 bool drawsNumberLeadIns(const wordBag& page) {
@@ -108,6 +105,7 @@ bool drawsNumberLeadIns(const wordBag& page) {
   return false;
 }
 
+// One pass of growth; false when the bag is complete.
 bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
   const double fs = para.fontsize;
   const int vertical = page.scanBand(

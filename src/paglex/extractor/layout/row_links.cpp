@@ -29,15 +29,14 @@ constexpr double kBackwardOverlap = 0.5;
 // The two sides of a jump are set in one font size, or nearly: a note in
 // the margin, drawn beside the line it belongs to, is set smaller.
 constexpr double kRowFontTol = 0.15;
-// Sides further apart in size than this (a type name in a smaller font than
-// its key, a page number beside a running head) are held by a row drawn
-// some lines later only when no line drawn in between ends flush with the
+// Sides further apart in size than kSameFontSize (a type name in a smaller
+// font than its key, a page number beside a running head) are held by a row
+// drawn some lines later only when no line drawn in between ends flush with the
 // jump's left side, within kFlushEnd font sizes, and starts left of that
 // side's word: a margin note set a size smaller beside a line of running
 // text has the paragraph's other lines, justified to the same right edge,
 // drawn between it and the next note. A listing's number drawn alone (a
 // blank line of code) is no such line.
-constexpr double kSameFontTol = 0.05;
 constexpr double kFlushEnd = 0.5;
 // Rows join two paragraphs when they run through at least this share of
 // the lines of each.
@@ -51,7 +50,7 @@ struct jump {
   textWord* from;
   textWord* to;
   bool held = false;  // a neighbouring row jumps across the same white
-  bool fontsDiffer = false;  // the sides' sizes differ by more than kSameFontTol
+  bool fontsDiffer = false;  // the sides' sizes differ by more than kSameFontSize
 };
 
 // The jumps [first, last) of one baseline drawn without a break, the
@@ -200,7 +199,7 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     textWord& b = *words[i];
     const double fs = std::fmax(a.fontsize, b.fontsize);
     // NaN boxes and depths fail every test and end the row.
-    if (!(fs > 0) || !(std::fabs(b.depth - a.depth) <= kSameBaseline * fs) ||
+    if (!(fs > 0) || !onOneBaseline(a, b) ||
         !(b.Llx >= a.Urx - kBackwardOverlap * fs)) {
       endRow(a);
       runStart = &b;
@@ -211,7 +210,7 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     const double mismatch = fontSizeMismatch(a.fontsize, b.fontsize);
     if (b.Llx - a.Urx > kRowGap * fs && !(mismatch > kRowFontTol) &&
         (gutters == nullptr || !separatedByGutter(*gutters, a.bbox(), b))) {
-      jumps.push_back(jump{&a, &b, false, mismatch > kSameFontTol});
+      jumps.push_back(jump{&a, &b, false, mismatch > kSameFontSize});
     }
   }
   if (words.empty()) return;

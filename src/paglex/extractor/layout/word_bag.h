@@ -182,6 +182,8 @@ struct wordBag : PdfRectangle {
 // How far two font sizes differ: 2|w - p| / (p + w), bounded by the larger
 // ratio of the two; NaN when either is NaN.
 double fontSizeMismatch(double w, double p);
+// Font sizes no further apart than this are one font.
+inline constexpr double kSameFontSize = 0.05;
 
 wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,
                      const sortedRulings* horizontalRulings);

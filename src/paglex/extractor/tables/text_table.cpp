@@ -21,8 +21,6 @@ constexpr std::size_t kMinTableParas = 6;
 constexpr int kMinTextTableCells = 6;
 // The depth of a table without a top row.
 constexpr double kNoDepth = 1e10;
-// Tables inside table paragraphs looked through for a depth or for text.
-constexpr int kMaxTableNesting = 8;
 
 bool hasText(const textPara& p, int nesting = 0) {
   for (const textLine* l : p.lines) {

@@ -20,6 +20,9 @@ class layoutArena;
 // Column and row indexes of a table stay below this, so that cell keys are
 // unambiguous.
 inline constexpr int kMaxTableIndex = 1 << 24;
+// Tables inside table paragraphs looked through for a depth, a last line or
+// text.
+inline constexpr int kMaxTableNesting = 8;
 
 // The key of the cell in column x and row y (both from 0, rows from the top).
 inline std::uint64_t cellKey(int x, int y) {

@@ -11,9 +11,6 @@
 namespace paglex::extractor {
 namespace {
 
-// Tables inside table paragraphs looked through for their last line.
-constexpr int kMaxTableNesting = 8;
-
 // The depth of the first line; a table's depth for a table paragraph.
 double firstLineDepth(const textPara& p) {
   if (!p.lines.empty()) return p.lines.front()->depth;
