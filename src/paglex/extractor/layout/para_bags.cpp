@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <unordered_set>
 
 #include "common/limits.h"
 #include "paglex/common/logger.h"
@@ -58,15 +59,48 @@ bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_n
 // How far (in the line's font sizes) a small word may stand left of the line.
 double leadInGap(const textWord& small) { return isNumber(small) ? kNumberLeadInGap : kLeadInGap; }
 
-// A small word drawn just before a word of the bag and standing at the
-// bag's start, or the word a small word of the bag was drawn just before,
-// right of it, within the lead-in's gap.
-bool leadsIntoLine(const wordBag& para, const textWord& w) {
-  if (w.drawnNext != nullptr && drawnJustBefore(w, *w.drawnNext) && insideBox(para, *w.drawnNext) &&
+// Does the line that `line` starts go on, right after it on its baseline,
+// in `small`'s font size? Then `small` is the line's own first word and
+// `line` a word set larger inside it (an answer written into a gap).
+bool goesOnInSize(const wordBag& page, const textWord& line, const textWord& small) {
+  const double fs = line.fontsize;
+  const textWord* next = nullptr;
+  for (int b : page.depthBand(line.depth - kSameBaseline * fs, line.depth + kSameBaseline * fs)) {
+    const auto bin = page.depthBins.find(b);
+    if (bin == page.depthBins.end()) continue;
+    for (const textWord* w : bin->second) {
+      if (w == &line || !onOneBaseline(*w, line) || !(w->Llx > line.Llx) ||
+          !(w->Llx - line.Urx <= kContinuationGap * fs)) {
+        continue;
+      }
+      if (next == nullptr || w->Llx < next->Llx) next = w;
+    }
+  }
+  return next != nullptr && !(fontSizeMismatch(next->fontsize, small.fontsize) > kSameFontSize);
+}
+
+// The small words of the page drawn just before a line that read with it.
+std::unordered_set<const textWord*> findLeadIns(const wordBag& page) {
+  std::unordered_set<const textWord*> leadIns;
+  for (const auto& [depth, bin] : page.depthBins) {
+    for (const textWord* w : bin) {
+      if (w->drawnNext != nullptr && drawnJustBefore(*w, *w->drawnNext) && !goesOnInSize(page, *w->drawnNext, *w)) {
+        leadIns.insert(w);
+      }
+    }
+  }
+  return leadIns;
+}
+
+// A lead-in drawn just before a word of the bag and standing at the bag's
+// start, or the word a lead-in of the bag was drawn just before, right of
+// it, within the lead-in's gap.
+bool leadsIntoLine(const std::unordered_set<const textWord*>& leadIns, const wordBag& para, const textWord& w) {
+  if (leadIns.contains(&w) && insideBox(para, *w.drawnNext) &&
       w.Urx >= para.Llx - leadInGap(w) * w.drawnNext->fontsize) {
     return true;
   }
-  return w.drawnPrev != nullptr && drawnJustBefore(*w.drawnPrev, w) && insideBox(para, *w.drawnPrev) &&
+  return w.drawnPrev != nullptr && leadIns.contains(w.drawnPrev) && insideBox(para, *w.drawnPrev) &&
          w.Llx - w.drawnPrev->Urx <= leadInGap(*w.drawnPrev) * w.fontsize;
 }
 
@@ -94,19 +128,8 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
   return para.Urx <= word.Llx && word.Llx < para.Urx + width;
 }
 
-// Does the page draw a number just before a line, which may stand further
-// off than other lead-ins? Only then does the lead-in scan reach that far.
-bool drawsNumberLeadIns(const wordBag& page) {
-  for (const auto& [depth, bin] : page.depthBins) {
-    for (const textWord* w : bin) {
-      if (w->drawnNext != nullptr && isNumber(*w) && drawnJustBefore(*w, *w->drawnNext)) return true;
-    }
-  }
-  return false;
-}
-
 // One pass of growth; false when the bag is complete.
-bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
+bool growPass(wordBag& page, wordBag& para, const std::unordered_set<const textWord*>& leadIns, bool numberLeadIns) {
   const double fs = para.fontsize;
   const int vertical = page.scanBand(
       "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
@@ -121,7 +144,11 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
   const double leadInReach =
       (numberLeadIns ? kNumberLeadInGap : kLeadInGap) * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
   const int leadIn = para.drawnCoherently
-                         ? page.scanBand("lead-in", para, leadsIntoLine, para.topDepth(), para.bottomDepth(),
+                         ? page.scanBand("lead-in", para,
+                                         [&leadIns](const wordBag& p, const textWord& w) {
+                                           return leadsIntoLine(leadIns, p, w);
+                                         },
+                                         para.topDepth(), para.bottomDepth(),
                                          kHorizontalFontTol, false, false, leadInReach)
                          : 0;
   const int lineEnd = para.drawnCoherently ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
@@ -145,7 +172,10 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
                                        const sortedRulings* horizontalRulings) {
   std::vector<wordBag> bags;
-  const bool numberLeadIns = pageBag.drawnCoherently && drawsNumberLeadIns(pageBag);
+  const std::unordered_set<const textWord*> leadIns =
+      pageBag.drawnCoherently ? findLeadIns(pageBag) : std::unordered_set<const textWord*>{};
+  // Only a page that draws a number just before a line reaches that far.
+  const bool numberLeadIns = std::any_of(leadIns.begin(), leadIns.end(), [](const textWord* w) { return isNumber(*w); });
   for (int a : pageBag.depthIndexes()) {
     while (pageBag.depthBins.count(a) != 0) {
       const int idx = pageBag.firstReadingIndex(a);
@@ -160,7 +190,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
       para.gutters = pageBag.gutters;
       para.drawnCoherently = pageBag.drawnCoherently;
       pageBag.removeWord(seed, idx);
-      while (growPass(pageBag, para, numberLeadIns)) {
+      while (growPass(pageBag, para, leadIns, numberLeadIns)) {
       }
       bags.push_back(std::move(para));
     }

@@ -18,8 +18,6 @@
 namespace paglex::extractor {
 namespace {
 
-// Bottoms this close (font sizes) lie on one baseline.
-constexpr double kSameBaseline = 0.25;
 // A gap wider than this (font sizes) is more than paragraph growth bridges
 // to the right of a line.
 constexpr double kRowGap = 1;
@@ -132,10 +130,6 @@ void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow&
       ++j;
     }
   }
-}
-
-bool onOneBaseline(const textWord& a, const textWord& b) {
-  return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);
 }
 
 // Does the page, having drawn words[end - 1], go back up to draw words[end]

@@ -335,6 +335,20 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
   }
 }
 
+TEST(DrawnRows, ALineGoingOnInASmallWordsSizeIsNoLeadIn) {
+  // Words written into gaps a size larger: the body word drawn just before
+  // one is the line's own first word (the line goes on in its size), not a
+  // number leading into a line. Each of the five paragraphs opens alike.
+  const std::string text = firstPageText(fixture("answer_gaps_rows.pdf"));
+  std::string flat;
+  for (const std::string& w : wordsOf(text)) flat += w + " ";
+  std::size_t openings = 0;
+  for (std::size_t at = 0; (at = flat.find("Lorem ipsum dolor sit amet, consetetur ", at)) != std::string::npos; ++at) {
+    ++openings;
+  }
+  EXPECT_EQ(openings, 5u) << text;
+}
+
 TEST(DrawnRows, BlocksFollowTheDrawingAcrossBandsThatPartThePage) {
   // Two rows of two cells, two lines each, 30 apart: drawn row by row the
   // rows come one after the other; drawn column by column, or in the
