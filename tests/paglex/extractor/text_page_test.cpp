@@ -308,6 +308,14 @@ TEST(TextPage, ReadingOrderWhateverOrderTheBlocksAreDrawnIn) {
       {"a short right column beside a long left one",
        {{"L1", 0, 2}, {"L2", 0, 2}, {"L3", 0, 2}, {"R1", 1, 2}},
        {{"L1", "L2", "L3", "R1"}, {"R1", "L3", "L1", "L2"}}},
+      // Two copies of one page side by side (a letter before and after an
+      // edit): their one-line paragraphs stand level across, most of their
+      // text in the blocks between.
+      {"two pages side by side, one-line paragraphs level",
+       {{"L1", 0, 1}, {"L2", 0, 1}, {"L3", 0, 1}, {"L4", 0, 3}, {"L5", 0, 3}, {"L6", 0, 1},
+        {"R1", 1, 1}, {"R2", 1, 1}, {"R3", 1, 1}, {"R4", 1, 3}, {"R5", 1, 3}, {"R6", 1, 1}},
+       {{"L1", "L2", "L3", "L4", "L5", "L6", "R1", "R2", "R3", "R4", "R5", "R6"},
+        {"R1", "R2", "R3", "R4", "R5", "R6", "L1", "L2", "L3", "L4", "L5", "L6"}}},
   };
   const std::vector<std::string> words{"alpha beta gamma delta epsilon zeta eta theta",
                                        "iota kappa lambda mu nu xi omicron pi rho",

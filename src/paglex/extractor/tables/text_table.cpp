@@ -234,17 +234,21 @@ std::size_t firstDrawnWord(const textPara& p) {
   return first;
 }
 
-// Blocks of running text (most cells two lines or more) on the two sides
-// of a column gutter, the page drawing every block of one side before any
-// of the other (left first, or right first as frames in z-order may be),
-// belong to two columns that happen to stand level, not to one table. Drawn
-// row by row they stay a table.
+// Blocks of running text (most of the lines in cells of two lines or more:
+// one-line headings and short paragraphs of two pages set side by side
+// stand level across as much as rows do) on the two sides of a column
+// gutter, the page drawing every block of one side before any of the other
+// (left first, or right first as frames in z-order may be), belong to two
+// columns that happen to stand level, not to one table. Drawn row by row
+// they stay a table.
 bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
-  std::size_t blocks = 0;
+  std::size_t lines = 0, blockLines = 0;
   for (const auto& [key, cell] : t.cells) {
-    if (cell != nullptr && cell->lines.size() >= 2) ++blocks;
+    if (cell == nullptr) continue;
+    lines += cell->lines.size();
+    if (cell->lines.size() >= 2) blockLines += cell->lines.size();
   }
-  if (2 * blocks < t.cells.size()) return false;
+  if (2 * blockLines < lines) return false;
   const PdfRectangle box = t.computeBbox();
   return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
     if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
