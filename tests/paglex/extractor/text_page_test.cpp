@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ void writeLines(markPage& page, const std::vector<std::string>& lines, double x,
     writeLine(page, l, x, y, fs);
     y -= 1.2 * fs;
   }
+}
+
+rulingPtr horizontalRuling(double y, double x0, double x1) {
+  auto r = std::make_shared<ruling>();
+  r->kind = rulingKind::horizontal;
+  r->primary = y;
+  r->secMin = x0;
+  r->secMax = x1;
+  return r;
 }
 
 rulingPtr verticalRuling(double x, double y0, double y1) {
@@ -346,6 +356,45 @@ TEST(TextPage, ReadingOrderWhateverOrderTheBlocksAreDrawnIn) {
       EXPECT_EQ(layOut(page), expected) << c.name << ", drawn " << drawnAs;
     }
   }
+}
+
+// Two pages set side by side, each ruled line by line (a rule under every
+// line), under headings drawn across them first, then each page drawn
+// whole: every line is a paragraph of its own between the rules, level
+// with the other page's line. The pages read one after the other.
+TEST(TextPage, RuledPagesSideBySideReadPageByPage) {
+  const std::vector<std::string> lines{"the river flows under old",        "stone bridges while quiet",
+                                       "people walk along narrow paths",   "between gardens and houses",
+                                       "near market squares where",        "children play games every",
+                                       "afternoon in the summer",          "when the days are long"};
+  markPage page;
+  rulingList rules;
+  writeLine(page, "Before", 40, 760, 10);
+  writeLine(page, "After", 340, 760, 10);
+  for (double x : {40.0, 340.0}) {
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      const double y = 730 - 14 * static_cast<double>(l);
+      writeLine(page, lines[l], x, y, 10);
+      rules.push_back(horizontalRuling(y - 3, x - 2, x + 252));
+    }
+  }
+  // The headings may come first or each before its page; the words of the
+  // left page's lines all come before those of the right page.
+  auto wordsOf = [](const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (std::string t : texts) {
+      std::replace(t.begin(), t.end(), '/', ' ');
+      std::istringstream in(t);
+      for (std::string w; in >> w;) {
+        if (w != "Before" && w != "After") out.push_back(w);
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> expected = wordsOf(lines);
+  const std::vector<std::string> onePage = expected;
+  expected.insert(expected.end(), onePage.begin(), onePage.end());
+  EXPECT_EQ(wordsOf(layOut(page, rules)), expected);
 }
 
 TEST(TextPage, ReadingOrderOfFewAndIdenticalParagraphs) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "common/utf.h"
 #include "paglex/common/logger.h"
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/layout_arena.h"
@@ -21,6 +22,12 @@ constexpr std::size_t kMinTableParas = 6;
 constexpr int kMinTextTableCells = 6;
 // The depth of a table without a top row.
 constexpr double kNoDepth = 1e10;
+// A cell of one line holding this many words, each of at least
+// kRunningWordLength characters, is running text: a line of a page ruled
+// line by line, or of a word list in columns. Shorter lines, and words of
+// one glyph (a font table's samples), are a table's cells.
+constexpr std::ptrdiff_t kRunningTextWords = 3;
+constexpr std::size_t kRunningWordLength = 2;
 
 bool hasText(const textPara& p, int nesting = 0) {
   for (const textLine* l : p.lines) {
@@ -234,19 +241,36 @@ std::size_t firstDrawnWord(const textPara& p) {
   return first;
 }
 
-// Blocks of running text (most of the lines in cells of two lines or more:
+std::size_t characters(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++n) common::NextUtf8(text, pos);
+  return n;
+}
+
+// Two lines or more, or one line of several words.
+bool runningTextCell(const textPara& cell) {
+  if (cell.lines.size() >= 2) return true;
+  if (cell.lines.size() != 1) return false;
+  const std::vector<textWord*>& words = cell.lines.front()->words;
+  return std::count_if(words.begin(), words.end(), [](const textWord* w) {
+           return characters(w->text) >= kRunningWordLength;
+         }) >= kRunningTextWords;
+}
+
+// Blocks of running text (most of the lines in cells of running text: the
 // one-line headings and short paragraphs of two pages set side by side
 // stand level across as much as rows do) on the two sides of a column
 // gutter, the page drawing every block of one side before any of the other
 // (left first, or right first as frames in z-order may be), belong to two
 // columns that happen to stand level, not to one table. Drawn row by row
-// they stay a table.
+// they stay a table. The top row is left out of the drawing: a header drawn
+// across first says nothing of how the body was drawn.
 bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
   std::size_t lines = 0, blockLines = 0;
   for (const auto& [key, cell] : t.cells) {
     if (cell == nullptr) continue;
     lines += cell->lines.size();
-    if (cell->lines.size() >= 2) blockLines += cell->lines.size();
+    if (runningTextCell(*cell)) blockLines += cell->lines.size();
   }
   if (2 * blockLines < lines) return false;
   const PdfRectangle box = t.computeBbox();
@@ -255,7 +279,7 @@ bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
-      if (cell == nullptr || cell->lines.empty()) continue;
+      if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
       const std::size_t drawn = firstDrawnWord(*cell);
       if (cell->Urx <= g.right) {
         firstLeft = std::min(firstLeft, drawn);
