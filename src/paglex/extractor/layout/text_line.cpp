@@ -149,8 +149,9 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
     while (bag.depthBins.count(a) != 0) {
       const int idx = bag.firstReadingIndex(a);
       const textWord* w0 = bag.firstWord(idx);
-      const double depth = w0->depth, fs = w0->fontsize;
-      const double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
+      const double depth = w0->depth;
+      double fs = w0->fontsize;
+      double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
       textLine* line = startLineFromBin(arena, bag, idx);
       cursors.clear();
       for (;;) {
@@ -190,6 +191,14 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
         }
         if (best == nullptr) break;
         line->pullWord(bag, best, bestBin, cursorOf(bestBin));
+        // A line led into by a smaller word drawn just before its first
+        // word (a label, a line number) keeps to that word's size: a letter
+        // lowered or raised in it stays on the line.
+        if (line->words.size() == 2 && best->fontsize > fs && w0->drawnNext == best && w0->drawnPrev == nullptr) {
+          fs = best->fontsize;
+          lo = depth - kLineDepthTolerance * fs;
+          hi = depth + kLineDepthTolerance * fs;
+        }
       }
       line->markWordBoundaries();
       lines.push_back(line);

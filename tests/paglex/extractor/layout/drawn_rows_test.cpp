@@ -335,6 +335,26 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
   }
 }
 
+TEST(DrawnRows, ALineLedIntoKeepsALetterSetLowerInIt) {
+  // Font samples: a label in 9 units drawn just before each sample line in
+  // 17, whose logo "TEX" has its "E" set 4.6 lower, drawn last. The label
+  // reads with its line, and the lowered letter stays in its word.
+  markPage page;
+  std::vector<std::string> expected;
+  for (int l = 0; l < 4; ++l) {
+    const double y = 700 - 40 * l, fs = 17.28, advance = fs / 2;
+    const std::string label = "OT1/lmr/m/n/" + std::to_string(10 + l) + ":";
+    double x = page.write(label, 40, y, 9, 4.5) + 10;
+    for (const char* word : {"A", "quick", "brown"}) x = page.write(word, x, y, fs, advance) + 0.3 * fs;
+    const double e = page.write("T", x, y, fs, advance) - 1.5;
+    x = page.write("X", e + advance - 1, y, fs, advance) + 0.3 * fs;
+    page.write("jumps.", x, y, fs, advance);
+    page.write("E", e, y - 4.6, fs, advance);
+    expected.push_back(label + " A quick brown TEX jumps.");
+  }
+  EXPECT_EQ(layOut(page), expected);
+}
+
 TEST(DrawnRows, ALineGoingOnInASmallWordsSizeIsNoLeadIn) {
   // Words written into gaps a size larger: the body word drawn just before
   // one is the line's own first word (the line goes on in its size), not a
