@@ -14,6 +14,7 @@
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/row_links.h"
+#include "paglex/extractor/layout/row_over_cells.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/text_table.h"
@@ -78,6 +79,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   if (pageBag.drawnCoherently) {
     joinDrawnRows(arena, paras, pageBag);
     cutWhereDrawingLeaves(arena, paras, drawn);
+    setRowsOverCellsApart(arena, paras, drawn, pageBag.gutters);
     for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
   }
   timer.emplace(common::DebugStage::readingOrder);

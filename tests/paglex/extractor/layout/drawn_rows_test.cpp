@@ -128,14 +128,56 @@ TEST(DrawnRows, ACellOfSeveralLinesDrawnWholeReadsWholeBesideItsRow) {
   EXPECT_LT(text.find("palace comet"), text.find("Tusk")) << text;
 }
 
-// Disabled: shows a fault not mended yet. The terms justified over their
-// cells now read whole ("old mar-" / "ket"), but the header row, one
-// baseline above the first, grows into that row's cells ("Term stone
-// gardens Description walk ..."). Each cell should read whole, row after
-// row, as the words were placed (mutool reads so, the hyphen aside).
-TEST(DrawnRows, DISABLED_ACellOfSeveralLinesReadsWholeInItsRow) {
+// A header row drawn across, one baseline above a row of cells drawn cell
+// by cell, each top down, some terms justified over two lines ("old mar-" /
+// "ket"): the header reads as a row of its own, then each cell whole, row
+// after row, as the words were placed (mutool reads so, the hyphen aside).
+TEST(DrawnRows, ACellOfSeveralLinesReadsWholeInItsRow) {
   EXPECT_EQ(wordsOf(firstPageText(fixture("prose_cells_terms_rows.pdf"))),
             wordsOf(readFile(fixture("prose_cells_terms_rows.txt"))));
+}
+
+TEST(DrawnRows, ARowDrawnAcrossTheTopsOfCellsReadsApart) {
+  // A row drawn across, "Term" at 100 and "Description" at 200, one
+  // baseline above lines at 100 and 200 drawn in the order `drawing` gives
+  // (L the next line at 100, B the next at 200); the lines at 200 and the
+  // word over them in `besideFs`.
+  struct rowCase {
+    const char* name;
+    std::string drawing;
+    double besideFs;
+    std::vector<std::string> paras;
+  };
+  const std::vector<rowCase> cases = {
+      {"a header over two cells", "LLLBB", 10, {"Term Description", "old stone/bridges/wide", "the river/flows"}},
+      // The drawing goes on down the right block: a note of two lines
+      // beside a paragraph's first line, drawn right after it.
+      {"the drawing goes on below the row's end", "BBLLL", 10,
+       {"Term/old stone/bridges/wide", "Description/the river/flows"}},
+      // A one-line note beside a paragraph's first line heads no cells.
+      {"one block below", "LLL", 10, {"Term/old stone/bridges/wide", "Description"}},
+      // Blocks drawn line by line across (in sizes too far apart for rows)
+      // are no cells drawn whole.
+      {"blocks drawn line by line across", "LBLBL", 8,
+       {"Term/old stone/bridges/wide", "Description/the river/flows"}},
+  };
+  const std::vector<std::string> left = {"old stone", "bridges", "wide"}, beside = {"the river", "flows"};
+  for (const rowCase& c : cases) {
+    markPage page;
+    writePhrase(page, "Term", 100, 800);
+    writePhrase(page, "Description", 200, 800, c.besideFs);
+    std::size_t l = 0, b = 0;
+    for (const char step : c.drawing) {
+      if (step == 'L') {
+        writePhrase(page, left[l], 100, 788 - 12 * static_cast<double>(l));
+        ++l;
+      } else {
+        writePhrase(page, beside[b], 200, 788 - 12 * static_cast<double>(b), c.besideFs);
+        ++b;
+      }
+    }
+    EXPECT_EQ(layOut(page), c.paras) << c.name;
+  }
 }
 
 TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
