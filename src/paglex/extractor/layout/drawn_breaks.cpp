@@ -9,8 +9,6 @@
 namespace paglex::extractor {
 namespace {
 
-// Depths this close (font sizes) to a row's first run lie on its baseline.
-constexpr double kSameBaseline = 0.25;
 // A word this close (font sizes) above or below the row, inside the gap
 // give or take half a font size, stands in the gap: a note mark, an
 // exponent or a symbol set on a baseline of its own.

@@ -2,6 +2,7 @@
 // font size, with spacing accents folded into the letters they sit on.
 #pragma once
 
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <span>
@@ -57,6 +58,12 @@ struct textWord : PdfRectangle {
   // "depth {box} fontsize=F \"text\"" (diagnostics).
   std::string String() const;
 };
+
+// Bottoms this close (font sizes) lie on one baseline.
+inline constexpr double kSameBaseline = 0.25;
+inline bool onOneBaseline(const textWord& a, const textWord& b) {
+  return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);
+}
 
 // Owns the words, lines and paragraphs of one page orientation's layout;
 // everything else holds plain pointers into it.

@@ -185,11 +185,6 @@ struct wordBag : PdfRectangle {
 double fontSizeMismatch(double w, double p);
 // Font sizes no further apart than this are one font.
 inline constexpr double kSameFontSize = 0.05;
-// Bottoms this close (font sizes) lie on one baseline.
-inline constexpr double kSameBaseline = 0.25;
-inline bool onOneBaseline(const textWord& a, const textWord& b) {
-  return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);
-}
 
 wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,
                      const sortedRulings* horizontalRulings);
