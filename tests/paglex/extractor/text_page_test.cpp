@@ -13,6 +13,7 @@
 
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout_builders.h"
+#include "paglex/extractor/ruling_builders.h"
 #include "paglex/extractor/text_page.h"
 
 namespace paglex::extractor {
@@ -43,15 +44,6 @@ void writeLines(markPage& page, const std::vector<std::string>& lines, double x,
     writeLine(page, l, x, y, fs);
     y -= 1.2 * fs;
   }
-}
-
-rulingPtr horizontalRuling(double y, double x0, double x1) {
-  auto r = std::make_shared<ruling>();
-  r->kind = rulingKind::horizontal;
-  r->primary = y;
-  r->secMin = x0;
-  r->secMax = x1;
-  return r;
 }
 
 rulingPtr verticalRuling(double x, double y0, double y1) {
@@ -375,7 +367,7 @@ TEST(TextPage, RuledPagesSideBySideReadPageByPage) {
     for (std::size_t l = 0; l < lines.size(); ++l) {
       const double y = 730 - 14 * static_cast<double>(l);
       writeLine(page, lines[l], x, y, 10);
-      rules.push_back(horizontalRuling(y - 3, x - 2, x + 252));
+      rules.push_back(testing::H(y - 3, x - 2, x + 252));
     }
   }
   // The headings may come first or each before its page; the words of the

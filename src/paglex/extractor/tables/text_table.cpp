@@ -7,11 +7,11 @@
 #include <memory>
 #include <unordered_set>
 
-#include "common/utf.h"
 #include "paglex/common/logger.h"
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
 namespace {
@@ -241,19 +241,13 @@ std::size_t firstDrawnWord(const textPara& p) {
   return first;
 }
 
-std::size_t characters(const std::string& text) {
-  std::size_t n = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++n) common::NextUtf8(text, pos);
-  return n;
-}
-
 // Two lines or more, or one line of several words.
 bool runningTextCell(const textPara& cell) {
   if (cell.lines.size() >= 2) return true;
   if (cell.lines.size() != 1) return false;
   const std::vector<textWord*>& words = cell.lines.front()->words;
   return std::count_if(words.begin(), words.end(), [](const textWord* w) {
-           return characters(w->text) >= kRunningWordLength;
+           return codePointCount(w->text) >= kRunningWordLength;
          }) >= kRunningTextWords;
 }
 
