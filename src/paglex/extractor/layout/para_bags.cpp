@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "common/limits.h"
 #include "paglex/common/logger.h"
@@ -59,21 +61,47 @@ bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_n
 // How far (in the line's font sizes) a small word may stand left of the line.
 double leadInGap(const textWord& small) { return isNumber(small) ? kNumberLeadInGap : kLeadInGap; }
 
+// The page's bins by left edge, each made once when first asked for: the
+// word after a line word is found by a binary search of its bin, not by a
+// walk of its whole row.
+class binsByLeftEdge {
+ public:
+  explicit binsByLeftEdge(const wordBag& page) : page_(page) {}
+
+  const std::vector<const textWord*>& bin(int b) {
+    auto [it, made] = bins_.try_emplace(b);
+    if (made) {
+      if (const auto found = page_.depthBins.find(b); found != page_.depthBins.end()) {
+        for (const textWord* w : found->second) {
+          if (std::isfinite(w->Llx)) it->second.push_back(w);
+        }
+      }
+      std::sort(it->second.begin(), it->second.end(), [](const textWord* a, const textWord* c) { return a->Llx < c->Llx; });
+    }
+    return it->second;
+  }
+
+ private:
+  const wordBag& page_;
+  std::unordered_map<int, std::vector<const textWord*>> bins_;
+};
+
 // Does the line that `line` starts go on, right after it on its baseline,
 // in `small`'s font size? Then `small` is the line's own first word and
 // `line` a word set larger inside it (an answer written into a gap).
-bool goesOnInSize(const wordBag& page, const textWord& line, const textWord& small) {
+bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& line, const textWord& small) {
   const double fs = line.fontsize;
   const textWord* next = nullptr;
   for (int b : page.depthBand(line.depth - kSameBaseline * fs, line.depth + kSameBaseline * fs)) {
-    const auto bin = page.depthBins.find(b);
-    if (bin == page.depthBins.end()) continue;
-    for (const textWord* w : bin->second) {
-      if (w == &line || !onOneBaseline(*w, line) || !(w->Llx > line.Llx) ||
-          !(w->Llx - line.Urx <= kContinuationGap * fs)) {
-        continue;
-      }
-      if (next == nullptr || w->Llx < next->Llx) next = w;
+    const std::vector<const textWord*>& words = byLeftEdge.bin(b);
+    auto it = std::upper_bound(words.begin(), words.end(), line.Llx,
+                               [](double x, const textWord* w) { return x < w->Llx; });
+    // The first word of the bin right of the line word's start, on its
+    // baseline, within a word space of its end.
+    for (; it != words.end() && (*it)->Llx - line.Urx <= kContinuationGap * fs; ++it) {
+      if (*it == &line || !onOneBaseline(**it, line)) continue;
+      if (next == nullptr || (*it)->Llx < next->Llx) next = *it;
+      break;
     }
   }
   return next != nullptr && !(fontSizeMismatch(next->fontsize, small.fontsize) > kSameFontSize);
@@ -82,9 +110,11 @@ bool goesOnInSize(const wordBag& page, const textWord& line, const textWord& sma
 // The small words of the page drawn just before a line that read with it.
 std::unordered_set<const textWord*> findLeadIns(const wordBag& page) {
   std::unordered_set<const textWord*> leadIns;
+  binsByLeftEdge byLeftEdge(page);
   for (const auto& [depth, bin] : page.depthBins) {
     for (const textWord* w : bin) {
-      if (w->drawnNext != nullptr && drawnJustBefore(*w, *w->drawnNext) && !goesOnInSize(page, *w->drawnNext, *w)) {
+      if (w->drawnNext != nullptr && drawnJustBefore(*w, *w->drawnNext) &&
+          !goesOnInSize(page, byLeftEdge, *w->drawnNext, *w)) {
         leadIns.insert(w);
       }
     }

@@ -560,6 +560,26 @@ TEST(DrawnRows, HostilePagesCostLittle) {
     for (const textWord* w : d.words) ASSERT_FALSE(w->rowJump);
   }
   {
+    // A row of 40,000 words drawn in order, and beyond its end, a little
+    // lower (one bin, another baseline), pairs of a number in 5 units and a
+    // word in 10, drawn pair by pair from the right: every number is drawn
+    // just before a larger word, and each asks what goes on after that
+    // word.
+    const int pairs = 20000;
+    markPage page;
+    for (int i = 0; i < 40000; ++i) page.write("w", 4.0 * i, 800, 10, 2);
+    for (int i = pairs - 1; i >= 0; --i) {
+      page.write("1", 170000 + 8.0 * i, 796.5, 5, 1);
+      page.write("w", 170000 + 8.0 * i + 2, 796.5, 10, 2);
+    }
+    std::size_t words = 0;
+    for (std::string p : layOut(page)) {
+      std::replace(p.begin(), p.end(), '/', ' ');
+      words += wordsOf(p).size();
+    }
+    EXPECT_EQ(words, 40000u + 2 * pairs);
+  }
+  {
     // The same drawn row by row: one paragraph of 200 lines of 200 words.
     markPage page;
     for (int r = 0; r < 200; ++r) {
