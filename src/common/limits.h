@@ -174,21 +174,11 @@ inline constexpr std::uint64_t kMaxNeighbourPairs = 1ull << 24;
 // Paragraph bags tested against each other for absorption (every pair is
 // tested); a page with more keeps them all as they were grown.
 inline constexpr std::size_t kMaxMergedBags = 10000;
-// Places where many lines start flush, and white runs along them, that the
-// column gutter search on geometry alone weighs on one page orientation; a
-// page with more (a listing, a large grid of cells) is taken to have no
-// gutter. Where the drawing order decides, every candidate is weighed.
-inline constexpr std::size_t kMaxGutterCandidates = 32;
 // Column gutters the page's drawing order may keep on one page orientation:
 // real pages have a few columns; a grid of many tiny columns drawn one
 // after the other keeps those with the most lines beside them, so that
 // every layout test against the gutters stays cheap.
 inline constexpr std::size_t kMaxColumnGutters = 64;
-// The reading order weighs the column gutters of a page that has at most
-// this many (pages of two to five columns); beyond, they are a grid and the
-// order keeps to the paragraphs' boxes. Each costs a pass over the pairs of
-// paragraphs.
-inline constexpr std::size_t kMaxGuttersInReadingOrder = 4;
 
 // CHM files the unpacking helper writes (names refused or skipped do not
 // count) and the bytes it writes in all; files past either cap are left out.

@@ -1,6 +1,8 @@
-// The logger of the PDF packages. The installed logger discards every
-// message, so no log text is behaviour. (Namespace `logging`, not `common`,
-// so that `common::` keeps naming the code base's foundations inside paglex.)
+// The logger of the PDF packages. The installed logger hands errors,
+// warnings and notices to the library's one debug sink (common/debug.h), off
+// unless VOSTREL_DEBUG is set, and drops the rest, so no log text is
+// behaviour. (Namespace `logging`, not `common`, so that `common::` keeps
+// naming the code base's foundations inside paglex.)
 #pragma once
 
 #include <string_view>
@@ -31,14 +33,15 @@ class Logger {
   void Warning(std::string_view format, const Args&...) { Write(LogLevel::Warning, format); }
 };
 
-// Discards everything; answers yes to every level.
-class DummyLogger final : public Logger {
+// Writes errors, warnings and notices to the debug sink when it is on;
+// info, debug and trace messages go nowhere.
+class DebugSinkLogger final : public Logger {
  public:
-  bool IsLogLevel(LogLevel) const override { return true; }
-  void Write(LogLevel, std::string_view) override {}
+  bool IsLogLevel(LogLevel level) const override;
+  void Write(LogLevel level, std::string_view format) override;
 };
 
-// The one logger of the PDF packages (a DummyLogger, never replaced).
+// The one logger of the PDF packages (a DebugSinkLogger, never replaced).
 Logger& Log();
 
 }  // namespace paglex::logging

@@ -7,6 +7,7 @@
 #include "common/debug.h"
 
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/path_rulings.h"
 #include "paglex/extractor/tables/tiling.h"
 #include "paglex/extractor/text_page.h"
@@ -71,6 +72,7 @@ void PageText::computeViews() { layOut(true); }
 void PageText::computeTextView() { layOut(false); }
 
 void PageText::layOut(bool allViews) {
+  const pageNotes notes;
   std::optional<common::DebugStageTimer> rulingTimer(std::in_place, common::DebugStage::rulings);
   rulingList rulings = rulingsFromStrokes(strokedPaths);
   rulingList fills = rulingsFromFills(filledPaths);

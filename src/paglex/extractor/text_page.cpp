@@ -1,29 +1,71 @@
-// The page's words grown into paragraph bags, laid out as paragraphs, with
-// tables found among them and put in reading order.
+// The road of one page orientation from marks to paragraphs in reading
+// order, one named phase after the other:
+//   words -> drawing -> rows and gutters -> paragraphs -> tables ->
+//   settled by the drawing -> reading order.
+// Each phase is a function below with one job; the units it calls decide.
 #include "paglex/extractor/text_page.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "common/debug.h"
-#include "common/limits.h"
-#include "paglex/common/logger.h"
-#include "paglex/extractor/layout/drawing_order.h"
-#include "paglex/extractor/layout/drawn_breaks.h"
-#include "paglex/extractor/layout/drawn_sections.h"
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/drawing/drawn_breaks.h"
+#include "paglex/extractor/layout/drawing/drawn_sections.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/drawing/row_over_cells.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/para_bags.h"
-#include "paglex/extractor/layout/row_links.h"
-#include "paglex/extractor/layout/row_over_cells.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
+#include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
 namespace {
 
-// The table search needs this many paragraphs.
-constexpr std::size_t kMinTableParas = 6;
+// The page's rulings as walls, sorted by direction for the word bags.
+struct pageWalls {
+  std::optional<sortedRulings> verticals, horizontals;
+  explicit pageWalls(const rulingList& rulings) {
+    const auto [v, h] = rulings.vertsHorzs();
+    if (!v.empty()) verticals.emplace(v);
+    if (!h.empty()) horizontals.emplace(h);
+  }
+  const sortedRulings* vertical() const { return verticals ? &*verticals : nullptr; }
+  const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
+};
+
+// Rows and gutters: the column gutters (the search also settles the
+// drawing's verdict), then on a page whose drawing decides, the rows it
+// draws across wide gaps (`row_links`) and the breaks it draws within a
+// baseline (`drawn_breaks`).
+columnGutters findRowsAndGutters(wordBag& pageBag, pageDrawing& drawing) {
+  columnGutters gutters = findColumnGutters(pageBag, drawing);
+  if (drawing.decides()) {
+    linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
+    markDrawnBreaks(drawing.words);
+  }
+  return gutters;
+}
+
+// Paragraphs: bags grown by band scans (`para_bags`: lead-ins and line ends
+// are decided there), merged, and each laid out in lines (`text_line`).
+paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageWalls& walls, double pageTop,
+                        const columnGutters& gutters) {
+  std::vector<wordBag> bags =
+      mergeWordBags(splitIntoParaBags(pageBag, pageTop, walls.vertical(), walls.horizontal()));
+  paraList paras;
+  for (wordBag& bag : bags) {
+    textPara* para = arrangeText(arena, bag);
+    if (para == nullptr) continue;
+    if (!gutters.empty()) keepLeftOfGutters(gutters, *para);
+    paras.push_back(para);
+  }
+  return paras;
+}
 
 // Where the page drew the first word of the paragraph; for a table, the
 // first drawn of its cells' first words.
@@ -37,53 +79,48 @@ std::size_t firstDrawn(const textPara& p) {
   return first;
 }
 
+// Settled by the drawing, on a page whose drawing decides: rows drawn across
+// cells join into lines (`row_links`), paragraphs the drawing leaves and
+// comes back to are cut (`drawn_sections`), a row drawn across the tops of
+// cells stands apart (`row_over_cells`), and each paragraph learns where
+// the page drew it.
+void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag, const pageDrawing& drawing,
+                     const columnGutters* gutters) {
+  joinDrawnRows(arena, paras, pageBag);
+  cutWhereDrawingLeaves(arena, paras, drawing.words);
+  setRowsOverCellsApart(arena, paras, drawing.words, gutters);
+  for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
+}
+
 }  // namespace
 
 paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox,
                       const rulingList& rulings, const std::vector<gridTiling>& tilings) {
-  logging::Log().Trace("makeTextPage");
   if (marks.empty()) return {};
+  // Words.
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
-  const auto [verticals, horizontals] = rulings.vertsHorzs();
-  std::optional<sortedRulings> v, h;
-  if (!verticals.empty()) v.emplace(verticals);
-  if (!horizontals.empty()) h.emplace(horizontals);
-  const sortedRulings* vp = v ? &*v : nullptr;
-  const sortedRulings* hp = h ? &*h : nullptr;
-  wordBag pageBag = buildWordBag(words, pageBox.Ury, vp, hp);
-  const std::vector<textWord*> drawn = inDrawingOrder(words, marks.size());
-  pageBag.drawnCoherently = drawingOrderIsCoherent(drawn);
-  const pageColumns columns = findColumnGutters(pageBag);
-  const columnGutters& gutters = columns.gutters;
-  pageBag.drawnCoherently = columns.drawnCoherently;
-  if (!gutters.empty()) pageBag.gutters = &gutters;
-  if (pageBag.drawnCoherently) {
-    linkDrawnRows(drawn, pageBag.gutters);
-    markDrawnBreaks(drawn);
-  }
-  std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageBox.Ury, vp, hp));
+  const pageWalls walls(rulings);
+  wordBag pageBag = buildWordBag(words, pageBox.Ury, walls.vertical(), walls.horizontal());
+  // Drawing.
+  pageDrawing drawing = measurePageDrawing(words, marks.size());
+  pageBag.drawing = &drawing;
+  // Rows and gutters.
+  const columnGutters gutters = findRowsAndGutters(pageBag, drawing);
+  const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
+  pageBag.gutters = gutterWalls;
+  // Paragraphs.
   timer.emplace(common::DebugStage::paragraphs);
-  paraList paras;
-  for (wordBag& bag : bags) {
-    textPara* para = arrangeText(arena, bag);
-    if (para == nullptr) continue;
-    if (!gutters.empty()) keepLeftOfGutters(gutters, *para);
-    paras.push_back(para);
-  }
+  paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury, gutters);
+  // Tables.
   timer.emplace(common::DebugStage::tables);
-  if (paras.size() >= kMinTableParas) {
-    paras = extractTables(arena, paras, tilings, pageBag.drawnCoherently ? pageBag.gutters : nullptr);
-  }
-  if (pageBag.drawnCoherently) {
-    joinDrawnRows(arena, paras, pageBag);
-    cutWhereDrawingLeaves(arena, paras, drawn);
-    setRowsOverCellsApart(arena, paras, drawn, pageBag.gutters);
-    for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
-  }
+  paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
+  // Settled by the drawing.
+  if (drawing.decides()) settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);
+  // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
-  paras.sortReadingOrder(pageDrawing{pageBag.drawnCoherently, pageBag.gutters});
+  paras.sortReadingOrder(&drawing, gutterWalls);
   return paras;
 }
 

@@ -432,18 +432,5 @@ TEST(TextPage, TooManyParagraphsKeepTopToBottomOrder) {
   EXPECT_EQ(paras.front()->eBBox, PdfRectangle{});
 }
 
-TEST(TextPage, MergeOfAParagraphList) {
-  layoutArena arena;
-  paraList empty;
-  EXPECT_EQ(empty.merge(arena), nullptr);
-  textPara* low = makePara(arena, 0, 0, 10, 10);
-  textPara* high = makePara(arena, 5, 20, 30, 30);
-  paraList paras{low, high};
-  textPara* merged = paras.merge(arena);
-  ASSERT_NE(merged, nullptr);
-  EXPECT_EQ(merged->bbox(), (PdfRectangle{0, 0, 30, 30}));
-  EXPECT_EQ(merged->lines, (std::vector<textLine*>{high->lines[0], low->lines[0]}));
-}
-
 }  // namespace
 }  // namespace paglex::extractor

@@ -45,8 +45,8 @@ double columnGutter::rightColumnEdge() const {
   return std::isfinite(left) && left < right ? std::min(flush, std::midpoint(left, right)) : flush;
 }
 
-pageColumns findColumnGutters(const wordBag& pageBag) {
-  return columnSearch::gutterSearch(pageBag).run(pageBag.drawnCoherently);
+columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing) {
+  return columnSearch::gutterSearch(pageBag).run(drawing);
 }
 
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {

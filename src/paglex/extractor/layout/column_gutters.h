@@ -27,23 +27,19 @@ struct columnGutter {
 using columnGutters = std::vector<columnGutter>;
 
 struct wordBag;
-
-struct pageColumns {
-  columnGutters gutters;
-  // The page bag's `drawnCoherently`, cleared when the page draws its words
-  // sorted by font or straight across its columns (each row's left line,
-  // then its right line): such a drawing says nothing about columns.
-  bool drawnCoherently = false;
-};
+struct pageDrawing;
 
 // The gutters among the words of one page orientation's page bag; none when
-// the words do not line up along a clear gutter. Where the bag was drawn
+// the words do not line up along a clear gutter. Where the page was drawn
 // coherently, the drawing decides: a gutter stands where the page draws the
 // text on each side in long runs, one side after the other, and none where
-// it draws the rows across it. Otherwise the geometry alone decides. When it
+// it draws the rows across it. Otherwise the geometry alone decides. The
+// search refines the drawing's verdict once: a page drawn sorted by font or
+// straight across its columns (each row's left line, then its right line)
+// says nothing about columns. `drawing` ranks the bag's words. When it
 // finds gutters, it also sets every word's phrase extent (see `textWord`).
 // Cost n log n in the words.
-pageColumns findColumnGutters(const wordBag& pageBag);
+columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing);
 
 // Does a gutter keep the two apart? It does when one of them lies beside
 // the gutter (within the lines it runs through) and the other lies on its

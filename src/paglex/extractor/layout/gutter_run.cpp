@@ -3,7 +3,7 @@
 // or rows, by the drawing.
 #include "paglex/extractor/layout/gutter_run.h"
 
-#include "paglex/extractor/layout/drawing_order.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 
 namespace paglex::extractor {
 namespace {

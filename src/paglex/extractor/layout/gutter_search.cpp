@@ -12,25 +12,26 @@
 #include <algorithm>
 #include <numeric>
 
-#include "common/limits.h"
 #include "paglex/extractor/interpret/format_text.h"
-#include "paglex/extractor/layout/drawing_order.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/layout_limits.h"
 
 namespace paglex::extractor::columnSearch {
 
-pageColumns gutterSearch::run(bool drawnCoherently) {
-  if (rowWords_.size() < 2 * kMinDrawnGutterLines) return {{}, drawnCoherently};
+columnGutters gutterSearch::run(pageDrawing& drawing) {
+  if (rowWords_.size() < 2 * kMinDrawnGutterLines) return {};
   buildRows();
-  pageColumns found{{}, drawnCoherently};
-  if (drawnCoherently) {
-    orderAsDrawn();
-    if (drawnSortedByFont(drawnWords(), rowWords_)) {
-      found.drawnCoherently = false;
-      debug("drawn sorted by font");
-    }
+  if (drawing.decides() && !orderAsDrawn(drawing)) {
+    debug("the drawing does not rank every word; the geometry decides");
+    drawing.verdict = drawingVerdict::incoherent;
   }
-  if (!found.drawnCoherently) {
-    found.gutters = byGeometry(false).gutters;
+  if (drawing.decides() && drawnSortedByFont(drawnWords(), rowWords_)) {
+    drawing.verdict = drawingVerdict::sortedByFont;
+    debug("drawn sorted by font");
+  }
+  columnGutters gutters;
+  if (!drawing.decides()) {
+    gutters = byGeometry(false).gutters;
   } else {
     // A page drawn straight across its columns says nothing of them: the
     // geometry alone decides. Only a page that jumps right over a white
@@ -38,15 +39,15 @@ pageColumns gutterSearch::run(bool drawnCoherently) {
     geometryResult geometry;
     if (jumpsAcrossWhite() >= kMinGutterLines) geometry = byGeometry(true);
     if (geometry.drawnAcross) {
-      found.drawnCoherently = false;
-      found.gutters = std::move(geometry.gutters);
+      drawing.verdict = drawingVerdict::drawnAcross;
+      gutters = std::move(geometry.gutters);
       debug("drawn straight across its columns");
     } else {
-      found.gutters = byDrawing();
+      gutters = byDrawing();
     }
   }
-  if (!found.gutters.empty()) markPhrases(found.gutters);
-  return found;
+  if (!gutters.empty()) markPhrases(gutters);
+  return gutters;
 }
 
 void gutterSearch::buildRows() {
@@ -134,7 +135,7 @@ std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
       std::sort(startRows_.begin() + static_cast<std::ptrdiff_t>(c.firstStart), startRows_.end());
       c.endStart = startRows_.size();
       clusters.push_back(c);
-      if (!rules.byDrawing && clusters.size() > common::limits::kMaxGutterCandidates) break;
+      if (!rules.byDrawing && clusters.size() > kMaxGutterCandidates) break;
     }
     i = j;
   }
@@ -224,7 +225,7 @@ double gutterSearch::overfullBelow(const gutterRun& run, const searchRules& rule
     const wordRow& r = rows_[k];
     if (rowWords_[r.begin]->Llx >= run.x - rules.minGutterWidth * fs) return kInfinity;
     for (std::size_t i = r.begin + 1; i < r.end; ++i) {
-      if (rowWords_[i]->Llx - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return kInfinity;
+      if (rowWords_[i]->Llx - maxUrx_[i - 1] > kMaxLineGap * r.fontsize) return kInfinity;
     }
     return maxUrx_[r.end - 1];
   };
@@ -257,7 +258,7 @@ void gutterSearch::markPhrases(const columnGutters& gutters) const {
     }
     auto parted = [&](std::size_t i) {
       const double before = rowWords_[i - 1]->Llx, after = rowWords_[i]->Llx;
-      if (after - maxUrx_[i - 1] > kMaxPhraseGap * r.fontsize) return true;
+      if (after - maxUrx_[i - 1] > kMaxLineGap * r.fontsize) return true;
       return std::any_of(edges.begin(), edges.end(), [&](double e) { return before < e && e <= after; });
     };
     std::size_t start = r.begin;

@@ -14,7 +14,10 @@
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor::columnSearch {
@@ -26,9 +29,8 @@ inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 inline constexpr double kRowTolerance = 0.3;
 // A gutter is at least this many font sizes (of the text beside it) wide.
 inline constexpr double kMinGutterWidth = 0.5;
-// Words of a row this close (font sizes), as close as the line builder
-// joins words, form one phrase unless a gutter runs between them.
-inline constexpr double kMaxPhraseGap = 1.4;
+// Words of a row as close as the line builder joins them (kMaxLineGap)
+// form one phrase unless a gutter runs between them.
 // Rows further apart than this many font sizes (a figure, a break between
 // two blocks) end a gutter.
 inline constexpr double kMaxRowGap = 5;
@@ -49,9 +51,6 @@ inline constexpr double kMinDrawnGutterWidth = 0.3;
 // column); below them it starts again at the next flush line. This keeps
 // the walks along every edge linear in the rows.
 inline constexpr std::size_t kMaxRowsPastFlush = 40;
-// A page's draw orders lie below its mark count: at most this many slots a
-// word are laid out to rank them without sorting.
-inline constexpr std::size_t kDrawOrderSlotsPerWord = 16;
 
 // How the search finds its candidates: the least white before a flush
 // start, the flush lines a run needs, and whether the drawing decides.
@@ -95,7 +94,9 @@ class gutterSearch {
     }
   }
 
-  pageColumns run(bool drawnCoherently);
+  // Refines `drawing`'s verdict when the page was drawn sorted by font or
+  // straight across its columns.
+  columnGutters run(pageDrawing& drawing);
 
  private:
   struct geometryResult {
@@ -127,10 +128,9 @@ class gutterSearch {
   // right edge of each row.
   void buildRows();
 
-  // The words' ranks in the drawing. A page's words have distinct draw
-  // orders below its mark count, a small multiple of the words: each goes
-  // to its slot. Others (words built by hand) are sorted, ties by row.
-  void orderAsDrawn();
+  // The words' places in the page's drawing, taken from its record: false
+  // when the record does not rank every word of the bag.
+  bool orderAsDrawn(const pageDrawing& drawing);
 
   std::vector<textWord*> drawnWords() const;
 
@@ -246,7 +246,7 @@ class gutterSearch {
   void markPhrases(const columnGutters& gutters) const;
 
   static void debug(const std::string& what) {
-    if (common::DebugEnabled()) common::DebugLog("column gutters: " + what);
+    layoutNote("column gutters: " + what);
   }
 
   void debugRun(const char* by, const gutterRun& r, const char* verdict) const;

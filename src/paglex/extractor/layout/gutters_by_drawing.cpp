@@ -89,44 +89,22 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
   return result;
 }
 
-void gutterSearch::orderAsDrawn() {
+bool gutterSearch::orderAsDrawn(const pageDrawing& drawing) {
   const std::size_t n = rowWords_.size();
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> at(drawing.words.size(), none);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!drawing.ranks(*rowWords_[i])) return false;
+    at[rowWords_[i]->drawRank] = i;
+  }
   drawn_.clear();
-  std::size_t slots = 0;
-  bool placed = true;
-  for (const textWord* w : rowWords_) {
-    placed = placed && w->drawOrder < kDrawOrderSlotsPerWord * n;
-    if (placed) slots = std::max(slots, w->drawOrder + 1);
-  }
-  if (placed) {
-    // A bit a slot marks the draw orders taken, read back a word of bits
-    // at a time; the word at each is written only where its bit is set.
-    std::vector<std::uint64_t> taken(slots / 64 + 1, 0);
-    const auto at = std::make_unique_for_overwrite<std::size_t[]>(slots);
-    for (std::size_t i = 0; i < n && placed; ++i) {
-      const std::size_t order = rowWords_[i]->drawOrder;
-      const std::uint64_t bit = std::uint64_t{1} << (order % 64);
-      placed = (taken[order / 64] & bit) == 0;
-      taken[order / 64] |= bit;
-      at[order] = i;
-    }
-    if (placed) {
-      drawn_.reserve(n);
-      for (std::size_t w = 0; w < taken.size(); ++w) {
-        for (std::uint64_t bits = taken[w]; bits != 0; bits &= bits - 1) {
-          drawn_.push_back(at[64 * w + static_cast<std::size_t>(std::countr_zero(bits))]);
-        }
-      }
-    }
-  }
-  if (!placed) {
-    drawn_.resize(n);
-    std::iota(drawn_.begin(), drawn_.end(), std::size_t{0});
-    std::stable_sort(drawn_.begin(), drawn_.end(),
-                     [&](std::size_t a, std::size_t b) { return rowWords_[a]->drawOrder < rowWords_[b]->drawOrder; });
+  drawn_.reserve(n);
+  for (std::size_t i : at) {
+    if (i != none) drawn_.push_back(i);
   }
   rank_.resize(n);
   for (std::size_t r = 0; r < n; ++r) rank_[drawn_[r]] = r;
+  return true;
 }
 
 std::vector<textWord*> gutterSearch::drawnWords() const {

@@ -3,7 +3,7 @@
 // cells of a table or the labels of a form or list.
 #include "paglex/extractor/layout/gutter_search.h"
 
-#include "common/limits.h"
+#include "paglex/extractor/layout/layout_limits.h"
 
 namespace paglex::extractor::columnSearch {
 
@@ -11,14 +11,14 @@ gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
   geometryResult result;
   const std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
   if (clusters.empty()) return result;
-  if (clusters.size() > common::limits::kMaxGutterCandidates) {
+  if (clusters.size() > kMaxGutterCandidates) {
     debug("more candidate edges than the geometry weighs: no gutter");
     return result;
   }
   std::vector<gutterRun> runs;
   for (const edgeCluster& c : clusters) whiteRuns(c, runs);
   if (runs.empty()) return result;
-  if (runs.size() > common::limits::kMaxGutterCandidates) {
+  if (runs.size() > kMaxGutterCandidates) {
     debug("more candidate runs than the geometry weighs: no gutter");
     return result;
   }

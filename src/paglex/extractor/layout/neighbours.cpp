@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "common/limits.h"
-#include "paglex/common/logger.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
@@ -61,7 +61,7 @@ bool collectSides(const paraList& paras, sweepAxis axis, double margin, std::vec
   const std::vector<event> events = sweepEvents(paras, axis, margin);
   const std::uint64_t pairs = countOverlaps(events, paras.size());
   if (pairs > common::limits::kMaxNeighbourPairs) {
-    logging::Log().Debug("addNeighbours: too many overlapping pairs, no links");
+    layoutNote("addNeighbours: too many overlapping pairs, no links");
     return false;
   }
   out.assign(paras.size(), sides{});

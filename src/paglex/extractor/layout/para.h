@@ -13,15 +13,8 @@ namespace paglex::extractor {
 struct textLine;
 struct textTable;
 struct columnGutter;
+struct pageDrawing;
 class layoutArena;
-
-// What the reading order may learn from how the page was drawn.
-struct pageDrawing {
-  // The page drew its words mostly in reading order (see drawing_order.h).
-  bool coherent = false;
-  // The column gutters the page is set in; nullptr for none.
-  const std::vector<columnGutter>* gutters = nullptr;
-};
 
 struct textPara : PdfRectangle {
   PdfRectangle eBBox;               // extended box of the reading order; zero when new
@@ -47,18 +40,20 @@ class paraList : public std::vector<textPara*> {
 
   // Puts the paragraphs in reading order: extended boxes, a pre-sort top to
   // bottom, then a depth-first search of the read-before relation. On a page
-  // drawn coherently, paragraphs the relation leaves in either order come in
+  // whose `drawing` decides, paragraphs the relation leaves in either order come in
   // the order the page drew them, and so do a paragraph left of another but
   // wholly below it across a white band that parts the page into sections
   // (see `whiteBands`); the left column of a gutter comes before its right
-  // column however the page drew them.
-  void sortReadingOrder(const pageDrawing& drawing = {});
+  // column however the page drew them. `gutters`: the column gutters the
+  // page is set in; nullptr for none.
+  void sortReadingOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr);
   // Widens each paragraph's box sideways to the edges of the paragraphs
   // below it, but never past the nearest paragraph beside it, nor from the
   // right column of a gutter of `gutters` over its left column.
   void computeEBBoxes(const std::vector<columnGutter>* gutters = nullptr);
   // Indexes of the list in reading order.
-  std::vector<int> topoOrder(const pageDrawing& drawing = {}) const;
+  std::vector<int> topoOrder(const pageDrawing* drawing = nullptr,
+                             const std::vector<columnGutter>* gutters = nullptr) const;
   // Indexes ordered by ascending bottom edge; equal bottoms keep index order.
   std::vector<int> llyOrdering() const;
   // The positions [first, last) of `ordering` whose paragraphs have
@@ -68,9 +63,6 @@ class paraList : public std::vector<textPara*> {
   void reorder(const std::vector<int>& order);
   // All lines of all paragraphs, paragraph after paragraph.
   std::vector<textLine*> lines() const;
-  // One paragraph of all of them in reading order (the list is sorted);
-  // nullptr for an empty list.
-  textPara* merge(layoutArena& arena);
 
   // Links each paragraph to its nearest neighbour on each side when that
   // neighbour is alone in its lane and links back.

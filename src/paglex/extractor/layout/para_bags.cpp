@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "paglex/common/logger.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
@@ -173,7 +173,7 @@ bool growPass(wordBag& page, wordBag& para, const std::unordered_set<const textW
   // of the bag's right edge, in a font no more than this much larger.
   const double leadInReach =
       (numberLeadIns ? kNumberLeadInGap : kLeadInGap) * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
-  const int leadIn = para.drawnCoherently
+  const int leadIn = para.drawingDecides()
                          ? page.scanBand("lead-in", para,
                                          [&leadIns](const wordBag& p, const textWord& w) {
                                            return leadsIntoLine(leadIns, p, w);
@@ -181,7 +181,7 @@ bool growPass(wordBag& page, wordBag& para, const std::unordered_set<const textW
                                          para.topDepth(), para.bottomDepth(),
                                          kHorizontalFontTol, false, false, leadInReach)
                          : 0;
-  const int lineEnd = para.drawnCoherently ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
+  const int lineEnd = para.drawingDecides() ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
                                                           para.bottomDepth(), kHorizontalFontTol, false, false)
                                            : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
@@ -203,7 +203,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
                                        const sortedRulings* horizontalRulings) {
   std::vector<wordBag> bags;
   const std::unordered_set<const textWord*> leadIns =
-      pageBag.drawnCoherently ? findLeadIns(pageBag) : std::unordered_set<const textWord*>{};
+      pageBag.drawingDecides() ? findLeadIns(pageBag) : std::unordered_set<const textWord*>{};
   // Only a page that draws a number just before a line reaches that far.
   const bool numberLeadIns = std::any_of(leadIns.begin(), leadIns.end(), [](const textWord* w) { return isNumber(*w); });
   for (int a : pageBag.depthIndexes()) {
@@ -218,7 +218,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
       para.verticalRulings = verticalRulings;
       para.horizontalRulings = horizontalRulings;
       para.gutters = pageBag.gutters;
-      para.drawnCoherently = pageBag.drawnCoherently;
+      para.drawing = pageBag.drawing;
       pageBag.removeWord(seed, idx);
       while (growPass(pageBag, para, leadIns, numberLeadIns)) {
       }
@@ -231,7 +231,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
 std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
   if (bags.size() < 2) return bags;
   if (bags.size() > common::limits::kMaxMergedBags) {
-    logging::Log().Debug("mergeWordBags: too many bags, none merged");
+    layoutNote("mergeWordBags: too many bags, none merged");
     return bags;
   }
   std::vector<std::size_t> order(bags.size());
@@ -300,7 +300,7 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
     if (!absorbed[x]) merged.push_back(std::move(bags[x]));
   }
   if (merged.size() + nAbsorbed != bags.size()) {
-    logging::Log().Error("mergeWordBags: kept and absorbed bags do not add up");
+    layoutNote("mergeWordBags: kept and absorbed bags do not add up");
   }
   return merged;
 }

@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "common/limits.h"
-#include "paglex/common/logger.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_limits.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
@@ -73,22 +75,22 @@ std::vector<bool> drawnWhileAbove(const std::vector<drawnSpan>& spans, const std
 
 double textPara::fontsize() const { return lines.empty() ? 0 : lines.front()->fontsize; }
 
-void paraList::sortReadingOrder(const pageDrawing& drawing) {
-  logging::Log().Trace("sortReadingOrder");
+void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters) {
   if (size() <= 1) return;
   if (size() > common::limits::kMaxReadingOrderParas) {
-    logging::Log().Debug("sortReadingOrder: too many paragraphs, top to bottom only");
+    layoutNote("sortReadingOrder: too many paragraphs, top to bottom only");
     stableByDepth(*this);
     return;
   }
-  computeEBBoxes(drawing.coherent ? drawing.gutters : nullptr);
+  const bool decides = drawing != nullptr && drawing->decides();
+  computeEBBoxes(decides ? gutters : nullptr);
   stableByDepth(*this);
-  if (drawing.coherent) {
+  if (decides) {
     // The search lists what it finished last first: visiting the paragraphs
     // drawn last first, it lists those the relation leaves free as drawn.
     std::stable_sort(begin(), end(), [](const textPara* a, const textPara* b) { return a->drawOrder > b->drawOrder; });
   }
-  reorder(topoOrder(drawing));
+  reorder(topoOrder(drawing, gutters));
 }
 
 void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
@@ -98,7 +100,7 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   // one column runs on past the other's end, down to the first paragraph
   // across it.
   std::vector<double> columnsDown;
-  if (gutters != nullptr && gutters->size() <= common::limits::kMaxGuttersInReadingOrder) {
+  if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
     for (const columnGutter& g : *gutters) {
       double across = -std::numeric_limits<double>::infinity();
       for (const textPara* p : *this) {
@@ -148,13 +150,14 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   }
 }
 
-std::vector<int> paraList::topoOrder(const pageDrawing& drawing) const {
+std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters) const {
   const std::vector<int> ordering = llyOrdering();
+  const bool decides = drawing != nullptr && drawing->decides();
   std::optional<whiteBands> bands;
-  if (drawing.coherent) bands.emplace(*this, drawing.gutters);
-  const bool weighColumns = drawing.coherent && drawing.gutters != nullptr &&
-                            drawing.gutters->size() <= common::limits::kMaxGuttersInReadingOrder;
-  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? drawing.gutters : nullptr);
+  if (decides) bands.emplace(*this, gutters);
+  const bool weighColumns =
+      decides && gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder;
+  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr);
   const int n = static_cast<int>(size());
   std::vector<bool> visited(size(), false);
   std::vector<int> result;
@@ -215,17 +218,6 @@ std::vector<textLine*> paraList::lines() const {
   std::vector<textLine*> all;
   for (const textPara* p : *this) all.insert(all.end(), p->lines.begin(), p->lines.end());
   return all;
-}
-
-textPara* paraList::merge(layoutArena& arena) {
-  if (empty()) return nullptr;
-  sortReadingOrder();
-  textPara* para = arena.newPara();
-  PdfRectangle box = front()->bbox();
-  for (const textPara* p : *this) box = unionRect(box, p->bbox());
-  static_cast<PdfRectangle&>(*para) = box;
-  para->lines = lines();
-  return para;
 }
 
 std::vector<int> reversedInts(std::vector<int> list) {

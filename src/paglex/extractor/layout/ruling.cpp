@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "paglex/common/logger.h"
 #include "paglex/extractor/interpret/format_text.h"
+#include "paglex/extractor/layout/layout_notes.h"
 
 namespace paglex::extractor {
 namespace {
 
-constexpr double kStrictTolerance = 1e-6;
 // Merged pieces closer than this in primary are the same rule.
 constexpr double kDuplicatePrimary = 1;
 
@@ -181,7 +180,7 @@ rulingList rulingList::snapToGroupsDirection() {
         const ruling& prev = *out.back();
         if (prev.kind == merged->kind && std::fabs(prev.primary - merged->primary) < kDuplicatePrimary &&
             extentsNear(prev, *merged)) {
-          logging::Log().Error("snapToGroupsDirection: duplicate ruling");
+          layoutNote("snapToGroupsDirection: duplicate ruling");
           continue;
         }
       }
@@ -273,7 +272,7 @@ std::pair<double, double> rulingList::primMinMax() const {
 
 model::PdfRectangle rulingList::bbox() const {
   if (empty()) {
-    logging::Log().Error("rulingList.bbox: no rulings");
+    layoutNote("rulingList.bbox: no rulings");
     return model::PdfRectangle{};
   }
   auto [pMin, pMax] = primMinMax();

@@ -25,6 +25,9 @@ std::string String(markKind mark);
 inline constexpr double kRulingTolerance = 2;
 // Pieces of one rule whose extents come this close are one rule.
 inline constexpr double kRulingGapTolerance = 3;
+// Primaries this close are one line: the rounding left by arithmetic on
+// coordinates, not a distance on the page.
+inline constexpr double kStrictTolerance = 1e-6;
 
 struct ruling {
   rulingKind kind = rulingKind::none;

@@ -9,7 +9,7 @@
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/bidi_order.h"
 #include "paglex/extractor/layout/layout_arena.h"
-#include "paglex/extractor/layout/row_links.h"
+#include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word_bag.h"
 
@@ -21,7 +21,6 @@ constexpr double kLineDepthTolerance = 0.5;
 // ...unless it overlaps the line's last word by more than this (the line
 // ends), or starts further right than this (not a candidate).
 constexpr double kMaxLineOverlap = 0.46;
-constexpr double kMaxLineGap = 1.4;
 // A gap of this many font sizes separates two words by a space.
 constexpr double kMinSpaceGap = 0.02;
 constexpr std::size_t kMinHyphenatedLength = 4;

@@ -11,6 +11,10 @@
 
 namespace paglex::extractor {
 
+// Words of a line further apart than this many font sizes are no longer
+// joined into it; the gutter search's phrases part at the same gap.
+inline constexpr double kMaxLineGap = 1.4;
+
 struct wordBag;
 struct binCursor;
 struct textPara;

@@ -22,6 +22,8 @@ struct textWord : PdfRectangle {
   // Where the page drew the word's first mark: its position among the
   // orientation's marks in content order (forms drawn in place).
   std::size_t drawOrder = 0;
+  // Its place among the page's words as drawn (`pageDrawing::words`).
+  std::size_t drawRank = static_cast<std::size_t>(-1);
   // The word the page drew right after this one, further along the same
   // baseline; nullptr for none. Set by `linkDrawnRows` on a page drawn
   // coherently.

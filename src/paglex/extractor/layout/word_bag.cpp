@@ -10,8 +10,9 @@
 #include <unordered_map>
 
 #include "common/numeric.h"
-#include "paglex/common/logger.h"
 #include "paglex/extractor/interpret/format_text.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/layout_notes.h"
 
 namespace paglex::extractor {
 namespace {
@@ -238,7 +239,7 @@ void wordBag::removeWord(textWord* word, int bin) { removeWord(word, bin, binCur
 void wordBag::removeWord(textWord* word, int bin, const binCursor& at) {
   auto it = depthBins.find(bin);
   if (it == depthBins.end() || !it->second.remove(word, at)) {
-    logging::Log().Error("removeWord: the bag does not hold the word");
+    layoutNote("removeWord: the bag does not hold the word");
     return;
   }
   if (it->second.empty()) depthBins.erase(it);
@@ -367,10 +368,12 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
   return count;
 }
 
+bool wordBag::drawingDecides() const { return drawing != nullptr && drawing->decides(); }
+
 bool wordBag::blocked(const textWord& word) const {
   if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
   // A break in the drawing beside the bag is a wall too.
-  if (drawnCoherently && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
+  if (drawingDecides() && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
     return true;
   }
   bool isBlocked = false;

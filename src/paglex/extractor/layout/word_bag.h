@@ -113,6 +113,8 @@ class wordBin {
 // is over.
 using removalSet = std::map<int, std::vector<textWord*>>;
 
+struct pageDrawing;
+
 struct wordBag : PdfRectangle {
   double fontsize = 0;
   // The page's rulings by direction, sorted for `blocks`; nullptr for none.
@@ -121,12 +123,14 @@ struct wordBag : PdfRectangle {
   // The page's column gutters, walls like the vertical rulings; nullptr for
   // none.
   const columnGutters* gutters = nullptr;
-  // The page drew its words mostly in reading order (see drawing_order.h).
-  bool drawnCoherently = false;
+  // How the page drew its words; nullptr when not measured.
+  const pageDrawing* drawing = nullptr;
   double pageTop = 0;
   std::map<int, wordBin> depthBins;  // no empty bins
 
   const PdfRectangle& bbox() const { return *this; }
+  // May the page's drawing decide where the geometry leaves a choice?
+  bool drawingDecides() const;
   // Depth of the bottom of a line of the bag's font size at its top edge,
   // and of its bottom edge.
   double topDepth() const { return pageTop - (Ury - fontsize); }

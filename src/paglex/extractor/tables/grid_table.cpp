@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "common/numeric.h"
-#include "paglex/common/logger.h"
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -22,8 +22,6 @@ namespace {
 constexpr double kMaxEmptyShare = 0.7;
 // Rows and columns thinner than this are dropped when empty.
 constexpr double kMinRowSize = 3;
-// The slack of gridTile::contains.
-constexpr double kTileSlack = 1.5;
 constexpr std::size_t kCellTextBytes = 50;
 
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
@@ -71,7 +69,7 @@ std::string compositeCell::String() const {
 
 void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {
   if (paras.empty()) {
-    logging::Log().Error("textTable) putComposite: empty paras");
+    layoutNote("textTable.putComposite: empty paras");
     return;
   }
   if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return;
@@ -308,7 +306,7 @@ void tileIndex::collect(double xlo, double xhi, double ylo, double yhi, std::vec
 
 paraList tileIndex::inTile(const gridTile& tile) const {
   paraList found;
-  if (int{tile.top} + int{tile.left} + int{tile.bottom} + int{tile.right} < 3) return found;
+  if (!tile.hasThreeBorders()) return found;
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const double xlo = tile.left ? tile.Llx - kTileSlack : -kInf, xhi = tile.right ? tile.Urx + kTileSlack : kInf;
   const double ylo = tile.bottom ? tile.Lly - kTileSlack : -kInf, yhi = tile.top ? tile.Ury + kTileSlack : kInf;

@@ -7,9 +7,10 @@
 #include <memory>
 #include <unordered_set>
 
-#include "paglex/common/logger.h"
 #include "paglex/extractor/interpret/format_text.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
@@ -68,7 +69,7 @@ textPara* textTable::get(int x, int y) const {
 
 void textTable::put(int x, int y, textPara* p) {
   if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) {
-    logging::Log().Error("textTable.put: cell out of range");
+    layoutNote("textTable.put: cell out of range");
     return;
   }
   cells[cellKey(x, y)] = p;
@@ -348,8 +349,9 @@ paraList applyTables(layoutArena& arena, const paraList& paras, const std::vecto
 }
 
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
-                       const columnGutters* drawnColumns) {
+                       const pageDrawing* drawing, const columnGutters* gutters) {
   if (paras.size() < kMinTableParas) return paras;
+  const columnGutters* drawnColumns = drawing != nullptr && drawing->decides() ? gutters : nullptr;
   paraList sorted = paras;
   const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawnColumns);
   return applyTables(arena, sorted, tables);

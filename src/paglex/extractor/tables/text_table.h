@@ -105,12 +105,11 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b);
 
 // The page's paragraphs with every table found replacing its cells by one
-// table paragraph; unchanged with fewer than 6 paragraphs. `drawnColumns`:
-// the column gutters of a page drawn coherently (nullptr for none, or when
-// the drawing order says nothing); blocks drawn one column after the other
-// across one of them make no text table.
+// table paragraph; unchanged with fewer than 6 paragraphs. Where the
+// page's `drawing` decides, blocks drawn one column after the other across
+// one of its `gutters` make no text table.
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
-                       const columnGutters* drawnColumns = nullptr);
+                       const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
 
 // Searches for tables on a list of at least 6 paragraphs: links the
 // neighbours, sorts the list left to right, marks the cells taken; grid

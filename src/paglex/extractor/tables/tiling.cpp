@@ -7,14 +7,11 @@
 #include <set>
 
 #include "common/limits.h"
-#include "paglex/common/logger.h"
+#include "paglex/extractor/layout/layout_notes.h"
 
 namespace paglex::extractor {
 namespace {
 
-constexpr double kStrictTolerance = 1e-6;
-// How far a box may reach past a bordered side of a tile it is in.
-constexpr double kTileSlack = 1.5;
 // Share of rulings that may stand alone in their extent for a direction to
 // count as aligned.
 constexpr double kMaxUnalignedShare = 0.75;
@@ -41,7 +38,7 @@ int findRoot(std::vector<int>& parent, int i) {
 }  // namespace
 
 bool gridTile::contains(const model::PdfRectangle& box) const {
-  if (int{top} + int{left} + int{bottom} + int{right} < 3) return false;
+  if (!hasThreeBorders()) return false;
   if (left && box.Llx < Llx - kTileSlack) return false;
   if (right && box.Urx > Urx + kTileSlack) return false;
   if (bottom && box.Lly < Lly - kTileSlack) return false;
@@ -60,7 +57,7 @@ std::optional<std::vector<std::vector<int>>> intersections(const rulingList& rul
   }
   if (verts.size() < 3 || horzs.size() < 3) return std::nullopt;
   if (verts.size() + horzs.size() > common::limits::kMaxGridRulings) {
-    logging::Log().Debug("intersections: too many rulings");
+    layoutNote("intersections: too many rulings");
     return std::nullopt;
   }
   std::vector<std::vector<int>> crossings(rulings.size());
@@ -243,7 +240,7 @@ gridTiling asTiling(rulingList& grid) {
     const ruling& w = *grid[i];
     if (v.kind == w.kind && std::fabs(v.primary - w.primary) < 1 &&
         v.secMax >= w.secMin - kRulingGapTolerance && w.secMax >= v.secMin - kRulingGapTolerance) {
-      logging::Log().Error("asTiling: duplicate rulings");
+      layoutNote("asTiling: duplicate rulings");
     }
   }
   grid.sortStrict();

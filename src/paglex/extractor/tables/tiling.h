@@ -11,11 +11,16 @@
 
 namespace paglex::extractor {
 
+// How far a box may reach past a bordered side of a tile it is in.
+inline constexpr double kTileSlack = 1.5;
+
 struct gridTile : model::PdfRectangle {
   bool top = false, left = false, bottom = false, right = false;
 
+  // A tile with fewer borders holds no cell.
+  bool hasThreeBorders() const { return int{top} + int{left} + int{bottom} + int{right} >= 3; }
   // At least three borders, and the box reaches past no bordered side by
-  // more than 1.5.
+  // more than kTileSlack.
   bool contains(const model::PdfRectangle& box) const;
 };
 

@@ -19,6 +19,7 @@
 #include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/text_page.h"
@@ -134,11 +135,22 @@ std::vector<std::string> wordsOf(const std::vector<std::string>& paras) {
 struct wordGrid {
   layoutArena arena;
   std::vector<textWord*> words;
-  bool coherent = false;  // the page bag's drawing order is coherent
-  pageColumns columns() const {
+  bool coherent = false;  // the page's drawing order is coherent
+  // The gutters found, and whether the drawing still decides after the
+  // search.
+  struct found {
+    columnGutters gutters;
+    bool drawingDecides = false;
+  };
+  found columns() const {
     wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
-    bag.drawnCoherently = coherent;
-    return findColumnGutters(bag);
+    pageDrawing drawing(coherent ? drawingVerdict::coherent : drawingVerdict::incoherent,
+                        inDrawingOrder(words, words.size()));
+    bag.drawing = &drawing;
+    found f;
+    f.gutters = findColumnGutters(bag, drawing);
+    f.drawingDecides = drawing.decides();
+    return f;
   }
   columnGutters gutters() const { return columns().gutters; }
   void line(double x, double y, const std::vector<int>& lengths, double gap) {
@@ -249,9 +261,9 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
       for (int l = 0; l < c.lines; ++l) rightLine(l);
       if (c.how == drawnAs::rows) g.drawRowByRow();
     }
-    const pageColumns found = g.columns();
+    const auto found = g.columns();
     EXPECT_EQ(found.gutters.size(), c.found) << c.name;
-    EXPECT_EQ(found.drawnCoherently, c.coherent) << c.name;
+    EXPECT_EQ(found.drawingDecides, c.coherent) << c.name;
   }
 }
 

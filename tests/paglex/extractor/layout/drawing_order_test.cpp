@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "paglex/extractor/layout/drawing_order.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout_builders.h"
 

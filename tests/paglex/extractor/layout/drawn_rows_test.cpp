@@ -17,8 +17,9 @@
 #include "paglex/extractor/extractor.h"
 #include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/interpret/document_cache.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/reading_order.h"
-#include "paglex/extractor/layout/row_links.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/text_page.h"
@@ -490,13 +491,15 @@ TEST(DrawnRows, ColumnsReadInTheOrderDrawnWhereTheirTopsDiffer) {
   gutters[0].left = 300;
   gutters[0].right = 310;
   paraList paras{para(310, 700, 710, 2), para(310, 500, 686, 3), para(100, 688, 698, 0), para(100, 500, 674, 1)};
-  paras.sortReadingOrder(pageDrawing{true, &gutters});
+  const pageDrawing coherent(drawingVerdict::coherent, {});
+  const pageDrawing incoherent(drawingVerdict::incoherent, {});
+  paras.sortReadingOrder(&coherent, &gutters);
   std::vector<std::size_t> order;
   for (const textPara* p : paras) order.push_back(p->drawOrder);
   EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
   // A page drawn in no order keeps the boxes' order: the raised heading
   // comes first.
-  paras.sortReadingOrder(pageDrawing{false, &gutters});
+  paras.sortReadingOrder(&incoherent, &gutters);
   EXPECT_EQ(paras.front()->drawOrder, 2u);
 
   // Five columns of 400 paragraphs each, the most gutters the order
@@ -507,7 +510,7 @@ TEST(DrawnRows, ColumnsReadInTheOrderDrawnWhereTheirTopsDiffer) {
     for (int r = 0; r < 400; ++r) many.push_back(para(250.0 * c, 9000 - 20.0 * r, 9010 - 20.0 * r, 400 * c + r));
     if (c > 0) four.push_back(columnGutter{250.0 * c - 50, 250.0 * c, 1000, 9010, 10, 0});
   }
-  many.sortReadingOrder(pageDrawing{true, &four});
+  many.sortReadingOrder(&coherent, &four);
   for (std::size_t k = 0; k < many.size(); ++k) ASSERT_EQ(many[k]->drawOrder, k);
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
@@ -14,6 +15,11 @@ namespace paglex::extractor {
 // The words by their `drawOrder`. Linear: the draw orders are distinct
 // positions below `markCount`.
 std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::size_t markCount);
+
+// A word drawn next on the same line may start this far (font sizes) left of
+// the previous word's end and still follow it (kerned or overlapping glyph
+// boxes).
+inline constexpr double kBackwardOverlap = 0.5;
 
 // Is b, drawn right after a, a neighbour of a on the page: the next word on
 // a's line, or the start of a following line?
@@ -27,7 +33,7 @@ double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder);
 // may decide where the geometry leaves a choice. A page drawn straight
 // across its columns (each row's left line, then its right line) passes
 // this test too, and one sorted by font may: the column gutter search
-// tells them apart and clears the page bag's `drawnCoherently` for them.
+// tells them apart and refines the page's `drawingVerdict` for them.
 inline constexpr double kCoherentDrawingShare = 0.6;
 // Below this many words a page says too little about how it was drawn.
 inline constexpr std::size_t kMinWordsForDrawingOrder = 8;

@@ -1,6 +1,6 @@
 // Finding the rows a page draws across wide gaps, and joining the
 // paragraphs they run through.
-#include "paglex/extractor/layout/row_links.h"
+#include "paglex/extractor/layout/drawing/row_links.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -21,9 +22,6 @@ namespace {
 // A gap wider than this (font sizes) is more than paragraph growth bridges
 // to the right of a line.
 constexpr double kRowGap = 1;
-// A word drawn next on the same baseline may start this far left of the
-// previous one's end (kerning, overlapping boxes) and the row goes on.
-constexpr double kBackwardOverlap = 0.5;
 // The two sides of a jump are set in one font size, or nearly: a note in
 // the margin, drawn beside the line it belongs to, is set smaller.
 constexpr double kRowFontTol = 0.15;
@@ -339,7 +337,7 @@ void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page) {
       start = k;
       wordBag bag = buildWordBag(stretch, page.pageTop, page.verticalRulings, page.horizontalRulings);
       bag.gutters = page.gutters;
-      bag.drawnCoherently = page.drawnCoherently;
+      bag.drawing = page.drawing;
       textPara* para = arrangeText(arena, bag);
       if (para == nullptr) continue;
       if (page.gutters != nullptr) keepLeftOfGutters(*page.gutters, *para);

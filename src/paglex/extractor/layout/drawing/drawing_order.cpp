@@ -1,8 +1,9 @@
 // Measuring how far the page's drawing order follows its lines.
-#include "paglex/extractor/layout/drawing_order.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace paglex::extractor {
 namespace {
@@ -12,9 +13,6 @@ constexpr double kSameLineDepth = 0.5;
 // A following line starts at most this far below (font sizes): a paragraph
 // break or a heading lies within it, a jump to another block does not.
 constexpr double kFollowingLineReach = 3;
-// A word may start this far left of the previous word's end and still
-// follow it on its line (kerned or overlapping glyph boxes).
-constexpr double kBackwardOverlap = 0.5;
 // Sorted by font: read, the font changes at least this many times, and at
 // least this many times as often as drawn.
 constexpr std::size_t kMinFontChangesAsRead = 8;
@@ -93,6 +91,31 @@ bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span
   // Past asRead / ratio changes as drawn, the answer is no.
   const std::size_t mostAsDrawn = asRead / kSortedFontChangeRatio;
   return fontChanges(wordsInDrawingOrder, mostAsDrawn + 1) <= mostAsDrawn;
+}
+
+const char* verdictName(drawingVerdict verdict) {
+  switch (verdict) {
+    case drawingVerdict::tooFewWords: return "too few words";
+    case drawingVerdict::incoherent: return "incoherent";
+    case drawingVerdict::coherent: return "coherent";
+    case drawingVerdict::sortedByFont: return "sorted by font";
+    case drawingVerdict::drawnAcross: return "drawn across";
+  }
+  return "?";
+}
+
+pageDrawing::pageDrawing(drawingVerdict v, std::vector<textWord*> asDrawn) : verdict(v), words(std::move(asDrawn)) {
+  for (std::size_t r = 0; r < words.size(); ++r) words[r]->drawRank = r;
+}
+
+pageDrawing measurePageDrawing(std::span<textWord* const> words, std::size_t markCount) {
+  std::vector<textWord*> drawn = inDrawingOrder(words, markCount);
+  drawingVerdict verdict = drawingVerdict::tooFewWords;
+  if (drawn.size() >= kMinWordsForDrawingOrder) {
+    verdict = drawingOrderCoherence(drawn) >= kCoherentDrawingShare ? drawingVerdict::coherent
+                                                                     : drawingVerdict::incoherent;
+  }
+  return pageDrawing(verdict, std::move(drawn));
 }
 
 }  // namespace paglex::extractor

@@ -1,0 +1,46 @@
+// How the page drew its words: one record, made once per page orientation
+// from the words' draw orders, read by every step the drawing may decide.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+// What the drawing order says about the page, decided in two steps: the
+// coherence measure (drawing_order.h) gives one of the first three; the
+// column gutter search may turn `coherent` into one of the last two, which
+// say nothing about columns or rows.
+enum class drawingVerdict {
+  tooFewWords,   // below kMinWordsForDrawingOrder: too little to tell
+  incoherent,    // most words drawn one after the other are no neighbours
+  coherent,      // most are: the drawing may decide where geometry cannot
+  sortedByFont,  // drawn font by font (labels, then values)
+  drawnAcross,   // drawn row by row straight across its columns
+};
+
+const char* verdictName(drawingVerdict verdict);
+
+struct pageDrawing {
+  drawingVerdict verdict = drawingVerdict::tooFewWords;
+  // The page's words as drawn; each word's `drawRank` is its place here.
+  std::vector<textWord*> words;
+
+  pageDrawing() = default;
+  // Ranks the words as given (already in drawing order).
+  pageDrawing(drawingVerdict v, std::vector<textWord*> asDrawn);
+
+  // May the drawing decide what the geometry leaves open?
+  bool decides() const { return verdict == drawingVerdict::coherent; }
+  // Is the word one of this record's, at its rank?
+  bool ranks(const textWord& w) const { return w.drawRank < words.size() && words[w.drawRank] == &w; }
+};
+
+// The record of one orientation's words, whose draw orders lie below
+// `markCount`: the words in drawing order and the coherence verdict.
+pageDrawing measurePageDrawing(std::span<textWord* const> words, std::size_t markCount);
+
+}  // namespace paglex::extractor
