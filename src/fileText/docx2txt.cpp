@@ -267,7 +267,9 @@ common::Result<std::string> ParseDocx(ZipPackage& package, const std::string& su
   XmlPull xml(main.doc);
   for (;;) {
     XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return PartError(main.name, xml.error());
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) {
+      return odt ? xml.error() : MovedPartError(main.name, kWordMain, xml.error());
+    }
     if (tok == XmlToken::kStartElement && xml.Local() == "body") break;
   }
   std::string out;

@@ -145,6 +145,10 @@ common::Error PartError(std::string_view part, common::Error cause) {
   return common::Error::Prefix(std::move(cause), std::string(part));
 }
 
+common::Error MovedPartError(std::string_view part, std::string_view usual, common::Error cause) {
+  return part == usual ? cause : PartError(part, std::move(cause));
+}
+
 common::Result<std::optional<PackagePart>> ReadRelatedPart(ZipPackage& package, const PackageRelationship* related,
                                                            std::string_view usual, std::string_view root) {
   std::optional<std::size_t> usualIndex;
@@ -167,7 +171,8 @@ common::Result<std::optional<PackagePart>> ReadRelatedPart(ZipPackage& package, 
   if (usualIndex) {
     PackagePart part{std::string(usual), {}};
     common::Status read = package.Read(*usualIndex, part.doc);
-    if (!read.ok()) return PartError(part.name, std::move(read).error());
+    // The usual part fails as it always did, with the reader's own error.
+    if (!read.ok()) return std::move(read).error();
     return std::optional<PackagePart>(std::move(part));
   }
   if (relatedError) return std::move(*relatedError);

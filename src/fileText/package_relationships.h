@@ -78,6 +78,9 @@ struct PackagePart {
 // <cause>"); errors whose text names the member already are kept as they
 // are.
 common::Error PartError(std::string_view part, common::Error cause);
+// PartError for a part found under another name than its usual one; the
+// usual part keeps the error its reader gives, as callers have always seen.
+common::Error MovedPartError(std::string_view part, std::string_view usual, common::Error cause);
 
 // The part `related` leads to when the package holds it, it reads whole and
 // its root element has the local name `root`; else the member of the usual

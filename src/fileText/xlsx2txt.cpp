@@ -197,11 +197,11 @@ common::Result<std::string> ParseXlsx(ZipPackage& package) {
   auto strings = TRY(ReadRelatedPart(package, FirstRelationshipOfType(rels, kSharedStringsType), kSharedStrings, "sst"));
   if (strings) {
     auto list = sharedStrings(strings->doc);
-    if (!list.ok()) return PartError(strings->name, std::move(list).error());
+    if (!list.ok()) return MovedPartError(strings->name, kSharedStrings, std::move(list).error());
     shared = std::move(*list);
   }
   auto sheets = workbookSheets(book.doc);
-  if (!sheets.ok()) return PartError(book.name, std::move(sheets).error());
+  if (!sheets.ok()) return MovedPartError(book.name, kWorkbook, std::move(sheets).error());
   auto byId = RelationshipsById(rels);
   std::string out;
   for (std::size_t i = 0; i < sheets->size(); ++i) {

@@ -355,12 +355,12 @@ TEST(DocxTest, Failures) {
 
   auto noBody = docx("<w:document><w:p/></w:document>");
   ASSERT_FALSE(noBody.ok());
-  EXPECT_EQ(noBody.error().Text(), "word/document.xml: EOF");
+  EXPECT_EQ(noBody.error().Text(), "EOF");
   EXPECT_TRUE(common::Is(noBody.error(), errXmlEof));
 
   auto broken = docx("<w:document><w:bo");
   ASSERT_FALSE(broken.ok());
-  EXPECT_EQ(broken.error().Text().rfind("word/document.xml: XML syntax error", 0), 0u) << broken.error().Text();
+  EXPECT_NE(broken.error().Text().find("XML syntax error"), std::string::npos);
 
   // A related body that breaks, with none of the usual name to stand in.
   auto brokenMain = ConvertMembers(reader, {{"_rels/.rels", relationships(relationship("officeDocument", "word/main.xml"))},

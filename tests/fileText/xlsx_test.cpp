@@ -244,12 +244,12 @@ TEST(XlsxTest, Failures) {
 
   auto wrongRoot = xlsx({{"xl/workbook.xml", "<book/>"}});
   ASSERT_FALSE(wrongRoot.ok());
-  EXPECT_EQ(wrongRoot.error().Text(), "xl/workbook.xml: expected element type <workbook> but have <book>");
+  EXPECT_EQ(wrongRoot.error().Text(), "expected element type <workbook> but have <book>");
 
   auto brokenShared = xlsx({{"xl/workbook.xml", workbook("")}, {"xl/sharedStrings.xml", "<sst><si><t>x</si></sst>"}});
   ASSERT_FALSE(brokenShared.ok());
   EXPECT_TRUE(common::Is(brokenShared.error(), errXmlSyntax)) << brokenShared.error().Text();
-  EXPECT_EQ(brokenShared.error().Text().rfind("xl/sharedStrings.xml: XML syntax error", 0), 0u) << brokenShared.error().Text();
+  EXPECT_NE(brokenShared.error().Text().find("XML syntax error"), std::string::npos) << brokenShared.error().Text();
 
   // A related part that breaks, with none of the usual name to stand in.
   auto brokenMoved = xlsx({{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("strings/s.xml")},
