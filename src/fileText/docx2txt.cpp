@@ -18,7 +18,10 @@ namespace {
 constexpr std::string_view kPageRefFill = " ...... ";
 constexpr std::string_view kOdtTab = "\t\t\t";
 
+constexpr std::string_view kOdtContent = "content.xml";
 constexpr std::string_view kWordFolder = "word";
+// The usual name of the main part, read when the package's relationships
+// name none.
 constexpr std::string_view kWordMain = "word/document.xml";
 // The parts of a Word package that hold its notes and comments, each named
 // as the last segment of its relationship type and the usual file name, in
@@ -220,15 +223,7 @@ std::array<std::optional<std::size_t>, kWordNoteParts.size()> wordNoteParts(cons
                                                                             std::span<const PackageRelationship> rels) {
   std::array<std::optional<std::size_t>, kWordNoteParts.size()> parts;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const PackageRelationship* related = nullptr;
-    for (const PackageRelationship& rel : rels) {
-      std::string_view type = rel.type;
-      type.remove_prefix(type.rfind('/') + 1);  // npos + 1 is 0: a type without a slash is its own last segment
-      if (rel.part && type == kWordNoteParts[i]) {
-        related = &rel;
-        break;
-      }
-    }
+    const PackageRelationship* related = FirstRelationshipOfType(rels, kWordNoteParts[i]);
     std::string usual = std::string(kWordFolder) + "/" + std::string(kWordNoteParts[i]) + ".xml";
     parts[i] = FindRelatedPart(package, related, usual);
   }
@@ -239,13 +234,12 @@ std::array<std::optional<std::size_t>, kWordNoteParts.size()> wordNoteParts(cons
 // lines of its own. A part is read once however many relationships name it,
 // and never when it is the body; a part that cannot be read adds nothing,
 // one that breaks off adds its text so far: the body stands either way.
-common::Status appendWordNotes(ZipPackage& package, std::string& out) {
+common::Status appendWordNotes(ZipPackage& package, std::string_view mainPart, std::string& out) {
   std::vector<std::size_t> done;
-  if (auto main = package.Find(kWordMain)) done.push_back(*main);
+  if (auto main = package.Find(mainPart)) done.push_back(*main);
   // A relationships part that is missing or breaks off leaves the usual
   // names, or the relationships read before the break.
-  std::vector<PackageRelationship> rels;
-  (void)ReadRelationships(package, kWordMain, rels);
+  std::vector<PackageRelationship> rels = ReadRelationshipsLeniently(package, mainPart);
   for (const auto& index : wordNoteParts(package, rels)) {
     if (!index || std::find(done.begin(), done.end(), *index) != done.end()) continue;
     done.push_back(*index);
@@ -262,18 +256,25 @@ common::Status appendWordNotes(ZipPackage& package, std::string& out) {
 
 common::Result<std::string> ParseDocx(ZipPackage& package, const std::string& suffix) {
   bool odt = suffix == ".odt";
-  if (odt && odfPartEncrypted(package, "content.xml")) return common::Error(errOdfEncrypted);
-  std::string doc;
-  TRY(package.ReadMember(odt ? std::string_view("content.xml") : kWordMain, doc));
-  XmlPull xml(doc);
+  if (odt && odfPartEncrypted(package, kOdtContent)) return common::Error(errOdfEncrypted);
+  PackagePart main;
+  if (odt) {
+    main.name = kOdtContent;
+    TRY(package.ReadMember(kOdtContent, main.doc));
+  } else {
+    main = TRY(ReadMainPart(package, kWordMain, "document"));
+  }
+  XmlPull xml(main.doc);
   for (;;) {
     XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return xml.error();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) {
+      return odt ? xml.error() : MovedPartError(main.name, kWordMain, xml.error());
+    }
     if (tok == XmlToken::kStartElement && xml.Local() == "body") break;
   }
   std::string out;
   TRY(parseNodes(xml, odt, out));
-  if (!odt) TRY(appendWordNotes(package, out));
+  if (!odt) TRY(appendWordNotes(package, main.name, out));
   return out;
 }
 

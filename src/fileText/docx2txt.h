@@ -19,7 +19,8 @@ inline const common::ErrorId errOdfEncrypted{
 class DocxText final : public TextReader {
  public:
   // `suffix`: the lower-cased extension with its dot; ".odt" reads
-  // "content.xml", anything else "word/document.xml".
+  // "content.xml", anything else the main part the package's relationships
+  // name, or "word/document.xml".
   DocxText(std::string suffix, std::uint64_t maxMemberBytes) : suffix_(std::move(suffix)), maxMemberBytes_(maxMemberBytes) {}
   common::Result<std::string> ToText(const std::string& path) override;
 

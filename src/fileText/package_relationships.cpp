@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view kRelationshipsFolder = "_rels/";
 constexpr std::string_view kRelationshipsSuffix = ".rels";
+constexpr std::string_view kMainPartType = "officeDocument";
 
 // `segment` with each "%" and two hex digits turned into the byte they
 // give; a "%" without two hex digits stays as written.
@@ -44,6 +45,17 @@ bool appendSegments(std::string_view path, std::vector<std::string>& segments, b
     segments.push_back(std::move(segment));
   }
   return true;
+}
+
+// The local name of the root element of `doc`; the XML error, or the end
+// of input, when it has none.
+common::Result<std::string> rootName(std::string_view doc) {
+  XmlPull xml(doc);
+  for (;;) {
+    XmlToken tok = xml.Next();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) return xml.error();
+    if (tok == XmlToken::kStartElement) return std::string(xml.Local());
+  }
 }
 
 }  // namespace
@@ -97,6 +109,21 @@ common::Status ReadRelationships(ZipPackage& package, std::string_view sourcePar
   }
 }
 
+std::vector<PackageRelationship> ReadRelationshipsLeniently(ZipPackage& package, std::string_view sourcePart) {
+  std::vector<PackageRelationship> rels;
+  (void)ReadRelationships(package, sourcePart, rels);
+  return rels;
+}
+
+const PackageRelationship* FirstRelationshipOfType(std::span<const PackageRelationship> rels, std::string_view kind) {
+  for (const PackageRelationship& rel : rels) {
+    std::string_view type = rel.type;
+    type.remove_prefix(type.rfind('/') + 1);  // npos + 1 is 0: a type without a slash is its own last segment
+    if (rel.part && type == kind) return &rel;
+  }
+  return nullptr;
+}
+
 std::unordered_map<std::string_view, const PackageRelationship*> RelationshipsById(
     const std::vector<PackageRelationship>& rels) {
   std::unordered_map<std::string_view, const PackageRelationship*> byId;
@@ -111,6 +138,52 @@ std::optional<std::size_t> FindRelatedPart(const ZipPackage& package, const Pack
   }
   if (usual.empty()) return std::nullopt;
   return package.Find(usual);
+}
+
+common::Error PartError(std::string_view part, common::Error cause) {
+  if (common::Is(cause, errZipNoMember) || common::Is(cause, errZipMemberTooLarge)) return cause;
+  return common::Error::Prefix(std::move(cause), std::string(part));
+}
+
+common::Error MovedPartError(std::string_view part, std::string_view usual, common::Error cause) {
+  return part == usual ? cause : PartError(part, std::move(cause));
+}
+
+common::Result<std::optional<PackagePart>> ReadRelatedPart(ZipPackage& package, const PackageRelationship* related,
+                                                           std::string_view usual, std::string_view root) {
+  std::optional<std::size_t> usualIndex;
+  if (!usual.empty()) usualIndex = package.Find(usual);
+  std::optional<common::Error> relatedError;
+  if (related != nullptr && related->part) {
+    auto index = package.Find(*related->part);
+    if (index && index != usualIndex) {
+      PackagePart part{*related->part, {}};
+      common::Status read = package.Read(*index, part.doc);
+      if (!read.ok()) {
+        relatedError = PartError(part.name, std::move(read).error());
+      } else if (auto name = rootName(part.doc); !name.ok()) {
+        relatedError = PartError(part.name, std::move(name).error());
+      } else if (*name == root) {
+        return std::optional<PackagePart>(std::move(part));
+      }
+    }
+  }
+  if (usualIndex) {
+    PackagePart part{std::string(usual), {}};
+    common::Status read = package.Read(*usualIndex, part.doc);
+    // The usual part fails as it always did, with the reader's own error.
+    if (!read.ok()) return std::move(read).error();
+    return std::optional<PackagePart>(std::move(part));
+  }
+  if (relatedError) return std::move(*relatedError);
+  return std::optional<PackagePart>();
+}
+
+common::Result<PackagePart> ReadMainPart(ZipPackage& package, std::string_view usual, std::string_view root) {
+  std::vector<PackageRelationship> rels = ReadRelationshipsLeniently(package, "");
+  auto part = TRY(ReadRelatedPart(package, FirstRelationshipOfType(rels, kMainPartType), usual, root));
+  if (!part) return common::Error(std::string(errZipNoMember.text) + std::string(usual), errZipNoMember);
+  return std::move(*part);
 }
 
 }  // namespace fileText

@@ -2,10 +2,13 @@
 // PowerPoint package readers follow them: read from the part's relationships
 // part, each target resolved once to the member name it means ("." and ".."
 // segments, percent escapes), targets that climb above the package root
-// refused.
+// refused. The parts they lead to are read with the member of the usual name
+// standing in when a relationship leads nowhere useful. A target is only
+// ever a member name looked up in the package.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +28,8 @@ struct PackageRelationship {
 };
 
 // The relationships part of `sourcePart`: "word/document.xml" has
-// "word/_rels/document.xml.rels".
+// "word/_rels/document.xml.rels"; the package itself (an empty name) has
+// "_rels/.rels".
 std::string RelationshipsPartOf(std::string_view sourcePart);
 
 // The member that `target`, written in a relationship of `sourcePart`,
@@ -43,6 +47,16 @@ std::optional<std::string> ResolveRelationshipTarget(std::string_view sourcePart
 common::Status ReadRelationships(ZipPackage& package, std::string_view sourcePart,
                                  std::vector<PackageRelationship>& out);
 
+// The relationships of `sourcePart` as far as they can be read: none when
+// the part is missing, unreadable or of another root, those before the
+// break when its XML breaks off.
+std::vector<PackageRelationship> ReadRelationshipsLeniently(ZipPackage& package, std::string_view sourcePart);
+
+// The first relationship whose type has `kind` as its last segment (the
+// transitional and the strict type spellings alike) and whose target names
+// a member; null when none.
+const PackageRelationship* FirstRelationshipOfType(std::span<const PackageRelationship> rels, std::string_view kind);
+
 // The relationships by id, the first of each id; the views and pointers
 // are into `rels`.
 std::unordered_map<std::string_view, const PackageRelationship*> RelationshipsById(
@@ -53,5 +67,34 @@ std::unordered_map<std::string_view, const PackageRelationship*> RelationshipsBy
 // nothing. `relationship` may be null.
 std::optional<std::size_t> FindRelatedPart(const ZipPackage& package, const PackageRelationship* relationship,
                                            std::string_view usual);
+
+// A part read whole, under the name it was found by.
+struct PackagePart {
+  std::string name;
+  std::string doc;
+};
+
+// `cause`, met in `part`, as an error that names the part ("<part>:
+// <cause>"); errors whose text names the member already are kept as they
+// are.
+common::Error PartError(std::string_view part, common::Error cause);
+// PartError for a part found under another name than its usual one; the
+// usual part keeps the error its reader gives, as callers have always seen.
+common::Error MovedPartError(std::string_view part, std::string_view usual, common::Error cause);
+
+// The part `related` leads to when the package holds it, it reads whole and
+// its root element has the local name `root`; else the member of the usual
+// name `usual` (none when empty), read as it is. A related part of another
+// root is passed over as another kind of part; one that cannot be read or
+// breaks before its root gives its error only when no member of the usual
+// name stands in. Nothing when the package holds neither. At most two
+// members are read.
+common::Result<std::optional<PackagePart>> ReadRelatedPart(ZipPackage& package, const PackageRelationship* related,
+                                                           std::string_view usual, std::string_view root);
+
+// The main part of the package, found as ReadRelatedPart finds it through
+// the first relationship of type "officeDocument" in "_rels/.rels";
+// "not find file of <usual>" when the package holds neither.
+common::Result<PackagePart> ReadMainPart(ZipPackage& package, std::string_view usual, std::string_view root);
 
 }  // namespace fileText

@@ -9,7 +9,9 @@
 namespace fileText {
 namespace {
 
+// The usual names of the parts, read when the relationships name none.
 constexpr std::string_view kPresentation = "ppt/presentation.xml";
+constexpr std::string_view kSlidePrefix = "ppt/slides/slide";
 
 // Walks a whole part; an XML error in it fails it.
 common::Status drain(XmlPull& xml, const std::function<void()>& onStart) {
@@ -23,9 +25,7 @@ common::Status drain(XmlPull& xml, const std::function<void()>& onStart) {
 
 // The slide ids of `sldIdLst`, in order: of the attributes named `id` the
 // last (in ordinary files the relationship id).
-common::Result<std::vector<std::string>> slideIds(ZipPackage& package) {
-  std::string doc;
-  TRY(package.ReadMember(kPresentation, doc));
+common::Result<std::vector<std::string>> slideIds(std::string_view doc) {
   XmlPull xml(doc);
   TRY(xml.ExpectRoot("presentation"));
   std::vector<std::string> ids;
@@ -101,20 +101,23 @@ void slideText(std::string_view doc, std::string& out) {
 }  // namespace
 
 common::Result<std::string> ParsePptx(ZipPackage& package) {
-  std::vector<std::string> ids = TRY(slideIds(package));
-  std::vector<PackageRelationship> rels;
-  TRY(ReadRelationships(package, kPresentation, rels));
+  PackagePart presentation = TRY(ReadMainPart(package, kPresentation, "presentation"));
+  auto ids = slideIds(presentation.doc);
+  if (!ids.ok()) return PartError(presentation.name, std::move(ids).error());
+  // Without the presentation's relationships (or with those read before a
+  // break) the slides go by their usual names in presentation order.
+  std::vector<PackageRelationship> rels = ReadRelationshipsLeniently(package, presentation.name);
   auto byId = RelationshipsById(rels);
   std::string out;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    auto found = byId.find(ids[i]);
+  for (std::size_t i = 0; i < ids->size(); ++i) {
+    auto found = byId.find((*ids)[i]);
     const PackageRelationship* related = found == byId.end() ? nullptr : found->second;
-    // A slide has no usual name: one without a part in the package gives
-    // no text.
+    std::string number = std::to_string(i + 1);
+    // A slide that cannot be found or read gives no text.
     std::string doc;
-    auto index = FindRelatedPart(package, related, "");
+    auto index = FindRelatedPart(package, related, std::string(kSlidePrefix) + number + ".xml");
     if (index && package.Read(*index, doc).ok()) slideText(doc, out);
-    out += "-----Slide_" + std::to_string(i + 1) + "-----\n\n";
+    out += "-----Slide_" + number + "-----\n\n";
   }
   return out;
 }

@@ -9,8 +9,10 @@
 namespace fileText {
 namespace {
 
+// The usual names of the parts, read when the relationships name none.
 constexpr std::string_view kSharedStrings = "xl/sharedStrings.xml";
 constexpr std::string_view kWorkbook = "xl/workbook.xml";
+constexpr std::string_view kSharedStringsType = "sharedStrings";
 
 struct SheetInfo {
   std::string name;
@@ -46,12 +48,8 @@ common::Result<std::string> stringItem(XmlPull& xml) {
   }
 }
 
-common::Result<std::vector<std::string>> sharedStrings(ZipPackage& package) {
+common::Result<std::vector<std::string>> sharedStrings(std::string_view doc) {
   std::vector<std::string> list;
-  auto index = package.Find(kSharedStrings);
-  if (!index) return list;  // a workbook of numbers only has none
-  std::string doc;
-  TRY(package.Read(*index, doc));
   XmlPull xml(doc);
   TRY(xml.ExpectRoot("sst"));
   for (;;) {
@@ -74,9 +72,7 @@ common::Result<std::vector<std::string>> sharedStrings(ZipPackage& package) {
   }
 }
 
-common::Result<std::vector<SheetInfo>> workbookSheets(ZipPackage& package) {
-  std::string doc;
-  TRY(package.ReadMember(kWorkbook, doc));
+common::Result<std::vector<SheetInfo>> workbookSheets(std::string_view doc) {
   XmlPull xml(doc);
   TRY(xml.ExpectRoot("workbook"));
   std::vector<SheetInfo> sheets;
@@ -193,22 +189,30 @@ common::Status sheetRows(std::string_view doc, const std::vector<std::string>& s
 }  // namespace
 
 common::Result<std::string> ParseXlsx(ZipPackage& package) {
-  std::vector<std::string> shared = TRY(sharedStrings(package));
-  std::vector<SheetInfo> sheets = TRY(workbookSheets(package));
+  PackagePart book = TRY(ReadMainPart(package, kWorkbook, "workbook"));
   // Without the workbook's relationships (or with those read before a
-  // break) the sheets go by position.
-  std::vector<PackageRelationship> rels;
-  (void)ReadRelationships(package, kWorkbook, rels);
+  // break) the parts go by their usual names, the sheets by position.
+  std::vector<PackageRelationship> rels = ReadRelationshipsLeniently(package, book.name);
+  std::vector<std::string> shared;  // a workbook of numbers only has none
+  auto strings = TRY(ReadRelatedPart(package, FirstRelationshipOfType(rels, kSharedStringsType), kSharedStrings, "sst"));
+  if (strings) {
+    auto list = sharedStrings(strings->doc);
+    if (!list.ok()) return MovedPartError(strings->name, kSharedStrings, std::move(list).error());
+    shared = std::move(*list);
+  }
+  auto sheets = workbookSheets(book.doc);
+  if (!sheets.ok()) return MovedPartError(book.name, kWorkbook, std::move(sheets).error());
   auto byId = RelationshipsById(rels);
   std::string out;
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
+  for (std::size_t i = 0; i < sheets->size(); ++i) {
+    const SheetInfo& info = (*sheets)[i];
     std::string number = std::to_string(i + 1);
-    auto found = sheets[i].relId.empty() ? byId.end() : byId.find(sheets[i].relId);
+    auto found = info.relId.empty() ? byId.end() : byId.find(info.relId);
     const PackageRelationship* related = found == byId.end() ? nullptr : found->second;
     std::string doc;
     auto index = FindRelatedPart(package, related, "xl/worksheets/sheet" + number + ".xml");
     if (index && package.Read(*index, doc).ok()) TRY(sheetRows(doc, shared, out));
-    out += "-----page" + number + "-----" + sheets[i].name + "-----\n\n";
+    out += "-----page" + number + "-----" + info.name + "-----\n\n";
   }
   return out;
 }

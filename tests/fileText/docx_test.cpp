@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fileText/docx2txt.h"
+#include "fileText/xml_pull.h"
 #include "package_fixture.h"
 
 namespace fileText {
@@ -257,6 +258,52 @@ TEST(DocxTest, HostileNotesPartsLeaveTheBodyStanding) {
   }
 }
 
+// The body where the package's root relationships put it, its notes
+// through its own relationships; the usual name when the root
+// relationships give no part that holds a Word body.
+TEST(DocxTest, MainPartThroughTheRootRelationships) {
+  auto rootTo = [](const std::string& target) {
+    return testing::ZipMember{"_rels/.rels", relationships(relationship("officeDocument", target))};
+  };
+  const std::string otherBody = word(para("usual body"));
+  struct {
+    const char* label;
+    std::vector<testing::ZipMember> members;
+    std::string want;
+  } cases[] = {
+      {"a body under another name",
+       {rootTo("word/main.xml"), {"word/main.xml", kNotedBody},
+        {"word/_rels/main.xml.rels", relationships(relationship("footnotes", "notes/fn.xml"))},
+        {"word/notes/fn.xml", kFootnotes}},
+       "Body text\n\tFoot one\nsecond paragraph\nbare\nlast\n"},
+      {"the related body before the usual name",
+       {rootTo("/text/body.xml"), {"text/body.xml", kNotedBody}, {"word/document.xml", otherBody}},
+       "Body text\n"},
+      {"a related body that is absent", {rootTo("word/gone.xml"), {"word/document.xml", otherBody}}, "usual body\n"},
+      {"a broken root relationships part", {{"_rels/.rels", "<Relationships><Relat"}, {"word/document.xml", otherBody}},
+       "usual body\n"},
+      // Hostile ones.
+      {"the main part of another kind of package",
+       {rootTo("xl/workbook.xml"), {"xl/workbook.xml", "<workbook><body><p/></body></workbook>"},
+        {"word/document.xml", otherBody}},
+       "usual body\n"},
+      {"the root relationships part named as the body", {rootTo("_rels/.rels"), {"word/document.xml", otherBody}},
+       "usual body\n"},
+      {"a body above the package root", {rootTo("../word/x.xml"), {"word/x.xml", kNotedBody}, {"word/document.xml", otherBody}},
+       "usual body\n"},
+      {"a body over the cap",
+       {rootTo("big.xml"), {"big.xml", word(para(std::string(5000, 'x')))}, {"word/document.xml", otherBody}},
+       "usual body\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    DocxText reader(".docx", 4000);
+    auto text = ConvertMembers(reader, c.members);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want);
+  }
+}
+
 TEST(DocxTest, OpenDocumentBodies) {
   const Case cases[] = {
       {"tab inside", "<text:p>abcdefghij<text:tab/>b</text:p>", "abcdefghij\t\t\tb\n"},
@@ -309,10 +356,17 @@ TEST(DocxTest, Failures) {
   auto noBody = docx("<w:document><w:p/></w:document>");
   ASSERT_FALSE(noBody.ok());
   EXPECT_EQ(noBody.error().Text(), "EOF");
+  EXPECT_TRUE(common::Is(noBody.error(), errXmlEof));
 
   auto broken = docx("<w:document><w:bo");
   ASSERT_FALSE(broken.ok());
   EXPECT_NE(broken.error().Text().find("XML syntax error"), std::string::npos);
+
+  // A related body that breaks, with none of the usual name to stand in.
+  auto brokenMain = ConvertMembers(reader, {{"_rels/.rels", relationships(relationship("officeDocument", "word/main.xml"))},
+                                            {"word/main.xml", "<w:document><w:bo"}});
+  ASSERT_FALSE(brokenMain.ok());
+  EXPECT_EQ(brokenMain.error().Text().rfind("word/main.xml: XML syntax error", 0), 0u) << brokenMain.error().Text();
 
   // A member over the cap fails the conversion, never filling memory.
   DocxText small(".docx", 1000);

@@ -73,6 +73,33 @@ TEST(PackageOracleTest, NotesAndCommentsGiveTheSameWordsInEveryForm) {
   ExpectSameWords(docx.text, ReadFile(PackageFixture("lo_note_kinds.docx.peer.txt")), {"rather1", "followi", "1", "i"});
 }
 
+// LibreOffice's packages with parts moved where only their relationships
+// say (make_moved_parts.py): the text of the originals, and so the words of
+// the originals' peer outputs, which LibreOffice gives for the moved
+// workbook and document as well. The deck whose presentation relationships
+// break off LibreOffice draws as two empty slides; here its slides are read
+// by their names.
+TEST(PackageOracleTest, MovedPartsReadAsTheOriginals) {
+  struct Case {
+    const char* moved;
+    const char* original;
+    const char* peer;
+  } cases[] = {
+      {"lo_moved_strings.xlsx", "lo_sample.xlsx", "lo_sample.xlsx.peer.csv"},
+      {"lo_renamed_main.docx", "lo_sample.docx", "lo_sample.docx.peer.txt"},
+      {"lo_broken_rels.pptx", "lo_sample.pptx", "lo_sample.pptx.peer.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moved);
+    Conversion moved = convert(PackageFixture(c.moved));
+    Conversion original = convert(PackageFixture(c.original));
+    ASSERT_EQ(moved.code, kCodeOk) << moved.error.Text();
+    ASSERT_EQ(original.code, kCodeOk) << original.error.Text();
+    ExpectSameWords(moved.text, ReadFile(PackageFixture(c.peer)));
+    EXPECT_EQ(moved.text, original.text);
+  }
+}
+
 TEST(PackageOracleTest, HandBuiltPackagesExactly) {
   struct Case {
     const char* fixture;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "fileText/pptx2txt.h"
+#include "fileText/xml_pull.h"
 #include "package_fixture.h"
 
 namespace fileText {
 namespace {
 
 using testing::ConvertMembers;
+using testing::OfficeRelationship;
+using testing::RelationshipsPart;
 using testing::ZipMember;
 
 constexpr std::uint64_t kCap = 1 << 20;
@@ -35,8 +38,8 @@ std::string slide(const std::string& shapes) {
 std::string shape(const std::string& paragraphs) { return "<p:sp><p:txBody>" + paragraphs + "</p:txBody></p:sp>"; }
 std::string run(const std::string& t) { return "<a:r><a:t>" + t + "</a:t></a:r>"; }
 
-common::Result<std::string> pptx(std::vector<ZipMember> members) {
-  PptxText reader(kCap);
+common::Result<std::string> pptx(std::vector<ZipMember> members, std::uint64_t cap = kCap) {
+  PptxText reader(cap);
   return ConvertMembers(reader, members);
 }
 
@@ -116,11 +119,90 @@ TEST(PptxTest, TargetsAndBrokenSlides) {
   EXPECT_EQ(*text, "x \n-----Slide_1-----\n\nabsolute \n-----Slide_2-----\n\n-----Slide_3-----\n\n-----Slide_4-----\n\n");
 
   auto noRels = pptx({{"ppt/presentation.xml", presentation(1)}});
-  ASSERT_FALSE(noRels.ok());
-  EXPECT_EQ(noRels.error().Text(), "not find file of ppt/_rels/presentation.xml.rels");
+  ASSERT_TRUE(noRels.ok()) << noRels.error().Text();
+  EXPECT_EQ(*noRels, "-----Slide_1-----\n\n");
   auto wrongRoot = pptx({{"ppt/presentation.xml", "<p:other xmlns:p=\"urn:p\"/>"}, {"ppt/_rels/presentation.xml.rels", rels({})}});
   ASSERT_FALSE(wrongRoot.ok());
-  EXPECT_EQ(wrongRoot.error().Text(), "expected element type <presentation> but have <other>");
+  EXPECT_EQ(wrongRoot.error().Text(), "ppt/presentation.xml: expected element type <presentation> but have <other>");
+  auto brokenMain = pptx({{"ppt/presentation.xml", presentation(2).substr(0, 80)}});
+  ASSERT_FALSE(brokenMain.ok());
+  EXPECT_TRUE(common::Is(brokenMain.error(), errXmlSyntax) || common::Is(brokenMain.error(), errXmlEof));
+  EXPECT_EQ(brokenMain.error().Text().rfind("ppt/presentation.xml: ", 0), 0u) << brokenMain.error().Text();
+}
+
+// Without relationships to follow (missing, broken, cut off, of another
+// root) each slide without a part is read under its usual name, by its
+// place in the presentation.
+TEST(PptxTest, SlidesByNameWhenTheRelationshipsFail) {
+  const std::vector<ZipMember> slides = {{"ppt/slides/slide1.xml", slide(shape("<a:p>" + run("One") + "</a:p>"))},
+                                         {"ppt/slides/slide2.xml", slide(shape("<a:p>" + run("Two") + "</a:p>"))},
+                                         {"ppt/slides/first.xml", slide(shape("<a:p>" + run("First") + "</a:p>"))}};
+  const std::string twoRels = rels({"slides/first.xml", "slides/slide1.xml"});
+  const std::string byName = "One \n-----Slide_1-----\n\nTwo \n-----Slide_2-----\n\n";
+  struct {
+    const char* label;
+    std::vector<ZipMember> members;
+    std::string want;
+  } cases[] = {
+      {"missing", {}, byName},
+      {"malformed", {{"ppt/_rels/presentation.xml.rels", "<Relationships><Relationship Id=\"rId1\" Tar"}}, byName},
+      {"not XML", {{"ppt/_rels/presentation.xml.rels", "\x01\x9C not XML"}}, byName},
+      {"of another root", {{"ppt/_rels/presentation.xml.rels", "<Other/>"}}, byName},
+      {"over the cap", {{"ppt/_rels/presentation.xml.rels", rels({"slides/first.xml"}) + std::string(9000, ' ')}}, byName},
+      // Those read before the break stand.
+      {"cut off after the first",
+       {{"ppt/_rels/presentation.xml.rels", twoRels.substr(0, twoRels.find("rId2"))}},
+       "First \n-----Slide_1-----\n\nTwo \n-----Slide_2-----\n\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.members.push_back({"ppt/presentation.xml", presentation(2)});
+    c.members.insert(c.members.end(), slides.begin(), slides.end());
+    auto text = pptx(c.members, 8000);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want);
+  }
+}
+
+// The presentation where the package's root relationships put it, its
+// slides through its own relationships.
+TEST(PptxTest, MainPartThroughTheRootRelationships) {
+  auto rootTo = [](const std::string& target) {
+    return ZipMember{"_rels/.rels", RelationshipsPart(OfficeRelationship("rId1", "officeDocument", target))};
+  };
+  const std::string deck = slide(shape("<a:p>" + run("Deck") + "</a:p>"));
+  const std::string usual = slide(shape("<a:p>" + run("Usual") + "</a:p>"));
+  struct {
+    const char* label;
+    std::vector<ZipMember> members;
+    std::string want;
+  } cases[] = {
+      {"a presentation under another name",
+       {rootTo("deck/show.xml"), {"deck/show.xml", presentation(1)}, {"deck/_rels/show.xml.rels", rels({"pages/a.xml"})},
+        {"deck/pages/a.xml", deck}, {"ppt/presentation.xml", presentation(1)},
+        {"ppt/_rels/presentation.xml.rels", rels({"slides/slide1.xml"})}, {"ppt/slides/slide1.xml", usual}},
+       "Deck \n"},
+      // Hostile ones: the usual presentation is read.
+      {"a related part that is absent", {rootTo("deck/gone.xml"), {"ppt/presentation.xml", presentation(1)},
+        {"ppt/slides/slide1.xml", usual}},
+       "Usual \n"},
+      {"the root relationships part named as the presentation",
+       {rootTo("/_rels/.rels"), {"ppt/presentation.xml", presentation(1)}, {"ppt/slides/slide1.xml", usual}}, "Usual \n"},
+      {"the main part of another kind of package",
+       {rootTo("word/document.xml"), {"word/document.xml", "<w:document xmlns:w=\"urn:w\"/>"},
+        {"ppt/presentation.xml", presentation(1)}, {"ppt/slides/slide1.xml", usual}},
+       "Usual \n"},
+      {"a slide named as the presentation",
+       {{"ppt/presentation.xml", presentation(1)}, {"ppt/_rels/presentation.xml.rels", rels({"presentation.xml"})},
+        {"ppt/slides/slide1.xml", usual}},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto text = pptx(c.members);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want + "-----Slide_1-----\n\n");
+  }
 }
 
 }  // namespace

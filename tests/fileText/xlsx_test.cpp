@@ -9,6 +9,8 @@ namespace fileText {
 namespace {
 
 using testing::ConvertMembers;
+using testing::OfficeRelationship;
+using testing::RelationshipsPart;
 using testing::ZipMember;
 
 constexpr std::uint64_t kCap = 1 << 20;
@@ -20,8 +22,8 @@ std::string workbook(const std::string& sheets) { return "<workbook" + kNs + "><
 std::string sheet(const std::string& rows) { return "<worksheet" + kNs + "><sheetData>" + rows + "</sheetData></worksheet>"; }
 std::string shared(const std::string& items) { return "<sst" + kNs + ">" + items + "</sst>"; }
 
-common::Result<std::string> xlsx(std::vector<ZipMember> members) {
-  XlsxText reader(kCap);
+common::Result<std::string> xlsx(std::vector<ZipMember> members, std::uint64_t cap = kCap) {
+  XlsxText reader(cap);
   return ConvertMembers(reader, members);
 }
 
@@ -111,6 +113,130 @@ TEST(XlsxTest, SheetTargetsResolvedOrTheUsualName) {
                    "three \n-----page3-----Third-----\n\n");
 }
 
+// One sheet of a shared string and a number, its parts wherever the
+// relationships put them.
+const std::string kOneSheet = workbook("<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>");
+const std::string kCells = sheet("<row><c t=\"s\"><v>0</v></c><c><v>7</v></c></row>");
+const std::string kMovedStrings = shared("<si><t>moved</t></si>");
+const std::string kUsualStrings = shared("<si><t>usual</t></si>");
+const std::string kMarker = "-----page1-----S-----\n\n";
+
+std::string workbookRels(const std::string& strings) {
+  return RelationshipsPart(OfficeRelationship("rId1", "worksheet", "worksheets/sheet1.xml") +
+                           OfficeRelationship("rId2", "sharedStrings", strings));
+}
+
+TEST(XlsxTest, PartsFoundThroughRelationships) {
+  const std::string strictRoot =
+      RelationshipsPart("<Relationship Id=\"r\" Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/"
+                        "officeDocument\" Target=\"book/main.xml\"/>");
+  struct {
+    const char* label;
+    std::vector<ZipMember> members;
+    std::string want;
+  } cases[] = {
+      {"shared strings under another name",
+       {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("strings/shared.xml")},
+        {"xl/strings/shared.xml", kMovedStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "moved 7 \n"},
+      {"the related part before the part of the usual name",
+       {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("/xl/strings/shared.xml")},
+        {"xl/strings/shared.xml", kMovedStrings}, {"xl/sharedStrings.xml", kUsualStrings},
+        {"xl/worksheets/sheet1.xml", kCells}},
+       "moved 7 \n"},
+      {"a related part that is absent leaves the usual name",
+       {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("strings/gone.xml")},
+        {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+      // Targets of the workbook's relationships are read from its folder.
+      {"the workbook under another name",
+       {{"_rels/.rels", RelationshipsPart(OfficeRelationship("rId1", "officeDocument", "/book/main.xml"))},
+        {"book/main.xml", kOneSheet},
+        {"book/_rels/main.xml.rels", RelationshipsPart(OfficeRelationship("rId1", "worksheet", "../cells/one.xml") +
+                                                       OfficeRelationship("rId2", "sharedStrings", "text.xml"))},
+        {"cells/one.xml", kCells}, {"book/text.xml", kMovedStrings}},
+       "moved 7 \n"},
+      {"relationship types of the strict form",
+       {{"_rels/.rels", strictRoot}, {"book/main.xml", kOneSheet},
+        {"book/_rels/main.xml.rels",
+         RelationshipsPart("<Relationship Id=\"rId1\" Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/"
+                           "worksheet\" Target=\"one.xml\"/><Relationship Id=\"rId2\" Type=\"http://purl.oclc.org/"
+                           "ooxml/officeDocument/relationships/sharedStrings\" Target=\"text.xml\"/>")},
+        {"book/one.xml", kCells}, {"book/text.xml", kMovedStrings}},
+       "moved 7 \n"},
+      {"broken root relationships leave the usual names",
+       {{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Tar"}, {"xl/workbook.xml", kOneSheet},
+        {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto text = xlsx(c.members);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want + kMarker);
+  }
+}
+
+// Relationships that name the wrong part, a part over the cap, a part
+// outside the package or the relationships part itself: the parts of the
+// usual names are read, or the strings are left out, and the conversion
+// goes on.
+TEST(XlsxTest, HostileRelationshipsFallBackToTheUsualParts) {
+  std::string manyMissing;
+  for (int i = 0; i < 10000; ++i) manyMissing += OfficeRelationship("m" + std::to_string(i), "sharedStrings", "gone.xml");
+  const std::string hugeStrings = shared("<si><t>" + std::string(8000, 'x') + "</t></si>");
+  auto rootTo = [](const std::string& target) {
+    return ZipMember{"_rels/.rels", RelationshipsPart(OfficeRelationship("rId1", "officeDocument", target))};
+  };
+  struct {
+    const char* label;
+    std::vector<ZipMember> members;
+    std::string want;
+  } cases[] = {
+      {"the main part named as the root relationships",
+       {rootTo("_rels/.rels"), {"xl/workbook.xml", kOneSheet}, {"xl/sharedStrings.xml", kUsualStrings},
+        {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+      {"the main part of another kind of package",
+       {rootTo("word/document.xml"), {"word/document.xml", "<w:document xmlns:w=\"urn:w\"><w:body/></w:document>"},
+        {"xl/workbook.xml", kOneSheet}, {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+      // The member a climb would stop at, and a name of the file system.
+      {"a main part above the package root",
+       {rootTo("../../../xl/other.xml"), {"xl/other.xml", workbook("<sheet name=\"Climbed\" sheetId=\"1\"/>")},
+        {"xl/workbook.xml", kOneSheet}, {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+      {"a main part outside the package",
+       {rootTo("/etc/passwd"), {"xl/workbook.xml", kOneSheet}, {"xl/sharedStrings.xml", kUsualStrings},
+        {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+      {"shared strings named as the workbook itself",
+       {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("workbook.xml")},
+        {"xl/worksheets/sheet1.xml", kCells}},
+       "7 \n"},
+      {"shared strings named as the relationships part",
+       {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("_rels/workbook.xml.rels")},
+        {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+      {"shared strings over the cap",
+       {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("huge.xml")},
+        {"xl/huge.xml", hugeStrings}, {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+      {"ten thousand relationships to an absent part",
+       {{"xl/workbook.xml", kOneSheet},
+        {"xl/_rels/workbook.xml.rels",
+         RelationshipsPart(manyMissing + OfficeRelationship("rId1", "worksheet", "worksheets/sheet1.xml"))},
+        {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto text = xlsx(c.members, 4000);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want + kMarker);
+  }
+}
+
 TEST(XlsxTest, Failures) {
   auto noWorkbook = xlsx({{"xl/sharedStrings.xml", shared("")}});
   ASSERT_FALSE(noWorkbook.ok());
@@ -123,6 +249,14 @@ TEST(XlsxTest, Failures) {
   auto brokenShared = xlsx({{"xl/workbook.xml", workbook("")}, {"xl/sharedStrings.xml", "<sst><si><t>x</si></sst>"}});
   ASSERT_FALSE(brokenShared.ok());
   EXPECT_TRUE(common::Is(brokenShared.error(), errXmlSyntax)) << brokenShared.error().Text();
+  EXPECT_NE(brokenShared.error().Text().find("XML syntax error"), std::string::npos) << brokenShared.error().Text();
+
+  // A related part that breaks, with none of the usual name to stand in.
+  auto brokenMoved = xlsx({{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("strings/s.xml")},
+                           {"xl/strings/s.xml", "<sst><si><t>x</si></sst>"}});
+  ASSERT_FALSE(brokenMoved.ok());
+  EXPECT_TRUE(common::Is(brokenMoved.error(), errXmlSyntax)) << brokenMoved.error().Text();
+  EXPECT_EQ(brokenMoved.error().Text().rfind("xl/strings/s.xml: XML syntax error", 0), 0u) << brokenMoved.error().Text();
 }
 
 }  // namespace
