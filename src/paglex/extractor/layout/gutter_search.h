@@ -25,7 +25,10 @@ namespace paglex::extractor::columnSearch {
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Words whose bottoms lie within this many font sizes of a row's first word
-// are one row.
+// are one row. Looser than kSameBaseline: the rows are cut in one pass down
+// the page, each word measured against the row's first (highest) word, and
+// a row should hold the whole line beside a gutter, marks a little off its
+// baseline included.
 inline constexpr double kRowTolerance = 0.3;
 // A gutter is at least this many font sizes (of the text beside it) wide.
 inline constexpr double kMinGutterWidth = 0.5;

@@ -16,7 +16,9 @@
 namespace paglex::extractor {
 namespace {
 
-// A word joins a line within half a font size of its first word's depth...
+// A word joins a line within half a font size of its first word's depth
+// (looser than kSameBaseline: a line takes its superscripts and
+// subscripts)...
 constexpr double kLineDepthTolerance = 0.5;
 // ...unless it overlaps the line's last word by more than this (the line
 // ends), or starts further right than this (not a candidate).

@@ -61,7 +61,12 @@ struct textWord : PdfRectangle {
   std::string String() const;
 };
 
-// Bottoms this close (font sizes) lie on one baseline.
+// Bottoms this close (font sizes) lie on one baseline: the strict test,
+// for steps that must tell two rows apart (row links, drawn breaks,
+// lead-ins), so that a superscript or a word of the next row drawn close
+// stays off it. Three other steps take a baseline more loosely, each saying
+// why: the gutter search's rows (kRowTolerance), the coherence measure
+// (kSameLineDepth) and line building (kLineDepthTolerance).
 inline constexpr double kSameBaseline = 0.25;
 inline bool onOneBaseline(const textWord& a, const textWord& b) {
   return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);

@@ -8,7 +8,9 @@
 namespace paglex::extractor {
 namespace {
 
-// Baselines closer than this share a line (font sizes).
+// Baselines closer than this share a line (font sizes). Looser than
+// kSameBaseline: the measure only asks whether b could follow a as read, and
+// an exponent, an index or a note mark drawn next on a line still does.
 constexpr double kSameLineDepth = 0.5;
 // A following line starts at most this far below (font sizes): a paragraph
 // break or a heading lies within it, a jump to another block does not.
