@@ -8,7 +8,7 @@
 and PIL steps run under /usr/bin/python3): PDFs from pdfTeX, LuaTeX,
 LibreOffice Writer/Calc/Impress (also with no CJK font), groff and enscript
 through ghostscript, ghostscript pdfwrite, cairo (rsvg-convert, pango-view),
-reportlab, chromium, img2pdf/tiff2pdf scans and qpdf rewrites, with Latin,
+reportlab, chromium, wkhtmltopdf, img2pdf/tiff2pdf scans and qpdf rewrites, with Latin,
 CJK, right-to-left and vertical text, and multi-column pages (LaTeX
 twocolumn and multicol, Writer sections and a newsletter); absent
 producers are skipped. The R manuals (r-doc-pdf, /usr/share/R/doc/manual)

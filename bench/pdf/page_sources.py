@@ -57,6 +57,32 @@ def copy_source(out, name, copy):
         shutil.copy(src, os.path.join(out, copy + ".source.txt"))
 
 
+def chromium_binary():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        if shutil.which(name):
+            return name
+    return None
+
+
+def missing_tex_files(names):
+    """The TeX files (classes, packages) among names that kpsewhich does not find."""
+    return [n for n in names if subprocess.run(["kpsewhich", n], stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL).returncode != 0]
+
+
+def pdflatex_pages(tmp, out, rng, pages):
+    """Each page of pages, (name, page function, TeX files it needs, document class, runs), through pdflatex; a page
+    whose files are missing is skipped with a line saying so. The page function takes rng and returns class options,
+    preamble, body and source."""
+    for name, page, needs, document_class, runs in pages:
+        options, preamble, body, text = page(rng)
+        missing = missing_tex_files(needs)
+        if missing:
+            print("skip %s: missing %s" % (name, " ".join(missing)))
+            continue
+        pdflatex_columns(tmp, out, name, options, preamble, body, text, document_class, runs)
+
+
 def has_module(name):
     return subprocess.run(["/usr/bin/python3", "-c", "import " + name], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode == 0
@@ -189,9 +215,11 @@ class TexColumns:
 TEX_COLUMNS_PREAMBLE = "\\usepackage[utf8]{inputenc}\\usepackage[T1]{fontenc}%s\\pagestyle{empty}\n"
 
 
-def pdflatex_columns(tmp, out, name, options, preamble, body, source, document_class="article"):
+def pdflatex_columns(tmp, out, name, options, preamble, body, source, document_class="article", runs=1):
+    """pdflatex runs times on the document (a second run for what the first writes to the .aux file)."""
     src = write(os.path.join(tmp, name + ".tex"), "\\documentclass[%s]{%s}\n%s\\begin{document}\n%s"
                 "\\end{document}\n" % (options, document_class, preamble, body))
-    run(["pdflatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
+    for _ in range(runs):
+        run(["pdflatex", "-interaction=batchmode", "-halt-on-error", src], cwd=tmp)
     shutil.copy(os.path.join(tmp, name + ".pdf"), os.path.join(out, name + ".pdf"))
     write_source(out, name, source)

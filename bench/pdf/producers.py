@@ -63,11 +63,24 @@ already in DIR).
                unequal leading or a list column, an invoice; pdfTeX margin notes and a listing with
                line numbers; Writer frames in z-order, linked frames, an invoice table; Calc wrapped
                cells; Impress boxes in z-order and a box in two columns; some redrawn by cairo and gs
+  order_tables_* reading-order pages of tables (bench/pdf/order_pages_tables.py): pdfTeX tables ruled only across,
+               with booktabs on a results page, a longtable over two pages, tabularx with lists in cells ruled
+               round every cell, a header row at the rows' pitch without rules, a header over two columns
+               (multicolumn); an HTML table with a header row printed by chromium and by wkhtmltopdf
+  order_articles_tex  reading-order pages from journal and slide classes (bench/pdf/order_pages_articles.py):
+               revtex4-2 with ruledtabular, IEEEtran with a table* over both columns, two author blocks side by
+               side over two columns, a figure wrapped into a paragraph (wrapfig), a beamer slide of two columns
+               with a footline
+  order_margins_tex  reading-order pages with numbers and notes in the margins (bench/pdf/order_pages_margins.py):
+               a reledmac critical edition numbered every fifth line, German margin notes beside hyphenated lines,
+               lineno numbers left of every line of two columns, a framed listing with line numbers
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
+texlive-latex-extra texlive-publishers texlive-humanities texlive-lang-german
 libreoffice ghostscript groff enscript librsvg2-bin pango1.0-tools python3-reportlab
-python3-pil chromium img2pdf libtiff-tools qpdf fonts-noto-cjk fonts-dejavu.
+python3-pil chromium wkhtmltopdf img2pdf libtiff-tools qpdf fonts-noto-cjk fonts-dejavu.
+A pdfTeX page whose class or package is missing is skipped with a line saying so.
 """
 
 import argparse
@@ -82,8 +95,11 @@ from xml.sax.saxutils import escape
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corpus  # noqa: E402
 import order_pages  # noqa: E402
+import order_pages_articles  # noqa: E402
 import order_pages_frames  # noqa: E402
-from page_sources import (ODT_NS, copy_source, has_module, paragraph, run, sentence,  # noqa: E402
+import order_pages_margins  # noqa: E402
+import order_pages_tables  # noqa: E402
+from page_sources import (ODT_NS, chromium_binary, copy_source, has_module, paragraph, run, sentence,  # noqa: E402
                           soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
                           writer_section_style, TexColumns, TEX_COLUMNS_PREAMBLE, pdflatex_columns)
 
@@ -513,13 +529,6 @@ def html(rng, shown):
     return "".join(out)
 
 
-def chromium_binary():
-    for name in ("chromium", "chromium-browser", "google-chrome"):
-        if shutil.which(name):
-            return name
-    return None
-
-
 def make_chromium(tmp, out, rng):
     shown = []
     src = write(os.path.join(tmp, "page.html"), html(rng, shown))
@@ -704,6 +713,11 @@ PRODUCERS = (
     ("order_frames_calc", ["soffice"], [], order_pages_frames.make_calc),
     ("order_frames_impress", ["soffice"], [], order_pages_frames.make_impress),
     ("order_frames_redrawn", ["pdftocairo", "gs"], [], order_pages_frames.make_redrawn),
+    ("order_tables_tex", ["pdflatex", "kpsewhich"], [], order_pages_tables.make_tex),
+    ("order_tables_chromium", [], [], order_pages_tables.make_chromium),
+    ("order_tables_wkhtmltopdf", ["wkhtmltopdf"], [], order_pages_tables.make_wkhtmltopdf),
+    ("order_articles_tex", ["pdflatex", "kpsewhich"], [], order_pages_articles.make_tex),
+    ("order_margins_tex", ["pdflatex", "kpsewhich"], [], order_pages_margins.make_tex),
     ("chromium", [], [], make_chromium),
     ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
     ("qpdf", ["qpdf"], [], make_qpdf),
@@ -718,7 +732,7 @@ def make(directory, only=None):
         if only and not any(w in name for w in only.split(",")):
             continue
         missing = [p for p in programs if not shutil.which(p)] + [m for m in modules if not has_module(m)]
-        if name == "chromium" and not chromium_binary():
+        if "chromium" in name and not chromium_binary():
             missing.append("chromium")
         if missing:
             print("skip %-10s missing %s" % (name, " ".join(missing)))

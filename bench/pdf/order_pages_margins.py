@@ -1,0 +1,117 @@
+"""Reading-order pages with numbers and notes in the margins: a critical edition, margin notes in German, line
+numbers beside two columns, a framed listing.
+
+Like order_pages.py, each page is one or two pages with its words in reading order in NAME.source.txt;
+bench/pdf/producers.py makes them (--only order_):
+
+  order_margins_tex  pdfTeX: a critical edition (reledmac) of justified paragraphs in a narrow block, a line number
+               in the left margin every fifth line, words hyphenated at line ends; German justified paragraphs
+               (babel ngerman hyphenation) with 8 pt margin notes beside them; a two-column article with a line
+               number left of every line of both columns (lineno), the right column's numbers in the gutter; a
+               listing with line numbers outside its frame (listings, frame=single)
+
+Line numbers in the margin of prose are left out of the source: the lines they count are the typesetter's, not
+the document's, so their place in the text is not known here (a reader that keeps them loses precision, one that
+joins a number to a word loses the word). A listing's numbers are the document's (one a line) and read with their
+line. A margin note reads before its paragraph, where the source has it (after the paragraph's first word, the
+note's top level with the first line).
+"""
+
+from order_pages import VOCABULARY, code_lines
+from page_sources import TexColumns, TEX_COLUMNS_PREAMBLE, pdflatex_pages, tex_escape
+
+LATIN_MODERN = TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}"
+
+# Long words, many of them compounds, so that a narrow justified line often ends in a hyphen.
+GERMAN = """
+Abendgesellschaft Ackerbau Ahornblatt Altstadtgasse Amtsgericht Anlegestelle Apfelbaum Arbeitszimmer Aufzeichnung
+Ausflugsdampfer Bahnhofsvorplatz Bauernhof Baumwollspinnerei Bergwerk Bibliothek Bienenkorb Blumenwiese Bodensee
+Brückenpfeiler Buchdruckerei Burggraben Dachboden Dampfmaschine Donauufer Dorfbrunnen Eichenwald Eisenbahnbrücke
+Erntedankfest Fachwerkhaus Fahrradweg Feldweg Fensterladen Feuerwehr Fischerboot Flussmündung Forsthaus
+Friedhofsmauer Frühlingsmorgen Gartenzaun Gasthaus Gebirgsbach Gemeinderat Glockenturm Goldschmied Grenzstein
+Großmutter Hafenkneipe Handwerker Hauptstraße Heuernte Hochzeitskutsche Holzfäller Hühnerstall Jahrmarkt
+Jägerhütte Kaffeemühle Kaufmannsladen Kirchturmuhr Klostergarten Kohlenhändler Kornspeicher Kräutergarten
+Küchentisch
+Landstraße Laternenanzünder Lebkuchen Leuchtturm Mühlrad Marktplatz Milchkanne Mondschein Nachtwächter
+Obstgarten Pfarrhaus Postkutsche Rathausplatz Regenschirm Ritterburg Salzbergwerk Schafherde Schiffsglocke
+Schlossgarten Schmiedefeuer Schneeflocke Schornsteinfeger Schreibstube Seeufer Sonnenuntergang Spinnrad
+Stadtmauer Steinbruch Strohhut Taubenschlag Tintenfass Torbogen Uhrmacher Vogelnest Wasserfall Weinberg
+Werkstatt Wetterfahne Wiesenblume Windmühle Winterabend Zimmermann Zugbrücke alt aber auch bei dem der die und
+ein eine langsam leise müde schön über unter vor weit wieder zwischen
+""".split()
+
+
+def critical_edition(rng):
+    """reledmac: a title over numbered paragraphs (pstart ... pend) in a 9.5 cm block, justified, every fifth line
+    numbered in the left margin."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    doc.tex.append("\\beginnumbering\n")
+    for _ in range(6):
+        p = doc.paragraph(rng.randint(3, 5))
+        doc.tex.append("\\pstart\n%s\n\\pend\n" % tex_escape(p))
+        doc.text.append(p)
+    doc.tex.append("\\endnumbering\n")
+    preamble = LATIN_MODERN + ("\\usepackage[a4paper,textwidth=9.5cm,top=2.5cm]{geometry}\\usepackage{reledmac}\n"
+                               "\\firstlinenum{5}\\linenumincrement{5}\n")
+    return "10pt", preamble, head + "".join(doc.tex), doc.text
+
+
+def german_margin_notes(rng):
+    """German justified paragraphs in a 10 cm block, hyphenated by babel's ngerman patterns; most of them carry a
+    note in the right margin (8 pt, ragged right) given after the paragraph's first word."""
+    doc = TexColumns(rng, GERMAN)
+    head = doc.title_block(False)
+    for n in range(6):
+        p = doc.paragraph(rng.randint(3, 4))
+        if n % 3 == 2:
+            doc.tex.append(tex_escape(p) + "\n\n")
+            doc.text.append(p)
+            continue
+        first, rest = p.split(" ", 1)
+        note = doc.sentence(rng.randint(5, 9))
+        doc.tex.append("%s\\marginpar{\\fontsize{8}{9.5}\\selectfont\\raggedright %s} %s\n\n"
+                       % (tex_escape(first), tex_escape(note), tex_escape(rest)))
+        doc.text += [note, p]
+    preamble = LATIN_MODERN + ("\\usepackage[ngerman]{babel}\\usepackage[a4paper,top=2.5cm,textwidth=10cm,left=3cm,"
+                               "marginparwidth=3.8cm,marginparsep=0.5cm]{geometry}\n\\emergencystretch=2em\n")
+    return "10pt", preamble, head + "".join(doc.tex), doc.text
+
+
+def lineno_two_columns(rng):
+    """A two-column article under its title, every line of both columns numbered at its left (lineno's default):
+    the left column's numbers in the margin, the right column's in the gutter."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = "\\twocolumn[%s]\n" % doc.title_block(False)
+    for n in (3, 2, 3):
+        doc.section(n)
+    return "10pt,twocolumn", LATIN_MODERN + "\\usepackage{lineno}\\linenumbers\n", head + "".join(doc.tex), doc.text
+
+
+def framed_listing(rng):
+    """Prose, a listing of 36 lines in a frame (frame=single) with 6 pt line numbers outside it on the left, prose;
+    each listing line reads with its number."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    doc.para(3)
+    lines = ["%s # %s" % pair for pair in code_lines(rng, 36)]
+    doc.text += ["%d %s" % (n + 1, line.strip()) for n, line in enumerate(lines)]
+    doc.para(2)
+    preamble = LATIN_MODERN + ("\\usepackage[a4paper,margin=2.5cm]{geometry}\\usepackage{listings}\n"
+                               "\\lstset{numbers=left,numberstyle=\\fontsize{6}{7}\\selectfont,frame=single,"
+                               "basicstyle=\\fontsize{9}{10.5}\\selectfont\\ttfamily,numbersep=8pt,columns=fixed,"
+                               "xleftmargin=1.2em,framexleftmargin=0.3em}\n")
+    body = head + doc.tex[0] + "\\begin{lstlisting}\n%s\n\\end{lstlisting}\n" % "\n".join(lines) + doc.tex[1]
+    return "10pt", preamble, body, doc.text
+
+
+TEX_PAGES = (  # name, page (rng -> class options, preamble, body, source), TeX files it needs, class, runs
+    ("reledmac_order_line_numbers", critical_edition, ["reledmac.sty"], "article", 1),
+    ("pdftex_order_margin_notes_german", german_margin_notes, ["ngerman.ldf", "hyph-de-1996.tex"], "article", 1),
+    ("lineno_order_twocol", lineno_two_columns, ["lineno.sty"], "article", 1),
+    ("pdftex_order_listing_framed", framed_listing, ["listings.sty"], "article", 1),
+)
+
+
+def make_tex(tmp, out, rng):
+    pdflatex_pages(tmp, out, rng, TEX_PAGES)
