@@ -1,13 +1,12 @@
 // The mark view: the marks of the page's words with spacers between them,
 // each at its byte offset in the text view.
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word.h"
-#include "paglex/extractor/tables/text_table.h"
+#include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/views/page_views.h"
 
 namespace paglex::extractor {
@@ -40,6 +39,23 @@ TextMark exportedMark(const textMark& m) {
   return tm;
 }
 
+// Lines as their marks, joins as spacers.
+class markWriter : public joinedPieces {
+ public:
+  markWriter(TextMarkArray& out, std::int64_t& offset) : out_(out), offset_(offset) {}
+
+  void line(const textLine& line, bool hyphenJoined) override {
+    const std::size_t lineStart = out_.size();
+    toTextMarks(line, offset_, out_);
+    if (hyphenJoined) dropTrailingHyphenMark(out_, lineStart, offset_);
+  }
+  void join(std::string_view text) override { appendSpacer(out_, text, offset_); }
+
+ private:
+  TextMarkArray& out_;
+  std::int64_t& offset_;
+};
+
 }  // namespace
 
 TextMark spacerMark(std::string_view text) {
@@ -60,55 +76,14 @@ TextMark spacerMark(std::string_view text) {
 TextMarkArray toTextMarks(const paraList& paras) {
   TextMarkArray out;
   std::int64_t offset = 0;
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    toTextMarks(*paras[i], offset, out);
-    if (i + 1 < paras.size() && onSameLine(*paras[i], *paras[i + 1])) {
-      appendSpacer(out, " ", offset);
-    } else if (i + 1 < paras.size()) {
-      appendSpacer(out, "\n", offset);
-      appendSpacer(out, "\n", offset);
-    }
-  }
-  appendSpacer(out, "\n", offset);
-  appendSpacer(out, "\n", offset);
+  markWriter writer(out, offset);
+  joinParagraphs(writer, paras);
   return out;
 }
 
 void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out) {
-  if (para.table == nullptr) {
-    toCellTextMarks(para, offset, out);
-    return;
-  }
-  const textTable& t = *para.table;
-  for (int y = 0; y < t.h; ++y) {
-    for (int x = 0; x < t.w; ++x) {
-      if (const textPara* cell = t.get(x, y)) {
-        toCellTextMarks(*cell, offset, out);
-      } else {
-        appendSpacer(out, "\t", offset);
-      }
-      appendSpacer(out, " ", offset);
-    }
-    if (y + 1 < t.h) appendSpacer(out, "\n", offset);
-  }
-}
-
-void toCellTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out) {
-  const std::size_t n = para.lines.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const textLine& line = *para.lines[i];
-    const bool last = i + 1 == n;
-    const std::size_t lineStart = out.size();
-    toTextMarks(line, offset, out);
-    if (!last && line.endsInHyphen()) {
-      dropTrailingHyphenMark(out, lineStart, offset);
-      continue;
-    }
-    if (!last) {
-      appendSpacer(out, std::fabs(para.lines[i + 1]->depth - line.depth) < kEqualPositionTolerance ? " " : "\n",
-                   offset);
-    }
-  }
+  markWriter writer(out, offset);
+  joinParagraph(writer, para);
 }
 
 void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out) {

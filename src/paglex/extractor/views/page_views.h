@@ -16,31 +16,21 @@
 
 namespace paglex::extractor {
 
-// Text view.
-// Paragraphs apart by " " when one's last line shares a baseline with the
-// next one's first (a label and its value, the cells of a row, a line cut in
-// two), else by "\n\n"; "\n\n" after the last one, also for none.
+// Text view. Lines are written as their text, joined as joins.h decides:
+// the text of a hyphenated line (not a paragraph's last) loses its hyphen.
 void writeText(std::string& out, const paraList& paras);
-// A table row by row (empty cells "\t", " " after every cell, "\n" between
-// rows), any other paragraph by writeCellText.
 void writeText(std::string& out, const textPara& para);
-// The lines: a hyphenated line (not the last) loses its hyphen and runs
-// into the next; others are followed by " " when the next line shares its
-// depth, else by "\n".
-void writeCellText(std::string& out, const textPara& para);
 std::string text(const textPara& para);
-// Does q's first line share a depth with p's last line? A table paragraph
-// starts at its depth and ends at its bottom row's lowest last line.
-bool onSameLine(const textPara& p, const textPara& q);
 // "[WxH] " for a table, then the box, the line count and the start of the
 // text (diagnostics).
 std::string String(const textPara& para);
 
-// Mark view. `offset` is the byte position in the text view where the next
-// mark goes; each function appends to `out` and advances it.
+// Mark view. The same walk as the text view, with a line written as its
+// marks and a join as a spacer. `offset` is the byte position in the text
+// view where the next mark goes; each function appends to `out` and
+// advances it.
 TextMarkArray toTextMarks(const paraList& paras);
 void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out);
-void toCellTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out);
 void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out);
 void toTextMarks(const textWord& word, std::int64_t& offset, TextMarkArray& out);
 // Takes the hyphen off the line whose marks are out[lineStart, end): a

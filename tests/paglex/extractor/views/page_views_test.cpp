@@ -17,6 +17,7 @@
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/text_table.h"
 #include "paglex/extractor/text_page.h"
+#include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/views/page_views.h"
 
 namespace paglex::extractor {

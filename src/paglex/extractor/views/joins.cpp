@@ -1,0 +1,100 @@
+// The joins of a page's text, decided once for the text view and the mark
+// view alike.
+#include "paglex/extractor/views/joins.h"
+
+#include <cmath>
+#include <limits>
+
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/tables/text_table.h"
+
+namespace paglex::extractor {
+namespace {
+
+// The depth of the first line; a table's depth for a table paragraph.
+double firstLineDepth(const textPara& p) {
+  if (!p.lines.empty()) return p.lines.front()->depth;
+  if (p.table != nullptr) return p.table->depth();
+  return std::numeric_limits<double>::quiet_NaN();  // on no line with anything
+}
+
+// The depth of the last line; for a table, the lowest last line of its
+// bottom row's cells, the row the table's text ends with. NaN when there is
+// none, which stands level with nothing.
+double lastLineDepth(const textPara& p, int nesting = 0) {
+  if (!p.lines.empty()) return p.lines.back()->depth;
+  double depth = std::numeric_limits<double>::quiet_NaN();
+  if (p.table == nullptr || nesting >= kMaxTableNesting || p.table->h <= 0) return depth;
+  const textTable& t = *p.table;
+  for (int x = 0; x < t.w; ++x) {
+    const textPara* cell = t.get(x, t.h - 1);
+    if (cell == nullptr) continue;
+    const double d = lastLineDepth(*cell, nesting + 1);
+    if (!std::isnan(d) && (std::isnan(depth) || d > depth)) depth = d;
+  }
+  return depth;
+}
+
+// A paragraph's lines, or a table cell's (a table inside a cell has no
+// lines and so writes nothing).
+void joinLines(joinedPieces& to, const textPara& para) {
+  const std::size_t n = para.lines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const textLine& line = *para.lines[i];
+    const bool last = i + 1 == n;
+    const bool hyphenJoined = !last && line.endsInHyphen();
+    to.line(line, hyphenJoined);
+    if (last || hyphenJoined) continue;
+    to.join(std::fabs(para.lines[i + 1]->depth - line.depth) < kEqualPositionTolerance ? " " : "\n");
+  }
+}
+
+void joinTable(joinedPieces& to, const textTable& t) {
+  for (int y = 0; y < t.h; ++y) {
+    for (int x = 0; x < t.w; ++x) {
+      if (const textPara* cell = t.get(x, y)) {
+        joinLines(to, *cell);
+      } else {
+        to.join("\t");
+      }
+      to.join(" ");
+    }
+    if (y + 1 < t.h) to.join("\n");
+  }
+}
+
+// A blank line: the text view writes it as "\n\n", the mark view as two
+// spacers.
+void paragraphBreak(joinedPieces& to) {
+  to.join("\n");
+  to.join("\n");
+}
+
+}  // namespace
+
+bool onSameLine(const textPara& p, const textPara& q) {
+  return std::fabs(lastLineDepth(p) - firstLineDepth(q)) < kEqualPositionTolerance;
+}
+
+void joinParagraphs(joinedPieces& to, const paraList& paras) {
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    joinParagraph(to, *paras[i]);
+    if (i + 1 == paras.size()) break;
+    if (onSameLine(*paras[i], *paras[i + 1])) {
+      to.join(" ");
+    } else {
+      paragraphBreak(to);
+    }
+  }
+  paragraphBreak(to);
+}
+
+void joinParagraph(joinedPieces& to, const textPara& para) {
+  if (para.table != nullptr) {
+    joinTable(to, *para.table);
+  } else {
+    joinLines(to, para);
+  }
+}
+
+}  // namespace paglex::extractor

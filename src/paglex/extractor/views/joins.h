@@ -1,0 +1,39 @@
+// What goes between the pieces of a page's text: between paragraphs,
+// between table cells and rows, between lines, and where a line's end
+// hyphen goes. One walk decides every join; the text view and the mark view
+// both write through it and say only how a line and a join are put down.
+#pragma once
+
+#include <string_view>
+
+#include "paglex/extractor/layout/para.h"
+
+namespace paglex::extractor {
+
+struct textLine;
+
+// Takes the pieces of the walk in text order.
+class joinedPieces {
+ public:
+  virtual ~joinedPieces() = default;
+  // The line's own text; without its last code point, the hyphen, when
+  // `hyphenJoined` (the next line goes on the same word).
+  virtual void line(const textLine& line, bool hyphenJoined) = 0;
+  // One join: " ", "\n" or "\t" (an empty cell).
+  virtual void join(std::string_view text) = 0;
+};
+
+// Paragraphs apart by " " when one's last line shares a baseline with the
+// next one's first (a label and its value, the cells of a row, a line cut in
+// two), else by "\n" "\n"; "\n" "\n" after the last one, also for none.
+void joinParagraphs(joinedPieces& to, const paraList& paras);
+// A table row by row (an empty cell "\t", " " after every cell, "\n"
+// between rows), any other paragraph line by line: a hyphenated line (not
+// the last) runs into the next, others are followed by " " when the next
+// line shares their depth, else by "\n".
+void joinParagraph(joinedPieces& to, const textPara& para);
+// Does q's first line share a depth with p's last line? A table paragraph
+// starts at its depth and ends at its bottom row's lowest last line.
+bool onSameLine(const textPara& p, const textPara& q);
+
+}  // namespace paglex::extractor
