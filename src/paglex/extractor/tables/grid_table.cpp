@@ -98,7 +98,6 @@ textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vect
   textTable reduced;
   reduced.w = columns;
   reduced.h = rows;
-  reduced.flag = flag;
   for (const auto& [key, cell] : composites) {
     const auto x = static_cast<std::size_t>(key >> 24), y = static_cast<std::size_t>(key & (kMaxTableIndex - 1));
     if (x >= columnTo.size() || y >= rowTo.size() || columnTo[x] < 0 || rowTo[y] < 0 || cell.paras.empty()) continue;
@@ -241,7 +240,6 @@ textTable textTable::subdivide(layoutArena& arena) const {
   }
   textTable out;
   static_cast<PdfRectangle&>(out) = bbox();
-  out.flag = flag;
   out.w = w;
   out.h = common::SaturatingNarrow<int>(offset.back());
   static const std::vector<double> kNone;

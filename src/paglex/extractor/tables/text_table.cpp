@@ -232,7 +232,7 @@ bool textTable::emptyColumn(int x) const {
   return true;
 }
 
-std::string textTable::String() const { return formatText("%d x %d %s", w, h, flag ? "true" : "false"); }
+std::string textTable::String() const { return formatText("%d x %d", w, h); }
 
 namespace {
 

@@ -46,7 +46,6 @@ using rowCorridors = std::map<int, std::vector<double>>;  // by row, descending 
 struct textTable : PdfRectangle {
   int w = 0;  // columns
   int h = 0;  // rows
-  bool flag = false;
   std::map<std::uint64_t, textPara*> cells;
   std::map<std::uint64_t, compositeCell> composites;
 
@@ -73,7 +72,7 @@ struct textTable : PdfRectangle {
   double depth() const;
   bool emptyRow(int y) const;
   bool emptyColumn(int x) const;
-  // "w x h flag" (diagnostics).
+  // "w x h" (diagnostics).
   std::string String() const;
 
   // Grid tables.

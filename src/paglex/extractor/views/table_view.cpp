@@ -14,7 +14,6 @@ bool looksLikeListMarker(const std::string& text) { return codePointCount(text) 
 }  // namespace
 
 bool isExportable(const textTable& table) {
-  if (table.flag) return true;
   for (int y = 0; y < table.h; ++y) {
     const textPara* first = table.get(0, y);
     if (first == nullptr || !looksLikeListMarker(text(*first))) return true;

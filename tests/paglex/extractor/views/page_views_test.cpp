@@ -72,11 +72,10 @@ class handPage {
   }
   // One line at the depth.
   textPara* para(double depth, const std::string& text) { return para({line(depth, text)}); }
-  textPara* table(int w, int h, const std::vector<std::tuple<int, int, textPara*>>& cells, bool flag = false) {
+  textPara* table(int w, int h, const std::vector<std::tuple<int, int, textPara*>>& cells) {
     textTable t;
     t.w = w;
     t.h = h;
-    t.flag = flag;
     for (const auto& [x, y, p] : cells) t.put(x, y, p);
     textPara* p = arena.newPara();
     p->table = arena.newTable(std::move(t));
@@ -280,16 +279,14 @@ TEST(PageViews, TableView) {
   struct testCase {
     const char* name;
     std::vector<std::string> firstColumn;  // "" leaves the cell out
-    bool flag;
     bool exported;
   };
   const std::vector<testCase> cases = {
-      {"numbered list", {"1.", "2)", "10"}, false, false},
-      {"roman numerals", {"i", "ii", "iv)"}, false, false},
-      {"single characters", {"a", "b", "-"}, false, false},
-      {"one ordinary word", {"1.", "Total", "3."}, false, true},
-      {"a missing first cell", {"1.", "", "3."}, false, true},
-      {"flagged", {"1.", "2.", "3."}, true, true},
+      {"numbered list", {"1.", "2)", "10"}, false},
+      {"roman numerals", {"i", "ii", "iv)"}, false},
+      {"single characters", {"a", "b", "-"}, false},
+      {"one ordinary word", {"1.", "Total", "3."}, true},
+      {"a missing first cell", {"1.", "", "3."}, true},
   };
   for (const testCase& c : cases) {
     handPage h;
@@ -299,7 +296,7 @@ TEST(PageViews, TableView) {
       if (!first.empty()) cells.emplace_back(0, y, h.para(100 + 12 * y, first));
       cells.emplace_back(1, y, h.para(100 + 12 * y, "item" + std::to_string(y)));
     }
-    const paraList paras{h.table(2, static_cast<int>(c.firstColumn.size()), cells, c.flag)};
+    const paraList paras{h.table(2, static_cast<int>(c.firstColumn.size()), cells)};
     EXPECT_EQ(isExportable(*paras[0]->table), c.exported) << c.name;
     EXPECT_EQ(tables(paras).size(), c.exported ? 1u : 0u) << c.name;
     // Printed either way.
