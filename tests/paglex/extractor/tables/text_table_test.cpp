@@ -82,8 +82,7 @@ TEST(TextTables, FoundAndReplaced) {
     }
     EXPECT_EQ(t.bbox(), t.table->computeBbox());
     EXPECT_EQ(t.table->bbox(), PdfRectangle{});
-    EXPECT_EQ(t.table->String(), std::to_string(c.tables[0].first) + " x " + std::to_string(c.tables[0].second) +
-                                     " false");
+    EXPECT_EQ(t.table->String(), std::to_string(c.tables[0].first) + " x " + std::to_string(c.tables[0].second));
   }
 }
 
