@@ -255,6 +255,12 @@ TEST(TableWriter, ColumnsWidenWhileTheTableFitsThePage) {
        "| " + std::string(30, 'a') + " | " + std::string(30, 'c') + " | " + std::string(30, 'd') + " |\n"
        "| b" + std::string(29, ' ') + " |" + std::string(32, ' ') + "|" + std::string(32, ' ') + "|\n"
        "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+\n"},
+      {"a grid past the page keeps a word longer than 30 columns whole",
+       {},
+       {{ident, std::string(30, 'c'), std::string(30, 'd')}},
+       "+" + std::string(42, '-') + "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+\n"
+       "| " + ident + " | " + std::string(30, 'c') + " | " + std::string(30, 'd') + " |\n"
+       "+" + std::string(42, '-') + "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+\n"},
       {"without room, a line that must not wrap wraps and a laid-out line is cut at 30",
        {},
        {{noWrap("one two three four five six seven eight"), laidOut("+" + std::string(38, '-') + "+")}},

@@ -10,8 +10,8 @@
 // columns that want more (none gets more than it wants, the others equal
 // shares). So a word is broken only when it is wider than the maximum
 // width and the page cannot give it its width with the other columns at
-// their widest words; words that do not fit side by side even then let the
-// grid run past the page. A table inside a cell is measured with the rest
+// their widest words, or when it is wider than the page; where the widest
+// words do not fit side by side, the grid runs past the page instead. A table inside a cell is measured with the rest
 // and laid out for the width its column gets; its lines, when still wider,
 // are broken at spaces.
 #include <algorithm>
@@ -349,10 +349,12 @@ std::vector<int> Table::columnWidths() {
   }
   if (used > pageWidth_) {
     // Not even the widest words fit side by side: the grid runs past the
-    // page rather than break a word. Columns holding tables draw them
-    // whole at their widest words; columns of text wrap within the maximum
-    // width (narrower, a tall cell would make every line of its row).
-    for (std::size_t c = 0; c < n.size(); ++c) widths[c] = n[c].narrow > n[c].floor ? n[c].narrow : n[c].least;
+    // page rather than break a word that fits it. Columns holding tables
+    // draw them whole; columns of text wrap within the maximum width
+    // (narrower, a tall cell would make every line of its row).
+    for (std::size_t c = 0; c < n.size(); ++c) {
+      widths[c] = std::max(n[c].words, n[c].narrow > n[c].floor ? n[c].narrow : n[c].least);
+    }
     return widths;
   }
   // From the widest words up, one step at a time while the page holds it:
