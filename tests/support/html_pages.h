@@ -1,10 +1,14 @@
-// HTML pages for the tests of the table grid budget.
+// HTML pages for the tests of the table grid budget, and what the tests of
+// HTML tables look for in a text.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "fileText/htmlXe/html_xe.h"
 
@@ -64,4 +68,41 @@ inline TwoCopies TwoCopiesOverOneBudget(
   }
   ADD_FAILURE() << "no page fills half of the budget";
   return {};
+}
+
+// The lines of a text.
+inline std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Whether `word` (or a phrase) stands whole on a line of `text`, between
+// spaces or line ends.
+inline bool WholeOnALine(const std::string& text, const std::string& word) {
+  for (const auto& line : LinesOf(text)) {
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+      const bool startOk = at == 0 || line[at - 1] == ' ';
+      const bool endOk = at + word.size() == line.size() || line[at + word.size()] == ' ';
+      if (startOk && endOk) return true;
+    }
+  }
+  return false;
+}
+
+// The words of a text as they stand on its lines (parted by spaces and
+// line feeds), each as often as it stands whole.
+inline std::multiset<std::string> WordsOnLines(const std::string& text) {
+  std::multiset<std::string> words;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != ' ' && text[i] != '\n') continue;
+    if (i > start) words.insert(text.substr(start, i - start));
+    start = i + 1;
+  }
+  return words;
 }

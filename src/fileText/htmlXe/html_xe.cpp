@@ -10,7 +10,10 @@ namespace fileText::htmlXe {
 
 common::Result<std::string> HtmlReader::ToText(const std::string& path) {
   std::string bytes = TRY(util::ReadWholeFile(path));
-  return ByteToText(bytes, kCharsetUndetermined);
+  if (documentBudget_ != nullptr) return ByteToText(bytes, kCharsetUndetermined);
+  // A page read alone is its own document, named by its path.
+  GridBudget budget = GridBudget::ForDocument(bytes.size(), path);
+  return HtmlReader(budget).ByteToText(bytes, kCharsetUndetermined);
 }
 
 common::Result<std::string> HtmlReader::ByteToText(std::string_view bytes, int code) const {

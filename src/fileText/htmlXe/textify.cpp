@@ -461,13 +461,15 @@ void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string&
   // A grid takes what it writes from the document's budget, the grids
   // inside its cells with it.
   // A table surely beyond what is left is not laid out further.
-  if (budget.grid.Take(table.RenderedBytes(budget.grid.Left()))) {
+  const std::uint64_t needed = table.RenderedBytes(budget.grid.Left());
+  if (budget.grid.Take(needed)) {
     table.Render();
     return;
   }
   // Beyond the budget (a tall cell beside thousands of others fills lines
   // of padding) a table is written cell by cell.
-  budget.grid.SayExhausted();
+  const tablewriter::Table::Dimensions size = table.Size();
+  budget.grid.SayRefused(needed, std::to_string(size.rows) + " rows and " + std::to_string(size.columns) + " columns");
   // Cell texts as set still hold the marks the writer reads at line starts
   // (a grid it draws holds none): they go here, before the text is emitted.
   const std::size_t start = out.size();

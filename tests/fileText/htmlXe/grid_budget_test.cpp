@@ -13,6 +13,7 @@
 #include "fileText/htmlXe/html_xe.h"
 #include "support/debug_sink.h"
 #include "support/html_pages.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -73,6 +74,28 @@ TEST(HtmlGridBudget, OneDebugLinePerDocument) {
   const std::string added = debugText().substr(0, std::string::npos);
   EXPECT_EQ(count(added, "\n") - before, 1u) << added;
   EXPECT_NE(added.find("budget"), std::string::npos) << added;
+}
+
+TEST(HtmlGridBudget, DebugLineSaysWhatWasRefused) {
+  // A page read from a file, whose one table (two rows of 300 columns, a
+  // tall cell padding every line) needs more than the page's whole budget:
+  // the line names the file, the table's size and the amounts, all of the
+  // budget still left.
+  TempDir dir;
+  const std::string page = TallTablePage(3000);
+  const std::string path = dir.Write("tall.html", page);
+  const std::string budget = std::to_string(16 * 1024 + 8 * page.size());
+  const std::size_t before = debugText().size();
+  auto text = fileText::htmlXe::HtmlReader().ToText(path);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_FALSE(HasGrid(*text));
+  const std::string line = debugText().substr(before);
+  for (const std::string& part : {path + ": ", std::string("2 rows and 300 columns"),
+                                  "more than the " + budget + " bytes left", "budget of " + budget + " bytes (0 used)"}) {
+    EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
+  }
+  EXPECT_EQ(count(line, "\n"), 1u) << line;
+  EXPECT_EQ(line.find("spent"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -145,30 +145,6 @@ TEST(HtmlText, TablesInsideCellsLaidOutForTheCell) {
             "+---+---+\n a  b \n+---+---+\nc");
 }
 
-// The lines of a text, and the display columns of the widest (ASCII text).
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = std::min(text.find('\n', start), text.size());
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-// Whether `word` stands whole on a line of `text`, between white space or
-// line ends.
-bool wholeOnALine(const std::string& text, const std::string& word) {
-  for (const auto& line : linesOf(text)) {
-    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-      const bool startOk = at == 0 || line[at - 1] == ' ';
-      const bool endOk = at + word.size() == line.size() || line[at + word.size()] == ' ';
-      if (startOk && endOk) return true;
-    }
-  }
-  return false;
-}
-
 TEST(HtmlText, TableInsideAColumnLaidOutForThatColumn) {
   // nested.html (made by make_fixtures.py): a table inside the middle column
   // of a three-column table, too wide for the page whole. The columns of
@@ -180,11 +156,11 @@ TEST(HtmlText, TableInsideAColumnLaidOutForThatColumn) {
   ASSERT_TRUE(text.ok()) << text.error().Text();
   for (const char* word : {"Home", "Tutorial", "API", "Changes", "Module", "documents:", "XSLT_LOAD_DOCUMENT",
                            "struct", "_xsltCompilerNodeInfo", "Index", "of", "the", "reference"}) {
-    EXPECT_TRUE(wholeOnALine(*text, word)) << word << "\n" << *text;
+    EXPECT_TRUE(WholeOnALine(*text, word)) << word << "\n" << *text;
   }
   // The inner table's row starts on one line, as its cells are side by side.
-  EXPECT_TRUE(wholeOnALine(*text, "XSLT_LOAD_DOCUMENT  struct")) << *text;
-  for (const auto& line : linesOf(*text)) {
+  EXPECT_TRUE(WholeOnALine(*text, "XSLT_LOAD_DOCUMENT  struct")) << *text;
+  for (const auto& line : LinesOf(*text)) {
     EXPECT_LE(line.size(), 80u) << *text;
     EXPECT_NE(line.find_first_not_of(' '), std::string::npos) << "blank line\n" << *text;
   }
@@ -201,9 +177,9 @@ TEST(HtmlText, TableInsideAColumnLaidOutForThatColumn) {
   const std::string html = "<table><tr><td>left side</td><td><table><tr><td>deeper" + inner +
                            "</td><td>right</td></tr></table></td></tr></table>";
   std::string deep = convert(html);
-  for (const auto& word : words) EXPECT_TRUE(wholeOnALine(deep, word)) << word << "\n" << deep;
-  for (const char* word : {"left", "side", "deeper", "right"}) EXPECT_TRUE(wholeOnALine(deep, word)) << deep;
-  for (const auto& line : linesOf(deep)) {
+  for (const auto& word : words) EXPECT_TRUE(WholeOnALine(deep, word)) << word << "\n" << deep;
+  for (const char* word : {"left", "side", "deeper", "right"}) EXPECT_TRUE(WholeOnALine(deep, word)) << deep;
+  for (const auto& line : LinesOf(deep)) {
     EXPECT_LE(line.size(), 80u) << deep;
     EXPECT_NE(line.find_first_not_of(' '), std::string::npos) << "blank line\n" << deep;
   }

@@ -158,4 +158,25 @@ TEST(HtmlOracle, NestedTableWordsWholeAsW3mKeepsThem) {
   }
 }
 
+TEST(HtmlOracle, WordsOfNestedTablesWholeAsW3mKeepsThem) {
+  // A row of tables whose words do not fit 80 columns side by side (w3m
+  // runs past the page), and long identifiers three frame tables deep
+  // beside a column of short words (w3m narrows that column): every word
+  // w3m keeps whole is whole in ours, as often as w3m has it.
+  for (const char* name : {"row_of_tables.html", "frames.html"}) {
+    const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/" + name;
+    const std::string theirs = w3mAt80Columns(page);
+    if (theirs.empty()) GTEST_SKIP() << "w3m is not installed";
+    auto ours = fileText::htmlXe::HtmlReader().ToText(page);
+    ASSERT_TRUE(ours.ok()) << ours.error().Text();
+    std::vector<std::string> want = identifiers(theirs);
+    std::vector<std::string> got = identifiers(*ours);
+    ASSERT_FALSE(want.empty()) << name;
+    for (const auto& word : want) {
+      EXPECT_GE(std::count(got.begin(), got.end(), word), std::count(want.begin(), want.end(), word))
+          << name << ": " << word << "\nw3m:\n" << theirs << "\nours:\n" << *ours;
+    }
+  }
+}
+
 }  // namespace

@@ -102,6 +102,8 @@ TEST(TableWriter, Title) {
       {"v1.x", "V1 X"},             {"_.5", ".5"},
       // A point that starts a word is part of it.
       {".NET", ".NET"},             {"the .NET way", "THE .NET WAY"}, {"x.NET", "X NET"}, {"_.NET", ".NET"},
+      // Points in a row are an ellipsis.
+      {"Name...", "NAME..."},       {"a..b", "A..B"},   {"1...3", "1...3"},
   };
   for (const auto& c : cases) EXPECT_EQ(tw::Title(c.in), c.want) << c.in;
 }
@@ -177,6 +179,8 @@ std::string noWrap(const std::string& line) { return tw::kNoWrapLine + line; }
 TEST(TableWriter, ColumnsWidenWhileTheTableFitsThePage) {
   const std::string url = "https://www.example.org/documents/annual-report-2024.pdf";
   const std::string nested = "+--------------------------------+";  // 34 columns
+  const std::string ident = "XML_SCHEMAP_UNKNOWN_COMPLEXCONTENT_CHILD";  // 40 columns
+  const std::string shortWords = "aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp qq rr ss tt";
   struct Case {
     const char* name;
     std::vector<std::string> header;
@@ -235,6 +239,28 @@ TEST(TableWriter, ColumnsWidenWhileTheTableFitsThePage) {
        "|              |                                  | " + std::string(4, 'c') + std::string(32, ' ') + " |\n"
        "+--------------+----------------------------------+--------------------------------------+\n",
        90},
+      {"columns of short words narrow to their widest word before a long word is broken",
+       {},
+       {{ident, shortWords, shortWords}},
+       "+" + std::string(42, '-') + "+" + std::string(17, '-') + "+" + std::string(17, '-') + "+\n"
+       "| " + ident + " | aa bb cc dd ee  | aa bb cc dd ee  |\n"
+       "| " + std::string(40, ' ') + " | ff gg hh ii jj  | ff gg hh ii jj  |\n"
+       "| " + std::string(40, ' ') + " | kk ll mm nn oo  | kk ll mm nn oo  |\n"
+       "| " + std::string(40, ' ') + " | pp qq rr ss tt  | pp qq rr ss tt  |\n"
+       "+" + std::string(42, '-') + "+" + std::string(17, '-') + "+" + std::string(17, '-') + "+\n"},
+      {"words that fit the page alone but not side by side run past it",
+       {},
+       {{std::string(30, 'a') + " b", std::string(30, 'c'), std::string(30, 'd')}},
+       "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+\n"
+       "| " + std::string(30, 'a') + " | " + std::string(30, 'c') + " | " + std::string(30, 'd') + " |\n"
+       "| b" + std::string(29, ' ') + " |" + std::string(32, ' ') + "|" + std::string(32, ' ') + "|\n"
+       "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+\n"},
+      {"a grid past the page keeps a word longer than 30 columns whole",
+       {},
+       {{ident, std::string(30, 'c'), std::string(30, 'd')}},
+       "+" + std::string(42, '-') + "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+\n"
+       "| " + ident + " | " + std::string(30, 'c') + " | " + std::string(30, 'd') + " |\n"
+       "+" + std::string(42, '-') + "+" + std::string(32, '-') + "+" + std::string(32, '-') + "+\n"},
       {"without room, a line that must not wrap wraps and a laid-out line is cut at 30",
        {},
        {{noWrap("one two three four five six seven eight"), laidOut("+" + std::string(38, '-') + "+")}},

@@ -1,17 +1,19 @@
 // Laying a table out: how wide each column may be, then every cell wrapped
 // to its column.
 //
-// Text wraps at spaces within the maximum column width (30). A word wider
-// than that, a line that must not wrap, a line already laid out and a table
-// inside a cell widen their column when the whole table still fits the
-// page; when it does not, each column gets at least what wrapping within
-// the maximum width needs, the room left on the page is shared among the
+// Text wraps at spaces within the maximum column width (30). Each column
+// starts at its widest word (a word wider than the maximum width counts as
+// that width) and, while the page holds it, grows one step at a time: every
+// word that fits the page whole, then its tables inside drawn whole, then
+// its text wrapped within the maximum width, then nothing wrapped that need
+// not be. The step the page cannot hold shares the room left among the
 // columns that want more (none gets more than it wants, the others equal
-// shares), and what is still too wide is broken at its column's width.
-// When even that does not fit, text and tables inside cells are narrowed
-// down to their widest words the same way before anything is broken. A
-// table inside a cell is measured with the rest, and laid out for the width
-// its column gets.
+// shares). So a word is broken only when it is wider than the maximum
+// width and the page cannot give it its width with the other columns at
+// their widest words, or when it is wider than the page; where the widest
+// words do not fit side by side, the grid runs past the page instead. A table inside a cell is measured with the rest
+// and laid out for the width its column gets; its lines, when still wider,
+// are broken at spaces.
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -247,12 +249,15 @@ const std::vector<Table::Need>& Table::needs() {
   const int cap = mW_ > 0 ? mW_ : INT_MAX;
   // No column is wider than the page less the frame of one column.
   const int pageCap = std::max(pageWidth_ - kColumnFrame, 1);
+  auto upToPage = [&](std::int64_t w) { return clampWidth(std::min<std::int64_t>(w, pageCap)); };
   auto grow = [&](std::size_t col, Need n) {
     if (col >= needs_.size()) needs_.resize(col + 1);
-    needs_[col].narrow = std::max(needs_[col].narrow, n.narrow);
-    needs_[col].least = std::max(needs_[col].least, n.least);
-    needs_[col].whole = std::max(needs_[col].whole, n.whole);
-    needs_[col].floor = std::max(needs_[col].floor, n.floor);
+    Need& c = needs_[col];
+    c.floor = std::max(c.floor, n.floor);
+    c.narrow = std::max(c.narrow, n.narrow);
+    c.words = std::max(c.words, n.words);
+    c.least = std::max(c.least, n.least);
+    c.whole = std::max(c.whole, n.whole);
   };
   auto measure = [&](const std::vector<CellText>& cells) {
     for (std::size_t col = 0; col < cells.size(); ++col) {
@@ -260,7 +265,7 @@ const std::vector<Table::Need>& Table::needs() {
       Need need;
       if (!autoWrap_) {
         // Without wrapping every line is as wide as it is.
-        need = {cell.widest, cell.widest, cell.widest, cell.widest};
+        need = {cell.widest, cell.widest, cell.widest, cell.widest, cell.widest};
       } else {
         // Flowing text wraps within the cell's widest line or the maximum
         // width; without a positive limit the widest word sets it.
@@ -268,28 +273,38 @@ const std::vector<Table::Need>& Table::needs() {
         for (const auto& p : cell.paragraphs) {
           Need n;
           if (p.kind == LineKind::Nested) {
+            // The table inside is laid out for what the column gets less
+            // the text before it; its lines are broken at spaces when it
+            // is still wider.
             const Extent inner = p.table->Measure();
             const std::int64_t before = DisplayWidth(p.Text());
-            n.narrow = clampWidth(std::min<std::int64_t>(before + inner.narrow, pageCap));
-            n.least = std::max(n.narrow, clampWidth(std::min<std::int64_t>(before + inner.least, pageCap)));
-            n.whole = std::max(n.least, clampWidth(before + inner.whole));
-            n.floor = std::min(clampWidth(before), n.narrow);
+            n.floor = upToPage(before + inner.widestWord);
+            n.narrow = std::max(n.floor, upToPage(before + inner.narrow));
+            n.words = std::max(n.narrow, upToPage(before + inner.words));
+            n.least = std::max(n.narrow, upToPage(before + inner.least));
+            n.whole = std::max({n.words, n.least, clampWidth(before + inner.whole)});
           } else if (p.kind == LineKind::Flowing) {
             const int words = p.widestWord;
             n.least = limit > 0 ? limit : words;
-            n.narrow = std::min({words, cap, n.least});
+            n.floor = std::min({words, cap, n.least});
+            n.narrow = n.floor;
+            n.words = std::max(n.floor, upToPage(words));
             n.whole = std::max(n.least, words);
-            n.floor = n.narrow;
           } else {
+            // A line that must not wrap keeps the maximum width before it
+            // is broken at spaces; a line laid out already (a table's
+            // border) is broken wherever that falls.
             n.whole = p.width;
             n.least = std::min(n.whole, cap);
+            n.floor = n.least;
             n.narrow = n.least;
-            n.floor = n.narrow;
+            n.words = p.kind == LineKind::NoWrap ? std::max(n.floor, upToPage(p.widestWord)) : n.floor;
           }
+          need.floor = std::max(need.floor, n.floor);
           need.narrow = std::max(need.narrow, n.narrow);
+          need.words = std::max(need.words, n.words);
           need.least = std::max(need.least, n.least);
           need.whole = std::max(need.whole, n.whole);
-          need.floor = std::max(need.floor, n.floor);
         }
       }
       grow(col, need);
@@ -304,66 +319,64 @@ const std::vector<Table::Need>& Table::needs() {
 Table::Extent Table::Measure() {
   const std::vector<Need>& n = needs();
   Extent e;
-  e.narrow = e.least = e.whole = frameWidth(n.size());
+  e.narrow = e.words = e.least = e.whole = frameWidth(n.size());
   for (const Need& c : n) {
     e.narrow += c.narrow;
+    e.words += c.words;
     e.least += c.least;
     e.whole += c.whole;
+    e.widestWord = std::max<std::int64_t>(e.widestWord, c.floor);
   }
   return e;
 }
 
+Table::Dimensions Table::Size() const {
+  Dimensions d;
+  d.rows = rowTexts_.size() + (headerTexts_.empty() ? 0 : 1) + (footerTexts_.empty() ? 0 : 1);
+  d.columns = std::max(headerTexts_.size(), footerTexts_.size());
+  for (const auto& row : rowTexts_) d.columns = std::max(d.columns, row.size());
+  return d;
+}
+
 std::vector<int> Table::columnWidths() {
   const std::vector<Need>& n = needs();
-  const Extent e = Measure();
+  const std::int64_t frame = frameWidth(n.size());
   std::vector<int> widths(n.size());
-  std::vector<int> target(n.size());
-  for (std::size_t c = 0; c < n.size(); ++c) widths[c] = n[c].whole;
-  if (e.whole <= pageWidth_) return widths;
-  if (e.narrow > pageWidth_) {
-    // Not even the widest words fit side by side: columns of text wrap
-    // within the maximum width, and the columns holding tables give up what
-    // the page lacks, in proportion to what they can give, down to the
-    // widest words beside those tables.
-    std::int64_t used = frameWidth(n.size());
-    std::int64_t slack = 0;
-    for (std::size_t c = 0; c < n.size(); ++c) {
-      widths[c] = n[c].narrow > n[c].floor ? n[c].narrow : n[c].least;
-      used += widths[c];
-      slack += n[c].narrow - n[c].floor;
-    }
-    const std::int64_t lacking = used - pageWidth_;
-    if (slack == 0 || lacking <= 0) return widths;
-    const std::int64_t give = std::min(lacking, slack);
-    std::int64_t given = 0;
-    for (std::size_t c = 0; c < n.size(); ++c) {
-      const std::int64_t part = give * (n[c].narrow - n[c].floor) / slack;
-      widths[c] -= static_cast<int>(part);
-      given += part;
-    }
-    for (std::size_t c = 0; c < n.size() && given < give; ++c) {
-      if (widths[c] > n[c].floor) {
-        --widths[c];
-        ++given;
-      }
-    }
-    return widths;
-  }
-  if (e.least >= pageWidth_) {
-    // Wrapping within the maximum width leaves no room: columns of text
-    // narrow down towards their widest words.
-    for (std::size_t c = 0; c < n.size(); ++c) {
-      widths[c] = n[c].narrow;
-      target[c] = n[c].least;
-    }
-    shareRoom(widths, target, pageWidth_ - e.narrow);
-    return widths;
-  }
+  std::int64_t used = frame;
   for (std::size_t c = 0; c < n.size(); ++c) {
-    widths[c] = n[c].least;
-    target[c] = n[c].whole;
+    widths[c] = n[c].floor;
+    used += widths[c];
   }
-  if (e.least < pageWidth_) shareRoom(widths, target, pageWidth_ - e.least);
+  if (used > pageWidth_) {
+    // Not even the widest words fit side by side: the grid runs past the
+    // page rather than break a word that fits it. Columns holding tables
+    // draw them whole; columns of text wrap within the maximum width
+    // (narrower, a tall cell would make every line of its row).
+    for (std::size_t c = 0; c < n.size(); ++c) {
+      widths[c] = std::max(n[c].words, n[c].narrow > n[c].floor ? n[c].narrow : n[c].least);
+    }
+    return widths;
+  }
+  // From the widest words up, one step at a time while the page holds it:
+  // every word that fits the page whole (and the tables inside with
+  // theirs), then tables inside drawn whole, then text wrapped within the
+  // maximum width, then nothing wrapped. The step the page cannot hold
+  // shares what room is left.
+  using Step = int Need::*;
+  for (Step step : {&Need::words, &Need::narrow, &Need::least, &Need::whole}) {
+    std::vector<int> target(n.size());
+    std::int64_t wanted = frame;
+    for (std::size_t c = 0; c < n.size(); ++c) {
+      target[c] = std::max(widths[c], n[c].*step);
+      wanted += target[c];
+    }
+    if (wanted > pageWidth_) {
+      shareRoom(widths, target, pageWidth_ - used);
+      return widths;
+    }
+    widths = std::move(target);
+    used = wanted;
+  }
   return widths;
 }
 

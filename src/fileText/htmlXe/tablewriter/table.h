@@ -90,16 +90,28 @@ class Table {
   // Writes the whole table to the sink. Call once, after the cells are set.
   void Render();
 
-  // The columns the table needs, its frame included: with every word up
-  // to the maximum column width whole (`narrow`), with text wrapped within
-  // the maximum column width (`least`), with nothing wrapped that need not
-  // be (`whole`).
+  // The columns the table needs, its frame included: with every column at
+  // its widest word up to the maximum column width and its tables inside
+  // drawn whole (`narrow`), with every word that fits the page whole
+  // (`words`), with text wrapped within the maximum column width
+  // (`least`), with nothing wrapped that need not be (`whole`); and the
+  // columns of the widest word of any of its cells up to the maximum
+  // column width, tables inside them included (`widestWord`): the least a
+  // column holding the table needs, its lines broken at spaces.
   struct Extent {
     std::int64_t narrow = 0;
+    std::int64_t words = 0;
     std::int64_t least = 0;
     std::int64_t whole = 0;
+    std::int64_t widestWord = 0;
   };
   Extent Measure();
+  // The number of rows (header and footer included) and of columns.
+  struct Dimensions {
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+  };
+  Dimensions Size() const;
 
   // The lines of the table laid out for a page of `width` columns (a table
   // inside a cell, for the width of its column); empty once drawn.
@@ -142,14 +154,17 @@ class Table {
     std::vector<Paragraph> paragraphs;
     int widest = 0;  // the widest line as set, without its mark
   };
-  // What a column needs of its width (see Extent).
+  // What a column needs of its width (see Extent), from least to most.
   struct Need {
+    // The narrowest its words allow: its widest word up to the maximum
+    // column width (a longer one is broken when the page has no room for
+    // it), or the widest word of a table inside, whose lines are then
+    // broken at spaces.
+    int floor = 0;
     int narrow = 0;
+    int words = 0;
     int least = 0;
     int whole = 0;
-    // The narrowest the column's words allow, its tables inside set aside:
-    // those are broken at spaces before any word is.
-    int floor = 0;
   };
 
   // What laying a table out may cost before the table drawn at the top is

@@ -176,10 +176,15 @@ int DisplayWidth(std::string_view s) {
 std::string Title(std::string_view name) {
   std::u32string chars;
   for (std::size_t pos = 0; pos < name.size();) chars.push_back(common::NextUtf8(name, pos));
+  // Points in a row ("Name...") are an ellipsis, not a word separator.
+  std::vector<bool> inRun(chars.size(), false);
+  for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+    if (chars[i] == '.' && chars[i + 1] == '.') inRun[i] = inRun[i + 1] = true;
+  }
   for (std::size_t i = 0; i < chars.size(); ++i) {
     if (chars[i] == '_') {
       chars[i] = ' ';
-    } else if (chars[i] == '.') {
+    } else if (chars[i] == '.' && !inRun[i]) {
       // A point inside a number such as 0.5 stays, and so does one that
       // starts a word (".NET"); the test sees the characters before it as
       // already rewritten.

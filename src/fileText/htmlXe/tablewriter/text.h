@@ -31,8 +31,9 @@ void DropLineMarks(std::string& text);
 int DisplayWidth(std::string_view s);
 
 // Header and footer form: "_" as a space, a "." as a space unless it sits
-// between digits or spaces or starts a word, trimmed (one space if nothing is left of a
-// non-empty text), upper-cased.
+// between digits or spaces, starts a word or stands in a run of points (an
+// ellipsis), trimmed (one space if nothing is left of a non-empty text),
+// upper-cased.
 std::string Title(std::string_view name);
 
 // Pads `s` with `pad` to `width` columns: centred, on the left (right
