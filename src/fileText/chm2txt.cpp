@@ -94,8 +94,9 @@ std::uint64_t leftOut(std::string_view out) {
   return n;
 }
 
-// Whether the unpacker left some of the CHM's files out: by its status
-// (a damaged CHM) or by its summary.
+// Whether the unpacker left some of the CHM's files out: by its status (a
+// damaged CHM: files whose data it could not read, or a directory it read
+// only in part) or by its summary (names and caps).
 bool partlyRead(const pipeCmd::PipeResult& run) { return run.exitStatus == kChmUnpackDamaged || leftOut(run.out) > 0; }
 
 // What the unpacker printed, on one line.

@@ -6,7 +6,8 @@
 // directory is removed. When no page was unpacked and the unpacker says why
 // by its exit status (1 not a CHM file, 3 damaged), the error says so; a
 // tree without any page is an error too. A CHM read only in part (the
-// unpacker left files out) is told in one line on the debug sink.
+// unpacker left files out, or passed over part of a damaged one) is told in
+// one line on the debug sink.
 #pragma once
 
 #include <cstdint>
