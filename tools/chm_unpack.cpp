@@ -111,6 +111,12 @@ Outcome Unpack(const std::string& chmPath, const std::string& target, std::size_
   if (chmd.d == nullptr) return Outcome::NotChm;
   mschmd_header* chm = chmd.d->open(chmd.d, chmPath.c_str());
   if (chm == nullptr) return whyNotOpened(chmPath, chmd.d->last_error(chmd.d));
+  // Every CHM lists its system files: a directory without a single entry
+  // is one the library could not read.
+  if (chm->files == nullptr && chm->sysfiles == nullptr) {
+    chmd.d->close(chmd.d, chm);
+    return Outcome::Damaged;
+  }
   surveyDirectory(chmPath, *chm, summary);
   std::uint64_t bytes = 0;
   std::vector<std::string> made;

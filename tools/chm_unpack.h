@@ -35,7 +35,7 @@ struct Summary {
 enum class Outcome {
   Unpacked,  // the file opened as a CHM; the summary tells what was written
   NotChm,    // no CHM header, or the file cannot be read at all
-  Damaged,   // a CHM header, but its directory cannot be read
+  Damaged,   // a CHM header, but its directory cannot be read or lists no entry at all
 };
 
 // Unpacks `chmPath` under the existing directory `target`.

@@ -1,8 +1,8 @@
 // vostrel-chm-unpack -decompile TARGET_DIR FILE.chm
 // Writes the internal files of a CHM under TARGET_DIR (which must exist).
 // Exit status: 0 unpacked, 1 not a CHM file, 2 wrong arguments, 3 a damaged
-// CHM: its directory cannot be read, or part of it, or the data of some of
-// its files (the others are written). The CHM reader names
+// CHM: its directory cannot be read or lists nothing, or part of it, or the
+// data of some of its files (the others are written). The CHM reader names
 // the reason by the status when no page was unpacked, and tells of a CHM
 // read in part otherwise.
 #include <cstdio>

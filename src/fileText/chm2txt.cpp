@@ -46,8 +46,16 @@ class WorkDir {
   std::string path_;
 };
 
-common::Error cantFind(const std::string& path) {
-  return errorsXe::New(std::string(kMsgChmWalkPrefix) + "can't find \"" + path + "\"");
+// `path` under the work directory `root`, named as the CHM names its files
+// ("/html/a.htm"): the work directory is gone by the time a message is
+// read.
+std::string inChm(const std::string& root, const std::string& path) {
+  return path.starts_with(root + "/") ? path.substr(root.size()) : "/" + fs::path(path).filename().string();
+}
+
+// `name` as the CHM names it.
+common::Error cantFind(const std::string& name) {
+  return errorsXe::New(std::string(kMsgChmWalkPrefix) + "can't find \"" + name + "\"");
 }
 
 std::string lower(std::string s) {
@@ -109,7 +117,8 @@ std::string unpackerSays(const pipeCmd::PipeResult& run) {
 }
 
 struct PageWalk {
-  explicit PageWalk(htmlXe::GridBudget& budget) : gridBudget(budget) {}
+  PageWalk(std::string root, htmlXe::GridBudget& budget) : root(std::move(root)), gridBudget(budget) {}
+  std::string root;  // the work directory
   std::string text;
   int pageNum = 0;
   // The pages are pieces of the help file: their table grids share its
@@ -130,7 +139,7 @@ struct PageWalk {
 
   // Depth first, each directory's entries in byte order of their names;
   // an explicit stack with a depth bound, links never followed.
-  common::Status walk(const std::string& root) {
+  common::Status walk(const std::string& from) {
     struct Frame {
       std::vector<std::string> paths;  // reversed: the next one is at the back
       int depth;
@@ -143,7 +152,7 @@ struct PageWalk {
       std::sort(paths.rbegin(), paths.rend());
       return paths;
     };
-    stack.push_back({list(root), 0});
+    stack.push_back({list(from), 0});
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.paths.empty()) {
@@ -154,7 +163,7 @@ struct PageWalk {
       top.paths.pop_back();
       int depth = top.depth;
       struct stat st;
-      if (::lstat(path.c_str(), &st) != 0) return cantFind(path);
+      if (::lstat(path.c_str(), &st) != 0) return cantFind(inChm(root, path));
       if (S_ISDIR(st.st_mode)) {
         if (depth + 1 < common::limits::kMaxChmDepth) stack.push_back({list(path), depth + 1});
       } else if (S_ISREG(st.st_mode)) {
@@ -185,7 +194,7 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
   // sheets and images), every page of the tree counts.
   auto html = htmlFolder(work.path());
   htmlXe::GridBudget ownBudget = htmlXe::GridBudget::ForFile(path);
-  PageWalk pages(documentBudget_ != nullptr ? *documentBudget_ : ownBudget);
+  PageWalk pages(work.path(), documentBudget_ != nullptr ? *documentBudget_ : ownBudget);
   TRY(pages.walk(html ? *html : work.path()));
   if (pages.pageNum == 0 && html) TRY(pages.walk(work.path()));
   if (pages.pageNum == 0) {
@@ -195,7 +204,7 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
     if (run.exitStatus == kChmUnpackNotChm && !holdsRegularFile(work.path())) {
       return errorsXe::New(std::string(kMsgChmNotChm));
     }
-    if (!html) return cantFind(work.path() + "/html");
+    if (!html) return cantFind("/html");
     return errorsXe::New(std::string(kMsgChmNoPage));
   }
   if (common::DebugEnabled() && partlyRead(run)) {

@@ -8,6 +8,7 @@
 // tree without any page is an error too. A CHM read only in part (the
 // unpacker left files out, or passed over part of a damaged one) is told in
 // one line on the debug sink.
+// Messages name files as the CHM does, never by the work directory.
 #pragma once
 
 #include <cstdint>

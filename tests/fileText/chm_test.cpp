@@ -64,7 +64,11 @@ class ChmReader : public ::testing::Test {
   std::string convert(const std::string& path, const config::BaseConfig& cfg, std::int32_t timeoutMs = 30000) {
     auto text = fileText::ChmText(cfg, timeoutMs).ToText(path);
     EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << path;
-    if (!text.ok()) return "error: " + text.error().Text();
+    if (!text.ok()) {
+      // The work directory is gone when the message is read.
+      EXPECT_EQ(text.error().Text().find(tmp_), std::string::npos) << text.error().Text();
+      return "error: " + text.error().Text();
+    }
     return *text;
   }
   std::string convert(const std::string& file) { return convert(kFixtures + file, config()); }
@@ -251,6 +255,13 @@ TEST_F(ChmReader, AnUnpackThatYieldsNothingSaysWhy) {
       // files unpacked are no pages.
       {"every page's data garbled", chmWriter::GarbleTail(chmcmd), "error: damaged CHM"},
       {"the only page cut short", chmWriter::Build({{"/html/a.htm", "<p>a</p>", 1 << 20}}), "error: damaged CHM"},
+      // A directory that lists nothing, not even the system files.
+      {"no entry", chmWriter::Build({}), "error: damaged CHM"},
+      {"no listing chunk", [] {
+         std::string chm = chmWriter::Build({{"/html/a.htm", "<p>a</p>"}});
+         chm.replace(chmWriter::ChunkAt(0), 4, "XXXX");
+         return chm;
+       }(), "error: damaged CHM"},
   };
   for (const auto& c : cases) EXPECT_EQ(convert(dir_.Write("in.chm", c.content), config()), c.want) << c.name;
   // Pages that unpack are converted whatever happened to the others.
@@ -287,9 +298,9 @@ TEST_F(ChmReader, NoPageAtAllIsTheWalkError) {
   auto silent = config();
   silent.ChmUnpacker = dir_.Write("silent.sh", "#!/bin/sh\nexit 0\n");
   ::chmod(silent.ChmUnpacker.c_str(), 0700);
-  std::string text = convert(kFixtures + "pages.chm", silent);
-  EXPECT_TRUE(text.starts_with("error: walk chm pages: can't find \"" + tmp_ + "/chm-")) << text;
-  EXPECT_TRUE(text.ends_with("/html\"")) << text;
+  // The folder is named as the CHM names its files: the work directory is
+  // gone by the time the message is read.
+  EXPECT_EQ(convert(kFixtures + "pages.chm", silent), "error: walk chm pages: can't find \"/html\"");
   // A tree of other files only, whatever the unpacker's status.
   std::string script =
       dir_.Write("css-only.sh", "#!/bin/sh\nmkdir \"$2/css\"; echo 'p {}' > \"$2/css/site.css\"; exit 1\n");

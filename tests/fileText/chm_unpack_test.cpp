@@ -104,6 +104,13 @@ TEST(ChmUnpackOutcome, WhyNothingWasUnpacked) {
       {"signature alone", "ITSF", chmUnpack::Outcome::Damaged},
       {"header cut short", chmcmd.substr(0, 0x50), chmUnpack::Outcome::Damaged},
       {"cut before the directory", chmcmd.substr(0, 0x100), chmUnpack::Outcome::Damaged},
+      // A directory that lists nothing, not even the system files.
+      {"no entry", chmWriter::Build({}), chmUnpack::Outcome::Damaged},
+      {"no listing chunk", [] {
+         std::string chm = chmWriter::Build({{"/html/a.htm", "<p>a</p>"}});
+         chm.replace(chmWriter::ChunkAt(0), 4, "XXXX");
+         return chm;
+       }(), chmUnpack::Outcome::Damaged},
   };
   for (const auto& c : cases) {
     chmUnpack::Summary summary;
