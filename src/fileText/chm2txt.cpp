@@ -137,9 +137,10 @@ struct PageWalk {
     text += "----------Page" + std::to_string(pageNum) + "----------\n";
   }
 
-  // Depth first, each directory's entries in byte order of their names;
+  // The tree under `from`, depth first, each directory's entries in byte
+  // order of their names, passing over `except` (a folder already walked);
   // an explicit stack with a depth bound, links never followed.
-  common::Status walk(const std::string& from) {
+  common::Status walk(const std::string& from, const std::optional<std::string>& except = std::nullopt) {
     struct Frame {
       std::vector<std::string> paths;  // reversed: the next one is at the back
       int depth;
@@ -165,6 +166,7 @@ struct PageWalk {
       struct stat st;
       if (::lstat(path.c_str(), &st) != 0) return cantFind(inChm(root, path));
       if (S_ISDIR(st.st_mode)) {
+        if (path == except) continue;
         if (depth + 1 < common::limits::kMaxChmDepth) stack.push_back({list(path), depth + 1});
       } else if (S_ISREG(st.st_mode)) {
         page(path);
@@ -189,14 +191,14 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
   std::string program = cfg_.ChmUnpacker.empty() ? DefaultChmUnpacker() : cfg_.ChmUnpacker;
   auto run = pipeCmd::PipeCmdWithTimeout(timeoutMs_, program, {"-decompile", work.path(), path});
   if (run.timedOut) return errorsXe::New(std::string(kMsgChmTimeout));
-  // Many help files keep their pages at the root or in folders of other
-  // names: without an "html" folder, or when it holds no page (only style
-  // sheets and images), every page of the tree counts.
+  // The pages under "html" first; many help files keep theirs at the root
+  // or in folders of other names too, or only there: every page of the
+  // tree counts.
   auto html = htmlFolder(work.path());
   htmlXe::GridBudget ownBudget = htmlXe::GridBudget::ForFile(path);
   PageWalk pages(work.path(), documentBudget_ != nullptr ? *documentBudget_ : ownBudget);
-  TRY(pages.walk(html ? *html : work.path()));
-  if (pages.pageNum == 0 && html) TRY(pages.walk(work.path()));
+  if (html) TRY(pages.walk(*html));
+  TRY(pages.walk(work.path(), html));
   if (pages.pageNum == 0) {
     // No page: the unpacker's reason, whatever folders or other files a
     // damaged CHM left behind; a file that is none leaves no file at all.

@@ -197,6 +197,31 @@ TEST_F(ChmReader, EverySkipOfADamagedDirectoryIsToldInOneDebugLine) {
   EXPECT_EQ(convertTelling(dir_.Write("in.chm", three), config()).second, "");
 }
 
+TEST_F(ChmReader, PagesOutsideHtmlFollowItsPages) {
+  // The pages under html/ first, then the rest of the tree in name order.
+  std::string chm = dir_.Write("spread.chm", chmWriter::Build({{"/about.htm", "<p>about</p>"},
+                                                              {"/html/one.htm", "<p>one</p>"},
+                                                              {"/html/sub/deep.htm", "<p>deep</p>"},
+                                                              {"/topics/two.htm", "<p>two</p>"},
+                                                              {"/three.htm", "<p>three</p>"}}));
+  EXPECT_EQ(convert(chm, config()), paged(htmlText("<p>one</p>"), 1) + paged(htmlText("<p>deep</p>"), 2) +
+                                        paged(htmlText("<p>about</p>"), 3) + paged(htmlText("<p>three</p>"), 4) +
+                                        paged(htmlText("<p>two</p>"), 5));
+}
+
+TEST_F(ChmReader, TheRestOfTheTreeNeverTakesHtmlAgain) {
+  // Links into html/ from the rest of the tree, and one climbing back to
+  // its top, are not followed: html/a.htm is read once.
+  std::string script =
+      dir_.Write("links.sh",
+                 "#!/bin/sh\nmkdir -p \"$2/html\" \"$2/z\"; echo '<p>x</p>' > \"$2/html/a.htm\"; "
+                 "ln -s html \"$2/other\"; ln -s .. \"$2/z/up\"; ln -s ../html/a.htm \"$2/z/a.htm\"\n");
+  ::chmod(script.c_str(), 0700);
+  auto cfg = config();
+  cfg.ChmUnpacker = script;
+  EXPECT_EQ(convert(kFixtures + "pages.chm", cfg), paged(htmlText("<p>x</p>\n"), 1));
+}
+
 TEST_F(ChmReader, EachPageLineStartsALineOfItsOwn) {
   // pages.chm's first page ends with the words "First page".
   std::string text = convert("pages.chm");
