@@ -22,40 +22,6 @@ constexpr std::array<std::uint8_t, 16> kFirstGuid = {0x10, 0xFD, 0x01, 0x7C, 0xA
 constexpr std::array<std::uint8_t, 16> kSecondGuid = {0x11, 0xFD, 0x01, 0x7C, 0xAA, 0x7B, 0xD0, 0x11,
                                                       0x9E, 0x0C, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC};
 
-// Where the header names the directory, and the directory header's fields
-// the walk to the first listing chunk reads; chunks follow the directory
-// header's 0x54 bytes, as the library reads them.
-constexpr std::uint64_t kDirectoryOffsetField = 0x48;
-constexpr std::uint64_t kDirectoryHeaderSize = 0x54;
-constexpr std::uint64_t kChunkSizeField = 0x10;
-constexpr std::uint64_t kFirstListingField = 0x20;
-constexpr std::uint64_t kChunkCountField = 0x2C;
-constexpr std::array<std::uint8_t, 4> kDirectorySignature = {'I', 'T', 'S', 'P'};
-constexpr std::array<std::uint8_t, 4> kListingSignature = {'P', 'M', 'G', 'L'};
-// A listing chunk's head: signature, free space, 0, previous, next.
-constexpr std::size_t kListingHead = 0x14;
-constexpr std::size_t kPreviousField = 0x0C;
-constexpr std::size_t kNextField = 0x10;
-constexpr std::uint32_t kNoChunk = 0xFFFFFFFFu;
-
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::uint64_t le64(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint64_t>(le32(b, at)) | static_cast<std::uint64_t>(le32(b, at + 4)) << 32;
-}
-
-// Puts `value` into `bytes` (the file from `offset` on) where they cover
-// the four bytes at `field`.
-void putLE32(std::uint64_t field, std::uint32_t value, std::uint64_t offset, std::span<std::uint8_t> bytes) {
-  for (std::uint64_t i = 0; i < 4; ++i) {
-    std::uint64_t at = field + i;
-    if (at >= offset && at - offset < bytes.size()) bytes[at - offset] = static_cast<std::uint8_t>(value >> (8 * i));
-  }
-}
-
 // What the library holds as a `mspack_file`.
 struct openFile {
   mspack_file base{};  // first, so that the library's pointer is this one's
@@ -91,10 +57,7 @@ mspack_file* openAt(mspack_system*, const char* name, int mode) {
     std::array<std::uint8_t, kHeaderGuidsEnd> header{};
     ssize_t n = ::pread(fd, header.data(), header.size(), 0);
     file->mend = n > 0 && RepeatsFirstGuid(std::span(header.data(), static_cast<std::size_t>(n)));
-    file->listing = FindFirstListingChunk([fd](std::uint64_t offset, std::span<std::uint8_t> out) {
-      if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
-      return ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
-    });
+    file->listing = FindFirstListingChunk(ReaderOf(fd));
   }
   return &file->base;
 }
@@ -180,43 +143,11 @@ void MendSecondGuid(std::uint64_t offset, std::span<std::uint8_t> bytes) {
   }
 }
 
-std::optional<ListingMend> FindFirstListingChunk(const ReadAt& read) {
-  std::array<std::uint8_t, 8> where{};
-  if (!read(kDirectoryOffsetField, where)) return std::nullopt;
-  const std::uint64_t directory = le64(where, 0);
-  std::array<std::uint8_t, kDirectoryHeaderSize> header{};
-  if (directory > UINT64_MAX - kDirectoryHeaderSize || !read(directory, header)) return std::nullopt;
-  if (!std::equal(kDirectorySignature.begin(), kDirectorySignature.end(), header.begin())) return std::nullopt;
-  const std::uint64_t chunkSize = le32(header, kChunkSizeField);
-  const std::uint32_t named = le32(header, kFirstListingField);
-  const std::uint32_t chunks = le32(header, kChunkCountField);
-  if (chunkSize < kListingHead) return std::nullopt;
-  const std::uint64_t base = directory + kDirectoryHeaderSize;
-  // The head of listing chunk `index`, or nothing.
-  auto listingHead = [&](std::uint32_t index) -> std::optional<std::array<std::uint8_t, kListingHead>> {
-    std::array<std::uint8_t, kListingHead> head{};
-    if (index >= chunks || index > (UINT64_MAX - base) / chunkSize) return std::nullopt;
-    if (!read(base + index * chunkSize, head)) return std::nullopt;
-    if (!std::equal(kListingSignature.begin(), kListingSignature.end(), head.begin())) return std::nullopt;
-    return head;
+ReadAt ReaderOf(int fd) {
+  return [fd](std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    return ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
   };
-  std::uint32_t first = named;
-  auto head = listingHead(first);
-  // Each step goes to a lower chunk: no more steps than chunks.
-  while (head) {
-    std::uint32_t previous = le32(*head, kPreviousField);
-    if (previous == kNoChunk || previous >= first) break;
-    auto before = listingHead(previous);
-    if (!before || le32(*before, kNextField) != first) break;
-    first = previous;
-    head = before;
-  }
-  if (first == named) return std::nullopt;
-  return ListingMend{directory + kFirstListingField, first};
-}
-
-void MendFirstListingChunk(const ListingMend& mend, std::uint64_t offset, std::span<std::uint8_t> bytes) {
-  putLE32(mend.fieldOffset, mend.firstChunk, offset, bytes);
 }
 
 mspack_system* FileAccess() {

@@ -6,9 +6,9 @@
 #include <mspack.h>
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <span>
+
+#include "chm_directory.h"
 
 namespace chmUnpack {
 
@@ -30,33 +30,13 @@ bool RepeatsFirstGuid(std::span<const std::uint8_t> header);
 // `offset` on, wherever they cover its place.
 void MendSecondGuid(std::uint64_t offset, std::span<std::uint8_t> bytes);
 
-// chmcmd also names chunk 1 as the directory's first listing chunk when
-// the directory takes more than one, although chunk 0 lists files too; the
-// library reads the listing chunks from the first named to the last, so the
-// files of chunk 0 go missing. Each listing chunk links to the one before
-// it: the true first chunk is found by following those links back.
-struct ListingMend {
-  std::uint64_t fieldOffset = 0;  // of the directory header's first-chunk field
-  std::uint32_t firstChunk = 0;   // the value that belongs there
-};
-
-// Reads exactly out.size() bytes at `offset`; false when it cannot.
-using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> out)>;
-
-// The mend of the first listing chunk of the CHM that `read` reads, or
-// nothing when the named chunk has no sound back link (a chunk before it
-// that is a listing chunk and links forward to it). The walk goes to ever
-// lower chunks, at most as many steps as the directory has chunks, two
-// small reads a step.
-std::optional<ListingMend> FindFirstListingChunk(const ReadAt& read);
-
-// Puts the mended first chunk into `bytes`, the file's bytes from `offset`
-// on, wherever they cover its field.
-void MendFirstListingChunk(const ListingMend& mend, std::uint64_t offset, std::span<std::uint8_t> bytes);
+// Reads from the open file `fd` at any offset, without moving its place.
+ReadAt ReaderOf(int fd);
 
 // The access the unpacker's decompressors use; it lives as long as the
 // process. Files opened for reading whose header repeats the first GUID, or
-// whose directory names a later first listing chunk, read as mended; new files are made without following a link, mode 0600.
+// whose directory names a later first listing chunk (chm_directory.h), read
+// as mended; new files are made without following a link, mode 0600.
 mspack_system* FileAccess();
 
 }  // namespace chmUnpack

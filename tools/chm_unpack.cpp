@@ -1,5 +1,6 @@
 #include "chm_unpack.h"
 
+#include "chm_directory.h"
 #include "chm_file_access.h"
 
 #include <fcntl.h>
@@ -66,6 +67,19 @@ bool climbs(std::string_view rel) {
   }
 }
 
+// Counts in `summary` what of the directory the library passed over; the
+// library tells nothing of it, or only in messages.
+void surveyDirectory(const std::string& chmPath, const mschmd_header& chm, Summary& summary) {
+  int fd = ::open(chmPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  DirectorySkips skips =
+      SurveyListing(ReaderOf(fd), {static_cast<std::uint64_t>(chm.dir_offset < 0 ? 0 : chm.dir_offset), chm.chunk_size,
+                                   chm.num_chunks, chm.first_pmgl, chm.last_pmgl});
+  ::close(fd);
+  summary.skippedChunks = skips.chunks;
+  summary.skippedEntries = skips.entries;
+}
+
 struct Decompressor {
   mschm_decompressor* d = mspack_create_chm_decompressor(FileAccess());
   ~Decompressor() {
@@ -97,6 +111,13 @@ Outcome Unpack(const std::string& chmPath, const std::string& target, std::size_
   if (chmd.d == nullptr) return Outcome::NotChm;
   mschmd_header* chm = chmd.d->open(chmd.d, chmPath.c_str());
   if (chm == nullptr) return whyNotOpened(chmPath, chmd.d->last_error(chmd.d));
+  // Every CHM lists its system files: a directory without a single entry
+  // is one the library could not read.
+  if (chm->files == nullptr && chm->sysfiles == nullptr) {
+    chmd.d->close(chmd.d, chm);
+    return Outcome::Damaged;
+  }
+  surveyDirectory(chmPath, *chm, summary);
   std::uint64_t bytes = 0;
   std::vector<std::string> made;
   for (mschmd_file* file = chm->files; file != nullptr; file = file->next) {

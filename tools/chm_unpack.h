@@ -22,12 +22,20 @@ struct Summary {
   std::size_t refused = 0;  // by name, by a cap or by a failed write
   std::size_t damaged = 0;  // of those refused, files whose data failed to unpack (no folder
                             // made for them is left behind)
+  // What of a damaged directory the library passed over (chm_directory.h):
+  // files that were never offered to be written.
+  std::size_t skippedChunks = 0;
+  std::size_t skippedEntries = 0;
+
+  // Whether part of the CHM could not be read: its directory or the data
+  // of some of its files.
+  bool PartlyDamaged() const { return damaged > 0 || skippedChunks > 0 || skippedEntries > 0; }
 };
 
 enum class Outcome {
   Unpacked,  // the file opened as a CHM; the summary tells what was written
   NotChm,    // no CHM header, or the file cannot be read at all
-  Damaged,   // a CHM header, but its directory cannot be read
+  Damaged,   // a CHM header, but its directory cannot be read or lists no entry at all
 };
 
 // Unpacks `chmPath` under the existing directory `target`.

@@ -1,9 +1,10 @@
 // vostrel-chm-unpack -decompile TARGET_DIR FILE.chm
 // Writes the internal files of a CHM under TARGET_DIR (which must exist).
 // Exit status: 0 unpacked, 1 not a CHM file, 2 wrong arguments, 3 a damaged
-// CHM: its directory cannot be read, or the data of some of its files (the
-// others are written). The CHM reader names the reason by the status when
-// no page was unpacked.
+// CHM: its directory cannot be read or lists nothing, or part of it, or the
+// data of some of its files (the others are written). The CHM reader names
+// the reason by the status when no page was unpacked, and tells of a CHM
+// read in part otherwise.
 #include <cstdio>
 #include <cstring>
 
@@ -27,9 +28,10 @@ int main(int argc, char** argv) {
       break;
   }
   std::printf("%zu files written, %zu left out\n", summary.written, summary.refused);
-  if (summary.damaged > 0) {
-    std::fprintf(stderr, "%s: damaged CHM\n", argv[3]);
-    return 3;
+  if (summary.skippedChunks > 0 || summary.skippedEntries > 0) {
+    std::fprintf(stderr, "%s: damaged CHM directory, passed over: listing chunks %zu, entries %zu\n", argv[3],
+                 summary.skippedChunks, summary.skippedEntries);
   }
-  return 0;
+  if (summary.damaged > 0) std::fprintf(stderr, "%s: damaged CHM, files unreadable: %zu\n", argv[3], summary.damaged);
+  return summary.PartlyDamaged() ? 3 : 0;
 }

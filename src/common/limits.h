@@ -191,6 +191,9 @@ inline constexpr int kMaxChmDepth = 64;
 // made. Each component is a folder made by a walk down the path so far, so
 // a deep name costs the square of its depth; help files nest a few levels.
 inline constexpr std::size_t kMaxChmNameComponents = 64;
+// The largest CHM directory chunk the unpacking helper reads, as libmspack
+// (which refuses larger ones) does.
+inline constexpr std::uint32_t kMaxChmChunkSize = 8192;
 
 // PDF page trees: levels of one tree (and steps of a page's Parent chain);
 // sound trees are balanced and a few levels deep. Pages of one document:

@@ -46,8 +46,16 @@ class WorkDir {
   std::string path_;
 };
 
-common::Error cantFind(const std::string& path) {
-  return errorsXe::New(std::string(kMsgChmWalkPrefix) + "can't find \"" + path + "\"");
+// `path` under the work directory `root`, named as the CHM names its files
+// ("/html/a.htm"): the work directory is gone by the time a message is
+// read.
+std::string inChm(const std::string& root, const std::string& path) {
+  return path.starts_with(root + "/") ? path.substr(root.size()) : "/" + fs::path(path).filename().string();
+}
+
+// `name` as the CHM names it.
+common::Error cantFind(const std::string& name) {
+  return errorsXe::New(std::string(kMsgChmWalkPrefix) + "can't find \"" + name + "\"");
 }
 
 std::string lower(std::string s) {
@@ -94,8 +102,9 @@ std::uint64_t leftOut(std::string_view out) {
   return n;
 }
 
-// Whether the unpacker left some of the CHM's files out: by its status
-// (a damaged CHM) or by its summary.
+// Whether the unpacker left some of the CHM's files out: by its status (a
+// damaged CHM: files whose data it could not read, or a directory it read
+// only in part) or by its summary (names and caps).
 bool partlyRead(const pipeCmd::PipeResult& run) { return run.exitStatus == kChmUnpackDamaged || leftOut(run.out) > 0; }
 
 // What the unpacker printed, on one line.
@@ -108,7 +117,8 @@ std::string unpackerSays(const pipeCmd::PipeResult& run) {
 }
 
 struct PageWalk {
-  explicit PageWalk(htmlXe::GridBudget& budget) : gridBudget(budget) {}
+  PageWalk(std::string root, htmlXe::GridBudget& budget) : root(std::move(root)), gridBudget(budget) {}
+  std::string root;  // the work directory
   std::string text;
   int pageNum = 0;
   // The pages are pieces of the help file: their table grids share its
@@ -127,9 +137,10 @@ struct PageWalk {
     text += "----------Page" + std::to_string(pageNum) + "----------\n";
   }
 
-  // Depth first, each directory's entries in byte order of their names;
+  // The tree under `from`, depth first, each directory's entries in byte
+  // order of their names, passing over `except` (a folder already walked);
   // an explicit stack with a depth bound, links never followed.
-  common::Status walk(const std::string& root) {
+  common::Status walk(const std::string& from, const std::optional<std::string>& except = std::nullopt) {
     struct Frame {
       std::vector<std::string> paths;  // reversed: the next one is at the back
       int depth;
@@ -142,7 +153,7 @@ struct PageWalk {
       std::sort(paths.rbegin(), paths.rend());
       return paths;
     };
-    stack.push_back({list(root), 0});
+    stack.push_back({list(from), 0});
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.paths.empty()) {
@@ -153,8 +164,9 @@ struct PageWalk {
       top.paths.pop_back();
       int depth = top.depth;
       struct stat st;
-      if (::lstat(path.c_str(), &st) != 0) return cantFind(path);
+      if (::lstat(path.c_str(), &st) != 0) return cantFind(inChm(root, path));
       if (S_ISDIR(st.st_mode)) {
+        if (path == except) continue;
         if (depth + 1 < common::limits::kMaxChmDepth) stack.push_back({list(path), depth + 1});
       } else if (S_ISREG(st.st_mode)) {
         page(path);
@@ -179,14 +191,14 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
   std::string program = cfg_.ChmUnpacker.empty() ? DefaultChmUnpacker() : cfg_.ChmUnpacker;
   auto run = pipeCmd::PipeCmdWithTimeout(timeoutMs_, program, {"-decompile", work.path(), path});
   if (run.timedOut) return errorsXe::New(std::string(kMsgChmTimeout));
-  // Many help files keep their pages at the root or in folders of other
-  // names: without an "html" folder, or when it holds no page (only style
-  // sheets and images), every page of the tree counts.
+  // The pages under "html" first; many help files keep theirs at the root
+  // or in folders of other names too, or only there: every page of the
+  // tree counts.
   auto html = htmlFolder(work.path());
   htmlXe::GridBudget ownBudget = htmlXe::GridBudget::ForFile(path);
-  PageWalk pages(documentBudget_ != nullptr ? *documentBudget_ : ownBudget);
-  TRY(pages.walk(html ? *html : work.path()));
-  if (pages.pageNum == 0 && html) TRY(pages.walk(work.path()));
+  PageWalk pages(work.path(), documentBudget_ != nullptr ? *documentBudget_ : ownBudget);
+  if (html) TRY(pages.walk(*html));
+  TRY(pages.walk(work.path(), html));
   if (pages.pageNum == 0) {
     // No page: the unpacker's reason, whatever folders or other files a
     // damaged CHM left behind; a file that is none leaves no file at all.
@@ -194,7 +206,7 @@ common::Result<std::string> ChmText::ToText(const std::string& path) {
     if (run.exitStatus == kChmUnpackNotChm && !holdsRegularFile(work.path())) {
       return errorsXe::New(std::string(kMsgChmNotChm));
     }
-    if (!html) return cantFind(work.path() + "/html");
+    if (!html) return cantFind("/html");
     return errorsXe::New(std::string(kMsgChmNoPage));
   }
   if (common::DebugEnabled() && partlyRead(run)) {

@@ -1,12 +1,13 @@
 // ChmText: the reader for compiled HTML help (".chm"). An unpacking program
 // (vostrel-chm-unpack by default) writes the CHM's files into a private work
-// directory; the pages under its "html" folder (or, when it has none or it
-// holds no page, all pages of the unpacked tree) are converted in name
-// order, each followed by a page line on a line of its own, and the
-// directory is removed. When no page was unpacked and the unpacker says why
-// by its exit status (1 not a CHM file, 3 damaged), the error says so; a
-// tree without any page is an error too. A CHM read only in part (the
-// unpacker left files out) is told in one line on the debug sink.
+// directory; the pages under its "html" folder, then those in the rest of
+// the unpacked tree, are converted in name order, each followed by a page
+// line on a line of its own, and the directory is removed. When no page was
+// unpacked and the unpacker says why by its exit status (1 not a CHM file,
+// 3 damaged), the error says so; a tree without any page is an error too.
+// A CHM read only in part (the unpacker left files out, or passed over part
+// of a damaged one) is told in one line on the debug sink. Messages name
+// files as the CHM does, never by the work directory.
 #pragma once
 
 #include <cstdint>

@@ -64,10 +64,22 @@ class ChmReader : public ::testing::Test {
   std::string convert(const std::string& path, const config::BaseConfig& cfg, std::int32_t timeoutMs = 30000) {
     auto text = fileText::ChmText(cfg, timeoutMs).ToText(path);
     EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << path;
-    if (!text.ok()) return "error: " + text.error().Text();
+    if (!text.ok()) {
+      // The work directory is gone when the message is read.
+      EXPECT_EQ(text.error().Text().find(tmp_), std::string::npos) << text.error().Text();
+      return "error: " + text.error().Text();
+    }
     return *text;
   }
   std::string convert(const std::string& file) { return convert(kFixtures + file, config()); }
+  // The text of a conversion that must succeed, and the lines it added to
+  // the debug sink.
+  std::pair<std::string, std::string> convertTelling(const std::string& chm, const config::BaseConfig& cfg) {
+    std::size_t before = debugText().size();
+    std::string text = convert(chm, cfg);
+    EXPECT_FALSE(text.starts_with("error")) << text;
+    return {text, debugText().substr(before)};
+  }
 
   TempDir dir_;
   std::string tmp_ = [this] {
@@ -109,16 +121,105 @@ TEST_F(ChmReader, ChmcmdFileWithGb2312AndUtf8Pages) {
   EXPECT_NE(text.find("Crème brûlée, Ελληνικά, 日本語"), std::string::npos) << text;
 }
 
-TEST_F(ChmReader, ChmcmdFileOfTwoListingChunksKeepsEveryPage) {
-  // many.chm: html/topic_page_number_001.htm to _150.htm, whose directory
-  // chmcmd writes over two listing chunks.
+// The text of many.chm: html/topic_page_number_001.htm to _150.htm,
+// whose directory chmcmd writes over two listing chunks, naming the second
+// as the first.
+std::string manyText() {
   std::string want;
   for (int i = 1; i <= 150; ++i) {
     char n[8];
     std::snprintf(n, sizeof n, "%03d", i);
     want += paged(pageText(std::string("Topic ") + n, std::string("Page ") + n + " ends here"), i);
   }
-  EXPECT_EQ(convert("many.chm"), want);
+  return want;
+}
+
+TEST_F(ChmReader, ChmcmdFileOfTwoListingChunksKeepsEveryPage) { EXPECT_EQ(convert("many.chm"), manyText()); }
+
+TEST_F(ChmReader, ADamagedBackLinkLosesNoPage) {
+  // Chunk 0 (pages 001 to 108) links forward to chunk 1, whose back link
+  // points at itself, forward, or past the end.
+  const std::string many = ReadFile(kFixtures + "many.chm");
+  for (std::uint32_t link : {1u, 2u, 0xFFFFFFF0u}) {
+    std::string chm = many;
+    chmWriter::SetLE32(chm, chmWriter::DirectoryChunkAt(chm, 1) + chmWriter::kPreviousLink, link);
+    auto [text, said] = convertTelling(dir_.Write("in.chm", chm), config());
+    EXPECT_EQ(text, manyText()) << link;
+    EXPECT_EQ(said, "") << link;
+  }
+}
+
+TEST_F(ChmReader, EverySkipOfADamagedDirectoryIsToldInOneDebugLine) {
+  std::string many = ReadFile(kFixtures + "many.chm");
+  chmWriter::SetLE32(many, chmWriter::DirectoryChunkAt(many, 1) + chmWriter::kPreviousLink, 0xFFFFFFFF);
+  chmWriter::SetLE32(many, chmWriter::DirectoryChunkAt(many, 0) + chmWriter::kNextLink, 0xFFFFFFFF);
+  // 160 pages over three listing chunks.
+  using chmWriter::ChunkAt;
+  const std::string three = chmWriter::Build(chmWriter::LongNamedPages(160));
+  const int inChunk1 = chmWriter::GetLE16(three, ChunkAt(1) + chmWriter::kEntryCount);
+  const int inChunk2 = chmWriter::GetLE16(three, ChunkAt(2) + chmWriter::kEntryCount);
+  auto with = [&](auto change) {
+    std::string chm = three;
+    change(chm);
+    return chm;
+  };
+  struct Case {
+    const char* name;
+    std::string chm;
+    int pages;
+  } cases[] = {
+      // Pages 109 to 150 of chunk 1 are left.
+      {"many.chm, chunk 0 off the chain", many, 42},
+      {"chunk 1 no listing chunk", with([](std::string& c) { c.replace(ChunkAt(1), 4, "XXXX"); }), 160 - inChunk1},
+      {"chunk 1 named last",
+       with([](std::string& c) { chmWriter::SetLE32(c, chmWriter::kFirstListingField + 4, 1); }), 160 - inChunk2},
+      {"chunk 1 counting five entries less",
+       with([](std::string& c) { c[ChunkAt(1) + chmWriter::kEntryCount] -= 5; }), 155},
+      {"chunk 1's first name running past the chunk",
+       with([](std::string& c) { c[chmWriter::FirstEntryNameLength(ChunkAt(1))] = '\xBF'; }), 160 - inChunk1},
+      {"an entry in section 2", with([](std::string& c) { c[chmWriter::FirstEntrySection(c, ChunkAt(1))] = 2; }),
+       159},
+      {"a NUL in a name", with([](std::string& c) { c[chmWriter::FirstEntryNameLength(ChunkAt(2)) + 4] = '\0'; }),
+       159},
+      {"a NUL as a name's second byte",
+       with([](std::string& c) { c[chmWriter::FirstEntryNameLength(ChunkAt(2)) + 2] = '\0'; }), 159},
+  };
+  for (const auto& c : cases) {
+    std::string chm = dir_.Write("in.chm", c.chm);
+    auto [text, said] = convertTelling(chm, config());
+    EXPECT_NE(text.find(page(c.pages)), std::string::npos) << c.name;
+    EXPECT_EQ(text.find(page(c.pages + 1)), std::string::npos) << c.name;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+    EXPECT_NE(said.find("chm " + chm + ": partly readable, pages converted: " + std::to_string(c.pages) + ";"),
+              std::string::npos)
+        << c.name << ": " << said;
+  }
+  EXPECT_EQ(convertTelling(dir_.Write("in.chm", three), config()).second, "");
+}
+
+TEST_F(ChmReader, PagesOutsideHtmlFollowItsPages) {
+  // The pages under html/ first, then the rest of the tree in name order.
+  std::string chm = dir_.Write("spread.chm", chmWriter::Build({{"/about.htm", "<p>about</p>"},
+                                                              {"/html/one.htm", "<p>one</p>"},
+                                                              {"/html/sub/deep.htm", "<p>deep</p>"},
+                                                              {"/topics/two.htm", "<p>two</p>"},
+                                                              {"/three.htm", "<p>three</p>"}}));
+  EXPECT_EQ(convert(chm, config()), paged(htmlText("<p>one</p>"), 1) + paged(htmlText("<p>deep</p>"), 2) +
+                                        paged(htmlText("<p>about</p>"), 3) + paged(htmlText("<p>three</p>"), 4) +
+                                        paged(htmlText("<p>two</p>"), 5));
+}
+
+TEST_F(ChmReader, TheRestOfTheTreeNeverTakesHtmlAgain) {
+  // Links into html/ from the rest of the tree, and one climbing back to
+  // its top, are not followed: html/a.htm is read once.
+  std::string script =
+      dir_.Write("links.sh",
+                 "#!/bin/sh\nmkdir -p \"$2/html\" \"$2/z\"; echo '<p>x</p>' > \"$2/html/a.htm\"; "
+                 "ln -s html \"$2/other\"; ln -s .. \"$2/z/up\"; ln -s ../html/a.htm \"$2/z/a.htm\"\n");
+  ::chmod(script.c_str(), 0700);
+  auto cfg = config();
+  cfg.ChmUnpacker = script;
+  EXPECT_EQ(convert(kFixtures + "pages.chm", cfg), paged(htmlText("<p>x</p>\n"), 1));
 }
 
 TEST_F(ChmReader, EachPageLineStartsALineOfItsOwn) {
@@ -147,10 +248,7 @@ TEST_F(ChmReader, NoPageInTheHtmlFolderNorAnywhereElseFails) {
 
 TEST_F(ChmReader, APartlyReadableChmIsToldInOneDebugLine) {
   auto linesAdded = [&](const std::string& chm, const config::BaseConfig& cfg) {
-    std::size_t before = debugText().size();
-    std::string text = convert(chm, cfg);
-    EXPECT_FALSE(text.starts_with("error")) << text;
-    std::string added = debugText().substr(before);
+    std::string added = convertTelling(chm, cfg).second;
     return std::make_pair(static_cast<int>(std::count(added.begin(), added.end(), '\n')), added);
   };
   // A page whose data is cut beside one that unpacks.
@@ -182,6 +280,13 @@ TEST_F(ChmReader, AnUnpackThatYieldsNothingSaysWhy) {
       // files unpacked are no pages.
       {"every page's data garbled", chmWriter::GarbleTail(chmcmd), "error: damaged CHM"},
       {"the only page cut short", chmWriter::Build({{"/html/a.htm", "<p>a</p>", 1 << 20}}), "error: damaged CHM"},
+      // A directory that lists nothing, not even the system files.
+      {"no entry", chmWriter::Build({}), "error: damaged CHM"},
+      {"no listing chunk", [] {
+         std::string chm = chmWriter::Build({{"/html/a.htm", "<p>a</p>"}});
+         chm.replace(chmWriter::ChunkAt(0), 4, "XXXX");
+         return chm;
+       }(), "error: damaged CHM"},
   };
   for (const auto& c : cases) EXPECT_EQ(convert(dir_.Write("in.chm", c.content), config()), c.want) << c.name;
   // Pages that unpack are converted whatever happened to the others.
@@ -218,9 +323,9 @@ TEST_F(ChmReader, NoPageAtAllIsTheWalkError) {
   auto silent = config();
   silent.ChmUnpacker = dir_.Write("silent.sh", "#!/bin/sh\nexit 0\n");
   ::chmod(silent.ChmUnpacker.c_str(), 0700);
-  std::string text = convert(kFixtures + "pages.chm", silent);
-  EXPECT_TRUE(text.starts_with("error: walk chm pages: can't find \"" + tmp_ + "/chm-")) << text;
-  EXPECT_TRUE(text.ends_with("/html\"")) << text;
+  // The folder is named as the CHM names its files: the work directory is
+  // gone by the time the message is read.
+  EXPECT_EQ(convert(kFixtures + "pages.chm", silent), "error: walk chm pages: can't find \"/html\"");
   // A tree of other files only, whatever the unpacker's status.
   std::string script =
       dir_.Write("css-only.sh", "#!/bin/sh\nmkdir \"$2/css\"; echo 'p {}' > \"$2/css/site.css\"; exit 1\n");

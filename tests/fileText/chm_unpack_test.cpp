@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chm_directory.h"
 #include "chm_file_access.h"
 #include "chm_unpack.h"
 #include "chm_writer.h"
@@ -103,6 +104,13 @@ TEST(ChmUnpackOutcome, WhyNothingWasUnpacked) {
       {"signature alone", "ITSF", chmUnpack::Outcome::Damaged},
       {"header cut short", chmcmd.substr(0, 0x50), chmUnpack::Outcome::Damaged},
       {"cut before the directory", chmcmd.substr(0, 0x100), chmUnpack::Outcome::Damaged},
+      // A directory that lists nothing, not even the system files.
+      {"no entry", chmWriter::Build({}), chmUnpack::Outcome::Damaged},
+      {"no listing chunk", [] {
+         std::string chm = chmWriter::Build({{"/html/a.htm", "<p>a</p>"}});
+         chm.replace(chmWriter::ChunkAt(0), 4, "XXXX");
+         return chm;
+       }(), chmUnpack::Outcome::Damaged},
   };
   for (const auto& c : cases) {
     chmUnpack::Summary summary;
@@ -147,14 +155,7 @@ TEST(ChmUnpackOutcome, NamesNestedTooDeepAreRefusedBeforeAnyFolderIsMade) {
 }
 
 // 160 pages with long names: three listing chunks in chm_writer's file.
-std::vector<chmWriter::Entry> threeChunksOfPages() {
-  std::vector<chmWriter::Entry> entries;
-  for (int i = 0; i < 160; ++i) {
-    entries.push_back({"/html/a_rather_long_folder_name/and_a_long_page_name_" + std::to_string(i) + ".htm",
-                       "<p>" + std::to_string(i) + "</p>"});
-  }
-  return entries;
-}
+std::vector<chmWriter::Entry> threeChunksOfPages() { return chmWriter::LongNamedPages(160); }
 
 // Reads `bytes` as a file, counting the bytes read.
 chmUnpack::ReadAt readerOf(const std::string& bytes, std::uint64_t& bytesRead) {
@@ -195,13 +196,21 @@ TEST(ChmListingChunks, TheTrueFirstChunkIsFoundByTheBackLinks) {
       {"first named as it is", sound, std::nullopt},
       {"chunk 1 named, as chmcmd does", with({{kFirstListingField, 1}}), 0},
       {"chunk 2 named", with({{kFirstListingField, 2}}), 0},
-      {"chunk 1 has no back link", with({{kFirstListingField, 2}, {ChunkAt(1) + kPreviousLink, 0xFFFFFFFF}}), 1},
       {"chunk 1 does not link forward to 2", with({{kFirstListingField, 2}, {ChunkAt(1) + kNextLink, 0}}),
        std::nullopt},
       {"a loop of back links", with({{kFirstListingField, 1}, {ChunkAt(0) + kPreviousLink, 1}}), 0},
-      {"a back link forward", with({{kFirstListingField, 1}, {ChunkAt(1) + kPreviousLink, 2}}), std::nullopt},
-      {"a back link past the file", with({{kFirstListingField, 2}, {ChunkAt(2) + kPreviousLink, 0xFFFFFFF0}}),
-       std::nullopt},
+      // A damaged back link: the chunk just before, a listing chunk whose
+      // forward link names this one, is taken all the same.
+      {"chunk 1 has no back link", with({{kFirstListingField, 2}, {ChunkAt(1) + kPreviousLink, 0xFFFFFFFF}}), 0},
+      {"a back link to itself", with({{kFirstListingField, 1}, {ChunkAt(1) + kPreviousLink, 1}}), 0},
+      {"a back link forward", with({{kFirstListingField, 1}, {ChunkAt(1) + kPreviousLink, 2}}), 0},
+      {"a back link past the file", with({{kFirstListingField, 2}, {ChunkAt(2) + kPreviousLink, 0xFFFFFFF0}}), 0},
+      {"a back link to a chunk linking elsewhere",
+       with({{kFirstListingField, 2}, {ChunkAt(2) + kPreviousLink, 0}}), 0},
+      {"a damaged back link, the chunk before links elsewhere",
+       with({{kFirstListingField, 1}, {ChunkAt(1) + kPreviousLink, 7}, {ChunkAt(0) + kNextLink, 2}}), std::nullopt},
+      {"a damaged back link, the chunk before is no listing chunk",
+       with({{kFirstListingField, 1}, {ChunkAt(1) + kPreviousLink, 1}, {ChunkAt(0), 0x58585858}}), std::nullopt},
       {"first named past the chunk count", with({{kFirstListingField, 3}}), std::nullopt},
       {"first named past the file",
        with({{kFirstListingField, 0xFFFFFFF0}, {chmWriter::kChunkCountField, 0xFFFFFFFF}}), std::nullopt},
@@ -217,10 +226,11 @@ TEST(ChmListingChunks, TheTrueFirstChunkIsFoundByTheBackLinks) {
   for (const auto& c : cases) EXPECT_EQ(firstChunkOf(c.chm), c.want) << c.name;
 }
 
-TEST(ChmListingChunks, ALongChainCostsTwoChunkHeadsAStep) {
-  // A directory of 20,000 listing chunks of 32 bytes, each linked to the
-  // ones beside it, the last named first: the walk reads two chunk heads
-  // for each chunk it passes, about as many bytes as the file holds.
+// A directory of 20,000 listing chunks of 32 bytes, each linking forward
+// to the next, the last named first; chunk i's back link is
+// `backLink(i)`.
+template <typename BackLink>
+std::string longChain(BackLink backLink) {
   constexpr std::uint32_t kChunks = 20000, kSize = 32;
   std::string chm = chmWriter::Build({{"/html/a.htm", "<p>a</p>"}});
   chm.resize(chmWriter::ChunkAt(0));
@@ -229,15 +239,36 @@ TEST(ChmListingChunks, ALongChainCostsTwoChunkHeadsAStep) {
   chmWriter::SetLE32(chm, chmWriter::kFirstListingField, kChunks - 1);
   for (std::uint32_t i = 0; i < kChunks; ++i) {
     std::string chunk = "PMGL" + std::string(kSize - 4, '\0');
-    chmWriter::SetLE32(chunk, chmWriter::kPreviousLink, i == 0 ? 0xFFFFFFFF : i - 1);
+    chmWriter::SetLE32(chunk, chmWriter::kPreviousLink, backLink(i));
     chmWriter::SetLE32(chunk, chmWriter::kNextLink, i + 1 == kChunks ? 0xFFFFFFFF : i + 1);
     chm += chunk;
   }
-  std::uint64_t bytesRead = 0;
-  auto mend = chmUnpack::FindFirstListingChunk(readerOf(chm, bytesRead));
-  ASSERT_TRUE(mend.has_value());
-  EXPECT_EQ(mend->firstChunk, 0u);
-  EXPECT_LE(bytesRead, 2 * chm.size());
+  return chm;
+}
+
+TEST(ChmListingChunks, ALongChainCostsTwoChunkHeadsAStep) {
+  // Each chunk linked back to the one before: the walk reads two chunk
+  // heads for each chunk it passes, about as many bytes as the file holds.
+  // With every back link damaged (to itself, past the end, or to chunk 0,
+  // which links forward to chunk 1 only) the walk goes by the chunk just
+  // before each one, at no more cost.
+  struct Case {
+    const char* name;
+    std::uint32_t (*backLink)(std::uint32_t);
+  } cases[] = {
+      {"sound", [](std::uint32_t i) { return i == 0 ? 0xFFFFFFFFu : i - 1; }},
+      {"each to itself", [](std::uint32_t i) { return i; }},
+      {"each past the end", [](std::uint32_t) { return 0xFFFFFFF0u; }},
+      {"each to chunk 0", [](std::uint32_t) { return 0u; }},
+  };
+  for (const auto& c : cases) {
+    std::string chm = longChain(c.backLink);
+    std::uint64_t bytesRead = 0;
+    auto mend = chmUnpack::FindFirstListingChunk(readerOf(chm, bytesRead));
+    ASSERT_TRUE(mend.has_value()) << c.name;
+    EXPECT_EQ(mend->firstChunk, 0u) << c.name;
+    EXPECT_LE(bytesRead, 2 * chm.size()) << c.name;
+  }
 }
 
 TEST(ChmListingChunks, EveryFileOfEveryChunkIsUnpacked) {
@@ -263,6 +294,121 @@ TEST(ChmListingChunks, EveryFileOfEveryChunkIsUnpacked) {
   ASSERT_EQ(chmUnpack::Unpack(dir.Write("three.chm", chm), dir.File("three"), 1000, 1 << 20, three),
             chmUnpack::Outcome::Unpacked);
   EXPECT_EQ(three.written, 160u);
+}
+
+TEST(ChmListingChunks, ADamagedBackLinkLosesNoFile) {
+  // many.chm names chunk 1 first; chunk 0, which holds pages 001 to 108,
+  // links forward to it. Chunk 1's back link damaged, chunk 0 is read all
+  // the same.
+  const std::string many = ReadFile(kFixtures + "many.chm");
+  TempDir dir;
+  for (std::uint32_t link : {1u, 2u, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+    std::string chm = many;
+    chmWriter::SetLE32(chm, chmWriter::DirectoryChunkAt(chm, 1) + chmWriter::kPreviousLink, link);
+    fs::create_directory(dir.File("out"));
+    chmUnpack::Summary summary;
+    ASSERT_EQ(chmUnpack::Unpack(dir.Write("in.chm", chm), dir.File("out"), 1000, 1 << 20, summary),
+              chmUnpack::Outcome::Unpacked);
+    EXPECT_EQ(summary.written, 151u) << link;
+    EXPECT_EQ(summary.skippedChunks, 0u) << link;
+    EXPECT_EQ(summary.skippedEntries, 0u) << link;
+    fs::remove_all(dir.File("out"));
+  }
+}
+
+TEST(ChmUnpackOutcome, WhatTheDirectoryLostIsCounted) {
+  // many.chm with chunk 0 cut off the chain both ways: its 114 entries
+  // (108 pages, the read-me file and five system files) are skipped; the
+  // 42 pages of chunk 1 are written.
+  std::string chm = ReadFile(kFixtures + "many.chm");
+  chmWriter::SetLE32(chm, chmWriter::DirectoryChunkAt(chm, 1) + chmWriter::kPreviousLink, 0xFFFFFFFF);
+  chmWriter::SetLE32(chm, chmWriter::DirectoryChunkAt(chm, 0) + chmWriter::kNextLink, 0xFFFFFFFF);
+  TempDir dir;
+  fs::create_directory(dir.File("out"));
+  chmUnpack::Summary summary;
+  ASSERT_EQ(chmUnpack::Unpack(dir.Write("in.chm", chm), dir.File("out"), 1000, 1 << 20, summary),
+            chmUnpack::Outcome::Unpacked);
+  EXPECT_EQ(summary.written, 42u);
+  EXPECT_EQ(summary.skippedChunks, 1u);
+  EXPECT_EQ(summary.skippedEntries, 114u);
+  // A sound file loses nothing.
+  for (const char* name : {"many.chm", "pages.chm", "chmcmd.chm", "bombs.chm"}) {
+    chmUnpack::Summary sound;
+    TempDir out;
+    ASSERT_EQ(chmUnpack::Unpack(kFixtures + name, out.Path(), 1000, 1 << 20, sound), chmUnpack::Outcome::Unpacked);
+    EXPECT_EQ(sound.skippedChunks + sound.skippedEntries, 0u) << name;
+  }
+}
+
+// The listing chunks of a chm_writer file as the library reads them.
+chmUnpack::ListingRange rangeOf(const std::string& chm) {
+  return {chmWriter::ChunkAt(0), chmWriter::GetLE32(chm, chmWriter::kChunkSizeField),
+          chmWriter::GetLE32(chm, chmWriter::kChunkCountField), chmWriter::GetLE32(chm, chmWriter::kFirstListingField),
+          chmWriter::GetLE32(chm, chmWriter::kFirstListingField + 4)};
+}
+
+TEST(ChmDirectorySurvey, ChunksAndEntriesTheLibraryPassesOver) {
+  using chmWriter::ChunkAt;
+  const std::string sound = chmWriter::Build(threeChunksOfPages());
+  const std::uint32_t counts[] = {chmWriter::GetLE16(sound, ChunkAt(0) + chmWriter::kEntryCount),
+                                  chmWriter::GetLE16(sound, ChunkAt(1) + chmWriter::kEntryCount),
+                                  chmWriter::GetLE16(sound, ChunkAt(2) + chmWriter::kEntryCount)};
+  ASSERT_EQ(counts[0] + counts[1] + counts[2], 160u);
+  auto with = [&](auto change) {
+    std::string chm = sound;
+    change(chm);
+    return chm;
+  };
+  struct Case {
+    const char* name;
+    std::string chm;
+    std::size_t chunks, entries;
+  } cases[] = {
+      {"sound", sound, 0, 0},
+      {"chunk 1 named first", with([](std::string& c) { chmWriter::SetLE32(c, chmWriter::kFirstListingField, 1); }), 1,
+       counts[0]},
+      {"chunk 1 named last",
+       with([](std::string& c) { chmWriter::SetLE32(c, chmWriter::kFirstListingField + 4, 1); }), 1, counts[2]},
+      {"chunk 1 no listing chunk", with([](std::string& c) { c.replace(ChunkAt(1), 4, "XXXX"); }), 1, 0},
+      {"chunk 1 counting five entries less",
+       with([&](std::string& c) { c[ChunkAt(1) + chmWriter::kEntryCount] -= 5; }), 1, 5},
+      {"chunk 1 counting more entries than it holds",
+       with([](std::string& c) { c.replace(ChunkAt(1) + chmWriter::kEntryCount, 2, "\xFF\xFF"); }), 0, 0},
+      {"chunk 1's first name running past the chunk",
+       with([](std::string& c) { c[chmWriter::FirstEntryNameLength(ChunkAt(1))] = '\xBF'; }), 1, counts[1]},
+      {"an entry in section 2", with([](std::string& c) { c[chmWriter::FirstEntrySection(c, ChunkAt(1))] = 2; }), 0,
+       1},
+      {"a NUL in a name", with([](std::string& c) { c[chmWriter::FirstEntryNameLength(ChunkAt(2)) + 4] = '\0'; }), 0,
+       1},
+      {"a NUL as a name's second byte",
+       with([](std::string& c) { c[chmWriter::FirstEntryNameLength(ChunkAt(2)) + 2] = '\0'; }), 0, 1},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t bytesRead = 0;
+    auto skips = chmUnpack::SurveyListing(readerOf(c.chm, bytesRead), rangeOf(c.chm));
+    EXPECT_EQ(skips.chunks, c.chunks) << c.name;
+    EXPECT_EQ(skips.entries, c.entries) << c.name;
+    EXPECT_LE(bytesRead, c.chm.size()) << c.name;
+  }
+}
+
+TEST(ChmDirectorySurvey, AHostileDirectoryIsReadOnce) {
+  // 20,000 chunks of 32 bytes, each claiming 65,535 entries, the last
+  // chunk and the chunk count past the end of the file: each chunk is read
+  // once, and the reading stops at the end of the file.
+  std::string chm = longChain([](std::uint32_t i) { return i == 0 ? 0xFFFFFFFFu : i - 1; });
+  for (std::size_t at = chmWriter::ChunkAt(0) + 30; at < chm.size(); at += 32) chm.replace(at, 2, "\xFF\xFF");
+  chmUnpack::ListingRange range{chmWriter::ChunkAt(0), 32, 0xFFFFFFFF, 0, 0xFFFFFFFF};
+  std::uint64_t bytesRead = 0;
+  auto skips = chmUnpack::SurveyListing(readerOf(chm, bytesRead), range);
+  EXPECT_EQ(skips.chunks, 20000u);
+  EXPECT_LE(bytesRead, chm.size());
+  // Chunks larger than the library reads are not read at all.
+  bytesRead = 0;
+  range.chunkSize = 0xFFFFFFFF;
+  skips = chmUnpack::SurveyListing(readerOf(chm, bytesRead), range);
+  EXPECT_EQ(skips.chunks + skips.entries, 0u);
+  EXPECT_EQ(bytesRead, 0u);
 }
 
 // True when a shell command succeeds.

@@ -2,7 +2,7 @@
 // header, directory listing chunks, and every file stored uncompressed in
 // content section 0. An entry may claim more bytes than it holds, so that
 // its data runs past the end of the file the way a cut or damaged file's
-// does. Also damages a CHM file that chmcmd made.
+// does. Also finds and damages the parts of a CHM file that chmcmd made.
 #pragma once
 
 #include <cstdint>
@@ -120,9 +120,48 @@ inline std::size_t ChunkAt(std::size_t index) { return 0x78 + 0x54 + index * kCh
 inline constexpr std::size_t kPreviousLink = 0x0C;
 inline constexpr std::size_t kNextLink = 0x10;
 
+// Where the entry count sits in a listing chunk of Build's files: its last
+// two bytes.
+inline constexpr std::size_t kEntryCount = kChunkSize - 2;
+
 // Overwrites the four bytes at `at` with `v`.
 inline void SetLE32(std::string& chm, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) chm[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+inline std::uint32_t GetLE32(const std::string& chm, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(chm[at + i]);
+  return v;
+}
+
+inline std::uint16_t GetLE16(const std::string& chm, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(chm[at]) | static_cast<unsigned char>(chm[at + 1]) << 8);
+}
+
+// Where chunk `index` of any CHM file's directory starts: the directory's
+// place from the file header, the chunk size from the directory header.
+inline std::size_t DirectoryChunkAt(const std::string& chm, std::size_t index) {
+  std::size_t directory = GetLE32(chm, kDirectoryField);
+  return directory + 0x54 + index * GetLE32(chm, directory + 0x10);
+}
+
+// Where the first entry of the listing chunk at `chunk` begins, and where
+// its name's length (one byte for names under 128 bytes), name and section
+// number (one byte) lie.
+inline std::size_t FirstEntryNameLength(std::size_t chunk) { return chunk + 0x14; }
+inline std::size_t FirstEntrySection(const std::string& chm, std::size_t chunk) {
+  return chunk + 0x14 + 1 + static_cast<unsigned char>(chm[chunk + 0x14]);
+}
+
+// `n` pages with long names: Build lists 160 of them in three chunks.
+inline std::vector<Entry> LongNamedPages(int n) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < n; ++i) {
+    entries.push_back({"/html/a_rather_long_folder_name/and_a_long_page_name_" + std::to_string(i) + ".htm",
+                       "<p>" + std::to_string(i) + "</p>"});
+  }
+  return entries;
 }
 
 // `chm` with its last KiB, where chmcmd keeps the compressed pages, made
