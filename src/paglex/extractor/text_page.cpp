@@ -21,6 +21,7 @@
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/tables/drawn_table_rows.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -79,13 +80,15 @@ std::size_t firstDrawn(const textPara& p) {
   return first;
 }
 
-// Settled by the drawing, on a page whose drawing decides: rows drawn across
-// cells join into lines (`row_links`), paragraphs the drawing leaves and
+// Settled by the drawing, on a page whose drawing decides: a table's rows
+// drawn across its cells become rows of their own (`tables/drawn_table_rows`),
+// rows drawn across cells join into lines (`row_links`), paragraphs the drawing leaves and
 // comes back to are cut (`drawn_sections`), a row drawn across the tops of
 // cells stands apart (`row_over_cells`), and each paragraph learns where
 // the page drew it.
 void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag, const pageDrawing& drawing,
                      const columnGutters* gutters) {
+  splitTableRowsAsDrawn(arena, paras);
   joinDrawnRows(arena, paras, pageBag);
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);

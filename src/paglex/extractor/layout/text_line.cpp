@@ -96,6 +96,19 @@ bool textLine::endsInHyphen() const {
   return (last.spaceBefore && textEndsHyphenated(last.text)) || textEndsHyphenated(text());
 }
 
+bool textLine::hyphenJoins(const textLine& next, double rowLlx) const {
+  if (words.empty() || next.words.empty() || !endsInHyphen()) return false;
+  const textWord& end = *words.back();
+  const textWord& start = next.holdsRightToLeft() ? *next.words.back() : *next.words.front();
+  // The sizes of the letters that meet: a word's size is its largest mark's
+  // (a period set larger after a word in a small font).
+  const double endSize = end.marks.empty() ? end.fontsize : end.marks.back()->fontsize;
+  const double startSize = start.marks.empty() ? start.fontsize : start.marks.front()->fontsize;
+  const bool below = next.depth - depth > kSameBaseline * std::fmax(fontsize, next.fontsize);
+  const bool under = !(next.Llx > Urx || next.Urx < std::fmin(Llx, rowLlx));
+  return below && under && !(fontSizeMismatch(startSize, endSize) > kSameFontSize);
+}
+
 std::size_t textLine::firstDrawn() const {
   std::size_t first = static_cast<std::size_t>(-1);
   for (const textWord* w : words) first = std::min(first, w->drawOrder);

@@ -43,6 +43,13 @@ struct textLine : PdfRectangle {
   // before a word (for a line that holds right-to-left text).
   std::vector<const textMark*> marksInReadingOrder() const;
   bool endsInHyphen() const;
+  // Does the line's end hyphen join `next`, the following line of its
+  // paragraph, into one word? Only where `next` stands below it, under it
+  // or under the lines before it on its baseline (from `rowLlx`, a
+  // justified line a layout split), and starts in the hyphenated word's
+  // font size: a line number, a margin note, a float's line or a cell set
+  // beside the line never takes part in a word.
+  bool hyphenJoins(const textLine& next, double rowLlx) const;
   // Where the page drew the first and the last of its words (see
   // `textWord::drawOrder`); the largest value and 0 without words.
   std::size_t firstDrawn() const;

@@ -26,6 +26,32 @@ constexpr std::size_t kCellTextBytes = 50;
 
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
 
+
+// Do the paragraphs' first lines stand on one baseline?
+bool firstLinesLevel(const textPara& a, const textPara& b) {
+  if (a.lines.empty() || b.lines.empty()) return false;
+  const textLine& la = *a.lines.front();
+  const textLine& lb = *b.lines.front();
+  return std::fabs(la.Lly - lb.Lly) <= kSameBaseline * std::fmax(la.fontsize, lb.fontsize);
+}
+
+// Paragraphs by their tops, and those whose first lines share a baseline
+// left to right whatever their tops: items on one line set in glyphs of
+// different heights read in the line's order.
+void orderTopDownLeftToRight(paraList& paras) {
+  std::stable_sort(paras.begin(), paras.end(), [](const textPara* a, const textPara* b) {
+    if (a->Ury != b->Ury) return a->Ury > b->Ury;
+    return a->Llx < b->Llx;
+  });
+  for (std::size_t i = 0; i < paras.size();) {
+    std::size_t j = i + 1;
+    while (j < paras.size() && firstLinesLevel(*paras[i], *paras[j])) ++j;
+    std::stable_sort(paras.begin() + static_cast<std::ptrdiff_t>(i), paras.begin() + static_cast<std::ptrdiff_t>(j),
+                     [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
+    i = j;
+  }
+}
+
 // The first band [ys[i + 1], ys[i]] of strictly descending edges that holds
 // [lo, hi]; ys.size() - 1 when none does. Only the band whose top is the
 // lowest edge at or above hi, or the one above it when lo and hi sit on
@@ -175,10 +201,7 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
   sub.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(columnCorridors.size()) + 1);
   // A band takes its lines paragraph by paragraph: the paragraphs top to
   // bottom, side by side ones left to right.
-  std::stable_sort(cell.paras.begin(), cell.paras.end(), [](const textPara* a, const textPara* b) {
-    if (a->Ury != b->Ury) return a->Ury > b->Ury;
-    return a->Llx < b->Llx;
-  });
+  orderTopDownLeftToRight(cell.paras);
   const std::size_t rows = ys.size() - 1, columns = xs.size() - 1;
   const bool descending = std::adjacent_find(ys.begin(), ys.end(), std::less_equal<double>()) == ys.end();
   std::vector<std::vector<textLine*>> received(rows * columns);

@@ -39,10 +39,15 @@ double lastLineDepth(const textPara& p, int nesting = 0) {
 // lines and so writes nothing).
 void joinLines(joinedPieces& to, const textPara& para) {
   const std::size_t n = para.lines.size();
+  double rowLlx = 0;  // where the lines written on this baseline start
   for (std::size_t i = 0; i < n; ++i) {
     const textLine& line = *para.lines[i];
+    const bool sameRow = i > 0 && std::fabs(line.depth - para.lines[i - 1]->depth) < kEqualPositionTolerance;
+    rowLlx = sameRow ? std::fmin(rowLlx, line.Llx) : line.Llx;
     const bool last = i + 1 == n;
-    const bool hyphenJoined = !last && line.endsInHyphen();
+    // A hyphen joins only the next line of the paragraph standing under it
+    // in the same size: never a line number, a note or a cell beside it.
+    const bool hyphenJoined = !last && line.hyphenJoins(*para.lines[i + 1], rowLlx);
     to.line(line, hyphenJoined);
     if (last || hyphenJoined) continue;
     to.join(std::fabs(para.lines[i + 1]->depth - line.depth) < kEqualPositionTolerance ? " " : "\n");

@@ -140,28 +140,12 @@ std::vector<tableCase> generatedTables() {
   return out;
 }
 
-// The known fault's cases: these tables read column by column today. A
-// header row with a rule across under it, body rows 1.2 or 1.4 font sizes
-// apart: paragraphs grow down each column before the page's rows are known,
-// and the table comes out as the header over one paragraph a column. Take
-// a case out of this list when it reads row by row.
-const std::set<std::string> kReadByColumn = {
-    "head_words_12_across",    "head_words_14_across",      "head_numbers_12_across",
-    "head_numbers_14_across",  "twohead_numbers_12_across", "twohead_numbers_14_across",
-};
-
+// Every case, among them tables whose header row has a rule across under
+// it and whose body rows stand 1.2 or 1.4 font sizes apart: paragraphs grow
+// down each column before the page's rows are known, and only the rows the
+// page draws across the cells make the table's rows again.
 TEST(TableRows, TablesDrawnRowByRowReadRowByRow) {
-  for (const tableCase& c : generatedTables()) {
-    if (kReadByColumn.count(c.name) != 0) continue;
-    EXPECT_EQ(rowFault(c.name, c.headerLines), "") << c.name;
-  }
-}
-
-TEST(TableRows, DISABLED_TableRowsReadRowByRowWhereTheyReadByColumnToday) {
-  for (const tableCase& c : generatedTables()) {
-    if (kReadByColumn.count(c.name) == 0) continue;
-    EXPECT_EQ(rowFault(c.name, c.headerLines), "") << c.name;
-  }
+  for (const tableCase& c : generatedTables()) EXPECT_EQ(rowFault(c.name, c.headerLines), "") << c.name;
 }
 
 TEST(TableRows, ProseBelowATableKeepsApartFromItsLastRow) {

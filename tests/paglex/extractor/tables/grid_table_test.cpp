@@ -257,6 +257,23 @@ TEST(GridTables, ValuesBetween) {
   EXPECT_EQ(valuesBetween({10, 50, 100, 60}, 20, 80), (std::vector<double>{20, 50, 80}));
 }
 
+TEST(GridTables, ItemsOnOneBaselineReadLeftToRight) {
+  // Two items on one baseline in one cell, the right one a point taller
+  // (a capital, a larger glyph): the line reads left to right. An item a
+  // line lower still comes after both.
+  layoutArena arena;
+  compositeCell cell;
+  static_cast<PdfRectangle&>(cell) = PdfRectangle{0, 0, 100, 100};
+  textPara* left = makePara(arena, 10, 50, 40, 60);
+  textPara* right = makePara(arena, 60, 50, 90, 61);
+  textPara* below = makePara(arena, 10, 38, 40, 48);
+  cell.paras = {below, right, left};
+  const textTable sub = split(arena, cell, {}, {});
+  ASSERT_EQ(sub.cells.size(), 1u);
+  const textPara* p = sub.cells.begin()->second;
+  EXPECT_EQ(p->lines, (std::vector<textLine*>{left->lines[0], right->lines[0], below->lines[0]}));
+}
+
 TEST(GridTables, SplitAgainstAScan) {
   // Each line in the first band that holds it, else in the band holding its
   // middle, found by scanning the bands.

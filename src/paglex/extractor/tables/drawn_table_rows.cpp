@@ -1,0 +1,157 @@
+// Text table rows split where the page drew them across the cells.
+#include "paglex/extractor/tables/drawn_table_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/tables/text_table.h"
+
+namespace paglex::extractor {
+namespace {
+
+struct cellLine {
+  int column;
+  textLine* line;
+};
+
+// The line's word drawn first and the one drawn last, by their ranks in
+// the page's drawing.
+std::size_t firstRank(const textLine& l) {
+  std::size_t r = static_cast<std::size_t>(-1);
+  for (const textWord* w : l.words) r = std::min(r, w->drawRank);
+  return r;
+}
+std::size_t lastRank(const textLine& l) {
+  std::size_t r = 0;
+  for (const textWord* w : l.words) r = std::max(r, w->drawRank);
+  return r;
+}
+
+// The lines of one table row on one baseline, left to right.
+using baselineRow = std::vector<cellLine>;
+
+// The row's lines in rows by baseline, or none when the row is no set of
+// rows drawn across its cells.
+std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
+  std::vector<cellLine> lines;
+  bool severalLines = false;
+  for (int x = 0; x < t.w; ++x) {
+    const textPara* cell = t.get(x, y);
+    if (cell == nullptr) continue;
+    if (cell->table != nullptr) return std::nullopt;
+    severalLines = severalLines || cell->lines.size() > 1;
+    for (textLine* l : cell->lines) {
+      if (l->words.empty()) return std::nullopt;
+      lines.push_back(cellLine{x, l});
+    }
+  }
+  if (!severalLines) return std::nullopt;
+  std::stable_sort(lines.begin(), lines.end(), [](const cellLine& a, const cellLine& b) {
+    return a.line->depth < b.line->depth;
+  });
+  std::vector<baselineRow> rows;
+  for (std::size_t i = 0; i < lines.size();) {
+    const textLine& head = *lines[i].line;
+    std::size_t j = i + 1;
+    while (j < lines.size() && lines[j].line->depth - head.depth <= kSameBaseline * head.fontsize) ++j;
+    baselineRow row(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(j));
+    std::sort(row.begin(), row.end(), [](const cellLine& a, const cellLine& b) { return a.column < b.column; });
+    i = j;
+    // One line a cell on a baseline.
+    for (std::size_t k = 1; k < row.size(); ++k) {
+      if (row[k].column == row[k - 1].column) return std::nullopt;
+    }
+    if (row.size() == 1) {
+      // A cell's line alone on its baseline goes on from the row above,
+      // drawn right after that row's line of the same cell (the last cell
+      // of a row wrapped onto a second line).
+      if (rows.empty()) return std::nullopt;
+      const textLine* above = nullptr;
+      for (const cellLine& l : rows.back()) {
+        if (l.column == row.front().column) above = l.line;
+      }
+      if (above == nullptr || lastRank(*above) + 1 != firstRank(*row.front().line)) return std::nullopt;
+      rows.back().push_back(row.front());
+      continue;
+    }
+    // Drawn across: each line right after the line on its left.
+    for (std::size_t k = 1; k < row.size(); ++k) {
+      if (lastRank(*row[k - 1].line) + 1 != firstRank(*row[k].line)) return std::nullopt;
+    }
+    rows.push_back(std::move(row));
+  }
+  if (rows.size() < 2) return std::nullopt;
+  return rows;
+}
+
+textPara* paraOfLines(layoutArena& arena, const std::vector<textLine*>& lines) {
+  textPara* p = arena.newPara();
+  PdfRectangle box = lines.front()->bbox();
+  for (const textLine* l : lines) {
+    box.Llx = std::min(box.Llx, l->Llx);
+    box.Lly = std::min(box.Lly, l->Lly);
+    box.Urx = std::max(box.Urx, l->Urx);
+    box.Ury = std::max(box.Ury, l->Ury);
+  }
+  static_cast<PdfRectangle&>(*p) = box;
+  p->lines = lines;
+  p->isCell = true;
+  return p;
+}
+
+// The table with each row split into its drawn rows; the same table when
+// none splits.
+bool splitRows(layoutArena& arena, textTable& t) {
+  std::vector<std::optional<std::vector<baselineRow>>> split(static_cast<std::size_t>(t.h));
+  bool any = false;
+  for (int y = 0; y < t.h; ++y) {
+    split[static_cast<std::size_t>(y)] = rowsOf(t, y);
+    any = any || split[static_cast<std::size_t>(y)].has_value();
+  }
+  if (!any) return false;
+  textTable out;
+  out.w = t.w;
+  out.composites = t.composites;
+  static_cast<PdfRectangle&>(out) = t.bbox();
+  int row = 0;
+  for (int y = 0; y < t.h; ++y) {
+    const auto& rows = split[static_cast<std::size_t>(y)];
+    if (!rows) {
+      for (int x = 0; x < t.w; ++x) {
+        if (textPara* cell = t.get(x, y)) out.put(x, row, cell);
+      }
+      ++row;
+      continue;
+    }
+    for (const baselineRow& r : *rows) {
+      std::vector<std::vector<textLine*>> byColumn(static_cast<std::size_t>(t.w));
+      for (const cellLine& l : r) byColumn[static_cast<std::size_t>(l.column)].push_back(l.line);
+      for (int x = 0; x < t.w; ++x) {
+        std::vector<textLine*>& lines = byColumn[static_cast<std::size_t>(x)];
+        if (lines.empty()) continue;
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const textLine* a, const textLine* b) { return a->depth < b->depth; });
+        out.put(x, row, paraOfLines(arena, lines));
+      }
+      ++row;
+    }
+  }
+  out.h = row;
+  t = std::move(out);
+  return true;
+}
+
+}  // namespace
+
+void splitTableRowsAsDrawn(layoutArena& arena, paraList& paras) {
+  for (textPara* p : paras) {
+    if (p->table == nullptr) continue;
+    splitRows(arena, *p->table);
+  }
+}
+
+}  // namespace paglex::extractor
