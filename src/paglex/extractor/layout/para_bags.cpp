@@ -38,11 +38,19 @@ constexpr double kContinuationDensity = 0.3;
 // stand further off, up to kNumberLeadInGap font sizes: listings put their
 // numbers at the margin, and the first word drawn after one may be indented
 // far (a word, not a number, that far left is a margin note).
+// Pinned by real pages and drawn_rows_test: kLeadInFontShare 0.85 parts
+// optex-doc's listings (numbers at 0.875 of the line) on 15 pages, 0.95
+// cuts lua-typo pp.12/21; kLeadInGap 1.6 fails its case in drawn_rows_test,
+// 3 joins scrguide's margin notes on 32 pages; kNumberLeadInGap 5 parts
+// piton p.28, luamplib pp.18/31/34, luaindex p.11 and optex-doc p.112, 12
+// fails the case "numbers 10 font sizes of the code before it" of
+// DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt.
 constexpr double kLeadInFontShare = 0.89;
 constexpr double kLeadInGap = 1;
 constexpr double kNumberLeadInGap = 8;
 // A justified line in a narrow cell spreads its words at most this many font
 // sizes apart; a running head and its page number lie further apart.
+// Pinned: 3 parts "old mar-" (DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow).
 constexpr double kLineEndReach = 4;
 
 bool insideBox(const wordBag& para, const textWord& w) {

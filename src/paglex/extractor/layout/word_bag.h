@@ -187,7 +187,9 @@ struct wordBag : PdfRectangle {
 // How far two font sizes differ: 2|w - p| / (p + w), bounded by the larger
 // ratio of the two; NaN when either is NaN.
 double fontSizeMismatch(double w, double p);
-// Font sizes no further apart than this are one font.
+// Font sizes no further apart than this are one font. Pinned: 0.15 in the
+// row links fails DrawnRows.AMarginNoteStaysApartFromTheBody; without it in
+// paragraph growth luatexko-doc p.8's margin label joins a body line.
 inline constexpr double kSameFontSize = 0.05;
 
 wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,

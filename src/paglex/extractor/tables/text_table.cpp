@@ -27,6 +27,10 @@ constexpr double kNoDepth = 1e10;
 // kRunningWordLength characters, is running text: a line of a page ruled
 // line by line, or of a word list in columns. Shorter lines, and words of
 // one glyph (a font table's samples), are a table's cells.
+// Pinned by real pages: kRunningTextWords 2 parts lm-info's encoding
+// tables (pp.19-26), 4 reads selnolig's word lists row by row, 5 also fails
+// TextPage.RuledPagesSideBySideReadPageByPage; kRunningWordLength 1 takes
+// lm-info p.17's one-glyph samples for words.
 constexpr std::ptrdiff_t kRunningTextWords = 3;
 constexpr std::size_t kRunningWordLength = 2;
 

@@ -23,7 +23,9 @@ namespace {
 // to the right of a line.
 constexpr double kRowGap = 1;
 // The two sides of a jump are set in one font size, or nearly: a note in
-// the margin, drawn beside the line it belongs to, is set smaller.
+// the margin, drawn beside the line it belongs to, is set smaller. Pinned
+// by the case "in a slightly smaller font" of
+// DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite.
 constexpr double kRowFontTol = 0.15;
 // Sides further apart in size than kSameFontSize (a type name in a smaller
 // font than its key, a page number beside a running head) are held by a row
@@ -32,7 +34,8 @@ constexpr double kRowFontTol = 0.15;
 // side's word: a margin note set a size smaller beside a line of running
 // text has the paragraph's other lines, justified to the same right edge,
 // drawn between it and the next note. A listing's number drawn alone (a
-// blank line of code) is no such line.
+// blank line of code) is no such line. Pinned: 1.0 fails the case "lines
+// between a font size short" of DrawnRows.ANoteASizeSmallerBesideJustifiedLinesIsNoRow.
 constexpr double kFlushEnd = 0.5;
 // Rows join two paragraphs when they run through at least this share of
 // the lines of each.
