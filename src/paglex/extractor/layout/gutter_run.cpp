@@ -34,6 +34,7 @@ constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
 // A page draws straight across a run when it changes side at least once
 // for every line beside it, and goes back up a side (above the row it last
 // drew there) at most once in this many changes: it draws row after row.
+// Not pinned: 4 and 16 fail no test and name no page.
 constexpr std::size_t kChangesPerUpwardChange = 8;
 
 // The middle value (the upper one of an even count); 0 for none.

@@ -41,6 +41,8 @@ inline constexpr double kMaxRowGap = 5;
 // column) may reach this many font sizes past the right column's edge, even
 // over its first word, in this share of a gutter's rows.
 inline constexpr double kMaxOvershoot = 1;
+// Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
+// 0.3 fails no test and names no page.
 inline constexpr double kMaxOvershootShare = 0.2;
 // Below the right column's end an overfull line of the left column, with
 // left column lines just above and below it, may run this far past the
@@ -52,7 +54,9 @@ inline constexpr double kMinDrawnGutterWidth = 0.3;
 // A gutter drawn as columns runs at most this many rows past a line flush
 // at its right edge (beside a figure or an indented block of the right
 // column); below them it starts again at the next flush line. This keeps
-// the walks along every edge linear in the rows.
+// the walks along every edge linear in the rows. Pinned from below: 20
+// fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter; 60 fails no
+// test and names no page.
 inline constexpr std::size_t kMaxRowsPastFlush = 40;
 
 // How the search finds its candidates: the least white before a flush

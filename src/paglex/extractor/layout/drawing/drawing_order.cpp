@@ -16,7 +16,9 @@ constexpr double kSameLineDepth = 0.5;
 // break or a heading lies within it, a jump to another block does not.
 constexpr double kFollowingLineReach = 3;
 // Sorted by font: read, the font changes at least this many times, and at
-// least this many times as often as drawn.
+// least this many times as often as drawn. kMinFontChangesAsRead is pinned
+// from above (16 fails DrawingOrder.SortedByFont; 4 fails no test);
+// kSortedFontChangeRatio 2 or 8 fails no test and names no page.
 constexpr std::size_t kMinFontChangesAsRead = 8;
 constexpr std::size_t kSortedFontChangeRatio = 4;
 

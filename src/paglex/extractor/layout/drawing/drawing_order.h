@@ -34,6 +34,8 @@ double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder);
 // across its columns (each row's left line, then its right line) passes
 // this test too, and one sorted by font may: the column gutter search
 // tells them apart and refines the page's `drawingVerdict` for them.
+// Pinned from above: 0.7 fails ColumnGutters.ColumnsDrawnWithEachLinesMiddleWordLast;
+// 0.5 fails no test and names no page.
 inline constexpr double kCoherentDrawingShare = 0.6;
 // Below this many words a page says too little about how it was drawn.
 inline constexpr std::size_t kMinWordsForDrawingOrder = 8;

@@ -13,7 +13,8 @@ namespace paglex::extractor {
 namespace {
 
 // The word drawn after the upper part lies this many font sizes above the
-// depth of its last line, or more.
+// depth of its last line, or more. Not pinned: 0.25 and 1.0 fail no test
+// and name no page.
 constexpr double kBackUp = 0.5;
 
 PdfRectangle boxOf(std::span<textLine* const> lines) {

@@ -38,10 +38,14 @@ constexpr double kRowFontTol = 0.15;
 // between a font size short" of DrawnRows.ANoteASizeSmallerBesideJustifiedLinesIsNoRow.
 constexpr double kFlushEnd = 0.5;
 // Rows join two paragraphs when they run through at least this share of
-// the lines of each.
+// the lines of each. Pinned from above: 0.7 fails
+// DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow and
+// ...DrawnWholeReadsWholeBesideItsRow; 0.3 fails no test and names no page.
 constexpr double kRowShare = 0.5;
 // The row drawn before or after lies below within this many font sizes:
-// rows of a table, items of a list several lines long.
+// rows of a table, items of a list several lines long. Pinned from above:
+// 12 fails DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite; 5
+// fails no test and names no page.
 constexpr double kRowReach = 8;
 
 // One gap the drawing jumps across, from the end of `from` to `to`.
