@@ -211,6 +211,63 @@ TEST(PageViews, TextViewOfParagraphs) {
   }
 }
 
+TEST(PageViews, AHyphenJoinsOnlyTheLineUnderItInItsSize) {
+  // A line set from llx to urx in font size fs, every mark in it too.
+  auto placed = [](textLine* l, double llx, double urx, double fs) {
+    l->Llx = llx;
+    l->Urx = urx;
+    l->fontsize = fs;
+    for (textWord* w : l->words) {
+      w->fontsize = fs;
+      for (textMark* m : w->marks) m->fontsize = fs;
+    }
+    return l;
+  };
+  struct testCase {
+    const char* name;
+    std::function<paraList(handPage&)> build;
+    std::string want;
+  };
+  const std::vector<testCase> cases = {
+      {"the next line under it",
+       [&](handPage& h) {
+         return paraList{h.para({placed(h.line(100, "para-"), 72, 300, 10), placed(h.line(112, "graph"), 72, 120, 10)})};
+       },
+       "paragraph\n\n"},
+      {"a line below but beside it (a float's line)",
+       [&](handPage& h) {
+         return paraList{h.para({placed(h.line(100, "para-"), 72, 300, 10), placed(h.line(112, "graph"), 320, 370, 10)})};
+       },
+       "para-\ngraph\n\n"},
+      {"a line level with it (within a baseline)",
+       [&](handPage& h) {
+         return paraList{h.para({placed(h.line(100, "para-"), 72, 300, 10), placed(h.line(102, "graph"), 72, 120, 10)})};
+       },
+       "para-\ngraph\n\n"},
+      {"a line led by a smaller number (a line number)",
+       [&](handPage& h) {
+         textLine* next = placed(h.line(112, "5 graph"), 60, 120, 10);
+         next->words.front()->fontsize = 7;
+         for (textMark* m : next->words.front()->marks) m->fontsize = 7;
+         return paraList{h.para({placed(h.line(100, "para-"), 72, 300, 10), next})};
+       },
+       "para-\n5 graph\n\n"},
+      {"under the lines before it on its baseline (a justified line parted)",
+       [&](handPage& h) {
+         return paraList{h.para({placed(h.line(100, "old"), 72, 90, 10), placed(h.line(100, "mar-"), 122, 146, 10),
+                                 placed(h.line(112, "ket"), 72, 90, 10)})};
+       },
+       "old market\n\n"},
+  };
+  for (const testCase& c : cases) {
+    handPage h;
+    const paraList paras = c.build(h);
+    const std::string text = textOf(paras);
+    EXPECT_EQ(text, c.want) << c.name;
+    expectMarksAddUp(toTextMarks(paras), text);
+  }
+}
+
 TEST(PageViews, TablesNestedDeepInABottomRowStandLevelWithNothing) {
   // A table whose bottom row holds a table, and so on 100,000 times, over a
   // line level with the next paragraph: looked through only a few levels
