@@ -91,20 +91,15 @@ std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
 textPara* paraOfLines(layoutArena& arena, const std::vector<textLine*>& lines) {
   textPara* p = arena.newPara();
   PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) {
-    box.Llx = std::min(box.Llx, l->Llx);
-    box.Lly = std::min(box.Lly, l->Lly);
-    box.Urx = std::max(box.Urx, l->Urx);
-    box.Ury = std::max(box.Ury, l->Ury);
-  }
+  for (const textLine* l : lines) box = unionRect(box, l->bbox());
   static_cast<PdfRectangle&>(*p) = box;
   p->lines = lines;
   p->isCell = true;
   return p;
 }
 
-// The table with each row split into its drawn rows; the same table when
-// none splits.
+// Splits each row of the table into its drawn rows; false when none splits
+// (the table is left as it was).
 bool splitRows(layoutArena& arena, textTable& t) {
   std::vector<std::optional<std::vector<baselineRow>>> split(static_cast<std::size_t>(t.h));
   bool any = false;
