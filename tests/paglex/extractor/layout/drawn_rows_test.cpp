@@ -42,7 +42,8 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 TEST(DrawnRows, PagesDrawnRowByRowReadRowByRow) {
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
                            "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
-                           "prose_cells_tight_rows", "listing_numbers_rows"}) {
+                           "prose_cells_tight_rows", "listing_numbers_rows", "listing_framed_rows",
+                           "listing_leftline_rows", "listing_framed_8pt_rows", "listing_framed_10pt_rows"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -60,7 +61,8 @@ TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
   if (std::system("mutool -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "mutool is not installed";
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
                            "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
-                           "prose_cells_tight_rows", "listing_numbers_rows"}) {
+                           "prose_cells_tight_rows", "listing_numbers_rows", "listing_framed_rows",
+                           "listing_leftline_rows", "listing_framed_8pt_rows", "listing_framed_10pt_rows"}) {
     const std::string path = fixture(std::string(name) + ".pdf");
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("mutool draw -q -F txt '" + path + "' 2>/dev/null").c_str(), "r"),
                                                pclose);
