@@ -133,9 +133,15 @@ std::unordered_set<const textWord*> findLeadIns(const wordBag& page) {
 // A ruling between a line number and its line is the frame of a listing
 // whose numbers stand outside it: the number still reads with its line
 // (the listing_framed fixtures of DrawnRows.PagesDrawnRowByRowReadRowByRow,
-// pdftex_order_listing_framed). Any other lead-in stays walled off.
+// pdftex_order_listing_framed). A number whose line is ruled above and
+// below, within the line's font size, labels a row of a ruled table (the
+// code points beside glyph tables: cyklop-info p.7, firamath-specimen
+// p.5). Any other lead-in stays walled off.
 bool crossesRuling(const wordBag& para, const textWord& leadIn, const textWord& w) {
-  return isNumber(leadIn) || !para.rulingBeside(w);
+  if (!para.rulingBeside(w)) return true;
+  const textWord* line = leadIn.drawnNext;
+  if (!isNumber(leadIn) || line == nullptr) return false;
+  return !para.ruledAboveAndBelow(leadIn, line->Llx, line->Urx, line->fontsize);
 }
 
 // A lead-in drawn just before a word of the bag and standing at the bag's

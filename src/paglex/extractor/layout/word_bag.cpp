@@ -384,6 +384,14 @@ bool wordBag::rulingBeside(const textWord& word) const {
   return false;
 }
 
+bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const {
+  return horizontalRulings != nullptr &&
+         horizontalRulings->blocks(edge(rulingKind::horizontal, word.Ury, x0, x1),
+                                   edge(rulingKind::horizontal, word.Ury + reach, x0, x1)) &&
+         horizontalRulings->blocks(edge(rulingKind::horizontal, word.Lly - reach, x0, x1),
+                                   edge(rulingKind::horizontal, word.Lly, x0, x1));
+}
+
 bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
   // A break in the drawing beside the bag is a wall too.

@@ -183,6 +183,9 @@ struct wordBag : PdfRectangle {
   bool blocked(const textWord& word, bool besideRulingsWall = true) const;
   // Does a vertical ruling stand between the bag and a word beside it?
   bool rulingBeside(const textWord& word) const;
+  // Do horizontal rulings across [x0, x1] stand both above and below the
+  // word, each within `reach` of it?
+  bool ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const;
 
   // "{box} fontsize=F n [\"text\" ...]" (diagnostics).
   std::string String() const;
