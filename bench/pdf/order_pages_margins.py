@@ -8,13 +8,16 @@ bench/pdf/producers.py makes them (--only order_):
                in the left margin every fifth line, words hyphenated at line ends; German justified paragraphs
                (babel ngerman hyphenation) with 8 pt margin notes beside them; a two-column article with a line
                number left of every line of both columns (lineno), the right column's numbers in the gutter; a
-               listing with line numbers outside its frame (listings, frame=single)
+               listing with line numbers outside its frame (listings, frame=single); code documentation (ltxdoc)
+               whose macro names stand in the left margin beside the description or the numbered code that
+               defines them
 
 Line numbers in the margin of prose are left out of the source: the lines they count are the typesetter's, not
 the document's, so their place in the text is not known here (a reader that keeps them loses precision, one that
 joins a number to a word loses the word). A listing's numbers are the document's (one a line) and read with their
 line. A margin note reads before its paragraph, where the source has it (after the paragraph's first word, the
-note's top level with the first line).
+note's top level with the first line). A macro's name in the margin of code documentation reads just before the line
+it stands beside (its description's first line, or its first code line when it has no description).
 """
 
 from order_pages import VOCABULARY, code_lines
@@ -105,11 +108,38 @@ def framed_listing(rng):
     return "10pt", preamble, body, doc.text
 
 
+def margin_names(rng):
+    """Code documentation (ltxdoc, numbered code lines): running text, then macros one after the other. Each macro
+    environment names one to seven macros, stacked in the left margin (8 pt typewriter, 12 pt apart) from the top of
+    its description (one sentence, missing for every fourth) down past the code lines under it, one \\newif a name
+    (numbered, 11 pt apart): the stacks of one environment after the other run on down the margin as one column.
+    The names read where the document gives them, before their description and code; running text at the end."""
+    doc = TexColumns(rng, VOCABULARY)
+    doc.para(3)
+    names = rng.sample([w for w in VOCABULARY if w.isalpha() and w.islower()], 30)
+    number = 0
+    for k, size in enumerate((3, 1, 6, 2, 7, 4, 1, 5)):
+        group, names = names[:size], names[size:]
+        doc.tex.append("".join("\\begin{macro}{\\%s}\n" % name for name in group))
+        doc.text += ["\\" + name for name in group]
+        if k % 4 != 3:
+            doc.para(1)
+        code = ["\\newif\\if%s" % name for name in group]
+        doc.tex.append("\\begin{macrocode}\n%s\n%%    \\end{macrocode}\n" % "\n".join(code))
+        doc.tex.append("\\end{macro}\n" * size)
+        for line in code:
+            number += 1
+            doc.text.append("%d %s" % (number, line))
+    doc.para(2)
+    return "10pt", "\\CodelineNumbered\n", "".join(doc.tex), doc.text
+
+
 TEX_PAGES = (  # name, page (rng -> class options, preamble, body, source), TeX files it needs, class, runs
     ("reledmac_order_line_numbers", critical_edition, ["reledmac.sty"], "article", 1),
     ("pdftex_order_margin_notes_german", german_margin_notes, ["ngerman.ldf", "hyph-de-1996.tex"], "article", 1),
     ("lineno_order_twocol", lineno_two_columns, ["lineno.sty"], "article", 1),
     ("pdftex_order_listing_framed", framed_listing, ["listings.sty"], "article", 1),
+    ("pdftex_order_margin_names", margin_names, ["ltxdoc.cls"], "ltxdoc", 1),
 )
 
 

@@ -130,16 +130,30 @@ std::unordered_set<const textWord*> findLeadIns(const wordBag& page) {
   return leadIns;
 }
 
+// A ruling between a line number and its line is the frame of a listing
+// whose numbers stand outside it: the number still reads with its line
+// (the listing_framed fixtures of DrawnRows.PagesDrawnRowByRowReadRowByRow,
+// pdftex_order_listing_framed). A number whose line is ruled above and
+// below, within the line's font size, labels a row of a ruled table (the
+// code points beside glyph tables: cyklop-info p.7, firamath-specimen
+// p.5). Any other lead-in stays walled off.
+bool crossesRuling(const wordBag& para, const textWord& leadIn, const textWord& w) {
+  if (!para.rulingBeside(w)) return true;
+  const textWord* line = leadIn.drawnNext;
+  if (!isNumber(leadIn) || line == nullptr) return false;
+  return !para.ruledAboveAndBelow(leadIn, line->Llx, line->Urx, line->fontsize);
+}
+
 // A lead-in drawn just before a word of the bag and standing at the bag's
 // start, or the word a lead-in of the bag was drawn just before, right of
 // it, within the lead-in's gap.
 bool leadsIntoLine(const std::unordered_set<const textWord*>& leadIns, const wordBag& para, const textWord& w) {
   if (leadIns.contains(&w) && insideBox(para, *w.drawnNext) &&
       w.Urx >= para.Llx - leadInGap(w) * w.drawnNext->fontsize) {
-    return true;
+    return crossesRuling(para, w, w);
   }
   return w.drawnPrev != nullptr && leadIns.contains(w.drawnPrev) && insideBox(para, *w.drawnPrev) &&
-         w.Llx - w.drawnPrev->Urx <= leadInGap(*w.drawnPrev) * w.fontsize;
+         w.Llx - w.drawnPrev->Urx <= leadInGap(*w.drawnPrev) * w.fontsize && crossesRuling(para, *w.drawnPrev, w);
 }
 
 // Leader dots lead the eye across white to a page number: the number is
@@ -187,7 +201,7 @@ bool growPass(wordBag& page, wordBag& para, const std::unordered_set<const textW
                                            return leadsIntoLine(leadIns, p, w);
                                          },
                                          para.topDepth(), para.bottomDepth(),
-                                         kHorizontalFontTol, false, false, leadInReach)
+                                         kHorizontalFontTol, false, false, leadInReach, false)
                          : 0;
   const int lineEnd = para.drawingDecides() ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
                                                           para.bottomDepth(), kHorizontalFontTol, false, false)

@@ -336,7 +336,8 @@ void wordBag::removeDuplicates() {
 }
 
 int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
-                      double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach) {
+                      double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach,
+                      bool besideRulingsWall) {
   const double half = 0.5 * para.fontsize;
   // Entries are made as words are taken: a scan costs what its band holds,
   // not what the whole bag holds.
@@ -354,7 +355,7 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
       if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) continue;
       if (!overlaps(para, *word)) continue;
       if (fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > fontTol) continue;
-      if (para.blocked(*word)) continue;
+      if (para.blocked(*word, besideRulingsWall)) continue;
       if (!detectOnly) para.pullWord(word, b, removals);
       if (!freezeDepth) {
         minDepth = std::min(minDepth, word->depth);
@@ -370,23 +371,34 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
 
 bool wordBag::drawingDecides() const { return drawing != nullptr && drawing->decides(); }
 
-bool wordBag::blocked(const textWord& word) const {
+bool wordBag::rulingBeside(const textWord& word) const {
+  if (verticalRulings == nullptr) return false;
+  if (word.Urx < Llx) {
+    return verticalRulings->blocks(edge(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
+                                   edge(rulingKind::vertical, Llx, Lly, Ury));
+  }
+  if (Urx < word.Llx) {
+    return verticalRulings->blocks(edge(rulingKind::vertical, Urx, Lly, Ury),
+                                   edge(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
+  }
+  return false;
+}
+
+bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const {
+  return horizontalRulings != nullptr &&
+         horizontalRulings->blocks(edge(rulingKind::horizontal, word.Ury, x0, x1),
+                                   edge(rulingKind::horizontal, word.Ury + reach, x0, x1)) &&
+         horizontalRulings->blocks(edge(rulingKind::horizontal, word.Lly - reach, x0, x1),
+                                   edge(rulingKind::horizontal, word.Lly, x0, x1));
+}
+
+bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
   // A break in the drawing beside the bag is a wall too.
   if (drawingDecides() && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
     return true;
   }
-  bool isBlocked = false;
-  if (word.Urx < Llx) {
-    isBlocked = verticalRulings != nullptr &&
-                verticalRulings->blocks(edge(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
-                                        edge(rulingKind::vertical, Llx, Lly, Ury));
-  } else if (Urx < word.Llx) {
-    isBlocked = verticalRulings != nullptr &&
-                verticalRulings->blocks(edge(rulingKind::vertical, Urx, Lly, Ury),
-                                        edge(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
-  }
-  if (isBlocked) return true;
+  if (besideRulingsWall && rulingBeside(word)) return true;
   if (word.Ury < Lly) {
     return horizontalRulings != nullptr &&
            horizontalRulings->blocks(edge(rulingKind::horizontal, word.Ury, word.Llx, word.Urx),

@@ -172,13 +172,20 @@ struct wordBag : PdfRectangle {
   // returns how many joined, or in detect-only mode how many bins hold one
   // that would. With `rightReach`, `overlaps` holds only for words with
   // Llx < para.Urx + rightReach, which lets a walk over a bin ordered by
-  // left edge stop early.
+  // left edge stop early. Without `besideRulingsWall`, a vertical ruling
+  // between the bag and a word beside it is left to `overlaps` to weigh.
   int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
                double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
-               std::optional<double> rightReach = std::nullopt);
+               std::optional<double> rightReach = std::nullopt, bool besideRulingsWall = true);
   // Does a ruling, a column gutter or a break in the page's drawing lie
-  // between the word and this bag?
-  bool blocked(const textWord& word) const;
+  // between the word and this bag? Without `besideRulingsWall`, vertical
+  // rulings are not asked.
+  bool blocked(const textWord& word, bool besideRulingsWall = true) const;
+  // Does a vertical ruling stand between the bag and a word beside it?
+  bool rulingBeside(const textWord& word) const;
+  // Do horizontal rulings across [x0, x1] stand both above and below the
+  // word, each within `reach` of it?
+  bool ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const;
 
   // "{box} fontsize=F n [\"text\" ...]" (diagnostics).
   std::string String() const;

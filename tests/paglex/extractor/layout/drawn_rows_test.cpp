@@ -22,6 +22,7 @@
 #include "paglex/extractor/layout/reading_order.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
+#include "paglex/extractor/ruling_builders.h"
 #include "paglex/extractor/text_page.h"
 #include "paglex/model/reader.h"
 
@@ -35,6 +36,7 @@ using testing::readFile;
 using testing::makePara;
 using testing::makeWord;
 using testing::markPage;
+using testing::V;
 using testing::writePhrase;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_rows/" + name; }
@@ -42,7 +44,8 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 TEST(DrawnRows, PagesDrawnRowByRowReadRowByRow) {
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
                            "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
-                           "prose_cells_tight_rows", "listing_numbers_rows"}) {
+                           "prose_cells_tight_rows", "listing_numbers_rows", "listing_framed_rows",
+                           "listing_leftline_rows", "listing_framed_8pt_rows", "listing_framed_10pt_rows"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -60,7 +63,8 @@ TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
   if (std::system("mutool -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "mutool is not installed";
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",
                            "prose_table_rows", "hanging_list_rows", "prose_cells_close_rows",
-                           "prose_cells_tight_rows", "listing_numbers_rows"}) {
+                           "prose_cells_tight_rows", "listing_numbers_rows", "listing_framed_rows",
+                           "listing_leftline_rows", "listing_framed_8pt_rows", "listing_framed_10pt_rows"}) {
     const std::string path = fixture(std::string(name) + ".pdf");
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("mutool draw -q -F txt '" + path + "' 2>/dev/null").c_str(), "r"),
                                                pclose);
@@ -343,11 +347,14 @@ TEST(DrawnRows, ANoteBesideRunningTextKeepsApart) {
 TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
   // Six lines of code in 10 units, each drawn after its line number (or
   // `label`), which ends `gap` left of the code in `numberFs`.
+  // With `ruled`, a ruling stands halfway between numbers and code, down
+  // the whole listing.
   struct leadInCase {
     const char* name;
     double numberFs, gap;
     bool joined;
     std::string label = "";
+    bool ruled = false;
   };
   const std::vector<leadInCase> cases = {
       {"a listing's 5-unit numbers", 5, 6, true},
@@ -364,6 +371,12 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
       {"numbers 10 font sizes of the code before it", 5, 100, false},
       // A word 1.5 font sizes left of a line is a note in the margin.
       {"a small word 1.5 font sizes before", 5, 15, false, "note"},
+      // A ruling between numbers and code is the listing's frame; between
+      // any other small word and a line it is a wall.
+      {"numbers outside a listing's frame", 5, 6, true, "", true},
+      {"numbers 6 font sizes outside a frame", 5, 60, true, "", true},
+      {"a small word just before a line", 5, 6, true, "note"},
+      {"a small word just before a ruling and a line", 5, 6, false, "note", true},
   };
   for (const leadInCase& c : cases) {
     markPage page;
@@ -373,7 +386,9 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
       writePhrase(page, number, 100 - c.gap - c.numberFs / 2 * static_cast<double>(number.size()), y, c.numberFs);
       writePhrase(page, l % 2 == 0 ? "total = total + step" : "  step = step * 2", 100, y);
     }
-    const std::vector<std::string> paras = layOut(page);
+    rulingList rulings;
+    if (c.ruled) rulings.push_back(V(100 - c.gap / 2, 800 - 12 * 6, 812));
+    const std::vector<std::string> paras = layOut(page, rulings);
     EXPECT_EQ(paras.size() == 1, c.joined) << c.name << ": " << ::testing::PrintToString(paras);
   }
 }
@@ -581,6 +596,24 @@ TEST(DrawnRows, HostilePagesCostLittle) {
       words += wordsOf(p).size();
     }
     EXPECT_EQ(words, 40000u + 2 * pairs);
+  }
+  {
+    // 20,000 numbered lines, each drawn after its number, a ruling segment
+    // a line high between them: every number reads in its line.
+    const int lines = 20000;
+    markPage page;
+    rulingList rulings;
+    for (int l = 0; l < lines; ++l) {
+      const double y = 12.0 * (lines - l);
+      page.write("7", 93, y, 5, 2.5);
+      rulings.push_back(V(96, y - 3, y + 9));
+      writePhrase(page, "step = step * 2", 100, y);
+    }
+    const std::vector<std::string> paras = layOut(page, rulings);
+    ASSERT_EQ(paras.size(), 1u);
+    std::size_t numbered = 0;
+    for (std::size_t at = 0; (at = paras[0].find("7 step = step * 2", at)) != std::string::npos; ++at) ++numbered;
+    EXPECT_EQ(numbered, static_cast<std::size_t>(lines));
   }
   {
     // The same drawn row by row: one paragraph of 200 lines of 200 words.
