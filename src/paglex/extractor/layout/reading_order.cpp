@@ -39,6 +39,18 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
   return (startsFirst(q, j, p, i) && activeAt(q, p.Lly)) || (startsFirst(p, i, q, j) && activeAt(p, q.Lly));
 }
 
+// How far down a gutter's columns reach below its end, where one column
+// runs on past the other's end: to the top of the first paragraph across
+// the gutter (-inf for none). Everything from there down comes after both
+// columns.
+double columnsReachDown(const paraList& paras, const columnGutter& g) {
+  double across = -std::numeric_limits<double>::infinity();
+  for (const textPara* p : paras) {
+    if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
+  }
+  return across;
+}
+
 struct drawnSpan {
   double low, high;
   std::size_t drawOrder;
@@ -96,18 +108,9 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
 void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   const std::size_t n = size();
   for (textPara* p : *this) p->eBBox = p->bbox();
-  // How far down each gutter's columns reach: to its end, and below it, where
-  // one column runs on past the other's end, down to the first paragraph
-  // across it.
   std::vector<double> columnsDown;
   if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
-    for (const columnGutter& g : *gutters) {
-      double across = -std::numeric_limits<double>::infinity();
-      for (const textPara* p : *this) {
-        if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
-      }
-      columnsDown.push_back(across);
-    }
+    for (const columnGutter& g : *gutters) columnsDown.push_back(columnsReachDown(*this, g));
   }
   // Is q in the left column of a gutter whose right column holds p, beside
   // it? The left column is read first: a paragraph of the right column (a
@@ -118,6 +121,21 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
       const columnGutter& g = (*gutters)[k];
       if (p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= g.bottom && q.Llx < g.left &&
           q.Urx <= g.right && q.Lly <= g.top && q.Ury >= columnsDown[k]) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // Is p the tail of a gutter's left column, running on below the right
+  // column's end, and q a paragraph across the gutter under it (a footer
+  // under both columns)? The tail is read with its column, before the right
+  // one: q does not stretch it over the right column, which would then come
+  // first.
+  auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q) {
+    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
+      const columnGutter& g = (*gutters)[k];
+      if (p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= columnsDown[k] && q.Llx < g.left &&
+          q.Urx > g.right) {
         return true;
       }
     }
@@ -143,6 +161,7 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
         if (rightOverLeft(*(*this)[i], *(*this)[j])) continue;
         e.Llx = q.Llx;
       } else if (q.Urx <= rightLimit && q.Urx > e.Urx) {
+        if (tailOverFooter(*(*this)[i], q)) continue;
         e.Urx = q.Urx;
       }
     }
@@ -256,11 +275,7 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       inColumns.emplace_back(g.bottom, g.top);
       const std::size_t k = stretchOf(g.bottom);
       if (k >= covered_.size() || !(covered_[k].low < g.bottom - g.fontsize)) continue;
-      double across = -std::numeric_limits<double>::infinity();
-      for (const textPara* p : paras) {
-        if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
-      }
-      inColumns.emplace_back(across, g.bottom);
+      inColumns.emplace_back(columnsReachDown(paras, g), g.bottom);
     }
   }
   std::vector<double> stretchHighs;
