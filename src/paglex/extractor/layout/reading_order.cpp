@@ -307,7 +307,19 @@ bool whiteBands::between(double low, double high) const {
 
 readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands,
                                  const std::vector<columnGutter>* drawnColumns)
-    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {}
+    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {
+  if (drawnColumns_ == nullptr) return;
+  for (const columnGutter& g : *drawnColumns_) columnsDown_.push_back(columnsReachDown(paras_, g));
+}
+
+bool readBeforeIndex::pastTheColumns(const textPara& a, const textPara& b) const {
+  for (std::size_t k = 0; k < columnsDown_.size(); ++k) {
+    const columnGutter& g = (*drawnColumns_)[k];
+    const double down = columnsDown_[k];
+    if (a.Lly < down && b.Lly >= down && b.Llx >= g.rightColumnEdge() && b.Lly <= g.top) return true;
+  }
+  return false;
+}
 
 bool readBeforeIndex::readBefore(int a, int b) {
   const textPara& A = *paras_[static_cast<std::size_t>(a)];
@@ -319,6 +331,10 @@ bool readBeforeIndex::readBefore(int a, int b) {
   if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx) return false;
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
+  // A line across a gutter under its columns (a footer, the pieces of a
+  // slide's footline level with it) is read after the right column, though
+  // it starts left of it.
+  if (pastTheColumns(A, B)) return false;
   if (bands_ != nullptr && B.drawOrder < A.drawOrder && bands_->between(A.Ury, B.Lly)) return false;
   // A lies wholly left of B. With both extended boxes proper the gap
   // between them is [A.eUrx, B.eLlx], which neither of them spans.

@@ -44,7 +44,9 @@ class whiteBands {
 // read first only when the page drew it first. With the column gutters of
 // a page drawn coherently, a paragraph of a gutter's right column is not
 // read before one of its left column, whichever the page drew first (a
-// heading a line above the left column's top, frames drawn right first).
+// heading a line above the left column's top, frames drawn right first),
+// nor is a line across the gutter under its columns (a footer) read before
+// one of its right column.
 class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
@@ -57,11 +59,15 @@ class readBeforeIndex {
   double spanMax(std::size_t from, std::size_t to) const;
   void buildFor(int a);
   bool plainRule3(int a, int b) const;
+  // Does a reach down to the first line across a gutter under its columns,
+  // and b stand above that line in the gutter's right column?
+  bool pastTheColumns(const textPara& a, const textPara& b) const;
 
   const paraList& paras_;
   const std::vector<int>& ordering_;
   const whiteBands* bands_;
   const std::vector<columnGutter>* drawnColumns_;
+  std::vector<double> columnsDown_;  // per gutter: see columnsReachDown
   int a_ = -1;                 // the paragraph the tree is built for
   std::vector<double> tree_;   // bottom-up maximum tree over ordering positions
 };

@@ -1,6 +1,6 @@
 // The order of blocks on hand-placed pages (tests/fixtures/pdf_blocks): a
 // column's tail that runs on below the other columns' end is read with its
-// column, over a footer or none.
+// column, over a footer or none; a footer line under columns is read last.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -29,6 +29,14 @@ TEST(BlockOrder, ATailBelowTheOtherColumnsReadsWithItsColumn) {
   // first, or none.
   expectPages({"tail_left_footer", "tail_left", "tail_left_footer_first", "tail_left_long_footer",
                "tail_right_footer", "tail_middle_footer", "tail_middle"});
+}
+
+TEST(BlockOrder, AFooterLineUnderColumnsReadsLast) {
+  // Three columns over a one-line footer that reaches across them all, or
+  // ends under the middle one; the middle or the right column longest. Two
+  // columns over a slide's footline in pieces, one under the left column.
+  expectPages({"footer_three_areas", "footer_three_areas_short", "footer_three_areas_short_right_long",
+               "footline_pieces"});
 }
 
 }  // namespace
