@@ -262,7 +262,7 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       drawn.back().first = std::min(drawn.back().first, s.drawOrder);
       drawn.back().second = std::max(drawn.back().second, s.drawOrder);
     } else {
-      covered_.push_back(stretch{s.low, s.high, 0});
+      covered_.push_back(stretch{s.low, s.high, 0, false});
       drawn.emplace_back(s.drawOrder, s.drawOrder);
     }
   }
@@ -289,6 +289,22 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
     const bool parts = drawn[k].second < drawn[k - 1].first && !interleaved[k] && !inColumn;
     covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
   }
+  // Whether the page drew everything below each band before everything
+  // above it, or the other way round: sections drawn one after the other,
+  // in either order.
+  const std::size_t n = covered_.size();
+  std::vector<std::pair<std::size_t, std::size_t>> above(n);  // over stretches k.. (first, last drawn)
+  for (std::size_t k = n; k-- > 0;) {
+    above[k] = drawn[k];
+    if (k + 1 < n) {
+      above[k] = {std::min(above[k].first, above[k + 1].first), std::max(above[k].second, above[k + 1].second)};
+    }
+  }
+  std::pair<std::size_t, std::size_t> below{static_cast<std::size_t>(-1), 0};
+  for (std::size_t k = 1; k < n; ++k) {
+    below = {std::min(below.first, drawn[k - 1].first), std::max(below.second, drawn[k - 1].second)};
+    covered_[k].drawnApartBelow = below.second < above[k].first || above[k].second < below.first;
+  }
 }
 
 std::size_t whiteBands::stretchOf(double y) const {
@@ -296,6 +312,11 @@ std::size_t whiteBands::stretchOf(double y) const {
                                 [](double v, const stretch& c) { return v < c.low; });
   if (after == covered_.begin() || !(y <= std::prev(after)->high)) return covered_.size();
   return static_cast<std::size_t>(std::prev(after) - covered_.begin());
+}
+
+bool whiteBands::bandAbove(double y, double high) const {
+  const std::size_t k = stretchOf(y);
+  return k + 1 < covered_.size() && covered_[k + 1].drawnApartBelow && covered_[k + 1].low <= high;
 }
 
 bool whiteBands::between(double low, double high) const {
@@ -321,14 +342,23 @@ bool readBeforeIndex::pastTheColumns(const textPara& a, const textPara& b) const
   return false;
 }
 
+bool readBeforeIndex::sectionHeadingUnder(const textPara& a, const textPara& b) const {
+  return bands_ != nullptr && b.eBBox.Urx >= a.Llx && bands_->bandAbove(b.Ury, a.Lly);
+}
+
 bool readBeforeIndex::readBefore(int a, int b) {
   const textPara& A = *paras_[static_cast<std::size_t>(a)];
   const textPara& B = *paras_[static_cast<std::size_t>(b)];
   const PdfRectangle& ea = A.eBBox;
   const PdfRectangle& eb = B.eBBox;
   // Once a gutter stands, its left column is read before its right one,
-  // whichever the page drew first.
-  if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx) return false;
+  // whichever the page drew first; but not a heading over the next
+  // section's columns, under a white band across the page (see
+  // `sectionHeadingUnder`).
+  if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx &&
+      !sectionHeadingUnder(A, B)) {
+    return false;
+  }
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
   // A line across a gutter under its columns (a footer, the pieces of a

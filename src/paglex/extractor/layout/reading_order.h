@@ -25,6 +25,10 @@ class whiteBands {
   // Does such a band lie above `low` (a height some paragraph covers) and
   // below `high` (another)?
   bool between(double low, double high) const;
+  // Is there a white band right above the stretch that holds `y`, no
+  // higher than `high`, where the page drew all below the band before all
+  // above it, or the other way round (sections drawn one after the other)?
+  bool bandAbove(double y, double high) const;
 
  private:
   // The stretch of covered heights that holds y; covered_.size() for none.
@@ -32,6 +36,7 @@ class whiteBands {
   struct stretch {
     double low, high;            // disjoint, ascending
     std::size_t sectionsBelow;   // bands below it that part the page
+    bool drawnApartBelow;        // the band below it: drawn all below, then all above, or the reverse
   };
   std::vector<stretch> covered_;
 };
@@ -45,8 +50,9 @@ class whiteBands {
 // a page drawn coherently, a paragraph of a gutter's right column is not
 // read before one of its left column, whichever the page drew first (a
 // heading a line above the left column's top, frames drawn right first),
-// nor is a line across the gutter under its columns (a footer) read before
-// one of its right column.
+// unless it heads the next section's columns under a band that parts the
+// page into sections drawn one after the other; nor is a line across the
+// gutter under its columns (a footer) read before one of its right column.
 class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
@@ -62,6 +68,11 @@ class readBeforeIndex {
   // Does a reach down to the first line across a gutter under its columns,
   // and b stand above that line in the gutter's right column?
   bool pastTheColumns(const textPara& a, const textPara& b) const;
+  // Is b, in a gutter's left column below a, a heading over the next
+  // section's columns (its extended box reaches under a) right under a
+  // white band across the page that lies below a and parts sections the
+  // page drew one after the other?
+  bool sectionHeadingUnder(const textPara& a, const textPara& b) const;
 
   const paraList& paras_;
   const std::vector<int>& ordering_;

@@ -1,6 +1,8 @@
 // The order of blocks on hand-placed pages (tests/fixtures/pdf_blocks): a
 // column's tail that runs on below the other columns' end is read with its
-// column, over a footer or none; a footer line under columns is read last.
+// column, over a footer or none; a footer line under columns is read last;
+// sections stacked down the page read top down whichever the page drew
+// first.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -37,6 +39,13 @@ TEST(BlockOrder, AFooterLineUnderColumnsReadsLast) {
   // columns over a slide's footline in pieces, one under the left column.
   expectPages({"footer_three_areas", "footer_three_areas_short", "footer_three_areas_short_right_long",
                "footline_pieces"});
+}
+
+TEST(BlockOrder, StackedSectionsReadTopDown) {
+  // Each section a heading over two columns; the lower section drawn first
+  // or last, headings short or a full line, two or three sections.
+  expectPages({"sections_lower_first", "sections_upper_first", "sections_wide_lower_first",
+               "sections3_lower_first"});
 }
 
 }  // namespace
