@@ -132,6 +132,9 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   // one: q does not stretch it over the right column, which would then come
   // first.
   auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q) {
+    // A line of its own under side-by-side blocks is a heading over what
+    // follows (l2tabu page 21, poetrytex page 18), no tail.
+    if (p.lines.size() < 2) return false;
     for (std::size_t k = 0; k < columnsDown.size(); ++k) {
       const columnGutter& g = (*gutters)[k];
       if (p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= columnsDown[k] && q.Llx < g.left &&
