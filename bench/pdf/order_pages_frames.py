@@ -13,8 +13,10 @@ same vocabulary; bench/pdf/producers.py makes them (--only order_):
   order_frames_tex  pdfTeX: margin notes (\\marginpar, 9 pt beside 10 pt justified text hyphenated at line ends), on
                the right and on the left; a listing with line numbers (listings: 5 pt numbers, 9 pt code)
   order_frames_lo  Writer: page-anchored frames and a text box written in z-order (the bottom box first, the title
-               last but one); three linked frames whose right one is shortest; an invoice table (bold left-aligned
+               last but one); three linked frames whose right one is shortest, again over a footer frame; an invoice table (bold left-aligned
                headers over right-aligned numbers)
+  order_frames_chromium  chromium's print to PDF of HTML: a float column beside a longer one over a full-width footer;
+               three floated areas (a narrow list, the main text, an aside) over a one-line footer
   order_frames_calc  Calc: a sheet with wrapped cells printed to PDF (it draws the one-line cells first)
   order_frames_impress  Impress: a title over three text boxes written in z-order (right, left, title, middle);
                a title over a text box set in two columns
@@ -29,8 +31,9 @@ import os
 import shutil
 
 from order_pages import IMPRESS_PAGE_AND_BOX, VOCABULARY, code_lines
-from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, paragraph, pdflatex_columns, run, sentence,
-                          soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style)
+from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, chromium_binary, paragraph, pdflatex_columns,
+                          run, sentence, soffice, tex_escape, write, write_source, writer_columns_doc,
+                          writer_paragraph_style)
 from xml.sax.saxutils import escape
 
 LATIN_MODERN = TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}"
@@ -434,10 +437,30 @@ def writer_invoice(rng):
     return writer_columns_doc("".join(doc.styles), "".join(body)), text
 
 
+def lo_linked_frames_footer(rng):
+    """The three linked frames, the right one shortest, under a title and over a footer frame across the page's
+    foot: the middle frame's last lines stand below the right one's end, above the footer."""
+    doc = WriterFrames(rng)
+    title = [("Title", words(rng, 5))]
+    paras = []
+    for n in range(10):
+        if n % 4 == 0:
+            paras.append(("Head", words(rng, 3)))
+        paras.append(("Body", para(rng, rng.randint(3, 5))))
+    foot = [("Left", words(rng, 12))]
+    doc.frame("TitleFrame", "2cm", "2cm", "17cm", "2cm", title, 0)
+    doc.frame("A", "2cm", "4.5cm", "5.4cm", "20cm", paras, 1, chain="B")
+    doc.frame("B", "7.8cm", "4.5cm", "5.4cm", "20cm", [], 2, chain="C")
+    doc.frame("C", "13.6cm", "4.5cm", "5.4cm", "11cm", [], 3)
+    doc.frame("Footer", "2cm", "25.5cm", "17cm", "1.2cm", foot, 4)
+    return doc.document(), [t for _, t in title + paras + foot]
+
+
 LO_PAGES = (
     ("lo_order_frames_zorder", lo_frames_zorder),
     ("lo_order_linked_frames_right_short", lo_linked_frames),
     ("lo_order_invoice_table", writer_invoice),
+    ("lo_order_linked_frames_footer", lo_linked_frames_footer),
 )
 
 
@@ -445,6 +468,68 @@ def make_lo(tmp, out, rng):
     made = [(name,) + page(rng) for name, page in LO_PAGES]
     soffice(tmp, out, [write(os.path.join(tmp, name + ".fodt"), fodt) for name, fodt, _ in made], "profile")
     for name, _, text in made:
+        write_source(out, name, text)
+
+
+# ---- chromium: floated columns over a footer ----------------------------------------------------------
+
+HTML_FLOATS = ('body{font-family:"DejaVu Serif";font-size:11pt;margin:0} h1{font-size:18pt}'
+               ' p{margin:0 0 0.6em 0;text-align:justify} footer{clear:both;padding-top:1.5em;font-size:10pt}'
+               ' .left{float:left;width:47%} .right{float:right;width:47%}'
+               ' nav{float:left;width:18%} main{float:left;width:52%;margin-left:3%} aside{float:right;width:24%}'
+               ' nav p{text-align:left}')
+
+
+def html_page(title, body, foot):
+    return ('<!DOCTYPE html><html><head><meta charset="utf-8"><style>%s</style></head><body>\n<h1>%s</h1>\n%s'
+            '<footer>%s</footer>\n</body></html>\n' % (HTML_FLOATS, escape(title), body, escape(foot)))
+
+
+def block(tag, cls, paras):
+    return '<%s%s>%s</%s>\n' % (tag, ' class="%s"' % cls if cls else "", "".join(
+        "<p>%s</p>" % escape(p) for p in paras), tag)
+
+
+def html_float_column(rng):
+    """A heading, two floated columns (the right one shorter, so the left one runs on below its end) and a
+    full-width footer line cleared under both."""
+    title = words(rng, 5)
+    left = [para(rng, rng.randint(3, 5)) for _ in range(5)]
+    right = [para(rng, rng.randint(2, 4)) for _ in range(2)]
+    foot = words(rng, 12)
+    return html_page(title, block("div", "left", left) + block("div", "right", right), foot), \
+        [title] + left + right + [foot]
+
+
+def html_three_areas(rng):
+    """A heading over three floated areas (a narrow list of short lines, the main text, an aside) and a one-line
+    footer cleared under them."""
+    title = words(rng, 5)
+    nav = [words(rng, rng.randint(1, 3)) for _ in range(8)]
+    main = [para(rng, rng.randint(3, 5)) for _ in range(4)]
+    aside = [para(rng, 2) for _ in range(2)]
+    foot = words(rng, 12)
+    body = block("nav", "", nav) + block("main", "", main) + block("aside", "", aside)
+    return html_page(title, body, foot), [title] + nav + main + aside + [foot]
+
+
+CHROMIUM_PAGES = (
+    ("chromium_order_float_column_footer", html_float_column),
+    ("chromium_order_three_areas_footer", html_three_areas),
+)
+
+
+def make_chromium(tmp, out, rng):
+    binary = chromium_binary()
+    if binary is None:
+        raise RuntimeError("chromium is not installed")
+    for name, page in CHROMIUM_PAGES:
+        html, text = page(rng)
+        src = write(os.path.join(tmp, name + ".html"), html)
+        run([binary, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+             "--user-data-dir=" + os.path.join(tmp, "chromium"),
+             "--print-to-pdf=" + os.path.join(out, name + ".pdf"), "file://" + src])
         write_source(out, name, text)
 
 

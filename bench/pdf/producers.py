@@ -711,6 +711,7 @@ PRODUCERS = (
     ("order_frames_tex", ["pdflatex"], [], order_pages_frames.make_tex),
     ("order_frames_lo", ["soffice"], [], order_pages_frames.make_lo),
     ("order_frames_calc", ["soffice"], [], order_pages_frames.make_calc),
+    ("order_frames_chromium", [], [], order_pages_frames.make_chromium),
     ("order_frames_impress", ["soffice"], [], order_pages_frames.make_impress),
     ("order_frames_redrawn", ["pdftocairo", "gs"], [], order_pages_frames.make_redrawn),
     ("order_tables_tex", ["pdflatex", "kpsewhich"], [], order_pages_tables.make_tex),

@@ -73,7 +73,7 @@ int checkViews(const std::string& path) {
 
 TEST(PageTextFiles, MarkViewAddsUpToTheTextView) {
   int checked = 0;
-  for (const char* dir : {"pdf_text", "pdf_tables", "pdf_model", "pdf", "pdf_columns", "pdf_rows"}) {
+  for (const char* dir : {"pdf_text", "pdf_tables", "pdf_model", "pdf", "pdf_columns", "pdf_rows", "pdf_blocks"}) {
     for (const std::string& f : pdfsIn(std::string(VOSTREL_FIXTURES) + "/" + dir)) checked += checkViews(f);
   }
   EXPECT_GT(checked, 20);

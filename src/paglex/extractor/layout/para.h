@@ -49,7 +49,9 @@ class paraList : public std::vector<textPara*> {
   void sortReadingOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr);
   // Widens each paragraph's box sideways to the edges of the paragraphs
   // below it, but never past the nearest paragraph beside it, nor from the
-  // right column of a gutter of `gutters` over its left column.
+  // right column of a gutter of `gutters` over its left column, nor a left
+  // column's tail below the right column's end over the right column by a
+  // paragraph across both under it.
   void computeEBBoxes(const std::vector<columnGutter>* gutters = nullptr);
   // Indexes of the list in reading order.
   std::vector<int> topoOrder(const pageDrawing* drawing = nullptr,

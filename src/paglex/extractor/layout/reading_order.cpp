@@ -39,6 +39,18 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
   return (startsFirst(q, j, p, i) && activeAt(q, p.Lly)) || (startsFirst(p, i, q, j) && activeAt(p, q.Lly));
 }
 
+// How far down a gutter's columns reach below its end, where one column
+// runs on past the other's end: to the top of the first paragraph across
+// the gutter (-inf for none). Everything from there down comes after both
+// columns.
+double columnsReachDown(const paraList& paras, const columnGutter& g) {
+  double across = -std::numeric_limits<double>::infinity();
+  for (const textPara* p : paras) {
+    if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
+  }
+  return across;
+}
+
 struct drawnSpan {
   double low, high;
   std::size_t drawOrder;
@@ -96,18 +108,9 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
 void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   const std::size_t n = size();
   for (textPara* p : *this) p->eBBox = p->bbox();
-  // How far down each gutter's columns reach: to its end, and below it, where
-  // one column runs on past the other's end, down to the first paragraph
-  // across it.
   std::vector<double> columnsDown;
   if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
-    for (const columnGutter& g : *gutters) {
-      double across = -std::numeric_limits<double>::infinity();
-      for (const textPara* p : *this) {
-        if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
-      }
-      columnsDown.push_back(across);
-    }
+    for (const columnGutter& g : *gutters) columnsDown.push_back(columnsReachDown(*this, g));
   }
   // Is q in the left column of a gutter whose right column holds p, beside
   // it? The left column is read first: a paragraph of the right column (a
@@ -118,6 +121,24 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
       const columnGutter& g = (*gutters)[k];
       if (p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= g.bottom && q.Llx < g.left &&
           q.Urx <= g.right && q.Lly <= g.top && q.Ury >= columnsDown[k]) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // Is p the tail of a gutter's left column, running on below the right
+  // column's end, and q a paragraph across the gutter under it (a footer
+  // under both columns)? The tail is read with its column, before the right
+  // one: q does not stretch it over the right column, which would then come
+  // first.
+  auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q) {
+    // A line of its own under side-by-side blocks is a heading over what
+    // follows (l2tabu page 21, poetrytex page 18), no tail.
+    if (p.lines.size() < 2) return false;
+    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
+      const columnGutter& g = (*gutters)[k];
+      if (p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= columnsDown[k] && q.Llx < g.left &&
+          q.Urx > g.right) {
         return true;
       }
     }
@@ -143,6 +164,7 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
         if (rightOverLeft(*(*this)[i], *(*this)[j])) continue;
         e.Llx = q.Llx;
       } else if (q.Urx <= rightLimit && q.Urx > e.Urx) {
+        if (tailOverFooter(*(*this)[i], q)) continue;
         e.Urx = q.Urx;
       }
     }
@@ -243,7 +265,7 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       drawn.back().first = std::min(drawn.back().first, s.drawOrder);
       drawn.back().second = std::max(drawn.back().second, s.drawOrder);
     } else {
-      covered_.push_back(stretch{s.low, s.high, 0});
+      covered_.push_back(stretch{s.low, s.high, 0, false});
       drawn.emplace_back(s.drawOrder, s.drawOrder);
     }
   }
@@ -256,11 +278,7 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       inColumns.emplace_back(g.bottom, g.top);
       const std::size_t k = stretchOf(g.bottom);
       if (k >= covered_.size() || !(covered_[k].low < g.bottom - g.fontsize)) continue;
-      double across = -std::numeric_limits<double>::infinity();
-      for (const textPara* p : paras) {
-        if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
-      }
-      inColumns.emplace_back(across, g.bottom);
+      inColumns.emplace_back(columnsReachDown(paras, g), g.bottom);
     }
   }
   std::vector<double> stretchHighs;
@@ -274,6 +292,22 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
     const bool parts = drawn[k].second < drawn[k - 1].first && !interleaved[k] && !inColumn;
     covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
   }
+  // Whether the page drew everything below each band before everything
+  // above it, or the other way round: sections drawn one after the other,
+  // in either order.
+  const std::size_t n = covered_.size();
+  std::vector<std::pair<std::size_t, std::size_t>> above(n);  // over stretches k.. (first, last drawn)
+  for (std::size_t k = n; k-- > 0;) {
+    above[k] = drawn[k];
+    if (k + 1 < n) {
+      above[k] = {std::min(above[k].first, above[k + 1].first), std::max(above[k].second, above[k + 1].second)};
+    }
+  }
+  std::pair<std::size_t, std::size_t> below{static_cast<std::size_t>(-1), 0};
+  for (std::size_t k = 1; k < n; ++k) {
+    below = {std::min(below.first, drawn[k - 1].first), std::max(below.second, drawn[k - 1].second)};
+    covered_[k].drawnApartBelow = below.second < above[k].first || above[k].second < below.first;
+  }
 }
 
 std::size_t whiteBands::stretchOf(double y) const {
@@ -281,6 +315,11 @@ std::size_t whiteBands::stretchOf(double y) const {
                                 [](double v, const stretch& c) { return v < c.low; });
   if (after == covered_.begin() || !(y <= std::prev(after)->high)) return covered_.size();
   return static_cast<std::size_t>(std::prev(after) - covered_.begin());
+}
+
+bool whiteBands::bandAbove(double y, double high) const {
+  const std::size_t k = stretchOf(y);
+  return k + 1 < covered_.size() && covered_[k + 1].drawnApartBelow && covered_[k + 1].low <= high;
 }
 
 bool whiteBands::between(double low, double high) const {
@@ -292,7 +331,23 @@ bool whiteBands::between(double low, double high) const {
 
 readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands,
                                  const std::vector<columnGutter>* drawnColumns)
-    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {}
+    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {
+  if (drawnColumns_ == nullptr) return;
+  for (const columnGutter& g : *drawnColumns_) columnsDown_.push_back(columnsReachDown(paras_, g));
+}
+
+bool readBeforeIndex::pastTheColumns(const textPara& a, const textPara& b) const {
+  for (std::size_t k = 0; k < columnsDown_.size(); ++k) {
+    const columnGutter& g = (*drawnColumns_)[k];
+    const double down = columnsDown_[k];
+    if (a.Lly < down && b.Lly >= down && b.Llx >= g.rightColumnEdge() && b.Lly <= g.top) return true;
+  }
+  return false;
+}
+
+bool readBeforeIndex::sectionHeadingUnder(const textPara& a, const textPara& b) const {
+  return bands_ != nullptr && b.eBBox.Urx >= a.Llx && bands_->bandAbove(b.Ury, a.Lly);
+}
 
 bool readBeforeIndex::readBefore(int a, int b) {
   const textPara& A = *paras_[static_cast<std::size_t>(a)];
@@ -300,10 +355,19 @@ bool readBeforeIndex::readBefore(int a, int b) {
   const PdfRectangle& ea = A.eBBox;
   const PdfRectangle& eb = B.eBBox;
   // Once a gutter stands, its left column is read before its right one,
-  // whichever the page drew first.
-  if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx) return false;
+  // whichever the page drew first; but not a heading over the next
+  // section's columns, under a white band across the page (see
+  // `sectionHeadingUnder`).
+  if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx &&
+      !sectionHeadingUnder(A, B)) {
+    return false;
+  }
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
+  // A line across a gutter under its columns (a footer, the pieces of a
+  // slide's footline level with it) is read after the right column, though
+  // it starts left of it.
+  if (pastTheColumns(A, B)) return false;
   if (bands_ != nullptr && B.drawOrder < A.drawOrder && bands_->between(A.Ury, B.Lly)) return false;
   // A lies wholly left of B. With both extended boxes proper the gap
   // between them is [A.eUrx, B.eLlx], which neither of them spans.

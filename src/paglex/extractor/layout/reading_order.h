@@ -25,6 +25,10 @@ class whiteBands {
   // Does such a band lie above `low` (a height some paragraph covers) and
   // below `high` (another)?
   bool between(double low, double high) const;
+  // Is there a white band right above the stretch that holds `y`, no
+  // higher than `high`, where the page drew all below the band before all
+  // above it, or the other way round (sections drawn one after the other)?
+  bool bandAbove(double y, double high) const;
 
  private:
   // The stretch of covered heights that holds y; covered_.size() for none.
@@ -32,6 +36,7 @@ class whiteBands {
   struct stretch {
     double low, high;            // disjoint, ascending
     std::size_t sectionsBelow;   // bands below it that part the page
+    bool drawnApartBelow;        // the band below it: drawn all below, then all above, or the reverse
   };
   std::vector<stretch> covered_;
 };
@@ -44,7 +49,10 @@ class whiteBands {
 // read first only when the page drew it first. With the column gutters of
 // a page drawn coherently, a paragraph of a gutter's right column is not
 // read before one of its left column, whichever the page drew first (a
-// heading a line above the left column's top, frames drawn right first).
+// heading a line above the left column's top, frames drawn right first),
+// unless it heads the next section's columns under a band that parts the
+// page into sections drawn one after the other; nor is a line across the
+// gutter under its columns (a footer) read before one of its right column.
 class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
@@ -57,11 +65,20 @@ class readBeforeIndex {
   double spanMax(std::size_t from, std::size_t to) const;
   void buildFor(int a);
   bool plainRule3(int a, int b) const;
+  // Does a reach down to the first line across a gutter under its columns,
+  // and b stand above that line in the gutter's right column?
+  bool pastTheColumns(const textPara& a, const textPara& b) const;
+  // Is b, in a gutter's left column below a, a heading over the next
+  // section's columns (its extended box reaches under a) right under a
+  // white band across the page that lies below a and parts sections the
+  // page drew one after the other?
+  bool sectionHeadingUnder(const textPara& a, const textPara& b) const;
 
   const paraList& paras_;
   const std::vector<int>& ordering_;
   const whiteBands* bands_;
   const std::vector<columnGutter>* drawnColumns_;
+  std::vector<double> columnsDown_;  // per gutter: see columnsReachDown
   int a_ = -1;                 // the paragraph the tree is built for
   std::vector<double> tree_;   // bottom-up maximum tree over ordering positions
 };

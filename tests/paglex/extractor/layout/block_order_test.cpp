@@ -1,0 +1,52 @@
+// The order of blocks on hand-placed pages (tests/fixtures/pdf_blocks): a
+// column's tail that runs on below the other columns' end is read with its
+// column, over a footer or none; a footer line under columns is read last;
+// sections stacked down the page read top down whichever the page drew
+// first.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "paglex/extractor/fixture_page_text.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::firstPageText;
+using testing::readFile;
+
+std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_blocks/" + name; }
+
+void expectPages(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+TEST(BlockOrder, ATailBelowTheOtherColumnsReadsWithItsColumn) {
+  // Two columns, the left or the right one running on; three columns, the
+  // middle one running on; a full-width footer under them drawn last or
+  // first, or none.
+  expectPages({"tail_left_footer", "tail_left", "tail_left_footer_first", "tail_left_long_footer",
+               "tail_right_footer", "tail_middle_footer", "tail_middle"});
+}
+
+TEST(BlockOrder, AFooterLineUnderColumnsReadsLast) {
+  // Three columns over a one-line footer that reaches across them all, or
+  // ends under the middle one; the middle or the right column longest. Two
+  // columns over a slide's footline in pieces, one under the left column.
+  expectPages({"footer_three_areas", "footer_three_areas_short", "footer_three_areas_short_right_long",
+               "footline_pieces"});
+}
+
+TEST(BlockOrder, StackedSectionsReadTopDown) {
+  // Each section a heading over two columns; the lower section drawn first
+  // or last, headings short or a full line, two or three sections.
+  expectPages({"sections_lower_first", "sections_upper_first", "sections_wide_lower_first",
+               "sections3_lower_first"});
+}
+
+}  // namespace
+}  // namespace paglex::extractor
