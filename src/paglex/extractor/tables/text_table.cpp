@@ -91,6 +91,12 @@ textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLef
 
 namespace {
 
+// Do a and b stand on the two sides of a gutter the page drew one side
+// after the other? No table links them.
+bool acrossDrawnGutter(const tableWalls& walls, const textPara& a, const textPara& b) {
+  return walls.drawn != nullptr && inOppositeColumns(*walls.drawn, a, b);
+}
+
 // A header cell that stands over its column without the two linking: they
 // share no x (a narrow header at the column's left edge over numbers at its
 // right edge), the cell links up to nothing (a column that runs on above
@@ -98,20 +104,28 @@ namespace {
 // stands over the leaders of the next), the header links to nothing between
 // them (it may link past the cell to one below it, a totals label under the
 // table), and the header stands no farther above the cell than the column's
-// next cell below it.
-bool headsUnlinked(const textPara& head, const textPara& cell) {
+// next cell below it. Beside its column, it stands no farther from the
+// cell than the wider of the two is wide (a header and the cells under it
+// share a column's width; a heading of the other column stands a gutter
+// and more away), and never across a column gutter. Pinned by
+// TextTables.AHeaderStaysBesideItsColumn: half the width parts a header
+// from its column, three times joins a heading 210 away to cells 80 wide.
+bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls& walls) {
   if (cell.above != nullptr || cell.below == nullptr) return false;
   if (head.below != nullptr && head.below->Ury > cell.Lly) return false;
   if (!(head.Urx < cell.Llx || cell.Urx < head.Llx)) return false;
+  const double aside = std::max(cell.Llx - head.Urx, head.Llx - cell.Urx);
+  if (aside > std::max(head.Urx - head.Llx, cell.Urx - cell.Llx)) return false;
+  if (walls.all != nullptr && separatedByGutter(*walls.all, head, cell)) return false;
   const double gap = head.Lly - cell.Ury, pitch = cell.Ury - cell.below->Ury;
   return gap > 0 && gap <= pitch;
 }
 
 }  // namespace
 
-std::optional<textTable> textTable::isAtom(textPara* p) {
+std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls) {
   textPara* r = p->right;
-  if (r == nullptr || r->isCell) return std::nullopt;
+  if (r == nullptr || r->isCell || acrossDrawnGutter(walls, *p, *r)) return std::nullopt;
   textPara* b = p->below;
   textPara* c = r->below;
   // The top row may be a header whose cells align otherwise than the
@@ -119,32 +133,33 @@ std::optional<textTable> textTable::isAtom(textPara* p) {
   // leads to the next row.
   if (b != nullptr && c == nullptr) {
     c = b->right;
-    if (c == nullptr || !headsUnlinked(*r, *c)) return std::nullopt;
+    if (c == nullptr || !headsUnlinked(*r, *c, walls)) return std::nullopt;
   } else if (b == nullptr && c != nullptr) {
     b = c->left;
-    if (b == nullptr || !headsUnlinked(*p, *b)) return std::nullopt;
+    if (b == nullptr || !headsUnlinked(*p, *b, walls)) return std::nullopt;
   }
   if (b == nullptr || c == nullptr || b->isCell || c->isCell || c != b->right) return std::nullopt;
+  if (acrossDrawnGutter(walls, *b, *c)) return std::nullopt;
   return newTable2x2(p, r, b, c);
 }
 
-std::optional<std::vector<textPara*>> textTable::getRight() const {
+std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& walls) const {
   std::vector<textPara*> column;
   for (int y = 0; y < h; ++y) {
     const textPara* cell = get(w - 1, y);
     textPara* r = cell == nullptr ? nullptr : cell->right;
-    if (r == nullptr || r->isCell) return std::nullopt;
+    if (r == nullptr || r->isCell || acrossDrawnGutter(walls, *cell, *r)) return std::nullopt;
     column.push_back(r);
   }
   for (std::size_t y = 0; y + 1 < column.size(); ++y) {
     if (column[y]->below == column[y + 1]) continue;
     // The top row may be a header aligned otherwise than its column.
-    if (y > 0 || !headsUnlinked(*column[0], *column[1])) return std::nullopt;
+    if (y > 0 || !headsUnlinked(*column[0], *column[1], walls)) return std::nullopt;
   }
   return column;
 }
 
-std::optional<std::vector<textPara*>> textTable::getDown() const {
+std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls) const {
   std::vector<textPara*> row;
   for (int x = 0; x < w; ++x) {
     const textPara* cell = get(x, h - 1);
@@ -153,12 +168,12 @@ std::optional<std::vector<textPara*>> textTable::getDown() const {
     row.push_back(b);
   }
   for (std::size_t x = 0; x + 1 < row.size(); ++x) {
-    if (row[x]->right != row[x + 1]) return std::nullopt;
+    if (row[x]->right != row[x + 1] || acrossDrawnGutter(walls, *row[x], *row[x + 1])) return std::nullopt;
   }
   return row;
 }
 
-void textTable::growTable() {
+void textTable::growTable(const tableWalls& walls) {
   // Links of paragraphs without height (or width) at one position can run
   // in a circle: a row or column that repeats a cell ends the growth.
   std::unordered_set<const textPara*> members;
@@ -180,8 +195,8 @@ void textTable::growTable() {
     members.insert(column.begin(), column.end());
   };
   while (w + 1 < kMaxTableIndex && h + 1 < kMaxTableIndex) {
-    std::optional<std::vector<textPara*>> down = getDown();
-    std::optional<std::vector<textPara*>> right = getRight();
+    std::optional<std::vector<textPara*>> down = getDown(walls);
+    std::optional<std::vector<textPara*>> right = getRight(walls);
     if (down && !fresh(*down)) down.reset();
     if (right && !fresh(*right)) right.reset();
     if (down && right && !down->back()->isCell && down->back() == right->back()) {
@@ -191,7 +206,7 @@ void textTable::growTable() {
       // the old corner cell).
       textPara* corner = down->back();
       addRow(*down);
-      std::optional<std::vector<textPara*>> next = getRight();
+      std::optional<std::vector<textPara*>> next = getRight(walls);
       if (next && fresh(*next, corner)) {
         next->back() = corner;
         addColumn(*next);
@@ -294,6 +309,35 @@ bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
   });
 }
 
+// Blocks of running text side by side, each drawn whole before the next
+// (author blocks, two statements, two boxes level row by row): every cell
+// holds two lines or more, and in every row the page drew no line of a
+// cell between lines of another. They stay blocks; a table would run the
+// last line of one into the first of the next. Rows drawn line by line
+// across the cells stay a table, for the drawing to part into rows.
+bool blocksDrawnWhole(const textTable& t) {
+  for (const auto& [key, cell] : t.cells) {
+    if (cell == nullptr || cell->lines.size() < 2) return false;
+  }
+  for (int y = 0; y < t.h; ++y) {
+    std::vector<std::pair<std::size_t, std::size_t>> drawn;  // first, last
+    for (int x = 0; x < t.w; ++x) {
+      const textPara* cell = t.get(x, y);
+      std::size_t first = static_cast<std::size_t>(-1), last = 0;
+      for (const textLine* l : cell->lines) {
+        first = std::min(first, l->firstDrawn());
+        last = std::max(last, l->lastDrawn());
+      }
+      drawn.emplace_back(first, last);
+    }
+    std::sort(drawn.begin(), drawn.end());
+    for (std::size_t i = 0; i + 1 < drawn.size(); ++i) {
+      if (drawn[i].second > drawn[i + 1].first) return false;
+    }
+  }
+  return true;
+}
+
 // Does some cell of the top row stand over the cell below without a link?
 bool headerUnlinked(const textTable& t) {
   for (int x = 0; x < t.w; ++x) {
@@ -305,19 +349,24 @@ bool headerUnlinked(const textTable& t) {
 
 }  // namespace
 
-std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const columnGutters* drawnColumns) {
+std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const pageDrawing* drawing,
+                                       const columnGutters* gutters) {
+  const bool drawingDecides = drawing != nullptr && drawing->decides();
+  const columnGutters* drawnColumns = drawingDecides ? gutters : nullptr;
+  const tableWalls walls{gutters, drawnColumns};
   std::vector<textTable*> tables;
   for (textPara* p : paras) {
     if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
-    std::optional<textTable> table = textTable::isAtom(p);
+    std::optional<textTable> table = textTable::isAtom(p, walls);
     if (!table) continue;
-    table->growTable();
+    table->growTable(walls);
     // A header joined without links counts for no cells: its rows below
     // must make a table of their own (a running head over two blocks of an
     // index makes none).
     const std::int64_t rows = table->h - (headerUnlinked(*table) ? 1 : 0);
     if (static_cast<std::int64_t>(table->w) * rows < kMinTextTableCells) continue;
     if (drawnColumns != nullptr && blocksOfTwoColumns(*table, *drawnColumns)) continue;
+    if (drawingDecides && blocksDrawnWhole(*table)) continue;
     for (const auto& [key, cell] : table->cells) cell->isCell = true;
     tables.push_back(arena.newTable(std::move(*table)));
   }
@@ -325,14 +374,14 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
 }
 
 std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const columnGutters* drawnColumns) {
+                                   const pageDrawing* drawing, const columnGutters* gutters) {
   paras.addNeighbours();
   // readingThenDepthDelta has a tolerance, so it is no strict weak order:
   // only ever a stable sort.
   std::stable_sort(paras.begin(), paras.end(),
                    [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
   std::vector<textTable*> tables = findGridTables(arena, paras, tilings);
-  std::vector<textTable*> text = findTextTables(arena, paras, drawnColumns);
+  std::vector<textTable*> text = findTextTables(arena, paras, drawing, gutters);
   tables.insert(tables.end(), text.begin(), text.end());
   return tables;
 }
@@ -355,9 +404,8 @@ paraList applyTables(layoutArena& arena, const paraList& paras, const std::vecto
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
                        const pageDrawing* drawing, const columnGutters* gutters) {
   if (paras.size() < kMinTableParas) return paras;
-  const columnGutters* drawnColumns = drawing != nullptr && drawing->decides() ? gutters : nullptr;
   paraList sorted = paras;
-  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawnColumns);
+  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawing, gutters);
   return applyTables(arena, sorted, tables);
 }
 
