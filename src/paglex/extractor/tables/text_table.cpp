@@ -91,12 +91,6 @@ textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLef
 
 namespace {
 
-// Do a and b stand on the two sides of a gutter the page drew one side
-// after the other? No table links them.
-bool acrossDrawnGutter(const tableWalls& walls, const textPara& a, const textPara& b) {
-  return walls.drawn != nullptr && inOppositeColumns(*walls.drawn, a, b);
-}
-
 // A header cell that stands over its column without the two linking: they
 // share no x (a narrow header at the column's left edge over numbers at its
 // right edge), the cell links up to nothing (a column that runs on above
@@ -125,7 +119,7 @@ bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls&
 
 std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls) {
   textPara* r = p->right;
-  if (r == nullptr || r->isCell || acrossDrawnGutter(walls, *p, *r)) return std::nullopt;
+  if (r == nullptr || r->isCell) return std::nullopt;
   textPara* b = p->below;
   textPara* c = r->below;
   // The top row may be a header whose cells align otherwise than the
@@ -139,7 +133,6 @@ std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls)
     if (b == nullptr || !headsUnlinked(*p, *b, walls)) return std::nullopt;
   }
   if (b == nullptr || c == nullptr || b->isCell || c->isCell || c != b->right) return std::nullopt;
-  if (acrossDrawnGutter(walls, *b, *c)) return std::nullopt;
   return newTable2x2(p, r, b, c);
 }
 
@@ -148,7 +141,7 @@ std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& wall
   for (int y = 0; y < h; ++y) {
     const textPara* cell = get(w - 1, y);
     textPara* r = cell == nullptr ? nullptr : cell->right;
-    if (r == nullptr || r->isCell || acrossDrawnGutter(walls, *cell, *r)) return std::nullopt;
+    if (r == nullptr || r->isCell) return std::nullopt;
     column.push_back(r);
   }
   for (std::size_t y = 0; y + 1 < column.size(); ++y) {
@@ -159,7 +152,7 @@ std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& wall
   return column;
 }
 
-std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls) const {
+std::optional<std::vector<textPara*>> textTable::getDown() const {
   std::vector<textPara*> row;
   for (int x = 0; x < w; ++x) {
     const textPara* cell = get(x, h - 1);
@@ -168,7 +161,7 @@ std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls
     row.push_back(b);
   }
   for (std::size_t x = 0; x + 1 < row.size(); ++x) {
-    if (row[x]->right != row[x + 1] || acrossDrawnGutter(walls, *row[x], *row[x + 1])) return std::nullopt;
+    if (row[x]->right != row[x + 1]) return std::nullopt;
   }
   return row;
 }
@@ -195,7 +188,7 @@ void textTable::growTable(const tableWalls& walls) {
     members.insert(column.begin(), column.end());
   };
   while (w + 1 < kMaxTableIndex && h + 1 < kMaxTableIndex) {
-    std::optional<std::vector<textPara*>> down = getDown(walls);
+    std::optional<std::vector<textPara*>> down = getDown();
     std::optional<std::vector<textPara*>> right = getRight(walls);
     if (down && !fresh(*down)) down.reset();
     if (right && !fresh(*right)) right.reset();
@@ -271,25 +264,15 @@ bool runningTextCell(const textPara& cell) {
          }) >= kRunningTextWords;
 }
 
-// Blocks of running text (most of the lines in cells of running text: the
-// one-line headings and short paragraphs of two pages set side by side
-// stand level across as much as rows do) on the two sides of a column
-// gutter, the page drawing every block of one side before any of the other
-// (left first, or right first as frames in z-order may be), belong to two
-// columns that happen to stand level, not to one table. Drawn row by row
-// they stay a table. The top row is left out of the drawing: a header drawn
-// across first says nothing of how the body was drawn.
-bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
-  std::size_t lines = 0, blockLines = 0;
-  for (const auto& [key, cell] : t.cells) {
-    if (cell == nullptr) continue;
-    lines += cell->lines.size();
-    if (runningTextCell(*cell)) blockLines += cell->lines.size();
-  }
-  if (2 * blockLines < lines) return false;
+// The gutter the table spans whose two sides the page drew one after the
+// other (every cell of one side before any of the other: left first, or
+// right first as frames in z-order may be), or none. The top row is left
+// out of the drawing: a header drawn across first says nothing of how the
+// body was drawn.
+const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters) {
   const PdfRectangle box = t.computeBbox();
-  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
-    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
+  for (const columnGutter& g : gutters) {
+    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) continue;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
@@ -304,21 +287,71 @@ bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
         lastRight = std::max(lastRight, drawn);
       }
     }
-    if (firstLeft == kNone || firstRight == kNone) return false;
-    return lastLeft < firstRight || lastRight < firstLeft;
-  });
+    if (firstLeft == kNone || firstRight == kNone) continue;
+    if (lastLeft < firstRight || lastRight < firstLeft) return &g;
+  }
+  return nullptr;
+}
+
+// Blocks of running text: most of the lines in cells of running text (the
+// one-line headings and short paragraphs of two pages set side by side
+// stand level across as much as rows do). On the two sides of a gutter
+// drawn one side after the other they belong to two columns that happen
+// to stand level, not to one table.
+bool mostlyRunningText(const textTable& t) {
+  std::size_t lines = 0, blockLines = 0;
+  for (const auto& [key, cell] : t.cells) {
+    if (cell == nullptr) continue;
+    lines += cell->lines.size();
+    if (runningTextCell(*cell)) blockLines += cell->lines.size();
+  }
+  return 2 * blockLines >= lines;
+}
+
+// The columns of t on one side of gutter g (left or right): a table of
+// their own. Empty when some column stands across the gutter.
+std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool left) {
+  textTable side;
+  side.h = t.h;
+  for (int x = 0; x < t.w; ++x) {
+    bool inside = true, outside = true;
+    for (int y = 0; y < t.h; ++y) {
+      const textPara* cell = t.get(x, y);
+      if (cell == nullptr) continue;
+      const bool onLeft = cell->Urx <= g.right, onRight = cell->Llx >= g.left;
+      inside = inside && (left ? onLeft : onRight);
+      outside = outside && (left ? onRight : onLeft);
+    }
+    if (!inside && !outside) return std::nullopt;
+    if (!inside) continue;
+    for (int y = 0; y < t.h; ++y) side.put(side.w, y, t.get(x, y));
+    ++side.w;
+  }
+  return side;
 }
 
 // Blocks of running text side by side, each drawn whole before the next
 // (author blocks, two statements, two boxes level row by row): every cell
-// holds two lines or more, and in every row the page drew no line of a
-// cell between lines of another. They stay blocks; a table would run the
-// last line of one into the first of the next. Rows drawn line by line
-// across the cells stay a table, for the drawing to part into rows.
+// holds two lines or more, most lines are running text (kRunningTextWords
+// words of kRunningWordLength characters or more: a glyph over its name
+// in a font's table is no block), and in every row the page drew no line
+// of a cell between lines of another. They stay blocks; a table would run
+// the last line of one into the first of the next. Rows drawn line by
+// line across the cells stay a table, for the drawing to part into rows.
 bool blocksDrawnWhole(const textTable& t) {
+  std::size_t lines = 0, runningLines = 0;
   for (const auto& [key, cell] : t.cells) {
     if (cell == nullptr || cell->lines.size() < 2) return false;
+    for (const textLine* l : cell->lines) {
+      ++lines;
+      if (std::count_if(l->words.begin(), l->words.end(), [](const textWord* w) {
+            return codePointCount(w->text) >= kRunningWordLength;
+          }) >= kRunningTextWords) {
+        ++runningLines;
+      }
+    }
   }
+  if (2 * runningLines < lines) return false;
   for (int y = 0; y < t.h; ++y) {
     std::vector<std::pair<std::size_t, std::size_t>> drawn;  // first, last
     for (int x = 0; x < t.w; ++x) {
@@ -347,28 +380,47 @@ bool headerUnlinked(const textTable& t) {
   return false;
 }
 
+// A header joined without links counts for no cells: its rows below must
+// make a table of their own (a running head over two blocks of an index
+// makes none).
+bool enoughCells(const textTable& t) {
+  const std::int64_t rows = t.h - (headerUnlinked(t) ? 1 : 0);
+  return static_cast<std::int64_t>(t.w) * rows >= kMinTextTableCells;
+}
+
 }  // namespace
 
 std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const pageDrawing* drawing,
                                        const columnGutters* gutters) {
   const bool drawingDecides = drawing != nullptr && drawing->decides();
   const columnGutters* drawnColumns = drawingDecides ? gutters : nullptr;
-  const tableWalls walls{gutters, drawnColumns};
+  const tableWalls walls{gutters};
   std::vector<textTable*> tables;
+  auto accept = [&](textTable&& table) {
+    for (const auto& [key, cell] : table.cells) cell->isCell = true;
+    tables.push_back(arena.newTable(std::move(table)));
+  };
   for (textPara* p : paras) {
     if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
     std::optional<textTable> table = textTable::isAtom(p, walls);
     if (!table) continue;
     table->growTable(walls);
-    // A header joined without links counts for no cells: its rows below
-    // must make a table of their own (a running head over two blocks of an
-    // index makes none).
-    const std::int64_t rows = table->h - (headerUnlinked(*table) ? 1 : 0);
-    if (static_cast<std::int64_t>(table->w) * rows < kMinTextTableCells) continue;
-    if (drawnColumns != nullptr && blocksOfTwoColumns(*table, *drawnColumns)) continue;
+    if (!enoughCells(*table)) continue;
+    // Where the page drew the two sides of a gutter one after the other,
+    // blocks of running text are two columns, and other cells two tables
+    // (two groups of label/value pairs side by side), one each side.
+    if (const columnGutter* g = drawnColumns == nullptr ? nullptr : gutterDrawnApart(*table, *drawnColumns)) {
+      if (mostlyRunningText(*table)) continue;
+      std::optional<textTable> left = sideOf(*table, *g, true), right = sideOf(*table, *g, false);
+      if (left && right) {
+        for (std::optional<textTable>* side : {&left, &right}) {
+          if ((*side)->w >= 2 && enoughCells(**side)) accept(std::move(**side));
+        }
+        continue;
+      }
+    }
     if (drawingDecides && blocksDrawnWhole(*table)) continue;
-    for (const auto& [key, cell] : table->cells) cell->isCell = true;
-    tables.push_back(arena.newTable(std::move(*table)));
+    accept(std::move(*table));
   }
   return tables;
 }

@@ -44,12 +44,9 @@ struct compositeCell : PdfRectangle {
 using rowCorridors = std::map<int, std::vector<double>>;  // by row, descending y
 
 // The column gutters a text table keeps to: a header cell never heads a
-// cell on the other side of one of `all`, and no cell joins one on the
-// other side of one of `drawn` (the gutters of a page whose drawing
-// decides: it drew the two sides one after the other).
+// cell on the other side of one of `all`.
 struct tableWalls {
   const columnGutters* all = nullptr;
-  const columnGutters* drawn = nullptr;
 };
 
 struct textTable : PdfRectangle {
@@ -70,7 +67,7 @@ struct textTable : PdfRectangle {
   // The column just right of the table (its top cell may be such a
   // header cell), or the row just below it.
   std::optional<std::vector<textPara*>> getRight(const tableWalls& walls = {}) const;
-  std::optional<std::vector<textPara*>> getDown(const tableWalls& walls = {}) const;
+  std::optional<std::vector<textPara*>> getDown() const;
   // Adds rows below while it can, else columns to the right.
   void growTable(const tableWalls& walls = {});
 
@@ -126,8 +123,9 @@ std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const st
                                    const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
 // Text tables from the neighbour links, kept to the page's `gutters`; where
 // the page's `drawing` decides, none that stands for blocks of two columns
-// drawn one after the other across a gutter, nor for blocks of running
-// text side by side, each drawn whole.
+// drawn one after the other across a gutter (other cells so drawn make a
+// table each side), nor for blocks of running text side by side, each
+// drawn whole.
 std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras,
                                        const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
