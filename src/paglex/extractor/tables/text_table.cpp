@@ -405,22 +405,28 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
     std::optional<textTable> table = textTable::isAtom(p, walls);
     if (!table) continue;
     table->growTable(walls);
-    if (!enoughCells(*table)) continue;
     // Where the page drew the two sides of a gutter one after the other,
     // blocks of running text are two columns, and other cells two tables
-    // (two groups of label/value pairs side by side), one each side.
-    if (const columnGutter* g = drawnColumns == nullptr ? nullptr : gutterDrawnApart(*table, *drawnColumns)) {
-      if (mostlyRunningText(*table)) continue;
-      std::optional<textTable> left = sideOf(*table, *g, true), right = sideOf(*table, *g, false);
-      if (left && right) {
-        for (std::optional<textTable>* side : {&left, &right}) {
-          if ((*side)->w >= 2 && enoughCells(**side)) accept(std::move(**side));
+    // (two groups of label/value pairs side by side), one each side, each
+    // split again at the next such gutter (a list in four columns). Every
+    // split leaves fewer columns, so at most w tables are looked at.
+    std::vector<textTable> parts{std::move(*table)};
+    while (!parts.empty()) {
+      textTable part = std::move(parts.back());
+      parts.pop_back();
+      if (part.w < 2 || !enoughCells(part)) continue;
+      if (const columnGutter* g = drawnColumns == nullptr ? nullptr : gutterDrawnApart(part, *drawnColumns)) {
+        if (mostlyRunningText(part)) continue;
+        std::optional<textTable> left = sideOf(part, *g, true), right = sideOf(part, *g, false);
+        if (left && right && left->w > 0 && right->w > 0) {
+          parts.push_back(std::move(*right));
+          parts.push_back(std::move(*left));
+          continue;
         }
-        continue;
       }
+      if (drawingDecides && blocksDrawnWhole(part)) continue;
+      accept(std::move(part));
     }
-    if (drawingDecides && blocksDrawnWhole(*table)) continue;
-    accept(std::move(*table));
   }
   return tables;
 }
