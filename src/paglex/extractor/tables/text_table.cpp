@@ -98,18 +98,26 @@ namespace {
 // stands over the leaders of the next), the header links to nothing between
 // them (it may link past the cell to one below it, a totals label under the
 // table), and the header stands no farther above the cell than the column's
-// next cell below it.
-bool headsUnlinked(const textPara& head, const textPara& cell) {
+// next cell below it. Beside its column, it stands no farther from the
+// cell than the wider of the two is wide (a header and the cells under it
+// share a column's width; a heading of the other column stands a gutter
+// and more away), and never across a column gutter. Pinned by
+// TextTables.AHeaderStaysBesideItsColumn: half the width parts a header
+// from its column, three times joins a heading 210 away to cells 80 wide.
+bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls& walls) {
   if (cell.above != nullptr || cell.below == nullptr) return false;
   if (head.below != nullptr && head.below->Ury > cell.Lly) return false;
   if (!(head.Urx < cell.Llx || cell.Urx < head.Llx)) return false;
+  const double aside = std::max(cell.Llx - head.Urx, head.Llx - cell.Urx);
+  if (aside > std::max(head.Urx - head.Llx, cell.Urx - cell.Llx)) return false;
+  if (walls.all != nullptr && separatedByGutter(*walls.all, head, cell)) return false;
   const double gap = head.Lly - cell.Ury, pitch = cell.Ury - cell.below->Ury;
   return gap > 0 && gap <= pitch;
 }
 
 }  // namespace
 
-std::optional<textTable> textTable::isAtom(textPara* p) {
+std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls) {
   textPara* r = p->right;
   if (r == nullptr || r->isCell) return std::nullopt;
   textPara* b = p->below;
@@ -119,16 +127,16 @@ std::optional<textTable> textTable::isAtom(textPara* p) {
   // leads to the next row.
   if (b != nullptr && c == nullptr) {
     c = b->right;
-    if (c == nullptr || !headsUnlinked(*r, *c)) return std::nullopt;
+    if (c == nullptr || !headsUnlinked(*r, *c, walls)) return std::nullopt;
   } else if (b == nullptr && c != nullptr) {
     b = c->left;
-    if (b == nullptr || !headsUnlinked(*p, *b)) return std::nullopt;
+    if (b == nullptr || !headsUnlinked(*p, *b, walls)) return std::nullopt;
   }
   if (b == nullptr || c == nullptr || b->isCell || c->isCell || c != b->right) return std::nullopt;
   return newTable2x2(p, r, b, c);
 }
 
-std::optional<std::vector<textPara*>> textTable::getRight() const {
+std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& walls) const {
   std::vector<textPara*> column;
   for (int y = 0; y < h; ++y) {
     const textPara* cell = get(w - 1, y);
@@ -139,7 +147,7 @@ std::optional<std::vector<textPara*>> textTable::getRight() const {
   for (std::size_t y = 0; y + 1 < column.size(); ++y) {
     if (column[y]->below == column[y + 1]) continue;
     // The top row may be a header aligned otherwise than its column.
-    if (y > 0 || !headsUnlinked(*column[0], *column[1])) return std::nullopt;
+    if (y > 0 || !headsUnlinked(*column[0], *column[1], walls)) return std::nullopt;
   }
   return column;
 }
@@ -158,7 +166,7 @@ std::optional<std::vector<textPara*>> textTable::getDown() const {
   return row;
 }
 
-void textTable::growTable() {
+void textTable::growTable(const tableWalls& walls) {
   // Links of paragraphs without height (or width) at one position can run
   // in a circle: a row or column that repeats a cell ends the growth.
   std::unordered_set<const textPara*> members;
@@ -181,7 +189,7 @@ void textTable::growTable() {
   };
   while (w + 1 < kMaxTableIndex && h + 1 < kMaxTableIndex) {
     std::optional<std::vector<textPara*>> down = getDown();
-    std::optional<std::vector<textPara*>> right = getRight();
+    std::optional<std::vector<textPara*>> right = getRight(walls);
     if (down && !fresh(*down)) down.reset();
     if (right && !fresh(*right)) right.reset();
     if (down && right && !down->back()->isCell && down->back() == right->back()) {
@@ -191,7 +199,7 @@ void textTable::growTable() {
       // the old corner cell).
       textPara* corner = down->back();
       addRow(*down);
-      std::optional<std::vector<textPara*>> next = getRight();
+      std::optional<std::vector<textPara*>> next = getRight(walls);
       if (next && fresh(*next, corner)) {
         next->back() = corner;
         addColumn(*next);
@@ -256,25 +264,15 @@ bool runningTextCell(const textPara& cell) {
          }) >= kRunningTextWords;
 }
 
-// Blocks of running text (most of the lines in cells of running text: the
-// one-line headings and short paragraphs of two pages set side by side
-// stand level across as much as rows do) on the two sides of a column
-// gutter, the page drawing every block of one side before any of the other
-// (left first, or right first as frames in z-order may be), belong to two
-// columns that happen to stand level, not to one table. Drawn row by row
-// they stay a table. The top row is left out of the drawing: a header drawn
-// across first says nothing of how the body was drawn.
-bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
-  std::size_t lines = 0, blockLines = 0;
-  for (const auto& [key, cell] : t.cells) {
-    if (cell == nullptr) continue;
-    lines += cell->lines.size();
-    if (runningTextCell(*cell)) blockLines += cell->lines.size();
-  }
-  if (2 * blockLines < lines) return false;
+// The gutter the table spans whose two sides the page drew one after the
+// other (every cell of one side before any of the other: left first, or
+// right first as frames in z-order may be), or none. The top row is left
+// out of the drawing: a header drawn across first says nothing of how the
+// body was drawn.
+const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters) {
   const PdfRectangle box = t.computeBbox();
-  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
-    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
+  for (const columnGutter& g : gutters) {
+    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) continue;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
@@ -289,9 +287,88 @@ bool blocksOfTwoColumns(const textTable& t, const columnGutters& gutters) {
         lastRight = std::max(lastRight, drawn);
       }
     }
-    if (firstLeft == kNone || firstRight == kNone) return false;
-    return lastLeft < firstRight || lastRight < firstLeft;
-  });
+    if (firstLeft == kNone || firstRight == kNone) continue;
+    if (lastLeft < firstRight || lastRight < firstLeft) return &g;
+  }
+  return nullptr;
+}
+
+// Blocks of running text: most of the lines in cells of running text (the
+// one-line headings and short paragraphs of two pages set side by side
+// stand level across as much as rows do). On the two sides of a gutter
+// drawn one side after the other they belong to two columns that happen
+// to stand level, not to one table.
+bool mostlyRunningText(const textTable& t) {
+  std::size_t lines = 0, blockLines = 0;
+  for (const auto& [key, cell] : t.cells) {
+    if (cell == nullptr) continue;
+    lines += cell->lines.size();
+    if (runningTextCell(*cell)) blockLines += cell->lines.size();
+  }
+  return 2 * blockLines >= lines;
+}
+
+// The columns of t on one side of gutter g (left or right): a table of
+// their own. Empty when some column stands across the gutter.
+std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool left) {
+  textTable side;
+  side.h = t.h;
+  for (int x = 0; x < t.w; ++x) {
+    bool inside = true, outside = true;
+    for (int y = 0; y < t.h; ++y) {
+      const textPara* cell = t.get(x, y);
+      if (cell == nullptr) continue;
+      const bool onLeft = cell->Urx <= g.right, onRight = cell->Llx >= g.left;
+      inside = inside && (left ? onLeft : onRight);
+      outside = outside && (left ? onRight : onLeft);
+    }
+    if (!inside && !outside) return std::nullopt;
+    if (!inside) continue;
+    for (int y = 0; y < t.h; ++y) side.put(side.w, y, t.get(x, y));
+    ++side.w;
+  }
+  return side;
+}
+
+// Blocks of running text side by side, each drawn whole before the next
+// (author blocks, two statements, two boxes level row by row): every cell
+// holds two lines or more, most lines are running text (kRunningTextWords
+// words of kRunningWordLength characters or more: a glyph over its name
+// in a font's table is no block), and in every row the page drew no line
+// of a cell between lines of another. They stay blocks; a table would run
+// the last line of one into the first of the next. Rows drawn line by
+// line across the cells stay a table, for the drawing to part into rows.
+bool blocksDrawnWhole(const textTable& t) {
+  std::size_t lines = 0, runningLines = 0;
+  for (const auto& [key, cell] : t.cells) {
+    if (cell == nullptr || cell->lines.size() < 2) return false;
+    for (const textLine* l : cell->lines) {
+      ++lines;
+      if (std::count_if(l->words.begin(), l->words.end(), [](const textWord* w) {
+            return codePointCount(w->text) >= kRunningWordLength;
+          }) >= kRunningTextWords) {
+        ++runningLines;
+      }
+    }
+  }
+  if (2 * runningLines < lines) return false;
+  for (int y = 0; y < t.h; ++y) {
+    std::vector<std::pair<std::size_t, std::size_t>> drawn;  // first, last
+    for (int x = 0; x < t.w; ++x) {
+      const textPara* cell = t.get(x, y);
+      std::size_t first = static_cast<std::size_t>(-1), last = 0;
+      for (const textLine* l : cell->lines) {
+        first = std::min(first, l->firstDrawn());
+        last = std::max(last, l->lastDrawn());
+      }
+      drawn.emplace_back(first, last);
+    }
+    std::sort(drawn.begin(), drawn.end());
+    for (std::size_t i = 0; i + 1 < drawn.size(); ++i) {
+      if (drawn[i].second > drawn[i + 1].first) return false;
+    }
+  }
+  return true;
 }
 
 // Does some cell of the top row stand over the cell below without a link?
@@ -303,36 +380,66 @@ bool headerUnlinked(const textTable& t) {
   return false;
 }
 
+// A header joined without links counts for no cells: its rows below must
+// make a table of their own (a running head over two blocks of an index
+// makes none).
+bool enoughCells(const textTable& t) {
+  const std::int64_t rows = t.h - (headerUnlinked(t) ? 1 : 0);
+  return static_cast<std::int64_t>(t.w) * rows >= kMinTextTableCells;
+}
+
 }  // namespace
 
-std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const columnGutters* drawnColumns) {
+std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const pageDrawing* drawing,
+                                       const columnGutters* gutters) {
+  const bool drawingDecides = drawing != nullptr && drawing->decides();
+  const columnGutters* drawnColumns = drawingDecides ? gutters : nullptr;
+  const tableWalls walls{gutters};
   std::vector<textTable*> tables;
+  auto accept = [&](textTable&& table) {
+    for (const auto& [key, cell] : table.cells) cell->isCell = true;
+    tables.push_back(arena.newTable(std::move(table)));
+  };
   for (textPara* p : paras) {
     if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
-    std::optional<textTable> table = textTable::isAtom(p);
+    std::optional<textTable> table = textTable::isAtom(p, walls);
     if (!table) continue;
-    table->growTable();
-    // A header joined without links counts for no cells: its rows below
-    // must make a table of their own (a running head over two blocks of an
-    // index makes none).
-    const std::int64_t rows = table->h - (headerUnlinked(*table) ? 1 : 0);
-    if (static_cast<std::int64_t>(table->w) * rows < kMinTextTableCells) continue;
-    if (drawnColumns != nullptr && blocksOfTwoColumns(*table, *drawnColumns)) continue;
-    for (const auto& [key, cell] : table->cells) cell->isCell = true;
-    tables.push_back(arena.newTable(std::move(*table)));
+    table->growTable(walls);
+    // Where the page drew the two sides of a gutter one after the other,
+    // blocks of running text are two columns, and other cells two tables
+    // (two groups of label/value pairs side by side), one each side, each
+    // split again at the next such gutter (a list in four columns). Every
+    // split leaves fewer columns, so at most w tables are looked at.
+    std::vector<textTable> parts{std::move(*table)};
+    while (!parts.empty()) {
+      textTable part = std::move(parts.back());
+      parts.pop_back();
+      if (part.w < 2 || !enoughCells(part)) continue;
+      if (const columnGutter* g = drawnColumns == nullptr ? nullptr : gutterDrawnApart(part, *drawnColumns)) {
+        if (mostlyRunningText(part)) continue;
+        std::optional<textTable> left = sideOf(part, *g, true), right = sideOf(part, *g, false);
+        if (left && right && left->w > 0 && right->w > 0) {
+          parts.push_back(std::move(*right));
+          parts.push_back(std::move(*left));
+          continue;
+        }
+      }
+      if (drawingDecides && blocksDrawnWhole(part)) continue;
+      accept(std::move(part));
+    }
   }
   return tables;
 }
 
 std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const columnGutters* drawnColumns) {
+                                   const pageDrawing* drawing, const columnGutters* gutters) {
   paras.addNeighbours();
   // readingThenDepthDelta has a tolerance, so it is no strict weak order:
   // only ever a stable sort.
   std::stable_sort(paras.begin(), paras.end(),
                    [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
   std::vector<textTable*> tables = findGridTables(arena, paras, tilings);
-  std::vector<textTable*> text = findTextTables(arena, paras, drawnColumns);
+  std::vector<textTable*> text = findTextTables(arena, paras, drawing, gutters);
   tables.insert(tables.end(), text.begin(), text.end());
   return tables;
 }
@@ -355,9 +462,8 @@ paraList applyTables(layoutArena& arena, const paraList& paras, const std::vecto
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
                        const pageDrawing* drawing, const columnGutters* gutters) {
   if (paras.size() < kMinTableParas) return paras;
-  const columnGutters* drawnColumns = drawing != nullptr && drawing->decides() ? gutters : nullptr;
   paraList sorted = paras;
-  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawnColumns);
+  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawing, gutters);
   return applyTables(arena, sorted, tables);
 }
 

@@ -43,6 +43,12 @@ struct compositeCell : PdfRectangle {
 
 using rowCorridors = std::map<int, std::vector<double>>;  // by row, descending y
 
+// The column gutters a text table keeps to: a header cell never heads a
+// cell on the other side of one of `all`.
+struct tableWalls {
+  const columnGutters* all = nullptr;
+};
+
 struct textTable : PdfRectangle {
   int w = 0;  // columns
   int h = 0;  // rows
@@ -57,13 +63,13 @@ struct textTable : PdfRectangle {
 
   // A 2 x 2 table whose top-left cell is p, or none. The top row may be a
   // header whose cells stand over the row below without linking to it.
-  static std::optional<textTable> isAtom(textPara* p);
+  static std::optional<textTable> isAtom(textPara* p, const tableWalls& walls = {});
   // The column just right of the table (its top cell may be such a
   // header cell), or the row just below it.
-  std::optional<std::vector<textPara*>> getRight() const;
+  std::optional<std::vector<textPara*>> getRight(const tableWalls& walls = {}) const;
   std::optional<std::vector<textPara*>> getDown() const;
   // Adds rows below while it can, else columns to the right.
-  void growTable();
+  void growTable(const tableWalls& walls = {});
 
   // The union of the cells' boxes; zero without cells.
   PdfRectangle computeBbox() const;
@@ -114,11 +120,14 @@ paraList extractTables(layoutArena& arena, const paraList& paras, const std::vec
 // neighbours, sorts the list left to right, marks the cells taken; grid
 // tables first, then text tables. The tables live in the arena.
 std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const columnGutters* drawnColumns = nullptr);
-// Text tables from the neighbour links; none that stands for blocks of two
-// columns drawn one after the other across one of `drawnColumns`.
+                                   const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
+// Text tables from the neighbour links, kept to the page's `gutters`; where
+// the page's `drawing` decides, none that stands for blocks of two columns
+// drawn one after the other across a gutter (other cells so drawn make a
+// table each side), nor for blocks of running text side by side, each
+// drawn whole.
 std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras,
-                                       const columnGutters* drawnColumns = nullptr);
+                                       const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings);
 

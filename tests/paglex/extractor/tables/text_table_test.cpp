@@ -2,6 +2,7 @@
 // from six cells, and the list with tables in place of their cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "paglex/extractor/fixture_page_text.h"
@@ -266,6 +267,38 @@ TEST(TextTables, HeaderRowJoinsWhateverItsAlignment) {
   }
 }
 
+TEST(TextTables, AHeaderStaysBesideItsColumn) {
+  // A right column's block of two columns, bodies at [340, 420] and numbers
+  // at [480, 530], three rows 14 apart, a number of an earlier line at
+  // [480, 530] over the first number, level with a paragraph `head` that
+  // stands over the bodies without touching them: a contents page's
+  // heading at the other column's top, or a header of the bodies.
+  struct headCase {
+    const char* name;
+    double headLlx, headUrx;
+    bool gutter;  // a column gutter from 292 to 318
+    std::vector<std::pair<int, int>> tables;
+  };
+  const std::vector<headCase> cases = {
+      {"a header just left of its column", 320, 335, false, {{2, 4}}},
+      {"a header as far left of its column as the column is wide", 245, 260, false, {{2, 4}}},
+      {"a heading of the other column, a column's width and more away", 72, 130, false, {{2, 3}}},
+      {"a heading across a gutter, close by", 250, 290, true, {{2, 3}}},
+  };
+  for (const headCase& c : cases) {
+    layoutArena arena;
+    paraList paras{makePara(arena, c.headLlx, 700, c.headUrx, 710), makePara(arena, 480, 700, 530, 710)};
+    for (int r = 0; r < 3; ++r) {
+      const double y = 686 - 14 * r;
+      paras.push_back(makePara(arena, 340, y, 420, y + 10));
+      paras.push_back(makePara(arena, 480, y, 530, y + 10));
+    }
+    const columnGutters gutters{columnGutter{292, 318, 600, 720, 10}};
+    const paraList out = extractTables(arena, paras, {}, nullptr, c.gutter ? &gutters : nullptr);
+    EXPECT_EQ(tableSizes(out), c.tables) << c.name;
+  }
+}
+
 std::vector<std::string> wordsOf(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> out;
@@ -278,6 +311,74 @@ TEST(TextTables, InvoiceHeaderReadsWithItsRows) {
   // theirs, the prices and totals do not. Drawn row by row, and read so.
   const std::string stem = std::string(VOSTREL_FIXTURES) + "/pdf_rows/invoice_header_rows";
   EXPECT_EQ(wordsOf(testing::firstPageText(stem + ".pdf")), wordsOf(testing::readFile(stem + ".txt")));
+}
+
+std::string sideGroups(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_side_groups/" + name; }
+
+// The page's paragraphs (parted by blank lines), sorted.
+std::vector<std::string> paragraphsOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\n\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string para = text.substr(start, end - start);
+    if (para.rfind("----------Page", 0) == 0) para = para.substr(std::min(para.size(), para.find('\n') + 1));
+    if (!para.empty()) out.push_back(para);
+    start = text.find_first_not_of('\n', end);
+    if (start == std::string::npos) break;
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(TextTables, GroupsDrawnEachWholeAcrossAGutterAreTablesOfTheirOwn) {
+  // Two groups of label/value pairs side by side, the left one drawn whole
+  // first: the drawing finds the gutter between them, and no table runs
+  // across it. Each group reads as a table of its own, left first.
+  for (const char* pairs : {"3", "5", "8"}) {
+    for (const char* gutter : {"18", "36", "72"}) {
+      const std::string stem = sideGroups(std::string("pairs_") + pairs + "_" + gutter + "_left");
+      EXPECT_EQ(testing::firstPageText(stem + ".pdf"), testing::readFile(stem + ".txt")) << stem;
+    }
+  }
+}
+
+// Known to fail: drawn right group first, the gutter search finds no
+// gutter between the groups, and one table runs across both.
+TEST(TextTables, DISABLED_GroupsDrawnRightFirstAreTablesOfTheirOwn) {
+  for (const char* pairs : {"3", "5", "8"}) {
+    for (const char* gutter : {"18", "36", "72"}) {
+      const std::string stem = sideGroups(std::string("pairs_") + pairs + "_" + gutter + "_right");
+      EXPECT_EQ(testing::firstPageText(stem + ".pdf"), testing::readFile(stem + ".txt")) << stem;
+    }
+  }
+}
+
+TEST(TextTables, GroupsDrawnRowByRowKeepEachLabelWithItsValue) {
+  // Drawn straight across the page, the words fix no more than the pairs.
+  for (const char* pairs : {"3", "5", "8"}) {
+    for (const char* gutter : {"18", "36", "72"}) {
+      const std::string stem = sideGroups(std::string("pairs_") + pairs + "_" + gutter + "_rows");
+      const std::vector<std::string> words = wordsOf(testing::firstPageText(stem + ".pdf"));
+      std::istringstream expected(testing::readFile(stem + ".pairs.txt"));
+      for (std::string pair; std::getline(expected, pair);) {
+        const std::vector<std::string> want = wordsOf(pair);
+        EXPECT_NE(std::search(words.begin(), words.end(), want.begin(), want.end()), words.end()) << stem << ": " << pair;
+      }
+    }
+  }
+}
+
+TEST(TextTables, BlocksOfRunningTextSideBySideStayBlocks) {
+  // Blocks of two to four lines level pair by pair across a gutter, drawn
+  // block by block: each block is a paragraph of its own, whichever order
+  // the page reads them in.
+  for (const char* name : {"blocks_3_2", "blocks_3_3", "blocks_3_4", "blocks_4_2", "blocks_4_3"}) {
+    const std::string stem = sideGroups(name);
+    EXPECT_EQ(paragraphsOf(testing::firstPageText(stem + ".pdf")), paragraphsOf(testing::readFile(stem + ".txt")))
+        << name;
+  }
 }
 
 }  // namespace
