@@ -122,6 +122,11 @@ bool drawnAsColumns(const gutterRun& r) {
          static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
 }
 
+// One change of side per two lines. Pinned both ways: one per three lines
+// fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and
+// ColumnGutters.SearchFollowsTheDrawing; two per three lines fails
+// ColumnGutters.SearchFollowsTheDrawing, DrawnRows.PagesDrawnRowByRowReadRowByRow
+// and DrawnRows.WordsComeInTheOrderMutoolReadsThem.
 bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
 
 bool drawnRowAfterRow(const gutterRun& r) {

@@ -44,13 +44,18 @@ constexpr double kContinuationDensity = 0.3;
 // 3 joins scrguide's margin notes on 32 pages; kNumberLeadInGap 5 parts
 // piton p.28, luamplib pp.18/31/34, luaindex p.11 and optex-doc p.112, 12
 // fails the case "numbers 10 font sizes of the code before it" of
-// DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt.
+// DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt; kLeadInGap 0.5 fails
+// DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt (labels 0.58 font sizes
+// before their lines).
 constexpr double kLeadInFontShare = 0.89;
 constexpr double kLeadInGap = 1;
 constexpr double kNumberLeadInGap = 8;
 // A justified line in a narrow cell spreads its words at most this many font
 // sizes apart; a running head and its page number lie further apart.
-// Pinned: 3 parts "old mar-" (DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow).
+// Pinned: 3 parts "old mar-" (DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow);
+// 6 parts the last cells from the rows of the glyph-name grids of
+// TechnicalReportFiraSans.pdf pp.27-29 (p.28: 0.92 to 0.82 against mutool)
+// and TechnicalReportFiraSansItalic.pdf pp.27/28/32/33.
 constexpr double kLineEndReach = 4;
 
 bool insideBox(const wordBag& para, const textWord& w) {

@@ -30,7 +30,10 @@ constexpr double kNoDepth = 1e10;
 // Pinned by real pages: kRunningTextWords 2 parts lm-info's encoding
 // tables (pp.19-26), 4 reads selnolig's word lists row by row, 5 also fails
 // TextPage.RuledPagesSideBySideReadPageByPage; kRunningWordLength 1 takes
-// lm-info p.17's one-glyph samples for words.
+// lm-info p.17's one-glyph samples for words, 3 takes Korean running text
+// (words of two syllables) for cells and reads kotex-utf's two columns
+// across: fig/fntnormal.pdf and fig/fntexp.pdf p.1 (1.0 to 0.56 against
+// mutool), kotex-utf-doc.pdf pp.27 and 63-66.
 constexpr std::ptrdiff_t kRunningTextWords = 3;
 constexpr std::size_t kRunningWordLength = 2;
 

@@ -196,6 +196,9 @@ TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
   const std::vector<jumpCase> cases = {
       {"two rows alike", "key", 788, 200, 10, true},
       {"the next row jumps across other white", std::string(40, 'k'), 788, 400, 10, false},
+      // The items of a list several lines long: the next item's row lies
+      // six font sizes below.
+      {"6 font sizes below", "key", 740, 200, 10, true},
       {"more than 8 font sizes below", "key", 700, 200, 10, false},
       {"drawn back along the same baseline", "key", 800, 300, 10, false},
       // A note in the margin is set smaller than the line it stands beside,
@@ -230,6 +233,9 @@ TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
       {"a margin note beside justified lines", 9, 2, 0, false},
       {"in the lines' own size", 10, 2, 0, true},
       {"lines between a font size short: a cell's ragged lines", 9, 2, 10, true},
+      // Justified lines end within half a font size of one another (a line
+      // ending in a full stop or a hyphen, stretched a little short).
+      {"lines between 0.4 font sizes short", 9, 2, 4, false},
       {"drawn in turn: a key and its type in a smaller font", 9, 0, 0, true},
       // A listing's number drawn alone for a blank line of code ends flush
       // with the numbers beside the code, but is no line of text.

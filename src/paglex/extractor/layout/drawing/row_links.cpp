@@ -34,8 +34,10 @@ constexpr double kRowFontTol = 0.15;
 // side's word: a margin note set a size smaller beside a line of running
 // text has the paragraph's other lines, justified to the same right edge,
 // drawn between it and the next note. A listing's number drawn alone (a
-// blank line of code) is no such line. Pinned: 1.0 fails the case "lines
-// between a font size short" of DrawnRows.ANoteASizeSmallerBesideJustifiedLinesIsNoRow.
+// blank line of code) is no such line. Pinned both ways by cases of
+// DrawnRows.ANoteASizeSmallerBesideJustifiedLinesIsNoRow: 1.0 fails "lines
+// between a font size short", 0.25 fails "lines between 0.4 font sizes
+// short".
 constexpr double kFlushEnd = 0.5;
 // Rows join two paragraphs when they run through at least this share of
 // the lines of each. Pinned from above: 0.7 fails
@@ -43,9 +45,9 @@ constexpr double kFlushEnd = 0.5;
 // ...DrawnWholeReadsWholeBesideItsRow; 0.3 fails no test and names no page.
 constexpr double kRowShare = 0.5;
 // The row drawn before or after lies below within this many font sizes:
-// rows of a table, items of a list several lines long. Pinned from above:
-// 12 fails DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite; 5
-// fails no test and names no page.
+// rows of a table, items of a list several lines long. Pinned both ways by
+// cases of DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite: 12
+// fails "more than 8 font sizes below", 5 fails "6 font sizes below".
 constexpr double kRowReach = 8;
 
 // One gap the drawing jumps across, from the end of `from` to `to`.
