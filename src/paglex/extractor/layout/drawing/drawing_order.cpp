@@ -18,7 +18,8 @@ constexpr double kFollowingLineReach = 3;
 // Sorted by font: read, the font changes at least this many times, and at
 // least this many times as often as drawn. kMinFontChangesAsRead is pinned
 // from above (16 fails DrawingOrder.SortedByFont; 4 fails no test);
-// kSortedFontChangeRatio 2 or 8 fails no test and names no page.
+// kSortedFontChangeRatio 2 lowers 45 real pages against mutool (luatexko-doc.pdf
+// p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23 among them); 8 fails no test.
 constexpr std::size_t kMinFontChangesAsRead = 8;
 constexpr std::size_t kSortedFontChangeRatio = 4;
 
