@@ -25,6 +25,15 @@ def width(word, size=SIZE):
     return 0.6 * size * len(word)
 
 
+def phrase(x, y, text):
+    """The words of text from x on baseline y, GAP apart, as (x, y, word)."""
+    out = []
+    for word in text.split():
+        out.append((x, y, word))
+        x += width(word) + GAP
+    return out
+
+
 def show(x, y, word, size=SIZE, font=b"F1"):
     escaped = word.encode("latin-1").replace(b"\\", b"\\\\").replace(b"(", b"\\(").replace(b")", b"\\)")
     return b"BT /%s %g Tf %.3f %.3f Td (%s) Tj ET\n" % (font, size, x, y, escaped)
