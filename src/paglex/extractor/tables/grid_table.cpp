@@ -27,6 +27,7 @@ constexpr std::size_t kCellTextBytes = 50;
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
 
 
+
 // Do the paragraphs' first lines stand on one baseline?
 bool firstLinesLevel(const textPara& a, const textPara& b) {
   if (a.lines.empty() || b.lines.empty()) return false;
@@ -68,6 +69,18 @@ std::size_t firstBand(const std::vector<double>& ys, double lo, double hi) {
 }
 
 }  // namespace
+
+PdfRectangle textExtent(const textPara& p, double rule) {
+  if (p.lines.empty()) return p.bbox();
+  PdfRectangle box = p.bbox();
+  double top = -std::numeric_limits<double>::infinity();
+  for (const textLine* l : p.lines) {
+    const bool under = l->Lly <= rule - kClearOfRule * l->fontsize;
+    top = std::fmax(top, under ? std::fmin(l->Ury, l->Lly + kGlyphTop * l->fontsize) : l->Ury);
+  }
+  if (top > box.Lly) box.Ury = std::fmin(box.Ury, top);
+  return box;
+}
 
 void compositeCell::updateBBox() {
   PdfRectangle box = *this;
@@ -341,7 +354,7 @@ paraList tileIndex::inTile(const gridTile& tile) const {
   std::sort(candidates.begin(), candidates.end());
   for (int i : candidates) {
     textPara* p = paras_[static_cast<std::size_t>(i)];
-    if (tile.contains(p->bbox())) found.push_back(p);
+    if (tile.contains(textExtent(*p, tile.Ury))) found.push_back(p);
   }
   return found;
 }

@@ -315,6 +315,32 @@ TEST(GridTables, SplitAgainstAScan) {
   }
 }
 
+// A tile holds a line by its baseline and the height of its letters, not
+// by a box a font size tall: a line whose baseline lies 0.84 font sizes
+// under the tile's top rule (a list pulled up to the top of its cell) is
+// in the tile in every size; a line whose letters cross the rule (its
+// baseline half a font size under it) is not; nor is a line whose
+// baseline lies on or over the rule.
+TEST(GridTables, ALineCloseUnderItsRuleIsInItsTile) {
+  struct lineCase {
+    double size, under;  // font size; baseline under the top rule, in font sizes
+    bool inTile;
+  };
+  const lineCase cases[] = {{8, 0.84, true},  {10, 0.84, true},  {12, 0.84, true},  {16, 0.84, true},
+                            {8, 0.5, false},  {10, 0.5, false},  {12, 0.5, false},  {10, 0, false},
+                            {10, -0.3, false}, {10, 1.5, true}};
+  for (const lineCase& c : cases) {
+    layoutArena arena;
+    gridTile tile;
+    static_cast<PdfRectangle&>(tile) = PdfRectangle{100, 500, 300, 700};
+    tile.top = tile.left = tile.bottom = tile.right = true;
+    const double baseline = 700 - c.under * c.size;
+    paraList paras{makePara(arena, 110, baseline, 200, baseline + c.size, c.size)};
+    const tileIndex index(paras);
+    EXPECT_EQ(index.inTile(tile).size(), c.inTile ? 1u : 0u) << c.size << " " << c.under;
+  }
+}
+
 TEST(GridTables, InTileAgainstAScan) {
   std::mt19937 rng(3);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -338,7 +364,7 @@ TEST(GridTables, InTileAgainstAScan) {
       tile.top = pick(0, 4) != 0, tile.left = pick(0, 4) != 0, tile.bottom = pick(0, 4) != 0, tile.right = pick(0, 4) != 0;
       paraList want;
       for (textPara* p : paras) {
-        if (!p->isCell && tile.contains(p->bbox())) want.push_back(p);
+        if (!p->isCell && tile.contains(textExtent(*p, tile.Ury))) want.push_back(p);
       }
       ASSERT_EQ(index.inTile(tile), want) << round << " " << k;
     }
