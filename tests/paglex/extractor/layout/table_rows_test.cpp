@@ -194,5 +194,22 @@ TEST(TableRows, RuledCellsHoldTheirFirstLines) {
   }
 }
 
+// Tables of a word and eight numbers a row set by pdfTeX in an IEEEtran
+// paper (make_tex_tables.py), in 8 and 9 points, the rows at the font's
+// line space or 1.3 times it, ruled across or round every cell. The page
+// is drawn row by row straight across the table's columns, which says
+// nothing of columns; it still draws each table row across the cells, and
+// the table reads row by row.
+TEST(TableRows, TexTablesDrawnAcrossReadRowByRow) {
+  for (const char* size : {"footnotesize", "small"}) {
+    for (const char* stretch : {"10", "13"}) {
+      for (const char* rules : {"across", "boxed"}) {
+        const std::string name = std::string("ieee_") + size + "_" + stretch + "_" + rules;
+        EXPECT_EQ(wordOrderFault(name), "") << name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace paglex::extractor
