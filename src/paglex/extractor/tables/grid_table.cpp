@@ -75,8 +75,8 @@ PdfRectangle textExtent(const textPara& p, double rule) {
   PdfRectangle box = p.bbox();
   double top = -std::numeric_limits<double>::infinity();
   for (const textLine* l : p.lines) {
-    const bool under = l->Lly <= rule - kClearOfRule * l->fontsize;
-    top = std::fmax(top, under ? std::fmin(l->Ury, l->Lly + kGlyphTop * l->fontsize) : l->Ury);
+    const bool under = l->Lly <= rule - kLetterHeight * l->fontsize;
+    top = std::fmax(top, under ? std::fmin(l->Ury, rule) : l->Ury);
   }
   if (top > box.Lly) box.Ury = std::fmin(box.Ury, top);
   return box;

@@ -122,25 +122,23 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings);
 
-// How far a line's letters reach over its baseline, in font sizes:
-// capitals and ascenders stand 0.7 font sizes tall in most text faces
-// (0.76 in the tallest), not the font size a word's box is tall. Pinned by
-// grid_table_test (ALineCloseUnderItsRuleIsInItsTile: 0.96 takes a line
-// 0.84 font sizes under its rule out of its tile in 16 points, 0.64 lets
-// in a line whose baseline lies half a font size under the rule).
-inline constexpr double kGlyphTop = 0.76;
-// A line whose baseline lies less than this many font sizes under a rule
-// has its small letters struck by the rule: it is drawn across the rule,
-// not under it, and keeps its whole box. Pinned by grid_table_test
-// (ThinRowDroppedTextKept: at 0.3 a 3-point line one point under a rule
-// enters the row below a thin row) and table_rows_test
+// How far a line's capitals and ascenders reach over its baseline, in font
+// sizes (0.68 to 0.76 in text faces), not the font size a word's box is
+// tall. A line whose baseline lies this far under a rule or further holds
+// its letters under the rule; a line closer under it reaches the rule
+// with its letters: a box drawn round the line at their height (a debug
+// view of a page's boxes), not a cell holding it. Pinned by
+// grid_table_test (ALineCloseUnderItsRuleIsInItsTile: at 0.85 a line 0.84
+// font sizes under its rule falls out of its tile, at 0.65 a line boxed at
+// 0.7 font sizes is in it) and table_rows_test
 // (RuledCellsHoldTheirFirstLines: at 0.8 a list 0.76 font sizes under its
 // rule in 8 points falls out of its cell).
-inline constexpr double kClearOfRule = 0.5;
+inline constexpr double kLetterHeight = 0.75;
 
-// The paragraph's box with its top where its letters end, for a tile whose
-// top edge is `rule`: each line whose baseline lies clear under the rule
-// reaches kGlyphTop over its baseline, not the font size its box is tall.
+// The paragraph's box as a tile whose top edge is `rule` must hold it:
+// each line whose baseline lies kLetterHeight or more under the rule
+// reaches up to the rule at most, whatever its box; any other line, its
+// box.
 PdfRectangle textExtent(const textPara& p, double rule);
 
 // The table of one tiling, if any, and the page paragraphs it took.

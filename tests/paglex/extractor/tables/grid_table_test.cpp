@@ -318,17 +318,18 @@ TEST(GridTables, SplitAgainstAScan) {
 // A tile holds a line by its baseline and the height of its letters, not
 // by a box a font size tall: a line whose baseline lies 0.84 font sizes
 // under the tile's top rule (a list pulled up to the top of its cell) is
-// in the tile in every size; a line whose letters cross the rule (its
-// baseline half a font size under it) is not; nor is a line whose
+// in the tile in every size; a line whose letters touch or cross the rule
+// (a box drawn round the line at its letters' height, 0.7 font sizes; its
+// baseline half a font size under the rule) is not; nor is a line whose
 // baseline lies on or over the rule.
 TEST(GridTables, ALineCloseUnderItsRuleIsInItsTile) {
   struct lineCase {
     double size, under;  // font size; baseline under the top rule, in font sizes
     bool inTile;
   };
-  const lineCase cases[] = {{8, 0.84, true},  {10, 0.84, true},  {12, 0.84, true},  {16, 0.84, true},
-                            {8, 0.5, false},  {10, 0.5, false},  {12, 0.5, false},  {10, 0, false},
-                            {10, -0.3, false}, {10, 1.5, true}};
+  const lineCase cases[] = {{8, 0.84, true},  {10, 0.84, true}, {12, 0.84, true},   {16, 0.84, true},
+                            {10, 0.7, false}, {16, 0.7, false}, {8, 0.5, false},    {10, 0.5, false},
+                            {12, 0.5, false}, {10, 0, false},   {10, -0.3, false},  {10, 1.5, true}};
   for (const lineCase& c : cases) {
     layoutArena arena;
     gridTile tile;
