@@ -163,6 +163,25 @@ TEST(DrawnTableRows, HostileTablesCostLittle) {
     splitTableRowsAsDrawn(h.arena, paras);
     EXPECT_EQ(paras[0]->table->h, rowByRow ? 20001 : 2);
   }
+  // 20,000 lines each alone on its baseline, the columns taking turns,
+  // drawn top down: each a row of its own, found once.
+  handTable h;
+  std::vector<textLine*> left, right;
+  for (int i = 0; i < 20000; ++i) {
+    textLine* l = h.line(i % 2 == 0 ? 100 : 200, 700 - 12.0 * i);
+    h.rank(l);
+    (i % 2 == 0 ? left : right).push_back(l);
+  }
+  textTable t;
+  t.w = 2;
+  t.h = 1;
+  t.put(0, 0, h.cell(left));
+  t.put(1, 0, h.cell(right));
+  textPara* p = h.arena.newPara();
+  p->table = h.arena.newTable(std::move(t));
+  paraList paras{p};
+  splitTableRowsAsDrawn(h.arena, paras);
+  EXPECT_EQ(p->table->h, 20000);
 }
 
 }  // namespace
