@@ -159,6 +159,9 @@ class tileIndex {
  public:
   explicit tileIndex(const paraList& paras);
   paraList inTile(const gridTile& tile) const;
+  // The list's paragraphs, taken or not.
+  std::size_t size() const { return paras_.size(); }
+  textPara* para(std::size_t i) const { return paras_[i]; }
 
  private:
   using entry = std::pair<double, int>;  // an edge and the paragraph's index
