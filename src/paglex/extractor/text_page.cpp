@@ -120,7 +120,14 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
   // Settled by the drawing.
-  if (drawing.decides()) settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);
+  if (drawing.decides()) {
+    settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);
+  } else if (drawing.verdict == drawingVerdict::drawnAcross) {
+    // A page drawn straight across its columns says nothing of its
+    // columns, but it ranks every word, and a table it drew row by row
+    // across the cells has those rows.
+    splitTableRowsAsDrawn(arena, paras);
+  }
   // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);

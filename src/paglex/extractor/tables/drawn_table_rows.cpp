@@ -34,6 +34,18 @@ std::size_t lastRank(const textLine& l) {
 // The lines of one table row on one baseline, left to right.
 using baselineRow = std::vector<cellLine>;
 
+// Where the page drew the first and the last word of a row.
+std::size_t firstDrawn(const baselineRow& row) {
+  std::size_t r = static_cast<std::size_t>(-1);
+  for (const cellLine& l : row) r = std::min(r, firstRank(*l.line));
+  return r;
+}
+std::size_t lastDrawn(const baselineRow& row) {
+  std::size_t r = 0;
+  for (const cellLine& l : row) r = std::max(r, lastRank(*l.line));
+  return r;
+}
+
 // The row's lines in rows by baseline, or none when the row is no set of
 // rows drawn across its cells.
 std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
@@ -54,6 +66,7 @@ std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
     return a.line->depth < b.line->depth;
   });
   std::vector<baselineRow> rows;
+  std::vector<std::size_t> lone;  // rows of one line not wrapped from the row above
   for (std::size_t i = 0; i < lines.size();) {
     const textLine& head = *lines[i].line;
     std::size_t j = i + 1;
@@ -69,13 +82,24 @@ std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
       // A cell's line alone on its baseline goes on from the row above,
       // drawn right after that row's line of the same cell (the last cell
       // of a row wrapped onto a second line).
-      if (rows.empty()) return std::nullopt;
       const textLine* above = nullptr;
-      for (const cellLine& l : rows.back()) {
-        if (l.column == row.front().column) above = l.line;
+      if (!rows.empty()) {
+        for (const cellLine& l : rows.back()) {
+          if (l.column == row.front().column) above = l.line;
+        }
       }
-      if (above == nullptr || lastRank(*above) + 1 != firstRank(*row.front().line)) return std::nullopt;
-      rows.back().push_back(row.front());
+      if (above != nullptr && lastRank(*above) + 1 == firstRank(*row.front().line)) {
+        rows.back().push_back(row.front());
+        continue;
+      }
+      // Otherwise it is a row of its own whose other cells are empty (a
+      // ruled cell holding the rows of a section, some of them with no
+      // note beside the entry) where the page drew it right after the row
+      // above and went on with the row below right after it.
+      if (above != nullptr) return std::nullopt;
+      if (!rows.empty() && lastDrawn(rows.back()) + 1 != firstRank(*row.front().line)) return std::nullopt;
+      lone.push_back(rows.size());
+      rows.push_back(std::move(row));
       continue;
     }
     // Drawn across: each line right after the line on its left.
@@ -85,6 +109,9 @@ std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
     rows.push_back(std::move(row));
   }
   if (rows.size() < 2) return std::nullopt;
+  for (std::size_t k : lone) {
+    if (k + 1 < rows.size() && lastDrawn(rows[k]) + 1 != firstDrawn(rows[k + 1])) return std::nullopt;
+  }
   return rows;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -25,6 +26,7 @@ constexpr double kMinRowSize = 3;
 constexpr std::size_t kCellTextBytes = 50;
 
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
+
 
 
 // Do the paragraphs' first lines stand on one baseline?
@@ -67,7 +69,102 @@ std::size_t firstBand(const std::vector<double>& ys, double lo, double hi) {
   return holds(i) ? i : rows;
 }
 
+// How high a line reaches in a tile whose top edge is `rule`: a line whose
+// baseline lies kLetterHeight or more under the rule reaches the rule at
+// most, whatever its box.
+double letterTop(const textLine& l, double rule) {
+  const bool under = l.Lly <= rule - kLetterHeight * l.fontsize;
+  return under ? std::fmin(l.Ury, rule) : l.Ury;
+}
+
+// A tile of the tiling with the paragraphs found in it.
+struct filledTile {
+  const gridTile* tile;
+  int column, row;
+  paraList paras;
+};
+
+// The tile whose box holds the point, among those of `at`; nullptr when none.
+// One look-up in each row of the tiling.
+const filledTile* tileAt(const std::vector<filledTile>& tiles, const gridTiling& tiling,
+                         const std::unordered_map<const gridTile*, std::size_t>& at, double x, double y) {
+  for (const auto& [rowY, row] : tiling.tiles) {
+    auto it = row.upper_bound(x);
+    if (it == row.begin()) continue;
+    const gridTile& t = std::prev(it)->second;
+    if (t.Llx <= x && x <= t.Urx && t.Lly <= y && y <= t.Ury) {
+      auto found = at.find(&t);
+      return found == at.end() ? nullptr : &tiles[found->second];
+    }
+  }
+  return nullptr;
+}
+
+// Does the tile hold the line, its letters measured against the tile's top
+// rule, and is the tile thick enough to be kept (rows and columns thinner
+// than kMinRowSize are dropped with their text)?
+bool holdsLine(const gridTile& tile, const textLine& l) {
+  if (tile.Ury - tile.Lly < kMinRowSize || tile.Urx - tile.Llx < kMinRowSize) return false;
+  PdfRectangle extent = l.bbox();
+  extent.Ury = std::fmax(extent.Lly, letterTop(l, tile.Ury));
+  return tile.contains(extent);
+}
+
+// A paragraph that no tile holds whole but whose lines each lie in a tile
+// (a column of cells that the page set as one paragraph across the row
+// rules, its letters raised and lowered) is cut at the rules: each tile
+// gets a paragraph of its lines. A paragraph with a line that reaches out
+// of its tile (a row of a glyph chart set as one line across the cells,
+// a label joined to its glyph), or that lies partly outside every tile,
+// stays whole out of the grid. `originals` receives the paragraphs cut.
+void cutParagraphsAtRules(layoutArena& arena, const tileIndex& index, const gridTiling& tiling,
+                          std::vector<filledTile>& tiles, std::vector<textPara*>& originals) {
+  std::unordered_map<const gridTile*, std::size_t> at;
+  std::unordered_set<const textPara*> whole;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    at.emplace(tiles[i].tile, i);
+    whole.insert(tiles[i].paras.begin(), tiles[i].paras.end());
+  }
+  std::vector<std::pair<std::size_t, textLine*>> parts;
+  for (std::size_t i = 0; i < index.size(); ++i) {
+    textPara* p = index.para(i);
+    if (p->isCell || whole.count(p) != 0 || p->lines.empty()) continue;
+    if (p->Urx < tiling.Llx || p->Llx > tiling.Urx || p->Ury < tiling.Lly || p->Lly > tiling.Ury) continue;
+    parts.clear();
+    bool allHeld = true;
+    for (textLine* l : p->lines) {
+      const filledTile* t = tileAt(tiles, tiling, at, (l->Llx + l->Urx) / 2, (l->Lly + l->Ury) / 2);
+      allHeld = t != nullptr && holdsLine(*t->tile, *l);
+      if (!allHeld) break;
+      parts.emplace_back(static_cast<std::size_t>(t - tiles.data()), l);
+    }
+    if (!allHeld) continue;
+    originals.push_back(p);
+    std::unordered_map<std::size_t, textPara*> cut;
+    for (const auto& [tileAtIndex, line] : parts) {
+      textPara*& part = cut[tileAtIndex];
+      if (part == nullptr) {
+        part = arena.newPara();
+        static_cast<PdfRectangle&>(*part) = line->bbox();
+        part->drawOrder = p->drawOrder;
+        tiles[tileAtIndex].paras.push_back(part);
+      }
+      part->lines.push_back(line);
+      static_cast<PdfRectangle&>(*part) = unionRect(*part, line->bbox());
+    }
+  }
+}
+
 }  // namespace
+
+PdfRectangle textExtent(const textPara& p, double rule) {
+  if (p.lines.empty()) return p.bbox();
+  PdfRectangle box = p.bbox();
+  double top = -std::numeric_limits<double>::infinity();
+  for (const textLine* l : p.lines) top = std::fmax(top, letterTop(*l, rule));
+  if (top > box.Lly) box.Ury = std::fmin(box.Ury, top);
+  return box;
+}
 
 void compositeCell::updateBBox() {
   PdfRectangle box = *this;
@@ -341,7 +438,7 @@ paraList tileIndex::inTile(const gridTile& tile) const {
   std::sort(candidates.begin(), candidates.end());
   for (int i : candidates) {
     textPara* p = paras_[static_cast<std::size_t>(i)];
-    if (tile.contains(p->bbox())) found.push_back(p);
+    if (tile.contains(textExtent(*p, tile.Ury))) found.push_back(p);
   }
   return found;
 }
@@ -353,26 +450,31 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
   table.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.ys.size()));
   if (table.w >= kMaxTableIndex || table.h >= kMaxTableIndex) return result;
   const auto maxEmpty = common::SaturatingCast<std::int64_t>(kMaxEmptyShare * table.w * table.h);
-  std::int64_t empty = 0;
+  std::vector<filledTile> tiles;
   for (std::size_t i = 0; i < tiling.ys.size(); ++i) {
     auto row = tiling.tiles.find(tiling.ys[i]);
     if (row == tiling.tiles.end()) continue;
     for (std::size_t k = 0; k < tiling.xs.size(); ++k) {
       auto tile = row->second.find(tiling.xs[k]);
       if (tile == row->second.end()) continue;
-      const paraList paras = index.inTile(tile->second);
-      if (paras.empty()) {
-        if (++empty > maxEmpty) return result;
-        continue;
-      }
-      table.putComposite(static_cast<int>(k), static_cast<int>(i), paras, tile->second);
+      tiles.push_back({&tile->second, static_cast<int>(k), static_cast<int>(i), index.inTile(tile->second)});
     }
   }
   if (table.w == 0) return result;
+  std::vector<textPara*> cut;
+  cutParagraphsAtRules(arena, index, tiling, tiles, cut);
+  std::int64_t empty = 0;
+  for (const filledTile& t : tiles) {
+    if (t.paras.empty() && ++empty > maxEmpty) return result;
+  }
+  for (const filledTile& t : tiles) {
+    if (!t.paras.empty()) table.putComposite(t.column, t.row, t.paras, *t.tile);
+  }
   const textTable reduced = std::move(table).reduceTiling(tiling.xs, tiling.ys, kMinRowSize);
   // The page paragraphs taken are those of the tiles kept: a dropped thin
   // row leaves its paragraphs on the page.
   std::unordered_set<textPara*> seen;
+  result.used = std::move(cut);
   for (const auto& [key, cell] : reduced.composites) {
     for (textPara* p : cell.paras) {
       if (seen.insert(p).second) result.used.push_back(p);

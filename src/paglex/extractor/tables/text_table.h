@@ -131,6 +131,25 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings);
 
+// How far a line's capitals and ascenders reach over its baseline, in font
+// sizes (0.68 to 0.76 in text faces), not the font size a word's box is
+// tall. A line whose baseline lies this far under a rule or further holds
+// its letters under the rule; a line closer under it reaches the rule
+// with its letters: a box drawn round the line at their height (a debug
+// view of a page's boxes), not a cell holding it. Pinned by
+// grid_table_test (ALineCloseUnderItsRuleIsInItsTile: at 0.85 a line 0.84
+// font sizes under its rule falls out of its tile, at 0.65 a line boxed at
+// 0.7 font sizes is in it) and table_rows_test
+// (RuledCellsHoldTheirFirstLines: at 0.8 a list 0.76 font sizes under its
+// rule in 8 points falls out of its cell).
+inline constexpr double kLetterHeight = 0.75;
+
+// The paragraph's box as a tile whose top edge is `rule` must hold it:
+// each line whose baseline lies kLetterHeight or more under the rule
+// reaches up to the rule at most, whatever its box; any other line, its
+// box.
+PdfRectangle textExtent(const textPara& p, double rule);
+
 // The table of one tiling, if any, and the page paragraphs it took.
 struct gridSearch {
   std::optional<textTable> table;
@@ -149,6 +168,9 @@ class tileIndex {
  public:
   explicit tileIndex(const paraList& paras);
   paraList inTile(const gridTile& tile) const;
+  // The list's paragraphs, taken or not.
+  std::size_t size() const { return paras_.size(); }
+  textPara* para(std::size_t i) const { return paras_[i]; }
 
  private:
   using entry = std::pair<double, int>;  // an edge and the paragraph's index

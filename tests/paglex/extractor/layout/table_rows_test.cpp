@@ -160,5 +160,56 @@ TEST(TableRows, BlocksSideBySideReadAsBlocks) {
   EXPECT_EQ(rowFault("author_blocks", 0), "");
 }
 
+// What is wrong with the order of the page's words against the fixture's
+// expected text (every word, in reading order), or "" when nothing is.
+std::string wordOrderFault(const std::string& name) {
+  const std::string text = firstPageText(fixture(name + ".pdf"));
+  const wordLine got = wordsOf(text), want = wordsOf(readFile(fixture(name + ".txt")));
+  if (got == want) return "";
+  std::size_t k = 0;
+  while (k < got.size() && k < want.size() && got[k] == want[k]) ++k;
+  return "word " + std::to_string(k) + " is \"" + (k < got.size() ? got[k] : "") + "\" not \"" +
+         (k < want.size() ? want[k] : "") + "\" in:\n" + text;
+}
+
+// Tables whose cells hold lists and wrapped remarks (make_ruled_cells.py),
+// the list's first line closer under the row's rule than a box a font size
+// tall allows (0.76 to 0.86 font sizes, in 8, 10 and 12 points), ruled
+// round every cell or only across: each cell is read whole, row by row.
+// And tiles ruled round a section of rows drawn row by row, some rows with
+// an empty first cell, the first line as close under the rule: read row by
+// row.
+TEST(TableRows, RuledCellsHoldTheirFirstLines) {
+  const std::pair<const char*, std::vector<const char*>> gaps[] = {
+      {"8", {"76", "80"}}, {"10", {"80", "84"}}, {"12", {"84", "86"}}};
+  for (const auto& [size, gapsOfSize] : gaps) {
+    for (const char* gap : gapsOfSize) {
+      for (const char* rules : {"boxed", "across"}) {
+        const std::string cells = std::string("cells_") + size + "_" + gap + "_" + rules;
+        EXPECT_EQ(wordOrderFault(cells), "") << cells;
+      }
+      const std::string rows = std::string("rows_") + size + "_" + gap;
+      EXPECT_EQ(wordOrderFault(rows), "") << rows;
+    }
+  }
+}
+
+// Tables of a word and eight numbers a row set by pdfTeX in an IEEEtran
+// paper (make_tex_tables.py), in 8 and 9 points, the rows at the font's
+// line space or 1.3 times it, ruled across or round every cell. The page
+// is drawn row by row straight across the table's columns, which says
+// nothing of columns; it still draws each table row across the cells, and
+// the table reads row by row.
+TEST(TableRows, TexTablesDrawnAcrossReadRowByRow) {
+  for (const char* size : {"footnotesize", "small"}) {
+    for (const char* stretch : {"10", "13"}) {
+      for (const char* rules : {"across", "boxed"}) {
+        const std::string name = std::string("ieee_") + size + "_" + stretch + "_" + rules;
+        EXPECT_EQ(wordOrderFault(name), "") << name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace paglex::extractor

@@ -121,6 +121,39 @@ TEST(DrawnTableRows, AWrappedLastCellGoesOnInItsRow) {
   EXPECT_EQ(p->table->get(0, 2)->lines, (std::vector<textLine*>{f}));
 }
 
+// A ruled cell pair holding rows drawn row by row, the first row's note
+// empty: the line alone on the first baseline is a row of its own where
+// the row below was drawn right after it, and no row where the page drew
+// it last, after the rows below it (what it belongs to is not known).
+TEST(DrawnTableRows, ALineAloneStartsARowWhereTheRowBelowFollowsIt) {
+  for (const bool rowByRow : {true, false}) {
+    handTable h;
+    textLine* a = h.line(200, 700);
+    textLine* b = h.line(100, 688);
+    textLine* c = h.line(200, 688);
+    textLine* d = h.line(100, 676);
+    textLine* e = h.line(200, 676);
+    for (textLine* l : rowByRow ? std::vector<textLine*>{a, b, c, d, e} : std::vector<textLine*>{b, c, d, e, a}) {
+      h.rank(l);
+    }
+    textTable t;
+    t.w = 2;
+    t.h = 1;
+    t.put(0, 0, h.cell({b, d}));
+    t.put(1, 0, h.cell({a, c, e}));
+    textPara* p = h.arena.newPara();
+    p->table = h.arena.newTable(std::move(t));
+    paraList paras{p};
+    splitTableRowsAsDrawn(h.arena, paras);
+    ASSERT_EQ(p->table->h, rowByRow ? 3 : 1) << rowByRow;
+    if (!rowByRow) continue;
+    EXPECT_EQ(p->table->get(0, 0), nullptr);
+    EXPECT_EQ(p->table->get(1, 0)->lines, (std::vector<textLine*>{a}));
+    EXPECT_EQ(p->table->get(0, 1)->lines, (std::vector<textLine*>{b}));
+    EXPECT_EQ(p->table->get(1, 2)->lines, (std::vector<textLine*>{e}));
+  }
+}
+
 TEST(DrawnTableRows, HostileTablesCostLittle) {
   // 20,000 lines a column: each row is found once, and a table drawn
   // column by column is given up at its first row.
@@ -130,6 +163,25 @@ TEST(DrawnTableRows, HostileTablesCostLittle) {
     splitTableRowsAsDrawn(h.arena, paras);
     EXPECT_EQ(paras[0]->table->h, rowByRow ? 20001 : 2);
   }
+  // 20,000 lines each alone on its baseline, the columns taking turns,
+  // drawn top down: each a row of its own, found once.
+  handTable h;
+  std::vector<textLine*> left, right;
+  for (int i = 0; i < 20000; ++i) {
+    textLine* l = h.line(i % 2 == 0 ? 100 : 200, 700 - 12.0 * i);
+    h.rank(l);
+    (i % 2 == 0 ? left : right).push_back(l);
+  }
+  textTable t;
+  t.w = 2;
+  t.h = 1;
+  t.put(0, 0, h.cell(left));
+  t.put(1, 0, h.cell(right));
+  textPara* p = h.arena.newPara();
+  p->table = h.arena.newTable(std::move(t));
+  paraList paras{p};
+  splitTableRowsAsDrawn(h.arena, paras);
+  EXPECT_EQ(p->table->h, 20000);
 }
 
 }  // namespace

@@ -315,6 +315,120 @@ TEST(GridTables, SplitAgainstAScan) {
   }
 }
 
+// A tile holds a line by its baseline and the height of its letters, not
+// by a box a font size tall: a line whose baseline lies 0.84 font sizes
+// under the tile's top rule (a list pulled up to the top of its cell) is
+// in the tile in every size; a line whose letters touch or cross the rule
+// (a box drawn round the line at its letters' height, 0.7 font sizes; its
+// baseline half a font size under the rule) is not; nor is a line whose
+// baseline lies on or over the rule.
+TEST(GridTables, ALineCloseUnderItsRuleIsInItsTile) {
+  struct lineCase {
+    double size, under;  // font size; baseline under the top rule, in font sizes
+    bool inTile;
+  };
+  const lineCase cases[] = {{8, 0.84, true},  {10, 0.84, true}, {12, 0.84, true},   {16, 0.84, true},
+                            {10, 0.7, false}, {16, 0.7, false}, {8, 0.5, false},    {10, 0.5, false},
+                            {12, 0.5, false}, {10, 0, false},   {10, -0.3, false},  {10, 1.5, true}};
+  for (const lineCase& c : cases) {
+    layoutArena arena;
+    gridTile tile;
+    static_cast<PdfRectangle&>(tile) = PdfRectangle{100, 500, 300, 700};
+    tile.top = tile.left = tile.bottom = tile.right = true;
+    const double baseline = 700 - c.under * c.size;
+    paraList paras{makePara(arena, 110, baseline, 200, baseline + c.size, c.size)};
+    const tileIndex index(paras);
+    EXPECT_EQ(index.inTile(tile).size(), c.inTile ? 1u : 0u) << c.size << " " << c.under;
+  }
+}
+
+// A column of cells that the page set as one paragraph across the row
+// rules (logos whose raised and lowered letters bridge the rows) is cut at
+// the rules: each line in the cell of its row, the table whole, every line
+// once. Rows 50 and 14 tall (a 10.5-point table); the lines inside their
+// rows, or with their letters reaching 2 over the rule above.
+TEST(GridTables, AParagraphAcrossRowRulesIsCutAtThem) {
+  struct cutCase {
+    double pitch, over;  // row height; how far a line's box reaches over its row's top rule
+  };
+  for (const cutCase& c : {cutCase{50, 0}, cutCase{50, 2}, cutCase{14, 0}, cutCase{14, 2}}) {
+    layoutArena arena;
+    const std::vector<double> ys{500, 500 - c.pitch, 500 - 2 * c.pitch, 500 - 3 * c.pitch};
+    const gridTiling tiling = makeTiling({0, 100, 200, 300}, ys);
+    paraList paras;
+    std::vector<PdfRectangle> middle;
+    for (std::size_t r = 0; r < 3; ++r) {
+      const double baseline = ys[r] - c.pitch + 2;
+      paras.push_back(makePara(arena, 10, baseline, 60, baseline + 10));
+      paras.push_back(makePara(arena, 210, baseline, 260, baseline + 10));
+      middle.push_back(PdfRectangle{110, baseline, 190, ys[r] + c.over});
+    }
+    paras.push_back(paraOfLines(arena, middle));
+    addLoners(arena, paras, 1);
+    const paraList out = extractTables(arena, paras, {tiling});
+    const textTable* t = onlyTable(out);
+    ASSERT_NE(t, nullptr) << c.pitch << " " << c.over;
+    EXPECT_EQ(t->w, 3);
+    EXPECT_EQ(t->h, 3);
+    for (int r = 0; r < 3; ++r) {
+      ASSERT_NE(t->get(1, r), nullptr) << c.pitch << " " << c.over << " row " << r;
+      EXPECT_EQ(t->get(1, r)->lines, std::vector<textLine*>{paras[6]->lines[static_cast<std::size_t>(r)]});
+    }
+    EXPECT_EQ(std::find(out.begin(), out.end(), paras[6]), out.end());
+    EXPECT_EQ(linesOut(out), linesIn(paras));
+  }
+}
+
+// A paragraph with a line that reaches out of its tile (a glyph chart's
+// row set as one line across the cells, text drawn over a rule) or that
+// lies partly in a hole of the grid is not cut: it stays whole on the
+// page, beside the table of the other tiles, every line once.
+TEST(GridTables, AParagraphWithALineAcrossARuleStaysWhole) {
+  struct wholeCase {
+    const char* name;
+    PdfRectangle first;  // the paragraph's first line; the second lies in the lower left tile
+    bool hole;           // the upper right tile is open (no tile there)
+  };
+  const wholeCase cases[] = {
+      {"over the column rule", {50, 200, 450, 212}, false},
+      {"over the row rule", {50, 296, 300, 306}, false},
+      {"in a hole", {420, 350, 560, 362}, true},
+  };
+  for (const wholeCase& c : cases) {
+    layoutArena arena;
+    gridTiling tiling = makeTiling({0, 400, 600}, {500, 300, 100});
+    if (c.hole) tiling.tiles[300].erase(400);
+    paraList paras{makePara(arena, 20, 450, 300, 470), makePara(arena, 420, 250, 560, 270),
+                   paraOfLines(arena, {c.first, PdfRectangle{50, 180, 380, 192}})};
+    addLoners(arena, paras, 3);
+    const paraList out = extractTables(arena, paras, {tiling});
+    EXPECT_NE(onlyTable(out), nullptr) << c.name;
+    EXPECT_NE(std::find(out.begin(), out.end(), paras[2]), out.end()) << c.name;
+    EXPECT_EQ(linesOut(out), linesIn(paras)) << c.name;
+  }
+}
+
+// A 100 x 100 grid whose columns are each one paragraph of 100 lines
+// across every row rule: each line lands in its own cell, once; the work
+// for a line is a look-up in each row.
+TEST(GridTables, ManyParagraphsAcrossManyRules) {
+  layoutArena arena;
+  std::vector<double> xs, ys;
+  for (int i = 0; i <= 100; ++i) xs.push_back(i * 20.0), ys.push_back(2100 - i * 20.0);
+  const gridTiling tiling = makeTiling(xs, ys);
+  paraList paras;
+  for (int c = 0; c < 100; ++c) {
+    std::vector<PdfRectangle> lines;
+    for (int r = 0; r < 100; ++r) lines.push_back(PdfRectangle{c * 20.0 + 2, ys[static_cast<std::size_t>(r) + 1] + 4, c * 20.0 + 18, ys[static_cast<std::size_t>(r)] + 1});
+    paras.push_back(paraOfLines(arena, lines));
+  }
+  const paraList out = extractTables(arena, paras, {tiling});
+  const textTable* t = onlyTable(out);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->cells.size(), 10000u);
+  EXPECT_EQ(linesOut(out), linesIn(paras));
+}
+
 TEST(GridTables, InTileAgainstAScan) {
   std::mt19937 rng(3);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -338,7 +452,7 @@ TEST(GridTables, InTileAgainstAScan) {
       tile.top = pick(0, 4) != 0, tile.left = pick(0, 4) != 0, tile.bottom = pick(0, 4) != 0, tile.right = pick(0, 4) != 0;
       paraList want;
       for (textPara* p : paras) {
-        if (!p->isCell && tile.contains(p->bbox())) want.push_back(p);
+        if (!p->isCell && tile.contains(textExtent(*p, tile.Ury))) want.push_back(p);
       }
       ASSERT_EQ(index.inTile(tile), want) << round << " " << k;
     }
