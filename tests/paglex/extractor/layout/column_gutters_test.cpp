@@ -107,6 +107,42 @@ TEST(ColumnGutters, ColumnsDrawnStraightAcrossKeepTheirOrder) {
   }
 }
 
+TEST(ColumnGutters, LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter) {
+  // Two columns, their lines numbered as LaTeX's lineno numbers them, each
+  // number drawn just before its line: the right column's numbers stand in
+  // the gutter, close to the left column's line ends or not, yet the page
+  // is drawn column by column and each number reads with its line.
+  for (const char* name : {"lineno_gutter", "lineno_gutter_8pt", "lineno_fifth", "lineno_close", "lineno_close_8pt"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+  auto wordsBesideNumbers = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+      if (w.find_first_not_of("0123456789") != std::string::npos) out.push_back(w);
+    }
+    return out;
+  };
+  // Each number drawn just after its line, as lineno draws them: the
+  // columns read one after the other, and each right column line after its
+  // number in the gutter (the left column's numbers, in the margin, may
+  // stand apart: a small word drawn there after a line may be a note).
+  for (const char* name : {"lineno_after", "lineno_close_after", "lineno_close_after_8pt"}) {
+    const std::string text = firstPageText(fixture(std::string(name) + ".pdf"));
+    const std::string expected = readFile(fixture(std::string(name) + ".txt"));
+    EXPECT_EQ(wordsBesideNumbers(text), wordsBesideNumbers(expected)) << name;
+    std::istringstream rightColumn(expected.substr(expected.find("\n\n") + 2));
+    for (std::string line; std::getline(rightColumn, line);) {
+      if (!line.empty()) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << name << ": " << line;
+    }
+  }
+  // Numbers right of the right column's lines: whatever their place, the
+  // columns' words read column by column.
+  EXPECT_EQ(wordsBesideNumbers(firstPageText(fixture("lineno_right.pdf"))),
+            wordsBesideNumbers(readFile(fixture("lineno_right.txt"))));
+}
+
 TEST(ColumnGutters, DrawingsThatSayNothingLeaveItToTheGeometry) {
   // Glyph by glyph in a shuffled order, straight across both columns, and
   // sorted by font (every bold label before every value).

@@ -21,6 +21,11 @@ std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::siz
 // boxes).
 inline constexpr double kBackwardOverlap = 0.5;
 
+// Does the page, drawing b right after a, go on along a's baseline: b on
+// it, not left of a's end (kBackwardOverlap)? Such words are one run of
+// drawing (`linkDrawnRows`, lead-ins).
+bool drawnAlongBaseline(const textWord& a, const textWord& b);
+
 // Is b, drawn right after a, a neighbour of a on the page: the next word on
 // a's line, or the start of a following line?
 bool drawnAsNeighbours(const textWord& a, const textWord& b);
