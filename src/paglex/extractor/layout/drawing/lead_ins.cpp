@@ -97,9 +97,11 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
   // Does `small` lead into the line that `line` starts?
   auto leadsInto = [&](const textWord& small, const textWord& line) {
     const double fs = line.fontsize;
+    // How far it may stand from its line is asked by paragraph growth, of
+    // the line's paragraph (a listing's numbers stand at its left edge,
+    // before lines indented far).
     return line.ledInBy == nullptr && small.fontsize <= kLeadInFontShare * fs &&
-           line.Llx >= small.Urx - kBackwardOverlap * fs && line.Llx - small.Urx <= leadInGap(small) * fs &&
-           !goesOnInSize(page, byLeftEdge, line, small);
+           line.Llx >= small.Urx - kBackwardOverlap * fs && !goesOnInSize(page, byLeftEdge, line, small);
   };
   std::size_t runStart = 0;  // where the run of drawing before drawn[r] starts
   for (std::size_t r = 0; r < drawn.size(); ++r) {
