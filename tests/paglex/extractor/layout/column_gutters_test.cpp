@@ -143,6 +143,15 @@ TEST(ColumnGutters, LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter) {
             wordsBesideNumbers(readFile(fixture("lineno_right.txt"))));
 }
 
+TEST(ColumnGutters, LineNumbersBesideMarginNamesStandInNoGutter) {
+  // A literate program's code lines, each number drawn just before its
+  // line, with a stack of macro names in the margin left of the numbers,
+  // level with a few of them: the names are no column before a gutter, so
+  // the numbers stay in the search and each stack reads after the text
+  // above it, before its code.
+  EXPECT_EQ(firstPageText(fixture("lineno_margin_names.pdf")), readFile(fixture("lineno_margin_names.txt")));
+}
+
 TEST(ColumnGutters, DrawingsThatSayNothingLeaveItToTheGeometry) {
   // Glyph by glyph in a shuffled order, straight across both columns, and
   // sorted by font (every bold label before every value).

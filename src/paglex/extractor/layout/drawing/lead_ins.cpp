@@ -21,6 +21,15 @@ constexpr int kWordsLookedBack = 4;
 // Words whose bottoms lie within this share of the line's font size stand
 // level with a lead-in.
 constexpr double kLevelShare = 0.5;
+// A column of lead-ins stands in a gutter only when text stands level left
+// of at least this share of them: a running column before it. Documented
+// code puts a stack of macro names in the margin, level with a few of the
+// code's numbers only (gtl p.22, ledpar p.45, expkv-def p.32); the names
+// are no column, and the numbers keep them apart from the code.
+// Pinned by ColumnGutters.LineNumbersBesideMarginNamesStandInNoGutter
+// (its names stand level with a third of the numbers) and the lineno
+// fixtures (every number but the left column's).
+constexpr double kGutterShare = 0.5;
 
 // The page's bins by left edge, each made once when first asked for: the
 // word after a line word is found by a binary search of its bin, not by a
@@ -86,6 +95,41 @@ bool textLeftOf(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord&
   return false;
 }
 
+// A lead-in of the page, and how it was drawn.
+struct leadIn {
+  textWord* small;
+  bool after;  // drawn just after its line
+};
+
+// Clears `inGutter` of each column of lead-ins (those whose spans across
+// the page overlap, one after another) of which fewer than kGutterShare
+// stand in a gutter, and drops those of them drawn after their line, which
+// read with it only in a gutter. Sorts the list: n log n in the lead-ins.
+void keepGuttersOfColumns(std::vector<leadIn>& leadIns) {
+  std::sort(leadIns.begin(), leadIns.end(), [](const leadIn& a, const leadIn& b) { return a.small->Llx < b.small->Llx; });
+  for (std::size_t begin = 0; begin < leadIns.size();) {
+    std::size_t end = begin + 1;
+    double reach = leadIns[begin].small->Urx;
+    std::size_t inGutter = leadIns[begin].small->inGutter ? 1 : 0;
+    for (; end < leadIns.size() && leadIns[end].small->Llx <= reach; ++end) {
+      reach = std::max(reach, leadIns[end].small->Urx);
+      if (leadIns[end].small->inGutter) ++inGutter;
+    }
+    if (static_cast<double>(inGutter) < kGutterShare * static_cast<double>(end - begin)) {
+      for (std::size_t k = begin; k < end; ++k) {
+        textWord& small = *leadIns[k].small;
+        if (!small.inGutter) continue;
+        small.inGutter = false;
+        if (leadIns[k].after) {
+          small.leadsInto->ledInBy = nullptr;
+          small.leadsInto = nullptr;
+        }
+      }
+    }
+    begin = end;
+  }
+}
+
 }  // namespace
 
 bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos; }
@@ -103,6 +147,7 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
     return line.ledInBy == nullptr && small.fontsize <= kLeadInFontShare * fs &&
            line.Llx >= small.Urx - kBackwardOverlap * fs && !goesOnInSize(page, byLeftEdge, line, small);
   };
+  std::vector<leadIn> leadIns;
   std::size_t runStart = 0;  // where the run of drawing before drawn[r] starts
   for (std::size_t r = 0; r < drawn.size(); ++r) {
     if (r > 0 && drawnAlongBaseline(*drawn[r - 1], *drawn[r])) continue;
@@ -127,10 +172,12 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
         small.leadsInto = line;
         small.inGutter = inGutter;
         line->ledInBy = &small;
+        leadIns.push_back({&small, after});
       }
     }
     runStart = r;
   }
+  keepGuttersOfColumns(leadIns);
 }
 
 }  // namespace paglex::extractor
