@@ -48,8 +48,9 @@ struct textWord : PdfRectangle {
   // lead-in. Set by `markLeadIns` on a page drawn coherently.
   textWord* leadsInto = nullptr;
   textWord* ledInBy = nullptr;
-  // A lead-in with another line's text left of it, level with it: it
-  // stands in the gutter before its line's column.
+  // A number leading in with another line's text left of it, level with
+  // it, as half at least of the lead-ins of its column: it stands in the
+  // gutter before its line's column.
   bool inGutter = false;
   bool drawnApartLeft = false;
   bool drawnApartRight = false;

@@ -26,9 +26,10 @@ constexpr double kLevelShare = 0.5;
 // code puts a stack of macro names in the margin, level with a few of the
 // code's numbers only (gtl p.22, ledpar p.45, expkv-def p.32); the names
 // are no column, and the numbers keep them apart from the code.
-// Pinned by ColumnGutters.LineNumbersBesideMarginNamesStandInNoGutter
-// (its names stand level with a third of the numbers) and the lineno
-// fixtures (every number but the left column's).
+// 0.25 fails ColumnGutters.LineNumbersBesideMarginNamesStandInNoGutter
+// (its names stand level with about a third of the numbers); the lineno
+// fixtures' right columns have text beside every number, so 0.75 fails
+// nothing known yet.
 constexpr double kGutterShare = 0.5;
 
 // The page's bins by left edge, each made once when first asked for: the
@@ -166,8 +167,11 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
     if (line != nullptr && leadsInto(small, *line)) {
       // Drawn after its line, it reads with it only in a gutter, where it
       // would otherwise end the other column's line; in a margin it may be
-      // a note (lua-widow-control's demerits beside a line).
-      const bool inGutter = textLeftOf(page, byLeftEdge, small, line->fontsize);
+      // a note (lua-widow-control's demerits beside a line). Only a number
+      // stands in a gutter: a small word with text left of it is an index
+      // entry before its leaders (ltximg-doc pp.16/18), a symbol's name
+      // (fdsymbol p.5) or a part of a formula (Math-Sample p.32).
+      const bool inGutter = isNumber(small) && textLeftOf(page, byLeftEdge, small, line->fontsize);
       if (!after || inGutter) {
         small.leadsInto = line;
         small.inGutter = inGutter;

@@ -37,11 +37,12 @@ inline double leadInGap(const textWord& small) { return isNumber(small) ? kNumbe
 // Sets `leadsInto` and `ledInBy` of each small word the page draws as a
 // run of its own just before the rest of its line, or alone just after a
 // line on its baseline with another line's text level with it and left of
-// it (in a gutter; `inGutter` tells which), standing before the line's
-// start, in a smaller font, where the line does not go on in the small
-// word's size. Only on a page whose drawing decides; `page` is the page's
-// word bag (every word of the drawing). Linear in the words, but for a few
-// binary searches per lead-in.
+// it (a number in a gutter; `inGutter` tells which, and holds only where
+// half at least of the lead-ins of its column stand so), standing before
+// the line's start, in a smaller font, where the line does not go on in the
+// small word's size. Only on a page whose drawing decides; `page` is the
+// page's word bag (every word of the drawing). Linear in the words, but for
+// a few binary searches per lead-in and a sort of the lead-ins.
 void markLeadIns(const pageDrawing& drawing, const wordBag& page);
 
 }  // namespace paglex::extractor
