@@ -143,13 +143,18 @@ TEST(ColumnGutters, LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter) {
             wordsBesideNumbers(readFile(fixture("lineno_right.txt"))));
 }
 
-TEST(ColumnGutters, LineNumbersBesideMarginNamesStandInNoGutter) {
+TEST(ColumnGutters, OnlyNumbersBesideAColumnStandInAGutter) {
   // A literate program's code lines, each number drawn just before its
   // line, with a stack of macro names in the margin left of the numbers,
   // level with a few of them: the names are no column before a gutter, so
   // the numbers stay in the search and each stack reads after the text
   // above it, before its code.
   EXPECT_EQ(firstPageText(fixture("lineno_margin_names.pdf")), readFile(fixture("lineno_margin_names.txt")));
+  // An index in two columns, the right column's names set smaller than
+  // their leaders and drawn just before them, the left column's text level
+  // with each: a small word that is no number stands in no gutter, and
+  // each name reads with its leaders and page.
+  EXPECT_EQ(firstPageText(fixture("index_small_names.pdf")), readFile(fixture("index_small_names.txt")));
 }
 
 TEST(ColumnGutters, DrawingsThatSayNothingLeaveItToTheGeometry) {

@@ -26,7 +26,7 @@ constexpr double kLevelShare = 0.5;
 // code puts a stack of macro names in the margin, level with a few of the
 // code's numbers only (gtl p.22, ledpar p.45, expkv-def p.32); the names
 // are no column, and the numbers keep them apart from the code.
-// 0.25 fails ColumnGutters.LineNumbersBesideMarginNamesStandInNoGutter
+// 0.25 fails ColumnGutters.OnlyNumbersBesideAColumnStandInAGutter
 // (its names stand level with about a third of the numbers); the lineno
 // fixtures' right columns have text beside every number, so 0.75 fails
 // nothing known yet.
@@ -169,7 +169,8 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
       // would otherwise end the other column's line; in a margin it may be
       // a note (lua-widow-control's demerits beside a line). Only a number
       // stands in a gutter: a small word with text left of it is an index
-      // entry before its leaders (ltximg-doc pp.16/18), a symbol's name
+      // entry before its leaders (ltximg-doc pp.16/18, the index of
+      // ColumnGutters.OnlyNumbersBesideAColumnStandInAGutter), a symbol's name
       // (fdsymbol p.5) or a part of a formula (Math-Sample p.32).
       const bool inGutter = isNumber(small) && textLeftOf(page, byLeftEdge, small, line->fontsize);
       if (!after || inGutter) {
