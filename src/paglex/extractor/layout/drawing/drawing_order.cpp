@@ -67,12 +67,6 @@ std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::siz
   return ordered;
 }
 
-bool drawnAlongBaseline(const textWord& a, const textWord& b) {
-  const double fs = std::fmax(a.fontsize, b.fontsize);
-  // NaN boxes and depths fail every test.
-  return fs > 0 && onOneBaseline(a, b) && b.Llx >= a.Urx - kBackwardOverlap * fs;
-}
-
 bool drawnAsNeighbours(const textWord& a, const textWord& b) {
   const double fs = std::fmax(a.fontsize, b.fontsize);
   if (!(fs > 0)) return false;
