@@ -13,6 +13,7 @@
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
+#include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
@@ -109,6 +110,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // Drawing.
   pageDrawing drawing = measurePageDrawing(words, marks.size());
   pageBag.drawing = &drawing;
+  markLeadIns(drawing, pageBag);
   // Rows and gutters.
   const columnGutters gutters = findRowsAndGutters(pageBag, drawing);
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;

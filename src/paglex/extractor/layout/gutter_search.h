@@ -91,11 +91,15 @@ inline bool finiteBox(const textWord& w) {
 class gutterSearch {
  public:
   // The page bag's bins hold its words top to bottom, 6 units at a time.
+  // Lead-ins in a gutter (a right column's line numbers) are left out: the
+  // page draws each just before or after its line, so they would make the
+  // gutter's rows look drawn across it. Those in a margin stay: nothing
+  // stands left of them to cross.
   explicit gutterSearch(const wordBag& pageBag) {
     binEnds_.reserve(pageBag.depthBins.size());
     for (const auto& [k, bin] : pageBag.depthBins) {
       for (textWord* w : bin) {
-        if (finiteBox(*w)) rowWords_.push_back(w);
+        if (finiteBox(*w) && !w->inGutter) rowWords_.push_back(w);
       }
       binEnds_.push_back(rowWords_.size());
     }

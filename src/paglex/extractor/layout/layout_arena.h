@@ -5,8 +5,10 @@
 // the search, where a table is a complete type.
 #pragma once
 
-#include <deque>
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "paglex/extractor/layout/para.h"
@@ -17,21 +19,57 @@ namespace paglex::extractor {
 
 struct textTable;
 
+// Records made one by one that keep their places: blocks of a growing
+// number of records (16 up to 1,024), each made on demand, so a page of
+// many words costs one allocation per block, not per few records.
+template <typename T>
+class stableStore {
+ public:
+  stableStore() = default;
+  stableStore(const stableStore&) = delete;
+  stableStore& operator=(const stableStore&) = delete;
+  ~stableStore() {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      const std::size_t made = b + 1 == blocks_.size() ? used_ : sizes_[b];
+      for (std::size_t i = 0; i < made; ++i) blocks_[b][i].~T();
+      ::operator delete(static_cast<void*>(blocks_[b]), std::align_val_t{alignof(T)});
+    }
+  }
+
+  T* make() {
+    if (blocks_.empty() || used_ == sizes_.back()) {
+      const std::size_t size = blocks_.empty() ? kFirstBlock : std::min(2 * sizes_.back(), kLargestBlock);
+      blocks_.push_back(static_cast<T*>(::operator new(size * sizeof(T), std::align_val_t{alignof(T)})));
+      sizes_.push_back(size);
+      used_ = 0;
+    }
+    T* item = ::new (static_cast<void*>(blocks_.back() + used_)) T();
+    ++used_;
+    return item;
+  }
+
+ private:
+  static constexpr std::size_t kFirstBlock = 16, kLargestBlock = 1024;
+  std::vector<T*> blocks_;
+  std::vector<std::size_t> sizes_;
+  std::size_t used_ = 0;  // records made in the last block
+};
+
 class layoutArena {
  public:
   layoutArena() = default;
   layoutArena(const layoutArena&) = delete;
   layoutArena& operator=(const layoutArena&) = delete;
 
-  textWord* newWord() { return &words_.emplace_back(); }
-  textLine* newLine() { return &lines_.emplace_back(); }
-  textPara* newPara() { return &paras_.emplace_back(); }
+  textWord* newWord() { return words_.make(); }
+  textLine* newLine() { return lines_.make(); }
+  textPara* newPara() { return paras_.make(); }
   textTable* newTable(textTable table);
 
  private:
-  std::deque<textWord> words_;
-  std::deque<textLine> lines_;
-  std::deque<textPara> paras_;
+  stableStore<textWord> words_;
+  stableStore<textLine> lines_;
+  stableStore<textPara> paras_;
   std::vector<std::shared_ptr<textTable>> tables_;
 };
 

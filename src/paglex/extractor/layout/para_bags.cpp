@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "common/limits.h"
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -32,24 +33,6 @@ constexpr double kContinuationFontTol = 0.1;
 constexpr int kMaxContinuations = 10;
 constexpr double kContinuationDensity = 0.3;
 
-// A word set at most this share of a line's font size, drawn just before
-// the line's first word and standing within a font size of the line's start,
-// reads with the line: a line number before a line of code. A number may
-// stand further off, up to kNumberLeadInGap font sizes: listings put their
-// numbers at the margin, and the first word drawn after one may be indented
-// far (a word, not a number, that far left is a margin note).
-// Pinned by real pages and drawn_rows_test: kLeadInFontShare 0.85 parts
-// optex-doc's listings (numbers at 0.875 of the line) on 15 pages, 0.95
-// cuts lua-typo pp.12/21; kLeadInGap 1.6 fails its case in drawn_rows_test,
-// 3 joins scrguide's margin notes on 32 pages; kNumberLeadInGap 5 parts
-// piton p.28, luamplib pp.18/31/34, luaindex p.11 and optex-doc p.112, 12
-// fails the case "numbers 10 font sizes of the code before it" of
-// DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt; kLeadInGap 0.5 fails
-// DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt (labels 0.58 font sizes
-// before their lines).
-constexpr double kLeadInFontShare = 0.89;
-constexpr double kLeadInGap = 1;
-constexpr double kNumberLeadInGap = 8;
 // A justified line in a narrow cell spreads its words at most this many font
 // sizes apart; a running head and its page number lie further apart.
 // Pinned: 3 parts "old mar-" (DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow);
@@ -62,79 +45,6 @@ bool insideBox(const wordBag& para, const textWord& w) {
   return para.Llx <= w.Llx && w.Urx <= para.Urx && para.Lly <= w.Lly && w.Ury <= para.Ury;
 }
 
-// Is `small` drawn just before `line` on its baseline, a run of its own
-// that starts there, in a smaller font?
-bool drawnJustBefore(const textWord& small, const textWord& line) {
-  return small.drawnNext == &line && small.drawnPrev == nullptr &&
-         small.fontsize <= kLeadInFontShare * line.fontsize;
-}
-
-bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos; }
-
-// How far (in the line's font sizes) a small word may stand left of the line.
-double leadInGap(const textWord& small) { return isNumber(small) ? kNumberLeadInGap : kLeadInGap; }
-
-// The page's bins by left edge, each made once when first asked for: the
-// word after a line word is found by a binary search of its bin, not by a
-// walk of its whole row.
-class binsByLeftEdge {
- public:
-  explicit binsByLeftEdge(const wordBag& page) : page_(page) {}
-
-  const std::vector<const textWord*>& bin(int b) {
-    auto [it, made] = bins_.try_emplace(b);
-    if (made) {
-      if (const auto found = page_.depthBins.find(b); found != page_.depthBins.end()) {
-        for (const textWord* w : found->second) {
-          if (std::isfinite(w->Llx)) it->second.push_back(w);
-        }
-      }
-      std::sort(it->second.begin(), it->second.end(), [](const textWord* a, const textWord* c) { return a->Llx < c->Llx; });
-    }
-    return it->second;
-  }
-
- private:
-  const wordBag& page_;
-  std::unordered_map<int, std::vector<const textWord*>> bins_;
-};
-
-// Does the line that `line` starts go on, right after it on its baseline,
-// in `small`'s font size? Then `small` is the line's own first word and
-// `line` a word set larger inside it (an answer written into a gap).
-bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& line, const textWord& small) {
-  const double fs = line.fontsize;
-  const textWord* next = nullptr;
-  for (int b : page.depthBand(line.depth - kSameBaseline * fs, line.depth + kSameBaseline * fs)) {
-    const std::vector<const textWord*>& words = byLeftEdge.bin(b);
-    auto it = std::upper_bound(words.begin(), words.end(), line.Llx,
-                               [](double x, const textWord* w) { return x < w->Llx; });
-    // The first word of the bin right of the line word's start, on its
-    // baseline, within a word space of its end.
-    for (; it != words.end() && (*it)->Llx - line.Urx <= kContinuationGap * fs; ++it) {
-      if (*it == &line || !onOneBaseline(**it, line)) continue;
-      if (next == nullptr || (*it)->Llx < next->Llx) next = *it;
-      break;
-    }
-  }
-  return next != nullptr && !(fontSizeMismatch(next->fontsize, small.fontsize) > kSameFontSize);
-}
-
-// The small words of the page drawn just before a line that read with it.
-std::unordered_set<const textWord*> findLeadIns(const wordBag& page) {
-  std::unordered_set<const textWord*> leadIns;
-  binsByLeftEdge byLeftEdge(page);
-  for (const auto& [depth, bin] : page.depthBins) {
-    for (const textWord* w : bin) {
-      if (w->drawnNext != nullptr && drawnJustBefore(*w, *w->drawnNext) &&
-          !goesOnInSize(page, byLeftEdge, *w->drawnNext, *w)) {
-        leadIns.insert(w);
-      }
-    }
-  }
-  return leadIns;
-}
-
 // A ruling between a line number and its line is the frame of a listing
 // whose numbers stand outside it: the number still reads with its line
 // (the listing_framed fixtures of DrawnRows.PagesDrawnRowByRowReadRowByRow,
@@ -144,21 +54,20 @@ std::unordered_set<const textWord*> findLeadIns(const wordBag& page) {
 // p.5). Any other lead-in stays walled off.
 bool crossesRuling(const wordBag& para, const textWord& leadIn, const textWord& w) {
   if (!para.rulingBeside(w)) return true;
-  const textWord* line = leadIn.drawnNext;
+  const textWord* line = leadIn.leadsInto;
   if (!isNumber(leadIn) || line == nullptr) return false;
   return !para.ruledAboveAndBelow(leadIn, line->Llx, line->Urx, line->fontsize);
 }
 
-// A lead-in drawn just before a word of the bag and standing at the bag's
-// start, or the word a lead-in of the bag was drawn just before, right of
-// it, within the lead-in's gap.
-bool leadsIntoLine(const std::unordered_set<const textWord*>& leadIns, const wordBag& para, const textWord& w) {
-  if (leadIns.contains(&w) && insideBox(para, *w.drawnNext) &&
-      w.Urx >= para.Llx - leadInGap(w) * w.drawnNext->fontsize) {
+// A lead-in of a word of the bag, standing at the bag's start, or the word
+// a lead-in of the bag leads into, right of it, within the lead-in's gap.
+bool leadsIntoLine(const wordBag& para, const textWord& w) {
+  if (w.leadsInto != nullptr && insideBox(para, *w.leadsInto) &&
+      w.Urx >= para.Llx - leadInGap(w) * w.leadsInto->fontsize) {
     return crossesRuling(para, w, w);
   }
-  return w.drawnPrev != nullptr && leadIns.contains(w.drawnPrev) && insideBox(para, *w.drawnPrev) &&
-         w.Llx - w.drawnPrev->Urx <= leadInGap(*w.drawnPrev) * w.fontsize && crossesRuling(para, *w.drawnPrev, w);
+  return w.ledInBy != nullptr && insideBox(para, *w.ledInBy) &&
+         w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize && crossesRuling(para, *w.ledInBy, w);
 }
 
 // Leader dots lead the eye across white to a page number: the number is
@@ -186,7 +95,7 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
 }
 
 // One pass of growth; false when the bag is complete.
-bool growPass(wordBag& page, wordBag& para, const std::unordered_set<const textWord*>& leadIns, bool numberLeadIns) {
+bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
   const double fs = para.fontsize;
   const int vertical = page.scanBand(
       "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
@@ -202,9 +111,7 @@ bool growPass(wordBag& page, wordBag& para, const std::unordered_set<const textW
       (numberLeadIns ? kNumberLeadInGap : kLeadInGap) * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
   const int leadIn = para.drawingDecides()
                          ? page.scanBand("lead-in", para,
-                                         [&leadIns](const wordBag& p, const textWord& w) {
-                                           return leadsIntoLine(leadIns, p, w);
-                                         },
+                                         [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); },
                                          para.topDepth(), para.bottomDepth(),
                                          kHorizontalFontTol, false, false, leadInReach, false)
                          : 0;
@@ -224,34 +131,89 @@ bool growPass(wordBag& page, wordBag& para, const std::unordered_set<const textW
                        true, kContinuationGap * fs) > 0;
 }
 
+// A paragraph bag of one word, with the page's walls.
+wordBag seededBag(textWord* seed, const wordBag& pageBag) {
+  wordBag para;
+  para.depthBins[binIndex(seed->depth)].push_back(seed);
+  static_cast<PdfRectangle&>(para) = seed->bbox();
+  para.fontsize = seed->fontsize;
+  para.pageTop = pageBag.pageTop;
+  para.verticalRulings = pageBag.verticalRulings;
+  para.horizontalRulings = pageBag.horizontalRulings;
+  para.gutters = pageBag.gutters;
+  para.drawing = pageBag.drawing;
+  return para;
+}
+
+// Lead-ins a column gutter parts from the line they lead into: a right
+// column's line numbers standing in the gutter before it. They take part in
+// no growth (the left column would take them in as its lines' ends); each
+// joins the bag of its line afterwards. Taken out of the page bag.
+std::vector<textWord*> setAsideLeadInsInGutters(wordBag& pageBag) {
+  std::vector<textWord*> aside;
+  if (pageBag.gutters == nullptr || !pageBag.drawingDecides()) return aside;
+  removalSet removals;
+  for (const auto& [k, bin] : pageBag.depthBins) {
+    for (textWord* w : bin) {
+      if (w->leadsInto != nullptr && separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto)) {
+        aside.push_back(w);
+        removals[k].push_back(w);
+      }
+    }
+  }
+  pageBag.applyRemovals(removals);
+  return aside;
+}
+
+// Each lead-in set aside joins the bag that holds its line's word, beside
+// its column; one whose line went nowhere makes a bag of its own.
+void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& aside, const wordBag& pageBag) {
+  if (aside.empty()) return;
+  std::unordered_map<const textWord*, std::size_t> bagOf;
+  for (std::size_t i = 0; i < bags.size(); ++i) {
+    for (const auto& [k, bin] : bags[i].depthBins) {
+      for (const textWord* w : bin) bagOf.emplace(w, i);
+    }
+  }
+  for (textWord* w : aside) {
+    if (const auto found = bagOf.find(w->leadsInto); found != bagOf.end()) {
+      bags[found->second].holdBeside(w);
+      continue;
+    }
+    bags.push_back(seededBag(w, pageBag));
+  }
+}
+
 }  // namespace
 
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
                                        const sortedRulings* horizontalRulings) {
   std::vector<wordBag> bags;
-  const std::unordered_set<const textWord*> leadIns =
-      pageBag.drawingDecides() ? findLeadIns(pageBag) : std::unordered_set<const textWord*>{};
   // Only a page that draws a number just before a line reaches that far.
-  const bool numberLeadIns = std::any_of(leadIns.begin(), leadIns.end(), [](const textWord* w) { return isNumber(*w); });
+  bool numberLeadIns = false;
+  if (pageBag.drawingDecides()) {
+    for (const auto& [depth, bin] : pageBag.depthBins) {
+      numberLeadIns = numberLeadIns ||
+                      std::any_of(bin.begin(), bin.end(), [](const textWord* w) { return w->leadsInto != nullptr && isNumber(*w); });
+    }
+  }
+  // The bags take the page's top and walls from the page bag.
+  pageBag.pageTop = pageTop;
+  pageBag.verticalRulings = verticalRulings;
+  pageBag.horizontalRulings = horizontalRulings;
+  const std::vector<textWord*> aside = setAsideLeadInsInGutters(pageBag);
   for (int a : pageBag.depthIndexes()) {
     while (pageBag.depthBins.count(a) != 0) {
       const int idx = pageBag.firstReadingIndex(a);
       textWord* seed = pageBag.firstWord(idx);
-      wordBag para;
-      para.depthBins[binIndex(seed->depth)].push_back(seed);
-      static_cast<PdfRectangle&>(para) = seed->bbox();
-      para.fontsize = seed->fontsize;
-      para.pageTop = pageTop;
-      para.verticalRulings = verticalRulings;
-      para.horizontalRulings = horizontalRulings;
-      para.gutters = pageBag.gutters;
-      para.drawing = pageBag.drawing;
+      wordBag para = seededBag(seed, pageBag);
       pageBag.removeWord(seed, idx);
-      while (growPass(pageBag, para, leadIns, numberLeadIns)) {
+      while (growPass(pageBag, para, numberLeadIns)) {
       }
       bags.push_back(std::move(para));
     }
   }
+  returnLeadIns(bags, aside, pageBag);
   return bags;
 }
 

@@ -42,6 +42,16 @@ struct textWord : PdfRectangle {
   // the same baseline: more white than a word space lies between them and
   // neither's run of drawing crosses it (cells of a row drawn one after the
   // other, each top down). Set by `markDrawnBreaks`.
+  // A lead-in: a small word the page draws just before or just after a
+  // line, standing before it on its baseline, that reads with it (a line
+  // number). `leadsInto` is the line's first word, whose `ledInBy` is the
+  // lead-in. Set by `markLeadIns` on a page drawn coherently.
+  textWord* leadsInto = nullptr;
+  textWord* ledInBy = nullptr;
+  // A number leading in with another line's text left of it, level with
+  // it, as half at least of the lead-ins of its column: it stands in the
+  // gutter before its line's column.
+  bool inGutter = false;
   bool drawnApartLeft = false;
   bool drawnApartRight = false;
   bool spaceBefore = false;

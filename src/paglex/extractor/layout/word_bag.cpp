@@ -234,6 +234,12 @@ void wordBag::pullWord(textWord* word, int bin, removalSet& removals) {
   removals[bin].push_back(word);
 }
 
+void wordBag::holdBeside(textWord* word) {
+  Lly = std::min(Lly, word->Lly);
+  Ury = std::max(Ury, word->Ury);
+  depthBins[binIndex(word->depth)].push_back(word);
+}
+
 void wordBag::removeWord(textWord* word, int bin) { removeWord(word, bin, binCursor{}); }
 
 void wordBag::removeWord(textWord* word, int bin, const binCursor& at) {

@@ -155,6 +155,10 @@ struct wordBag : PdfRectangle {
   int firstReadingIndex(int a) const;
 
   void pullWord(textWord* word, int bin, removalSet& removals);
+  // Takes a word that reads with the bag's lines but stands outside its
+  // column (a line number in the gutter before it): the box grows only in
+  // height, so the bag stays on its side of the gutter.
+  void holdBeside(textWord* word);
   void removeWord(textWord* word, int bin);
   // removeWord, in place when the bin's cursor stands on the word.
   void removeWord(textWord* word, int bin, const binCursor& at);

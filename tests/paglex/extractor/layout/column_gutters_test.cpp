@@ -132,6 +132,58 @@ TEST(ColumnGutters, ColumnsDrawnStraightAcrossKeepTheirOrder) {
   }
 }
 
+TEST(ColumnGutters, LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter) {
+  // Two columns, their lines numbered as LaTeX's lineno numbers them, each
+  // number drawn just before its line: the right column's numbers stand in
+  // the gutter, close to the left column's line ends or not, yet the page
+  // is drawn column by column and each number reads with its line.
+  for (const char* name : {"lineno_gutter", "lineno_gutter_8pt", "lineno_fifth", "lineno_close", "lineno_close_8pt"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+  auto wordsBesideNumbers = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+      if (w.find_first_not_of("0123456789") != std::string::npos) out.push_back(w);
+    }
+    return out;
+  };
+  // Each number drawn just after its line, as lineno draws them: the
+  // columns read one after the other, and each right column line after its
+  // number in the gutter (the left column's numbers, in the margin, may
+  // stand apart: a small word drawn there after a line may be a note).
+  for (const char* name : {"lineno_after", "lineno_close_after", "lineno_close_after_8pt"}) {
+    const std::string text = firstPageText(fixture(std::string(name) + ".pdf"));
+    const std::string expected = readFile(fixture(std::string(name) + ".txt"));
+    EXPECT_EQ(wordsBesideNumbers(text), wordsBesideNumbers(expected)) << name;
+    std::istringstream rightColumn(expected.substr(expected.find("\n\n") + 2));
+    for (std::string line; std::getline(rightColumn, line);) {
+      if (!line.empty()) {
+        EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << name << ": " << line;
+      }
+    }
+  }
+  // Numbers right of the right column's lines: whatever their place, the
+  // columns' words read column by column.
+  EXPECT_EQ(wordsBesideNumbers(firstPageText(fixture("lineno_right.pdf"))),
+            wordsBesideNumbers(readFile(fixture("lineno_right.txt"))));
+}
+
+TEST(ColumnGutters, OnlyNumbersBesideAColumnStandInAGutter) {
+  // A literate program's code lines, each number drawn just before its
+  // line, with a stack of macro names in the margin left of the numbers,
+  // level with a few of them: the names are no column before a gutter, so
+  // the numbers stay in the search and each stack reads after the text
+  // above it, before its code.
+  EXPECT_EQ(firstPageText(fixture("lineno_margin_names.pdf")), readFile(fixture("lineno_margin_names.txt")));
+  // An index in two columns, the right column's names set smaller than
+  // their leaders and drawn just before them, the left column's text level
+  // with each: a small word that is no number stands in no gutter, and
+  // each name reads with its leaders and page.
+  EXPECT_EQ(firstPageText(fixture("index_small_names.pdf")), readFile(fixture("index_small_names.txt")));
+}
+
 TEST(ColumnGutters, DrawingsThatSayNothingLeaveItToTheGeometry) {
   // Glyph by glyph in a shuffled order, straight across both columns, and
   // sorted by font (every bold label before every value).

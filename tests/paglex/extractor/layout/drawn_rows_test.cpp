@@ -645,6 +645,45 @@ TEST(DrawnRows, HostilePagesCostLittle) {
     ASSERT_EQ(paras.size(), 1u);
     EXPECT_EQ(paras[0].size(), 200u * (2 * 200 - 1) + 199);
   }
+  {
+    // 20,000 pairs on one row, drawn from the right, each a word in 10
+    // units and, drawn right after it, a number in 5 units just before it:
+    // every number leads into its word, found from the word drawn before
+    // it.
+    const int pairs = 20000;
+    markPage page;
+    for (int i = pairs - 1; i >= 0; --i) {
+      page.write("wwwwww", 20.0 * i + 6, 800, 10, 2);
+      page.write("1", 20.0 * i, 800, 5, 1);
+    }
+    std::size_t words = 0;
+    for (std::string p : layOut(page)) {
+      std::replace(p.begin(), p.end(), '/', ' ');
+      words += wordsOf(p).size();
+    }
+    EXPECT_EQ(words, 2u * pairs);
+  }
+  {
+    // Two columns of 2,000 lines, each line numbered just after it is
+    // drawn, the right column's numbers in the gutter: each of those is set
+    // aside and joins its line's paragraph once.
+    const int lines = 2000;
+    markPage page;
+    for (int c = 0; c < 2; ++c) {
+      for (int l = 0; l < lines; ++l) {
+        const double x = 40 + 200.0 * c, y = 30000 - 12.0 * l;
+        writePhrase(page, "the river flows under old stone", x, y);
+        const std::string number = std::to_string(c * lines + l + 1);
+        writePhrase(page, number, x - 10 - 2.5 * static_cast<double>(number.size()), y, 5);
+      }
+    }
+    std::size_t words = 0;
+    for (std::string p : layOut(page)) {
+      std::replace(p.begin(), p.end(), '/', ' ');
+      words += wordsOf(p).size();
+    }
+    EXPECT_EQ(words, 2u * lines * 7);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,16 @@ std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::siz
 // boxes).
 inline constexpr double kBackwardOverlap = 0.5;
 
+// Does the page, drawing b right after a, go on along a's baseline: b on
+// it, not left of a's end (kBackwardOverlap)? Such words are one run of
+// drawing (`linkDrawnRows`, lead-ins).
+// Called for every word drawn: inline.
+inline bool drawnAlongBaseline(const textWord& a, const textWord& b) {
+  const double fs = a.fontsize > b.fontsize ? a.fontsize : b.fontsize;
+  // NaN boxes and depths fail every test.
+  return fs > 0 && onOneBaseline(a, b) && b.Llx >= a.Urx - kBackwardOverlap * fs;
+}
+
 // Is b, drawn right after a, a neighbour of a on the page: the next word on
 // a's line, or the start of a following line?
 bool drawnAsNeighbours(const textWord& a, const textWord& b);

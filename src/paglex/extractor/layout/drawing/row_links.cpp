@@ -200,8 +200,7 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     textWord& b = *words[i];
     const double fs = std::fmax(a.fontsize, b.fontsize);
     // NaN boxes and depths fail every test and end the row.
-    if (!(fs > 0) || !onOneBaseline(a, b) ||
-        !(b.Llx >= a.Urx - kBackwardOverlap * fs)) {
+    if (!drawnAlongBaseline(a, b)) {
       endRow(a);
       runStart = &b;
       continue;

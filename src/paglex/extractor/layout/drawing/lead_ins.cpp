@@ -1,0 +1,188 @@
+// Finding the lead-ins of a page from its drawing record.
+#include "paglex/extractor/layout/drawing/lead_ins.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/word_bag.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A line goes on from a word when its next word starts within a word space
+// (a font size) of the word's end.
+constexpr double kGoesOnGap = 1;
+// Words of a bin looked at left of a lead-in: a bin holds a row or two, so
+// the word before it on its row is among the first few.
+constexpr int kWordsLookedBack = 4;
+// Words whose bottoms lie within this share of the line's font size stand
+// level with a lead-in.
+constexpr double kLevelShare = 0.5;
+// A column of lead-ins stands in a gutter only when text stands level left
+// of at least this share of them: a running column before it. Documented
+// code puts a stack of macro names in the margin, level with a few of the
+// code's numbers only (gtl p.22, ledpar p.45, expkv-def p.32); the names
+// are no column, and the numbers keep them apart from the code.
+// 0.25 fails ColumnGutters.OnlyNumbersBesideAColumnStandInAGutter
+// (its names stand level with about a third of the numbers); the lineno
+// fixtures' right columns have text beside every number, so 0.75 fails
+// nothing known yet.
+constexpr double kGutterShare = 0.5;
+
+// The page's bins by left edge, each made once when first asked for: the
+// word after a line word is found by a binary search of its bin, not by a
+// walk of its whole row.
+class binsByLeftEdge {
+ public:
+  explicit binsByLeftEdge(const wordBag& page) : page_(page) {}
+
+  const std::vector<const textWord*>& bin(int b) {
+    auto [it, made] = bins_.try_emplace(b);
+    if (made) {
+      if (const auto found = page_.depthBins.find(b); found != page_.depthBins.end()) {
+        for (const textWord* w : found->second) {
+          if (std::isfinite(w->Llx)) it->second.push_back(w);
+        }
+      }
+      std::sort(it->second.begin(), it->second.end(), [](const textWord* a, const textWord* c) { return a->Llx < c->Llx; });
+    }
+    return it->second;
+  }
+
+ private:
+  const wordBag& page_;
+  std::unordered_map<int, std::vector<const textWord*>> bins_;
+};
+
+// Does the line that `line` starts go on, right after it on its baseline,
+// in `small`'s font size? Then `small` is the line's own first word and
+// `line` a word set larger inside it (an answer written into a gap).
+bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& line, const textWord& small) {
+  const double fs = line.fontsize;
+  const textWord* next = nullptr;
+  for (int b : page.depthBand(line.depth - kSameBaseline * fs, line.depth + kSameBaseline * fs)) {
+    const std::vector<const textWord*>& words = byLeftEdge.bin(b);
+    auto it = std::upper_bound(words.begin(), words.end(), line.Llx,
+                               [](double x, const textWord* w) { return x < w->Llx; });
+    // The first word of the bin right of the line word's start, on its
+    // baseline, within a word space of its end.
+    for (; it != words.end() && (*it)->Llx - line.Urx <= kGoesOnGap * fs; ++it) {
+      if (*it == &line || !onOneBaseline(**it, line)) continue;
+      if (next == nullptr || (*it)->Llx < next->Llx) next = *it;
+      break;
+    }
+  }
+  return next != nullptr && !(fontSizeMismatch(next->fontsize, small.fontsize) > kSameFontSize);
+}
+
+// Does a word of another line stand left of `small`, level with it (the
+// line of the column before a gutter, whose baselines may differ from the
+// next column's by a part of a line)? Looks at the few words of each bin of
+// the line's height that start just left of it.
+bool textLeftOf(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& small, double lineFontsize) {
+  const double reach = kLevelShare * lineFontsize;
+  for (int b : page.depthBand(small.depth - reach, small.depth + reach)) {
+    const std::vector<const textWord*>& words = byLeftEdge.bin(b);
+    auto it = std::lower_bound(words.begin(), words.end(), small.Llx,
+                               [](const textWord* w, double x) { return w->Llx < x; });
+    for (int k = 0; k < kWordsLookedBack && it != words.begin(); ++k) {
+      --it;
+      if (*it != &small && std::fabs((*it)->depth - small.depth) <= reach) return true;
+    }
+  }
+  return false;
+}
+
+// A lead-in of the page, and how it was drawn.
+struct leadIn {
+  textWord* small;
+  bool after;  // drawn just after its line
+};
+
+// Clears `inGutter` of each column of lead-ins (those whose spans across
+// the page overlap, one after another) of which fewer than kGutterShare
+// stand in a gutter, and drops those of them drawn after their line, which
+// read with it only in a gutter. Sorts the list: n log n in the lead-ins.
+void keepGuttersOfColumns(std::vector<leadIn>& leadIns) {
+  std::sort(leadIns.begin(), leadIns.end(), [](const leadIn& a, const leadIn& b) { return a.small->Llx < b.small->Llx; });
+  for (std::size_t begin = 0; begin < leadIns.size();) {
+    std::size_t end = begin + 1;
+    double reach = leadIns[begin].small->Urx;
+    std::size_t inGutter = leadIns[begin].small->inGutter ? 1 : 0;
+    for (; end < leadIns.size() && leadIns[end].small->Llx <= reach; ++end) {
+      reach = std::max(reach, leadIns[end].small->Urx);
+      if (leadIns[end].small->inGutter) ++inGutter;
+    }
+    if (static_cast<double>(inGutter) < kGutterShare * static_cast<double>(end - begin)) {
+      for (std::size_t k = begin; k < end; ++k) {
+        textWord& small = *leadIns[k].small;
+        if (!small.inGutter) continue;
+        small.inGutter = false;
+        if (leadIns[k].after) {
+          small.leadsInto->ledInBy = nullptr;
+          small.leadsInto = nullptr;
+        }
+      }
+    }
+    begin = end;
+  }
+}
+
+}  // namespace
+
+bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos; }
+
+void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
+  if (!drawing.decides()) return;
+  const std::vector<textWord*>& drawn = drawing.words;
+  binsByLeftEdge byLeftEdge(page);
+  // Does `small` lead into the line that `line` starts?
+  auto leadsInto = [&](const textWord& small, const textWord& line) {
+    const double fs = line.fontsize;
+    // How far it may stand from its line is asked by paragraph growth, of
+    // the line's paragraph (a listing's numbers stand at its left edge,
+    // before lines indented far).
+    return line.ledInBy == nullptr && small.fontsize <= kLeadInFontShare * fs &&
+           line.Llx >= small.Urx - kBackwardOverlap * fs && !goesOnInSize(page, byLeftEdge, line, small);
+  };
+  std::vector<leadIn> leadIns;
+  std::size_t runStart = 0;  // where the run of drawing before drawn[r] starts
+  for (std::size_t r = 0; r < drawn.size(); ++r) {
+    if (r > 0 && drawnAlongBaseline(*drawn[r - 1], *drawn[r])) continue;
+    // drawn[r] starts a run: drawn just before the rest of its line, or
+    // alone, just after a line on its baseline (lineno draws each number
+    // after its line).
+    textWord& small = *drawn[r];
+    textWord* line = nullptr;
+    bool after = false;
+    if (r + 1 < drawn.size() && drawnAlongBaseline(small, *drawn[r + 1])) {
+      line = drawn[r + 1];
+    } else if (r > 0 && onOneBaseline(*drawn[r - 1], small)) {
+      line = drawn[runStart];
+      after = true;
+    }
+    if (line != nullptr && leadsInto(small, *line)) {
+      // Drawn after its line, it reads with it only in a gutter, where it
+      // would otherwise end the other column's line; in a margin it may be
+      // a note (lua-widow-control's demerits beside a line). Only a number
+      // stands in a gutter: a small word with text left of it is an index
+      // entry before its leaders (ltximg-doc pp.16/18, the index of
+      // ColumnGutters.OnlyNumbersBesideAColumnStandInAGutter), a symbol's name
+      // (fdsymbol p.5) or a part of a formula (Math-Sample p.32).
+      const bool inGutter = isNumber(small) && textLeftOf(page, byLeftEdge, small, line->fontsize);
+      if (!after || inGutter) {
+        small.leadsInto = line;
+        small.inGutter = inGutter;
+        line->ledInBy = &small;
+        leadIns.push_back({&small, after});
+      }
+    }
+    runStart = r;
+  }
+  keepGuttersOfColumns(leadIns);
+}
+
+}  // namespace paglex::extractor
