@@ -5,7 +5,6 @@
 // the search, where a table is a complete type.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -30,17 +29,16 @@ class stableStore {
   stableStore& operator=(const stableStore&) = delete;
   ~stableStore() {
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
-      const std::size_t made = b + 1 == blocks_.size() ? used_ : sizes_[b];
+      const std::size_t made = b + 1 == blocks_.size() ? used_ : blockSize(b);
       for (std::size_t i = 0; i < made; ++i) blocks_[b][i].~T();
       ::operator delete(static_cast<void*>(blocks_[b]), std::align_val_t{alignof(T)});
     }
   }
 
   T* make() {
-    if (blocks_.empty() || used_ == sizes_.back()) {
-      const std::size_t size = blocks_.empty() ? kFirstBlock : std::min(2 * sizes_.back(), kLargestBlock);
+    if (blocks_.empty() || used_ == blockSize(blocks_.size() - 1)) {
+      const std::size_t size = blockSize(blocks_.size());
       blocks_.push_back(static_cast<T*>(::operator new(size * sizeof(T), std::align_val_t{alignof(T)})));
-      sizes_.push_back(size);
       used_ = 0;
     }
     T* item = ::new (static_cast<void*>(blocks_.back() + used_)) T();
@@ -50,8 +48,9 @@ class stableStore {
 
  private:
   static constexpr std::size_t kFirstBlock = 16, kLargestBlock = 1024;
+  // Block b holds 16 << b records, at most kLargestBlock.
+  static std::size_t blockSize(std::size_t b) { return b >= 6 ? kLargestBlock : kFirstBlock << b; }
   std::vector<T*> blocks_;
-  std::vector<std::size_t> sizes_;
   std::size_t used_ = 0;  // records made in the last block
 };
 
