@@ -116,8 +116,11 @@ geometryVerdict judgeGeometry(gutterRun& r) {
 // each other (two-column sections under headings across them) change side
 // twice each, always up to the right column's top and down to the next
 // block's left column. Within each side it draws the lines in order.
+// Drawn right side whole, then left side whole, the run changes side
+// once, against that order: still one side after the other.
 bool drawnAsColumns(const gutterRun& r) {
-  return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && r.contraryChanges == 0 &&
+  const bool sideAfterSide = r.contraryChanges == 0 || r.sideChanges == 1;
+  return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && sideAfterSide &&
          !drawnAsRows(r) &&
          static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
 }
