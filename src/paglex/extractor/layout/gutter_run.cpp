@@ -116,8 +116,23 @@ geometryVerdict judgeGeometry(gutterRun& r) {
 // each other (two-column sections under headings across them) change side
 // twice each, always up to the right column's top and down to the next
 // block's left column. Within each side it draws the lines in order.
+// Drawn right side whole, then left side whole, the run changes side
+// once, against that order: still one side after the other where the two
+// sides stand level row for row, white above and below (a form's two
+// halves). A right side of fewer lines drawn first is a float or margin
+// notes beside a paragraph (enigma-doc p.8, lecturer-doc p.21); one level
+// with a paragraph's first lines is a heading in the margin (gates-doc
+// p.2): no column of its own.
+namespace {
+bool levelRowForRow(const gutterRun& r) {
+  const std::size_t rows = r.lastRow - r.firstRow + 1;
+  return r.whiteAround && r.leftLines == rows && r.rightLines == rows;
+}
+}  // namespace
+
 bool drawnAsColumns(const gutterRun& r) {
-  return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && r.contraryChanges == 0 &&
+  const bool sideAfterSide = r.contraryChanges == 0 || (r.sideChanges == 1 && levelRowForRow(r));
+  return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && sideAfterSide &&
          !drawnAsRows(r) &&
          static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
 }

@@ -28,6 +28,8 @@ inline constexpr int kLeftSide = 0, kRightSide = 1;
 struct gutterRun {
   double x = 0, fontsize = 0;  // the edge, and the font size of the lines starting there
   std::size_t firstRow = 0, lastRow = 0;
+  // No row of the page stands at a line's distance above or below it.
+  bool whiteAround = false;
   // The text on each side, summed over the rows that have some.
   std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
   std::size_t leftWords = 0, rightWords = 0;

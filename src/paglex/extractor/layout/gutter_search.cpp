@@ -151,6 +151,8 @@ void gutterSearch::keepRun(const edgeCluster& c, const searchRules& rules, std::
   run.fontsize = c.fontsize;
   run.firstRow = first;
   run.lastRow = last;
+  run.whiteAround = (first == 0 || farApart(first - 1, first, c.fontsize)) &&
+                    (last + 1 == rows_.size() || farApart(last, last + 1, c.fontsize));
   runs.push_back(std::move(run));
 }
 

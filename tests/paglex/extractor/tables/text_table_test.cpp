@@ -344,9 +344,10 @@ TEST(TextTables, GroupsDrawnEachWholeAcrossAGutterAreTablesOfTheirOwn) {
   }
 }
 
-// Known to fail: drawn right group first, the gutter search finds no
-// gutter between the groups, and one table runs across both.
-TEST(TextTables, DISABLED_GroupsDrawnRightFirstAreTablesOfTheirOwn) {
+TEST(TextTables, GroupsDrawnRightFirstAreTablesOfTheirOwn) {
+  // The right group drawn whole first, then the left one: the page changes
+  // side once, and the drawing still finds the gutter between them. Each
+  // group reads as a table of its own, left first.
   for (const char* pairs : {"3", "5", "8"}) {
     for (const char* gutter : {"18", "36", "72"}) {
       const std::string stem = sideGroups(std::string("pairs_") + pairs + "_" + gutter + "_right");
