@@ -94,17 +94,27 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
   return para.Urx <= word.Llx && word.Llx < para.Urx + width;
 }
 
+// What the scans of one paragraph's growth learnt of the page's bins.
+struct growthMemos {
+  scanMemo vertical, horizontal, continuation, leadIn, lineEnd;
+  growthMemos() {
+    leadIn.candidate = [](const textWord& w) { return w.leadsInto != nullptr || w.ledInBy != nullptr; };
+    lineEnd.candidate = [](const textWord& w) { return w.endsWrappedRun; };
+  }
+};
+
 // One pass of growth; false when the bag is complete.
-bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
+bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos& memos) {
   const double fs = para.fontsize;
   const int vertical = page.scanBand(
       "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
       para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false,
-      0.0);
+      0.0, true, &memos.vertical, fs);
   const int horizontal = page.scanBand(
       "horizontal", para,
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
-      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
+      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs, true, &memos.horizontal,
+      fs);
   // Words of the line a lead-in stands before lie within the lead-in's gap
   // of the bag's right edge, in a font no more than this much larger.
   const double leadInReach =
@@ -113,22 +123,23 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
                          ? page.scanBand("lead-in", para,
                                          [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); },
                                          para.topDepth(), para.bottomDepth(),
-                                         kHorizontalFontTol, false, false, leadInReach, false)
+                                         kHorizontalFontTol, false, false, leadInReach, false, &memos.leadIn)
                          : 0;
   const int lineEnd = para.drawingDecides() ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
-                                                          para.bottomDepth(), kHorizontalFontTol, false, false)
+                                                          para.bottomDepth(), kHorizontalFontTol, false, false,
+                                                          std::nullopt, true, &memos.lineEnd)
                                            : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
   const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
-                              kContinuationGap * fs);
+                              kContinuationGap * fs, true, &memos.continuation, fs);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
       n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
     return false;
   }
   return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
-                       true, kContinuationGap * fs) > 0;
+                       true, kContinuationGap * fs, true, &memos.continuation, fs) > 0;
 }
 
 // A paragraph bag of one word, with the page's walls.
@@ -202,13 +213,22 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
   const std::vector<textWord*> aside = setAsideLeadInsInGutters(pageBag);
+  std::size_t words = 0;
+  for (const auto& [k, bin] : pageBag.depthBins) words += bin.size();
+  const std::size_t budget = pageBag.scanSteps + (words + 1) * common::limits::kMaxScanStepsPerWord;
+  bool noted = false;
   for (int a : pageBag.depthIndexes()) {
     while (pageBag.depthBins.count(a) != 0) {
       const int idx = pageBag.firstReadingIndex(a);
       textWord* seed = pageBag.firstWord(idx);
       wordBag para = seededBag(seed, pageBag);
       pageBag.removeWord(seed, idx);
-      while (growPass(pageBag, para, numberLeadIns)) {
+      growthMemos memos;
+      while (pageBag.scanSteps <= budget && growPass(pageBag, para, numberLeadIns, memos)) {
+      }
+      if (pageBag.scanSteps > budget && !noted) {
+        layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");
+        noted = true;
       }
       bags.push_back(std::move(para));
     }

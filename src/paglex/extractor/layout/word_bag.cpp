@@ -2,6 +2,7 @@
 #include "paglex/extractor/layout/word_bag.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -341,26 +342,89 @@ void wordBag::removeDuplicates() {
   }
 }
 
+std::array<std::uint64_t, 4> scanMemo::stateOf(const wordBag& para, double testFs) const {
+  // A candidate scan's quiet bins read only the paragraph's font size.
+  if (candidate) return {0, 0, std::bit_cast<std::uint64_t>(para.fontsize), 0};
+  return {std::bit_cast<std::uint64_t>(para.Llx), std::bit_cast<std::uint64_t>(para.Urx),
+          std::bit_cast<std::uint64_t>(para.fontsize), std::bit_cast<std::uint64_t>(testFs)};
+}
+
+void scanMemo::holdFor(const wordBag& para, double testFs) {
+  if (holds(para, testFs)) return;
+  quietRuns.clear();
+  state_ = stateOf(para, testFs);
+  known_ = true;
+}
+
+bool scanMemo::holds(const wordBag& para, double testFs) const { return known_ && state_ == stateOf(para, testFs); }
+
 int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
                       double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach,
-                      bool besideRulingsWall) {
+                      bool besideRulingsWall, scanMemo* memo, double testFs) {
+  if (depthBins.empty()) return 0;
   const double half = 0.5 * para.fontsize;
   // Entries are made as words are taken: a scan costs what its band holds,
   // not what the whole bag holds.
   removalSet removals;
   int count = 0;
-  for (int b : depthBand(minDepth - half, maxDepth + half)) {
-    auto it = depthBins.find(b);
-    if (it == depthBins.end()) continue;
+  if (memo != nullptr) memo->holdFor(para, testFs);
+  // The run of quiet bins walked last, to be remembered as one.
+  std::optional<std::pair<int, int>> quiet;
+  auto endQuiet = [&] {
+    if (!quiet) return;
+    // Runs inside this one (their first bins since emptied) go in it.
+    memo->quietRuns.erase(memo->quietRuns.upper_bound(quiet->first), memo->quietRuns.upper_bound(quiet->second));
+    memo->quietRuns[quiet->first] = quiet->second;
+    quiet.reset();
+  };
+  // With a candidate test a bin is quiet when its candidates fail the font
+  // test; else when every word fails the overlap or font test.
+  const bool byCandidate = memo != nullptr && static_cast<bool>(memo->candidate);
+  // The bins are walked in place: words leave this bag only once the scan
+  // is over.
+  const int last = getDepthIdx(maxDepth + half);
+  for (auto it = depthBins.lower_bound(getDepthIdx(minDepth - half)); it != depthBins.end() && it->first <= last;) {
+    const int b = it->first;
+    ++scanSteps;
+    if (memo != nullptr) {
+      auto run = memo->quietRuns.upper_bound(b);
+      if (run != memo->quietRuns.begin() && std::prev(run)->second >= b) {
+        --run;
+        const int end = run->second;
+        quiet = quiet ? std::pair{quiet->first, end} : std::pair{run->first, end};
+        memo->quietRuns.erase(run);
+        it = depthBins.upper_bound(end);
+        continue;
+      }
+    }
+    wordBin& bin = it->second;
+    ++it;
     // The band and the bag's box change only when a word joins, so a bin
     // (or its rest) that no word can join as things stand is passed over.
-    if (!it->second.mayHoldDepth(minDepth - half, maxDepth + half)) continue;
-    const bool stopsRight = rightReach.has_value() && it->second.orderedByLlx();
-    for (textWord* word : it->second) {
-      if (stopsRight && !(word->Llx < para.Urx + *rightReach)) break;
-      if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) continue;
-      if (!overlaps(para, *word)) continue;
+    if (!bin.mayHoldDepth(minDepth - half, maxDepth + half)) {
+      if (memo != nullptr) endQuiet();
+      continue;
+    }
+    bool quietBin = true;
+    const bool stopsRight = rightReach.has_value() && bin.orderedByLlx();
+    for (textWord* word : bin) {
+      ++scanSteps;
+      if (byCandidate && !memo->candidate(*word)) continue;
+      // Past the reach no word overlaps.
+      if (stopsRight && !(word->Llx < para.Urx + *rightReach)) {
+        quietBin = quietBin && !byCandidate;
+        break;
+      }
+      if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) {
+        quietBin = false;
+        continue;
+      }
       if (fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > fontTol) continue;
+      if (!overlaps(para, *word)) {
+        quietBin = quietBin && !byCandidate;
+        continue;
+      }
+      quietBin = false;
       if (para.blocked(*word, besideRulingsWall)) continue;
       if (!detectOnly) para.pullWord(word, b, removals);
       if (!freezeDepth) {
@@ -370,6 +434,17 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
       ++count;
       if (detectOnly) break;
     }
+    if (memo == nullptr) continue;
+    if (quietBin) {
+      quiet = quiet ? std::pair{quiet->first, b} : std::pair{b, b};
+    } else {
+      endQuiet();
+    }
+  }
+  if (memo != nullptr) {
+    endQuiet();
+    // Runs learnt before the paragraph changed in this scan hold no more.
+    if (!memo->holds(para, testFs)) memo->quietRuns.clear();
   }
   if (!detectOnly) applyRemovals(removals);
   return count;
