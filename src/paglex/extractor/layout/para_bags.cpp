@@ -41,8 +41,10 @@ constexpr double kContinuationDensity = 0.3;
 // and TechnicalReportFiraSansItalic.pdf pp.27/28/32/33.
 constexpr double kLineEndReach = 4;
 
+bool insideAcross(const wordBag& para, const textWord& w) { return para.Llx <= w.Llx && w.Urx <= para.Urx; }
+
 bool insideBox(const wordBag& para, const textWord& w) {
-  return para.Llx <= w.Llx && w.Urx <= para.Urx && para.Lly <= w.Lly && w.Ury <= para.Ury;
+  return insideAcross(para, w) && para.Lly <= w.Lly && w.Ury <= para.Ury;
 }
 
 // A ruling between a line number and its line is the frame of a listing
@@ -70,20 +72,39 @@ bool leadsIntoLine(const wordBag& para, const textWord& w) {
          w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize && crossesRuling(para, *w.ledInBy, w);
 }
 
+// What `leadsIntoLine` asks of the bag's left and right edges alone: false
+// for a word that cannot lead into (or be led into) a line of a bag with
+// those edges, however tall it grows.
+bool mayLeadIntoLine(const wordBag& para, const textWord& w) {
+  if (w.leadsInto != nullptr && insideAcross(para, *w.leadsInto) &&
+      w.Urx >= para.Llx - leadInGap(w) * w.leadsInto->fontsize) {
+    return true;
+  }
+  return w.ledInBy != nullptr && insideAcross(para, *w.ledInBy) &&
+         w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize;
+}
+
 // Leader dots lead the eye across white to a page number: the number is
 // no line end of a cell, whatever the drawing (an index drawn across its
 // columns, each entry a run).
 bool isLeaderDot(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of('.') == std::string::npos; }
+
+// What `endsDrawnLine` asks of the bag's left and right edges and font
+// size alone: all of it but whether the word before lies within the bag's
+// height.
+bool mayEndDrawnLine(const wordBag& para, const textWord& w) {
+  const textWord* before = w.drawnPrev;
+  return w.endsWrappedRun && before != nullptr && !isLeaderDot(*before) && insideAcross(para, *before) &&
+         w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
+         !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFontSize);
+}
 
 // A word the page draws right after a word of the bag, on its baseline, in
 // the same font, across more white than a line continues over, at the end
 // of a run that jumps no row and goes on below at its start: the end of a
 // justified line spread wide in a narrow cell ("old" .. "mar-", then "ket").
 bool endsDrawnLine(const wordBag& para, const textWord& w) {
-  const textWord* before = w.drawnPrev;
-  return w.endsWrappedRun && before != nullptr && !isLeaderDot(*before) && insideBox(para, *before) &&
-         w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
-         !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFontSize);
+  return mayEndDrawnLine(para, w) && insideBox(para, *w.drawnPrev);
 }
 
 bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double gap) {
@@ -98,8 +119,8 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
 struct growthMemos {
   scanMemo vertical, horizontal, continuation, leadIn, lineEnd;
   growthMemos() {
-    leadIn.candidate = [](const textWord& w) { return w.leadsInto != nullptr || w.ledInBy != nullptr; };
-    lineEnd.candidate = [](const textWord& w) { return w.endsWrappedRun; };
+    leadIn.mayJoin = mayLeadIntoLine;
+    lineEnd.mayJoin = mayEndDrawnLine;
   }
 };
 
@@ -123,11 +144,11 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos& mem
                          ? page.scanBand("lead-in", para,
                                          [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); },
                                          para.topDepth(), para.bottomDepth(),
-                                         kHorizontalFontTol, false, false, leadInReach, false, &memos.leadIn)
+                                         kHorizontalFontTol, false, false, leadInReach, false, &memos.leadIn, fs)
                          : 0;
   const int lineEnd = para.drawingDecides() ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
                                                           para.bottomDepth(), kHorizontalFontTol, false, false,
-                                                          std::nullopt, true, &memos.lineEnd)
+                                                          std::nullopt, true, &memos.lineEnd, fs)
                                            : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };

@@ -342,9 +342,7 @@ void wordBag::removeDuplicates() {
   }
 }
 
-std::array<std::uint64_t, 4> scanMemo::stateOf(const wordBag& para, double testFs) const {
-  // A candidate scan's quiet bins read only the paragraph's font size.
-  if (candidate) return {0, 0, std::bit_cast<std::uint64_t>(para.fontsize), 0};
+std::array<std::uint64_t, 4> scanMemo::stateOf(const wordBag& para, double testFs) {
   return {std::bit_cast<std::uint64_t>(para.Llx), std::bit_cast<std::uint64_t>(para.Urx),
           std::bit_cast<std::uint64_t>(para.fontsize), std::bit_cast<std::uint64_t>(testFs)};
 }
@@ -358,6 +356,11 @@ void scanMemo::holdFor(const wordBag& para, double testFs) {
 
 bool scanMemo::holds(const wordBag& para, double testFs) const { return known_ && state_ == stateOf(para, testFs); }
 
+void scanMemo::forget() {
+  quietRuns.clear();
+  known_ = false;
+}
+
 int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
                       double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach,
                       bool besideRulingsWall, scanMemo* memo, double testFs) {
@@ -367,32 +370,34 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
   // not what the whole bag holds.
   removalSet removals;
   int count = 0;
-  if (memo != nullptr) memo->holdFor(para, testFs);
+  // The memo this scan reads and teaches, until a word joining the
+  // paragraph changes what its runs were learnt on.
+  scanMemo* learning = memo;
+  if (learning != nullptr) learning->holdFor(para, testFs);
+  const bool byMayJoin = memo != nullptr && static_cast<bool>(memo->mayJoin);
   // The run of quiet bins walked last, to be remembered as one.
   std::optional<std::pair<int, int>> quiet;
   auto endQuiet = [&] {
     if (!quiet) return;
     // Runs inside this one (their first bins since emptied) go in it.
-    memo->quietRuns.erase(memo->quietRuns.upper_bound(quiet->first), memo->quietRuns.upper_bound(quiet->second));
-    memo->quietRuns[quiet->first] = quiet->second;
+    learning->quietRuns.erase(learning->quietRuns.upper_bound(quiet->first),
+                              learning->quietRuns.upper_bound(quiet->second));
+    learning->quietRuns[quiet->first] = quiet->second;
     quiet.reset();
   };
-  // With a candidate test a bin is quiet when its candidates fail the font
-  // test; else when every word fails the overlap or font test.
-  const bool byCandidate = memo != nullptr && static_cast<bool>(memo->candidate);
   // The bins are walked in place: words leave this bag only once the scan
   // is over.
   const int last = getDepthIdx(maxDepth + half);
   for (auto it = depthBins.lower_bound(getDepthIdx(minDepth - half)); it != depthBins.end() && it->first <= last;) {
     const int b = it->first;
     ++scanSteps;
-    if (memo != nullptr) {
-      auto run = memo->quietRuns.upper_bound(b);
-      if (run != memo->quietRuns.begin() && std::prev(run)->second >= b) {
+    if (learning != nullptr) {
+      auto run = learning->quietRuns.upper_bound(b);
+      if (run != learning->quietRuns.begin() && std::prev(run)->second >= b) {
         --run;
         const int end = run->second;
         quiet = quiet ? std::pair{quiet->first, end} : std::pair{run->first, end};
-        memo->quietRuns.erase(run);
+        learning->quietRuns.erase(run);
         it = depthBins.upper_bound(end);
         continue;
       }
@@ -402,31 +407,39 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
     // The band and the bag's box change only when a word joins, so a bin
     // (or its rest) that no word can join as things stand is passed over.
     if (!bin.mayHoldDepth(minDepth - half, maxDepth + half)) {
-      if (memo != nullptr) endQuiet();
+      if (learning != nullptr) endQuiet();
       continue;
     }
     bool quietBin = true;
     const bool stopsRight = rightReach.has_value() && bin.orderedByLlx();
     for (textWord* word : bin) {
       ++scanSteps;
-      if (byCandidate && !memo->candidate(*word)) continue;
-      // Past the reach no word overlaps.
-      if (stopsRight && !(word->Llx < para.Urx + *rightReach)) {
-        quietBin = quietBin && !byCandidate;
-        break;
-      }
+      // Past the reach no word overlaps: the rest of the bin is quiet.
+      if (stopsRight && !(word->Llx < para.Urx + *rightReach)) break;
+      if (fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > fontTol) continue;
+      if (byMayJoin && !memo->mayJoin(para, *word)) continue;
       if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) {
+        // Out of the band now, it may join once the band reaches it.
         quietBin = false;
         continue;
       }
-      if (fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > fontTol) continue;
       if (!overlaps(para, *word)) {
-        quietBin = quietBin && !byCandidate;
+        // The overlap test read more than the memo keeps.
+        if (byMayJoin) quietBin = false;
         continue;
       }
       quietBin = false;
       if (para.blocked(*word, besideRulingsWall)) continue;
-      if (!detectOnly) para.pullWord(word, b, removals);
+      if (!detectOnly) {
+        para.pullWord(word, b, removals);
+        // Bins found quiet before the paragraph took this word may hold
+        // words that join it now: the rest of the scan walks every bin.
+        if (learning != nullptr && !learning->holds(para, testFs)) {
+          learning->forget();
+          quiet.reset();
+          learning = nullptr;
+        }
+      }
       if (!freezeDepth) {
         minDepth = std::min(minDepth, word->depth);
         maxDepth = std::max(maxDepth, word->depth);
@@ -434,18 +447,14 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
       ++count;
       if (detectOnly) break;
     }
-    if (memo == nullptr) continue;
+    if (learning == nullptr) continue;
     if (quietBin) {
       quiet = quiet ? std::pair{quiet->first, b} : std::pair{b, b};
     } else {
       endQuiet();
     }
   }
-  if (memo != nullptr) {
-    endQuiet();
-    // Runs learnt before the paragraph changed in this scan hold no more.
-    if (!memo->holds(para, testFs)) memo->quietRuns.clear();
-  }
+  if (learning != nullptr) endQuiet();
   if (!detectOnly) applyRemovals(removals);
   return count;
 }

@@ -118,26 +118,28 @@ struct pageDrawing;
 struct wordBag;
 
 // What one kind of band scan learnt, for one paragraph, of the bins of the
-// bag it walks: runs of quiet bins, where no word passed the scan's test
-// and none will while the paragraph stands as it stood. Without a
-// `candidate` test a bin is quiet when every word failed the overlap or
-// font test, which read only the paragraph's left and right edges, its font
-// size and the size the scan measures by. With one (a word the overlap test
-// can pass at all) a bin is quiet when every candidate failed the font test,
-// which reads only the paragraph's font size. Words only ever leave the
-// bag, so the runs stand while what they read stands, and the next scan
-// jumps them: a tall paragraph does not walk the same words beside it on
-// every pass of its growth.
+// bag it walks: runs of quiet bins, whose words all failed the scan's font
+// test or could not pass its overlap test, and cannot while the paragraph
+// keeps its left and right edges and its font size and the scan measures by
+// the same size. `mayJoin`, when set, holds for every word that can pass
+// the overlap test and reads only those; without it the overlap test itself
+// must read only those. Words only ever leave the bag, so the runs stand
+// while what they read stands, and the next scan jumps them: a tall
+// paragraph does not walk the same words beside it on every pass of its
+// growth. A word joining the paragraph in the middle of a scan ends what
+// the memo knows; the scan then walks every bin.
 struct scanMemo {
-  std::function<bool(const textWord&)> candidate;
+  std::function<bool(const wordBag& para, const textWord& word)> mayJoin;
   // Drops the runs unless the paragraph stands as they were learnt;
   // records how it stands.
   void holdFor(const wordBag& para, double testFs);
   bool holds(const wordBag& para, double testFs) const;
+  // Forgets every run (the paragraph changed under the scan).
+  void forget();
   std::map<int, int> quietRuns;  // first bin -> last bin of a run of quiet bins
 
  private:
-  std::array<std::uint64_t, 4> stateOf(const wordBag& para, double testFs) const;
+  static std::array<std::uint64_t, 4> stateOf(const wordBag& para, double testFs);
   std::array<std::uint64_t, 4> state_{};
   bool known_ = false;
 };
