@@ -124,18 +124,20 @@ struct growthMemos {
   }
 };
 
-// One pass of growth; false when the bag is complete.
-bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos& memos) {
+// One pass of growth; false when the bag is complete. Without memos every
+// scan walks every bin of its band.
+bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos* memos) {
   const double fs = para.fontsize;
+  auto memo = [memos](scanMemo growthMemos::*kind) { return memos != nullptr ? &(memos->*kind) : nullptr; };
   const int vertical = page.scanBand(
       "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
       para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false,
-      0.0, true, &memos.vertical, fs);
+      0.0, true, memo(&growthMemos::vertical), fs);
   const int horizontal = page.scanBand(
       "horizontal", para,
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
-      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs, true, &memos.horizontal,
-      fs);
+      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs, true,
+      memo(&growthMemos::horizontal), fs);
   // Words of the line a lead-in stands before lie within the lead-in's gap
   // of the bag's right edge, in a font no more than this much larger.
   const double leadInReach =
@@ -144,23 +146,24 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos& mem
                          ? page.scanBand("lead-in", para,
                                          [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); },
                                          para.topDepth(), para.bottomDepth(),
-                                         kHorizontalFontTol, false, false, leadInReach, false, &memos.leadIn, fs)
+                                         kHorizontalFontTol, false, false, leadInReach, false,
+                                         memo(&growthMemos::leadIn), fs)
                          : 0;
   const int lineEnd = para.drawingDecides() ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
                                                           para.bottomDepth(), kHorizontalFontTol, false, false,
-                                                          std::nullopt, true, &memos.lineEnd, fs)
+                                                          std::nullopt, true, memo(&growthMemos::lineEnd), fs)
                                            : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
   const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
-                              kContinuationGap * fs, true, &memos.continuation, fs);
+                              kContinuationGap * fs, true, memo(&growthMemos::continuation), fs);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
       n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
     return false;
   }
   return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
-                       true, kContinuationGap * fs, true, &memos.continuation, fs) > 0;
+                       true, kContinuationGap * fs, true, memo(&growthMemos::continuation), fs) > 0;
 }
 
 // A paragraph bag of one word, with the page's walls.
@@ -219,7 +222,7 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
 }  // namespace
 
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
-                                       const sortedRulings* horizontalRulings) {
+                                       const sortedRulings* horizontalRulings, growthWalk walk) {
   std::vector<wordBag> bags;
   // Only a page that draws a number just before a line reaches that far.
   bool numberLeadIns = false;
@@ -244,8 +247,14 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
       textWord* seed = pageBag.firstWord(idx);
       wordBag para = seededBag(seed, pageBag);
       pageBag.removeWord(seed, idx);
+      if (walk == growthWalk::everyBin) {
+        while (growPass(pageBag, para, numberLeadIns, nullptr)) {
+        }
+        bags.push_back(std::move(para));
+        continue;
+      }
       growthMemos memos;
-      while (pageBag.scanSteps <= budget && growPass(pageBag, para, numberLeadIns, memos)) {
+      while (pageBag.scanSteps <= budget && growPass(pageBag, para, numberLeadIns, &memos)) {
       }
       if (pageBag.scanSteps > budget && !noted) {
         layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");

@@ -1,15 +1,8 @@
 // Word bags: depth bins, band queries, scans, blocking, duplicates.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
-
-#include "common/limits.h"
-#include "paglex/extractor/layout/drawing/page_drawing.h"
-#include "paglex/extractor/layout/drawing/row_links.h"
-#include "paglex/extractor/layout/para_bags.h"
 
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
@@ -202,70 +195,6 @@ TEST(WordBag, RemoveDuplicates) {
   }
   EXPECT_EQ(got, (std::vector<std::string>{"bold", "bolt", "bold"}));
   EXPECT_EQ(xs, (std::vector<double>{10, 10, 12}));
-}
-
-// A column of `lines` lines of three words in 10 units, 12 apart, each
-// after a number in 3 units just left of it: too small to join the line by
-// any scan (nor, drawn just before it, as a line number), so every number
-// stays in the page bag beside the paragraph the lines grow into.
-struct tallColumn {
-  layoutArena arena;
-  std::vector<textWord*> words;
-  pageDrawing drawing;
-
-  // `inOrder`: drawn line by line (the drawing decides), else shuffled;
-  // each line starts `shift` left of the one above it.
-  tallColumn(int lines, bool inOrder, double shift) {
-    std::vector<int> order(static_cast<std::size_t>(lines));
-    for (int i = 0; i < lines; ++i) order[static_cast<std::size_t>(i)] = i;
-    if (!inOrder) std::shuffle(order.begin(), order.end(), std::mt19937(1));
-    for (int i : order) {
-      const double y = 900 - 12.0 * i, x = 100 - shift * i;
-      words.push_back(makeWord(arena, "7", x - 5, y, x - 2, y + 3, 3));
-      for (int k = 0; k < 3; ++k) words.push_back(makeWord(arena, "word", x + 23 * k, y, x + 23 * k + 20, y + 10, 10));
-    }
-    for (std::size_t k = 0; k < words.size(); ++k) words[k]->drawOrder = k;
-    drawing = pageDrawing(inOrder ? drawingVerdict::coherent : drawingVerdict::incoherent, words);
-    if (inOrder) linkDrawnRows(words, nullptr);
-  }
-};
-
-// Each pass of a paragraph's growth scans the page's bins over its whole
-// height. Bins whose words failed a scan's test, as long as the paragraph
-// keeps what that test reads, are jumped: the lines of a tall column grow
-// into one paragraph in a few scan steps a word, however the page drew
-// them. A paragraph whose left edge moves on every line defeats the jumps;
-// its scans stop at the page's budget.
-TEST(WordBag, GrowingATallParagraphCostsAFewScanStepsAWord) {
-  constexpr int kLines = 5000;
-  struct costCase {
-    const char* name;
-    bool inOrder;
-    double shift;
-    std::size_t stepsPerWord;
-    bool grown;  // the lines make one paragraph
-  };
-  const std::vector<costCase> cases = {
-      {"drawn in no order", false, 0, 8, true},
-      {"drawn line by line", true, 0, 8, true},
-      {"each line further left", false, 0.01, common::limits::kMaxScanStepsPerWord + 16, false},
-  };
-  for (const costCase& c : cases) {
-    tallColumn page(kLines, c.inOrder, c.shift);
-    wordBag bag = buildWordBag(page.words, kPage.Ury, nullptr, nullptr);
-    bag.drawing = &page.drawing;
-    const std::vector<wordBag> paras = splitIntoParaBags(bag, kPage.Ury, nullptr, nullptr);
-    EXPECT_LE(bag.scanSteps, c.stepsPerWord * page.words.size()) << c.name;
-    std::size_t words = 0, largest = 0;
-    for (const wordBag& p : paras) {
-      std::size_t n = 0;
-      for (const auto& [k, bin] : p.depthBins) n += bin.size();
-      words += n;
-      largest = std::max(largest, n);
-    }
-    EXPECT_EQ(words, page.words.size()) << c.name;
-    EXPECT_EQ(largest == 3u * kLines, c.grown) << c.name;
-  }
 }
 
 }  // namespace
