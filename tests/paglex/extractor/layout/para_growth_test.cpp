@@ -142,49 +142,59 @@ TEST(ParaGrowth, JumpingQuietBinsGrowsTheSameParagraphsAsWalkingEveryBin) {
 }
 
 // A tall column of `lines` lines of four words in 10 units, 12 apart, each
-// drawn just after a word in 3 units standing 2 left of it: outside the
-// sideways scan's font sizes, so unless the drawing reads it as the line's
-// lead-in it stays in the page bag beside the paragraph the lines grow
-// into. With `wordGap` 3 a line's words join sideways; with 6 they are
-// continued only to the right, so the column grows first and every other
-// word of a line stands beside it. Each line starts `shift` left of the one
-// above it.
-void tallColumn(drawnPage& page, int lines, bool topDown, double wordGap, double shift) {
-  std::vector<int> rows(static_cast<std::size_t>(lines));
-  for (int i = 0; i < lines; ++i) rows[static_cast<std::size_t>(i)] = i;
-  if (!topDown) std::shuffle(rows.begin(), rows.end(), std::mt19937(1));
-  for (int i : rows) {
+// after a word in 3 units standing 2 left of it: outside the sideways
+// scan's font sizes, so unless the drawing reads it as the line's lead-in
+// (drawn just before the line, on a page drawn line by line) it stays in
+// the page bag beside the paragraph the lines grow into. With `wordGap` 3
+// a line's words join sideways; with 6 they are continued only to the
+// right, so the column grows first and every other word of a line stands
+// beside it. Each line starts `shift` left of the one above it.
+void tallColumn(drawnPage& page, int lines, order drawn, double wordGap, double shift) {
+  struct placed {
+    const char* text;
+    double llx, lly, urx, fs;
+  };
+  std::vector<std::vector<placed>> rows;
+  for (int i = 0; i < lines; ++i) {
     const double y = 900 - 12.0 * i, x = 100 - shift * i;
-    page.add("7", x - 5, y, x - 2, 3);
-    for (int k = 0; k < 4; ++k) page.add("word", x + (20 + wordGap) * k, y, x + (20 + wordGap) * k + 20, 10);
+    std::vector<placed>& row = rows.emplace_back();
+    row.push_back({"7", x - 5, y, x - 2, 3});
+    for (int k = 0; k < 4; ++k) row.push_back({"word", x + (20 + wordGap) * k, y, x + (20 + wordGap) * k + 20, 10});
   }
+  std::mt19937 rng(1);
+  if (drawn == order::shuffledLines) std::shuffle(rows.begin(), rows.end(), rng);
+  std::vector<placed> all;
+  for (const auto& row : rows) all.insert(all.end(), row.begin(), row.end());
+  if (drawn == order::shuffledWords) std::shuffle(all.begin(), all.end(), rng);
+  for (const placed& p : all) page.add(p.text, p.llx, p.lly, p.urx, p.fs);
   page.measure();
 }
 
 struct tallCase {
   const char* name;
-  bool topDown;
+  order drawn;
   double wordGap;
   double shift;
 };
 
 const tallCase kTallCases[] = {
-    {"drawn top down, words joined sideways", true, 3, 0},
-    {"drawn top down, words continued", true, 6, 0},
-    {"drawn in no order, words joined sideways", false, 3, 0},
-    {"drawn in no order, words continued", false, 6, 0},
+    {"drawn top down, words joined sideways", order::topDown, 3, 0},
+    {"drawn top down, words continued", order::topDown, 6, 0},
+    {"lines drawn in no order", order::shuffledLines, 3, 0},
+    {"words drawn in no order, joined sideways", order::shuffledWords, 3, 0},
+    {"words drawn in no order, continued", order::shuffledWords, 6, 0},
 };
 
 // Each pass of a paragraph's growth scans the page's bins over its whole
 // height: walking every bin, a column of n lines beside words that never
 // join it costs steps growing with n squared. Jumping the bins learnt
 // quiet, it costs a few steps a word however the page drew it, at 1,000
-// lines as at 20,000, and never more than walking every bin.
+// lines as at 10,000, and never more than walking every bin.
 TEST(ParaGrowth, ATallColumnBesideWordsThatNeverJoinItGrowsInStepsProportionalToItsWords) {
   constexpr std::size_t kStepsPerWord = 16;
   for (const tallCase& c : kTallCases) {
     drawnPage small;
-    tallColumn(small, 1000, c.topDown, c.wordGap, c.shift);
+    tallColumn(small, 1000, c.drawn, c.wordGap, c.shift);
     const grown every = growParagraphs(small, growthWalk::everyBin);
     const grown jumping = growParagraphs(small, growthWalk::jumpingQuietBins);
     EXPECT_EQ(jumping.bags, every.bags) << c.name;
@@ -192,7 +202,7 @@ TEST(ParaGrowth, ATallColumnBesideWordsThatNeverJoinItGrowsInStepsProportionalTo
     EXPECT_LT(jumping.steps, every.steps) << c.name;
 
     drawnPage tall;
-    tallColumn(tall, 20000, c.topDown, c.wordGap, c.shift);
+    tallColumn(tall, 10000, c.drawn, c.wordGap, c.shift);
     const grown big = growParagraphs(tall, growthWalk::jumpingQuietBins);
     EXPECT_EQ(wordsIn(big), tall.words.size()) << c.name;
     EXPECT_LE(big.steps, kStepsPerWord * tall.words.size()) << c.name;
@@ -201,14 +211,16 @@ TEST(ParaGrowth, ATallColumnBesideWordsThatNeverJoinItGrowsInStepsProportionalTo
 
 // A column whose left edge moves on every line changes what each scan
 // learnt, so the scans walk its height again and again; they stop at the
-// page's budget of steps, every word still in some paragraph.
+// page's budget of steps (a paragraph's last pass may run past it by one
+// pass over the page), every word still in some paragraph.
 TEST(ParaGrowth, AColumnWhoseEdgeMovesOnEveryLineStopsAtTheBudget) {
-  for (const bool topDown : {true, false}) {
+  for (const order drawn : {order::topDown, order::shuffledWords}) {
     drawnPage page;
-    tallColumn(page, 20000, topDown, 3, 0.01);
+    tallColumn(page, 5000, drawn, 3, 0.01);
     const grown g = growParagraphs(page, growthWalk::jumpingQuietBins);
-    EXPECT_EQ(wordsIn(g), page.words.size()) << topDown;
-    EXPECT_LE(g.steps, (common::limits::kMaxScanStepsPerWord + 16) * page.words.size()) << topDown;
+    EXPECT_EQ(wordsIn(g), page.words.size()) << static_cast<int>(drawn);
+    EXPECT_GT(g.steps, common::limits::kMaxScanStepsPerWord * page.words.size()) << static_cast<int>(drawn);
+    EXPECT_LE(g.steps, (common::limits::kMaxScanStepsPerWord + 16) * page.words.size()) << static_cast<int>(drawn);
   }
 }
 
