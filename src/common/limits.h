@@ -174,6 +174,12 @@ inline constexpr std::uint64_t kMaxNeighbourPairs = 1ull << 24;
 // Paragraph bags tested against each other for absorption (every pair is
 // tested); a page with more keeps them all as they were grown.
 inline constexpr std::size_t kMaxMergedBags = 10000;
+// Steps of the band scans that grow a page's paragraphs (bins, words and
+// runs of quiet bins visited), per word of the page orientation; past them
+// each paragraph stays as grown so far. Scans jump the bins that cannot
+// change, so real pages take a few steps a word; only a paragraph whose
+// edges move on every line, beside words that never join it, comes here.
+inline constexpr std::size_t kMaxScanStepsPerWord = 256;
 // Column gutters the page's drawing order may keep on one page orientation:
 // real pages have a few columns; a grid of many tiny columns drawn one
 // after the other keeps those with the most lines beside them, so that

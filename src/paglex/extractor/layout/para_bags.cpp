@@ -41,8 +41,10 @@ constexpr double kContinuationDensity = 0.3;
 // and TechnicalReportFiraSansItalic.pdf pp.27/28/32/33.
 constexpr double kLineEndReach = 4;
 
+bool insideAcross(const wordBag& para, const textWord& w) { return para.Llx <= w.Llx && w.Urx <= para.Urx; }
+
 bool insideBox(const wordBag& para, const textWord& w) {
-  return para.Llx <= w.Llx && w.Urx <= para.Urx && para.Lly <= w.Lly && w.Ury <= para.Ury;
+  return insideAcross(para, w) && para.Lly <= w.Lly && w.Ury <= para.Ury;
 }
 
 // A ruling between a line number and its line is the frame of a listing
@@ -70,20 +72,39 @@ bool leadsIntoLine(const wordBag& para, const textWord& w) {
          w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize && crossesRuling(para, *w.ledInBy, w);
 }
 
+// What `leadsIntoLine` asks of the bag's left and right edges alone: false
+// for a word that cannot lead into (or be led into) a line of a bag with
+// those edges, however tall it grows.
+bool mayLeadIntoLine(const wordBag& para, const textWord& w) {
+  if (w.leadsInto != nullptr && insideAcross(para, *w.leadsInto) &&
+      w.Urx >= para.Llx - leadInGap(w) * w.leadsInto->fontsize) {
+    return true;
+  }
+  return w.ledInBy != nullptr && insideAcross(para, *w.ledInBy) &&
+         w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize;
+}
+
 // Leader dots lead the eye across white to a page number: the number is
 // no line end of a cell, whatever the drawing (an index drawn across its
 // columns, each entry a run).
 bool isLeaderDot(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of('.') == std::string::npos; }
+
+// What `endsDrawnLine` asks of the bag's left and right edges and font
+// size alone: all of it but whether the word before lies within the bag's
+// height.
+bool mayEndDrawnLine(const wordBag& para, const textWord& w) {
+  const textWord* before = w.drawnPrev;
+  return w.endsWrappedRun && before != nullptr && !isLeaderDot(*before) && insideAcross(para, *before) &&
+         w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
+         !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFontSize);
+}
 
 // A word the page draws right after a word of the bag, on its baseline, in
 // the same font, across more white than a line continues over, at the end
 // of a run that jumps no row and goes on below at its start: the end of a
 // justified line spread wide in a narrow cell ("old" .. "mar-", then "ket").
 bool endsDrawnLine(const wordBag& para, const textWord& w) {
-  const textWord* before = w.drawnPrev;
-  return w.endsWrappedRun && before != nullptr && !isLeaderDot(*before) && insideBox(para, *before) &&
-         w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
-         !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFontSize);
+  return mayEndDrawnLine(para, w) && insideBox(para, *w.drawnPrev);
 }
 
 bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double gap) {
@@ -94,17 +115,29 @@ bool startsJustRightOf(const wordBag& para, const textWord& word, double width) 
   return para.Urx <= word.Llx && word.Llx < para.Urx + width;
 }
 
-// One pass of growth; false when the bag is complete.
-bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
+// What the scans of one paragraph's growth learnt of the page's bins.
+struct growthMemos {
+  scanMemo vertical, horizontal, continuation, leadIn, lineEnd;
+  growthMemos() {
+    leadIn.mayJoin = mayLeadIntoLine;
+    lineEnd.mayJoin = mayEndDrawnLine;
+  }
+};
+
+// One pass of growth; false when the bag is complete. Without memos every
+// scan walks every bin of its band.
+bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos* memos) {
   const double fs = para.fontsize;
+  auto memo = [memos](scanMemo growthMemos::*kind) { return memos != nullptr ? &(memos->*kind) : nullptr; };
   const int vertical = page.scanBand(
       "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
       para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false,
-      0.0);
+      0.0, true, memo(&growthMemos::vertical), fs);
   const int horizontal = page.scanBand(
       "horizontal", para,
       [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
-      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs);
+      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs, true,
+      memo(&growthMemos::horizontal), fs);
   // Words of the line a lead-in stands before lie within the lead-in's gap
   // of the bag's right edge, in a font no more than this much larger.
   const double leadInReach =
@@ -113,22 +146,24 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns) {
                          ? page.scanBand("lead-in", para,
                                          [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); },
                                          para.topDepth(), para.bottomDepth(),
-                                         kHorizontalFontTol, false, false, leadInReach, false)
+                                         kHorizontalFontTol, false, false, leadInReach, false,
+                                         memo(&growthMemos::leadIn), fs)
                          : 0;
   const int lineEnd = para.drawingDecides() ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
-                                                          para.bottomDepth(), kHorizontalFontTol, false, false)
+                                                          para.bottomDepth(), kHorizontalFontTol, false, false,
+                                                          std::nullopt, true, memo(&growthMemos::lineEnd), fs)
                                            : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
   const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
-                              kContinuationGap * fs);
+                              kContinuationGap * fs, true, memo(&growthMemos::continuation), fs);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
       n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
     return false;
   }
   return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
-                       true, kContinuationGap * fs) > 0;
+                       true, kContinuationGap * fs, true, memo(&growthMemos::continuation), fs) > 0;
 }
 
 // A paragraph bag of one word, with the page's walls.
@@ -187,7 +222,7 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
 }  // namespace
 
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
-                                       const sortedRulings* horizontalRulings) {
+                                       const sortedRulings* horizontalRulings, growthWalk walk) {
   std::vector<wordBag> bags;
   // Only a page that draws a number just before a line reaches that far.
   bool numberLeadIns = false;
@@ -202,13 +237,28 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
   const std::vector<textWord*> aside = setAsideLeadInsInGutters(pageBag);
+  std::size_t words = 0;
+  for (const auto& [k, bin] : pageBag.depthBins) words += bin.size();
+  const std::size_t budget = pageBag.scanSteps + (words + 1) * common::limits::kMaxScanStepsPerWord;
+  bool noted = false;
   for (int a : pageBag.depthIndexes()) {
     while (pageBag.depthBins.count(a) != 0) {
       const int idx = pageBag.firstReadingIndex(a);
       textWord* seed = pageBag.firstWord(idx);
       wordBag para = seededBag(seed, pageBag);
       pageBag.removeWord(seed, idx);
-      while (growPass(pageBag, para, numberLeadIns)) {
+      if (walk == growthWalk::everyBin) {
+        while (growPass(pageBag, para, numberLeadIns, nullptr)) {
+        }
+        bags.push_back(std::move(para));
+        continue;
+      }
+      growthMemos memos;
+      while (pageBag.scanSteps <= budget && growPass(pageBag, para, numberLeadIns, &memos)) {
+      }
+      if (pageBag.scanSteps > budget && !noted) {
+        layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");
+        noted = true;
       }
       bags.push_back(std::move(para));
     }

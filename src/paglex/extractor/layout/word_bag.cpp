@@ -2,6 +2,7 @@
 #include "paglex/extractor/layout/word_bag.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -341,28 +342,104 @@ void wordBag::removeDuplicates() {
   }
 }
 
+std::array<std::uint64_t, 4> scanMemo::stateOf(const wordBag& para, double testFs) {
+  return {std::bit_cast<std::uint64_t>(para.Llx), std::bit_cast<std::uint64_t>(para.Urx),
+          std::bit_cast<std::uint64_t>(para.fontsize), std::bit_cast<std::uint64_t>(testFs)};
+}
+
+void scanMemo::holdFor(const wordBag& para, double testFs) {
+  if (holds(para, testFs)) return;
+  quietRuns.clear();
+  state_ = stateOf(para, testFs);
+  known_ = true;
+}
+
+bool scanMemo::holds(const wordBag& para, double testFs) const { return known_ && state_ == stateOf(para, testFs); }
+
+void scanMemo::forget() {
+  quietRuns.clear();
+  known_ = false;
+}
+
 int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
                       double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach,
-                      bool besideRulingsWall) {
+                      bool besideRulingsWall, scanMemo* memo, double testFs) {
+  if (depthBins.empty()) return 0;
   const double half = 0.5 * para.fontsize;
   // Entries are made as words are taken: a scan costs what its band holds,
   // not what the whole bag holds.
   removalSet removals;
   int count = 0;
-  for (int b : depthBand(minDepth - half, maxDepth + half)) {
-    auto it = depthBins.find(b);
-    if (it == depthBins.end()) continue;
+  // The memo this scan reads and teaches, until a word joining the
+  // paragraph changes what its runs were learnt on.
+  scanMemo* learning = memo;
+  if (learning != nullptr) learning->holdFor(para, testFs);
+  const bool byMayJoin = memo != nullptr && static_cast<bool>(memo->mayJoin);
+  // The run of quiet bins walked last, to be remembered as one.
+  std::optional<std::pair<int, int>> quiet;
+  auto endQuiet = [&] {
+    if (!quiet) return;
+    // Runs inside this one (their first bins since emptied) go in it.
+    learning->quietRuns.erase(learning->quietRuns.upper_bound(quiet->first),
+                              learning->quietRuns.upper_bound(quiet->second));
+    learning->quietRuns[quiet->first] = quiet->second;
+    quiet.reset();
+  };
+  // The bins are walked in place: words leave this bag only once the scan
+  // is over.
+  const int last = getDepthIdx(maxDepth + half);
+  for (auto it = depthBins.lower_bound(getDepthIdx(minDepth - half)); it != depthBins.end() && it->first <= last;) {
+    const int b = it->first;
+    ++scanSteps;
+    if (learning != nullptr) {
+      auto run = learning->quietRuns.upper_bound(b);
+      if (run != learning->quietRuns.begin() && std::prev(run)->second >= b) {
+        --run;
+        const int end = run->second;
+        quiet = quiet ? std::pair{quiet->first, end} : std::pair{run->first, end};
+        learning->quietRuns.erase(run);
+        it = depthBins.upper_bound(end);
+        continue;
+      }
+    }
+    wordBin& bin = it->second;
+    ++it;
     // The band and the bag's box change only when a word joins, so a bin
     // (or its rest) that no word can join as things stand is passed over.
-    if (!it->second.mayHoldDepth(minDepth - half, maxDepth + half)) continue;
-    const bool stopsRight = rightReach.has_value() && it->second.orderedByLlx();
-    for (textWord* word : it->second) {
+    if (!bin.mayHoldDepth(minDepth - half, maxDepth + half)) {
+      if (learning != nullptr) endQuiet();
+      continue;
+    }
+    bool quietBin = true;
+    const bool stopsRight = rightReach.has_value() && bin.orderedByLlx();
+    for (textWord* word : bin) {
+      ++scanSteps;
+      // Past the reach no word overlaps: the rest of the bin is quiet.
       if (stopsRight && !(word->Llx < para.Urx + *rightReach)) break;
-      if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) continue;
-      if (!overlaps(para, *word)) continue;
       if (fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > fontTol) continue;
+      if (byMayJoin && !memo->mayJoin(para, *word)) continue;
+      if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) {
+        // Out of the band now, it may join once the band reaches it.
+        quietBin = false;
+        continue;
+      }
+      if (!overlaps(para, *word)) {
+        // The overlap test read more than the memo keeps.
+        if (byMayJoin) quietBin = false;
+        continue;
+      }
+      quietBin = false;
       if (para.blocked(*word, besideRulingsWall)) continue;
-      if (!detectOnly) para.pullWord(word, b, removals);
+      if (!detectOnly) {
+        para.pullWord(word, b, removals);
+        // Bins found quiet before the paragraph took this word may hold
+        // words that join it now: the rest of the scan walks every bin.
+        if (learning != nullptr && !learning->holds(para, testFs)) {
+          learning->forget();
+          quiet.reset();
+          learning = nullptr;
+        }
+      }
       if (!freezeDepth) {
         minDepth = std::min(minDepth, word->depth);
         maxDepth = std::max(maxDepth, word->depth);
@@ -370,7 +447,14 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
       ++count;
       if (detectOnly) break;
     }
+    if (learning == nullptr) continue;
+    if (quietBin) {
+      quiet = quiet ? std::pair{quiet->first, b} : std::pair{b, b};
+    } else {
+      endQuiet();
+    }
   }
+  if (learning != nullptr) endQuiet();
   if (!detectOnly) applyRemovals(removals);
   return count;
 }

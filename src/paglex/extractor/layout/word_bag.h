@@ -2,6 +2,7 @@
 // order, with the page's rulings that keep words apart.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -114,6 +115,34 @@ class wordBin {
 using removalSet = std::map<int, std::vector<textWord*>>;
 
 struct pageDrawing;
+struct wordBag;
+
+// What one kind of band scan learnt, for one paragraph, of the bins of the
+// bag it walks: runs of quiet bins, whose words all failed the scan's font
+// test or could not pass its overlap test, and cannot while the paragraph
+// keeps its left and right edges and its font size and the scan measures by
+// the same size. `mayJoin`, when set, holds for every word that can pass
+// the overlap test and reads only those; without it the overlap test itself
+// must read only those. Words only ever leave the bag, so the runs stand
+// while what they read stands, and the next scan jumps them: a tall
+// paragraph does not walk the same words beside it on every pass of its
+// growth. A word joining the paragraph in the middle of a scan ends what
+// the memo knows; the scan then walks every bin.
+struct scanMemo {
+  std::function<bool(const wordBag& para, const textWord& word)> mayJoin;
+  // Drops the runs unless the paragraph stands as they were learnt;
+  // records how it stands.
+  void holdFor(const wordBag& para, double testFs);
+  bool holds(const wordBag& para, double testFs) const;
+  // Forgets every run (the paragraph changed under the scan).
+  void forget();
+  std::map<int, int> quietRuns;  // first bin -> last bin of a run of quiet bins
+
+ private:
+  static std::array<std::uint64_t, 4> stateOf(const wordBag& para, double testFs);
+  std::array<std::uint64_t, 4> state_{};
+  bool known_ = false;
+};
 
 struct wordBag : PdfRectangle {
   double fontsize = 0;
@@ -127,6 +156,9 @@ struct wordBag : PdfRectangle {
   const pageDrawing* drawing = nullptr;
   double pageTop = 0;
   std::map<int, wordBin> depthBins;  // no empty bins
+  // Bins, words and runs of bins the band scans of this bag visited: the
+  // work of growing paragraphs out of it.
+  std::size_t scanSteps = 0;
 
   const PdfRectangle& bbox() const { return *this; }
   // May the page's drawing decide where the geometry leaves a choice?
@@ -178,9 +210,12 @@ struct wordBag : PdfRectangle {
   // Llx < para.Urx + rightReach, which lets a walk over a bin ordered by
   // left edge stop early. Without `besideRulingsWall`, a vertical ruling
   // between the bag and a word beside it is left to `overlaps` to weigh.
+  // With a memo whose `candidate` is empty, `overlaps` must read only the
+  // paragraph's left and right edges and `testFs`.
   int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
                double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
-               std::optional<double> rightReach = std::nullopt, bool besideRulingsWall = true);
+               std::optional<double> rightReach = std::nullopt, bool besideRulingsWall = true,
+               scanMemo* memo = nullptr, double testFs = 0);
   // Does a ruling, a column gutter or a break in the page's drawing lie
   // between the word and this bag? Without `besideRulingsWall`, vertical
   // rulings are not asked.
