@@ -210,7 +210,7 @@ struct wordBag : PdfRectangle {
   // Llx < para.Urx + rightReach, which lets a walk over a bin ordered by
   // left edge stop early. Without `besideRulingsWall`, a vertical ruling
   // between the bag and a word beside it is left to `overlaps` to weigh.
-  // With a memo whose `candidate` is empty, `overlaps` must read only the
+  // With a memo whose `mayJoin` is empty, `overlaps` must read only the
   // paragraph's left and right edges and `testFs`.
   int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
                double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
