@@ -45,6 +45,21 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     } else {
       gutters = byDrawing();
     }
+    // Drawn straight across, the gutters the geometry misses, beside those
+    // it finds.
+    if (geometry.drawnAcross || gutters.empty()) {
+      const columnGutters across = byDrawnAcross();
+      for (const columnGutter& g : across) {
+        if (std::none_of(gutters.begin(), gutters.end(), [&](const columnGutter& f) {
+              return f.right == g.right && f.bottom <= g.top && g.bottom <= f.top;
+            })) {
+          gutters.push_back(g);
+        }
+      }
+      // The drawing still decides the rest of the page (line numbers drawn
+      // just before their lines, rows drawn across elsewhere).
+      if (!across.empty()) debug("drawn straight across columns the geometry misses");
+    }
   }
   if (!gutters.empty()) markPhrases(gutters);
   return gutters;

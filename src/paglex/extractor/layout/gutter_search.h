@@ -125,6 +125,38 @@ class gutterSearch {
   // stands when the page draws its two sides one after the other.
   columnGutters byDrawing();
 
+  // The search on a page drawn straight across its columns, where the
+  // geometry alone finds no gutter: runs of rows that the drawing crosses
+  // over a white band onto one edge (or its indent), with running text on
+  // both sides (gutters_drawn_across.cpp).
+  columnGutters byDrawnAcross();
+
+  // The rows next to the run, above and below it, that hold one of its
+  // columns only and keep to its edge: the column goes on beside nothing.
+  std::size_t rowsGoingOn(const gutterRun& r) const;
+
+  // Are the lines left of the run justified: spread to end at its band,
+  // their word spaces differing from row to row?
+  bool leftColumnJustified(const gutterRun& r) const;
+
+  // Do the run's rows hold running text, words of letters rather than
+  // figures, symbols and leader dots?
+  bool wordsOfLetters(const gutterRun& r) const;
+
+  // Where the drawing jumps over white within a row: the word drawn right
+  // after the one before it on its line, at least kMinDrawnGutterWidth
+  // font sizes right of everything before it; by place, then row.
+  struct landing {
+    double x, fontsize;
+    std::size_t row;
+  };
+  std::vector<landing> landings() const;
+
+  // Does the run stand right of a list's numbers only ("1.", "2)"), one a
+  // line, with its items right of it? Numbers drawn before all the items
+  // land on the items' edge, as a column would; they read with their items.
+  bool besideListNumbers(const gutterRun& r) const;
+
   // A column whose lines start at several indents (a list, hanging
   // indents) has a run along each indent, over the rows where its lines
   // start there. Runs whose white bands overlap, over rows close together,

@@ -25,7 +25,8 @@ columnGutters gutterSearch::byDrawing() {
     // Neither one side after the other nor row after row (a slide made
     // with dvipdfmx draws its right box before its left one): the
     // geometry decides.
-    const bool columns = drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText);
+    const bool columns =
+        (drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText)) && !besideListNumbers(r);
     debugRun("drawing", r, columns ? "gutter" : "none");
     if (columns) kept.push_back(&r);
   }
@@ -87,6 +88,28 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
   columnGutters result;
   for (const merged& m : gutters) result.push_back(m.gutter);
   return result;
+}
+
+bool gutterSearch::besideListNumbers(const gutterRun& r) const {
+  // The numbers' left edge; the words just left of the run in its other
+  // rows must end before it (the column left of the list).
+  double edge = kInfinity;
+  std::size_t numbers = 0;
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const wordRow& row = rows_[k];
+    const std::size_t i = firstAtOrRightOf(row, r.x);
+    if (i > row.begin && isListNumber(*rowWords_[i - 1])) {
+      edge = std::min(edge, rowWords_[i - 1]->Llx);
+      ++numbers;
+    }
+  }
+  if (numbers < kMinDrawnGutterLines) return false;
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const wordRow& row = rows_[k];
+    const std::size_t i = firstAtOrRightOf(row, r.x);
+    if (i > row.begin && !isListNumber(*rowWords_[i - 1]) && reachBefore(row, i) > edge) return false;
+  }
+  return true;
 }
 
 bool gutterSearch::orderAsDrawn(const pageDrawing& drawing) {

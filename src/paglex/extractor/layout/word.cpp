@@ -118,4 +118,11 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   return words;
 }
 
+bool isListNumber(const textWord& w) {
+  const std::string& t = w.text;
+  std::size_t digits = 0;
+  while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
+  return digits > 0 && digits + 1 == t.size() && (t.back() == '.' || t.back() == ')');
+}
+
 }  // namespace paglex::extractor

@@ -87,15 +87,18 @@ TEST(ColumnGutters, TheDrawingOrderDecides) {
   }
 }
 
-// Known to fail: prose columns drawn straight across (or every list number
-// before every item) whose gutter the geometry does not find on its own (a
-// right column of four lines, hanging indents with no flush edge, a gutter
-// 0.4 font sizes wide, spaces wider than the gutters) read row by row, and
-// the list's numbers come apart from their items. The texts are the pages'
-// as their words were placed.
-TEST(ColumnGutters, DISABLED_ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses) {
+// Prose columns drawn straight across (or every list number before every
+// item) whose gutter the geometry alone misses: a right column of four
+// lines, hanging indents that leave few lines flush, a gutter 0.4 font
+// sizes wide, spaces wider than the gutters. The drawing lands on the right
+// column's edge row after row; the list's numbers read with their items.
+// The varied pages change the leading, the gutter, the indent and the
+// number of columns.
+TEST(ColumnGutters, ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses) {
   for (const char* name : {"markers_right_numbers_first", "short_right_rows", "bibliography_right_rows",
-                           "narrow_gutter_rows", "wide_spaces_rows"}) {
+                           "narrow_gutter_rows", "wide_spaces_rows", "across_short_right_12_8",
+                           "across_short_right_14_6", "across_short_right_11_12", "across_hanging_6",
+                           "across_hanging_18", "across_narrow_3.5", "across_narrow_5", "across_three_wide"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -317,7 +320,9 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
       // Row by row across running text in both columns: the drawing says
       // nothing, the geometry finds the gutter...
       {"running text straight across", 10, 12, drawnAs::rows, 1, false},
-      // ...but not where it is too narrow or too short for the geometry.
+      // ...but not where it is too narrow or too short for the geometry
+      // (lines set alike, with the same spaces, are no justified column
+      // whose landings tell a gutter).
       {"narrow columns straight across", 4, 12, drawnAs::rows, 0, true},
       {"three lines straight across", 10, 3, drawnAs::rows, 0, true},
       // A table of prose drawn cell by cell: rows, whatever the geometry.
@@ -605,6 +610,16 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
       for (std::size_t i = 0; i < order.size(); ++i) g.words[i]->drawOrder = order[i];
       EXPECT_TRUE(g.gutters().empty()) << rows;
     }
+  }
+  {
+    // The grid drawn row by row, straight across: every word lands after a
+    // white band, on one of 200 edges. The runs weighed are bounded.
+    wordGrid g;
+    g.coherent = true;
+    for (int r = 199; r >= 0; --r) {
+      for (int c = 0; c < 200; ++c) g.line(11.0 * c, 12 * r, {1}, 0);
+    }
+    EXPECT_TRUE(g.gutters().empty());
   }
   {
     // NaN and infinite boxes are left out.

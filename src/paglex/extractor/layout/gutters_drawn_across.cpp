@@ -1,0 +1,210 @@
+// The gutter search on a page drawn straight across its columns, each row
+// its left line, then its right line, where the geometry alone misses the
+// gutter: a column too short, a gutter narrower than the spaces of its
+// justified lines, hanging indents that leave few lines flush. Every row
+// the drawing jumps over the white band and lands on the right column's
+// edge (or on its one indent); a run of such rows, with running text on
+// both sides and the band's left edge straight, is a gutter.
+#include <algorithm>
+#include <cmath>
+
+#include "common/limits.h"
+#include "paglex/extractor/layout/gutter_search.h"
+
+namespace paglex::extractor::columnSearch {
+namespace {
+
+// Lines of a hanging indent (references, a list's items) start this many
+// font sizes right of the lines flush at the edge, or less.
+constexpr double kMaxHangingIndent = 2;
+
+// Running text is words of letters: the rows beside a gutter hold at
+// least this share of words with a letter. Tables of figures, listings and
+// contents lines with their leader dots hold fewer (R-FAQ p.4, valgrind's
+// manual p.106, fontname p.281 read across with 0.5).
+constexpr double kMinLetteredShare = 0.8;
+
+// The left column is justified: its lines end flush with the band while
+// their word spaces differ from row to row. Lines set with their natural
+// spaces (a table's cells, code, contents lines) that happen to end alike
+// share one spacing in most rows (dvips p.13, scrguide-de p.273).
+constexpr double kSameSpacing = 0.01;
+constexpr double kMaxSameSpacingShare = 0.5;
+
+struct landingEdge {
+  double x = 0, fontsize = 0;
+  std::vector<std::size_t> rows;  // ascending, each once
+};
+
+}  // namespace
+
+std::vector<gutterSearch::landing> gutterSearch::landings() const {
+  std::vector<landing> out;
+  for (std::size_t k = 0; k < rows_.size(); ++k) {
+    const wordRow& r = rows_[k];
+    for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+      const textWord& w = *rowWords_[i];
+      if (w.fontsize > 0 && drawnAcross(r, i) &&
+          w.Llx - reachBefore(r, i) >= minGap(r, i, 0, kMinDrawnGutterWidth)) {
+        out.push_back(landing{w.Llx, w.fontsize, k});
+      }
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const landing& a, const landing& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
+  return out;
+}
+
+std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
+  const double tol = kFlushTolerance * r.fontsize;
+  // A row of one column only: a left line ending at the band's left edge,
+  // or a right line starting at its edge.
+  auto oneColumn = [&](std::size_t k) {
+    const wordRow& row = rows_[k];
+    const std::size_t i = firstAtOrRightOf(row, r.x - tol);
+    const double reach = reachBefore(row, i);
+    if (i == row.end) return std::abs(reach - r.left) <= tol;
+    return i == row.begin && rowWords_[i]->Llx <= r.x + tol;
+  };
+  std::size_t n = 0;
+  for (std::size_t k = r.lastRow + 1; k < rows_.size() && !farApart(k - 1, k, r.fontsize) && oneColumn(k); ++k) ++n;
+  for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && oneColumn(k - 1); --k) ++n;
+  return n;
+}
+
+bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
+  std::vector<double> spacings;  // each row's mean word space, left of the band
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const wordRow& row = rows_[k];
+    std::size_t i = firstAtOrRightOf(row, r.x);
+    if (i <= row.begin + 1) continue;
+    // The left line: the words before the band, back to a wider gap.
+    double white = 0;
+    std::size_t gaps = 0;
+    for (std::size_t j = i - 1; j > row.begin; --j) {
+      const double gap = rowWords_[j]->Llx - maxUrx_[j - 1];
+      if (gap > kMaxLineGap * row.fontsize) break;
+      white += gap;
+      ++gaps;
+    }
+    if (gaps >= 1) spacings.push_back(white / static_cast<double>(gaps));
+  }
+  if (spacings.size() < kMinDrawnGutterLines) return false;
+  std::sort(spacings.begin(), spacings.end());
+  // The most rows that share one spacing.
+  std::size_t most = 0;
+  for (std::size_t a = 0, b = 0; b < spacings.size(); ++b) {
+    while (spacings[b] - spacings[a] > kSameSpacing * r.fontsize) ++a;
+    most = std::max(most, b - a + 1);
+  }
+  return static_cast<double>(most) <= kMaxSameSpacingShare * static_cast<double>(spacings.size());
+}
+
+bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
+  // A letter of the Latin alphabet, or a word of two or more characters
+  // beyond it (a single arrow or symbol is none).
+  auto hasLetter = [](const std::string& t) {
+    std::size_t chars = 0;
+    bool beyond = false;
+    for (char c : t) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) return true;
+      if ((b & 0xC0) != 0x80) ++chars;
+      if (b >= 0x80) beyond = true;
+    }
+    return beyond && chars >= 2;
+  };
+  std::size_t words = 0, lettered = 0;
+  for (std::size_t i = rows_[r.firstRow].begin; i < rows_[r.lastRow].end; ++i) {
+    ++words;
+    if (hasLetter(rowWords_[i]->text)) ++lettered;
+  }
+  return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
+}
+
+columnGutters gutterSearch::byDrawnAcross() {
+  const std::vector<landing> all = landings();
+  std::vector<landingEdge> edges;
+  for (std::size_t i = 0; i < all.size();) {
+    landingEdge e{all[i].x, all[i].fontsize, {}};
+    std::size_t j = i;
+    for (; j < all.size() && all[j].x <= e.x + kFlushTolerance * e.fontsize; ++j) e.rows.push_back(all[j].row);
+    std::sort(e.rows.begin(), e.rows.end());
+    e.rows.erase(std::unique(e.rows.begin(), e.rows.end()), e.rows.end());
+    if (e.rows.size() >= kMinDrawnGutterLines) edges.push_back(std::move(e));
+    i = j;
+  }
+  std::vector<gutterRun> runs;
+  std::vector<std::size_t> rows;
+  for (std::size_t a = 0; a < edges.size(); ++a) {
+    const landingEdge& edge = edges[a];
+    // The rows landing on the edge, and those landing on an indent right
+    // of it that stay white before the edge.
+    rows = edge.rows;
+    // One indent: the edge within reach that most rows land on (the
+    // numbers of a table, right-aligned, land on many).
+    std::size_t indent = edges.size();
+    for (std::size_t b = a + 1; b < edges.size() && edges[b].x <= edge.x + kMaxHangingIndent * edge.fontsize; ++b) {
+      if (indent == edges.size() || edges[b].rows.size() > edges[indent].rows.size()) indent = b;
+    }
+    if (indent < edges.size()) {
+      for (std::size_t k : edges[indent].rows) {
+        const wordRow& r = rows_[k];
+        const std::size_t i = firstAtOrRightOf(r, edge.x);
+        if (reachBefore(r, i) <= edge.x - minGap(r, i, edge.fontsize, kMinDrawnGutterWidth)) rows.push_back(k);
+      }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Runs of consecutive rows, each with enough rows flush at the edge.
+    for (std::size_t s = 0; s < rows.size();) {
+      std::size_t e = s + 1;
+      while (e < rows.size() && rows[e] == rows[e - 1] + 1 && !farApart(rows[e - 1], rows[e], edge.fontsize)) ++e;
+      const std::size_t flush = static_cast<std::size_t>(std::count_if(
+          edge.rows.begin(), edge.rows.end(), [&](std::size_t k) { return k >= rows[s] && k <= rows[e - 1]; }));
+      if (flush >= kMinDrawnGutterLines) {
+        gutterRun run;
+        run.x = edge.x;
+        run.fontsize = edge.fontsize;
+        run.firstRow = rows[s];
+        run.lastRow = rows[e - 1];
+        runs.push_back(std::move(run));
+      }
+      s = e;
+    }
+    if (runs.size() > common::limits::kMaxColumnGutters) {
+      debug("more runs landed on than weighed: no gutter drawn across");
+      return {};
+    }
+  }
+  // Each run's sides reach to the runs beside it that run through at least
+  // as many rows: a few lines of a column that happen to start at one
+  // place after wide spaces do not cut the lines beside a gutter through
+  // the whole column, while the tab stops of a table's rows, each through
+  // every row, still part its cells.
+  std::stable_sort(runs.begin(), runs.end(), [](const gutterRun& a, const gutterRun& b) {
+    return a.lastRow - a.firstRow > b.lastRow - b.firstRow;
+  });
+  columnGutters gutters;
+  std::vector<gutterRun> measured;
+  for (std::size_t from = 0; from < runs.size();) {
+    const std::size_t span = runs[from].lastRow - runs[from].firstRow;
+    std::size_t to = from;
+    while (to < runs.size() && runs[to].lastRow - runs[to].firstRow == span) ++to;
+    measured.assign(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(to));
+    measureSides(measured, kDrawingRules, true);
+    for (std::size_t k = from; k < to; ++k) {
+      gutterRun& r = measured[k];
+      // Too few rows to tell two columns from a table's, unless one column
+      // goes on above or below the other.
+      const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines &&
+                          wordsOfLetters(r) && leftColumnJustified(r);
+      debugRun("drawn across", r, gutter ? "gutter" : "none");
+      if (gutter) gutters.push_back(gutterOf(r, kDrawingRules));
+    }
+    from = to;
+  }
+  return gutters;
+}
+
+}  // namespace paglex::extractor::columnSearch
