@@ -7,6 +7,7 @@
 // both sides and the band's left edge straight, is a gutter.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/gutter_search.h"
@@ -19,9 +20,10 @@ namespace {
 constexpr double kMaxHangingIndent = 2;
 
 // Running text is words of letters: the rows beside a gutter hold at
-// least this share of words with a letter. Tables of figures, listings and
+// least this share of them. Tables of figures, listings, prototypes and
 // contents lines with their leader dots hold fewer (R-FAQ p.4, valgrind's
-// manual p.106, fontname p.281 read across with 0.5).
+// manual p.106, fontname p.281 and nettle p.49 read in false columns with
+// 0.5, or counting every word with a letter).
 constexpr double kMinLetteredShare = 0.8;
 
 // The left column is justified: its lines end flush with the band while
@@ -101,18 +103,25 @@ bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
 }
 
 bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
-  // A letter of the Latin alphabet, or a word of two or more characters
-  // beyond it (a single arrow or symbol is none).
+  // A word of letters: Latin letters, or two or more characters beyond
+  // them (a single arrow or symbol is none), with at most a mark of
+  // punctuation before and after. Identifiers, figures and code are none.
   auto hasLetter = [](const std::string& t) {
+    std::size_t from = 0, to = t.size();
+    if (from < to && std::strchr("(\"'", t[from]) != nullptr) ++from;
+    while (to > from && std::strchr(".,;:!?)\"'-", t[to - 1]) != nullptr) --to;
     std::size_t chars = 0;
-    bool beyond = false;
-    for (char c : t) {
-      const auto b = static_cast<unsigned char>(c);
-      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) return true;
+    bool latin = false;
+    for (std::size_t i = from; i < to; ++i) {
+      const auto b = static_cast<unsigned char>(t[i]);
+      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
+        latin = true;
+      } else if (b < 0x80) {
+        return false;
+      }
       if ((b & 0xC0) != 0x80) ++chars;
-      if (b >= 0x80) beyond = true;
     }
-    return beyond && chars >= 2;
+    return latin || chars >= 2;
   };
   std::size_t words = 0, lettered = 0;
   for (std::size_t i = rows_[r.firstRow].begin; i < rows_[r.lastRow].end; ++i) {
