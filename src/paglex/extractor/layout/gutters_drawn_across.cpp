@@ -17,6 +17,7 @@ namespace {
 
 // Lines of a hanging indent (references, a list's items) start this many
 // font sizes right of the lines flush at the edge, or less.
+// Pinned from below: 1 fails across_hanging_18 (an indent of 1.8).
 constexpr double kMaxHangingIndent = 2;
 
 // Running text is words of letters: the rows beside a gutter hold at
@@ -31,6 +32,8 @@ constexpr double kMinLetteredShare = 0.8;
 // spaces (a table's cells, code, contents lines) that happen to end alike
 // share one spacing in most rows (dvips p.13, scrguide-de p.273).
 constexpr double kSameSpacing = 0.01;
+// kSameSpacing 0.05 fails bibliography_right_rows; kMaxSameSpacingShare
+// is pinned by no test yet.
 constexpr double kMaxSameSpacingShare = 0.5;
 
 struct landingEdge {
@@ -186,6 +189,11 @@ columnGutters gutterSearch::byDrawnAcross() {
       return {};
     }
   }
+  // Runs beside code, figures or ragged lines go before any measuring:
+  // both tests walk only the run's rows.
+  runs.erase(std::remove_if(runs.begin(), runs.end(),
+                            [&](const gutterRun& r) { return !wordsOfLetters(r) || !leftColumnJustified(r); }),
+             runs.end());
   // Each run's sides reach to the runs beside it that run through at least
   // as many rows: a few lines of a column that happen to start at one
   // place after wide spaces do not cut the lines beside a gutter through
@@ -206,8 +214,7 @@ columnGutters gutterSearch::byDrawnAcross() {
       gutterRun& r = measured[k];
       // Too few rows to tell two columns from a table's, unless one column
       // goes on above or below the other.
-      const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines &&
-                          wordsOfLetters(r) && leftColumnJustified(r);
+      const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines;
       debugRun("drawn across", r, gutter ? "gutter" : "none");
       if (gutter) gutters.push_back(gutterOf(r, kDrawingRules));
     }
