@@ -37,7 +37,8 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     // geometry alone decides. Only a page that jumps right over a white
     // band on many rows can draw so.
     geometryResult geometry;
-    if (jumpsAcrossWhite() >= kMinGutterLines) geometry = byGeometry(true);
+    const whiteJumps jumps = jumpsAcrossWhite();
+    if (jumps.mostAtOnePlace >= kMinGutterLines) geometry = byGeometry(true);
     if (geometry.drawnAcross) {
       drawing.verdict = drawingVerdict::drawnAcross;
       gutters = std::move(geometry.gutters);
@@ -47,7 +48,7 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     }
     // Drawn straight across, the gutters the geometry misses, beside those
     // it finds.
-    if (geometry.drawnAcross || gutters.empty()) {
+    if ((geometry.drawnAcross || gutters.empty()) && jumps.rowsLandingAlike + 1 >= kMinDrawnGutterLines) {
       const columnGutters across = byDrawnAcross();
       for (const columnGutter& g : across) {
         if (std::none_of(gutters.begin(), gutters.end(), [&](const columnGutter& f) {

@@ -51,6 +51,10 @@ inline constexpr double kMaxOverfullBelow = 3;
 // With the drawing's agreement a gutter may be as narrow as this many font
 // sizes (a little more than a space: the drawing tells the two apart).
 inline constexpr double kMinDrawnGutterWidth = 0.3;
+// Two word spaces this many font sizes apart or closer are one spacing:
+// lines set with their natural spaces (code, a table's cells) share one,
+// the lines of a justified column seldom do.
+inline constexpr double kSameSpacing = 0.01;
 // A gutter drawn as columns runs at most this many rows past a line flush
 // at its right edge (beside a figure or an indented block of the right
 // column); below them it starts again at the next flush line. This keeps
@@ -204,7 +208,19 @@ class gutterSearch {
   // of the same or a neighbouring row with a white band between (at least
   // a gutter's width to the right of its end): each row of a page drawn
   // straight across two columns has one, at the right column's edge.
-  std::size_t jumpsAcrossWhite() const;
+  // Also, in the same pass, the rows where the page jumps over narrower
+  // white (kMinDrawnGutterWidth) from a line ending where a jump of one of
+  // the two rows above ended onto a word starting where that one landed,
+  // the word space before the line's end differing from that row's: a
+  // justified column drawn across to the next one (code set in one spacing
+  // lands alike too, but with the same spaces). Fewer than
+  // kMinDrawnGutterLines - 1 such rows leave no run for byDrawnAcross, which
+  // is not tried then.
+  struct whiteJumps {
+    std::size_t mostAtOnePlace = 0;
+    std::size_t rowsLandingAlike = 0;
+  };
+  whiteJumps jumpsAcrossWhite() const;
 
   // The white a row needs before its word i (or its end) to part there: a
   // share of the smaller font of the words either side, and at least of

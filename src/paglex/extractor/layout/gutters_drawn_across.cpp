@@ -31,9 +31,8 @@ constexpr double kMinLetteredShare = 0.8;
 // their word spaces differ from row to row. Lines set with their natural
 // spaces (a table's cells, code, contents lines) that happen to end alike
 // share one spacing in most rows (dvips p.13, scrguide-de p.273).
-constexpr double kSameSpacing = 0.01;
-// kSameSpacing 0.05 fails bibliography_right_rows; kMaxSameSpacingShare
-// is pinned by no test yet.
+// kSameSpacing (gutter_search.h) 0.05 fails bibliography_right_rows;
+// kMaxSameSpacingShare is pinned by no test yet.
 constexpr double kMaxSameSpacingShare = 0.5;
 
 struct landingEdge {
