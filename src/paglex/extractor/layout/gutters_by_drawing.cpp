@@ -9,6 +9,7 @@
 #include <cmath>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -161,10 +162,7 @@ class bandJumps {
   // The jump from left to right, on row `row`, after a word space `space`.
   // Kept out of line: few pairs of words get this far.
   [[gnu::noinline]] void add(const textWord& left, const textWord& right, std::size_t row, double space) {
-    if (!(right.Llx - left.Urx >= kMinDrawnGutterWidth * std::min(left.fontsize, right.fontsize)) ||
-        !(startsWithLetter(right.text) || isListNumber(right))) {
-      return;
-    }
+    if (!(startsWithLetter(right.text) || isListNumber(right))) return;
     if (rows_[current_].row != row) {
       current_ = (current_ + 1) % rows_.size();
       rows_[current_].row = row;
@@ -216,14 +214,16 @@ class bandJumps {
 gutterSearch::whiteJumps gutterSearch::jumpsAcrossWhite() const {
   std::vector<std::pair<double, double>> targets;  // where they start, their font size
   bandJumps bands;
-  double spaceBefore = kInfinity;  // the white before the pair's left word, on its row
+  // The white before the pair's left word, on its row; none (NaN, which
+  // differs from no gap by more than anything) before a line's first word.
+  double spaceBefore = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t r = 1; r < drawn_.size(); ++r) {
     const std::size_t a = drawn_[r - 1], b = drawn_[r];
     // Level, or down: a right side set with a wider leading than the left
     // (or a list whose items stand apart beside prose) drifts below it.
     const std::size_t ra = rowOf_[a], rb = rowOf_[b];
     const double space = spaceBefore;
-    spaceBefore = kInfinity;
+    spaceBefore = std::numeric_limits<double>::quiet_NaN();
     if (ra > rb + 1) continue;
     const textWord& left = *rowWords_[a];
     const textWord& right = *rowWords_[b];
@@ -234,7 +234,10 @@ gutterSearch::whiteJumps gutterSearch::jumpsAcrossWhite() const {
     spaceBefore = gap;
     // A jump over a band onto running text, not over one of the line's word
     // spaces (a justified line spreads them all alike) nor onto a figure.
-    if (std::abs(gap - space) > kSameSpacing * fs && space != kInfinity) bands.add(left, right, rb, space);
+    if (std::abs(gap - space) > kSameSpacing * fs &&
+        gap >= kMinDrawnGutterWidth * std::min(left.fontsize, right.fontsize)) {
+      bands.add(left, right, rb, space);
+    }
   }
   whiteJumps result;
   result.rowsLandingAlike = bands.rowsLandingAlike;

@@ -31,9 +31,14 @@ constexpr double kMinLetteredShare = 0.8;
 // their word spaces differ from row to row. Lines set with their natural
 // spaces (a table's cells, code, contents lines) that happen to end alike
 // share one spacing in most rows (dvips p.13, scrguide-de p.273).
-// kSameSpacing (gutter_search.h) 0.05 fails bibliography_right_rows;
-// kMaxSameSpacingShare is pinned by no test yet.
-constexpr double kMaxSameSpacingShare = 0.5;
+// kSameSpacing (gutter_search.h) 0.05 fails bibliography_right_rows.
+// At most a third of the rows share one spacing: a quarter fails
+// wide_spaces_rows, bibliography_right_rows and across_short_right_12_8
+// (twelve justified lines, some spread alike); a half reads the table of
+// fields, types and explanations of luatex's manual p.141 (two of four
+// rows with one spacing) as columns
+// (TableDrawnAcrossWithOneSpacingIsNoColumns).
+constexpr double kMaxSameSpacingShare = 0.34;
 
 struct landingEdge {
   double x = 0, fontsize = 0;
