@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/gutter_search.h"
@@ -40,15 +41,18 @@ constexpr double kMinLetteredShare = 0.8;
 // (TableDrawnAcrossWithOneSpacingIsNoColumns).
 constexpr double kMaxSameSpacingShare = 0.34;
 
+// An edge many rows land on; its rows, ascending and each once, are
+// rows[begin, end) of one list kept for all edges.
 struct landingEdge {
   double x = 0, fontsize = 0;
-  std::vector<std::size_t> rows;  // ascending, each once
+  std::size_t begin = 0, end = 0;
 };
 
 }  // namespace
 
 std::vector<gutterSearch::landing> gutterSearch::landings() const {
   std::vector<landing> out;
+  out.reserve(rowWords_.size());
   for (std::size_t k = 0; k < rows_.size(); ++k) {
     const wordRow& r = rows_[k];
     for (std::size_t i = r.begin + 1; i < r.end; ++i) {
@@ -141,44 +145,56 @@ bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
 columnGutters gutterSearch::byDrawnAcross() {
   const std::vector<landing> all = landings();
   std::vector<landingEdge> edges;
+  std::vector<std::size_t> edgeRows;
+  edgeRows.reserve(all.size());
   for (std::size_t i = 0; i < all.size();) {
-    landingEdge e{all[i].x, all[i].fontsize, {}};
+    landingEdge e{all[i].x, all[i].fontsize, edgeRows.size(), 0};
     std::size_t j = i;
-    for (; j < all.size() && all[j].x <= e.x + kFlushTolerance * e.fontsize; ++j) e.rows.push_back(all[j].row);
-    std::sort(e.rows.begin(), e.rows.end());
-    e.rows.erase(std::unique(e.rows.begin(), e.rows.end()), e.rows.end());
-    if (e.rows.size() >= kMinDrawnGutterLines) edges.push_back(std::move(e));
+    for (; j < all.size() && all[j].x <= e.x + kFlushTolerance * e.fontsize; ++j) edgeRows.push_back(all[j].row);
+    const auto first = edgeRows.begin() + static_cast<std::ptrdiff_t>(e.begin);
+    std::sort(first, edgeRows.end());
+    edgeRows.erase(std::unique(first, edgeRows.end()), edgeRows.end());
+    e.end = edgeRows.size();
+    if (e.end - e.begin >= kMinDrawnGutterLines) {
+      edges.push_back(e);
+    } else {
+      edgeRows.resize(e.begin);
+    }
     i = j;
   }
+  auto rowsOf = [&](const landingEdge& e) {
+    return std::span<const std::size_t>(edgeRows.data() + e.begin, e.end - e.begin);
+  };
   std::vector<gutterRun> runs;
   std::vector<std::size_t> rows;
   for (std::size_t a = 0; a < edges.size(); ++a) {
     const landingEdge& edge = edges[a];
+    const std::span<const std::size_t> flushRows = rowsOf(edge);
     // The rows landing on the edge, and those landing on an indent right
     // of it that stay white before the edge.
-    rows = edge.rows;
+    rows.assign(flushRows.begin(), flushRows.end());
     // One indent: the edge within reach that most rows land on (the
     // numbers of a table, right-aligned, land on many).
     std::size_t indent = edges.size();
     for (std::size_t b = a + 1; b < edges.size() && edges[b].x <= edge.x + kMaxHangingIndent * edge.fontsize; ++b) {
-      if (indent == edges.size() || edges[b].rows.size() > edges[indent].rows.size()) indent = b;
+      if (indent == edges.size() || edges[b].end - edges[b].begin > edges[indent].end - edges[indent].begin) indent = b;
     }
     if (indent < edges.size()) {
-      for (std::size_t k : edges[indent].rows) {
+      for (std::size_t k : rowsOf(edges[indent])) {
         const wordRow& r = rows_[k];
         const std::size_t i = firstAtOrRightOf(r, edge.x);
         if (reachBefore(r, i) <= edge.x - minGap(r, i, edge.fontsize, kMinDrawnGutterWidth)) rows.push_back(k);
       }
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // Runs of consecutive rows, each with enough rows flush at the edge.
     for (std::size_t s = 0; s < rows.size();) {
       std::size_t e = s + 1;
       while (e < rows.size() && rows[e] == rows[e - 1] + 1 && !farApart(rows[e - 1], rows[e], edge.fontsize)) ++e;
-      const std::size_t flush = static_cast<std::size_t>(std::count_if(
-          edge.rows.begin(), edge.rows.end(), [&](std::size_t k) { return k >= rows[s] && k <= rows[e - 1]; }));
-      if (flush >= kMinDrawnGutterLines) {
+      const auto flush = std::upper_bound(flushRows.begin(), flushRows.end(), rows[e - 1]) -
+                         std::lower_bound(flushRows.begin(), flushRows.end(), rows[s]);
+      if (static_cast<std::size_t>(flush) >= kMinDrawnGutterLines) {
         gutterRun run;
         run.x = edge.x;
         run.fontsize = edge.fontsize;
