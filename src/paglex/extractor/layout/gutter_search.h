@@ -53,7 +53,9 @@ inline constexpr double kMaxOverfullBelow = 3;
 inline constexpr double kMinDrawnGutterWidth = 0.3;
 // Two word spaces this many font sizes apart or closer are one spacing:
 // lines set with their natural spaces (code, a table's cells) share one,
-// the lines of a justified column seldom do.
+// the lines of a justified column seldom do. Pinned: 0.05 takes the
+// justified columns of bibliography_right_rows, short_right_rows,
+// across_short_right_14_6 and across_three_wide for lines of one spacing.
 inline constexpr double kSameSpacing = 0.01;
 // A gutter drawn as columns runs at most this many rows past a line flush
 // at its right edge (beside a figure or an indented block of the right
