@@ -183,6 +183,11 @@ class bandJumps {
   }
 
  private:
+  // Jumps kept a row: enough for a line's wider spaces (after its commas
+  // and stops) before its jump onto the next column, and a bound on the
+  // comparisons each jump makes. Pinned: 7 loses the column's jump on the
+  // first row of AJumpOverTheBandAfterWiderSpacesStillLandsAlike (seven
+  // jumps before it), and no gutter is looked for.
   static constexpr std::size_t kKept = 32;
   struct jump {
     double end, start, spaceBefore;

@@ -650,6 +650,48 @@ TEST(ColumnGutters, TableDrawnAcrossWithOneSpacingIsNoColumns) {
   EXPECT_TRUE(g.gutters().empty());
 }
 
+TEST(ColumnGutters, AJumpOverTheBandAfterWiderSpacesStillLandsAlike) {
+  // A justified column of 12 lines beside one of 3 lines, 0.6 font sizes
+  // apart (the right column placed at x 286), drawn straight across. Each
+  // line beside the right column widens the spaces after four of its
+  // words (commas and stops, at other places on every line), so the
+  // drawing jumps over wider white seven or eight times a row before it
+  // lands on the right column; the jump onto the right column, the row's
+  // last, is the one the rows share. The lines below keep even spaces.
+  wordGrid g;
+  g.coherent = true;
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> length(2, 7);
+  // A line of words from x to x + 180, its spaces spread to fill it, those
+  // after the words given `wider` points wider still.
+  auto justified = [&](double x, double y, std::vector<std::size_t> sentenceEnds, double wider) {
+    std::vector<int> lengths;
+    int letters = 0;
+    while (letters < 36 || lengths.size() < 10) letters += lengths.emplace_back(length(rng));
+    const double space = (180 - 3.0 * letters - wider * static_cast<double>(sentenceEnds.size())) /
+                         static_cast<double>(lengths.size() - 1);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      g.words.push_back(makeWord(g.arena, std::string(static_cast<std::size_t>(lengths[i]), 'w'), x, y,
+                                 x + 3.0 * lengths[i], y + 10, 10));
+      x += 3.0 * lengths[i] + space;
+      if (std::find(sentenceEnds.begin(), sentenceEnds.end(), i + 1) != sentenceEnds.end()) x += wider;
+    }
+  };
+  double y = 800;
+  for (std::size_t l = 0; l < 12; ++l, y -= 12) {
+    if (l < 3) {
+      justified(100, y, {l + 1, l + 3, l + 5, l + 7}, 1.5 + 0.25 * static_cast<double>(l));
+      justified(286, y, {}, 0);
+    } else {
+      justified(100, y, {}, 0);
+    }
+  }
+  g.drawRowByRow();
+  const columnGutters found = g.gutters();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0].right, 286, 1e-9);
+}
+
 TEST(ColumnGutters, HostilePagesCostLittle) {
   {
     // 200 columns of one-letter words 6 apart, 200 rows: more places
