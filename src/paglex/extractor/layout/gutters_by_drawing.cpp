@@ -172,6 +172,10 @@ class bandJumps {
     rowOf& here = rows_[current_];
     const double fs = std::max(left.fontsize, right.fontsize);
     const jump j{left.Urx, right.Llx, space};
+    // A row lands as one of the two rows above it: the row right above may
+    // end its line after the same word space (two lines of a justified
+    // column alike). Pinned: the row right above only loses the second
+    // page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
     for (std::size_t k = 0; k < rows_.size() && !here.matched; ++k) {
       const rowOf& above = rows_[k];
       if (above.row < row && above.row + 2 >= row && above.holdsAlike(j, kFlushTolerance * fs, kSameSpacing * fs)) {
@@ -185,9 +189,9 @@ class bandJumps {
  private:
   // Jumps kept a row: enough for a line's wider spaces (after its commas
   // and stops) before its jump onto the next column, and a bound on the
-  // comparisons each jump makes. Pinned: 7 loses the column's jump on the
-  // first row of AJumpOverTheBandAfterWiderSpacesStillLandsAlike (seven
-  // jumps before it), and no gutter is looked for.
+  // comparisons each jump makes. Pinned: 7 loses the column's jump on a
+  // row of the first page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike
+  // (seven jumps or more before it), and no gutter is looked for.
   static constexpr std::size_t kKept = 32;
   struct jump {
     double end, start, spaceBefore;

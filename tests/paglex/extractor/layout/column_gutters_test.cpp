@@ -651,45 +651,77 @@ TEST(ColumnGutters, TableDrawnAcrossWithOneSpacingIsNoColumns) {
 }
 
 TEST(ColumnGutters, AJumpOverTheBandAfterWiderSpacesStillLandsAlike) {
-  // A justified column of 12 lines beside one of 3 lines, 0.6 font sizes
-  // apart (the right column placed at x 286), drawn straight across. Each
-  // line beside the right column widens the spaces after four of its
-  // words (commas and stops, at other places on every line), so the
-  // drawing jumps over wider white seven or eight times a row before it
-  // lands on the right column; the jump onto the right column, the row's
-  // last, is the one the rows share. The lines below keep even spaces.
-  wordGrid g;
-  g.coherent = true;
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<int> length(2, 7);
-  // A line of words from x to x + 180, its spaces spread to fill it, those
-  // after the words given `wider` points wider still.
-  auto justified = [&](double x, double y, std::vector<std::size_t> sentenceEnds, double wider) {
-    std::vector<int> lengths;
-    int letters = 0;
-    while (letters < 36 || lengths.size() < 10) letters += lengths.emplace_back(length(rng));
-    const double space = (180 - 3.0 * letters - wider * static_cast<double>(sentenceEnds.size())) /
-                         static_cast<double>(lengths.size() - 1);
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-      g.words.push_back(makeWord(g.arena, std::string(static_cast<std::size_t>(lengths[i]), 'w'), x, y,
-                                 x + 3.0 * lengths[i], y + 10, 10));
-      x += 3.0 * lengths[i] + space;
-      if (std::find(sentenceEnds.begin(), sentenceEnds.end(), i + 1) != sentenceEnds.end()) x += wider;
+  // A justified column of 12 lines beside a short one, 0.6 font sizes
+  // apart (the right column placed at x 286), drawn straight across; the
+  // lines below the right column keep even spaces.
+  struct wordsPlaced : wordGrid {
+    std::mt19937 rng{7};
+    // A line of words from x to x + 180, as many as fit with spaces
+    // `space` wide: the spaces after the words given wider to fill the
+    // line (with none given, every space spread alike).
+    void justified(double x, double y, const std::vector<std::size_t>& wider, double space) {
+      std::uniform_int_distribution<int> length(2, 5);
+      std::vector<int> lengths;
+      int letters = 0;
+      const double room = 180 - static_cast<double>(wider.size());
+      for (int next = length(rng); 3.0 * (letters + next) + space * static_cast<double>(lengths.size()) <= room;
+           next = length(rng)) {
+        letters += lengths.emplace_back(next);
+      }
+      const double white = 180 - 3.0 * letters, gaps = static_cast<double>(lengths.size() - 1);
+      if (wider.empty()) space = white / gaps;
+      const double extra = wider.empty() ? 0 : (white - space * gaps) / static_cast<double>(wider.size());
+      for (std::size_t i = 0; i < lengths.size(); ++i) {
+        words.push_back(
+            makeWord(arena, std::string(static_cast<std::size_t>(lengths[i]), 'w'), x, y, x + 3.0 * lengths[i], y + 10, 10));
+        x += 3.0 * lengths[i] + space;
+        if (std::find(wider.begin(), wider.end(), i + 1) != wider.end()) x += extra;
+      }
     }
   };
-  double y = 800;
-  for (std::size_t l = 0; l < 12; ++l, y -= 12) {
-    if (l < 3) {
-      justified(100, y, {l + 1, l + 3, l + 5, l + 7}, 1.5 + 0.25 * static_cast<double>(l));
-      justified(286, y, {}, 0);
-    } else {
-      justified(100, y, {}, 0);
+  {
+    // Each line beside the right column widens the spaces after four of
+    // its words (commas and stops, at other places on every line), so the
+    // drawing jumps over white up to eight times a row, into and out of
+    // each wider space, before it lands on the right column; the jump onto
+    // the right column, the row's last, is the one the rows share.
+    wordsPlaced g;
+    g.coherent = true;
+    double y = 800;
+    for (std::size_t l = 0; l < 12; ++l, y -= 12) {
+      if (l < 3) {
+        g.justified(100, y, {l + 1, l + 3, l + 5, l + 7}, 4 + 0.2 * static_cast<double>(l));
+        g.justified(286, y, {}, 4);
+      } else {
+        g.justified(100, y, {}, 4);
+      }
     }
+    g.drawRowByRow();
+    const columnGutters found = g.gutters();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].right, 286, 1e-9);
   }
-  g.drawRowByRow();
-  const columnGutters found = g.gutters();
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_NEAR(found[0].right, 286, 1e-9);
+  {
+    // Four lines beside the right column whose last word spaces, before
+    // the band, are alike two by two (lines 1 and 2 at 3 points, lines 3
+    // and 4 at 4): a line lands as the one above it only after another
+    // space, so lines 2 and 4 land as the line two above them.
+    wordsPlaced g;
+    g.coherent = true;
+    double y = 800;
+    for (std::size_t l = 0; l < 12; ++l, y -= 12) {
+      if (l < 4) {
+        g.justified(100, y, {l + 1, l + 4}, l < 2 ? 3 : 4);
+        g.justified(286, y, {}, 4);
+      } else {
+        g.justified(100, y, {}, 4);
+      }
+    }
+    g.drawRowByRow();
+    const columnGutters found = g.gutters();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].right, 286, 1e-9);
+  }
 }
 
 TEST(ColumnGutters, HostilePagesCostLittle) {
