@@ -18,8 +18,8 @@ constexpr double kMinJoinGap = -0.19;
 constexpr double kMaxJoinDepthDiff = 0.04;
 
 // Room a new word keeps for its marks: most words hold no more, so adding
-// them reallocates nothing (growing from one mark cost R-intro's layout 7%
-// of its instructions). Only the cost depends on it.
+// them reallocates nothing (growing from one mark cost R-intro's layout
+// 8% of its instructions). Only the cost depends on it.
 constexpr std::size_t kMarksReserved = 8;
 
 }  // namespace
