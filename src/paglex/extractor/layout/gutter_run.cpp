@@ -148,4 +148,29 @@ bool drawnRowAfterRow(const gutterRun& r) {
   return r.sideChanges >= r.sideLines() && r.backUpChanges * kChangesPerUpwardChange <= r.sideChanges;
 }
 
+bool runningTextDrawnAcross(gutterRun& r) {
+  // Narrow justified columns hold fewer words a line than the geometry
+  // alone asks for. Pinned: 2.5 fails wide_spaces_rows (its last column
+  // holds 2.3 words a line).
+  constexpr double kMinWordsPerLineDrawnAcross = 2;
+  auto holdsLines = [&](std::size_t lines, std::size_t words, double width) {
+    const double n = static_cast<double>(lines);
+    return lines >= kMinDrawnGutterLines && static_cast<double>(words) >= kMinWordsPerLineDrawnAcross * n &&
+           width >= kMinColumnWidth * r.fontsize * n;
+  };
+  if (!holdsLines(r.leftLines, r.leftWords, r.leftWidth) || !holdsLines(r.rightLines, r.rightWords, r.rightWidth) ||
+      r.widths.empty()) {
+    return false;
+  }
+  if (fillOf(r.leftWidth, r.leftLines_).average < kMinColumnFill ||
+      fillOf(r.rightWidth, r.rightLines_).average < kMinColumnFill) {
+    return false;
+  }
+  const double narrowest = *std::min_element(r.widths.begin(), r.widths.end());
+  const auto straight = std::count_if(r.widths.begin(), r.widths.end(),
+                                      [&](double w) { return w <= narrowest + kFlushTolerance * r.fontsize; });
+  return static_cast<double>(straight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
+         drawnRowAfterRow(r);
+}
+
 }  // namespace paglex::extractor

@@ -87,4 +87,11 @@ bool drawnAsRows(const gutterRun& r);
 // on every line beside it and seldom goes back up either side.
 bool drawnRowAfterRow(const gutterRun& r);
 
+// A run the page draws row after row straight across, landing on its edge:
+// both sides hold lines of running text that fill their columns, and the
+// white band's left edge is straight (the left column's lines end flush).
+// That tells a gutter too narrow or too short for the geometry alone from
+// code with comments, a table's rows and the rivers of one column.
+bool runningTextDrawnAcross(gutterRun& r);
+
 }  // namespace paglex::extractor

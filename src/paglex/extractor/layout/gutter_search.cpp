@@ -37,13 +37,29 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     // geometry alone decides. Only a page that jumps right over a white
     // band on many rows can draw so.
     geometryResult geometry;
-    if (jumpsAcrossWhite() >= kMinGutterLines) geometry = byGeometry(true);
+    const whiteJumps jumps = jumpsAcrossWhite();
+    if (jumps.mostAtOnePlace >= kMinGutterLines) geometry = byGeometry(true);
     if (geometry.drawnAcross) {
       drawing.verdict = drawingVerdict::drawnAcross;
       gutters = std::move(geometry.gutters);
       debug("drawn straight across its columns");
     } else {
       gutters = byDrawing();
+    }
+    // Drawn straight across, the gutters the geometry misses, beside those
+    // it finds.
+    if ((geometry.drawnAcross || gutters.empty()) && jumps.rowsLandingAlike + 1 >= kMinDrawnGutterLines) {
+      const columnGutters across = byDrawnAcross();
+      for (const columnGutter& g : across) {
+        if (std::none_of(gutters.begin(), gutters.end(), [&](const columnGutter& f) {
+              return f.right == g.right && f.bottom <= g.top && g.bottom <= f.top;
+            })) {
+          gutters.push_back(g);
+        }
+      }
+      // The drawing still decides the rest of the page (line numbers drawn
+      // just before their lines, rows drawn across elsewhere).
+      if (!across.empty()) debug("drawn straight across columns the geometry misses");
     }
   }
   if (!gutters.empty()) markPhrases(gutters);

@@ -51,6 +51,12 @@ inline constexpr double kMaxOverfullBelow = 3;
 // With the drawing's agreement a gutter may be as narrow as this many font
 // sizes (a little more than a space: the drawing tells the two apart).
 inline constexpr double kMinDrawnGutterWidth = 0.3;
+// Two word spaces this many font sizes apart or closer are one spacing:
+// lines set with their natural spaces (code, a table's cells) share one,
+// the lines of a justified column seldom do. Pinned: 0.05 takes the
+// justified columns of bibliography_right_rows, short_right_rows,
+// across_short_right_14_6 and across_three_wide for lines of one spacing.
+inline constexpr double kSameSpacing = 0.01;
 // A gutter drawn as columns runs at most this many rows past a line flush
 // at its right edge (beside a figure or an indented block of the right
 // column); below them it starts again at the next flush line. This keeps
@@ -125,6 +131,38 @@ class gutterSearch {
   // stands when the page draws its two sides one after the other.
   columnGutters byDrawing();
 
+  // The search on a page drawn straight across its columns, where the
+  // geometry alone finds no gutter: runs of rows that the drawing crosses
+  // over a white band onto one edge (or its indent), with running text on
+  // both sides (gutters_drawn_across.cpp).
+  columnGutters byDrawnAcross();
+
+  // The rows next to the run, above and below it, that hold one of its
+  // columns only and keep to its edge: the column goes on beside nothing.
+  std::size_t rowsGoingOn(const gutterRun& r) const;
+
+  // Are the lines left of the run justified: spread to end at its band,
+  // their word spaces differing from row to row?
+  bool leftColumnJustified(const gutterRun& r) const;
+
+  // Do the run's rows hold running text, words of letters rather than
+  // figures, symbols and leader dots?
+  bool wordsOfLetters(const gutterRun& r) const;
+
+  // Where the drawing jumps over white within a row: the word drawn right
+  // after the one before it on its line, at least kMinDrawnGutterWidth
+  // font sizes right of everything before it; by place, then row.
+  struct landing {
+    double x, fontsize;
+    std::size_t row;
+  };
+  std::vector<landing> landings() const;
+
+  // Does the run stand right of a list's numbers only ("1.", "2)"), one a
+  // line, with its items right of it? Numbers drawn before all the items
+  // land on the items' edge, as a column would; they read with their items.
+  bool besideListNumbers(const gutterRun& r) const;
+
   // A column whose lines start at several indents (a list, hanging
   // indents) has a run along each indent, over the rows where its lines
   // start there. Runs whose white bands overlap, over rows close together,
@@ -172,7 +210,19 @@ class gutterSearch {
   // of the same or a neighbouring row with a white band between (at least
   // a gutter's width to the right of its end): each row of a page drawn
   // straight across two columns has one, at the right column's edge.
-  std::size_t jumpsAcrossWhite() const;
+  // Also, in the same pass, the rows where the page jumps over narrower
+  // white (kMinDrawnGutterWidth) from a line ending where a jump of one of
+  // the two rows above ended onto a word starting where that one landed,
+  // the word space before the line's end differing from that row's: a
+  // justified column drawn across to the next one (code set in one spacing
+  // lands alike too, but with the same spaces). Fewer than
+  // kMinDrawnGutterLines - 1 such rows leave no run for byDrawnAcross, which
+  // is not tried then.
+  struct whiteJumps {
+    std::size_t mostAtOnePlace = 0;
+    std::size_t rowsLandingAlike = 0;
+  };
+  whiteJumps jumpsAcrossWhite() const;
 
   // The white a row needs before its word i (or its end) to part there: a
   // share of the smaller font of the words either side, and at least of

@@ -5,8 +5,11 @@
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -25,7 +28,8 @@ columnGutters gutterSearch::byDrawing() {
     // Neither one side after the other nor row after row (a slide made
     // with dvipdfmx draws its right box before its left one): the
     // geometry decides.
-    const bool columns = drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText);
+    const bool columns =
+        (drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText)) && !besideListNumbers(r);
     debugRun("drawing", r, columns ? "gutter" : "none");
     if (columns) kept.push_back(&r);
   }
@@ -89,6 +93,28 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
   return result;
 }
 
+bool gutterSearch::besideListNumbers(const gutterRun& r) const {
+  // The numbers' left edge; the words just left of the run in its other
+  // rows must end before it (the column left of the list).
+  double edge = kInfinity;
+  std::size_t numbers = 0;
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const wordRow& row = rows_[k];
+    const std::size_t i = firstAtOrRightOf(row, r.x);
+    if (i > row.begin && isListNumber(*rowWords_[i - 1])) {
+      edge = std::min(edge, rowWords_[i - 1]->Llx);
+      ++numbers;
+    }
+  }
+  if (numbers < kMinDrawnGutterLines) return false;
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const wordRow& row = rows_[k];
+    const std::size_t i = firstAtOrRightOf(row, r.x);
+    if (i > row.begin && !isListNumber(*rowWords_[i - 1]) && reachBefore(row, i) > edge) return false;
+  }
+  return true;
+}
+
 bool gutterSearch::orderAsDrawn(const pageDrawing& drawing) {
   const std::size_t n = rowWords_.size();
   constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -114,24 +140,122 @@ std::vector<textWord*> gutterSearch::drawnWords() const {
   return words;
 }
 
-std::size_t gutterSearch::jumpsAcrossWhite() const {
+namespace {
+
+// Does the word start with a letter, after an opening bracket or quote?
+bool startsWithLetter(const std::string& t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;
+  if (i == t.size()) return false;
+  const auto c = static_cast<unsigned char>(t[i]);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+// The narrow jumps over a band of the last rows that had some, as drawn,
+// for jumpsAcrossWhite: where each jump left its line and where it landed,
+// and the word space before. A row beside a gutter holds a few lines, so a
+// few jumps each are kept.
+class bandJumps {
+ public:
+  std::size_t rowsLandingAlike = 0;
+
+  // The jump from left to right, on row `row`, after a word space `space`.
+  // Kept out of line: few pairs of words get this far.
+  [[gnu::noinline]] void add(const textWord& left, const textWord& right, std::size_t row, double space) {
+    if (!(startsWithLetter(right.text) || isListNumber(right))) return;
+    if (rows_[current_].row != row) {
+      current_ = (current_ + 1) % rows_.size();
+      rows_[current_].row = row;
+      rows_[current_].n = 0;
+      rows_[current_].matched = false;
+    }
+    rowOf& here = rows_[current_];
+    const double fs = std::max(left.fontsize, right.fontsize);
+    const jump j{left.Urx, right.Llx, space};
+    // A row lands as one of the two rows above it: the row right above may
+    // end its line after the same word space (two lines of a justified
+    // column alike). Pinned: the row right above only loses the second
+    // page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
+    for (std::size_t k = 0; k < rows_.size() && !here.matched; ++k) {
+      const rowOf& above = rows_[k];
+      if (above.row < row && above.row + 2 >= row && above.holdsAlike(j, kFlushTolerance * fs, kSameSpacing * fs)) {
+        here.matched = true;
+        ++rowsLandingAlike;
+      }
+    }
+    if (here.n < kKept) here.jumps[here.n++] = j;
+  }
+
+ private:
+  // Jumps kept a row: enough for a line's wider spaces (after its commas
+  // and stops) before its jump onto the next column, and a bound on the
+  // comparisons each jump makes. Pinned: 7 loses the column's jump on a
+  // row of the first page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike
+  // (seven jumps or more before it), and no gutter is looked for.
+  static constexpr std::size_t kKept = 32;
+  struct jump {
+    double end, start, spaceBefore;
+  };
+  struct rowOf {
+    std::size_t row = static_cast<std::size_t>(-1);
+    std::size_t n = 0;
+    std::array<jump, kKept> jumps;
+    bool matched = false;
+
+    // Does a jump of this row leave and land within tol of the one given,
+    // after another word space?
+    bool holdsAlike(const jump& j, double tol, double sameSpace) const {
+      for (std::size_t k = 0; k < n; ++k) {
+        if (std::abs(jumps[k].start - j.start) <= tol && std::abs(jumps[k].end - j.end) <= tol &&
+            std::abs(jumps[k].spaceBefore - j.spaceBefore) > sameSpace) {
+          return true;
+        }
+      }
+      return false;
+    }
+  };
+  std::array<rowOf, 3> rows_;  // this row's, and those of the two rows before
+  std::size_t current_ = 0;
+};
+
+}  // namespace
+
+gutterSearch::whiteJumps gutterSearch::jumpsAcrossWhite() const {
   std::vector<std::pair<double, double>> targets;  // where they start, their font size
+  bandJumps bands;
+  // The white before the pair's left word, on its row; none (NaN, which
+  // differs from no gap by more than anything) before a line's first word.
+  double spaceBefore = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t r = 1; r < drawn_.size(); ++r) {
     const std::size_t a = drawn_[r - 1], b = drawn_[r];
     // Level, or down: a right side set with a wider leading than the left
     // (or a list whose items stand apart beside prose) drifts below it.
     const std::size_t ra = rowOf_[a], rb = rowOf_[b];
+    const double space = spaceBefore;
+    spaceBefore = std::numeric_limits<double>::quiet_NaN();
     if (ra > rb + 1) continue;
-    const double fs = std::max(rowWords_[a]->fontsize, rowWords_[b]->fontsize);
-    if (rowWords_[b]->Llx - rowWords_[a]->Urx >= kMinGutterWidth * fs) targets.emplace_back(rowWords_[b]->Llx, fs);
+    const textWord& left = *rowWords_[a];
+    const textWord& right = *rowWords_[b];
+    const double fs = std::max(left.fontsize, right.fontsize);
+    const double gap = right.Llx - left.Urx;
+    if (gap >= kMinGutterWidth * fs) targets.emplace_back(right.Llx, fs);
+    if (ra != rb) continue;
+    spaceBefore = gap;
+    // A jump over a band onto running text, not over one of the line's word
+    // spaces (a justified line spreads them all alike) nor onto a figure.
+    if (std::abs(gap - space) > kSameSpacing * fs &&
+        gap >= kMinDrawnGutterWidth * std::min(left.fontsize, right.fontsize)) {
+      bands.add(left, right, rb, space);
+    }
   }
+  whiteJumps result;
+  result.rowsLandingAlike = bands.rowsLandingAlike;
   std::sort(targets.begin(), targets.end());
-  std::size_t most = 0;
   for (std::size_t i = 0, j = 0; i < targets.size(); ++i) {
     while (targets[i].first - targets[j].first > kFlushTolerance * targets[j].second) ++j;
-    most = std::max(most, i - j + 1);
+    result.mostAtOnePlace = std::max(result.mostAtOnePlace, i - j + 1);
   }
-  return most;
+  return result;
 }
 
 void gutterSearch::drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {

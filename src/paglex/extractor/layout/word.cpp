@@ -1,6 +1,7 @@
 // Grouping marks into words.
 #include "paglex/extractor/layout/word.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "paglex/extractor/interpret/format_text.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr double kMaxJoinGap = 0.12;
 constexpr double kMinJoinGap = -0.19;
 constexpr double kMaxJoinDepthDiff = 0.04;
+
+// Room a new word keeps for its marks: most words hold no more, so adding
+// them reallocates nothing (growing from one mark cost R-intro's layout
+// 8% of its instructions). Only the cost depends on it.
+constexpr std::size_t kMarksReserved = 8;
 
 }  // namespace
 
@@ -51,6 +57,7 @@ textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, co
     w->fontsize = std::fmax(w->fontsize, marks[i]->fontsize);
   }
   w->depth = pageBox.Ury - w->Lly;
+  w->marks.reserve(std::max(marks.size(), kMarksReserved));
   w->marks.assign(marks.begin(), marks.end());
   return w;
 }
@@ -73,23 +80,31 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     }
     current = nullptr;
   };
+  // The mark looked at last, unchanged since, and its accent: most often
+  // the word's last mark, whose accent need not be looked up again.
+  const textMark* seen = nullptr;
+  std::string_view seenAccent;
   for (std::size_t at = 0; at < marks.size(); ++at) {
     textMark* mark = marks[at];
+    const std::string_view markAccent = diacriticOf(mark->text);
     if (current != nullptr && !current->marks.empty()) {
       textMark* last = current->marks.back();
-      std::string_view markAccent = diacriticOf(mark->text);
-      std::string_view lastAccent = diacriticOf(last->text);
+      const std::string_view lastAccent = last == seen ? seenAccent : diacriticOf(last->text);
       if (!markAccent.empty() && lastAccent.empty() && inDiacriticArea(*last, *mark)) {
         current->addDiacritic(markAccent);
+        seen = nullptr;
         continue;
       }
       if (!lastAccent.empty() && markAccent.empty() && inDiacriticArea(*mark, *last)) {
         current->marks.pop_back();  // the box, size and depth keep the accent
         current->appendMark(mark, pageBox);
         current->addDiacritic(lastAccent);
+        seen = nullptr;
         continue;
       }
     }
+    seen = mark;
+    seenAccent = markAccent;
     // An empty mark inside a replacement-text span, or one whose control
     // characters were dropped, is part of its word.
     if (isAllSpace(mark->text) && !((mark->inSpan || mark->controlsOnly) && mark->text.empty())) {
@@ -116,6 +131,13 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   }
   close();
   return words;
+}
+
+bool isListNumber(const textWord& w) {
+  const std::string& t = w.text;
+  std::size_t digits = 0;
+  while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
+  return digits > 0 && digits + 1 == t.size() && (t.back() == '.' || t.back() == ')');
 }
 
 }  // namespace paglex::extractor

@@ -82,6 +82,10 @@ inline bool onOneBaseline(const textWord& a, const textWord& b) {
   return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);
 }
 
+// "1." or "12)": the number of a list's item, which reads with its item.
+// Plain numbers (line numbers, a table's figures) are none.
+bool isListNumber(const textWord& w);
+
 // Owns the words, lines and paragraphs of one page orientation's layout;
 // everything else holds plain pointers into it.
 class layoutArena;

@@ -87,15 +87,18 @@ TEST(ColumnGutters, TheDrawingOrderDecides) {
   }
 }
 
-// Known to fail: prose columns drawn straight across (or every list number
-// before every item) whose gutter the geometry does not find on its own (a
-// right column of four lines, hanging indents with no flush edge, a gutter
-// 0.4 font sizes wide, spaces wider than the gutters) read row by row, and
-// the list's numbers come apart from their items. The texts are the pages'
-// as their words were placed.
-TEST(ColumnGutters, DISABLED_ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses) {
+// Prose columns drawn straight across (or every list number before every
+// item) whose gutter the geometry alone misses: a right column of four
+// lines, hanging indents that leave few lines flush, a gutter 0.4 font
+// sizes wide, spaces wider than the gutters. The drawing lands on the right
+// column's edge row after row; the list's numbers read with their items.
+// The varied pages change the leading, the gutter, the indent and the
+// number of columns.
+TEST(ColumnGutters, ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses) {
   for (const char* name : {"markers_right_numbers_first", "short_right_rows", "bibliography_right_rows",
-                           "narrow_gutter_rows", "wide_spaces_rows"}) {
+                           "narrow_gutter_rows", "wide_spaces_rows", "across_short_right_12_8",
+                           "across_short_right_14_6", "across_short_right_11_12", "across_hanging_6",
+                           "across_hanging_18", "across_narrow_3.5", "across_narrow_5", "across_three_wide"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -317,7 +320,9 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
       // Row by row across running text in both columns: the drawing says
       // nothing, the geometry finds the gutter...
       {"running text straight across", 10, 12, drawnAs::rows, 1, false},
-      // ...but not where it is too narrow or too short for the geometry.
+      // ...but not where it is too narrow or too short for the geometry
+      // (lines set alike, with the same spaces, are no justified column
+      // whose landings tell a gutter).
       {"narrow columns straight across", 4, 12, drawnAs::rows, 0, true},
       {"three lines straight across", 10, 3, drawnAs::rows, 0, true},
       // A table of prose drawn cell by cell: rows, whatever the geometry.
@@ -555,6 +560,170 @@ TEST(ColumnGutters, PhrasesDecideTheSideOfAWord) {
 
 // Hostile pages: every word flush at one of many places, or all words in
 // one place. The search gives up or finds nothing, and the page lays out.
+// A table of fields, types and explanations drawn row by row (luatex's
+// manual p.141, its words as placed): the explanations start at one edge
+// after white on every row, and the type column's spaces differ from row
+// to row, but two of the four rows whose left lines hold a space share one
+// spacing, as the cells of a table do. No column reads apart.
+TEST(ColumnGutters, TableDrawnAcrossWithOneSpacingIsNoColumns) {
+  struct placed {
+    const char* text;
+    double llx, lly, urx, ury;
+  };
+  const placed table[] = {
+      {"FIELD", 56.69, 715.47, 82.24, 723.25},
+      {"TYPE", 108.64, 715.47, 131.13, 723.25},
+      {"EXPLANATION", 178.65, 715.47, 242.01, 723.25},
+      {"subtype", 56.69, 697.93, 98.68, 707.57},
+      {"number", 108.64, 697.79, 147.96, 707.57},
+      {"0", 178.65, 697.79, 184.99, 707.57},
+      {"=", 187.58, 697.79, 195.93, 707.57},
+      {"ord,", 198.52, 697.93, 219.68, 707.57},
+      {"1", 222.38, 697.79, 228.72, 707.57},
+      {"=", 231.31, 697.79, 239.66, 707.57},
+      {"opdisplaylimits,", 242.26, 697.93, 335.40, 707.57},
+      {"2", 338.10, 697.79, 344.43, 707.57},
+      {"=", 347.02, 697.79, 355.37, 707.57},
+      {"oplimits,", 357.97, 697.93, 409.12, 707.57},
+      {"3", 411.82, 697.79, 418.16, 707.57},
+      {"=", 420.75, 697.79, 429.10, 707.57},
+      {"opnolimits,", 431.70, 697.93, 494.85, 707.57},
+      {"4", 497.55, 697.79, 503.88, 707.57},
+      {"=", 506.47, 697.79, 514.82, 707.57},
+      {"bin,", 517.42, 697.93, 538.58, 707.57},
+      {"5", 178.65, 683.31, 184.99, 693.09},
+      {"=", 188.32, 683.31, 196.67, 693.09},
+      {"rel,", 200.00, 683.45, 221.16, 693.09},
+      {"6", 224.53, 683.31, 230.86, 693.09},
+      {"=", 234.19, 683.31, 242.54, 693.09},
+      {"open,", 245.87, 683.45, 273.03, 693.09},
+      {"7", 276.40, 683.31, 282.74, 693.09},
+      {"=", 286.07, 683.31, 294.41, 693.09},
+      {"close,", 297.75, 683.45, 330.90, 693.09},
+      {"8", 334.27, 683.31, 340.61, 693.09},
+      {"=", 343.94, 683.31, 352.29, 693.09},
+      {"punct,", 355.62, 683.45, 388.78, 693.09},
+      {"9", 392.14, 683.31, 398.48, 693.09},
+      {"=", 401.81, 683.31, 410.16, 693.09},
+      {"inner,", 413.49, 683.45, 446.65, 693.09},
+      {"10", 450.02, 683.31, 462.69, 693.09},
+      {"=", 466.02, 683.31, 474.37, 693.09},
+      {"under,", 477.70, 683.45, 510.86, 693.09},
+      {"11", 514.23, 683.31, 526.90, 693.09},
+      {"=", 530.23, 683.31, 538.58, 693.09},
+      {"over,", 178.65, 668.97, 205.81, 678.62},
+      {"12", 208.97, 668.83, 221.65, 678.62},
+      {"=", 224.81, 668.83, 233.16, 678.62},
+      {"vcenter", 236.34, 668.97, 278.33, 678.62},
+      {"attr", 56.69, 654.49, 80.69, 664.14},
+      {"node", 108.64, 654.35, 133.33, 664.14},
+      {"list", 178.65, 654.35, 194.14, 664.14},
+      {"of", 197.31, 654.35, 206.99, 664.14},
+      {"attributes", 210.16, 654.35, 259.86, 664.14},
+      {"nucleus", 56.69, 640.01, 98.68, 649.66},
+      {"kernel", 108.64, 639.87, 140.83, 649.66},
+      {"node", 143.99, 639.87, 168.69, 649.66},
+      {"base", 178.64, 639.87, 201.98, 649.66},
+      {"sub", 56.69, 625.53, 74.69, 635.18},
+      {"kernel", 108.64, 625.40, 140.83, 635.18},
+      {"node", 143.99, 625.40, 168.69, 635.18},
+      {"subscript", 178.64, 625.40, 225.58, 635.18},
+      {"sup", 56.69, 611.06, 74.69, 620.70},
+      {"kernel", 108.64, 610.92, 140.83, 620.70},
+      {"node", 143.99, 610.92, 168.69, 620.70},
+      {"superscript", 178.64, 610.92, 236.24, 620.70},
+      {"options", 56.69, 596.58, 98.68, 606.22},
+      {"number", 108.64, 596.44, 147.96, 606.22},
+      {"bitset", 178.65, 596.44, 207.23, 606.22},
+      {"of", 210.40, 596.44, 220.08, 606.22},
+      {"rendering", 223.24, 596.44, 273.34, 606.22},
+      {"options", 276.51, 596.44, 313.60, 606.22},
+
+  };
+  wordGrid g;
+  g.coherent = true;
+  for (const placed& p : table) {
+    textWord* w = makeWord(g.arena, p.text, p.llx, p.lly, p.urx, p.ury, 10);
+    w->drawOrder = g.words.size();
+    g.words.push_back(w);
+  }
+  EXPECT_TRUE(g.gutters().empty());
+}
+
+TEST(ColumnGutters, AJumpOverTheBandAfterWiderSpacesStillLandsAlike) {
+  // A justified column of 12 lines beside a short one, 0.6 font sizes
+  // apart (the right column placed at x 286), drawn straight across; the
+  // lines below the right column keep even spaces.
+  struct wordsPlaced : wordGrid {
+    std::mt19937 rng{7};
+    // A line of words from x to x + 180, as many as fit with spaces
+    // `space` wide: the spaces after the words given wider to fill the
+    // line (with none given, every space spread alike).
+    void justified(double x, double y, const std::vector<std::size_t>& wider, double space) {
+      std::uniform_int_distribution<int> length(2, 5);
+      std::vector<int> lengths;
+      int letters = 0;
+      const double room = 180 - static_cast<double>(wider.size());
+      for (int next = length(rng); 3.0 * (letters + next) + space * static_cast<double>(lengths.size()) <= room;
+           next = length(rng)) {
+        letters += lengths.emplace_back(next);
+      }
+      const double white = 180 - 3.0 * letters, gaps = static_cast<double>(lengths.size() - 1);
+      if (wider.empty()) space = white / gaps;
+      const double extra = wider.empty() ? 0 : (white - space * gaps) / static_cast<double>(wider.size());
+      for (std::size_t i = 0; i < lengths.size(); ++i) {
+        words.push_back(
+            makeWord(arena, std::string(static_cast<std::size_t>(lengths[i]), 'w'), x, y, x + 3.0 * lengths[i], y + 10, 10));
+        x += 3.0 * lengths[i] + space;
+        if (std::find(wider.begin(), wider.end(), i + 1) != wider.end()) x += extra;
+      }
+    }
+  };
+  {
+    // Each line beside the right column widens the spaces after four of
+    // its words (commas and stops, at other places on every line), so the
+    // drawing jumps over white up to eight times a row, into and out of
+    // each wider space, before it lands on the right column; the jump onto
+    // the right column, the row's last, is the one the rows share.
+    wordsPlaced g;
+    g.coherent = true;
+    double y = 800;
+    for (std::size_t l = 0; l < 12; ++l, y -= 12) {
+      if (l < 3) {
+        g.justified(100, y, {l + 1, l + 3, l + 5, l + 7}, 4 + 0.2 * static_cast<double>(l));
+        g.justified(286, y, {}, 4);
+      } else {
+        g.justified(100, y, {}, 4);
+      }
+    }
+    g.drawRowByRow();
+    const columnGutters found = g.gutters();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].right, 286, 1e-9);
+  }
+  {
+    // Four lines beside the right column whose last word spaces, before
+    // the band, are alike two by two (lines 1 and 2 at 3 points, lines 3
+    // and 4 at 4): a line lands as the one above it only after another
+    // space, so lines 2 and 4 land as the line two above them.
+    wordsPlaced g;
+    g.coherent = true;
+    double y = 800;
+    for (std::size_t l = 0; l < 12; ++l, y -= 12) {
+      if (l < 4) {
+        g.justified(100, y, {l + 1, l + 4}, l < 2 ? 3 : 4);
+        g.justified(286, y, {}, 4);
+      } else {
+        g.justified(100, y, {}, 4);
+      }
+    }
+    g.drawRowByRow();
+    const columnGutters found = g.gutters();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].right, 286, 1e-9);
+  }
+}
+
 TEST(ColumnGutters, HostilePagesCostLittle) {
   {
     // 200 columns of one-letter words 6 apart, 200 rows: more places
@@ -605,6 +774,16 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
       for (std::size_t i = 0; i < order.size(); ++i) g.words[i]->drawOrder = order[i];
       EXPECT_TRUE(g.gutters().empty()) << rows;
     }
+  }
+  {
+    // The grid drawn row by row, straight across: every word lands after a
+    // white band, on one of 200 edges. The runs weighed are bounded.
+    wordGrid g;
+    g.coherent = true;
+    for (int r = 199; r >= 0; --r) {
+      for (int c = 0; c < 200; ++c) g.line(11.0 * c, 12 * r, {1}, 0);
+    }
+    EXPECT_TRUE(g.gutters().empty());
   }
   {
     // NaN and infinite boxes are left out.

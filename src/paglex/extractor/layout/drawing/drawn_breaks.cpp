@@ -32,6 +32,17 @@ bool standsInGap(const textWord& w, const textWord& left, const textWord& right,
          w.Urx <= right.Llx + kInGapSlack * fs;
 }
 
+// A list's number drawn apart from its item (every number, then every
+// item), a run of its own, still reads with it: the item starts within a
+// hanging indent.
+// Pinned by markers_right_numbers_first, whose items start 0.6 font sizes
+// after their numbers.
+constexpr double kListNumberReach = 2;
+
+bool numberBeforeItsItem(const textWord& number, const textWord& item) {
+  return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
+}
+
 bool usable(const textWord& w) { return std::isfinite(w.depth) && std::isfinite(w.Llx) && w.fontsize > 0; }
 
 }  // namespace
@@ -90,7 +101,8 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
         const bool broken = left.drawnNext == nullptr && right.drawnPrev == nullptr &&
                             right.Llx - left.Urx > kDrawnBreakGap * fs && !(reach >= right.Llx) &&
                             !(l + 1 < drawn.size() && standsInGap(*drawn[l + 1], left, right, fs)) &&
-                            !(r > 0 && standsInGap(*drawn[r - 1], left, right, fs));
+                            !(r > 0 && standsInGap(*drawn[r - 1], left, right, fs)) &&
+                            !(before->loWord == before->hiWord && numberBeforeItsItem(left, right));
         if (broken) {
           left.drawnApartRight = true;
           right.drawnApartLeft = true;

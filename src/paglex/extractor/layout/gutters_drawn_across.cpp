@@ -1,0 +1,246 @@
+// The gutter search on a page drawn straight across its columns, each row
+// its left line, then its right line, where the geometry alone misses the
+// gutter: a column too short, a gutter narrower than the spaces of its
+// justified lines, hanging indents that leave few lines flush. Every row
+// the drawing jumps over the white band and lands on the right column's
+// edge (or on its one indent); a run of such rows, with running text on
+// both sides and the band's left edge straight, is a gutter.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "common/limits.h"
+#include "paglex/extractor/layout/gutter_search.h"
+
+namespace paglex::extractor::columnSearch {
+namespace {
+
+// Lines of a hanging indent (references, a list's items) start this many
+// font sizes right of the lines flush at the edge, or less.
+// Pinned from below: 1 fails across_hanging_18 (an indent of 1.8).
+constexpr double kMaxHangingIndent = 2;
+
+// Running text is words of letters: the rows beside a gutter hold at
+// least this share of them. Tables of figures, listings, prototypes and
+// contents lines with their leader dots hold fewer (R-FAQ p.4, valgrind's
+// manual p.106, fontname p.281 and nettle p.49 read in false columns with
+// 0.5, or counting every word with a letter).
+constexpr double kMinLetteredShare = 0.8;
+
+// The left column is justified: its lines end flush with the band while
+// their word spaces differ from row to row. Lines set with their natural
+// spaces (a table's cells, code, contents lines) that happen to end alike
+// share one spacing in most rows (dvips p.13, scrguide-de p.273).
+// kSameSpacing (gutter_search.h) 0.05 fails bibliography_right_rows.
+// At most a third of the rows share one spacing: a quarter fails
+// wide_spaces_rows, bibliography_right_rows and across_short_right_12_8
+// (twelve justified lines, some spread alike); a half reads the table of
+// fields, types and explanations of luatex's manual p.141 (two of four
+// rows with one spacing) as columns
+// (TableDrawnAcrossWithOneSpacingIsNoColumns).
+constexpr double kMaxSameSpacingShare = 0.34;
+
+// An edge many rows land on; its rows, ascending and each once, are
+// rows[begin, end) of one list kept for all edges.
+struct landingEdge {
+  double x = 0, fontsize = 0;
+  std::size_t begin = 0, end = 0;
+};
+
+}  // namespace
+
+std::vector<gutterSearch::landing> gutterSearch::landings() const {
+  std::vector<landing> out;
+  out.reserve(rowWords_.size());
+  for (std::size_t k = 0; k < rows_.size(); ++k) {
+    const wordRow& r = rows_[k];
+    for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+      const textWord& w = *rowWords_[i];
+      if (w.fontsize > 0 && drawnAcross(r, i) &&
+          w.Llx - reachBefore(r, i) >= minGap(r, i, 0, kMinDrawnGutterWidth)) {
+        out.push_back(landing{w.Llx, w.fontsize, k});
+      }
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const landing& a, const landing& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
+  return out;
+}
+
+std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
+  const double tol = kFlushTolerance * r.fontsize;
+  // A row of one column only: a left line ending at the band's left edge,
+  // or a right line starting at its edge.
+  auto oneColumn = [&](std::size_t k) {
+    const wordRow& row = rows_[k];
+    const std::size_t i = firstAtOrRightOf(row, r.x - tol);
+    const double reach = reachBefore(row, i);
+    if (i == row.end) return std::abs(reach - r.left) <= tol;
+    return i == row.begin && rowWords_[i]->Llx <= r.x + tol;
+  };
+  std::size_t n = 0;
+  for (std::size_t k = r.lastRow + 1; k < rows_.size() && !farApart(k - 1, k, r.fontsize) && oneColumn(k); ++k) ++n;
+  for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && oneColumn(k - 1); --k) ++n;
+  return n;
+}
+
+bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
+  std::vector<double> spacings;  // each row's mean word space, left of the band
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const wordRow& row = rows_[k];
+    std::size_t i = firstAtOrRightOf(row, r.x);
+    if (i <= row.begin + 1) continue;
+    // The left line: the words before the band, back to a wider gap.
+    double white = 0;
+    std::size_t gaps = 0;
+    for (std::size_t j = i - 1; j > row.begin; --j) {
+      const double gap = rowWords_[j]->Llx - maxUrx_[j - 1];
+      if (gap > kMaxLineGap * row.fontsize) break;
+      white += gap;
+      ++gaps;
+    }
+    if (gaps >= 1) spacings.push_back(white / static_cast<double>(gaps));
+  }
+  if (spacings.size() < kMinDrawnGutterLines) return false;
+  std::sort(spacings.begin(), spacings.end());
+  // The most rows that share one spacing.
+  std::size_t most = 0;
+  for (std::size_t a = 0, b = 0; b < spacings.size(); ++b) {
+    while (spacings[b] - spacings[a] > kSameSpacing * r.fontsize) ++a;
+    most = std::max(most, b - a + 1);
+  }
+  return static_cast<double>(most) <= kMaxSameSpacingShare * static_cast<double>(spacings.size());
+}
+
+bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
+  // A word of letters: Latin letters, or two or more characters beyond
+  // them (a single arrow or symbol is none), with at most a mark of
+  // punctuation before and after. Identifiers, figures and code are none.
+  auto hasLetter = [](const std::string& t) {
+    std::size_t from = 0, to = t.size();
+    if (from < to && std::strchr("(\"'", t[from]) != nullptr) ++from;
+    while (to > from && std::strchr(".,;:!?)\"'-", t[to - 1]) != nullptr) --to;
+    std::size_t chars = 0;
+    bool latin = false;
+    for (std::size_t i = from; i < to; ++i) {
+      const auto b = static_cast<unsigned char>(t[i]);
+      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
+        latin = true;
+      } else if (b < 0x80) {
+        return false;
+      }
+      if ((b & 0xC0) != 0x80) ++chars;
+    }
+    return latin || chars >= 2;
+  };
+  std::size_t words = 0, lettered = 0;
+  for (std::size_t i = rows_[r.firstRow].begin; i < rows_[r.lastRow].end; ++i) {
+    ++words;
+    if (hasLetter(rowWords_[i]->text)) ++lettered;
+  }
+  return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
+}
+
+columnGutters gutterSearch::byDrawnAcross() {
+  const std::vector<landing> all = landings();
+  std::vector<landingEdge> edges;
+  std::vector<std::size_t> edgeRows;
+  edgeRows.reserve(all.size());
+  for (std::size_t i = 0; i < all.size();) {
+    landingEdge e{all[i].x, all[i].fontsize, edgeRows.size(), 0};
+    std::size_t j = i;
+    for (; j < all.size() && all[j].x <= e.x + kFlushTolerance * e.fontsize; ++j) edgeRows.push_back(all[j].row);
+    const auto first = edgeRows.begin() + static_cast<std::ptrdiff_t>(e.begin);
+    std::sort(first, edgeRows.end());
+    edgeRows.erase(std::unique(first, edgeRows.end()), edgeRows.end());
+    e.end = edgeRows.size();
+    if (e.end - e.begin >= kMinDrawnGutterLines) {
+      edges.push_back(e);
+    } else {
+      edgeRows.resize(e.begin);
+    }
+    i = j;
+  }
+  auto rowsOf = [&](const landingEdge& e) {
+    return std::span<const std::size_t>(edgeRows.data() + e.begin, e.end - e.begin);
+  };
+  std::vector<gutterRun> runs;
+  std::vector<std::size_t> rows;
+  for (std::size_t a = 0; a < edges.size(); ++a) {
+    const landingEdge& edge = edges[a];
+    const std::span<const std::size_t> flushRows = rowsOf(edge);
+    // The rows landing on the edge, and those landing on an indent right
+    // of it that stay white before the edge.
+    rows.assign(flushRows.begin(), flushRows.end());
+    // One indent: the edge within reach that most rows land on (the
+    // numbers of a table, right-aligned, land on many).
+    std::size_t indent = edges.size();
+    for (std::size_t b = a + 1; b < edges.size() && edges[b].x <= edge.x + kMaxHangingIndent * edge.fontsize; ++b) {
+      if (indent == edges.size() || edges[b].end - edges[b].begin > edges[indent].end - edges[indent].begin) indent = b;
+    }
+    if (indent < edges.size()) {
+      for (std::size_t k : rowsOf(edges[indent])) {
+        const wordRow& r = rows_[k];
+        const std::size_t i = firstAtOrRightOf(r, edge.x);
+        if (reachBefore(r, i) <= edge.x - minGap(r, i, edge.fontsize, kMinDrawnGutterWidth)) rows.push_back(k);
+      }
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    // Runs of consecutive rows, each with enough rows flush at the edge.
+    for (std::size_t s = 0; s < rows.size();) {
+      std::size_t e = s + 1;
+      while (e < rows.size() && rows[e] == rows[e - 1] + 1 && !farApart(rows[e - 1], rows[e], edge.fontsize)) ++e;
+      const auto flush = std::upper_bound(flushRows.begin(), flushRows.end(), rows[e - 1]) -
+                         std::lower_bound(flushRows.begin(), flushRows.end(), rows[s]);
+      if (static_cast<std::size_t>(flush) >= kMinDrawnGutterLines) {
+        gutterRun run;
+        run.x = edge.x;
+        run.fontsize = edge.fontsize;
+        run.firstRow = rows[s];
+        run.lastRow = rows[e - 1];
+        runs.push_back(std::move(run));
+      }
+      s = e;
+    }
+    if (runs.size() > common::limits::kMaxColumnGutters) {
+      debug("more runs landed on than weighed: no gutter drawn across");
+      return {};
+    }
+  }
+  // Runs beside code, figures or ragged lines go before any measuring:
+  // both tests walk only the run's rows.
+  runs.erase(std::remove_if(runs.begin(), runs.end(),
+                            [&](const gutterRun& r) { return !wordsOfLetters(r) || !leftColumnJustified(r); }),
+             runs.end());
+  // Each run's sides reach to the runs beside it that run through at least
+  // as many rows: a few lines of a column that happen to start at one
+  // place after wide spaces do not cut the lines beside a gutter through
+  // the whole column, while the tab stops of a table's rows, each through
+  // every row, still part its cells.
+  std::stable_sort(runs.begin(), runs.end(), [](const gutterRun& a, const gutterRun& b) {
+    return a.lastRow - a.firstRow > b.lastRow - b.firstRow;
+  });
+  columnGutters gutters;
+  std::vector<gutterRun> measured;
+  for (std::size_t from = 0; from < runs.size();) {
+    const std::size_t span = runs[from].lastRow - runs[from].firstRow;
+    std::size_t to = from;
+    while (to < runs.size() && runs[to].lastRow - runs[to].firstRow == span) ++to;
+    measured.assign(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(to));
+    measureSides(measured, kDrawingRules, true);
+    for (std::size_t k = from; k < to; ++k) {
+      gutterRun& r = measured[k];
+      // Too few rows to tell two columns from a table's, unless one column
+      // goes on above or below the other.
+      const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines;
+      debugRun("drawn across", r, gutter ? "gutter" : "none");
+      if (gutter) gutters.push_back(gutterOf(r, kDrawingRules));
+    }
+    from = to;
+  }
+  return gutters;
+}
+
+}  // namespace paglex::extractor::columnSearch
