@@ -479,6 +479,29 @@ TEST(ColumnGutters, AFormDrawnSortedByFontReadsRowByRow) {
   EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected));
 }
 
+TEST(ColumnGutters, AShortFormDrawnSortedByFontReadsRowByRow) {
+  // The same form shortened to three and four rows (as many as the drawing
+  // needs to set two columns apart), drawn every label, then every value:
+  // the font changes five or seven times as read, once as drawn, and the
+  // rows stay rows. Counting on more changes as read before the drawing
+  // tells a sorting by font, the labels would read as a column before the
+  // values.
+  const std::vector<std::pair<std::string, std::string>> form = {{"Name:", "John Smith of Market Harborough"},
+                                                                 {"Road:", "12 Old Mill Lane near the green"},
+                                                                 {"Town:", "Market Harborough in the Shire"},
+                                                                 {"Land:", "England and the United Kingdom"}};
+  for (std::size_t rows : {3u, 4u}) {
+    markPage page;
+    std::vector<std::string> expected;
+    for (std::size_t r = 0; r < rows; ++r) {
+      writePhrase(page, form[r].first, 40, 800 - 14 * static_cast<double>(r), 10.5);
+      expected.push_back(form[r].first + " " + form[r].second);
+    }
+    for (std::size_t r = 0; r < rows; ++r) writePhrase(page, form[r].second, 72, 800 - 14 * static_cast<double>(r));
+    EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected)) << rows << " rows";
+  }
+}
+
 // Two columns 10 apart through 12 rows (the right one starts at 226), then
 // rows of the left column alone; `overfull` of them run `past` the right
 // column's edge.

@@ -15,12 +15,13 @@ constexpr double kSameLineDepth = 0.5;
 // A following line starts at most this far below (font sizes): a paragraph
 // break or a heading lies within it, a jump to another block does not.
 constexpr double kFollowingLineReach = 3;
-// Sorted by font: read, the font changes at least this many times, and at
-// least this many times as often as drawn. kMinFontChangesAsRead is pinned
-// from above (16 fails DrawingOrder.SortedByFont; 4 fails no test);
-// kSortedFontChangeRatio 2 lowers 45 real pages against mutool (luatexko-doc.pdf
-// p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23 among them); 8 fails no test.
-constexpr std::size_t kMinFontChangesAsRead = 8;
+// Sorted by font: read, the font changes at least this many times as often
+// as drawn, and so at least this many times (where the drawing changes font
+// once: a form of three rows, every label then every value, changes five
+// times as read). kSortedFontChangeRatio 2 lowers 45 real pages against
+// mutool (luatexko-doc.pdf p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23
+// among them); 6 fails the three rows of
+// ColumnGutters.AShortFormDrawnSortedByFontReadsRowByRow.
 constexpr std::size_t kSortedFontChangeRatio = 4;
 
 // The font of a word's first mark (none for a word built without marks)
@@ -92,9 +93,10 @@ bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder) {
 
 bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead) {
   const std::size_t asRead = fontChanges(wordsAsRead, wordsAsRead.size());
-  if (asRead < kMinFontChangesAsRead) return false;
-  // Past asRead / ratio changes as drawn, the answer is no.
+  // Past asRead / ratio changes as drawn, the answer is no; where that is
+  // none (one font, or too few changes to tell), the page says nothing.
   const std::size_t mostAsDrawn = asRead / kSortedFontChangeRatio;
+  if (mostAsDrawn == 0) return false;
   return fontChanges(wordsInDrawingOrder, mostAsDrawn + 1) <= mostAsDrawn;
 }
 
