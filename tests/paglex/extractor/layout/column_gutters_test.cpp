@@ -345,6 +345,7 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
   }
 }
 
+
 TEST(ColumnGutters, ColumnsDrawnWithEachLinesMiddleWordLast) {
   // Two columns 0.4 font sizes apart, narrower than the geometry alone
   // takes for a gutter, each line of three words of one width; the page
@@ -639,6 +640,39 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
     g.words[3]->Llx = std::nan("");
     g.words[5]->Ury = std::numeric_limits<double>::infinity();
     EXPECT_EQ(g.gutters().size(), 1u);
+  }
+}
+
+TEST(ColumnGutters, ProseColumnsDrawnAcrossInAnyRowOrderReadColumnByColumn) {
+  // Two columns of twelve lines of prose, 1 or 3 font sizes apart, drawn
+  // row after row straight across (each row's left line, then its right
+  // line) but the rows in a shuffled order: the drawing says nothing of the
+  // columns, and the geometry reads them one after the other. A search that
+  // took a page going back up its sides for one drawn in columns read the
+  // rows across, the right column's line joining the left one's.
+  double widest = 0;
+  for (int l = 0; l < 12; ++l) {
+    std::istringstream in(proseLine("a", l));
+    double width = -3;
+    for (std::string w; in >> w;) width += 5.0 * static_cast<double>(w.size()) + 3;
+    widest = std::max(widest, width);
+  }
+  std::vector<std::string> expected;
+  for (const char* side : {"a", "b"}) {
+    for (int l = 0; l < 12; ++l) expected.push_back(proseLine(side, l));
+  }
+  for (unsigned seed : {1u, 2u, 3u}) {
+    for (double gap : {10.0, 30.0}) {
+      std::vector<int> rows(12);
+      std::iota(rows.begin(), rows.end(), 0);
+      std::shuffle(rows.begin(), rows.end(), std::mt19937(seed));
+      markPage page;
+      for (int l : rows) {
+        writePhrase(page, proseLine("a", l), 40, 800 - 12 * l);
+        writePhrase(page, proseLine("b", l), 40 + widest + gap, 800 - 12 * l);
+      }
+      EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected)) << "seed " << seed << ", gap " << gap;
+    }
   }
 }
 
