@@ -17,12 +17,14 @@ constexpr double kSameLineDepth = 0.5;
 constexpr double kFollowingLineReach = 3;
 // Sorted by font: read, the font changes at least this many times as often
 // as drawn, and so at least this many times (where the drawing changes font
-// once: a form of three rows, every label then every value, changes five
-// times as read). kSortedFontChangeRatio 2 lowers 45 real pages against
-// mutool (luatexko-doc.pdf p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23
-// among them); 6 fails the three rows of
-// ColumnGutters.AShortFormDrawnSortedByFontReadsRowByRow.
-constexpr std::size_t kSortedFontChangeRatio = 4;
+// once). Pinned by real pages against mutool: 4 lowers 11
+// (yamlvars.pdf p.6 0.991 to 0.711, hep-math-font-implementation.pdf p.3
+// 0.940 to 0.702, TechnicalReportFiraSans.pdf p.2 0.641 to 0.564 among
+// them), and 2 lowers 45 against 4 with eight changes at least as read
+// (luatexko-doc.pdf p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23 among
+// them); 16 fails DrawingOrder.SortedByFont and
+// ColumnGutters.DrawingsThatSayNothingLeaveItToTheGeometry.
+constexpr std::size_t kSortedFontChangeRatio = 8;
 
 // The font of a word's first mark (none for a word built without marks)
 // and its size: what a producer sorting by font groups by.
