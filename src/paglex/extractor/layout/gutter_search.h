@@ -42,7 +42,9 @@ inline constexpr double kMaxRowGap = 5;
 // over its first word, in this share of a gutter's rows.
 inline constexpr double kMaxOvershoot = 1;
 // Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
-// 0.3 fails no test and names no page.
+// from above by real pages against mutool: 0.3 lowers 15 (latexindent.pdf
+// p.173 0.987 to 0.704, xeCJK.pdf p.199 1.000 to 0.943, ledpar.pdf p.70
+// 1.000 to 0.958 among them) and raises 8.
 inline constexpr double kMaxOvershootShare = 0.2;
 // Below the right column's end an overfull line of the left column, with
 // left column lines just above and below it, may run this far past the
