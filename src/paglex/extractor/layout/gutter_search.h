@@ -56,10 +56,13 @@ inline constexpr double kMinDrawnGutterWidth = 0.3;
 // A gutter drawn as columns runs at most this many rows past a line flush
 // at its right edge (beside a figure or an indented block of the right
 // column); below them it starts again at the next flush line. This keeps
-// the walks along every edge linear in the rows. Pinned from below: 20
-// fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter; 60 fails no
-// test and names no page.
-inline constexpr std::size_t kMaxRowsPastFlush = 40;
+// the walks along every edge linear in the rows. Pinned from below by real
+// pages against mutool: 40 lowers mtpaper.pdf p.4 0.963 to 0.914 and
+// selnolig-english-test.pdf p.4 1.000 to 0.978; 20 fails
+// ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and lowers 7
+// pages against 40 (STIXTwoMath-Regular.pdf p.42 0.862 to 0.646). 120
+// changes no page more than 60 does.
+inline constexpr std::size_t kMaxRowsPastFlush = 60;
 
 // How the search finds its candidates: the least white before a flush
 // start, the flush lines a run needs, and whether the drawing decides.
