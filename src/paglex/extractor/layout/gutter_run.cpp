@@ -31,11 +31,6 @@ constexpr double kLongLineRank = 0.9;
 // lines.
 constexpr double kMinGutterToSpace = 1.25;
 constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
-// A page draws straight across a run when it changes side at least once
-// for every line beside it, and goes back up a side (above the row it last
-// drew there) at most once in this many changes: it draws row after row.
-// Not pinned: 4 and 16 fail no test and name no page.
-constexpr std::size_t kChangesPerUpwardChange = 8;
 
 // The middle value (the upper one of an even count); 0 for none.
 double middle(std::vector<double>& values) {
@@ -82,7 +77,6 @@ columnFill fillOf(double width, std::vector<double>& widths) {
 void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
   if (drawnSide >= 0 && side != drawnSide) {
     ++sideChanges;
-    if (drawnOnSide[side] && row < lastRowOnSide[side]) ++backUpChanges;
     const bool up = row < drawnRow;
     if (up) ++upwardChanges;
     if (side == kRightSide ? !up : row <= lowestDrawnRow) ++contraryChanges;
@@ -90,8 +84,6 @@ void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
     ++drawnPairs;
     if (row >= drawnRow && drawnAsNeighbours(*drawnWord, word)) ++neighbourPairs;
   }
-  drawnOnSide[side] = true;
-  lastRowOnSide[side] = row;
   drawnSide = side;
   drawnRow = row;
   lowestDrawnRow = std::max(lowestDrawnRow, row);
@@ -144,9 +136,7 @@ bool drawnAsColumns(const gutterRun& r) {
 // and DrawnRows.WordsComeInTheOrderMutoolReadsThem.
 bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
 
-bool drawnRowAfterRow(const gutterRun& r) {
-  return r.sideChanges >= r.sideLines() && r.backUpChanges * kChangesPerUpwardChange <= r.sideChanges;
-}
+bool drawnRowAfterRow(const gutterRun& r) { return r.sideChanges >= r.sideLines(); }
 
 bool runningTextDrawnAcross(gutterRun& r) {
   // Narrow justified columns hold fewer words a line than the geometry

@@ -45,12 +45,6 @@ struct gutterRun {
   // it goes up to the right column's top, from right to left down below
   // all it drew, to the next block).
   std::size_t sideChanges = 0, upwardChanges = 0, contraryChanges = 0;
-  // Of the side changes, how many go back up the side they go to, above the
-  // last row drawn there: a side drawn top down has none, whatever the
-  // other side's leading.
-  std::size_t backUpChanges = 0;
-  std::size_t lastRowOnSide[2] = {0, 0};
-  bool drawnOnSide[2] = {false, false};
   // Of the words drawn one after the other on one side, how many are
   // neighbours (next on the line, or starting a following line, never in
   // a row above: glyphs of a slanted line are no column).
@@ -83,8 +77,9 @@ bool drawnAsColumns(const gutterRun& r);
 // other line beside it (a table's rows, a list's items).
 bool drawnAsRows(const gutterRun& r);
 
-// The page draws the run row after row straight across it: it changes side
-// on every line beside it and seldom goes back up either side.
+// The page draws the run straight across it: it changes side on every line
+// beside it, in whatever order it takes the rows (which says nothing of
+// the columns: ColumnGutters.ProseColumnsDrawnAcrossInAnyRowOrderReadColumnByColumn).
 bool drawnRowAfterRow(const gutterRun& r);
 
 // A run the page draws row after row straight across, landing on its edge:

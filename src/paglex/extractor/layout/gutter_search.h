@@ -42,7 +42,9 @@ inline constexpr double kMaxRowGap = 5;
 // over its first word, in this share of a gutter's rows.
 inline constexpr double kMaxOvershoot = 1;
 // Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
-// 0.3 fails no test and names no page.
+// from above by real pages against mutool: 0.3 lowers 15 (latexindent.pdf
+// p.173 0.987 to 0.704, xeCJK.pdf p.199 1.000 to 0.943, ledpar.pdf p.70
+// 1.000 to 0.958 among them) and raises 8.
 inline constexpr double kMaxOvershootShare = 0.2;
 // Below the right column's end an overfull line of the left column, with
 // left column lines just above and below it, may run this far past the
@@ -60,10 +62,13 @@ inline constexpr double kSameSpacing = 0.01;
 // A gutter drawn as columns runs at most this many rows past a line flush
 // at its right edge (beside a figure or an indented block of the right
 // column); below them it starts again at the next flush line. This keeps
-// the walks along every edge linear in the rows. Pinned from below: 20
-// fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter; 60 fails no
-// test and names no page.
-inline constexpr std::size_t kMaxRowsPastFlush = 40;
+// the walks along every edge linear in the rows. Pinned from below by real
+// pages against mutool: 40 lowers mtpaper.pdf p.4 0.963 to 0.914 and
+// selnolig-english-test.pdf p.4 1.000 to 0.978; 20 fails
+// ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and lowers 7
+// pages against 40 (STIXTwoMath-Regular.pdf p.42 0.862 to 0.646). 120
+// changes no page more than 60 does.
+inline constexpr std::size_t kMaxRowsPastFlush = 60;
 
 // How the search finds its candidates: the least white before a flush
 // start, the flush lines a run needs, and whether the drawing decides.

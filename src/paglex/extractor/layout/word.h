@@ -76,7 +76,13 @@ struct textWord : PdfRectangle {
 // lead-ins), so that a superscript or a word of the next row drawn close
 // stays off it. Three other steps take a baseline more loosely, each saying
 // why: the gutter search's rows (kRowTolerance), the coherence measure
-// (kSameLineDepth) and line building (kLineDepthTolerance).
+// (kSameLineDepth) and line building (kLineDepthTolerance). Pinned from
+// below: 0.15 fails PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize and
+// lowers 135 real pages against mutool (allrunes.pdf p.11 1.000 to 0.383,
+// fontawesome5.pdf p.40 0.943 to 0.810 among them); from above: 0.35
+// lowers 15 real pages (unimath-euler.pdf p.7 0.793 to 0.704,
+// unimath-concrete.pdf p.10 0.855 to 0.827, libertinus-otf-doc.pdf p.6
+// 0.930 to 0.910 among them) while raising 40.
 inline constexpr double kSameBaseline = 0.25;
 inline bool onOneBaseline(const textWord& a, const textWord& b) {
   return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);

@@ -350,6 +350,7 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
   }
 }
 
+
 TEST(ColumnGutters, ColumnsDrawnWithEachLinesMiddleWordLast) {
   // Two columns 0.4 font sizes apart, narrower than the geometry alone
   // takes for a gutter, each line of three words of one width; the page
@@ -482,6 +483,29 @@ TEST(ColumnGutters, AFormDrawnSortedByFontReadsRowByRow) {
   }
   for (std::size_t r = 0; r < form.size(); ++r) writePhrase(page, form[r].second, 72, 800 - 14 * static_cast<double>(r));
   EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected));
+}
+
+// Known to fail: the same form shortened to three and four rows (as many
+// as the drawing needs to set two columns apart), drawn every label, then
+// every value. The font changes five or seven times as read, once as
+// drawn: too few changes for the drawing to tell a sorting by font (it
+// takes eight), so the labels read as a column before the values. Telling
+// it from fewer lowers real pages (kSortedFontChangeRatio's comment).
+TEST(ColumnGutters, DISABLED_AShortFormDrawnSortedByFontReadsRowByRow) {
+  const std::vector<std::pair<std::string, std::string>> form = {{"Name:", "John Smith of Market Harborough"},
+                                                                 {"Road:", "12 Old Mill Lane near the green"},
+                                                                 {"Town:", "Market Harborough in the Shire"},
+                                                                 {"Land:", "England and the United Kingdom"}};
+  for (std::size_t rows : {3u, 4u}) {
+    markPage page;
+    std::vector<std::string> expected;
+    for (std::size_t r = 0; r < rows; ++r) {
+      writePhrase(page, form[r].first, 40, 800 - 14 * static_cast<double>(r), 10.5);
+      expected.push_back(form[r].first + " " + form[r].second);
+    }
+    for (std::size_t r = 0; r < rows; ++r) writePhrase(page, form[r].second, 72, 800 - 14 * static_cast<double>(r));
+    EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected)) << rows << " rows";
+  }
 }
 
 // Two columns 10 apart through 12 rows (the right one starts at 226), then
@@ -795,6 +819,39 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
     g.words[3]->Llx = std::nan("");
     g.words[5]->Ury = std::numeric_limits<double>::infinity();
     EXPECT_EQ(g.gutters().size(), 1u);
+  }
+}
+
+TEST(ColumnGutters, ProseColumnsDrawnAcrossInAnyRowOrderReadColumnByColumn) {
+  // Two columns of twelve lines of prose, 1 or 3 font sizes apart, drawn
+  // row after row straight across (each row's left line, then its right
+  // line) but the rows in a shuffled order: the drawing says nothing of the
+  // columns, and the geometry reads them one after the other. A search that
+  // took a page going back up its sides for one drawn in columns read the
+  // rows across, the right column's line joining the left one's.
+  double widest = 0;
+  for (int l = 0; l < 12; ++l) {
+    std::istringstream in(proseLine("a", l));
+    double width = -3;
+    for (std::string w; in >> w;) width += 5.0 * static_cast<double>(w.size()) + 3;
+    widest = std::max(widest, width);
+  }
+  std::vector<std::string> expected;
+  for (const char* side : {"a", "b"}) {
+    for (int l = 0; l < 12; ++l) expected.push_back(proseLine(side, l));
+  }
+  for (unsigned seed : {1u, 2u, 3u}) {
+    for (double gap : {10.0, 30.0}) {
+      std::vector<int> rows(12);
+      std::iota(rows.begin(), rows.end(), 0);
+      std::shuffle(rows.begin(), rows.end(), std::mt19937(seed));
+      markPage page;
+      for (int l : rows) {
+        writePhrase(page, proseLine("a", l), 40, 800 - 12 * l);
+        writePhrase(page, proseLine("b", l), 40 + widest + gap, 800 - 12 * l);
+      }
+      EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected)) << "seed " << seed << ", gap " << gap;
+    }
   }
 }
 

@@ -15,13 +15,16 @@ constexpr double kSameLineDepth = 0.5;
 // A following line starts at most this far below (font sizes): a paragraph
 // break or a heading lies within it, a jump to another block does not.
 constexpr double kFollowingLineReach = 3;
-// Sorted by font: read, the font changes at least this many times, and at
-// least this many times as often as drawn. kMinFontChangesAsRead is pinned
-// from above (16 fails DrawingOrder.SortedByFont; 4 fails no test);
-// kSortedFontChangeRatio 2 lowers 45 real pages against mutool (luatexko-doc.pdf
-// p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23 among them); 8 fails no test.
-constexpr std::size_t kMinFontChangesAsRead = 8;
-constexpr std::size_t kSortedFontChangeRatio = 4;
+// Sorted by font: read, the font changes at least this many times as often
+// as drawn, and so at least this many times (where the drawing changes font
+// once). Pinned by real pages against mutool: 4 lowers 11
+// (yamlvars.pdf p.6 0.991 to 0.711, hep-math-font-implementation.pdf p.3
+// 0.940 to 0.702, TechnicalReportFiraSans.pdf p.2 0.641 to 0.564 among
+// them), and 2 lowers 45 against 4 with eight changes at least as read
+// (luatexko-doc.pdf p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23 among
+// them); 16 fails DrawingOrder.SortedByFont and
+// ColumnGutters.DrawingsThatSayNothingLeaveItToTheGeometry.
+constexpr std::size_t kSortedFontChangeRatio = 8;
 
 // The font of a word's first mark (none for a word built without marks)
 // and its size: what a producer sorting by font groups by.
@@ -92,9 +95,10 @@ bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder) {
 
 bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead) {
   const std::size_t asRead = fontChanges(wordsAsRead, wordsAsRead.size());
-  if (asRead < kMinFontChangesAsRead) return false;
-  // Past asRead / ratio changes as drawn, the answer is no.
+  // Past asRead / ratio changes as drawn, the answer is no; where that is
+  // none (one font, or too few changes to tell), the page says nothing.
   const std::size_t mostAsDrawn = asRead / kSortedFontChangeRatio;
+  if (mostAsDrawn == 0) return false;
   return fontChanges(wordsInDrawingOrder, mostAsDrawn + 1) <= mostAsDrawn;
 }
 

@@ -44,8 +44,12 @@ double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder);
 // across its columns (each row's left line, then its right line) passes
 // this test too, and one sorted by font may: the column gutter search
 // tells them apart and refines the page's `drawingVerdict` for them.
-// Pinned from above: 0.7 fails ColumnGutters.ColumnsDrawnWithEachLinesMiddleWordLast;
-// 0.5 fails no test and names no page.
+// Pinned from above: 0.7 fails ColumnGutters.ColumnsDrawnWithEachLinesMiddleWordLast
+// and lowers 56 real pages against mutool (mathsample.pdf p.10 1.000 to
+// 0.398, scholax-doc.pdf p.8 0.855 to 0.500 among them); from below by
+// real pages: 0.5 raises 66 but lowers 14 (stickstoo-doc.pdf p.4 0.879 to
+// 0.814, newcm-unimath-symbols.pdf p.13 0.635 to 0.599, unimath-kpfonts.pdf
+// p.11 0.644 to 0.607 among them).
 inline constexpr double kCoherentDrawingShare = 0.6;
 // Below this many words a page says too little about how it was drawn.
 inline constexpr std::size_t kMinWordsForDrawingOrder = 8;

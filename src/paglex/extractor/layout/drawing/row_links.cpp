@@ -40,10 +40,14 @@ constexpr double kRowFontTol = 0.15;
 // short".
 constexpr double kFlushEnd = 0.5;
 // Rows join two paragraphs when they run through at least this share of
-// the lines of each. Pinned from above: 0.7 fails
+// the lines of each. Pinned by real pages against mutool: 0.5 lowers 61
+// (microtype-DE.pdf p.161 1.000 to 0.864, 4-reledpar_inside-outside-columns.pdf
+// p.5 0.981 to 0.865, b1encoding.pdf p.8 1.000 to 0.892 among them); 0.2
+// lowers xunicode-symbols.pdf p.32 0.743 to 0.731 (two rows of a symbol
+// table come apart from their names). 0.7 fails
 // DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow and
-// ...DrawnWholeReadsWholeBesideItsRow; 0.3 fails no test and names no page.
-constexpr double kRowShare = 0.5;
+// ...DrawnWholeReadsWholeBesideItsRow.
+constexpr double kRowShare = 0.3;
 // The row drawn before or after lies below within this many font sizes:
 // rows of a table, items of a list several lines long. Pinned both ways by
 // cases of DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite: 12
