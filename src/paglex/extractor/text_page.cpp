@@ -14,6 +14,7 @@
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
@@ -93,6 +94,7 @@ void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag
   joinDrawnRows(arena, paras, pageBag);
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
+  markMarginNotes(arena, paras);
   for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
 }
 
