@@ -94,7 +94,7 @@ void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag
   joinDrawnRows(arena, paras, pageBag);
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
-  markMarginNotes(arena, paras);
+  markMarginNotes(arena, paras, drawing.words);
   for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
 }
 

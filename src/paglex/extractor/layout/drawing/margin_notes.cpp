@@ -1,4 +1,5 @@
-// Margin notes: paragraphs drawn in the midst of a paragraph beside them.
+// Margin notes: paragraphs drawn between two lines of a paragraph beside
+// them.
 #include "paglex/extractor/layout/drawing/margin_notes.h"
 
 #include <algorithm>
@@ -12,43 +13,86 @@
 namespace paglex::extractor {
 namespace {
 
+// A note is set smaller than its host: its largest size at most this share
+// of the host's. A block of the body's size drawn after the first line of a
+// paragraph beside it is a column of its own (drawn_rows_test: "the drawing
+// goes on below the row's end"); margin notes here are 7 to 9 points beside
+// 10.
+constexpr double kNoteSizeShare = 0.95;
+
 struct drawnSpan {
   textPara* para;
-  std::size_t first, last;  // draw orders of its first and last drawn word
-  bool inOneGo;             // no other word drawn between its first and last
-  bool hasLetter;           // a word of it holds a letter: no column of numbers
+  std::size_t first, last;        // draw orders of its first and last drawn word
+  std::size_t lowRank, highRank;  // places among the page's words as drawn
+  bool inOneGo;                   // no other word drawn between its first and last
+  bool hasLetter;                 // a word of it holds a letter: no column of numbers
+  double fontsize;                // the largest of its lines
 };
 
 bool holdsLetter(const textWord& w) {
-  // Letters of any script; digits, signs and marks of ASCII aside.
+  // Letters of any script; digits and ASCII signs aside.
   for (unsigned char c : w.text) {
     if (c >= 0x80 || std::isalpha(c) != 0) return true;
   }
   return false;
 }
 
-// Does the note stand wholly left or right of the host, sharing some of its
-// height?
-bool besideAndLevel(const textPara& note, const textPara& host) {
-  const bool beside = note.Llx >= host.Urx || note.Urx <= host.Llx;
-  const bool level = note.Lly < host.Ury && note.Ury > host.Lly;
-  return beside && level;
+drawnSpan spanOf(textPara* p, std::size_t& steps) {
+  drawnSpan s{p, static_cast<std::size_t>(-1), 0, static_cast<std::size_t>(-1), 0, false, false, 0};
+  std::size_t words = 0;
+  for (const textLine* l : p->lines) {
+    ++steps;
+    s.fontsize = std::max(s.fontsize, l->fontsize);
+    for (const textWord* w : l->words) {
+      s.first = std::min(s.first, w->drawOrder);
+      s.last = std::max(s.last, w->drawOrder);
+      s.lowRank = std::min(s.lowRank, w->drawRank);
+      s.highRank = std::max(s.highRank, w->drawRank);
+      s.hasLetter = s.hasLetter || holdsLetter(*w);
+      ++words;
+    }
+  }
+  s.inOneGo = words > 0 && s.highRank - s.lowRank + 1 == words;
+  return s;
 }
 
-// The place of the host's line that a cut before the note's first line
-// would start with: the first line sharing some of that line's height (the
-// host's line count when none does); 0 where no cut is to be made there.
-std::size_t cutBefore(const textPara& host, const textPara& note, std::size_t& steps) {
-  const textLine& top = *note.lines.front();
-  const std::size_t n = host.lines.size();
-  std::size_t k = 0;
-  for (; k < n; ++k) {
-    ++steps;
-    const textLine& l = *host.lines[k];
-    if (l.Lly < top.Ury && l.Ury > top.Lly) break;
+bool overlapsInHeight(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && a.Ury > b.Lly; }
+
+// Which line of the host holds each of its words: built once per host.
+class hostLines {
+ public:
+  std::size_t lineOf(const textPara& host, const textWord* w, std::size_t& steps) {
+    auto [it, made] = maps_.try_emplace(&host);
+    if (made) {
+      for (std::size_t k = 0; k < host.lines.size(); ++k) {
+        for (const textWord* hw : host.lines[k]->words) {
+          ++steps;
+          it->second.emplace(hw, k);
+        }
+      }
+    }
+    const auto at = it->second.find(w);
+    return at == it->second.end() ? host.lines.size() : at->second;
   }
-  if (k == 0 || k == n || host.lines[k - 1]->endsInHyphen()) return 0;
-  return k;
+
+ private:
+  std::unordered_map<const textPara*, std::unordered_map<const textWord*, std::size_t>> maps_;
+};
+
+// The host's line the note was drawn right after, when the page drew it
+// between two of the host's lines (the word before it ends that line, the
+// word after it lies in a line further down) and its first line stands
+// level with that line; the host's line count otherwise.
+std::size_t drawnAfterLine(const drawnSpan& note, const drawnSpan& host, std::span<textWord* const> drawn,
+                           hostLines& lines, std::size_t& steps) {
+  const std::size_t none = host.para->lines.size();
+  // Ranks past the record (a word it does not hold) say nothing.
+  if (note.highRank >= drawn.size() || note.lowRank == 0 || note.highRank + 1 >= drawn.size()) return none;
+  const std::size_t before = lines.lineOf(*host.para, drawn[note.lowRank - 1], steps);
+  const std::size_t after = lines.lineOf(*host.para, drawn[note.highRank + 1], steps);
+  if (before >= none || after >= none || after <= before) return none;
+  if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return none;
+  return before;
 }
 
 PdfRectangle boxOf(const std::vector<textLine*>& lines) {
@@ -57,35 +101,57 @@ PdfRectangle boxOf(const std::vector<textLine*>& lines) {
   return box;
 }
 
+// Cuts the host above the lines its notes stand level with (`notes`: the
+// line each was drawn after, and the note), where a cut breaks no word;
+// each note becomes a note of the part that holds its line. The parts, top
+// down, the host the first.
+std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
+                                   const std::vector<std::pair<std::size_t, textPara*>>& notes, std::size_t& steps) {
+  std::vector<std::size_t> starts{0};
+  for (const auto& [k, note] : notes) {
+    if (k > 0 && !host.lines[k - 1]->endsInHyphen()) starts.push_back(k);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<textPara*> parts{&host};
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : host.lines.size();
+    textPara* part = arena.newPara();
+    part->lines.assign(host.lines.begin() + static_cast<std::ptrdiff_t>(starts[i]),
+                       host.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    static_cast<PdfRectangle&>(*part) = boxOf(part->lines);
+    part->drawOrder = part->lines.front()->firstDrawn();
+    steps += end - starts[i];
+    parts.push_back(part);
+  }
+  if (parts.size() > 1) {
+    host.lines.resize(starts[1]);
+    static_cast<PdfRectangle&>(host) = boxOf(host.lines);
+    steps += starts[1];
+  }
+  for (const auto& [k, note] : notes) {
+    const auto at = std::upper_bound(starts.begin(), starts.end(), k);
+    note->noteOf = parts[static_cast<std::size_t>(at - starts.begin()) - 1];
+  }
+  return parts;
+}
+
 }  // namespace
 
-void markMarginNotes(layoutArena& arena, paraList& paras, marginNotesWork* work) {
+void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
+                     marginNotesWork* work) {
   marginNotesWork count;
   std::vector<drawnSpan> spans;
   spans.reserve(paras.size());
   for (textPara* p : paras) {
-    if (p->table != nullptr || p->lines.empty()) continue;
-    drawnSpan s{p, static_cast<std::size_t>(-1), 0, false, false};
-    std::size_t words = 0, lowRank = static_cast<std::size_t>(-1), highRank = 0;
-    for (const textLine* l : p->lines) {
-      for (const textWord* w : l->words) {
-        s.first = std::min(s.first, w->drawOrder);
-        s.last = std::max(s.last, w->drawOrder);
-        lowRank = std::min(lowRank, w->drawRank);
-        highRank = std::max(highRank, w->drawRank);
-        s.hasLetter = s.hasLetter || holdsLetter(*w);
-        ++words;
-      }
-    }
-    s.inOneGo = words > 0 && highRank - lowRank + 1 == words;
-    count.lineSteps += p->lines.size();
-    spans.push_back(s);
+    if (p->table == nullptr && !p->lines.empty()) spans.push_back(spanOf(p, count.lineSteps));
   }
   std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.first < b.first; });
   // The paragraphs whose drawing began and has not ended yet, innermost on
-  // top; and for each host, its notes with the line each cuts before.
+  // top; for each host, the line each of its notes was drawn after.
   std::vector<const drawnSpan*> open;
   std::unordered_map<const textPara*, std::vector<std::pair<std::size_t, textPara*>>> notesOf;
+  hostLines lines;
   for (const drawnSpan& s : spans) {
     while (!open.empty() && open.back()->last < s.first) {
       open.pop_back();
@@ -93,55 +159,45 @@ void markMarginNotes(layoutArena& arena, paraList& paras, marginNotesWork* work)
     }
     if (!open.empty()) {
       const drawnSpan& host = *open.back();
-      if (s.last < host.last && s.inOneGo && s.hasLetter && host.hasLetter && host.para->lines.size() >= 2 &&
-          host.para->noteOf == nullptr &&
-          besideAndLevel(*s.para, *host.para)) {
-        s.para->noteOf = host.para;
-        notesOf[host.para].emplace_back(cutBefore(*host.para, *s.para, count.lineSteps), s.para);
+      const textPara& h = *host.para;
+      const bool beside = s.para->Llx >= h.Urx || s.para->Urx <= h.Llx;
+      if (s.last < host.last && s.inOneGo && s.hasLetter && host.hasLetter && h.lines.size() >= 2 && beside &&
+          s.fontsize <= kNoteSizeShare * host.fontsize) {
+        const std::size_t k = drawnAfterLine(s, host, drawn, lines, count.lineSteps);
+        if (k < h.lines.size()) notesOf[&h].emplace_back(k, s.para);
       }
     }
     open.push_back(&s);
     ++count.stackSteps;
   }
-  if (!notesOf.empty()) {
-    paraList out;
-    out.reserve(paras.size() + spans.size());
-    for (textPara* p : paras) {
-      const auto it = notesOf.find(p);
-      if (it == notesOf.end()) {
-        out.push_back(p);
-        continue;
-      }
-      const std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
-      // The cuts, top down; the part above the first stays the host.
-      std::vector<std::size_t> starts{0};
-      for (const auto& note : notes) starts.push_back(note.first);
-      std::sort(starts.begin(), starts.end());
-      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-      std::vector<textPara*> parts{p};
-      for (std::size_t i = 1; i < starts.size(); ++i) {
-        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : p->lines.size();
-        textPara* part = arena.newPara();
-        part->lines.assign(p->lines.begin() + static_cast<std::ptrdiff_t>(starts[i]),
-                           p->lines.begin() + static_cast<std::ptrdiff_t>(end));
-        static_cast<PdfRectangle&>(*part) = boxOf(part->lines);
-        part->drawOrder = part->lines.front()->firstDrawn();
-        count.lineSteps += end - starts[i];
-        parts.push_back(part);
-      }
-      if (parts.size() > 1) {
-        p->lines.resize(starts[1]);
-        static_cast<PdfRectangle&>(*p) = boxOf(p->lines);
-        count.lineSteps += starts[1];
-      }
-      for (const auto& [k, note] : notes) {
-        const auto at = std::lower_bound(starts.begin(), starts.end(), k);
-        note->noteOf = parts[static_cast<std::size_t>(at - starts.begin())];
-      }
-      out.insert(out.end(), parts.begin(), parts.end());
-    }
-    paras = std::move(out);
+  if (notesOf.empty()) {
+    if (work != nullptr) *work = count;
+    return;
   }
+  paraList out;
+  out.reserve(paras.size() + spans.size());
+  for (textPara* p : paras) {
+    auto it = notesOf.find(p);
+    if (it == notesOf.end()) {
+      out.push_back(p);
+      continue;
+    }
+    std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
+    std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Small blocks drawn after lines next to each other are a column of
+    // cells of a table drawn row by row (the names beside a glyph table,
+    // ap-info page 12), no notes.
+    const bool column = std::adjacent_find(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
+                          return b.first == a.first + 1;
+                        }) != notes.end();
+    if (column) {
+      out.push_back(p);
+      continue;
+    }
+    const std::vector<textPara*> parts = cutForNotes(arena, *p, notes, count.lineSteps);
+    out.insert(out.end(), parts.begin(), parts.end());
+  }
+  paras = std::move(out);
   if (work != nullptr) *work = count;
 }
 

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
 
@@ -20,18 +22,22 @@ struct marginNotesWork {
   std::size_t lineSteps = 0;
 };
 
-// Finds the paragraphs (tables aside) that the page drew wholly while it
-// drew another one beside it (after that one's first word, before its
-// last), sharing some of its height: notes of that paragraph, the host (the
-// innermost paragraph drawn around the note, itself no note). The host is
-// cut right above the line level with the note's first line, unless that is
-// its first line or the line above ends in a hyphen (a word would break),
-// and the note becomes a note of the part below the cut (`noteOf`): it
-// reads right before it. The caller checks that the page is drawn
+// Finds the paragraphs (tables aside) that the page drew in one go between
+// two lines of another paragraph beside it (the word drawn before the note
+// ends one line, the one drawn after it lies further down), the note's
+// first line level with the line drawn before it, the note set smaller than
+// that paragraph, a letter in each (no column of line numbers): notes of
+// that paragraph, the host (the innermost paragraph drawn around the note,
+// of two lines or more). Notes drawn after lines next to each other are
+// cells of a column, no notes. The host is cut right above each line a note
+// stands level with, unless that is its first line or the line above ends
+// in a hyphen (a word would break), and the note becomes a note of the part
+// that holds its line (`noteOf`): it reads right before it. `drawn` holds
+// the page's words by `drawRank`; the caller checks that the page is drawn
 // coherently. A sort of the paragraphs by where they were drawn, one pass
-// with a stack of the paragraphs still being drawn, then each host's lines
-// walked once per note and once to cut. `work`, when given, receives the
-// count.
-void markMarginNotes(layoutArena& arena, paraList& paras, marginNotesWork* work = nullptr);
+// with a stack of the paragraphs still being drawn, each host's words
+// mapped to their lines once. `work`, when given, receives the count.
+void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
+                     marginNotesWork* work = nullptr);
 
 }  // namespace paglex::extractor
