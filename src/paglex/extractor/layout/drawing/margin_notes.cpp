@@ -161,7 +161,12 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
       const drawnSpan& host = *open.back();
       const textPara& h = *host.para;
       const bool beside = s.para->Llx >= h.Urx || s.para->Urx <= h.Llx;
-      if (s.last < host.last && s.inOneGo && s.hasLetter && host.hasLetter && h.lines.size() >= 2 && beside &&
+      // A note of one line level with a line of the host reads in that
+      // line's row, left to right (a glyph's name beside its row, ap-info
+      // page 18; a reference's address, mathCol page 7): a note has two
+      // lines or more.
+      if (s.last < host.last && s.inOneGo && s.hasLetter && host.hasLetter && h.lines.size() >= 2 &&
+          s.para->lines.size() >= 2 && beside &&
           s.fontsize <= kNoteSizeShare * host.fontsize) {
         const std::size_t k = drawnAfterLine(s, host, drawn, lines, count.lineSteps);
         if (k < h.lines.size()) notesOf[&h].emplace_back(k, s.para);

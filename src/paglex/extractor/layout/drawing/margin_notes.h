@@ -22,21 +22,21 @@ struct marginNotesWork {
   std::size_t lineSteps = 0;
 };
 
-// Finds the paragraphs (tables aside) that the page drew in one go between
-// two lines of another paragraph beside it (the word drawn before the note
-// ends one line, the one drawn after it lies further down), the note's
-// first line level with the line drawn before it, the note set smaller than
-// that paragraph, a letter in each (no column of line numbers): notes of
-// that paragraph, the host (the innermost paragraph drawn around the note,
-// of two lines or more). Notes drawn after lines next to each other are
-// cells of a column, no notes. The host is cut right above each line a note
-// stands level with, unless that is its first line or the line above ends
-// in a hyphen (a word would break), and the note becomes a note of the part
-// that holds its line (`noteOf`): it reads right before it. `drawn` holds
-// the page's words by `drawRank`; the caller checks that the page is drawn
-// coherently. A sort of the paragraphs by where they were drawn, one pass
-// with a stack of the paragraphs still being drawn, each host's words
-// mapped to their lines once. `work`, when given, receives the count.
+// Finds the paragraphs (tables aside) of two lines or more that the page
+// drew in one go between two lines of another paragraph beside it (the
+// word drawn before the note ends one line, the one drawn after it lies
+// further down), the note's first line level with the line drawn before
+// it, the note set smaller than that paragraph, a letter in each (no column
+// of line numbers): notes of that paragraph, the host (the innermost
+// paragraph drawn around the note, of two lines or more). Notes drawn after
+// lines next to each other are cells of a column, no notes. The host is cut
+// right above each line a note stands level with, unless that is its first
+// line or the line above ends in a hyphen (a word would break), and the
+// note becomes a note of the part that holds its line (`noteOf`): it reads
+// right before it. `drawn` holds the page's words by `drawRank`; the caller
+// checks that the page is drawn coherently. A sort of the paragraphs by
+// where they were drawn, one pass with a stack of the paragraphs still
+// being drawn, each host's words mapped to their lines once. `work`, when given, receives the count.
 void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
                      marginNotesWork* work = nullptr);
 
