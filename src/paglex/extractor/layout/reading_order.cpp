@@ -109,6 +109,7 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
 }
 
 void paraList::placeMarginNotes() {
+  if (std::none_of(begin(), end(), [](const textPara* p) { return p->noteOf != nullptr; })) return;
   std::unordered_map<const textPara*, std::vector<textPara*>> notesOf;
   std::unordered_set<const textPara*> members(begin(), end());
   for (textPara* p : *this) {

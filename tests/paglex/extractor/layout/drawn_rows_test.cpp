@@ -17,6 +17,7 @@
 #include "paglex/extractor/extractor.h"
 #include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/interpret/document_cache.h"
+#include "paglex/extractor/layout/drawing/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/reading_order.h"
@@ -331,6 +332,63 @@ TEST(DrawnRows, AMarginNoteReadsWithTheParagraphItIsDrawnIn) {
       }
     }
     EXPECT_EQ(layOut(page), c.paras) << c.name;
+  }
+}
+
+// A body of 20,000 lines with a note of two lines drawn after every other
+// line, and 2,000 paragraphs drawn nested one inside the next: finding the
+// notes walks each paragraph's lines a few times and the stack once.
+TEST(DrawnRows, ManyMarginNotesCostLittle) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](double x, double y, double fs) {
+    textWord* w = makeWord(arena, "word", x, y, x + 2 * fs, y + fs, fs);
+    w->drawOrder = w->drawRank = drawn.size();
+    drawn.push_back(w);
+    return w;
+  };
+  auto line = [&](textPara& p, textWord* w) {
+    textLine* l = arena.newLine();
+    static_cast<PdfRectangle&>(*l) = w->bbox();
+    l->appendWord(w);
+    p.lines.push_back(l);
+    static_cast<PdfRectangle&>(p) = p.lines.size() == 1 ? l->bbox() : unionRect(p, l->bbox());
+  };
+  {
+    const std::size_t lines = 20000;
+    paraList paras;
+    textPara* body = arena.newPara();
+    paras.push_back(body);
+    for (std::size_t k = 0; k < lines; ++k) {
+      const double y = 12.0 * static_cast<double>(lines - k);
+      line(*body, word(100, y, 10));
+      if (k % 2 == 1 || k + 1 == lines) continue;
+      textPara* note = arena.newPara();
+      line(*note, word(300, y, 8));
+      line(*note, word(300, y - 10, 8));
+      paras.push_back(note);
+    }
+    marginNotesWork work;
+    markMarginNotes(arena, paras, drawn, &work);
+    EXPECT_EQ(paras.size(), lines / 2 + lines / 2);  // the body in 10,000 parts, 10,000 notes
+    EXPECT_LE(work.stackSteps + work.lineSteps, 8 * (drawn.size() + paras.size()));
+  }
+  {
+    drawn.clear();
+    const std::size_t depth = 2000;
+    paraList paras(depth);
+    // Paragraph k: a line drawn before the ones inside it, and one after.
+    for (std::size_t k = 0; k < depth; ++k) {
+      paras[k] = arena.newPara();
+      line(*paras[k], word(100.0 * static_cast<double>(k), 800, 10 - 0.001 * static_cast<double>(k)));
+    }
+    for (std::size_t k = depth; k-- > 0;) {
+      line(*paras[k], word(100.0 * static_cast<double>(k), 788, 10 - 0.001 * static_cast<double>(k)));
+    }
+    marginNotesWork work;
+    markMarginNotes(arena, paras, drawn, &work);
+    EXPECT_EQ(paras.size(), depth);
+    EXPECT_LE(work.stackSteps + work.lineSteps, 8 * (drawn.size() + paras.size()));
   }
 }
 

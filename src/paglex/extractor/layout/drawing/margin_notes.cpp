@@ -22,11 +22,16 @@ constexpr double kNoteSizeShare = 0.95;
 
 struct drawnSpan {
   textPara* para;
-  std::size_t first, last;        // draw orders of its first and last drawn word
-  std::size_t lowRank, highRank;  // places among the page's words as drawn
-  bool inOneGo;                   // no other word drawn between its first and last
-  bool hasLetter;                 // a word of it holds a letter: no column of numbers
-  double fontsize;                // the largest of its lines
+  std::size_t first, last;  // draw orders of its first and last drawn word
+  double fontsize;          // the largest of its lines
+};
+
+// What a note or host must show beyond its span, weighed only for the few
+// paragraphs drawn inside another.
+struct drawnDetail {
+  std::size_t lowRank = static_cast<std::size_t>(-1), highRank = 0;  // places among the words as drawn
+  bool inOneGo = false;    // no other word drawn between its first and last
+  bool hasLetter = false;  // a word of it holds a letter: no column of numbers
 };
 
 bool holdsLetter(const textWord& w) {
@@ -38,22 +43,32 @@ bool holdsLetter(const textWord& w) {
 }
 
 drawnSpan spanOf(textPara* p, std::size_t& steps) {
-  drawnSpan s{p, static_cast<std::size_t>(-1), 0, static_cast<std::size_t>(-1), 0, false, false, 0};
-  std::size_t words = 0;
+  drawnSpan s{p, static_cast<std::size_t>(-1), 0, 0};
   for (const textLine* l : p->lines) {
     ++steps;
     s.fontsize = std::max(s.fontsize, l->fontsize);
     for (const textWord* w : l->words) {
       s.first = std::min(s.first, w->drawOrder);
       s.last = std::max(s.last, w->drawOrder);
-      s.lowRank = std::min(s.lowRank, w->drawRank);
-      s.highRank = std::max(s.highRank, w->drawRank);
-      s.hasLetter = s.hasLetter || holdsLetter(*w);
+    }
+  }
+  return s;
+}
+
+drawnDetail detailOf(const textPara& p, std::size_t& steps) {
+  drawnDetail d;
+  std::size_t words = 0;
+  for (const textLine* l : p.lines) {
+    ++steps;
+    for (const textWord* w : l->words) {
+      d.lowRank = std::min(d.lowRank, w->drawRank);
+      d.highRank = std::max(d.highRank, w->drawRank);
+      d.hasLetter = d.hasLetter || holdsLetter(*w);
       ++words;
     }
   }
-  s.inOneGo = words > 0 && s.highRank - s.lowRank + 1 == words;
-  return s;
+  d.inOneGo = words > 0 && d.highRank - d.lowRank + 1 == words;
+  return d;
 }
 
 bool overlapsInHeight(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && a.Ury > b.Lly; }
@@ -83,13 +98,14 @@ class hostLines {
 // between two of the host's lines (the word before it ends that line, the
 // word after it lies in a line further down) and its first line stands
 // level with that line; the host's line count otherwise.
-std::size_t drawnAfterLine(const drawnSpan& note, const drawnSpan& host, std::span<textWord* const> drawn,
-                           hostLines& lines, std::size_t& steps) {
+std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail, const drawnSpan& host,
+                           std::span<textWord* const> drawn, hostLines& lines, std::size_t& steps) {
   const std::size_t none = host.para->lines.size();
   // Ranks past the record (a word it does not hold) say nothing.
-  if (note.highRank >= drawn.size() || note.lowRank == 0 || note.highRank + 1 >= drawn.size()) return none;
-  const std::size_t before = lines.lineOf(*host.para, drawn[note.lowRank - 1], steps);
-  const std::size_t after = lines.lineOf(*host.para, drawn[note.highRank + 1], steps);
+  const std::size_t low = noteDetail.lowRank, high = noteDetail.highRank;
+  if (high >= drawn.size() || low == 0 || high + 1 >= drawn.size()) return none;
+  const std::size_t before = lines.lineOf(*host.para, drawn[low - 1], steps);
+  const std::size_t after = lines.lineOf(*host.para, drawn[high + 1], steps);
   if (before >= none || after >= none || after <= before) return none;
   if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return none;
   return before;
@@ -141,10 +157,28 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
 void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
                      marginNotesWork* work) {
   marginNotesWork count;
+  // Notes and hosts have two lines or more (a note of one line level with
+  // a line of the host reads in that line's row, left to right: a glyph's
+  // name beside its row, ap-info page 18; a reference's address, mathCol
+  // page 7), a note a size smaller than its host: without two such sizes
+  // on the page there is nothing to find.
+  auto takesPart = [](const textPara* p) { return p->table == nullptr && p->lines.size() >= 2; };
+  double smallest = 0, largest = 0;
+  for (const textPara* p : paras) {
+    if (!takesPart(p)) continue;
+    double size = 0;
+    for (const textLine* l : p->lines) size = std::max(size, l->fontsize);
+    count.lineSteps += p->lines.size();
+    smallest = smallest == 0 ? size : std::min(smallest, size);
+    largest = std::max(largest, size);
+  }
+  if (!(smallest <= kNoteSizeShare * largest)) {
+    if (work != nullptr) *work = count;
+    return;
+  }
   std::vector<drawnSpan> spans;
-  spans.reserve(paras.size());
   for (textPara* p : paras) {
-    if (p->table == nullptr && !p->lines.empty()) spans.push_back(spanOf(p, count.lineSteps));
+    if (takesPart(p)) spans.push_back(spanOf(p, count.lineSteps));
   }
   std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.first < b.first; });
   // The paragraphs whose drawing began and has not ended yet, innermost on
@@ -152,6 +186,12 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   std::vector<const drawnSpan*> open;
   std::unordered_map<const textPara*, std::vector<std::pair<std::size_t, textPara*>>> notesOf;
   hostLines lines;
+  std::unordered_map<const textPara*, bool> hostsWithLetters;
+  auto hostHasLetter = [&](const textPara& h) {
+    const auto [it, made] = hostsWithLetters.try_emplace(&h, false);
+    if (made) it->second = detailOf(h, count.lineSteps).hasLetter;
+    return it->second;
+  };
   for (const drawnSpan& s : spans) {
     while (!open.empty() && open.back()->last < s.first) {
       open.pop_back();
@@ -161,15 +201,12 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
       const drawnSpan& host = *open.back();
       const textPara& h = *host.para;
       const bool beside = s.para->Llx >= h.Urx || s.para->Urx <= h.Llx;
-      // A note of one line level with a line of the host reads in that
-      // line's row, left to right (a glyph's name beside its row, ap-info
-      // page 18; a reference's address, mathCol page 7): a note has two
-      // lines or more.
-      if (s.last < host.last && s.inOneGo && s.hasLetter && host.hasLetter && h.lines.size() >= 2 &&
-          s.para->lines.size() >= 2 && beside &&
-          s.fontsize <= kNoteSizeShare * host.fontsize) {
-        const std::size_t k = drawnAfterLine(s, host, drawn, lines, count.lineSteps);
-        if (k < h.lines.size()) notesOf[&h].emplace_back(k, s.para);
+      if (s.last < host.last && beside && s.fontsize <= kNoteSizeShare * host.fontsize) {
+        const drawnDetail note = detailOf(*s.para, count.lineSteps);
+        if (note.inOneGo && note.hasLetter && hostHasLetter(h)) {
+          const std::size_t k = drawnAfterLine(s, note, host, drawn, lines, count.lineSteps);
+          if (k < h.lines.size()) notesOf[&h].emplace_back(k, s.para);
+        }
       }
     }
     open.push_back(&s);
@@ -180,7 +217,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
     return;
   }
   paraList out;
-  out.reserve(paras.size() + spans.size());
+  out.reserve(2 * paras.size());
   for (textPara* p : paras) {
     auto it = notesOf.find(p);
     if (it == notesOf.end()) {

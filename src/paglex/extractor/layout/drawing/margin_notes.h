@@ -28,7 +28,7 @@ struct marginNotesWork {
 // further down), the note's first line level with the line drawn before
 // it, the note set smaller than that paragraph, a letter in each (no column
 // of line numbers): notes of that paragraph, the host (the innermost
-// paragraph drawn around the note, of two lines or more). Notes drawn after
+// paragraph of two lines or more drawn around the note). Notes drawn after
 // lines next to each other are cells of a column, no notes. The host is cut
 // right above each line a note stands level with, unless that is its first
 // line or the line above ends in a hyphen (a word would break), and the
