@@ -19,6 +19,7 @@ namespace {
 // goes on below the row's end"); margin notes here are 7 to 9 points beside
 // 10.
 constexpr double kNoteSizeShare = 0.95;
+constexpr double kNoEdge = 1e300;
 
 struct drawnSpan {
   textPara* para;
@@ -42,15 +43,18 @@ bool holdsLetter(const textWord& w) {
   return false;
 }
 
+// The ends of each line stand for it: on a page drawn coherently a line is
+// drawn from one end to the other. A note found so is then weighed word by
+// word (`detailOf`).
 drawnSpan spanOf(textPara* p, std::size_t& steps) {
   drawnSpan s{p, static_cast<std::size_t>(-1), 0, 0};
   for (const textLine* l : p->lines) {
     ++steps;
     s.fontsize = std::max(s.fontsize, l->fontsize);
-    for (const textWord* w : l->words) {
-      s.first = std::min(s.first, w->drawOrder);
-      s.last = std::max(s.last, w->drawOrder);
-    }
+    if (l->words.empty()) continue;
+    const std::size_t a = l->words.front()->drawOrder, b = l->words.back()->drawOrder;
+    s.first = std::min({s.first, a, b});
+    s.last = std::max({s.last, a, b});
   }
   return s;
 }
@@ -163,7 +167,9 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   // page 7), a note a size smaller than its host: without two such sizes
   // on the page there is nothing to find.
   auto takesPart = [](const textPara* p) { return p->table == nullptr && p->lines.size() >= 2; };
-  double smallest = 0, largest = 0;
+  // Nor without one standing wholly beside another: left of the
+  // rightmost left edge or right of the leftmost right edge.
+  double smallest = 0, largest = 0, leftmostUrx = kNoEdge, rightmostLlx = -kNoEdge;
   for (const textPara* p : paras) {
     if (!takesPart(p)) continue;
     double size = 0;
@@ -171,8 +177,13 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
     count.lineSteps += p->lines.size();
     smallest = smallest == 0 ? size : std::min(smallest, size);
     largest = std::max(largest, size);
+    leftmostUrx = std::min(leftmostUrx, p->Urx);
+    rightmostLlx = std::max(rightmostLlx, p->Llx);
   }
-  if (!(smallest <= kNoteSizeShare * largest)) {
+  const bool apart = std::any_of(paras.begin(), paras.end(), [&](const textPara* p) {
+    return takesPart(p) && (p->Llx >= leftmostUrx || p->Urx <= rightmostLlx);
+  });
+  if (!apart || !(smallest <= kNoteSizeShare * largest)) {
     if (work != nullptr) *work = count;
     return;
   }
