@@ -86,8 +86,9 @@ std::size_t firstDrawn(const textPara& p) {
 // drawn across its cells become rows of their own (`tables/drawn_table_rows`),
 // rows drawn across cells join into lines (`row_links`), paragraphs the drawing leaves and
 // comes back to are cut (`drawn_sections`), a row drawn across the tops of
-// cells stands apart (`row_over_cells`), and each paragraph learns where
-// the page drew it.
+// cells stands apart (`row_over_cells`), margin notes go with the part of
+// the paragraph they were drawn in (`margin_notes`), and each paragraph
+// learns where the page drew it.
 void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag, const pageDrawing& drawing,
                      const columnGutters* gutters) {
   splitTableRowsAsDrawn(arena, paras);
