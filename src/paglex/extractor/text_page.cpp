@@ -14,6 +14,7 @@
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
@@ -85,14 +86,16 @@ std::size_t firstDrawn(const textPara& p) {
 // drawn across its cells become rows of their own (`tables/drawn_table_rows`),
 // rows drawn across cells join into lines (`row_links`), paragraphs the drawing leaves and
 // comes back to are cut (`drawn_sections`), a row drawn across the tops of
-// cells stands apart (`row_over_cells`), and each paragraph learns where
-// the page drew it.
+// cells stands apart (`row_over_cells`), margin notes go with the part of
+// the paragraph they were drawn in (`margin_notes`), and each paragraph
+// learns where the page drew it.
 void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag, const pageDrawing& drawing,
                      const columnGutters* gutters) {
   splitTableRowsAsDrawn(arena, paras);
   joinDrawnRows(arena, paras, pageBag);
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
+  markMarginNotes(arena, paras, drawing.words);
   for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
 }
 

@@ -28,6 +28,9 @@ struct textPara : PdfRectangle {
   // Where the page drew the paragraph's first word (see `textWord`); the
   // largest value when not known.
   std::size_t drawOrder = static_cast<std::size_t>(-1);
+  // The paragraph this one is a margin note of (drawn in its midst, beside
+  // it): it reads right before it. nullptr for none.
+  textPara* noteOf = nullptr;
 
   const PdfRectangle& bbox() const { return *this; }
   // The font size of its first line; 0 without lines.
@@ -53,6 +56,9 @@ class paraList : public std::vector<textPara*> {
   // column's tail below the right column's end over the right column by a
   // paragraph across both under it.
   void computeEBBoxes(const std::vector<columnGutter>* gutters = nullptr);
+  // Each margin note (`noteOf`) moves to right before its paragraph, the
+  // notes of one paragraph in the order they had.
+  void placeMarginNotes();
   // Indexes of the list in reading order.
   std::vector<int> topoOrder(const pageDrawing* drawing = nullptr,
                              const std::vector<columnGutter>* gutters = nullptr) const;

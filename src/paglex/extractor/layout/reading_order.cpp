@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/limits.h"
@@ -103,6 +105,25 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     std::stable_sort(begin(), end(), [](const textPara* a, const textPara* b) { return a->drawOrder > b->drawOrder; });
   }
   reorder(topoOrder(drawing, gutters));
+  placeMarginNotes();
+}
+
+void paraList::placeMarginNotes() {
+  if (std::none_of(begin(), end(), [](const textPara* p) { return p->noteOf != nullptr; })) return;
+  std::unordered_map<const textPara*, std::vector<textPara*>> notesOf;
+  std::unordered_set<const textPara*> members(begin(), end());
+  for (textPara* p : *this) {
+    if (p->noteOf != nullptr && p->noteOf != p && members.count(p->noteOf) != 0) notesOf[p->noteOf].push_back(p);
+  }
+  if (notesOf.empty()) return;
+  paraList placed;
+  placed.reserve(size());
+  for (textPara* p : *this) {
+    if (p->noteOf != nullptr && p->noteOf != p && members.count(p->noteOf) != 0) continue;
+    if (const auto it = notesOf.find(p); it != notesOf.end()) placed.insert(placed.end(), it->second.begin(), it->second.end());
+    placed.push_back(p);
+  }
+  static_cast<std::vector<textPara*>&>(*this) = std::move(placed);
 }
 
 void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {

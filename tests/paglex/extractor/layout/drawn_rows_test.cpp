@@ -17,6 +17,7 @@
 #include "paglex/extractor/extractor.h"
 #include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/interpret/document_cache.h"
+#include "paglex/extractor/layout/drawing/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/reading_order.h"
@@ -275,9 +276,120 @@ TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
 
 TEST(DrawnRows, AMarginNoteStaysApartFromTheBody) {
   // Notes in 9 points beside the first line of their paragraph in 10,
-  // drawn right after it: the body reads whole, a line-end hyphen joins its
-  // own next line, and the notes come after it.
+  // drawn right after it: a line-end hyphen joins its own next line, and
+  // each note reads right before its paragraph, not gathered after the body.
   EXPECT_EQ(firstPageText(fixture("margin_notes_rows.pdf")), readFile(fixture("margin_notes_rows.txt")));
+}
+
+// Body paragraphs at one pitch, indented 20 on their first line, at 100 to
+// 250; a note drawn, as TeX draws a margin note, right after the line it is
+// set beside, then the rest of the paragraph. Each note reads right before
+// the paragraph it stands beside, the paragraph whole. (The first two
+// paragraphs, with no note between them, stay one block: an indent alone
+// parts none.)
+TEST(DrawnRows, AMarginNoteReadsWithTheParagraphItIsDrawnIn) {
+  struct noteCase {
+    const char* name;
+    double noteX;   // 270 right of the body, 20 left of it
+    double noteFs;  // the body is 10
+    double pitch;   // of the body's lines
+    bool hyphen;    // the line above the second note's line ends in a hyphen
+    std::vector<std::string> paras;
+  };
+  const std::vector<noteCase> cases = {
+      {"right, 8 on 10 beside 12", 270, 8, 12, false,
+       {"first note/runs on", "alpha one two/three four/five./beta six seven/eight.", "second note/ends",
+        "gamma nine ten/eleven."}},
+      {"left, 7 beside 11", 20, 7, 11, false,
+       {"first note/runs on", "alpha one two/three four/five./beta six seven/eight.", "second note/ends",
+        "gamma nine ten/eleven."}},
+      {"right, 9 beside 12", 270, 9, 12, false,
+       {"first note/runs on", "alpha one two/three four/five./beta six seven/eight.", "second note/ends",
+        "gamma nine ten/eleven."}},
+      // The line above ends in a hyphen that joins the note's line: no
+      // cut, the note reads before the whole part.
+      {"a hyphen above the note's line", 270, 8, 12, true,
+       {"first note/runs on", "second note/ends",
+        "alpha one two/three four/five./beta six seven/eight-/gamma nine ten/eleven."}},
+  };
+  for (const noteCase& c : cases) {
+    const std::vector<std::vector<std::string>> body = {
+        {"alpha one two", "three four", "five."},
+        {"beta six seven", c.hyphen ? "eight-" : "eight."},
+        {"gamma nine ten", "eleven."}};
+    const std::vector<std::vector<std::string>> notes = {{"first note", "runs on"}, {}, {"second note", "ends"}};
+    markPage page;
+    double y = 800;
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      for (std::size_t l = 0; l < body[k].size(); ++l) {
+        writePhrase(page, body[k][l], l == 0 ? 120 : 100, y);
+        if (l == 0) {
+          for (std::size_t n = 0; n < notes[k].size(); ++n) {
+            writePhrase(page, notes[k][n], c.noteX, y - 1.2 * c.noteFs * static_cast<double>(n), c.noteFs);
+          }
+        }
+        y -= c.pitch;
+      }
+    }
+    EXPECT_EQ(layOut(page), c.paras) << c.name;
+  }
+}
+
+// A body of 20,000 lines with a note of two lines drawn after every other
+// line, and 2,000 paragraphs drawn nested one inside the next: finding the
+// notes walks each paragraph's lines a few times and the stack once.
+TEST(DrawnRows, ManyMarginNotesCostLittle) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](double x, double y, double fs) {
+    textWord* w = makeWord(arena, "word", x, y, x + 2 * fs, y + fs, fs);
+    w->drawOrder = w->drawRank = drawn.size();
+    drawn.push_back(w);
+    return w;
+  };
+  auto line = [&](textPara& p, textWord* w) {
+    textLine* l = arena.newLine();
+    static_cast<PdfRectangle&>(*l) = w->bbox();
+    l->appendWord(w);
+    p.lines.push_back(l);
+    static_cast<PdfRectangle&>(p) = p.lines.size() == 1 ? l->bbox() : unionRect(p, l->bbox());
+  };
+  {
+    const std::size_t lines = 20000;
+    paraList paras;
+    textPara* body = arena.newPara();
+    paras.push_back(body);
+    for (std::size_t k = 0; k < lines; ++k) {
+      const double y = 12.0 * static_cast<double>(lines - k);
+      line(*body, word(100, y, 10));
+      if (k % 2 == 1 || k + 1 == lines) continue;
+      textPara* note = arena.newPara();
+      line(*note, word(300, y, 8));
+      line(*note, word(300, y - 10, 8));
+      paras.push_back(note);
+    }
+    marginNotesWork work;
+    markMarginNotes(arena, paras, drawn, &work);
+    EXPECT_EQ(paras.size(), lines / 2 + lines / 2);  // the body in 10,000 parts, 10,000 notes
+    EXPECT_LE(work.stackSteps + work.lineSteps, 8 * (drawn.size() + paras.size()));
+  }
+  {
+    drawn.clear();
+    const std::size_t depth = 2000;
+    paraList paras(depth);
+    // Paragraph k: a line drawn before the ones inside it, and one after.
+    for (std::size_t k = 0; k < depth; ++k) {
+      paras[k] = arena.newPara();
+      line(*paras[k], word(100.0 * static_cast<double>(k), 800, 10 - 0.001 * static_cast<double>(k)));
+    }
+    for (std::size_t k = depth; k-- > 0;) {
+      line(*paras[k], word(100.0 * static_cast<double>(k), 788, 10 - 0.001 * static_cast<double>(k)));
+    }
+    marginNotesWork work;
+    markMarginNotes(arena, paras, drawn, &work);
+    EXPECT_EQ(paras.size(), depth);
+    EXPECT_LE(work.stackSteps + work.lineSteps, 8 * (drawn.size() + paras.size()));
+  }
 }
 
 // A gutter from x 130 to 300 (the words at 100 and 300 of the tests below),

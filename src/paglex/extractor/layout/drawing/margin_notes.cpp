@@ -1,0 +1,257 @@
+// Margin notes: paragraphs drawn between two lines of a paragraph beside
+// them.
+#include "paglex/extractor/layout/drawing/margin_notes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <vector>
+
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A note is set smaller than its host: its largest size at most this share
+// of the host's. A block of the body's size drawn after the first line of a
+// paragraph beside it is a column of its own (drawn_rows_test: "the drawing
+// goes on below the row's end"); margin notes here are 7 to 9 points beside
+// 10.
+constexpr double kNoteSizeShare = 0.95;
+constexpr double kNoEdge = 1e300;
+
+struct drawnSpan {
+  textPara* para;
+  std::size_t first, last;  // draw orders of its first and last drawn word
+  double fontsize;          // the largest of its lines
+};
+
+// What a note or host must show beyond its span, weighed only for the few
+// paragraphs drawn inside another.
+struct drawnDetail {
+  std::size_t lowRank = static_cast<std::size_t>(-1), highRank = 0;  // places among the words as drawn
+  bool inOneGo = false;    // no other word drawn between its first and last
+  bool hasLetter = false;  // a word of it holds a letter: no column of numbers
+};
+
+bool holdsLetter(const textWord& w) {
+  // Letters of any script; digits and ASCII signs aside.
+  for (unsigned char c : w.text) {
+    if (c >= 0x80 || std::isalpha(c) != 0) return true;
+  }
+  return false;
+}
+
+// The ends of each line stand for it: on a page drawn coherently a line is
+// drawn from one end to the other. A note found so is then weighed word by
+// word (`detailOf`).
+drawnSpan spanOf(textPara* p, std::size_t& steps) {
+  drawnSpan s{p, static_cast<std::size_t>(-1), 0, 0};
+  for (const textLine* l : p->lines) {
+    ++steps;
+    s.fontsize = std::max(s.fontsize, l->fontsize);
+    if (l->words.empty()) continue;
+    const std::size_t a = l->words.front()->drawOrder, b = l->words.back()->drawOrder;
+    s.first = std::min({s.first, a, b});
+    s.last = std::max({s.last, a, b});
+  }
+  return s;
+}
+
+drawnDetail detailOf(const textPara& p, std::size_t& steps) {
+  drawnDetail d;
+  std::size_t words = 0;
+  for (const textLine* l : p.lines) {
+    ++steps;
+    for (const textWord* w : l->words) {
+      d.lowRank = std::min(d.lowRank, w->drawRank);
+      d.highRank = std::max(d.highRank, w->drawRank);
+      d.hasLetter = d.hasLetter || holdsLetter(*w);
+      ++words;
+    }
+  }
+  d.inOneGo = words > 0 && d.highRank - d.lowRank + 1 == words;
+  return d;
+}
+
+bool overlapsInHeight(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && a.Ury > b.Lly; }
+
+// Which line of the host holds each of its words: built once per host.
+class hostLines {
+ public:
+  std::size_t lineOf(const textPara& host, const textWord* w, std::size_t& steps) {
+    auto [it, made] = maps_.try_emplace(&host);
+    if (made) {
+      for (std::size_t k = 0; k < host.lines.size(); ++k) {
+        for (const textWord* hw : host.lines[k]->words) {
+          ++steps;
+          it->second.emplace(hw, k);
+        }
+      }
+    }
+    const auto at = it->second.find(w);
+    return at == it->second.end() ? host.lines.size() : at->second;
+  }
+
+ private:
+  std::unordered_map<const textPara*, std::unordered_map<const textWord*, std::size_t>> maps_;
+};
+
+// The host's line the note was drawn right after, when the page drew it
+// between two of the host's lines (the word before it ends that line, the
+// word after it lies in a line further down) and its first line stands
+// level with that line; the host's line count otherwise.
+std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail, const drawnSpan& host,
+                           std::span<textWord* const> drawn, hostLines& lines, std::size_t& steps) {
+  const std::size_t none = host.para->lines.size();
+  // Ranks past the record (a word it does not hold) say nothing.
+  const std::size_t low = noteDetail.lowRank, high = noteDetail.highRank;
+  if (high >= drawn.size() || low == 0 || high + 1 >= drawn.size()) return none;
+  const std::size_t before = lines.lineOf(*host.para, drawn[low - 1], steps);
+  const std::size_t after = lines.lineOf(*host.para, drawn[high + 1], steps);
+  if (before >= none || after >= none || after <= before) return none;
+  if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return none;
+  return before;
+}
+
+PdfRectangle boxOf(const std::vector<textLine*>& lines) {
+  PdfRectangle box = lines.front()->bbox();
+  for (const textLine* l : lines) box = unionRect(box, l->bbox());
+  return box;
+}
+
+// Cuts the host above the lines its notes stand level with (`notes`: the
+// line each was drawn after, and the note), where a cut breaks no word;
+// each note becomes a note of the part that holds its line. The parts, top
+// down, the host the first.
+std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
+                                   const std::vector<std::pair<std::size_t, textPara*>>& notes, std::size_t& steps) {
+  std::vector<std::size_t> starts{0};
+  for (const auto& [k, note] : notes) {
+    if (k > 0 && !host.lines[k - 1]->endsInHyphen()) starts.push_back(k);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<textPara*> parts{&host};
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : host.lines.size();
+    textPara* part = arena.newPara();
+    part->lines.assign(host.lines.begin() + static_cast<std::ptrdiff_t>(starts[i]),
+                       host.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    static_cast<PdfRectangle&>(*part) = boxOf(part->lines);
+    part->drawOrder = part->lines.front()->firstDrawn();
+    steps += end - starts[i];
+    parts.push_back(part);
+  }
+  if (parts.size() > 1) {
+    host.lines.resize(starts[1]);
+    static_cast<PdfRectangle&>(host) = boxOf(host.lines);
+    steps += starts[1];
+  }
+  for (const auto& [k, note] : notes) {
+    const auto at = std::upper_bound(starts.begin(), starts.end(), k);
+    note->noteOf = parts[static_cast<std::size_t>(at - starts.begin()) - 1];
+  }
+  return parts;
+}
+
+}  // namespace
+
+void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
+                     marginNotesWork* work) {
+  marginNotesWork count;
+  // Notes and hosts have two lines or more (a note of one line level with
+  // a line of the host reads in that line's row, left to right: a glyph's
+  // name beside its row, ap-info page 18; a reference's address, mathCol
+  // page 7), a note a size smaller than its host: without two such sizes
+  // on the page there is nothing to find.
+  auto takesPart = [](const textPara* p) { return p->table == nullptr && p->lines.size() >= 2; };
+  // Nor without one standing wholly beside another: left of the
+  // rightmost left edge or right of the leftmost right edge.
+  double smallest = 0, largest = 0, leftmostUrx = kNoEdge, rightmostLlx = -kNoEdge;
+  for (const textPara* p : paras) {
+    if (!takesPart(p)) continue;
+    double size = 0;
+    for (const textLine* l : p->lines) size = std::max(size, l->fontsize);
+    count.lineSteps += p->lines.size();
+    smallest = smallest == 0 ? size : std::min(smallest, size);
+    largest = std::max(largest, size);
+    leftmostUrx = std::min(leftmostUrx, p->Urx);
+    rightmostLlx = std::max(rightmostLlx, p->Llx);
+  }
+  const bool apart = std::any_of(paras.begin(), paras.end(), [&](const textPara* p) {
+    return takesPart(p) && (p->Llx >= leftmostUrx || p->Urx <= rightmostLlx);
+  });
+  if (!apart || !(smallest <= kNoteSizeShare * largest)) {
+    if (work != nullptr) *work = count;
+    return;
+  }
+  std::vector<drawnSpan> spans;
+  for (textPara* p : paras) {
+    if (takesPart(p)) spans.push_back(spanOf(p, count.lineSteps));
+  }
+  std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.first < b.first; });
+  // The paragraphs whose drawing began and has not ended yet, innermost on
+  // top; for each host, the line each of its notes was drawn after.
+  std::vector<const drawnSpan*> open;
+  std::unordered_map<const textPara*, std::vector<std::pair<std::size_t, textPara*>>> notesOf;
+  hostLines lines;
+  std::unordered_map<const textPara*, bool> hostsWithLetters;
+  auto hostHasLetter = [&](const textPara& h) {
+    const auto [it, made] = hostsWithLetters.try_emplace(&h, false);
+    if (made) it->second = detailOf(h, count.lineSteps).hasLetter;
+    return it->second;
+  };
+  for (const drawnSpan& s : spans) {
+    while (!open.empty() && open.back()->last < s.first) {
+      open.pop_back();
+      ++count.stackSteps;
+    }
+    if (!open.empty()) {
+      const drawnSpan& host = *open.back();
+      const textPara& h = *host.para;
+      const bool beside = s.para->Llx >= h.Urx || s.para->Urx <= h.Llx;
+      if (s.last < host.last && beside && s.fontsize <= kNoteSizeShare * host.fontsize) {
+        const drawnDetail note = detailOf(*s.para, count.lineSteps);
+        if (note.inOneGo && note.hasLetter && hostHasLetter(h)) {
+          const std::size_t k = drawnAfterLine(s, note, host, drawn, lines, count.lineSteps);
+          if (k < h.lines.size()) notesOf[&h].emplace_back(k, s.para);
+        }
+      }
+    }
+    open.push_back(&s);
+    ++count.stackSteps;
+  }
+  if (notesOf.empty()) {
+    if (work != nullptr) *work = count;
+    return;
+  }
+  paraList out;
+  out.reserve(2 * paras.size());
+  for (textPara* p : paras) {
+    auto it = notesOf.find(p);
+    if (it == notesOf.end()) {
+      out.push_back(p);
+      continue;
+    }
+    std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
+    std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Small blocks drawn after lines next to each other are a column of
+    // cells of a table drawn row by row (the names beside a glyph table,
+    // ap-info page 12), no notes.
+    const bool column = std::adjacent_find(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
+                          return b.first == a.first + 1;
+                        }) != notes.end();
+    if (column) {
+      out.push_back(p);
+      continue;
+    }
+    const std::vector<textPara*> parts = cutForNotes(arena, *p, notes, count.lineSteps);
+    out.insert(out.end(), parts.begin(), parts.end());
+  }
+  paras = std::move(out);
+  if (work != nullptr) *work = count;
+}
+
+}  // namespace paglex::extractor

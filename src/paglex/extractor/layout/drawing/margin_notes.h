@@ -1,0 +1,43 @@
+// Notes in a margin beside a paragraph. A note set beside the line of a
+// paragraph where the text calls it is drawn there, between two of the
+// paragraph's lines, before the paragraph goes on. By geometry alone the
+// notes stand in a column of their own, read after the whole body column,
+// and the body's paragraphs, set at one pitch, grow into one; the drawing
+// shows where each note belongs.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+class layoutArena;
+
+// The work of one call: stack pops and pushes, and lines walked.
+struct marginNotesWork {
+  std::size_t stackSteps = 0;
+  std::size_t lineSteps = 0;
+};
+
+// Finds the paragraphs (tables aside) of two lines or more that the page
+// drew in one go between two lines of another paragraph beside it (the
+// word drawn before the note ends one line, the one drawn after it lies
+// further down), the note's first line level with the line drawn before
+// it, the note set smaller than that paragraph, a letter in each (no column
+// of line numbers): notes of that paragraph, the host (the innermost
+// paragraph of two lines or more drawn around the note). Notes drawn after
+// lines next to each other are cells of a column, no notes. The host is cut
+// right above each line a note stands level with, unless that is its first
+// line or the line above ends in a hyphen (a word would break), and the
+// note becomes a note of the part that holds its line (`noteOf`): it reads
+// right before it. `drawn` holds the page's words by `drawRank`; the caller
+// checks that the page is drawn coherently. A sort of the paragraphs by
+// where they were drawn, one pass with a stack of the paragraphs still
+// being drawn, each host's words mapped to their lines once. `work`, when given, receives the count.
+void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
+                     marginNotesWork* work = nullptr);
+
+}  // namespace paglex::extractor
