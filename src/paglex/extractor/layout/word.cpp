@@ -21,7 +21,7 @@ constexpr double kMaxJoinDepthDiff = 0.04;
 void textWord::appendMark(textMark* mark, const PdfRectangle& pageBox) {
   marks.push_back(mark);
   static_cast<PdfRectangle&>(*this) = unionRect(*this, mark->bbox());
-  fontsize = std::fmax(fontsize, mark->fontsize);
+  fontsize = largerOf(fontsize, mark->fontsize);
   depth = pageBox.Ury - Lly;
 }
 
@@ -48,7 +48,7 @@ textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, co
   w->fontsize = marks.front()->fontsize;
   for (std::size_t i = 1; i < marks.size(); ++i) {
     static_cast<PdfRectangle&>(*w) = unionRect(*w, marks[i]->bbox());
-    w->fontsize = std::fmax(w->fontsize, marks[i]->fontsize);
+    w->fontsize = largerOf(w->fontsize, marks[i]->fontsize);
   }
   w->depth = pageBox.Ury - w->Lly;
   w->marks.assign(marks.begin(), marks.end());

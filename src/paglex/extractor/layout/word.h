@@ -86,7 +86,7 @@ struct textWord : PdfRectangle {
 // (kSameLineDepth) and line building (kLineDepthTolerance).
 inline constexpr double kSameBaseline = 0.25;
 inline bool onOneBaseline(const textWord& a, const textWord& b) {
-  return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);
+  return std::fabs(a.depth - b.depth) <= kSameBaseline * largerOf(a.fontsize, b.fontsize);
 }
 
 // Owns the words, lines and paragraphs of one page orientation's layout;

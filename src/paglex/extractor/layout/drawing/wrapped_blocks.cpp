@@ -119,6 +119,7 @@ class wrapSearch {
   // under it); a page whose blocks all stand apart (most pages) is done.
   // False when none does.
   bool findCandidates() {
+    if (blocks_.size() < 2) return false;
     std::vector<std::size_t> byBottom(blocks_.size());
     for (std::size_t b = 0; b < blocks_.size(); ++b) byBottom[b] = b;
     std::sort(byBottom.begin(), byBottom.end(), [&](std::size_t a, std::size_t b) { return blocks_[a].box.Lly < blocks_[b].box.Lly; });
@@ -203,6 +204,7 @@ class wrapSearch {
   // Lines drawn one after the other, each continuing the block of the one
   // before, make a block.
   void findBlocks() {
+    blocks_.reserve(lines_.size());
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       drawnLine& line = lines_[i];
       if (i > 0 && !line.afterBreak && continuesBlock(lines_[i - 1], line)) {
