@@ -180,6 +180,12 @@ inline constexpr std::size_t kMaxMergedBags = 10000;
 // change, so real pages take a few steps a word; only a paragraph whose
 // edges move on every line, beside words that never join it, comes here.
 inline constexpr std::size_t kMaxScanStepsPerWord = 256;
+// Steps the search for blocks a paragraph wraps round takes on one page
+// orientation, per word: each block looks at the lines level with its own
+// and at the lines of the block beside it, which on a sound page are a few;
+// a page of many blocks level with each other (thousands of words on one
+// baseline, each drawn alone) stops there and keeps the rest unwrapped.
+inline constexpr std::uint64_t kMaxWrapSearchStepsPerWord = 64;
 // Column gutters the page's drawing order may keep on one page orientation:
 // real pages have a few columns; a grid of many tiny columns drawn one
 // after the other keeps those with the most lines beside them, so that

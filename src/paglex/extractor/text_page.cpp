@@ -18,6 +18,7 @@
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
+#include "paglex/extractor/layout/drawing/wrapped_blocks.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -43,13 +44,15 @@ struct pageWalls {
 
 // Rows and gutters: the column gutters (the search also settles the
 // drawing's verdict), then on a page whose drawing decides, the rows it
-// draws across wide gaps (`row_links`) and the breaks it draws within a
-// baseline (`drawn_breaks`).
+// draws across wide gaps (`row_links`), the breaks it draws within a
+// baseline (`drawn_breaks`) and the blocks a paragraph wraps round
+// (`wrapped_blocks`).
 columnGutters findRowsAndGutters(wordBag& pageBag, pageDrawing& drawing) {
   columnGutters gutters = findColumnGutters(pageBag, drawing);
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
     markDrawnBreaks(drawing.words);
+    drawing.wrappedBlocks = markWrappedBlocks(drawing.words);
   }
   return gutters;
 }

@@ -50,6 +50,10 @@ double readingThenDepthDelta(const A& a, const B& b) {
   return std::fabs(d) < kEqualPositionTolerance ? depthDelta(a, b) : d;
 }
 
+// std::fmax without the library call, for steps run on every mark or word:
+// the larger of a and b, the other one when one is NaN.
+inline double largerOf(double a, double b) { return a < b || a != a ? b : a; }
+
 // The smallest rectangle holding both.
 inline PdfRectangle unionRect(const PdfRectangle& r, const PdfRectangle& s) {
   return PdfRectangle{std::min(r.Llx, s.Llx), std::min(r.Lly, s.Lly), std::max(r.Urx, s.Urx), std::max(r.Ury, s.Ury)};

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -177,6 +179,7 @@ wordBag seededBag(textWord* seed, const wordBag& pageBag) {
   para.horizontalRulings = pageBag.horizontalRulings;
   para.gutters = pageBag.gutters;
   para.drawing = pageBag.drawing;
+  para.wrappedBlock = seed->wrappedBlock;
   return para;
 }
 
@@ -219,6 +222,57 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
   }
 }
 
+// The words of the blocks a paragraph wraps round (`markWrappedBlocks`),
+// taken out of the page bag, by block: each block's words grow bags of
+// their own, which no other word joins.
+std::map<std::uint32_t, std::vector<textWord*>> setAsideWrappedBlocks(wordBag& pageBag) {
+  std::map<std::uint32_t, std::vector<textWord*>> aside;
+  if (pageBag.drawing == nullptr || pageBag.drawing->wrappedBlocks == 0) return aside;
+  removalSet removals;
+  for (const auto& [k, bin] : pageBag.depthBins) {
+    for (textWord* w : bin) {
+      if (w->wrappedBlock == 0) continue;
+      aside[w->wrappedBlock].push_back(w);
+      removals[k].push_back(w);
+    }
+  }
+  pageBag.applyRemovals(removals);
+  return aside;
+}
+
+// Paragraph bags seeded from the page bag's highest words, left first,
+// each grown until complete; the page bag ends empty.
+// Grows the paragraphs of `page` until no word is left in it, within a
+// budget of scan steps per word (past it each paragraph stays as grown).
+void growBags(wordBag& page, std::vector<wordBag>& bags, bool numberLeadIns, growthWalk walk) {
+  std::size_t words = 0;
+  for (const auto& [k, bin] : page.depthBins) words += bin.size();
+  const std::size_t budget = page.scanSteps + (words + 1) * common::limits::kMaxScanStepsPerWord;
+  bool noted = false;
+  for (int a : page.depthIndexes()) {
+    while (page.depthBins.count(a) != 0) {
+      const int idx = page.firstReadingIndex(a);
+      textWord* seed = page.firstWord(idx);
+      wordBag para = seededBag(seed, page);
+      page.removeWord(seed, idx);
+      if (walk == growthWalk::everyBin) {
+        while (growPass(page, para, numberLeadIns, nullptr)) {
+        }
+        bags.push_back(std::move(para));
+        continue;
+      }
+      growthMemos memos;
+      while (page.scanSteps <= budget && growPass(page, para, numberLeadIns, &memos)) {
+      }
+      if (page.scanSteps > budget && !noted) {
+        layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");
+        noted = true;
+      }
+      bags.push_back(std::move(para));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
@@ -236,32 +290,15 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.pageTop = pageTop;
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
+  const std::map<std::uint32_t, std::vector<textWord*>> wrapped = setAsideWrappedBlocks(pageBag);
   const std::vector<textWord*> aside = setAsideLeadInsInGutters(pageBag);
-  std::size_t words = 0;
-  for (const auto& [k, bin] : pageBag.depthBins) words += bin.size();
-  const std::size_t budget = pageBag.scanSteps + (words + 1) * common::limits::kMaxScanStepsPerWord;
-  bool noted = false;
-  for (int a : pageBag.depthIndexes()) {
-    while (pageBag.depthBins.count(a) != 0) {
-      const int idx = pageBag.firstReadingIndex(a);
-      textWord* seed = pageBag.firstWord(idx);
-      wordBag para = seededBag(seed, pageBag);
-      pageBag.removeWord(seed, idx);
-      if (walk == growthWalk::everyBin) {
-        while (growPass(pageBag, para, numberLeadIns, nullptr)) {
-        }
-        bags.push_back(std::move(para));
-        continue;
-      }
-      growthMemos memos;
-      while (pageBag.scanSteps <= budget && growPass(pageBag, para, numberLeadIns, &memos)) {
-      }
-      if (pageBag.scanSteps > budget && !noted) {
-        layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");
-        noted = true;
-      }
-      bags.push_back(std::move(para));
-    }
+  growBags(pageBag, bags, numberLeadIns, walk);
+  for (const auto& [block, words] : wrapped) {
+    wordBag blockBag = buildWordBag(words, pageTop, verticalRulings, horizontalRulings);
+    blockBag.gutters = pageBag.gutters;
+    blockBag.drawing = pageBag.drawing;
+    growBags(blockBag, bags, numberLeadIns, walk);
+    pageBag.scanSteps += blockBag.scanSteps;
   }
   returnLeadIns(bags, aside, pageBag);
   return bags;
@@ -302,6 +339,9 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
     auto tryAbsorb = [&](std::size_t y) {
       if (absorbed[order[y]]) return;
       wordBag& k = bags[order[y]];
+      // A block a paragraph wraps round lies in the paragraph's box and
+      // stays apart.
+      if (k.wrappedBlock != i.wrappedBlock) return;
       if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury &&
           (i.gutters == nullptr || !separatedByGutter(*i.gutters, i, k))) {
         i.absorb(k);

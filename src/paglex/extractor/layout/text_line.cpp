@@ -16,11 +16,8 @@
 namespace paglex::extractor {
 namespace {
 
-// A word joins a line within half a font size of its first word's depth
-// (looser than kSameBaseline: a line takes its superscripts and
-// subscripts)...
-constexpr double kLineDepthTolerance = 0.5;
-// ...unless it overlaps the line's last word by more than this (the line
+// A word within kLineDepthTolerance of a line's first word joins it unless
+// it overlaps the line's last word by more than this (the line
 // ends), or starts further right than this (not a candidate).
 constexpr double kMaxLineOverlap = 0.46;
 // A gap of this many font sizes separates two words by a space.

@@ -11,6 +11,10 @@
 
 namespace paglex::extractor {
 
+// A word joins a line within this many font sizes of its first word's
+// depth (looser than kSameBaseline: a line takes its superscripts and
+// subscripts).
+inline constexpr double kLineDepthTolerance = 0.5;
 // Words of a line further apart than this many font sizes are no longer
 // joined into it; the gutter search's phrases part at the same gap.
 inline constexpr double kMaxLineGap = 1.4;

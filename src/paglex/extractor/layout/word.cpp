@@ -27,7 +27,7 @@ constexpr std::size_t kMarksReserved = 8;
 void textWord::appendMark(textMark* mark, const PdfRectangle& pageBox) {
   marks.push_back(mark);
   static_cast<PdfRectangle&>(*this) = unionRect(*this, mark->bbox());
-  fontsize = std::fmax(fontsize, mark->fontsize);
+  fontsize = largerOf(fontsize, mark->fontsize);
   depth = pageBox.Ury - Lly;
 }
 
@@ -54,7 +54,7 @@ textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, co
   w->fontsize = marks.front()->fontsize;
   for (std::size_t i = 1; i < marks.size(); ++i) {
     static_cast<PdfRectangle&>(*w) = unionRect(*w, marks[i]->bbox());
-    w->fontsize = std::fmax(w->fontsize, marks[i]->fontsize);
+    w->fontsize = largerOf(w->fontsize, marks[i]->fontsize);
   }
   w->depth = pageBox.Ury - w->Lly;
   w->marks.reserve(std::max(marks.size(), kMarksReserved));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <span>
@@ -54,6 +55,12 @@ struct textWord : PdfRectangle {
   bool inGutter = false;
   bool drawnApartLeft = false;
   bool drawnApartRight = false;
+  // The block of lines a paragraph wraps round that holds this word (a
+  // figure's caption beside the short lines of a paragraph wrapped round
+  // the figure), numbered from 1; 0 for none. Words of two blocks never
+  // meet in a paragraph bag (`para_bags` grows each block's bags apart).
+  // Set by `markWrappedBlocks`.
+  std::uint32_t wrappedBlock = 0;
   bool spaceBefore = false;
   // The x extent of the word's phrase: the words of its line that stand
   // closer together than a column gutter. Set by the gutter search; NaN
@@ -85,7 +92,7 @@ struct textWord : PdfRectangle {
 // 0.930 to 0.910 among them) while raising 40.
 inline constexpr double kSameBaseline = 0.25;
 inline bool onOneBaseline(const textWord& a, const textWord& b) {
-  return std::fabs(a.depth - b.depth) <= kSameBaseline * std::fmax(a.fontsize, b.fontsize);
+  return std::fabs(a.depth - b.depth) <= kSameBaseline * largerOf(a.fontsize, b.fontsize);
 }
 
 // "1." or "12)": the number of a list's item, which reads with its item.

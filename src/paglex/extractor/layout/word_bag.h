@@ -154,6 +154,10 @@ struct wordBag : PdfRectangle {
   const columnGutters* gutters = nullptr;
   // How the page drew its words; nullptr when not measured.
   const pageDrawing* drawing = nullptr;
+  // The block a paragraph wraps round that the bag's words belong to
+  // (`textWord::wrappedBlock`), grown apart from the other words; 0 for
+  // none. Bags of two blocks never merge.
+  std::uint32_t wrappedBlock = 0;
   double pageTop = 0;
   std::map<int, wordBin> depthBins;  // no empty bins
   // Bins, words and runs of bins the band scans of this bag visited: the

@@ -72,7 +72,7 @@ std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::siz
 }
 
 bool drawnAsNeighbours(const textWord& a, const textWord& b) {
-  const double fs = std::fmax(a.fontsize, b.fontsize);
+  const double fs = largerOf(a.fontsize, b.fontsize);
   if (!(fs > 0)) return false;
   const double down = b.depth - a.depth;
   if (std::fabs(down) <= kSameLineDepth * fs) return b.Llx >= a.Urx - kBackwardOverlap * fs;

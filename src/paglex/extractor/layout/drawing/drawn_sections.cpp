@@ -66,6 +66,17 @@ bool wentBackUpBeside(const textWord& next, const PdfRectangle& box, const textL
   return beside && level && next.depth < last.depth - kBackUp * fs;
 }
 
+// Does the page, having drawn the upper part of the paragraph (`box`, its
+// last line `last`), draw a block the paragraph wraps round, inside the
+// paragraph's box under that part? pdfTeX draws a wrapped figure's caption
+// between the paragraph above the figure and the paragraph wrapped round
+// it. A line that ends in a hyphen goes on in the line below: no cut.
+bool drewWrappedBlockBelow(const textWord& next, const PdfRectangle& box, const textLine& last,
+                           const PdfRectangle& para) {
+  return next.wrappedBlock != 0 && !last.endsInHyphen() && next.Llx >= para.Llx && next.Urx <= para.Urx &&
+         next.Lly >= para.Lly && next.Ury <= box.Lly;
+}
+
 }  // namespace
 
 void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
@@ -96,7 +107,10 @@ void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWo
       searched = firstDrawnAfter(drawn, searched, highestAbove, searchSteps);
       if (searched == drawn.size()) continue;
       const textWord& next = *drawn[searched];
-      if (next.drawOrder >= lowestBelow[k + 1] || !wentBackUpBeside(next, upperBox, line, *p)) continue;
+      if (next.drawOrder >= lowestBelow[k + 1] ||
+          !(wentBackUpBeside(next, upperBox, line, *p) || drewWrappedBlockBelow(next, upperBox, line, *p))) {
+        continue;
+      }
       textPara* part = arena.newPara();
       part->lines.assign(p->lines.begin() + static_cast<std::ptrdiff_t>(start),
                          p->lines.begin() + static_cast<std::ptrdiff_t>(k + 1));

@@ -4,7 +4,9 @@
 // though, draws the cells beside a row before it goes on to the next row.
 // Such a paragraph is cut where the drawing left it for a block beside it
 // and came back below, so that each part takes its own place in the
-// reading order.
+// reading order. So is the paragraph over a figure it wraps round and the
+// paragraph wrapped round it, grown into one, where the page draws the
+// figure's caption between them.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +28,9 @@ struct drawnSectionsWork {
 // every line above was drawn before every line below, and the word the
 // page drew right after the upper part lies beside it, level with one of
 // its lines above the last one: the page went back up beside the paragraph
-// before it drew on. `drawn` holds the page's words by `drawOrder`. The
+// before it drew on; or that word belongs to a block the paragraph wraps
+// round (`wrappedBlock`), inside its box under the upper part, and the
+// upper part's last line ends in no hyphen. `drawn` holds the page's words by `drawOrder`. The
 // caller checks that the page is drawn coherently. Each paragraph's lines
 // are walked a fixed number of times. The cuts tried in a paragraph come in
 // rising draw order, so each search of `drawn` goes on from where the one

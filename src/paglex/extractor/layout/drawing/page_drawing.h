@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct pageDrawing {
   drawingVerdict verdict = drawingVerdict::tooFewWords;
   // The page's words as drawn; each word's `drawRank` is its place here.
   std::vector<textWord*> words;
+  // How many blocks a paragraph wraps round the page holds (set by
+  // `markWrappedBlocks`, whose numbers run from 1 to this).
+  std::uint32_t wrappedBlocks = 0;
 
   pageDrawing() = default;
   // Ranks the words as given (already in drawing order).

@@ -202,7 +202,7 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
   for (std::size_t i = 1; i < words.size(); ++i) {
     textWord& a = *words[i - 1];
     textWord& b = *words[i];
-    const double fs = std::fmax(a.fontsize, b.fontsize);
+    const double fs = largerOf(a.fontsize, b.fontsize);
     // NaN boxes and depths fail every test and end the row.
     if (!drawnAlongBaseline(a, b)) {
       endRow(a);
@@ -237,7 +237,7 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     const textWord& next = *words[i];
     bool jumpsRow = false;
     for (std::size_t k = first; k < i; ++k) jumpsRow = jumpsRow || words[k]->rowJump;
-    const double fs = std::fmax(start.fontsize, next.fontsize);
+    const double fs = largerOf(start.fontsize, next.fontsize);
     last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
                           std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
     first = i;

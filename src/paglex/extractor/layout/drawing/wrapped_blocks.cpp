@@ -1,0 +1,366 @@
+// Finding the blocks a paragraph wraps round from the lines the page draws.
+#include "paglex/extractor/layout/drawing/wrapped_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "common/limits.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/drawing/drawn_breaks.h"
+#include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/text_line.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A line drawn right after another continues its block when it lies at
+// most this many font sizes under it, as far as paragraph growth reaches
+// down: a paragraph's or a caption's next line, not a block further down
+// the page. Pinned from below: 1 parts the caption of "a caption in 8
+// points on baselines 11.2 apart" (WrappedBlocks.OnlyABlockDrawnApartThat
+// AParagraphWrapsRoundStandsApart); 2 fails no test and names no page.
+constexpr double kLinePitch = 1.5;
+// Lines of the other block clear of the wrapped one, beside it or on from
+// there, before one runs across it: a block beside one line only is a mark
+// at the end of a paragraph's last line. Pinned: 1 sets apart "a proof's
+// box beside the last line" (WrappedBlocks.OnlyABlockDrawnApartThatA
+// ParagraphWrapsRoundStandsApart).
+constexpr std::size_t kMinLinesBeside = 2;
+
+// A line as drawn: words drawn one after the other, each on the line's
+// depth and right of the one before within the white line building
+// bridges (a superscript, a word in another font drawn apart join it; a
+// note drawn after the line's end, across more white, does not).
+struct drawnLine {
+  PdfRectangle box;
+  double depth, fontsize;
+  std::size_t first, last;  // places in the drawing of its first and last words
+  std::size_t block;
+  bool afterBreak;  // drawn right after a word with no sound box
+};
+
+struct drawnBlock {
+  PdfRectangle box;
+  double fontsize;
+  std::size_t first, end;  // its lines
+};
+
+constexpr double kHuge = std::numeric_limits<double>::infinity();
+
+// The white a block wraps round leaves beside its short lines: right of
+// their ends (`left`: the short lines stand left of it) up to where its
+// lines across reach, over the depths of the short lines beside the
+// wrapped block and the block's own lines.
+struct hole {
+  bool left;
+  double clearEdge, acrossEdge;  // the short lines' ends, the long lines' ends
+  double minDepth, maxDepth;
+  double gap;  // a word space of the wrapped block
+  bool holds(const drawnLine& l) const {
+    if (l.depth < minDepth || l.depth > maxDepth) return false;
+    return left ? l.box.Llx >= clearEdge + gap && l.box.Urx <= acrossEdge + gap
+                : l.box.Urx <= clearEdge - gap && l.box.Llx >= acrossEdge - gap;
+  }
+};
+
+bool usable(const textWord& w) {
+  return std::isfinite(w.depth) && std::isfinite(w.Llx) && std::isfinite(w.Urx) && w.fontsize > 0;
+}
+
+// box = unionRect(box, r), for boxes without NaN.
+void grow(PdfRectangle& box, const PdfRectangle& r) {
+  if (r.Llx < box.Llx) box.Llx = r.Llx;
+  if (r.Lly < box.Lly) box.Lly = r.Lly;
+  if (r.Urx > box.Urx) box.Urx = r.Urx;
+  if (r.Ury > box.Ury) box.Ury = r.Ury;
+}
+
+// Does `next` continue the block whose last line is `above`?
+bool continuesBlock(const drawnLine& above, const drawnLine& next) {
+  const double fs = above.fontsize > next.fontsize ? above.fontsize : next.fontsize;
+  const double down = next.depth - above.depth;
+  return down > kLineDepthTolerance * fs && down <= kLinePitch * fs && next.box.Llx < above.box.Urx &&
+         next.box.Urx > above.box.Llx && next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
+}
+
+class wrapSearch {
+ public:
+  wrapSearch(std::span<textWord* const> words, std::size_t budget) : words_(words), budget_(budget) {}
+
+  // Runs of words drawn one after the other along a baseline
+  // (`linkDrawnRows`), cut where two stand further apart than line building
+  // bridges, go into lines. Called for every word drawn: a few plain
+  // comparisons a word.
+  void findLines() {
+    lines_.reserve(words_.size() / 4 + 1);
+    const std::size_t n = words_.size();
+    for (std::size_t first = 0; first < n;) {
+      std::size_t last = first;
+      while (last + 1 < n) {
+        const textWord& a = *words_[last];
+        const textWord* b = a.drawnNext;
+        if (b != words_[last + 1]) break;
+        const double fs = a.fontsize > b->fontsize ? a.fontsize : b->fontsize;
+        if (!(b->Llx - a.Urx <= kMaxLineGap * fs)) break;
+        ++last;
+      }
+      addPiece(first, last);
+      first = last + 1;
+    }
+    findBlocks();
+  }
+
+  // Only a block whose box meets another block's box may be wrapped round
+  // (the other's box holds the short line beside it and the long line
+  // under it); a page whose blocks all stand apart (most pages) is done.
+  // False when none does.
+  bool findCandidates() {
+    if (blocks_.size() < 2) return false;
+    std::vector<std::size_t> byBottom(blocks_.size());
+    for (std::size_t b = 0; b < blocks_.size(); ++b) byBottom[b] = b;
+    std::sort(byBottom.begin(), byBottom.end(), [&](std::size_t a, std::size_t b) { return blocks_[a].box.Lly < blocks_[b].box.Lly; });
+    candidate_.assign(blocks_.size(), false);
+    bool any = false;
+    // Two boxes whose heights meet: the bottom of one lies in the other's
+    // height.
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      const PdfRectangle& box = blocks_[b].box;
+      auto it = std::lower_bound(byBottom.begin(), byBottom.end(), box.Lly,
+                                 [&](std::size_t a, double y) { return blocks_[a].box.Lly < y; });
+      for (; it != byBottom.end() && blocks_[*it].box.Lly <= box.Ury; ++it) {
+        if (++steps_ > budget_) return false;
+        const PdfRectangle& other = blocks_[*it].box;
+        if (*it == b || !(other.Llx <= box.Urx && other.Urx >= box.Llx)) continue;
+        candidate_[b] = candidate_[*it] = true;
+        any = true;
+      }
+    }
+    if (!any) return false;
+    for (const drawnLine& l : lines_) maxFontsize_ = std::fmax(maxFontsize_, l.fontsize);
+    byDepth_.resize(lines_.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i) byDepth_[i] = i;
+    std::sort(byDepth_.begin(), byDepth_.end(), [&](std::size_t a, std::size_t b) { return lines_[a].depth < lines_[b].depth; });
+    return true;
+  }
+
+  // Marks every block wrapped round, with the blocks that stand whole in
+  // the same white beside the short lines; false when the budget ran out.
+  bool markBlocks() {
+    std::uint32_t& number = number_;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      if (!candidate_[b] || marked(b)) continue;
+      std::optional<hole> found = wrappedRound(b, true);
+      if (!found) found = wrappedRound(b, false);
+      if (steps_ > budget_) return false;
+      if (!found) continue;
+      ++number;
+      mark(b, number);
+      if (!markBlocksIn(*found, number)) return false;
+    }
+    return true;
+  }
+
+  std::size_t steps() const { return steps_; }
+  bool spent() const { return steps_ > budget_; }
+  std::uint32_t blocksMarked() const { return number_; }
+
+ private:
+  // A piece of a run goes on the line drawn just before when it stands on
+  // its depth, right of its end within the white line building bridges
+  // (a superscript drawn apart, then the rest of the line); else it starts
+  // a line. Its box: from its first word's left edge to its last word's
+  // right edge, their heights.
+  void addPiece(std::size_t first, std::size_t last) {
+    const textWord& a = *words_[first];
+    const textWord& z = *words_[last];
+    // NaN boxes would break the sort's order; such a piece ends every line
+    // and block.
+    if (!usable(a) || !usable(z)) {
+      open_ = false;
+      return;
+    }
+    const PdfRectangle box{a.Llx, a.Lly < z.Lly ? a.Lly : z.Lly, z.Urx, a.Ury > z.Ury ? a.Ury : z.Ury};
+    const double size = a.fontsize > z.fontsize ? a.fontsize : z.fontsize;
+    if (open_) {
+      drawnLine& line = lines_.back();
+      const double fs = line.fontsize > size ? line.fontsize : size;
+      const double down = a.depth - line.depth, gap = a.Llx - line.box.Urx;
+      if (down <= kLineDepthTolerance * fs && -down <= kLineDepthTolerance * fs && gap >= -kBackwardOverlap * fs &&
+          gap <= kMaxLineGap * fs) {
+        grow(line.box, box);
+        line.fontsize = fs;
+        line.last = last;
+        return;
+      }
+    }
+    lines_.push_back(drawnLine{box, a.depth, size, first, last, 0, !open_});
+    open_ = true;
+  }
+
+  // Lines drawn one after the other, each continuing the block of the one
+  // before, make a block.
+  void findBlocks() {
+    blocks_.reserve(lines_.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      drawnLine& line = lines_[i];
+      if (i > 0 && !line.afterBreak && continuesBlock(lines_[i - 1], line)) {
+        drawnBlock& block = blocks_.back();
+        grow(block.box, line.box);
+        if (line.fontsize > block.fontsize) block.fontsize = line.fontsize;
+        ++block.end;
+      } else {
+        blocks_.push_back(drawnBlock{line.box, line.fontsize, i, i + 1});
+      }
+      line.block = blocks_.size() - 1;
+    }
+  }
+
+  // Is the line clear of the block, on the given side, by more than a word
+  // space?
+  static bool clearOf(const drawnLine& l, const drawnBlock& b, bool left) {
+    const double gap = kDrawnBreakGap * std::fmax(l.fontsize, b.fontsize);
+    return left ? l.box.Urx <= b.box.Llx - gap : l.box.Llx >= b.box.Urx + gap;
+  }
+
+  // Does the line run across the block's middle from that side?
+  static bool runsAcross(const drawnLine& l, const drawnBlock& b, bool left) {
+    const double middle = 0.5 * (b.box.Llx + b.box.Urx);
+    return left ? l.box.Urx >= middle : l.box.Llx <= middle;
+  }
+
+  // The nearest line level with a line of block b on the given side, of
+  // another block; lines_.size() for none.
+  std::size_t neighbour(std::size_t b, bool left) {
+    const drawnBlock& block = blocks_[b];
+    for (std::size_t i = block.first; i < block.end; ++i) {
+      const drawnLine& l = lines_[i];
+      const double reach = kLineDepthTolerance * maxFontsize_;
+      auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), l.depth - reach,
+                                 [&](std::size_t a, double d) { return lines_[a].depth < d; });
+      std::size_t best = lines_.size();
+      for (; it != byDepth_.end() && lines_[*it].depth <= l.depth + reach; ++it) {
+        if (++steps_ > budget_) return lines_.size();
+        const drawnLine& c = lines_[*it];
+        if (c.block == b || std::fabs(c.depth - l.depth) > kLineDepthTolerance * std::fmax(c.fontsize, l.fontsize)) continue;
+        const bool beside = left ? c.box.Urx <= l.box.Llx : c.box.Llx >= l.box.Urx;
+        if (!beside) continue;
+        if (best == lines_.size() || (left ? c.box.Urx > lines_[best].box.Urx : c.box.Llx < lines_[best].box.Llx)) best = *it;
+      }
+      if (best != lines_.size()) return best;
+    }
+    return lines_.size();
+  }
+
+  // Is the word drawn right before the block's first word, or right after
+  // its last, level with the block's first or last line? Then the drawing
+  // goes on along a line through the block (a formula drawn between the
+  // parts of a line of text): the block is no block apart.
+  bool drawnAlongALine(const drawnBlock& block) const {
+    auto level = [](const textWord& w, const drawnLine& l) { return w.Lly < l.box.Ury && w.Ury > l.box.Lly; };
+    const drawnLine& top = lines_[block.first];
+    const drawnLine& bottom = lines_[block.end - 1];
+    return (top.first > 0 && level(*words_[top.first - 1], top)) ||
+           (bottom.last + 1 < words_.size() && level(*words_[bottom.last + 1], bottom));
+  }
+
+  // Does the block of the nearest line on that side wrap round block b?
+  // The white it leaves beside its short lines, or none.
+  std::optional<hole> wrappedRound(std::size_t b, bool left) {
+    if (drawnAlongALine(blocks_[b])) return std::nullopt;
+    const std::size_t n = neighbour(b, left);
+    if (n == lines_.size()) return std::nullopt;
+    const drawnBlock& block = blocks_[b];
+    const drawnBlock& other = blocks_[lines_[n].block];
+    if (!clearOf(lines_[n], block, left)) return std::nullopt;
+    const double gap = kDrawnBreakGap * block.fontsize;
+    hole h{left, left ? -kHuge : kHuge, left ? -kHuge : kHuge, lines_[block.first].depth, lines_[block.end - 1].depth, gap};
+    // From the neighbour up and down through the other block's lines while
+    // they stay clear; the first that does not must run across.
+    std::size_t clear = 0;
+    bool across = false;
+    auto step = [&](const drawnLine& l) {
+      ++steps_;
+      if (clearOf(l, block, left)) {
+        ++clear;
+        h.clearEdge = left ? std::fmax(h.clearEdge, l.box.Urx) : std::fmin(h.clearEdge, l.box.Llx);
+        h.minDepth = std::fmin(h.minDepth, l.depth);
+        h.maxDepth = std::fmax(h.maxDepth, l.depth);
+        return true;
+      }
+      if (runsAcross(l, block, left)) {
+        across = true;
+        h.acrossEdge = left ? std::fmax(h.acrossEdge, l.box.Urx) : std::fmin(h.acrossEdge, l.box.Llx);
+      }
+      return false;
+    };
+    for (std::size_t i = n + 1; i-- > other.first && steps_ <= budget_;) {
+      if (!step(lines_[i])) break;
+    }
+    // Only a line under the block counts as running across: columns side
+    // by side under a paragraph across both, the left one drawn on from
+    // the paragraph, end level with each other (parallel.pdf p.18 read the
+    // right column's first lines ahead of the paragraph, 0.985 to 0.969
+    // against mutool, when a line above counted).
+    across = false;
+    for (std::size_t i = n + 1; i < other.end && steps_ <= budget_; ++i) {
+      if (!step(lines_[i])) break;
+    }
+    if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
+    return h;
+  }
+
+  bool marked(std::size_t b) const { return words_[lines_[blocks_[b].first].first]->wrappedBlock != 0; }
+
+  void mark(std::size_t b, std::uint32_t number) {
+    const drawnBlock& block = blocks_[b];
+    for (std::size_t k = lines_[block.first].first; k <= lines_[block.end - 1].last; ++k) words_[k]->wrappedBlock = number;
+  }
+
+  // Marks the blocks not marked yet whose lines all stand in the white;
+  // false when the budget ran out.
+  bool markBlocksIn(const hole& h, std::uint32_t number) {
+    const double slack = kLineDepthTolerance * maxFontsize_;
+    auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), h.minDepth - slack,
+                               [&](std::size_t a, double d) { return lines_[a].depth < d; });
+    for (; it != byDepth_.end() && lines_[*it].depth <= h.maxDepth + slack; ++it) {
+      if (++steps_ > budget_) return false;
+      const std::size_t b = lines_[*it].block;
+      if (!h.holds(lines_[*it]) || marked(b)) continue;
+      bool whole = true;
+      for (std::size_t i = blocks_[b].first; i < blocks_[b].end && whole; ++i) {
+        whole = ++steps_ <= budget_ && h.holds(lines_[i]);
+      }
+      if (steps_ > budget_) return false;
+      if (whole) mark(b, number);
+    }
+    return true;
+  }
+
+  std::span<textWord* const> words_;
+  std::vector<drawnLine> lines_;
+  std::vector<drawnBlock> blocks_;
+  std::vector<std::size_t> byDepth_;
+  std::vector<bool> candidate_;
+  std::uint32_t number_ = 0;  // the last block marked
+  double maxFontsize_ = 0;
+  bool open_ = false;
+  std::size_t steps_ = 0;
+  std::size_t budget_;
+};
+
+}  // namespace
+
+std::uint32_t markWrappedBlocks(std::span<textWord* const> words, wrappedBlocksWork* work) {
+  wrapSearch search(words, common::limits::kMaxWrapSearchStepsPerWord * words.size());
+  search.findLines();
+  if (search.findCandidates()) search.markBlocks();
+  if (search.spent()) layoutNote("markWrappedBlocks: step budget spent, later blocks not weighed");
+  if (work != nullptr) work->steps = search.steps();
+  return search.blocksMarked();
+}
+
+}  // namespace paglex::extractor
