@@ -703,18 +703,16 @@ TEST(ColumnGutters, AJumpOverTheBandAfterWiderSpacesStillLandsAlike) {
       }
     }
   };
-  {
-    // Each line beside the right column widens the spaces after four of
-    // its words (commas and stops, at other places on every line), so the
-    // drawing jumps over white up to eight times a row, into and out of
-    // each wider space, before it lands on the right column; the jump onto
-    // the right column, the row's last, is the one the rows share.
+  // Twelve lines of a left column drawn row by row, the first `beside` of
+  // them beside a right column at 286, each of those with the spaces after
+  // the words `wider` gives widened to `space`: the gutter runs to 286.
+  auto gutterReachesTheRightColumn = [](std::size_t beside, auto wider, auto space) {
     wordsPlaced g;
     g.coherent = true;
     double y = 800;
     for (std::size_t l = 0; l < 12; ++l, y -= 12) {
-      if (l < 3) {
-        g.justified(100, y, {l + 1, l + 3, l + 5, l + 7}, 4 + 0.2 * static_cast<double>(l));
+      if (l < beside) {
+        g.justified(100, y, wider(l), space(l));
         g.justified(286, y, {}, 4);
       } else {
         g.justified(100, y, {}, 4);
@@ -724,28 +722,22 @@ TEST(ColumnGutters, AJumpOverTheBandAfterWiderSpacesStillLandsAlike) {
     const columnGutters found = g.gutters();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NEAR(found[0].right, 286, 1e-9);
-  }
-  {
-    // Four lines beside the right column whose last word spaces, before
-    // the band, are alike two by two (lines 1 and 2 at 3 points, lines 3
-    // and 4 at 4): a line lands as the one above it only after another
-    // space, so lines 2 and 4 land as the line two above them.
-    wordsPlaced g;
-    g.coherent = true;
-    double y = 800;
-    for (std::size_t l = 0; l < 12; ++l, y -= 12) {
-      if (l < 4) {
-        g.justified(100, y, {l + 1, l + 4}, l < 2 ? 3 : 4);
-        g.justified(286, y, {}, 4);
-      } else {
-        g.justified(100, y, {}, 4);
-      }
-    }
-    g.drawRowByRow();
-    const columnGutters found = g.gutters();
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_NEAR(found[0].right, 286, 1e-9);
-  }
+  };
+  // Each line beside the right column widens the spaces after four of
+  // its words (commas and stops, at other places on every line), so the
+  // drawing jumps over white up to eight times a row, into and out of
+  // each wider space, before it lands on the right column; the jump onto
+  // the right column, the row's last, is the one the rows share.
+  gutterReachesTheRightColumn(
+      3, [](std::size_t l) { return std::vector<std::size_t>{l + 1, l + 3, l + 5, l + 7}; },
+      [](std::size_t l) { return 4 + 0.2 * static_cast<double>(l); });
+  // Four lines beside the right column whose last word spaces, before
+  // the band, are alike two by two (lines 1 and 2 at 3 points, lines 3
+  // and 4 at 4): a line lands as the one above it only after another
+  // space, so lines 2 and 4 land as the line two above them.
+  gutterReachesTheRightColumn(
+      4, [](std::size_t l) { return std::vector<std::size_t>{l + 1, l + 4}; },
+      [](std::size_t l) { return l < 2 ? 3.0 : 4.0; });
 }
 
 TEST(ColumnGutters, HostilePagesCostLittle) {
