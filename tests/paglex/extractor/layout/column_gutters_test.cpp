@@ -318,8 +318,9 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
 // cells of `cellLines` lines are drawn left cell, right cell; or a table of
 // one-word labels (every `cellLines`-th line, or every line), each level
 // with the top of a cell beside it, drawn every label first, then every
-// cell, as a spreadsheet draws its one-line cells before its wrapped ones.
-enum class drawnAs { columns, rows, cells, labelsThenCells };
+// cell, as a spreadsheet draws its one-line cells before its wrapped ones;
+// or `cellLines` one-word lines beside the first lines, drawn first.
+enum class drawnAs { columns, rows, cells, labelsThenCells, stackedLabelsThenLines };
 
 struct drawnCase {
   const char* name;
@@ -353,8 +354,10 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
       // two passes, no column read before the other...
       {"labels beside cells of three lines", 10, 12, drawnAs::labelsThenCells, 0, true},
       {"labels beside cells of two lines", 10, 12, drawnAs::labelsThenCells, 0, true, 2},
-      // ...but a one-word line beside every line is a column of its own.
+      // ...but a one-word line beside every line is a column of its own,
+      // and so are names stacked in a margin beside the first lines.
       {"labels beside lines", 10, 12, drawnAs::labelsThenCells, 1, true, 1},
+      {"names stacked beside lines", 10, 12, drawnAs::stackedLabelsThenLines, 1, true},
   };
   for (const drawnCase& c : cases) {
     wordGrid g;
@@ -362,7 +365,10 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
     const int cellLines = c.cellLines;
     auto leftLine = [&](int l) { g.line(100, 800 - 12 * l, {6, 4, 7, 5}, 2); };
     auto rightLine = [&](int l) { g.line(100 + 116 + c.gap, 800 - 12 * l, {5, 6, 4, 6}, 2); };
-    if (c.how == drawnAs::labelsThenCells) {
+    if (c.how == drawnAs::stackedLabelsThenLines) {
+      for (int l = 0; l < cellLines; ++l) g.line(100, 800 - 12 * l, {7}, 2);
+      for (int l = 0; l < c.lines; ++l) rightLine(l);
+    } else if (c.how == drawnAs::labelsThenCells) {
       for (int l = 0; l < c.lines; l += cellLines) g.line(100, 800 - 12 * l, {7}, 2);
       for (int l = 0; l < c.lines; ++l) rightLine(l);
     } else if (c.how == drawnAs::cells) {
