@@ -120,9 +120,22 @@ bool levelRowForRow(const gutterRun& r) {
   const std::size_t rows = r.lastRow - r.firstRow + 1;
   return r.whiteAround && r.leftLines == rows && r.rightLines == rows;
 }
+
+// A left side of one word a line, never two lines one right below the
+// other, beside a right side of at least twice its lines, holds a table's
+// labels, each level with the top of a cell that wraps beside it: a
+// spreadsheet draws its one-line cells first, then its wrapped ones, which
+// is no column drawn before another (lo_calc_order_wrapped_cells). Pinned:
+// a label beside every line stays a column
+// (ColumnGutters.SearchFollowsTheDrawing, "labels beside lines"); so do
+// macro names stacked in the margin beside code (eledpar.pdf p.55).
+bool labelsBesideWrappedCells(const gutterRun& r) {
+  return r.stackedLeftLines == 0 && 2 * r.leftWords <= 3 * r.leftLines && 2 * r.leftLines <= r.rightLines;
+}
 }  // namespace
 
 bool drawnAsColumns(const gutterRun& r) {
+  if (labelsBesideWrappedCells(r)) return false;
   const bool sideAfterSide = r.contraryChanges == 0 || (r.sideChanges == 1 && levelRowForRow(r));
   return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && sideAfterSide &&
          !drawnAsRows(r) &&

@@ -33,6 +33,10 @@ struct gutterRun {
   // The text on each side, summed over the rows that have some.
   std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
   std::size_t leftWords = 0, rightWords = 0;
+  // Left lines right below another left line, and the row after the last
+  // one measured, 0 before any (a column's lines stack; a table's labels
+  // beside wrapped cells stand apart).
+  std::size_t stackedLeftLines = 0, rowAfterLeftLine = 0;
   double leftWidth = 0, rightWidth = 0;
   std::vector<double> leftLines_, rightLines_;  // the width of each line
   double left = -std::numeric_limits<double>::infinity();  // the longest left line's end

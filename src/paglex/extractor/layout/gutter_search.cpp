@@ -195,6 +195,8 @@ void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules&
       run.bottom = std::min(run.bottom, r.bottom);
       if (at > lo) {
         ++run.leftLines;
+        if (run.rowAfterLeftLine == cover[from].first && run.rowAfterLeftLine > 0) ++run.stackedLeftLines;
+        run.rowAfterLeftLine = cover[from].first + 1;
         run.leftWords += at - lo;
         run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
         run.leftLines_.push_back(maxUrx_[at - 1] - rowWords_[lo]->Llx);

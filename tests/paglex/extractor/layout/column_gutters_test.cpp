@@ -114,6 +114,24 @@ TEST(ColumnGutters, DISABLED_CodeWithCommentsDrawnColumnByColumnReadsRowByRow) {
   EXPECT_EQ(firstPageText(fixture("comments_columns.pdf")), readFile(fixture("comments_columns.txt")));
 }
 
+// Known to fail: a spreadsheet printed without grid lines, its cells
+// wrapping their text, drawn every one-line cell first row by row, then
+// every wrapped cell. The source reads row by row, each cell whole; the
+// names no longer read as a column before the descriptions, but wrapped
+// cells of neighbouring rows (lines 11.2 points apart in a cell, rows 12.7
+// apart) grow into one paragraph and no table forms.
+TEST(ColumnGutters, DISABLED_SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow) {
+  auto words = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+      if (w.rfind("----------Page", 0) != 0) out.push_back(w);
+    }
+    return out;
+  };
+  EXPECT_EQ(words(firstPageText(fixture("sheet_wrapped_cells.pdf"))), words(readFile(fixture("sheet_wrapped_cells.txt"))));
+}
+
 TEST(ColumnGutters, ColumnsDrawnStraightAcrossKeepTheirOrder) {
   // A numbered list beside prose, each with a leading of its own, drawn a
   // left line, then a right line, ...: the sides drift apart, so the page
@@ -297,8 +315,12 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
 
 // Two sides of `lines` lines, `gap` apart, drawn as `how` says: the left
 // side then the right side, row by row straight across, or as a table whose
-// cells of `cellLines` lines are drawn left cell, right cell.
-enum class drawnAs { columns, rows, cells };
+// cells of `cellLines` lines are drawn left cell, right cell; or a table of
+// one-word labels (every `cellLines`-th line, or every line), each level
+// with the top of a cell beside it, drawn every label first, then every
+// cell, as a spreadsheet draws its one-line cells before its wrapped ones;
+// or `cellLines` one-word lines beside the first lines, drawn first.
+enum class drawnAs { columns, rows, cells, labelsThenCells, stackedLabelsThenLines };
 
 struct drawnCase {
   const char* name;
@@ -307,6 +329,7 @@ struct drawnCase {
   drawnAs how;
   std::size_t found;
   bool coherent;  // what the search says of the drawing
+  int cellLines = 3;
 };
 
 TEST(ColumnGutters, SearchFollowsTheDrawing) {
@@ -327,14 +350,28 @@ TEST(ColumnGutters, SearchFollowsTheDrawing) {
       {"three lines straight across", 10, 3, drawnAs::rows, 0, true},
       // A table of prose drawn cell by cell: rows, whatever the geometry.
       {"cells of three lines", 10, 12, drawnAs::cells, 0, true},
+      // A label a cell, the labels drawn first: a table's rows drawn in
+      // two passes, no column read before the other...
+      {"labels beside cells of three lines", 10, 12, drawnAs::labelsThenCells, 0, true},
+      {"labels beside cells of two lines", 10, 12, drawnAs::labelsThenCells, 0, true, 2},
+      // ...but a one-word line beside every line is a column of its own,
+      // and so are names stacked in a margin beside the first lines.
+      {"labels beside lines", 10, 12, drawnAs::labelsThenCells, 1, true, 1},
+      {"names stacked beside lines", 10, 12, drawnAs::stackedLabelsThenLines, 1, true},
   };
   for (const drawnCase& c : cases) {
     wordGrid g;
     g.coherent = true;
-    const int cellLines = 3;
+    const int cellLines = c.cellLines;
     auto leftLine = [&](int l) { g.line(100, 800 - 12 * l, {6, 4, 7, 5}, 2); };
     auto rightLine = [&](int l) { g.line(100 + 116 + c.gap, 800 - 12 * l, {5, 6, 4, 6}, 2); };
-    if (c.how == drawnAs::cells) {
+    if (c.how == drawnAs::stackedLabelsThenLines) {
+      for (int l = 0; l < cellLines; ++l) g.line(100, 800 - 12 * l, {7}, 2);
+      for (int l = 0; l < c.lines; ++l) rightLine(l);
+    } else if (c.how == drawnAs::labelsThenCells) {
+      for (int l = 0; l < c.lines; l += cellLines) g.line(100, 800 - 12 * l, {7}, 2);
+      for (int l = 0; l < c.lines; ++l) rightLine(l);
+    } else if (c.how == drawnAs::cells) {
       for (int cell = 0; cell < c.lines; cell += cellLines) {
         for (int l = cell; l < cell + cellLines; ++l) leftLine(l);
         for (int l = cell; l < cell + cellLines; ++l) rightLine(l);
