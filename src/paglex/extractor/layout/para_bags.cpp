@@ -187,13 +187,17 @@ wordBag seededBag(textWord* seed, const wordBag& pageBag) {
 // column's line numbers standing in the gutter before it. They take part in
 // no growth (the left column would take them in as its lines' ends); each
 // joins the bag of its line afterwards. Taken out of the page bag.
-std::vector<textWord*> setAsideLeadInsInGutters(wordBag& pageBag) {
+// So are the numbers standing right of their lines' ends: a line's end
+// lies anywhere left of them, so no reach of growth finds them all.
+std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag) {
   std::vector<textWord*> aside;
-  if (pageBag.gutters == nullptr || !pageBag.drawingDecides()) return aside;
+  if (!pageBag.drawingDecides()) return aside;
   removalSet removals;
   for (const auto& [k, bin] : pageBag.depthBins) {
     for (textWord* w : bin) {
-      if (w->leadsInto != nullptr && separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto)) {
+      if (w->leadsInto == nullptr) continue;
+      if (w->standsAfterLine ||
+          (pageBag.gutters != nullptr && separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto))) {
         aside.push_back(w);
         removals[k].push_back(w);
       }
@@ -283,7 +287,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   if (pageBag.drawingDecides()) {
     for (const auto& [depth, bin] : pageBag.depthBins) {
       numberLeadIns = numberLeadIns ||
-                      std::any_of(bin.begin(), bin.end(), [](const textWord* w) { return w->leadsInto != nullptr && isNumber(*w); });
+                      std::any_of(bin.begin(), bin.end(), [](const textWord* w) { return w->leadsInto != nullptr && !w->standsAfterLine && isNumber(*w); });
     }
   }
   // The bags take the page's top and walls from the page bag.
@@ -291,7 +295,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
   const std::map<std::uint32_t, std::vector<textWord*>> wrapped = setAsideWrappedBlocks(pageBag);
-  const std::vector<textWord*> aside = setAsideLeadInsInGutters(pageBag);
+  const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag);
   growBags(pageBag, bags, numberLeadIns, walk);
   for (const auto& [block, words] : wrapped) {
     wordBag blockBag = buildWordBag(words, pageTop, verticalRulings, horizontalRulings);
