@@ -189,9 +189,9 @@ wordBag seededBag(textWord* seed, const wordBag& pageBag) {
 // joins the bag of its line afterwards. Taken out of the page bag.
 // So are the numbers standing right of their lines' ends: a line's end
 // lies anywhere left of them, so no reach of growth finds them all.
-std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag) {
+std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines) {
   std::vector<textWord*> aside;
-  if (!pageBag.drawingDecides()) return aside;
+  if (!pageBag.drawingDecides() || (pageBag.gutters == nullptr && !afterLines)) return aside;
   removalSet removals;
   for (const auto& [k, bin] : pageBag.depthBins) {
     for (textWord* w : bin) {
@@ -283,11 +283,16 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
                                        const sortedRulings* horizontalRulings, growthWalk walk) {
   std::vector<wordBag> bags;
   // Only a page that draws a number just before a line reaches that far.
+  // Numbers standing after their lines are set aside from growth.
   bool numberLeadIns = false;
+  bool afterLines = false;
   if (pageBag.drawingDecides()) {
     for (const auto& [depth, bin] : pageBag.depthBins) {
-      numberLeadIns = numberLeadIns ||
-                      std::any_of(bin.begin(), bin.end(), [](const textWord* w) { return w->leadsInto != nullptr && !w->standsAfterLine && isNumber(*w); });
+      for (const textWord* w : bin) {
+        if (w->leadsInto == nullptr) continue;
+        afterLines = afterLines || w->standsAfterLine;
+        numberLeadIns = numberLeadIns || (!w->standsAfterLine && isNumber(*w));
+      }
     }
   }
   // The bags take the page's top and walls from the page bag.
@@ -295,7 +300,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
   const std::map<std::uint32_t, std::vector<textWord*>> wrapped = setAsideWrappedBlocks(pageBag);
-  const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag);
+  const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines);
   growBags(pageBag, bags, numberLeadIns, walk);
   for (const auto& [block, words] : wrapped) {
     wordBag blockBag = buildWordBag(words, pageTop, verticalRulings, horizontalRulings);

@@ -179,7 +179,9 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
       line = drawn[runStart];
       after = true;
     }
-    if (line == nullptr && r + 1 < drawn.size() && isNumber(small)) {
+    // (The cheap tests of the geometry first: most runs start no line.)
+    if (line == nullptr && r + 1 < drawn.size() && drawn[r + 1]->Urx <= small.Llx &&
+        onOneBaseline(small, *drawn[r + 1]) && isNumber(small)) {
       // A number drawn just before its line but standing right of the
       // line's end (a listing numbered on the right, framed or not) reads
       // at that end, however short the line.
