@@ -108,6 +108,23 @@ def framed_listing(rng):
     return "10pt", preamble, body, doc.text
 
 
+def framed_listing_right(rng):
+    """Prose, a listing of 36 lines in a frame (frame=single) with 6 pt line numbers outside it on the right, each
+    drawn just before its line's code; prose. Each listing line reads with its number, at the line's end."""
+    doc = TexColumns(rng, VOCABULARY)
+    head = doc.title_block(False)
+    doc.para(3)
+    lines = ["%s # %s" % pair for pair in code_lines(rng, 36)]
+    doc.text += ["%s %d" % (line.strip(), n + 1) for n, line in enumerate(lines)]
+    doc.para(2)
+    preamble = LATIN_MODERN + ("\\usepackage[a4paper,margin=2.5cm]{geometry}\\usepackage{listings}\n"
+                               "\\lstset{numbers=right,numberstyle=\\fontsize{6}{7}\\selectfont,frame=single,"
+                               "basicstyle=\\fontsize{9}{10.5}\\selectfont\\ttfamily,numbersep=8pt,columns=fixed,"
+                               "xrightmargin=1.2em,framexrightmargin=0.3em}\n")
+    body = head + doc.tex[0] + "\\begin{lstlisting}\n%s\n\\end{lstlisting}\n" % "\n".join(lines) + doc.tex[1]
+    return "10pt", preamble, body, doc.text
+
+
 def margin_names(rng):
     """Code documentation (ltxdoc, numbered code lines): running text, then macros one after the other. Each macro
     environment names one to seven macros, stacked in the left margin (8 pt typewriter, 12 pt apart) from the top of
@@ -140,6 +157,7 @@ TEX_PAGES = (  # name, page (rng -> class options, preamble, body, source), TeX 
     ("lineno_order_twocol", lineno_two_columns, ["lineno.sty"], "article", 1),
     ("pdftex_order_listing_framed", framed_listing, ["listings.sty"], "article", 1),
     ("pdftex_order_margin_names", margin_names, ["ltxdoc.cls"], "ltxdoc", 1),
+    ("pdftex_order_listing_framed_right", framed_listing_right, ["listings.sty"], "article", 1),
 )
 
 

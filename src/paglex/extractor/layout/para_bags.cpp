@@ -187,13 +187,17 @@ wordBag seededBag(textWord* seed, const wordBag& pageBag) {
 // column's line numbers standing in the gutter before it. They take part in
 // no growth (the left column would take them in as its lines' ends); each
 // joins the bag of its line afterwards. Taken out of the page bag.
-std::vector<textWord*> setAsideLeadInsInGutters(wordBag& pageBag) {
+// So are the numbers standing right of their lines' ends: a line's end
+// lies anywhere left of them, so no reach of growth finds them all.
+std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines) {
   std::vector<textWord*> aside;
-  if (pageBag.gutters == nullptr || !pageBag.drawingDecides()) return aside;
+  if (!pageBag.drawingDecides() || (pageBag.gutters == nullptr && !afterLines)) return aside;
   removalSet removals;
   for (const auto& [k, bin] : pageBag.depthBins) {
     for (textWord* w : bin) {
-      if (w->leadsInto != nullptr && separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto)) {
+      if (w->leadsInto == nullptr) continue;
+      if (w->standsAfterLine ||
+          (pageBag.gutters != nullptr && separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto))) {
         aside.push_back(w);
         removals[k].push_back(w);
       }
@@ -279,11 +283,16 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
                                        const sortedRulings* horizontalRulings, growthWalk walk) {
   std::vector<wordBag> bags;
   // Only a page that draws a number just before a line reaches that far.
+  // Numbers standing after their lines are set aside from growth.
   bool numberLeadIns = false;
+  bool afterLines = false;
   if (pageBag.drawingDecides()) {
     for (const auto& [depth, bin] : pageBag.depthBins) {
-      numberLeadIns = numberLeadIns ||
-                      std::any_of(bin.begin(), bin.end(), [](const textWord* w) { return w->leadsInto != nullptr && isNumber(*w); });
+      for (const textWord* w : bin) {
+        if (w->leadsInto == nullptr) continue;
+        afterLines = afterLines || w->standsAfterLine;
+        numberLeadIns = numberLeadIns || (!w->standsAfterLine && isNumber(*w));
+      }
     }
   }
   // The bags take the page's top and walls from the page bag.
@@ -291,7 +300,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
   const std::map<std::uint32_t, std::vector<textWord*>> wrapped = setAsideWrappedBlocks(pageBag);
-  const std::vector<textWord*> aside = setAsideLeadInsInGutters(pageBag);
+  const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines);
   growBags(pageBag, bags, numberLeadIns, walk);
   for (const auto& [block, words] : wrapped) {
     wordBag blockBag = buildWordBag(words, pageTop, verticalRulings, horizontalRulings);

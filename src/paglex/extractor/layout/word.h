@@ -49,6 +49,11 @@ struct textWord : PdfRectangle {
   // lead-in. Set by `markLeadIns` on a page drawn coherently.
   textWord* leadsInto = nullptr;
   textWord* ledInBy = nullptr;
+  // A lead-in standing right of its line's end, drawn just before the
+  // line (a listing's numbers on the right): `leadsInto` is the last word
+  // of the line's run, which has no `ledInBy`. It takes part in no growth
+  // and joins the bag of its line afterwards, at the line's end.
+  bool standsAfterLine = false;
   // A number leading in with another line's text left of it, level with
   // it, as half at least of the lead-ins of its column: it stands in the
   // gutter before its line's column.

@@ -60,6 +60,29 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return out;
 }
 
+// The page's text with all white space taken out.
+std::string withoutSpace(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\t') out += c;
+  }
+  return out;
+}
+
+// A listing numbered on the right draws each line's number just before the
+// line's code, though it stands right of the line's end: each number reads
+// at its line's end (across the frame's right rule, at any number size or
+// distance, on a wrapped line after the part on its row), never gathered
+// after the listing, and, in the gutter of a two-column page, without
+// making the columns read across.
+TEST(DrawnRows, ListingNumbersOnTheRightReadAtTheirLinesEnds) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_listings/";
+  for (const char* name : {"right_framed_tiny", "right_plain_script", "right_framed_close", "right_twocolumn",
+                           "right_wrapped"}) {
+    EXPECT_EQ(withoutSpace(firstPageText(dir + name + ".pdf")), withoutSpace(readFile(dir + name + ".txt"))) << name;
+  }
+}
+
 TEST(DrawnRows, WordsComeInTheOrderMutoolReadsThem) {
   if (std::system("mutool -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "mutool is not installed";
   for (const char* name : {"keyvalue_rows", "price_list_rows", "dot_leaders_rows", "code_comments_rows",

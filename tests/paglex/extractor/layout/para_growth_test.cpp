@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/limits.h"
@@ -224,5 +226,38 @@ TEST(ParaGrowth, AColumnWhoseEdgeMovesOnEveryLineStopsAtTheBudget) {
   }
 }
 
+
+// A listing numbered on the right draws each line's number, small, just
+// before the line's code, standing right of the line's end however short
+// the line. Each number joins the bag of its line, at 1,000 lines as at
+// 10,000, in a few steps a word: the numbers take part in no growth.
+TEST(ParaGrowth, NumbersStandingRightOfTheirLinesJoinTheirLinesInStepsProportionalToTheWords) {
+  constexpr std::size_t kStepsPerWord = 16;
+  for (int lines : {1000, 10000}) {
+    drawnPage page;
+    std::vector<std::pair<const textWord*, const textWord*>> numbered;  // a number, its line's last word
+    for (int n = 0; n < lines; ++n) {
+      const double y = 100000 - 10.5 * n;
+      const textWord* number = page.add(std::to_string(n + 1), 500, y, 505, 5);
+      textWord* last = nullptr;
+      double x = 40 + 10 * (n % 4);
+      for (int k = 0; k < 4 + n % 6; ++k, x += 30) last = page.add("code", x, y, x + 25, 9);
+      numbered.emplace_back(number, last);
+    }
+    page.measure();
+    ASSERT_TRUE(page.drawing.decides()) << lines;
+    ASSERT_EQ(numbered.front().first->leadsInto, numbered.front().second) << lines;
+    const grown g = growParagraphs(page, growthWalk::jumpingQuietBins);
+    ASSERT_EQ(wordsIn(g), page.words.size()) << lines;
+    EXPECT_LE(g.steps, kStepsPerWord * page.words.size()) << lines;
+    std::unordered_map<const textWord*, std::size_t> bagOf;
+    for (std::size_t i = 0; i < g.bags.size(); ++i) {
+      for (const textWord* w : g.bags[i]) bagOf[w] = i;
+    }
+    for (const auto& [number, last] : numbered) {
+      ASSERT_EQ(bagOf.at(number), bagOf.at(last)) << lines << " lines, number " << number->text;
+    }
+  }
+}
 }  // namespace
 }  // namespace paglex::extractor

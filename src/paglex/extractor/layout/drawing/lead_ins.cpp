@@ -131,6 +131,21 @@ void keepGuttersOfColumns(std::vector<leadIn>& leadIns) {
   }
 }
 
+// The last word of the run drawn from drawn[first] along its baseline, if
+// that run lies left of `small` on its baseline: the line a number drawn
+// just before it and standing right of its end reads after. Walks the run
+// once; each run is asked for by the word drawn before it only.
+textWord* runEndingLeftOf(const std::vector<textWord*>& drawn, std::size_t first, const textWord& small) {
+  const textWord& start = *drawn[first];
+  if (!onOneBaseline(start, small) || !(start.Urx <= small.Llx)) return nullptr;
+  std::size_t end = first;
+  while (end + 1 < drawn.size() && drawnAlongBaseline(*drawn[end], *drawn[end + 1])) ++end;
+  textWord& last = *drawn[end];
+  const double fs = last.fontsize;
+  if (!onOneBaseline(last, small) || !(last.Urx <= small.Llx + kBackwardOverlap * fs)) return nullptr;
+  return &last;
+}
+
 }  // namespace
 
 bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos; }
@@ -163,6 +178,20 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
     } else if (r > 0 && onOneBaseline(*drawn[r - 1], small)) {
       line = drawn[runStart];
       after = true;
+    }
+    // (The cheap tests of the geometry first: most runs start no line.)
+    if (line == nullptr && r + 1 < drawn.size() && drawn[r + 1]->Urx <= small.Llx &&
+        onOneBaseline(small, *drawn[r + 1]) && isNumber(small)) {
+      // A number drawn just before its line but standing right of the
+      // line's end (a listing numbered on the right, framed or not) reads
+      // at that end, however short the line.
+      if (textWord* last = runEndingLeftOf(drawn, r + 1, small);
+          last != nullptr && small.fontsize <= kLeadInFontShare * last->fontsize) {
+        small.leadsInto = last;
+        small.standsAfterLine = true;
+        runStart = r;
+        continue;
+      }
     }
     if (line != nullptr && leadsInto(small, *line)) {
       // Drawn after its line, it reads with it only in a gutter, where it

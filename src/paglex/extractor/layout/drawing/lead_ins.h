@@ -42,7 +42,10 @@ inline double leadInGap(const textWord& small) { return isNumber(small) ? kNumbe
 // it (a number in a gutter; `inGutter` tells which, and holds only where
 // half at least of the lead-ins of its column stand so), standing before
 // the line's start, in a smaller font, where the line does not go on in the
-// small word's size. Only on a page whose drawing decides; `page` is the
+// small word's size. A number drawn just before a run of its baseline that
+// lies left of it (a listing numbered on the right) leads into the run's
+// last word instead, marked `standsAfterLine`, however far that word ends
+// from it. Only on a page whose drawing decides; `page` is the
 // page's word bag (every word of the drawing). Linear in the words, but for
 // a few binary searches per lead-in and a sort of the lead-ins.
 void markLeadIns(const pageDrawing& drawing, const wordBag& page);
