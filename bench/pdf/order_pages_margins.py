@@ -91,38 +91,28 @@ def lineno_two_columns(rng):
     return "10pt,twocolumn", LATIN_MODERN + "\\usepackage{lineno}\\linenumbers\n", head + "".join(doc.tex), doc.text
 
 
-def framed_listing(rng):
-    """Prose, a listing of 36 lines in a frame (frame=single) with 6 pt line numbers outside it on the left, prose;
-    each listing line reads with its number."""
-    doc = TexColumns(rng, VOCABULARY)
-    head = doc.title_block(False)
-    doc.para(3)
-    lines = ["%s # %s" % pair for pair in code_lines(rng, 36)]
-    doc.text += ["%d %s" % (n + 1, line.strip()) for n, line in enumerate(lines)]
-    doc.para(2)
-    preamble = LATIN_MODERN + ("\\usepackage[a4paper,margin=2.5cm]{geometry}\\usepackage{listings}\n"
-                               "\\lstset{numbers=left,numberstyle=\\fontsize{6}{7}\\selectfont,frame=single,"
-                               "basicstyle=\\fontsize{9}{10.5}\\selectfont\\ttfamily,numbersep=8pt,columns=fixed,"
-                               "xleftmargin=1.2em,framexleftmargin=0.3em}\n")
-    body = head + doc.tex[0] + "\\begin{lstlisting}\n%s\n\\end{lstlisting}\n" % "\n".join(lines) + doc.tex[1]
-    return "10pt", preamble, body, doc.text
-
-
-def framed_listing_right(rng):
-    """Prose, a listing of 36 lines in a frame (frame=single) with 6 pt line numbers outside it on the right, each
-    drawn just before its line's code; prose. Each listing line reads with its number, at the line's end."""
-    doc = TexColumns(rng, VOCABULARY)
-    head = doc.title_block(False)
-    doc.para(3)
-    lines = ["%s # %s" % pair for pair in code_lines(rng, 36)]
-    doc.text += ["%s %d" % (line.strip(), n + 1) for n, line in enumerate(lines)]
-    doc.para(2)
-    preamble = LATIN_MODERN + ("\\usepackage[a4paper,margin=2.5cm]{geometry}\\usepackage{listings}\n"
-                               "\\lstset{numbers=right,numberstyle=\\fontsize{6}{7}\\selectfont,frame=single,"
-                               "basicstyle=\\fontsize{9}{10.5}\\selectfont\\ttfamily,numbersep=8pt,columns=fixed,"
-                               "xrightmargin=1.2em,framexrightmargin=0.3em}\n")
-    body = head + doc.tex[0] + "\\begin{lstlisting}\n%s\n\\end{lstlisting}\n" % "\n".join(lines) + doc.tex[1]
-    return "10pt", preamble, body, doc.text
+def framed_listing(side):
+    """Prose, a listing of 36 lines in a frame (frame=single) with 6 pt line numbers outside it on `side` ("left" or
+    "right", where each is drawn just before its line's code), prose. Each listing line reads with its number: before
+    the code on the left, at the line's end on the right."""
+    def page(rng):
+        doc = TexColumns(rng, VOCABULARY)
+        head = doc.title_block(False)
+        doc.para(3)
+        lines = ["%s # %s" % pair for pair in code_lines(rng, 36)]
+        if side == "left":
+            doc.text += ["%d %s" % (n + 1, line.strip()) for n, line in enumerate(lines)]
+        else:
+            doc.text += ["%s %d" % (line.strip(), n + 1) for n, line in enumerate(lines)]
+        doc.para(2)
+        margins = "x{0}margin=1.2em,framex{0}margin=0.3em".format(side)
+        preamble = LATIN_MODERN + ("\\usepackage[a4paper,margin=2.5cm]{geometry}\\usepackage{listings}\n"
+                                   "\\lstset{numbers=%s,numberstyle=\\fontsize{6}{7}\\selectfont,frame=single,"
+                                   "basicstyle=\\fontsize{9}{10.5}\\selectfont\\ttfamily,numbersep=8pt,columns=fixed,"
+                                   "%s}\n" % (side, margins))
+        body = head + doc.tex[0] + "\\begin{lstlisting}\n%s\n\\end{lstlisting}\n" % "\n".join(lines) + doc.tex[1]
+        return "10pt", preamble, body, doc.text
+    return page
 
 
 def margin_names(rng):
@@ -155,9 +145,9 @@ TEX_PAGES = (  # name, page (rng -> class options, preamble, body, source), TeX 
     ("reledmac_order_line_numbers", critical_edition, ["reledmac.sty"], "article", 1),
     ("pdftex_order_margin_notes_german", german_margin_notes, ["ngerman.ldf", "hyph-de-1996.tex"], "article", 1),
     ("lineno_order_twocol", lineno_two_columns, ["lineno.sty"], "article", 1),
-    ("pdftex_order_listing_framed", framed_listing, ["listings.sty"], "article", 1),
+    ("pdftex_order_listing_framed", framed_listing("left"), ["listings.sty"], "article", 1),
     ("pdftex_order_margin_names", margin_names, ["ltxdoc.cls"], "ltxdoc", 1),
-    ("pdftex_order_listing_framed_right", framed_listing_right, ["listings.sty"], "article", 1),
+    ("pdftex_order_listing_framed_right", framed_listing("right"), ["listings.sty"], "article", 1),
 )
 
 
