@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "paglex/core/byte_source.h"
 #include "paglex/extractor/extractor.h"
@@ -34,6 +35,17 @@ inline std::string firstPageText(const std::string& path) {
   if (!extractor.ok()) return "no extractor for " + path;
   auto text = (*extractor)->ExtractText();
   return text.ok() ? *text : "no text in " + path;
+}
+
+// The words of a text in order, page marks ("----------Page1----------")
+// left out.
+inline std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) {
+    if (w.rfind("----------Page", 0) != 0) out.push_back(w);
+  }
+  return out;
 }
 
 }  // namespace paglex::extractor::testing

@@ -34,6 +34,7 @@ using testing::layOut;
 using testing::makeWord;
 using testing::markPage;
 using testing::readFile;
+using testing::wordsOf;
 using testing::writePhrase;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_columns/" + name; }
@@ -121,15 +122,7 @@ TEST(ColumnGutters, DISABLED_CodeWithCommentsDrawnColumnByColumnReadsRowByRow) {
 // cells of neighbouring rows (lines 11.2 points apart in a cell, rows 12.7
 // apart) grow into one paragraph and no table forms.
 TEST(ColumnGutters, DISABLED_SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow) {
-  auto words = [](const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) {
-      if (w.rfind("----------Page", 0) != 0) out.push_back(w);
-    }
-    return out;
-  };
-  EXPECT_EQ(words(firstPageText(fixture("sheet_wrapped_cells.pdf"))), words(readFile(fixture("sheet_wrapped_cells.txt"))));
+  EXPECT_EQ(wordsOf(firstPageText(fixture("sheet_wrapped_cells.pdf"))), wordsOf(readFile(fixture("sheet_wrapped_cells.txt"))));
 }
 
 TEST(ColumnGutters, ColumnsDrawnStraightAcrossKeepTheirOrder) {
@@ -138,17 +131,9 @@ TEST(ColumnGutters, ColumnsDrawnStraightAcrossKeepTheirOrder) {
   // keeps its columns, the list's last item (below the prose) included.
   // The page and its source text come from bench/pdf/order_pages_frames.py
   // (reportlab); the text must hold the source's words in its order.
-  auto words = [](const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) {
-      if (w.rfind("----------Page", 0) != 0) out.push_back(w);
-    }
-    return out;
-  };
   for (const char* name : {"across_list_beside_prose"}) {
-    EXPECT_EQ(words(firstPageText(fixture(std::string(name) + ".pdf"))),
-              words(readFile(fixture(std::string(name) + ".source.txt"))))
+    EXPECT_EQ(wordsOf(firstPageText(fixture(std::string(name) + ".pdf"))),
+              wordsOf(readFile(fixture(std::string(name) + ".source.txt"))))
         << name;
   }
 }

@@ -38,6 +38,7 @@ using testing::makePara;
 using testing::makeWord;
 using testing::markPage;
 using testing::V;
+using testing::wordsOf;
 using testing::writePhrase;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_rows/" + name; }
@@ -50,14 +51,6 @@ TEST(DrawnRows, PagesDrawnRowByRowReadRowByRow) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
-}
-
-// The words of a text, in order.
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
 }
 
 // The page's text with all white space taken out.

@@ -16,6 +16,7 @@ namespace {
 using testing::kPage;
 using testing::makePara;
 using testing::markPage;
+using testing::wordsOf;
 
 // Paragraphs 40 x 10 in a grid: column c at x = 100 + 60c, row r at
 // y = 800 - 20r. A zero width paragraph at a position listed in `thin`.
@@ -297,13 +298,6 @@ TEST(TextTables, AHeaderStaysBesideItsColumn) {
     const paraList out = extractTables(arena, paras, {}, nullptr, c.gutter ? &gutters : nullptr);
     EXPECT_EQ(tableSizes(out), c.tables) << c.name;
   }
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
 }
 
 TEST(TextTables, InvoiceHeaderReadsWithItsRows) {

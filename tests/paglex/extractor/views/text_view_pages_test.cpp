@@ -14,15 +14,9 @@ namespace {
 
 using testing::firstPageText;
 using testing::readFile;
+using testing::wordsOf;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_breaks/" + name; }
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream in(text);
