@@ -41,7 +41,12 @@ over the pages. A file the corpus made keeps the text its producer wrote
 beside it as NAME.source.txt (words in reading order, no pages); when it is
 there, the file is also scored against it as one text (line "source":
 precision, recall, F1 and order). The source text goes through the same
-normalisation and tokens as ours and the peers'.
+normalisation and tokens as ours and the peers'. Where the document fixes
+only that two pieces stand together, not which comes first (a margin note
+beside its paragraph), the source writes them as a pair, each piece on its
+own lines between a line "<<either", a line "||" and a line ">>"; the
+order is then taken against whichever way round each pair serves the reader
+best (pair by pair, each tried both ways once in the text's order).
 
 The closing summary gives, per file, F1 against the better peer, the order
 against the source (else against mutool) and F1 against the source.
@@ -142,6 +147,44 @@ def source_text(path):
         return f.read()
 
 
+EITHER_OPEN, EITHER_SPLIT, EITHER_CLOSE = "<<either", "||", ">>"
+
+
+def source_parts(source):
+    """The source as parts in the order written: a text stands where it is; a pair (a, b) reads a then b or b then
+    a. A pair left unclosed is text as written."""
+    parts, current, pair, raw = [], [], None, []
+    for line in source.split("\n"):
+        mark = line.strip()
+        if pair is not None:
+            raw.append(line)
+        if mark == EITHER_OPEN and pair is None:
+            parts.append("\n".join(current))
+            pair, current, raw = [], [], [line]
+        elif mark == EITHER_SPLIT and pair == []:
+            pair, current = ["\n".join(current)], []
+        elif mark == EITHER_CLOSE and pair is not None and len(pair) == 1:
+            parts.append((pair[0], "\n".join(current)))
+            pair, current = None, []
+        else:
+            current.append(line)
+    parts.append("\n".join(raw if pair is not None else current))
+    return parts
+
+
+def source_tokens(parts, flipped=()):
+    """The tokens of the source's parts, each pair whose index is in flipped the other way round."""
+    out, k = [], 0
+    for part in parts:
+        if isinstance(part, tuple):
+            first, second = (part[1], part[0]) if k in flipped else part
+            out += tokens(first) + tokens(second)
+            k += 1
+        else:
+            out += tokens(part)
+    return out
+
+
 def f1(p, r):
     return 0.0 if p + r == 0 else 2 * p * r / (p + r)
 
@@ -209,9 +252,19 @@ def peer_commands(path):
 
 
 def against_source(pages, source):
-    """The Score of a reader's pages of tokens against the source text, read as one text."""
+    """The Score of a reader's pages of tokens against the source text, read as one text, each of the source's pairs
+    turned the way that keeps more of the reader's words in order."""
+    ours = [t for page in pages for t in page]
+    parts = source_parts(source)
+    flipped = set()
+    best = word_order.in_order(words(ours), words(source_tokens(parts)))[0]
+    for k in range(sum(isinstance(p, tuple) for p in parts)):
+        ordered = word_order.in_order(words(ours), words(source_tokens(parts, flipped | {k})))[0]
+        if ordered > best:
+            best = ordered
+            flipped.add(k)
     s = Score()
-    s.add([t for page in pages for t in page], tokens(source), blocks=False)
+    s.add(ours, source_tokens(parts, flipped), blocks=False)
     return s
 
 
@@ -236,7 +289,8 @@ def source_table(args):
                 s = against_source([tokens(t) for t in texts[r]], source)
                 row[r] = (s.order(), s.prf()[2])
                 scored[r].append(row[r])
-        print("| %s | %d | %s | %s |" % (base, len(words(tokens(source))), " | ".join(fmt(row[r][0]) for r in readers),
+        count = len(words(source_tokens(source_parts(source))))
+        print("| %s | %d | %s | %s |" % (base, count, " | ".join(fmt(row[r][0]) for r in readers),
                                          " | ".join(fmt(row[r][1]) for r in readers)))
 
     def mean(r, k):

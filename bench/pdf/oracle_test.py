@@ -121,6 +121,28 @@ class SameNormalisationOnEverySide(unittest.TestCase):
                 f.write("\u0153uvre exam-\nple\n")
             self.assertEqual(oracle.tokens(oracle.source_text(pdf)), oracle.tokens("oeuvre example"))
 
+    def test_a_pair_of_the_source_reads_either_way_round(self):
+        # Two margin notes, each beside its own paragraph: the document fixes only that a note stands with its
+        # paragraph. Reading a note on either side of its paragraph keeps every word in order; gathering the notes
+        # after everything does not; the marks of the pairs are no words.
+        source = ("Title here\n\n<<either\nnote one\n||\nfirst paragraph words\n>>\n\n"
+                  "<<either\nsecond paragraph words\n||\nnote two\n>>\n\nclosing line\n")
+        readings = (
+            ("as written", "Title here note one first paragraph words second paragraph words note two closing line", 1.0),
+            ("both turned", "Title here first paragraph words note one note two second paragraph words closing line", 1.0),
+            ("one turned", "Title here first paragraph words note one second paragraph words note two closing line", 1.0),
+            ("notes gathered at the end",
+             "Title here first paragraph words second paragraph words closing line note one note two", 10 / 14),
+        )
+        for name, text, order in readings:
+            with self.subTest(name):
+                s = oracle.against_source([oracle.tokens(text)], source)
+                self.assertAlmostEqual(s.order(), order)
+                self.assertEqual(s.prf()[2], 1.0)
+        self.assertEqual(len(oracle.words(oracle.source_tokens(oracle.source_parts(source)))), 14)
+        # A pair left open reads as written, its marks as text.
+        self.assertEqual(oracle.source_parts("a\n<<either\nb\n||\nc"), ["a", "<<either\nb\n||\nc"])
+
 
 class SavedSummary(unittest.TestCase):
     OUTPUT = ("file peer P R F1 orderF1 order\n"

@@ -22,8 +22,8 @@ same vocabulary; bench/pdf/producers.py makes them (--only order_):
                a title over a text box set in two columns
   order_frames_redrawn  pages above redrawn: by cairo (pdftocairo -pdf) and ghostscript (pdfwrite)
 
-Columns read column by column, top to bottom; a margin note reads after its paragraph; a listing line reads with
-its number; a table reads row by row.
+Columns read column by column, top to bottom; a margin note reads with its paragraph, before or after it (the
+source leaves the side open); a listing line reads with its number; a table reads row by row.
 """
 
 import json
@@ -31,8 +31,8 @@ import os
 import shutil
 
 from order_pages import IMPRESS_PAGE_AND_BOX, VOCABULARY, code_lines
-from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, chromium_binary, paragraph, pdflatex_columns,
-                          run, sentence, soffice, tex_escape, write, write_source, writer_columns_doc,
+from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, chromium_binary, either, paragraph,
+                          pdflatex_columns, run, sentence, soffice, tex_escape, write, write_source, writer_columns_doc,
                           writer_paragraph_style)
 from xml.sax.saxutils import escape
 
@@ -268,19 +268,20 @@ def make_drawn(tmp, out, rng):
 
 def tex_margin_notes(reverse):
     """Justified 10 pt paragraphs in a narrow text block (many words hyphenated at line ends), most of them with a
-    9 pt margin note set a few words into their first line; a note reads after its paragraph."""
+    9 pt margin note set a few words into their first line; a note reads with its paragraph, before or after it
+    (the document sets it inside the paragraph without fixing which reads first)."""
     def page(rng):
         doc = TexColumns(rng, VOCABULARY)
         head = doc.title_block(False)
         for n in range(7):
             p = doc.paragraph(rng.randint(3, 5))
             first, rest = p.split(" ", 2)[:2], p.split(" ", 2)[2]
-            doc.text.append(p)
             if n % 3 == 2:
+                doc.text.append(p)
                 doc.tex.append(tex_escape(p) + "\n\n")
                 continue
             note = doc.sentence(rng.randint(4, 9))
-            doc.text.append(note)
+            doc.text.append(either(p, note))
             doc.tex.append("%s\\marginpar{\\fontsize{9}{10.5}\\selectfont\\raggedright %s} %s\n\n"
                            % (tex_escape(" ".join(first)), tex_escape(note), tex_escape(rest)))
         preamble = LATIN_MODERN + ("\\usepackage[a4paper,top=2.5cm,textwidth=10.5cm,left=%s,marginparwidth=3.6cm,"

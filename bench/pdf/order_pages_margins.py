@@ -15,13 +15,14 @@ bench/pdf/producers.py makes them (--only order_):
 Line numbers in the margin of prose are left out of the source: the lines they count are the typesetter's, not
 the document's, so their place in the text is not known here (a reader that keeps them loses precision, one that
 joins a number to a word loses the word). A listing's numbers are the document's (one a line) and read with their
-line. A margin note reads before its paragraph, where the source has it (after the paragraph's first word, the
-note's top level with the first line). A macro's name in the margin of code documentation reads just before the line
-it stands beside (its description's first line, or its first code line when it has no description).
+line. A margin note reads with its paragraph, before or after it: the source sets it after the paragraph's first
+word (its top level with the first line), which fixes its paragraph but not its side. A macro's name in the margin
+of code documentation reads just before the line it stands beside (its description's first line, or its first code
+line when it has no description).
 """
 
 from order_pages import VOCABULARY, code_lines
-from page_sources import TexColumns, TEX_COLUMNS_PREAMBLE, pdflatex_pages, tex_escape
+from page_sources import TexColumns, TEX_COLUMNS_PREAMBLE, either, pdflatex_pages, tex_escape
 
 LATIN_MODERN = TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}"
 
@@ -75,7 +76,7 @@ def german_margin_notes(rng):
         note = doc.sentence(rng.randint(5, 9))
         doc.tex.append("%s\\marginpar{\\fontsize{8}{9.5}\\selectfont\\raggedright %s} %s\n\n"
                        % (tex_escape(first), tex_escape(note), tex_escape(rest)))
-        doc.text += [note, p]
+        doc.text.append(either(note, p))
     preamble = LATIN_MODERN + ("\\usepackage[ngerman]{babel}\\usepackage[a4paper,top=2.5cm,textwidth=10cm,left=3cm,"
                                "marginparwidth=3.8cm,marginparsep=0.5cm]{geometry}\n\\emergencystretch=2em\n")
     return "10pt", preamble, head + "".join(doc.tex), doc.text

@@ -51,6 +51,12 @@ def write_source(out, name, pieces):
     write(os.path.join(out, name + ".source.txt"), "\n\n".join(pieces) + "\n")
 
 
+def either(first, second):
+    """A piece of a source text made of two pieces the document sets together without fixing which reads first (a
+    margin note beside its paragraph); the oracle takes them either way round."""
+    return "<<either\n%s\n||\n%s\n>>" % (first, second)
+
+
 def copy_source(out, name, copy):
     src = os.path.join(out, name + ".source.txt")
     if os.path.exists(src):
