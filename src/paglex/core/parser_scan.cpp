@@ -220,7 +220,9 @@ common::Result<topDownScan*> PdfParser::scanTopDown() {
   auto scan = std::make_unique<topDownScan>();
   streamExtents extents(*source_, size);
   std::int64_t skipUntil = 0;  // stream data passed over ends here
-  std::optional<std::int64_t> dictFrom;  // behind the last header whose stream is not yet seen
+  // Behind the last header whose stream is not yet seen; negative when
+  // every header's stream has been seen.
+  std::int64_t dictFrom = -1;
   // The headers outside and inside stream data: one inside counts only for
   // a number found nowhere else (the stream's extent may be wrong).
   std::vector<foundHeader> outside, inDataHeaders;
@@ -285,9 +287,9 @@ common::Result<topDownScan*> PdfParser::scanTopDown() {
           break;
         case scanEvent::streamKeyword:
           // One stream per object: later keywords of the same object are words.
-          if (!inData && dictFrom && *dictFrom <= e.at) {
-            if (auto end = extents.DataEnd(*dictFrom, e.at)) skipUntil = *end;
-            dictFrom.reset();
+          if (!inData && dictFrom >= 0 && dictFrom <= e.at) {
+            if (auto end = extents.DataEnd(dictFrom, e.at)) skipUntil = *end;
+            dictFrom = -1;
           }
           break;
       }
