@@ -152,21 +152,23 @@ class cellRowSearch {
   // beside it in the block (a block of two lines has none to weigh).
   void splitBlock(const drawnBlock& b) {
     std::size_t start = b.first;
-    for (std::size_t k = b.first + 1; k < b.end; ++k) {
-      double beside = INFINITY;
-      if (k - 1 > b.first) beside = std::fmin(beside, step(k - 1));
-      if (k + 1 < b.end) beside = std::fmin(beside, step(k + 1));
-      if (std::isfinite(beside) && step(k) > kRowPitchRatio * beside) {
-        addCell(start, k);
-        start = k;
+    if (b.end - b.first >= 3) {
+      for (std::size_t k = b.first + 1; k < b.end; ++k) {
+        const double before = k - 1 > b.first ? step(k - 1) : INFINITY;
+        const double after = k + 1 < b.end ? step(k + 1) : INFINITY;
+        if (step(k) > kRowPitchRatio * (before < after ? before : after)) {
+          addCell(start, k);
+          start = k;
+        }
       }
     }
     addCell(start, b.end);
   }
 
+
   void addCell(std::size_t first, std::size_t end) {
     double pitch = 0;
-    for (std::size_t k = first + 1; k < end; ++k) pitch = std::fmax(pitch, step(k));
+    for (std::size_t k = first + 1; k < end; ++k) pitch = step(k) > pitch ? step(k) : pitch;
     for (std::size_t k = first; k < end; ++k) lineCell_[k] = cells_.size();
     cells_.push_back(cell{first, end, pitch});
   }
