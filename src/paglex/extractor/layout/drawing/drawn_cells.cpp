@@ -29,9 +29,8 @@ constexpr double kRowPitchRatio = 1.06;
 // above the next row's top): the rows follow one another. Pinned from
 // below: 1.1 loses the rows of every sheet of
 // DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow (steps of 1.13 to 1.17
-// pitches); from above: 2 takes a short cell of groff's table, whose rows
-// stand at its line pitch, for a row's start
-// (gropdf_order_rows_prose_cells 1.00 to 0.99).
+// pitches). Up to 3.5 moves no page of the corpora: the cells of one line
+// level with the wrapped one keep what a longer reach would take.
 constexpr double kMaxRowStep = 1.5;
 // Wrapped cells starting rows on the page before it counts as a sheet:
 // one alone is a paragraph beside two labels. Pinned: 1 lowers
