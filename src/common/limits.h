@@ -186,6 +186,11 @@ inline constexpr std::size_t kMaxScanStepsPerWord = 256;
 // a page of many blocks level with each other (thousands of words on one
 // baseline, each drawn alone) stops there and keeps the rest unwrapped.
 inline constexpr std::uint64_t kMaxWrapSearchStepsPerWord = 64;
+// Steps the search for rows of cells drawn one at a time takes on one page
+// orientation, per word: each wrapped cell looks at the lines above it and
+// level with its first line, a few on a sound page; a page of many wrapped
+// cells level with each other stops there and marks no row.
+inline constexpr std::uint64_t kMaxCellRowStepsPerWord = 64;
 // Column gutters the page's drawing order may keep on one page orientation:
 // real pages have a few columns; a grid of many tiny columns drawn one
 // after the other keeps those with the most lines beside them, so that

@@ -6,12 +6,16 @@
 #include "paglex/extractor/text_page.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
+#include "paglex/extractor/layout/drawing/drawn_cells.h"
+#include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/drawing/margin_notes.h"
@@ -30,13 +34,30 @@
 namespace paglex::extractor {
 namespace {
 
-// The page's rulings as walls, sorted by direction for the word bags.
+// The page's rulings as walls, sorted by direction for the word bags; the
+// walls of rows of cells the drawing finds are walls as well.
 struct pageWalls {
+  rulingList horizontalList;
   std::optional<sortedRulings> verticals, horizontals;
   explicit pageWalls(const rulingList& rulings) {
     const auto [v, h] = rulings.vertsHorzs();
     if (!v.empty()) verticals.emplace(v);
     if (!h.empty()) horizontals.emplace(h);
+    horizontalList = h;
+  }
+  void addRowWalls(const std::vector<cellRowWall>& rows) {
+    if (rows.empty()) return;
+    rulingList h = horizontalList;
+    for (const cellRowWall& row : rows) {
+      auto wall = std::make_shared<ruling>();
+      wall->kind = rulingKind::horizontal;
+      wall->mark = markKind::augment;
+      wall->primary = row.y;
+      wall->secMin = row.Llx;
+      wall->secMax = row.Urx;
+      h.push_back(std::move(wall));
+    }
+    horizontals.emplace(h);
   }
   const sortedRulings* vertical() const { return verticals ? &*verticals : nullptr; }
   const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
@@ -46,13 +67,17 @@ struct pageWalls {
 // drawing's verdict), then on a page whose drawing decides, the rows it
 // draws across wide gaps (`row_links`), the breaks it draws within a
 // baseline (`drawn_breaks`) and the blocks a paragraph wraps round
-// (`wrapped_blocks`).
-columnGutters findRowsAndGutters(wordBag& pageBag, pageDrawing& drawing) {
+// (`wrapped_blocks`); the rows of cells it draws one at a time
+// (`drawn_cells`) get walls.
+columnGutters findRowsAndGutters(wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
   columnGutters gutters = findColumnGutters(pageBag, drawing);
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
     markDrawnBreaks(drawing.words);
-    drawing.wrappedBlocks = markWrappedBlocks(drawing.words);
+    const drawnLines lines = findDrawnLines(drawing.words);
+    drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
+    drawing.cellRowWalls = findCellRowWalls(drawing.words, lines);
+    walls.addRowWalls(drawing.cellRowWalls);
   }
   return gutters;
 }
@@ -111,14 +136,14 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
-  const pageWalls walls(rulings);
+  pageWalls walls(rulings);
   wordBag pageBag = buildWordBag(words, pageBox.Ury, walls.vertical(), walls.horizontal());
   // Drawing.
   pageDrawing drawing = measurePageDrawing(words, marks.size());
   pageBag.drawing = &drawing;
   markLeadIns(drawing, pageBag);
   // Rows and gutters.
-  const columnGutters gutters = findRowsAndGutters(pageBag, drawing);
+  const columnGutters gutters = findRowsAndGutters(pageBag, drawing, walls);
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
   pageBag.gutters = gutterWalls;
   // Paragraphs.

@@ -374,6 +374,35 @@ bool blocksDrawnWhole(const textTable& t) {
   return true;
 }
 
+// A row of a sheet, whose cells the page drew one at a time, with a cell
+// in the table (within a font size of its edges) and another beside it: the table
+// holds some of the row's cells only (a header over right-aligned numbers,
+// cells standing too close to part, leave the others out), and read whole
+// before them it would part every row. The rows read better in reading
+// order (lo_calc_order_wrapped_cells 0.91 against 0.72 with the table).
+bool leavesRowCellsOut(const textTable& t, const std::vector<cellRowWall>& walls) {
+  if (walls.empty()) return false;
+  const PdfRectangle box = t.computeBbox();
+  double fs = 0;
+  for (const auto& [key, cell] : t.cells) {
+    if (cell != nullptr && !cell->lines.empty()) fs = std::fmax(fs, cell->lines.front()->fontsize);
+  }
+  std::vector<std::size_t> inside, outside;  // rows with a cell in the table, beside it
+  for (const cellRowWall& w : walls) {
+    if (!w.overRow || w.y <= box.Lly || w.y > box.Ury) continue;
+    if (w.Llx >= box.Llx - fs && w.Urx <= box.Urx + fs) {
+      inside.push_back(w.row);
+    } else if (w.Urx < box.Llx || w.Llx > box.Urx) {
+      outside.push_back(w.row);
+    }
+  }
+  std::sort(inside.begin(), inside.end());
+  for (std::size_t row : outside) {
+    if (std::binary_search(inside.begin(), inside.end(), row)) return true;
+  }
+  return false;
+}
+
 // Does some cell of the top row stand over the cell below without a link?
 bool headerUnlinked(const textTable& t) {
   for (int x = 0; x < t.w; ++x) {
@@ -428,6 +457,7 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
         }
       }
       if (drawingDecides && blocksDrawnWhole(part)) continue;
+      if (drawingDecides && leavesRowCellsOut(part, drawing->cellRowWalls)) continue;
       accept(std::move(part));
     }
   }

@@ -115,13 +115,13 @@ TEST(ColumnGutters, DISABLED_CodeWithCommentsDrawnColumnByColumnReadsRowByRow) {
   EXPECT_EQ(firstPageText(fixture("comments_columns.pdf")), readFile(fixture("comments_columns.txt")));
 }
 
-// Known to fail: a spreadsheet printed without grid lines, its cells
-// wrapping their text, drawn every one-line cell first row by row, then
-// every wrapped cell. The source reads row by row, each cell whole; the
-// names no longer read as a column before the descriptions, but wrapped
-// cells of neighbouring rows (lines 11.2 points apart in a cell, rows 12.7
-// apart) grow into one paragraph and no table forms.
-TEST(ColumnGutters, DISABLED_SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow) {
+// A spreadsheet printed without grid lines, its cells wrapping their text,
+// drawn every one-line cell first row by row, then every wrapped cell. The
+// source reads row by row, each cell whole: the names read as no column
+// before the descriptions, and wrapped cells of neighbouring rows (lines
+// 11.2 points apart in a cell, rows 12.7 apart) stay apart, each row's
+// cells in a table row.
+TEST(ColumnGutters, SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow) {
   EXPECT_EQ(wordsOf(firstPageText(fixture("sheet_wrapped_cells.pdf"))), wordsOf(readFile(fixture("sheet_wrapped_cells.txt"))));
 }
 

@@ -25,6 +25,16 @@ enum class drawingVerdict {
 
 const char* verdictName(drawingVerdict verdict);
 
+// A wall paragraph growth does not cross, found where the page draws the
+// cells of a sheet one at a time (`drawn_cells`): over a cell of a row, at
+// the top of the row's first line, or under a wrapped cell's last line
+// (`y` the bottom of its words); across the cell, `Llx` to `Urx`.
+struct cellRowWall {
+  double y, Llx, Urx;
+  std::size_t row;  // the walls over one row's cells share it
+  bool overRow;     // over a row's cell (else under a wrapped cell)
+};
+
 struct pageDrawing {
   drawingVerdict verdict = drawingVerdict::tooFewWords;
   // The page's words as drawn; each word's `drawRank` is its place here.
@@ -32,6 +42,9 @@ struct pageDrawing {
   // How many blocks a paragraph wraps round the page holds (set by
   // `markWrappedBlocks`, whose numbers run from 1 to this).
   std::uint32_t wrappedBlocks = 0;
+  // The walls of the rows of cells the page draws one at a time (set by
+  // `findCellRowWalls`).
+  std::vector<cellRowWall> cellRowWalls;
 
   pageDrawing() = default;
   // Ranks the words as given (already in drawing order).

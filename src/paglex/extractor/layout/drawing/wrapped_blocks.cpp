@@ -9,45 +9,20 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
+#include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
 namespace {
 
-// A line drawn right after another continues its block when it lies at
-// most this many font sizes under it, as far as paragraph growth reaches
-// down: a paragraph's or a caption's next line, not a block further down
-// the page. Pinned from below: 1 parts the caption of "a caption in 8
-// points on baselines 11.2 apart" (WrappedBlocks.OnlyABlockDrawnApartThat
-// AParagraphWrapsRoundStandsApart); 2 fails no test and names no page.
-constexpr double kLinePitch = 1.5;
 // Lines of the other block clear of the wrapped one, beside it or on from
 // there, before one runs across it: a block beside one line only is a mark
 // at the end of a paragraph's last line. Pinned: 1 sets apart "a proof's
 // box beside the last line" (WrappedBlocks.OnlyABlockDrawnApartThatA
 // ParagraphWrapsRoundStandsApart).
 constexpr std::size_t kMinLinesBeside = 2;
-
-// A line as drawn: words drawn one after the other, each on the line's
-// depth and right of the one before within the white line building
-// bridges (a superscript, a word in another font drawn apart join it; a
-// note drawn after the line's end, across more white, does not).
-struct drawnLine {
-  PdfRectangle box;
-  double depth, fontsize;
-  std::size_t first, last;  // places in the drawing of its first and last words
-  std::size_t block;
-  bool afterBreak;  // drawn right after a word with no sound box
-};
-
-struct drawnBlock {
-  PdfRectangle box;
-  double fontsize;
-  std::size_t first, end;  // its lines
-};
 
 constexpr double kHuge = std::numeric_limits<double>::infinity();
 
@@ -67,52 +42,10 @@ struct hole {
   }
 };
 
-bool usable(const textWord& w) {
-  return std::isfinite(w.depth) && std::isfinite(w.Llx) && std::isfinite(w.Urx) && w.fontsize > 0;
-}
-
-// box = unionRect(box, r), for boxes without NaN.
-void grow(PdfRectangle& box, const PdfRectangle& r) {
-  if (r.Llx < box.Llx) box.Llx = r.Llx;
-  if (r.Lly < box.Lly) box.Lly = r.Lly;
-  if (r.Urx > box.Urx) box.Urx = r.Urx;
-  if (r.Ury > box.Ury) box.Ury = r.Ury;
-}
-
-// Does `next` continue the block whose last line is `above`?
-bool continuesBlock(const drawnLine& above, const drawnLine& next) {
-  const double fs = above.fontsize > next.fontsize ? above.fontsize : next.fontsize;
-  const double down = next.depth - above.depth;
-  return down > kLineDepthTolerance * fs && down <= kLinePitch * fs && next.box.Llx < above.box.Urx &&
-         next.box.Urx > above.box.Llx && next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
-}
-
 class wrapSearch {
  public:
-  wrapSearch(std::span<textWord* const> words, std::size_t budget) : words_(words), budget_(budget) {}
-
-  // Runs of words drawn one after the other along a baseline
-  // (`linkDrawnRows`), cut where two stand further apart than line building
-  // bridges, go into lines. Called for every word drawn: a few plain
-  // comparisons a word.
-  void findLines() {
-    lines_.reserve(words_.size() / 4 + 1);
-    const std::size_t n = words_.size();
-    for (std::size_t first = 0; first < n;) {
-      std::size_t last = first;
-      while (last + 1 < n) {
-        const textWord& a = *words_[last];
-        const textWord* b = a.drawnNext;
-        if (b != words_[last + 1]) break;
-        const double fs = a.fontsize > b->fontsize ? a.fontsize : b->fontsize;
-        if (!(b->Llx - a.Urx <= kMaxLineGap * fs)) break;
-        ++last;
-      }
-      addPiece(first, last);
-      first = last + 1;
-    }
-    findBlocks();
-  }
+  wrapSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
+      : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
   // Only a block whose box meets another block's box may be wrapped round
   // (the other's box holds the short line beside it and the long line
@@ -169,56 +102,6 @@ class wrapSearch {
   std::uint32_t blocksMarked() const { return number_; }
 
  private:
-  // A piece of a run goes on the line drawn just before when it stands on
-  // its depth, right of its end within the white line building bridges
-  // (a superscript drawn apart, then the rest of the line); else it starts
-  // a line. Its box: from its first word's left edge to its last word's
-  // right edge, their heights.
-  void addPiece(std::size_t first, std::size_t last) {
-    const textWord& a = *words_[first];
-    const textWord& z = *words_[last];
-    // NaN boxes would break the sort's order; such a piece ends every line
-    // and block.
-    if (!usable(a) || !usable(z)) {
-      open_ = false;
-      return;
-    }
-    const PdfRectangle box{a.Llx, a.Lly < z.Lly ? a.Lly : z.Lly, z.Urx, a.Ury > z.Ury ? a.Ury : z.Ury};
-    const double size = a.fontsize > z.fontsize ? a.fontsize : z.fontsize;
-    if (open_) {
-      drawnLine& line = lines_.back();
-      const double fs = line.fontsize > size ? line.fontsize : size;
-      const double down = a.depth - line.depth, gap = a.Llx - line.box.Urx;
-      if (down <= kLineDepthTolerance * fs && -down <= kLineDepthTolerance * fs && gap >= -kBackwardOverlap * fs &&
-          gap <= kMaxLineGap * fs) {
-        grow(line.box, box);
-        line.fontsize = fs;
-        line.last = last;
-        return;
-      }
-    }
-    lines_.push_back(drawnLine{box, a.depth, size, first, last, 0, !open_});
-    open_ = true;
-  }
-
-  // Lines drawn one after the other, each continuing the block of the one
-  // before, make a block.
-  void findBlocks() {
-    blocks_.reserve(lines_.size());
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      drawnLine& line = lines_[i];
-      if (i > 0 && !line.afterBreak && continuesBlock(lines_[i - 1], line)) {
-        drawnBlock& block = blocks_.back();
-        grow(block.box, line.box);
-        if (line.fontsize > block.fontsize) block.fontsize = line.fontsize;
-        ++block.end;
-      } else {
-        blocks_.push_back(drawnBlock{line.box, line.fontsize, i, i + 1});
-      }
-      line.block = blocks_.size() - 1;
-    }
-  }
-
   // Is the line clear of the block, on the given side, by more than a word
   // space?
   static bool clearOf(const drawnLine& l, const drawnBlock& b, bool left) {
@@ -341,13 +224,12 @@ class wrapSearch {
   }
 
   std::span<textWord* const> words_;
-  std::vector<drawnLine> lines_;
-  std::vector<drawnBlock> blocks_;
+  const std::vector<drawnLine>& lines_;
+  const std::vector<drawnBlock>& blocks_;
   std::vector<std::size_t> byDepth_;
   std::vector<bool> candidate_;
   std::uint32_t number_ = 0;  // the last block marked
   double maxFontsize_ = 0;
-  bool open_ = false;
   std::size_t steps_ = 0;
   std::size_t budget_;
 };
@@ -355,8 +237,11 @@ class wrapSearch {
 }  // namespace
 
 std::uint32_t markWrappedBlocks(std::span<textWord* const> words, wrappedBlocksWork* work) {
-  wrapSearch search(words, common::limits::kMaxWrapSearchStepsPerWord * words.size());
-  search.findLines();
+  return markWrappedBlocks(words, findDrawnLines(words), work);
+}
+
+std::uint32_t markWrappedBlocks(std::span<textWord* const> words, const drawnLines& drawn, wrappedBlocksWork* work) {
+  wrapSearch search(words, drawn, common::limits::kMaxWrapSearchStepsPerWord * words.size());
   if (search.findCandidates()) search.markBlocks();
   if (search.spent()) layoutNote("markWrappedBlocks: step budget spent, later blocks not weighed");
   if (work != nullptr) work->steps = search.steps();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 
+#include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
@@ -39,5 +40,9 @@ struct wrappedBlocksWork {
 // notes) past a budget of steps linear in the words.
 // Returns the number of the last block marked (0 for none).
 std::uint32_t markWrappedBlocks(std::span<textWord* const> wordsInDrawingOrder, wrappedBlocksWork* work = nullptr);
+// The same with the lines and blocks the page draws already found
+// (`findDrawnLines` of the same words).
+std::uint32_t markWrappedBlocks(std::span<textWord* const> wordsInDrawingOrder, const drawnLines& drawn,
+                                wrappedBlocksWork* work = nullptr);
 
 }  // namespace paglex::extractor

@@ -1,0 +1,265 @@
+// Rows of cells a page draws one cell at a time, from the lines it draws.
+#include "paglex/extractor/layout/drawing/drawn_cells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "common/limits.h"
+#include "paglex/extractor/layout/drawing/drawn_breaks.h"
+#include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/text_line.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A step down this much larger than the pitch beside it leaves a cell: a
+// row's top lies there. Calc's rows stand 12.6 points under a wrapped
+// cell's last line, its lines 11.2 apart (1.13). Pinned from above: 1.15
+// keeps the wrapped cells of neighbouring rows in one paragraph
+// (ColumnGutters.SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow,
+// DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow); from below: 1.02
+// parts paragraphs whose lines a larger word pushes 1.03 pitches apart
+// (DrawnCells.ParagraphsWhoseLinesStandLevelWithOthersStayWhole).
+constexpr double kRowPitchRatio = 1.06;
+// A row's top lies at most this many of a wrapped cell's pitches under the
+// last line of the cell above it in its column (or its last line this far
+// above the next row's top): the rows follow one another. Pinned from
+// below: 1.1 loses the rows of every sheet of
+// DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow (steps of 1.13 to 1.17
+// pitches). Up to 3.5 moves no page of the corpora: the cells of one line
+// level with the wrapped one keep what a longer reach would take.
+constexpr double kMaxRowStep = 1.5;
+// Wrapped cells starting rows on the page before it counts as a sheet:
+// one alone is a paragraph beside two labels. Pinned: 1 lowers
+// tb133chernoff-widows.pdf p.1 (0.958 to 0.942 against mutool) and
+// pythontex_gallery.pdf p.5 (0.779 to 0.767).
+constexpr std::size_t kMinWrappedRows = 2;
+// Cells of one line standing level with a wrapped cell's first line,
+// beside it, for it to start a row: a sheet's row holds a name and a count
+// beside a wrapped description, while in prose a paragraph's first line
+// stands level with the other column's line, or a note's mark, alone, and
+// a word over its gloss stands level with other words over theirs. Pinned
+// from above: 3 loses the rows whose remarks wrap beside the description
+// (ColumnGutters.SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow).
+constexpr std::size_t kMinLevelCells = 2;
+
+// Words on a wrapped cell's first line: text wraps at a space, so a cell
+// that wrapped holds two words at least before its first break. Pinned: 1
+// joins the header cells of a table of tipaman-de.pdf p.23 into one
+// paragraph, "IPA-" with the next cell's "Textumgebung" (a corrupted
+// word).
+constexpr std::size_t kMinFirstLineWords = 2;
+
+struct cell {
+  std::size_t first, end;  // its lines
+  double pitch;            // the largest step between its lines; 0 for one line
+};
+
+class cellRowSearch {
+ public:
+  cellRowSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
+      : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
+
+  void findCells() {
+    lineCell_.assign(lines_.size(), 0);
+    cells_.reserve(lines_.size());
+    for (const drawnBlock& b : blocks_) splitBlock(b);
+  }
+
+  // The wrapped cells that start rows, with the cells level with their
+  // first lines; false when there are none or the budget ran out.
+  bool findRowTops() {
+    std::size_t wrapped = 0;
+    for (const cell& c : cells_) {
+      if (c.end - c.first >= 2) {
+        ++wrapped;
+      } else {
+        oneLine_.emplace_back(lines_[c.first].depth, c.first);
+      }
+    }
+    if (wrapped < kMinWrappedRows || oneLine_.size() < kMinLevelCells) return false;
+    // One-line cells are few on a page of prose: weighing them first spares
+    // most pages the order of all their lines.
+    std::sort(oneLine_.begin(), oneLine_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+      if (cells_[c].end - cells_[c].first < 2) continue;
+      const drawnLine& first = lines_[cells_[c].first];
+      if (first.last - first.first + 1 < kMinFirstLineWords) continue;
+      levelCells(c, oneLine_);
+      if (steps_ > budget_) return false;
+      if (level_.size() < kMinLevelCells) continue;
+      if (byDepth_.empty()) {
+        byDepth_.resize(lines_.size());
+        for (std::size_t i = 0; i < lines_.size(); ++i) byDepth_[i] = {lines_[i].depth, i};
+        std::sort(byDepth_.begin(), byDepth_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      }
+      const bool apart = standsApartInColumn(c);
+      if (steps_ > budget_) return false;
+      if (!apart) continue;
+      levelCells(c, byDepth_);
+      if (steps_ > budget_) return false;
+      tops_.push_back(rowTop{c, level_});
+    }
+    return keepSheetRows();
+  }
+
+
+  // Over each cell of a row, at the top of the row's first line, and
+  // under each wrapped cell's last line; each across its cell only, so that
+  // the lines of a paragraph between two cells of a row (a quotation ending
+  // in its source drawn apart) keep together.
+  std::vector<cellRowWall> rowWalls() const {
+    std::vector<cellRowWall> out;
+    for (std::size_t row = 0; row < tops_.size(); ++row) {
+      const rowTop& top = tops_[row];
+      double y = lines_[cells_[top.cell].first].box.Ury;
+      for (std::size_t c : top.level) y = std::fmax(y, lines_[cells_[c].first].box.Ury);
+      out.push_back(cellRowWall{y, across(top.cell).first, across(top.cell).second, row, true});
+      for (std::size_t c : top.level) out.push_back(cellRowWall{y, across(c).first, across(c).second, row, true});
+      const cell& wrapped = cells_[top.cell];
+      out.push_back(cellRowWall{lines_[wrapped.end - 1].box.Lly, across(top.cell).first, across(top.cell).second, row, false});
+    }
+    return out;
+  }
+
+  std::size_t steps() const { return steps_; }
+  bool spent() const { return steps_ > budget_; }
+
+ private:
+  struct rowTop {
+    std::size_t cell;
+    std::vector<std::size_t> level;  // cells whose first lines stand level with its first line
+  };
+
+  // The cell's extent across: its lines' least left and greatest right
+  // edges.
+  std::pair<double, double> across(std::size_t c) const {
+    double Llx = INFINITY, Urx = -INFINITY;
+    for (std::size_t k = cells_[c].first; k < cells_[c].end; ++k) {
+      Llx = std::fmin(Llx, lines_[k].box.Llx);
+      Urx = std::fmax(Urx, lines_[k].box.Urx);
+    }
+    return {Llx, Urx};
+  }
+
+  double step(std::size_t line) const { return lines_[line].depth - lines_[line - 1].depth; }
+
+  // A block's lines make cells, cut before a step that outgrows the steps
+  // beside it in the block (a block of two lines has none to weigh).
+  void splitBlock(const drawnBlock& b) {
+    std::size_t start = b.first;
+    if (b.end - b.first >= 3) {
+      for (std::size_t k = b.first + 1; k < b.end; ++k) {
+        const double before = k - 1 > b.first ? step(k - 1) : INFINITY;
+        const double after = k + 1 < b.end ? step(k + 1) : INFINITY;
+        if (step(k) > kRowPitchRatio * (before < after ? before : after)) {
+          addCell(start, k);
+          start = k;
+        }
+      }
+    }
+    addCell(start, b.end);
+  }
+
+
+  void addCell(std::size_t first, std::size_t end) {
+    double pitch = 0;
+    for (std::size_t k = first + 1; k < end; ++k) pitch = step(k) > pitch ? step(k) : pitch;
+    for (std::size_t k = first; k < end; ++k) lineCell_[k] = cells_.size();
+    cells_.push_back(cell{first, end, pitch});
+  }
+
+  // The step from the cell's first line up to the nearest line over it in
+  // its column (or from its last line down), in pitches of the cell; NaN
+  // for no line within kMaxRowStep pitches.
+  double stepOutside(std::size_t c, bool above) {
+    const drawnLine& edge = lines_[above ? cells_[c].first : cells_[c].end - 1];
+    const double pitch = cells_[c].pitch;
+    const double reach = kMaxRowStep * pitch;
+    const double from = above ? edge.depth - reach : edge.depth + kLineDepthTolerance * edge.fontsize;
+    const double to = above ? edge.depth - kLineDepthTolerance * edge.fontsize : edge.depth + reach;
+    auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), from,
+                               [](const auto& a, double d) { return a.first < d; });
+    double nearest = NAN;
+    for (; it != byDepth_.end() && it->first <= to; ++it) {
+      if (++steps_ > budget_) return NAN;
+      const drawnLine& l = lines_[it->second];
+      if (lineCell_[it->second] == c || !(l.box.Llx < edge.box.Urx && l.box.Urx > edge.box.Llx)) continue;
+      const double step = std::fabs(l.depth - edge.depth) / pitch;
+      if (!(step >= nearest)) nearest = step;
+    }
+    return nearest;
+  }
+
+  // Does the cell stand apart in its column as a sheet's cell does: no
+  // line over or under it within its pitch (a paragraph drawn in two
+  // passes goes on at its pitch), and a row's step to a line over or under
+  // it?
+  bool standsApartInColumn(std::size_t c) {
+    const double up = stepOutside(c, true), down = stepOutside(c, false);
+    if (up <= kRowPitchRatio || down <= kRowPitchRatio) return false;
+    return std::isfinite(up) || std::isfinite(down);
+  }
+
+  // The cells whose first lines (of those in byDepth) stand on the cell's
+  // first line's baseline, clear of it by more than a word space, into
+  // level_.
+  void levelCells(std::size_t c, const std::vector<std::pair<double, std::size_t>>& byDepth) {
+    std::vector<std::size_t>& level = level_;
+    level.clear();
+    const drawnLine& top = lines_[cells_[c].first];
+    const double reach = kSameBaseline * top.fontsize;
+    auto it = std::lower_bound(byDepth.begin(), byDepth.end(), top.depth - reach,
+                               [](const auto& a, double d) { return a.first < d; });
+    for (; it != byDepth.end() && it->first <= top.depth + reach; ++it) {
+      if (++steps_ > budget_) return;
+      const drawnLine& l = lines_[it->second];
+      const std::size_t other = lineCell_[it->second];
+      if (other == c || cells_[other].first != it->second) continue;
+      const double gap = kDrawnBreakGap * std::fmax(l.fontsize, top.fontsize);
+      if (l.box.Urx <= top.box.Llx - gap || l.box.Llx >= top.box.Urx + gap) level.push_back(other);
+    }
+  }
+
+  // A page of one wrapped cell starting a row is no sheet; false when no
+  // row is left.
+  bool keepSheetRows() {
+    if (tops_.size() < kMinWrappedRows) tops_.clear();
+    return !tops_.empty();
+  }
+
+
+
+  std::span<textWord* const> words_;
+  const std::vector<drawnLine>& lines_;
+  const std::vector<drawnBlock>& blocks_;
+  std::vector<std::size_t> lineCell_;
+  std::vector<cell> cells_;
+  std::vector<std::pair<double, std::size_t>> byDepth_;  // (depth, line)
+  std::vector<rowTop> tops_;
+  std::vector<std::size_t> level_;  // the cells level with the one weighed
+  std::vector<std::pair<double, std::size_t>> oneLine_;  // (depth, line) of the one-line cells
+  std::size_t steps_ = 0;
+  std::size_t budget_;
+};
+
+}  // namespace
+
+std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> words, cellRowsWork* work) {
+  return findCellRowWalls(words, findDrawnLines(words), work);
+}
+
+std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> words, const drawnLines& drawn, cellRowsWork* work) {
+  cellRowSearch search(words, drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
+  search.findCells();
+  std::vector<cellRowWall> walls;
+  if (search.findRowTops()) walls = search.rowWalls();
+  if (search.spent()) layoutNote("findCellRowWalls: step budget spent, no rows of cells found");
+  if (work != nullptr) work->steps = search.steps();
+  return walls;
+}
+
+}  // namespace paglex::extractor

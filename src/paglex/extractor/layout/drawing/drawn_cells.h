@@ -1,0 +1,49 @@
+// Rows of cells a page draws one cell at a time. A spreadsheet printed
+// without grid lines draws each cell whole, top down, one after the other
+// (LibreOffice Calc draws every one-line cell row by row, then every
+// wrapped cell). The lines within a wrapped cell stand closer together
+// than its last line and the next row's top, and the row's other cells
+// stand level with its first line. Paragraph growth, reaching a font size
+// down, would join a wrapped cell with the cell under it in the next row;
+// the drawing and the pitch tell the rows apart where the geometry alone
+// cannot: walls over each row and under each wrapped cell keep them apart.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+// What a search cost: lines weighed and looked at level with or above a
+// cell.
+struct cellRowsWork {
+  std::size_t steps = 0;
+};
+
+// The walls of the rows of cells the page draws one at a time. A cell is
+// a stretch of lines the page draws one after the other, each a line pitch
+// under the one before (a block of `drawn_lines`), cut where the pitch
+// grows past the pitch beside it. A wrapped cell (two lines at least)
+// starts a row when no line over or under it in its column stands within
+// its pitch (a paragraph drawn in two passes goes on at its pitch), a line
+// of its column stands a row's step (a little more than its pitch) over or
+// under it, and two cells' first lines at least stand level with its
+// first line, clear of it by more than a word space. Only a column where
+// two such wrapped cells at least, and half its wrapped cells, start rows
+// is a sheet's. The words come in drawing order, after `linkDrawnRows`;
+// the caller checks that the page is drawn coherently. The search stops
+// (and says so in the layout notes) past a budget of steps linear in the
+// words, finding no row.
+std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> wordsInDrawingOrder, cellRowsWork* work = nullptr);
+// The same with the lines and blocks the page draws already found
+// (`findDrawnLines` of the same words).
+std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> wordsInDrawingOrder, const drawnLines& drawn,
+                                          cellRowsWork* work = nullptr);
+
+}  // namespace paglex::extractor

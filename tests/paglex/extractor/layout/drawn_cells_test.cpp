@@ -1,0 +1,222 @@
+// Rows of cells a page draws one at a time: a sheet printed without grid
+// lines, its cells wrapping their text, reads row by row, each cell whole,
+// however the page orders its cells and whatever its line and row pitches;
+// a paragraph drawn in two passes stays one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/limits.h"
+#include "paglex/extractor/layout/drawing/drawn_cells.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout_builders.h"
+#include "paglex/extractor/tables/text_table.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::kPage;
+using testing::makeWord;
+using testing::markPage;
+using testing::writePhrase;
+
+// A cell: its lines, top down.
+using cellLines = std::vector<std::string>;
+using sheetRow = std::vector<cellLines>;
+
+// How the page orders the cells it draws.
+enum class cellOrder {
+  oneLineFirst,  // every one-line cell row by row, then every wrapped cell (Calc)
+  rowByRow,      // each row's cells left to right, each whole
+};
+
+// A phrase placed on the page.
+struct placed {
+  std::string text;
+  double x, y;
+};
+
+// The left edges of the sheet's columns: glyphs are 5 wide, so a name of
+// 12 glyphs, a description line of 36, a count, remarks of 20.
+constexpr double kColumns[] = {50, 130, 330, 380};
+
+// The sheet's phrases in the order the page draws them: lines `pitch`
+// apart within a cell, each row's top `rowStep` under the last line of its
+// tallest cell above.
+std::vector<placed> drawSheet(const std::vector<sheetRow>& rows, double pitch, double rowStep, cellOrder order) {
+  std::vector<std::vector<std::vector<placed>>> cells;  // [row][column]: the cell's lines
+  double top = 900;
+  for (const sheetRow& row : rows) {
+    std::size_t tallest = 1;
+    auto& out = cells.emplace_back();
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      auto& lines = out.emplace_back();
+      for (std::size_t k = 0; k < row[c].size(); ++k) {
+        lines.push_back({row[c][k], kColumns[c], top - pitch * static_cast<double>(k)});
+      }
+      tallest = std::max(tallest, row[c].size());
+    }
+    top -= pitch * static_cast<double>(tallest - 1) + rowStep;
+  }
+  std::vector<placed> drawn;
+  auto draw = [&](const std::vector<placed>& cell) { drawn.insert(drawn.end(), cell.begin(), cell.end()); };
+  switch (order) {
+    case cellOrder::oneLineFirst:
+      for (const auto& row : cells) {
+        for (const auto& cell : row) {
+          if (cell.size() == 1) draw(cell);
+        }
+      }
+      for (const auto& row : cells) {
+        for (const auto& cell : row) {
+          if (cell.size() > 1) draw(cell);
+        }
+      }
+      break;
+    case cellOrder::rowByRow:
+      for (const auto& row : cells) {
+        for (const auto& cell : row) draw(cell);
+      }
+      break;
+  }
+  return drawn;
+}
+
+// What the page reads, unit by unit: a table's cells row by row, other
+// paragraphs whole; a cell's or a paragraph's lines joined by "/".
+std::vector<std::string> readUnits(const std::vector<placed>& drawn) {
+  markPage page;
+  for (const placed& p : drawn) writePhrase(page, p.text, p.x, p.y);
+  layoutArena arena;
+  const paraList paras = makeTextPage(arena, page.marks(), kPage, {}, {});
+  auto text = [](const textPara& p) {
+    std::string s;
+    for (const textLine* l : p.lines) s += (s.empty() ? "" : "/") + l->text();
+    return s;
+  };
+  std::vector<std::string> out;
+  for (const textPara* p : paras) {
+    if (p->table == nullptr) {
+      out.push_back(text(*p));
+      continue;
+    }
+    for (int y = 0; y < p->table->h; ++y) {
+      for (int x = 0; x < p->table->w; ++x) {
+        if (const textPara* cell = p->table->get(x, y)) out.push_back(text(*cell));
+      }
+    }
+  }
+  return out;
+}
+
+// The source's cells row by row, each cell's lines joined by "/".
+std::vector<std::string> cellsOf(const std::vector<sheetRow>& rows) {
+  std::vector<std::string> out;
+  for (const sheetRow& row : rows) {
+    for (const cellLines& cell : row) {
+      std::string s;
+      for (const std::string& l : cell) s += (s.empty() ? "" : "/") + l;
+      out.push_back(s);
+    }
+  }
+  return out;
+}
+
+// A sheet of items: a header, then rows of a name, a description wrapping
+// in one to four lines, a count and remarks that wrap at times (two to
+// three lines in the column beside the description's).
+const std::vector<sheetRow> kSheet = {
+    {{"Name"}, {"Description"}, {"Count"}, {"Remarks"}},
+    {{"Harvest"}, {"helmet coral honey magnet marble", "butter carpet"}, {"634"}, {"camel pinnacle", "hollow larch"}},
+    {{"Locket"}, {"hollow poppy cider stirrup"}, {"463"}, {"cupola canyon"}},
+    {{"Mortar"},
+     {"garlic nutmeg dinghy lumber rabbit", "lichen sleigh dragon biscuit", "armour jasmine mortar hammock"},
+     {"682"},
+     {"canopy mango kettle", "chisel bugle parcel", "cellar rudder"}},
+    {{"Parcel"},
+     {"griffin orchard carpet maple oboe", "anthem dolphin kitten sparrow", "lichen velvet bamboo", "thicket ferret"},
+     {"68"},
+     {"hollow parsley otter"}},
+    {{"Jackal"}, {"dinghy schooner violet paddle"}, {"814"}, {"pebble"}},
+    {{"Cradle"}, {"lentil hedgehog fossil spruce", "cobalt zephyr needle"}, {"44"}, {"bamboo"}},
+    {{"Amber"}, {"banjo dune quartz armour"}, {"872"}, {"burrow saffron", "gravel velvet"}},
+    {{"Schooner"}, {"archer anchor oyster cabin mortar", "banjo panther bundle"}, {"723"}, {"pistol"}},
+};
+
+TEST(DrawnCells, RowsOfCellsDrawnOneAtATimeReadRowByRow) {
+  struct sheetCase {
+    const char* name;
+    double pitch, rowStep;
+    cellOrder order;
+  };
+  const std::vector<sheetCase> cases = {
+      {"Calc: one-line cells first, lines 11.2 apart, rows 12.7", 11.2, 12.7, cellOrder::oneLineFirst},
+      {"lines 12 apart, rows 14", 12, 14, cellOrder::oneLineFirst},
+      {"lines 11 apart, rows 12.5", 11, 12.5, cellOrder::oneLineFirst},
+      {"each cell whole, row by row", 11.2, 12.7, cellOrder::rowByRow},
+  };
+  for (const sheetCase& c : cases) {
+    EXPECT_EQ(readUnits(drawSheet(kSheet, c.pitch, c.rowStep, c.order)), cellsOf(kSheet)) << c.name;
+  }
+}
+
+TEST(DrawnCells, ParagraphsWhoseLinesStandLevelWithOthersStayWhole) {
+  // Three columns of prose on one grid of baselines, drawn column by
+  // column, a larger word pushing the fourth and the seventh lines 1.03
+  // line pitches under the line above: each of those lines stands level
+  // with the other columns', yet a step a little over the pitch parts
+  // nothing, and every paragraph reads whole.
+  const std::vector<std::vector<std::string>> columns = {
+      {"the river flows under old stone", "bridges while people walk along", "the narrow paths between the",
+       "gardens and the houses near the", "market squares where children", "play games in the summer while",
+       "old stone bridges stand high", "over the quiet water and the", "people walk home."},
+      {"quiet water runs under the old", "bridges and the gardens stand", "along the narrow paths where",
+       "people walk in the afternoon", "while children play games near", "the market squares and the old",
+       "houses stand over the river", "in the summer evening light", "and people go home."},
+      {"every summer the old market", "fills the squares with people", "and children play along the",
+       "river while the stone bridges", "stand over the quiet water", "near the gardens and houses",
+       "where the narrow paths lead", "between the old walls to the", "river."}};
+  std::vector<placed> drawn;
+  std::vector<std::string> paragraphs;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    double y = 900;
+    std::string joined;
+    for (std::size_t k = 0; k < columns[c].size(); ++k) {
+      drawn.push_back({columns[c][k], 50.0 + 190.0 * static_cast<double>(c), y});
+      y -= k == 2 || k == 5 ? 12.36 : 12.0;
+      joined += (joined.empty() ? "" : "/") + columns[c][k];
+    }
+    paragraphs.push_back(joined);
+  }
+  EXPECT_EQ(readUnits(drawn), paragraphs);
+}
+
+TEST(DrawnCells, ManyCellsLevelWithEachOtherStayCheap) {
+  // 1,000 wrapped cells of two lines side by side, each with a label of
+  // one line beside its first line (two words), every first line on one
+  // baseline: every wrapped cell looks at every label; the search stops at
+  // its budget and finds no row.
+  constexpr int kCells = 1000;
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](const char* text, double x, double y) {
+    textWord* w = makeWord(arena, text, x, y, x + 20, y + 10, 10);
+    w->drawOrder = drawn.size();
+    drawn.push_back(w);
+  };
+  for (int k = 0; k < kCells; ++k) {
+    const double x = 100.0 * k;
+    word("first", x, 900);
+    word("words", x + 22, 900);
+    word("second", x, 888.8);
+    word("label", x + 60, 900);
+  }
+  cellRowsWork work;
+  EXPECT_TRUE(findCellRowWalls(drawn, &work).empty());
+  EXPECT_LE(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size() + 2);
+  EXPECT_GT(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size());
+}
+
+}  // namespace
+}  // namespace paglex::extractor
