@@ -1,0 +1,64 @@
+// What tells a column of labels from a column of running text.
+#include "paglex/extractor/layout/label_column.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "paglex/extractor/layout/gutter_run.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A label holds at most this many words ("Date of birth:", "Gifts to
+// charity"). Pinned: 2 fails the case "three-word labels" of
+// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn; 5 lowers the
+// order corpus's two-column pages of narrow lines.
+constexpr std::size_t kMaxLabelWords = 3;
+// A ragged side: fewer than half of its lines reach this share of the
+// longest's width. Running text, ragged right, ends within a word or two
+// of its column's edge. Pinned: 0.5 takes code whose lines are mostly half
+// the longest for running text (ColumnGutters.CodeWithCommentsDrawnColumnByColumnReadsRowByRow).
+constexpr double kFilledShare = 0.75;
+
+}  // namespace
+
+bool isLeaderDots(const std::string& text) {
+  if (text.empty()) return false;
+  if (text == "\xE2\x80\xA6") return true;  // an ellipsis
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == '.'; });
+}
+
+bool endsInColon(const std::string& text) { return !text.empty() && text.back() == ':'; }
+
+bool readsAsLabels(std::span<const labelLine> lines) {
+  const std::size_t n = lines.size();
+  if (n < kMinLabelRows || n > kMaxLabelRows) return false;
+  double minStart = INFINITY, maxEnd = -INFINITY, widest = 0, fs = 0;
+  bool fewWords = true;
+  for (const labelLine& l : lines) {
+    if (!(std::isfinite(l.start) && std::isfinite(l.end) && l.fontsize > 0 && l.words > 0)) return false;
+    minStart = std::min(minStart, l.start);
+    maxEnd = std::max(maxEnd, l.end);
+    widest = std::max(widest, l.end - l.start);
+    fs = std::max(fs, l.fontsize);
+    fewWords = fewWords && l.words <= kMaxLabelWords;
+  }
+  const double tol = kFlushTolerance * fs;
+  const bool flushLeft =
+      std::all_of(lines.begin(), lines.end(), [&](const labelLine& l) { return l.start - minStart <= tol; });
+  const bool flushRight =
+      std::all_of(lines.begin(), lines.end(), [&](const labelLine& l) { return maxEnd - l.end <= tol; });
+  if (!flushLeft && !flushRight) return false;
+  // A form's labels each end in a colon, whatever their lengths.
+  if (std::all_of(lines.begin(), lines.end(), [](const labelLine& l) { return l.colon; })) return true;
+  // Lines flush at both edges are a block of their own, as much a column
+  // as a table's (ColumnGutters.SearchFollowsTheDrawing, "labels beside
+  // lines"; TextPage.ParagraphGrowth).
+  if (flushLeft && flushRight) return false;
+  if (fewWords) return true;
+  const auto filled = std::count_if(lines.begin(), lines.end(),
+                                    [&](const labelLine& l) { return l.end - l.start >= kFilledShare * widest; });
+  return 2 * static_cast<std::size_t>(filled) < n;
+}
+
+}  // namespace paglex::extractor
