@@ -170,17 +170,17 @@ class gutterSearch {
   bool besideListNumbers(const gutterRun& r) const;
 
   // Is the run the white between a block's labels and their values (a
-  // form, a price list, code with its comments): every row of a block set
-  // apart by white holds a label left of the run and its value right of
-  // it, and the labels read as such (`readsAsLabels`)? The page reads such
-  // a block row by row, however it drew it. The walk covers the run's rows
-  // and at most kMaxLabelRows more.
+  // form, a price list, code with its comments): every row of the run, and
+  // of the rows next to it that go on so, holds a label left of the run
+  // and its value right of it, marked as such (`labelsOfValues`)? The page reads such a block row by row, however it
+  // drew it. The walk covers the run's rows and at most kMaxLabelRows more.
   bool labelsBesideValues(const gutterRun& r) const;
 
-  // The label that starts row k, leader dots aside, when the row holds
-  // words on both sides of `split` and none across it, and the page draws
-  // none of the row's cells up to `split` across from the one before.
-  bool labelBefore(std::size_t k, double split, labelLine& label) const;
+  // The label that starts row k, leader dots aside, and the value right of
+  // `split`, when the row holds words on both sides of it and none across
+  // it, and the page draws none of the row's cells up to `split` across
+  // from the one before.
+  bool labelBefore(std::size_t k, double split, labelLine& label, valueLine& value) const;
 
   // A column whose lines start at several indents (a list, hanging
   // indents) has a run along each indent, over the rows where its lines

@@ -122,68 +122,67 @@ namespace {
 // (leader dots included): a longer row holds no label, and the walk stays
 // short.
 constexpr std::size_t kMaxLabelPhraseWords = 64;
-// A block of labels stands apart from the rows above and below it by this
-// many font sizes more white than its own rows have between them (a blank
-// line is a whole leading more).
-constexpr double kLabelBlockWhite = 0.5;
 
 }  // namespace
 
-bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label) const {
+bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, valueLine& value) const {
   const wordRow& row = rows_[k];
   const std::size_t end = firstAtOrRightOf(row, split);
   if (end == row.begin || end == row.end || maxUrx_[end - 1] > split || end - row.begin > kMaxLabelPhraseWords) {
     return false;
   }
+  const double phraseGap = kMaxLineGap * row.fontsize;
   // The row's first phrase; the phrases after it, up to the split, are
   // values the page draws as columns too (an item's quantity and price),
   // never drawn across from the phrase before (a block of rows drawn row
   // by row left of the white).
   std::size_t phraseEnd = row.begin + 1;
-  while (phraseEnd < end && rowWords_[phraseEnd]->Llx - maxUrx_[phraseEnd - 1] <= kMaxLineGap * row.fontsize) {
-    ++phraseEnd;
-  }
+  while (phraseEnd < end && rowWords_[phraseEnd]->Llx - maxUrx_[phraseEnd - 1] <= phraseGap) ++phraseEnd;
   for (std::size_t i = phraseEnd; i < end; ++i) {
-    if (rowWords_[i]->Llx - maxUrx_[i - 1] > kMaxLineGap * row.fontsize && drawnAcross(row, i)) return false;
+    if (rowWords_[i]->Llx - maxUrx_[i - 1] > phraseGap && drawnAcross(row, i)) return false;
   }
   std::size_t last = phraseEnd - 1;
   while (last > row.begin && isLeaderDots(rowWords_[last]->text)) --last;
+  if (isLeaderDots(rowWords_[last]->text)) return false;
   const textWord& first = *rowWords_[row.begin];
-  label = labelLine{first.Llx, maxUrx_[last], last - row.begin + 1, first.fontsize, endsInColon(rowWords_[last]->text)};
+  label = labelLine{first.Llx, maxUrx_[last], last - row.begin + 1, first.fontsize,
+                    endsInColon(rowWords_[last]->text), last + 1 < phraseEnd};
   for (std::size_t i = row.begin; i <= last; ++i) label.fontsize = std::max(label.fontsize, rowWords_[i]->fontsize);
-  return !isLeaderDots(rowWords_[last]->text);
+  // The value: the phrase right of the split.
+  value = valueLine{true, startsComment(rowWords_[end]->text)};
+  for (std::size_t i = end; i < row.end && value.figures; ++i) {
+    if (i > end && (rowWords_[i]->Llx - maxUrx_[i - 1] > phraseGap || i - end >= kMaxLabelPhraseWords)) break;
+    value.figures = isFigure(rowWords_[i]->text);
+  }
+  return true;
 }
 
 bool gutterSearch::labelsBesideValues(const gutterRun& r) const {
   if (r.lastRow - r.firstRow + 1 > kMaxLabelRows) return false;
   const double split = std::isfinite(r.left) ? (r.left + r.x) / 2 : r.x;
   std::vector<labelLine> labels;
+  std::vector<valueLine> values;
   labelLine label;
+  valueLine value;
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
-    if (!labelBefore(k, split, label)) return false;
+    if (!labelBefore(k, split, label, value)) return false;
     labels.push_back(label);
+    values.push_back(value);
   }
   // The block goes on above and below while its rows hold labels too.
-  std::size_t first = r.firstRow, last = r.lastRow;
-  std::vector<labelLine> above;
-  while (first > 0 && !farApart(first - 1, first, r.fontsize) && labels.size() + above.size() <= kMaxLabelRows &&
-         labelBefore(first - 1, split, label)) {
-    above.push_back(label);
-    --first;
-  }
-  while (last + 1 < rows_.size() && !farApart(last, last + 1, r.fontsize) &&
-         labels.size() + above.size() <= kMaxLabelRows && labelBefore(last + 1, split, label)) {
+  for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && labels.size() <= kMaxLabelRows &&
+                                   labelBefore(k - 1, split, label, value);
+       --k) {
     labels.push_back(label);
-    ++last;
+    values.push_back(value);
   }
-  labels.insert(labels.end(), above.begin(), above.end());
-  // White apart from the rows around it.
-  double inner = 0;
-  for (std::size_t k = first; k < last; ++k) inner = std::max(inner, rows_[k].bottom - rows_[k + 1].top);
-  const double white = inner + kLabelBlockWhite * r.fontsize;
-  if (first > 0 && !(rows_[first - 1].bottom - rows_[first].top > white)) return false;
-  if (last + 1 < rows_.size() && !(rows_[last].bottom - rows_[last + 1].top > white)) return false;
-  return readsAsLabels(labels);
+  for (std::size_t k = r.lastRow; k + 1 < rows_.size() && !farApart(k, k + 1, r.fontsize) &&
+                                  labels.size() <= kMaxLabelRows && labelBefore(k + 1, split, label, value);
+       ++k) {
+    labels.push_back(label);
+    values.push_back(value);
+  }
+  return labelsOfValues(labels, values);
 }
 
 bool gutterSearch::orderAsDrawn(const pageDrawing& drawing) {

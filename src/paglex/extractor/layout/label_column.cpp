@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "paglex/extractor/layout/gutter_run.h"
 
@@ -29,6 +30,24 @@ bool isLeaderDots(const std::string& text) {
 }
 
 bool endsInColon(const std::string& text) { return !text.empty() && text.back() == ':'; }
+
+bool isFigure(const std::string& text) {
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (std::string_view("+-.,%$/()").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool startsComment(const std::string& text) {
+  const std::string_view t(text);
+  return t.starts_with("#") || t.starts_with("//") || t.starts_with("/*") || t.starts_with("--") ||
+         t.starts_with("%") || t.starts_with(";");
+}
 
 bool readsAsLabels(std::span<const labelLine> lines) {
   const std::size_t n = lines.size();
@@ -59,6 +78,24 @@ bool readsAsLabels(std::span<const labelLine> lines) {
   const auto filled = std::count_if(lines.begin(), lines.end(),
                                     [&](const labelLine& l) { return l.end - l.start >= kFilledShare * widest; });
   return 2 * static_cast<std::size_t>(filled) < n;
+}
+
+bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values) {
+  if (labels.size() != values.size() || !readsAsLabels(labels)) return false;
+  auto all = [](auto span, auto pred) { return std::all_of(span.begin(), span.end(), pred); };
+  if (all(labels, [](const labelLine& l) { return l.colon || l.leaders; })) return true;
+  if (all(values, [](const valueLine& v) { return v.figures; })) return true;
+  if (all(values, [](const valueLine& v) { return v.comment; })) return true;
+  // Labels flush right, ragged on the left.
+  double minStart = INFINITY, maxEnd = -INFINITY, fs = 0;
+  for (const labelLine& l : labels) {
+    minStart = std::min(minStart, l.start);
+    maxEnd = std::max(maxEnd, l.end);
+    fs = std::max(fs, l.fontsize);
+  }
+  const double tol = kFlushTolerance * fs;
+  return all(labels, [&](const labelLine& l) { return maxEnd - l.end <= tol; }) &&
+         !all(labels, [&](const labelLine& l) { return l.start - minStart <= tol; });
 }
 
 }  // namespace paglex::extractor

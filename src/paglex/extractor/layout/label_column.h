@@ -1,9 +1,12 @@
 // A column of labels, each beside its value on its own baseline: the keys of
 // a form, the items of a price list, code beside its comments. Such rows
-// read row by row however the page drew them; what tells them from a column
-// of running text beside another (which reads column by column) is the
-// labels' side: few lines, each short or all of them ragged, flush at one
-// edge.
+// read row by row however the page drew them. Columns of words side by
+// side (a list set in several columns, names stacked beside a paragraph)
+// pair line by line just as well and read column by column: what tells the
+// two apart is the labels' shape (few lines, flush at one edge, short or
+// ragged) together with what marks them as labels of values: a colon or
+// leader dots ending each label, labels flush right, values that are
+// figures, or values that are comments.
 #pragma once
 
 #include <cstddef>
@@ -13,29 +16,42 @@
 namespace paglex::extractor {
 
 // One line of the labels' side: where it starts and ends (leader dots
-// aside), how many words it holds before them, its font size, and whether
-// its last word (before them) ends in a colon.
+// aside), how many words it holds before them, its font size, whether its
+// last word (before them) ends in a colon, and whether it ends in leader
+// dots.
 struct labelLine {
   double start = 0, end = 0;
   std::size_t words = 0;
   double fontsize = 0;
   bool colon = false;
+  bool leaders = false;
 };
 
-// Does the word end in a colon?
-bool endsInColon(const std::string& text);
+// What the value beside a label holds: only figures (a quantity, a price,
+// a page number), or a comment (its first word starts with a comment
+// mark).
+struct valueLine {
+  bool figures = false;
+  bool comment = false;
+};
 
 // Rows a block of labels and values holds: fewer are no table (two lines
-// side by side say nothing), more are a page's columns (an index, a list
-// beside prose run longer). Pinned from below by
-// ColumnGutters.AShortFormDrawnSortedByFontReadsRowByRow (three rows);
-// from above by the cases of 20 rows in
-// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
+// side by side say nothing), more are a page's columns. Pinned from below
+// by ColumnGutters.AShortFormDrawnSortedByFontReadsRowByRow (three rows);
+// from above by the cases "twenty rows ..." and "more rows than a form
+// holds" (26) of DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
 inline constexpr std::size_t kMinLabelRows = 3;
 inline constexpr std::size_t kMaxLabelRows = 24;
 
 // Is the word leader dots ("." or a run of them, or an ellipsis)?
 bool isLeaderDots(const std::string& text);
+// Does the word end in a colon?
+bool endsInColon(const std::string& text);
+// Is the word a figure: digits, with the signs, stops, commas, currency
+// and brackets that numbers carry?
+bool isFigure(const std::string& text);
+// Does the word start a comment ("#", "//", "/*", "--", "%", ";")?
+bool startsComment(const std::string& text);
 
 // Do the lines read as labels, each with the value beside it: between
 // kMinLabelRows and kMaxLabelRows of them, flush left or flush right, and
@@ -43,5 +59,11 @@ bool isLeaderDots(const std::string& text);
 // few words or ragged (most of them well short of the longest)? Running
 // text fills its column: its lines are long and end near one edge.
 bool readsAsLabels(std::span<const labelLine> lines);
+
+// Do the labels (which read as such) mark a block of labels and values:
+// each ends in a colon or in leader dots, or they stand flush right, or
+// every value is figures, or every value a comment? `values` pairs with
+// `labels` line by line.
+bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values);
 
 }  // namespace paglex::extractor

@@ -15,19 +15,30 @@
 namespace paglex::extractor {
 namespace {
 
-// The paragraph's lines as labels: each from its first word to its last
-// one before leader dots.
+// The lines of p as labels, each from its first word to its last one
+// before leader dots.
 bool asLabels(const textPara& p, std::vector<labelLine>& labels) {
   labels.clear();
   for (const textLine* l : p.lines) {
     std::size_t n = l->words.size();
     while (n > 0 && isLeaderDots(l->words[n - 1]->text)) --n;
     if (n == 0) return false;
-    labelLine label{l->words.front()->Llx, -INFINITY, n, l->fontsize, endsInColon(l->words[n - 1]->text)};
+    labelLine label{l->words.front()->Llx, -INFINITY, n, l->fontsize, endsInColon(l->words[n - 1]->text),
+                    n < l->words.size()};
     for (std::size_t i = 0; i < n; ++i) label.end = std::max(label.end, l->words[i]->Urx);
     labels.push_back(label);
   }
-  return readsAsLabels(labels);
+  return true;
+}
+
+// The lines of p as values.
+void asValues(const textPara& p, std::vector<valueLine>& values) {
+  values.clear();
+  for (const textLine* l : p.lines) {
+    valueLine v{true, startsComment(l->words.front()->text)};
+    for (const textWord* w : l->words) v.figures = v.figures && isFigure(w->text);
+    values.push_back(v);
+  }
 }
 
 // Does every line of a stand on the baseline of the line of b at its place?
@@ -107,8 +118,12 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
   std::vector<bool> inBlock(paras.size(), false);
   bool joined = false;
   std::vector<labelLine> labels;
+  std::vector<valueLine> values;
   for (std::size_t i : linked) {
-    if (!inBlock[i] && !asLabels(*paras[i], labels)) continue;
+    asValues(*paras[partner[i]], values);
+    // Past the first column of values, only columns of figures join.
+    const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
+    if (!(inBlock[i] && figures) && !(asLabels(*paras[i], labels) && labelsOfValues(labels, values))) continue;
     const std::size_t a = root(i), b = root(partner[i]);
     if (a == b) continue;
     parent[std::max(a, b)] = std::min(a, b);

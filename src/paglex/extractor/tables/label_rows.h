@@ -4,9 +4,9 @@
 // value, so the labels stack into one paragraph and the values into
 // another, and a text table takes two paragraphs for no table. Where every
 // line of one paragraph has a line of the other on its baseline and the
-// reverse, and the left one reads as labels (`readsAsLabels`), the two
-// become one paragraph whose lines are the rows, whatever the order the
-// page drew them in.
+// reverse, and the left one reads as labels of the right one's values
+// (`labelsOfValues`), the two become one paragraph whose lines are the
+// rows, whatever the order the page drew them in.
 #pragma once
 
 #include <cstdint>
