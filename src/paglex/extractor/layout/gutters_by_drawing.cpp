@@ -149,11 +149,15 @@ bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, va
                     endsInColon(rowWords_[last]->text), last + 1 < phraseEnd};
   for (std::size_t i = row.begin; i <= last; ++i) label.fontsize = std::max(label.fontsize, rowWords_[i]->fontsize);
   // The value: the phrase right of the split.
-  value = valueLine{true, startsComment(rowWords_[end]->text)};
-  for (std::size_t i = end; i < row.end && value.figures; ++i) {
+  value = valueLine{true, startsComment(rowWords_[end]->text), rowWords_[end]->Llx, rowWords_[end]->Urx, false};
+  std::size_t i = end;
+  for (; i < row.end; ++i) {
     if (i > end && (rowWords_[i]->Llx - maxUrx_[i - 1] > phraseGap || i - end >= kMaxLabelPhraseWords)) break;
-    value.figures = isFigure(rowWords_[i]->text);
+    value.figures = value.figures && isFigure(rowWords_[i]->text);
+    value.end = std::max(value.end, rowWords_[i]->Urx);
+    ++value.words;
   }
+  value.hyphen = endsInHyphen(rowWords_[i - 1]->text);
   return true;
 }
 

@@ -10,16 +10,45 @@
 namespace paglex::extractor {
 namespace {
 
-// A label holds at most this many words ("Date of birth:", "Gifts to
-// charity"). Pinned: 2 fails the case "three-word labels" of
-// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn; 5 lowers the
-// order corpus's two-column pages of narrow lines.
+// A label of this many words or fewer needs not be ragged ("Date of
+// birth", "Oat bran" beside "Milk"). Pinned by cases of
+// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn: 1 fails
+// "short names beside figures", 5 fails "lines of running text beside
+// figures".
 constexpr std::size_t kMaxLabelWords = 3;
 // A ragged side: fewer than half of its lines reach this share of the
 // longest's width. Running text, ragged right, ends within a word or two
-// of its column's edge. Pinned: 0.5 takes code whose lines are mostly half
-// the longest for running text (ColumnGutters.CodeWithCommentsDrawnColumnByColumnReadsRowByRow).
+// of its column's edge. Pinned: 0.6 fails
+// ColumnGutters.CodeWithCommentsDrawnColumnByColumnReadsRowByRow (half the
+// lines of code reach 0.69 of the longest); 0.95 fails the case "lines of
+// running text beside figures" of
+// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
 constexpr double kFilledShare = 0.75;
+// A justified line spreads at least this many words; values of one word
+// or two (figures right-aligned, names of one length) line up at both
+// edges without being running text. Pinned: 1 fails price_list_columns of
+// DrawnRows.TablesDrawnColumnByColumnReadRowByRow; 5 fails the case "names
+// flush right beside a justified paragraph" of
+// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
+constexpr std::size_t kJustifiedWords = 3;
+
+// Do the values wrap as running text: flush left, and justified to one
+// right edge (the last line aside) or hyphenated at a line's end? Edges
+// are flush within kFlushTolerance of the labels' font size.
+bool runningText(std::span<const valueLine> values, double fontsize) {
+  if (values.size() < 2) return false;
+  double minStart = INFINITY, maxEnd = -INFINITY;
+  for (const valueLine& v : values) minStart = std::min(minStart, v.start);
+  const std::span<const valueLine> wrapped = values.first(values.size() - 1);
+  for (const valueLine& v : wrapped) maxEnd = std::max(maxEnd, v.end);
+  const double tol = kFlushTolerance * fontsize;
+  if (!std::all_of(values.begin(), values.end(), [&](const valueLine& v) { return v.start - minStart <= tol; })) {
+    return false;
+  }
+  return std::any_of(wrapped.begin(), wrapped.end(), [](const valueLine& v) { return v.hyphen; }) ||
+         std::all_of(wrapped.begin(), wrapped.end(),
+                     [&](const valueLine& v) { return v.words >= kJustifiedWords && maxEnd - v.end <= tol; });
+}
 
 }  // namespace
 
@@ -42,6 +71,8 @@ bool isFigure(const std::string& text) {
   }
   return digit;
 }
+
+bool endsInHyphen(const std::string& text) { return text.size() >= 2 && text.back() == '-'; }
 
 bool startsComment(const std::string& text) {
   const std::string_view t(text);
@@ -83,15 +114,17 @@ bool readsAsLabels(std::span<const labelLine> lines) {
 bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values) {
   if (labels.size() != values.size() || !readsAsLabels(labels)) return false;
   auto all = [](auto span, auto pred) { return std::all_of(span.begin(), span.end(), pred); };
+  double fs = 0;
+  for (const labelLine& l : labels) fs = std::max(fs, l.fontsize);
+  if (runningText(values, fs)) return false;
   if (all(labels, [](const labelLine& l) { return l.colon || l.leaders; })) return true;
   if (all(values, [](const valueLine& v) { return v.figures; })) return true;
   if (all(values, [](const valueLine& v) { return v.comment; })) return true;
   // Labels flush right, ragged on the left.
-  double minStart = INFINITY, maxEnd = -INFINITY, fs = 0;
+  double minStart = INFINITY, maxEnd = -INFINITY;
   for (const labelLine& l : labels) {
     minStart = std::min(minStart, l.start);
     maxEnd = std::max(maxEnd, l.end);
-    fs = std::max(fs, l.fontsize);
   }
   const double tol = kFlushTolerance * fs;
   return all(labels, [&](const labelLine& l) { return maxEnd - l.end <= tol; }) &&

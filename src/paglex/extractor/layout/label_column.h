@@ -29,10 +29,14 @@ struct labelLine {
 
 // What the value beside a label holds: only figures (a quantity, a price,
 // a page number), or a comment (its first word starts with a comment
-// mark).
+// mark); where it starts and ends, its words, and whether it ends in a
+// hyphen.
 struct valueLine {
   bool figures = false;
   bool comment = false;
+  double start = 0, end = 0;
+  bool hyphen = false;
+  std::size_t words = 0;
 };
 
 // Rows a block of labels and values holds: fewer are no table (two lines
@@ -50,6 +54,8 @@ bool endsInColon(const std::string& text);
 // Is the word a figure: digits, with the signs, stops, commas, currency
 // and brackets that numbers carry?
 bool isFigure(const std::string& text);
+// Does the word end in a hyphen (a word broken at a line's end)?
+bool endsInHyphen(const std::string& text);
 // Does the word start a comment ("#", "//", "/*", "--", "%", ";")?
 bool startsComment(const std::string& text);
 
@@ -62,8 +68,12 @@ bool readsAsLabels(std::span<const labelLine> lines);
 
 // Do the labels (which read as such) mark a block of labels and values:
 // each ends in a colon or in leader dots, or they stand flush right, or
-// every value is figures, or every value a comment? `values` pairs with
-// `labels` line by line.
+// every value is figures, or every value a comment? Values that are the
+// lines of running text (flush left, and either justified to one right
+// edge but the last, lines of several words, or one of them but the last
+// ending in a hyphen) are
+// a paragraph beside names in its margin. `values` pairs with `labels`
+// line by line.
 bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values);
 
 }  // namespace paglex::extractor

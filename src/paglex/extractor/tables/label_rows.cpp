@@ -35,8 +35,12 @@ bool asLabels(const textPara& p, std::vector<labelLine>& labels) {
 void asValues(const textPara& p, std::vector<valueLine>& values) {
   values.clear();
   for (const textLine* l : p.lines) {
-    valueLine v{true, startsComment(l->words.front()->text)};
-    for (const textWord* w : l->words) v.figures = v.figures && isFigure(w->text);
+    valueLine v{true, startsComment(l->words.front()->text), l->words.front()->Llx, l->words.front()->Urx,
+                endsInHyphen(l->words.back()->text), l->words.size()};
+    for (const textWord* w : l->words) {
+      v.figures = v.figures && isFigure(w->text);
+      v.end = std::max(v.end, w->Urx);
+    }
     values.push_back(v);
   }
 }

@@ -161,8 +161,8 @@ std::string wordsRead(const markPage& page) {
 // with its value. Columns that are no such block keep reading column by
 // column: lines of running text beside others, words beside words (a list
 // set in two columns), short lines all of one width (a block flush at both
-// edges), more rows than a form holds, labels that go on below their
-// values.
+// edges), names flush right in the margin of a paragraph, more rows than a
+// form holds, labels that go on below their values.
 TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
   static const char* const labels[] = {"Name", "Street", "Town", "Country", "Phone", "Date of birth", "Signed",
                                        "Date", "Bank", "Sort code", "Account", "Holder", "Opened", "Type", "Card",
@@ -175,14 +175,24 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
                                       "07700 900123", "none", "North", "Twelve", "Third", "East", "Four", "Nine",
                                       "Mill", "Back"};
   static const char* const threeWords[] = {"Date of birth:", "Next of kin:", "Place of work:", "Mode of pay:"};
+  // Names of one or two words, half of them as long as the longest.
+  static const char* const names[] = {"Tea bags", "Milk", "Eggs", "Oat bran", "Jam", "Rye loaf"};
   // Lines of four or five words that fill their column, ragged right.
   static const char* const prose[] = {"the quiet river flows by", "old stone bridges stand high",
                                       "where the people walk home", "gardens near market squares",
                                       "children play games all day", "in summer the old town",
                                       "sleeps under the warm sun", "and the river flows on"};
   enum class order { columns, valuesFirst, shuffled, rows };
-  enum class left { colonLabels, labels, threeWordLabels, sameWidth, prose };
-  enum class right { words, figures, comments };
+  enum class left { colonLabels, labels, threeWordLabels, names, sameWidth, prose };
+  // A paragraph justified to one right edge (four words of twenty letters
+  // a line), and one broken with a hyphen.
+  static const char* const justified[] = {"quiet river flows under", "stone walls stand proud",
+                                          "where small birds nests", "under every green trees",
+                                          "those quiet lanes curve", "gives light round water",
+                                          "music plays sweet songs", "at night."};
+  static const char* const hyphenated[] = {"the river flows under old", "stone bridges and nar-",
+                                           "row paths between the", "gardens."};
+  enum class right { words, figures, comments, justified, hyphenated };
   struct labelCase {
     const char* name;
     int rows;
@@ -208,6 +218,7 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       {"three-word labels", 4, 1.2, false, left::threeWordLabels, right::words, order::columns, true},
       {"values of figures", 10, 1.3, false, left::labels, right::figures, order::columns, true},
       {"values of figures in a random order", 6, 1.2, false, left::labels, right::figures, order::shuffled, true},
+      {"short names beside figures", 6, 1.2, false, left::names, right::figures, order::columns, true},
       {"values that are comments", 7, 1.2, false, left::labels, right::comments, order::valuesFirst, true},
       {"words beside words", 8, 1.2, false, left::labels, right::words, order::columns, false},
       {"words beside words in a random order", 8, 1.2, false, left::labels, right::words, order::shuffled, false},
@@ -215,6 +226,10 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       {"short lines of one width", 8, 1.2, false, left::sameWidth, right::figures, order::columns, false},
       {"short lines of one width in a random order", 8, 1.2, false, left::sameWidth, right::figures,
        order::shuffled, false},
+      {"names flush right beside a justified paragraph", 8, 1.2, true, left::labels, right::justified,
+       order::columns, false},
+      {"names flush right beside a hyphenated paragraph", 4, 1.2, true, left::labels, right::hyphenated,
+       order::columns, false},
       {"more rows than a form holds", 26, 1.2, false, left::colonLabels, right::words, order::columns, false},
       {"labels going on below their values", 8, 1.2, false, left::colonLabels, right::words, order::columns, false,
        3},
@@ -225,6 +240,7 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       switch (c.kind) {
         case left::colonLabels: return std::string(labels[r % 30]) + ":";
         case left::threeWordLabels: return threeWords[r % 4];
+        case left::names: return names[r % 6];
         case left::sameWidth: return "Item" + std::to_string(r % 10);
         case left::prose: return prose[r % 8];
         case left::labels: break;
@@ -235,6 +251,8 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       switch (c.values) {
         case right::figures: return std::to_string(3 + 7 * r) + "." + std::to_string(10 + r) + " " + std::to_string(r + 1);
         case right::comments: return "# " + std::string(words[r % 30]);
+        case right::justified: return justified[r % 8];
+        case right::hyphenated: return hyphenated[r % 4];
         case right::words: break;
       }
       return words[r % 30];
