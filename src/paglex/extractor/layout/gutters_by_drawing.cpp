@@ -147,7 +147,11 @@ bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, va
   const textWord& first = *rowWords_[row.begin];
   label = labelLine{first.Llx, maxUrx_[last], last - row.begin + 1, first.fontsize,
                     endsInColon(rowWords_[last]->text), last + 1 < phraseEnd};
-  for (std::size_t i = row.begin; i <= last; ++i) label.fontsize = std::max(label.fontsize, rowWords_[i]->fontsize);
+  label.figures = true;
+  for (std::size_t i = row.begin; i <= last; ++i) {
+    label.fontsize = std::max(label.fontsize, rowWords_[i]->fontsize);
+    label.figures = label.figures && isFigure(rowWords_[i]->text);
+  }
   // The value: the phrase right of the split.
   value = valueLine{true, startsComment(rowWords_[end]->text), rowWords_[end]->Llx, rowWords_[end]->Urx, false};
   std::size_t i = end;

@@ -111,24 +111,33 @@ bool readsAsLabels(std::span<const labelLine> lines) {
   return 2 * static_cast<std::size_t>(filled) < n;
 }
 
+namespace {
+
+template <typename T, typename Pred>
+bool all(std::span<const T> lines, Pred pred) {
+  return std::all_of(lines.begin(), lines.end(), pred);
+}
+
+// What marks labels of values: a colon or leader dots ending each label,
+// values of figures beside words (an item's price, an entry's page number;
+// figures beside figures are sums set side by side), or values that are
+// comments.
+bool markedAsLabels(std::span<const labelLine> labels, std::span<const valueLine> values) {
+  if (all(labels, [](const labelLine& l) { return l.colon || l.leaders; })) return true;
+  if (all(values, [](const valueLine& v) { return v.figures; }) &&
+      !all(labels, [](const labelLine& l) { return l.figures; })) {
+    return true;
+  }
+  return all(values, [](const valueLine& v) { return v.comment; });
+}
+
+}  // namespace
+
 bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values) {
   if (labels.size() != values.size() || !readsAsLabels(labels)) return false;
-  auto all = [](auto span, auto pred) { return std::all_of(span.begin(), span.end(), pred); };
   double fs = 0;
   for (const labelLine& l : labels) fs = std::max(fs, l.fontsize);
-  if (runningText(values, fs)) return false;
-  if (all(labels, [](const labelLine& l) { return l.colon || l.leaders; })) return true;
-  if (all(values, [](const valueLine& v) { return v.figures; })) return true;
-  if (all(values, [](const valueLine& v) { return v.comment; })) return true;
-  // Labels flush right, ragged on the left.
-  double minStart = INFINITY, maxEnd = -INFINITY;
-  for (const labelLine& l : labels) {
-    minStart = std::min(minStart, l.start);
-    maxEnd = std::max(maxEnd, l.end);
-  }
-  const double tol = kFlushTolerance * fs;
-  return all(labels, [&](const labelLine& l) { return maxEnd - l.end <= tol; }) &&
-         !all(labels, [&](const labelLine& l) { return l.start - minStart <= tol; });
+  return !runningText(values, fs) && markedAsLabels(labels, values);
 }
 
 }  // namespace paglex::extractor

@@ -5,8 +5,10 @@
 // pair line by line just as well and read column by column: what tells the
 // two apart is the labels' shape (few lines, flush at one edge, short or
 // ragged) together with what marks them as labels of values: a colon or
-// leader dots ending each label, labels flush right, values that are
-// figures, or values that are comments.
+// leader dots ending each label, values that are figures beside labels
+// that are not, or values that are comments. Names flush right in a
+// margin beside a paragraph (a macro's names beside its description) are
+// no labels.
 #pragma once
 
 #include <cstddef>
@@ -17,14 +19,15 @@ namespace paglex::extractor {
 
 // One line of the labels' side: where it starts and ends (leader dots
 // aside), how many words it holds before them, its font size, whether its
-// last word (before them) ends in a colon, and whether it ends in leader
-// dots.
+// last word (before them) ends in a colon, whether it ends in leader dots,
+// and whether its words are all figures.
 struct labelLine {
   double start = 0, end = 0;
   std::size_t words = 0;
   double fontsize = 0;
   bool colon = false;
   bool leaders = false;
+  bool figures = false;
 };
 
 // What the value beside a label holds: only figures (a quantity, a price,
@@ -67,8 +70,8 @@ bool startsComment(const std::string& text);
 bool readsAsLabels(std::span<const labelLine> lines);
 
 // Do the labels (which read as such) mark a block of labels and values:
-// each ends in a colon or in leader dots, or they stand flush right, or
-// every value is figures, or every value a comment? Values that are the
+// each ends in a colon or in leader dots, or every value is figures (and
+// not every label), or every value a comment? Values that are the
 // lines of running text (flush left, and either justified to one right
 // edge but the last, lines of several words, or one of them but the last
 // ending in a hyphen) are

@@ -25,7 +25,11 @@ bool asLabels(const textPara& p, std::vector<labelLine>& labels) {
     if (n == 0) return false;
     labelLine label{l->words.front()->Llx, -INFINITY, n, l->fontsize, endsInColon(l->words[n - 1]->text),
                     n < l->words.size()};
-    for (std::size_t i = 0; i < n; ++i) label.end = std::max(label.end, l->words[i]->Urx);
+    label.figures = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      label.end = std::max(label.end, l->words[i]->Urx);
+      label.figures = label.figures && isFigure(l->words[i]->text);
+    }
     labels.push_back(label);
   }
   return true;
@@ -77,14 +81,8 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
   });
   const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
   std::uint64_t steps = 0;
-  std::vector<std::size_t> parent(paras.size());
-  std::iota(parent.begin(), parent.end(), std::size_t{0});
-  auto root = [&](std::size_t i) {
-    while (parent[i] != i) i = parent[i] = parent[parent[i]];
-    return i;
-  };
-  // Each candidate's nearest paragraph on the right whose lines pair with
-  // its own, with nothing in the white between them.
+  // Each candidate's nearest paragraph on the right whose first line is
+  // level with its own, when their lines pair.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> partner(paras.size(), kNone);
   std::vector<std::size_t> linked;
@@ -93,7 +91,7 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
     const double tol = kSameBaseline * p.lines.front()->fontsize;
     std::size_t best = kNone;
     std::size_t lo = s;
-    while (lo > 0 && firstDepth(byDepth[lo - 1]) >= firstDepth(byDepth[s]) - tol && ++steps < budget) --lo;
+    for (; lo > 0 && firstDepth(byDepth[lo - 1]) >= firstDepth(byDepth[s]) - tol && steps < budget; ++steps) --lo;
     for (std::size_t t = lo; t < byDepth.size() && steps < budget; ++t) {
       const textPara& q = *paras[byDepth[t]];
       if (firstDepth(byDepth[t]) > firstDepth(byDepth[s]) + tol) break;
@@ -105,16 +103,26 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
     const textPara& q = *paras[best];
     if (!sameBaselines(p, q)) continue;
     if (gutters != nullptr && separatedByGutter(*gutters, p.bbox(), q.bbox())) continue;
-    const double top = std::min(p.Ury, q.Ury), bottom = std::max(p.Lly, q.Lly);
-    bool between = false;
-    for (const textPara* r : paras) {
-      if (++steps >= budget) break;
-      between = between || (r != &p && r != &q && r->Urx > p.Urx && r->Llx < q.Llx && r->Lly < top && r->Ury > bottom);
-    }
-    if (between || steps >= budget) continue;
     partner[byDepth[s]] = best;
     linked.push_back(byDepth[s]);
   }
+  if (linked.empty()) return steps;
+  // Nothing may stand in the white between two paragraphs that join.
+  auto clearBetween = [&](const textPara& p, const textPara& q) {
+    const double top = std::min(p.Ury, q.Ury), bottom = std::max(p.Lly, q.Lly);
+    for (const textPara* r : paras) {
+      if (steps >= budget) return false;
+      ++steps;
+      if (r != &p && r != &q && r->Urx > p.Urx && r->Llx < q.Llx && r->Lly < top && r->Ury > bottom) return false;
+    }
+    return true;
+  };
+  std::vector<std::size_t> parent(paras.size());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
   // Left to right: a block starts at a paragraph of labels and takes in
   // every column of values that pairs with the one before (an item's
   // quantity, price and total, each a column of figures).
@@ -128,6 +136,7 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
     // Past the first column of values, only columns of figures join.
     const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
     if (!(inBlock[i] && figures) && !(asLabels(*paras[i], labels) && labelsOfValues(labels, values))) continue;
+    if (!clearBetween(*paras[i], *paras[partner[i]])) continue;
     const std::size_t a = root(i), b = root(partner[i]);
     if (a == b) continue;
     parent[std::max(a, b)] = std::min(a, b);

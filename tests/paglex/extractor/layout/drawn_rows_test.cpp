@@ -155,14 +155,15 @@ std::string wordsRead(const markPage& page) {
 }
 
 // Labels beside their values, as producers set them: 3 to 20 rows, a row
-// pitch of 1.2 to 1.6 font sizes, labels ending in colons, labels flush
-// right, values of figures or comments, drawn label by label then value by
+// pitch of 1.2 to 1.6 font sizes, labels ending in colons (flush left or
+// right), values of figures or comments, drawn label by label then value by
 // value, values first, in a random order or row by row. Each label reads
 // with its value. Columns that are no such block keep reading column by
 // column: lines of running text beside others, words beside words (a list
-// set in two columns), short lines all of one width (a block flush at both
-// edges), names flush right in the margin of a paragraph, more rows than a
-// form holds, labels that go on below their values.
+// set in two columns, names flush right in a margin), figures beside
+// figures (sums set side by side), short lines all of one width (a block
+// flush at both edges), names flush right in the margin of a paragraph,
+// more rows than a form holds, labels that go on below their values.
 TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
   static const char* const labels[] = {"Name", "Street", "Town", "Country", "Phone", "Date of birth", "Signed",
                                        "Date", "Bank", "Sort code", "Account", "Holder", "Opened", "Type", "Card",
@@ -183,7 +184,7 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
                                       "children play games all day", "in summer the old town",
                                       "sleeps under the warm sun", "and the river flows on"};
   enum class order { columns, valuesFirst, shuffled, rows };
-  enum class left { colonLabels, labels, threeWordLabels, names, sameWidth, prose };
+  enum class left { colonLabels, labels, threeWordLabels, names, figures, sameWidth, prose };
   // A paragraph justified to one right edge (four words of twenty letters
   // a line), and one broken with a hyphen.
   static const char* const justified[] = {"quiet river flows under", "stone walls stand proud",
@@ -209,8 +210,9 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       {"three rows drawn as columns", 3, 1.2, false, left::colonLabels, right::words, order::columns, true},
       {"twenty rows drawn as columns", 20, 1.2, false, left::colonLabels, right::words, order::columns, true},
       {"a pitch of 1.6 font sizes", 8, 1.6, false, left::colonLabels, right::words, order::columns, true},
-      {"labels flush right", 8, 1.4, true, left::labels, right::words, order::columns, true},
-      {"labels flush right, values first", 12, 1.4, true, left::labels, right::words, order::valuesFirst, true},
+      {"labels flush right", 8, 1.4, true, left::colonLabels, right::words, order::columns, true},
+      {"labels flush right, values first", 12, 1.4, true, left::colonLabels, right::words, order::valuesFirst,
+       true},
       {"values drawn first", 8, 1.2, false, left::colonLabels, right::words, order::valuesFirst, true},
       {"drawn in a random order", 8, 1.2, false, left::colonLabels, right::words, order::shuffled, true},
       {"twenty rows in a random order", 20, 1.5, false, left::colonLabels, right::words, order::shuffled, true},
@@ -221,6 +223,8 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       {"short names beside figures", 6, 1.2, false, left::names, right::figures, order::columns, true},
       {"values that are comments", 7, 1.2, false, left::labels, right::comments, order::valuesFirst, true},
       {"words beside words", 8, 1.2, false, left::labels, right::words, order::columns, false},
+      {"names flush right beside words", 8, 1.2, true, left::labels, right::words, order::columns, false},
+      {"figures beside figures", 6, 1.2, false, left::figures, right::figures, order::columns, false},
       {"words beside words in a random order", 8, 1.2, false, left::labels, right::words, order::shuffled, false},
       {"lines of running text beside figures", 8, 1.2, false, left::prose, right::figures, order::columns, false},
       {"short lines of one width", 8, 1.2, false, left::sameWidth, right::figures, order::columns, false},
@@ -241,6 +245,7 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
         case left::colonLabels: return std::string(labels[r % 30]) + ":";
         case left::threeWordLabels: return threeWords[r % 4];
         case left::names: return names[r % 6];
+        case left::figures: return std::to_string(1 + 13 * r * r);
         case left::sameWidth: return "Item" + std::to_string(r % 10);
         case left::prose: return prose[r % 8];
         case left::labels: break;
