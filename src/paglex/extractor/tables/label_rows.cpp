@@ -2,8 +2,11 @@
 #include "paglex/extractor/tables/label_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "common/limits.h"
@@ -69,42 +72,62 @@ bool candidate(const textPara& p) {
 }  // namespace
 
 std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGutters* gutters) {
-  // The candidates by their first line's depth.
-  std::vector<std::size_t> byDepth;
+  // The candidates by their number of lines, then their first line's
+  // depth: a block's columns have as many lines each, level. A page's few
+  // candidates are kept without allocating.
+  struct place {
+    std::size_t lines;
+    double depth;
+    std::size_t para;
+    bool operator<(const place& o) const {
+      return lines != o.lines ? lines < o.lines : depth != o.depth ? depth < o.depth : para < o.para;
+    }
+  };
+  std::array<place, 32> few;
+  std::vector<place> many;
+  std::size_t count = 0;
   for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (candidate(*paras[i])) byDepth.push_back(i);
+    if (!candidate(*paras[i])) continue;
+    const place d{paras[i]->lines.size(), paras[i]->lines.front()->depth, i};
+    if (count < few.size()) {
+      few[count] = d;
+    } else {
+      if (count == few.size()) many.assign(few.begin(), few.end());
+      many.push_back(d);
+    }
+    ++count;
   }
-  if (byDepth.size() < 2) return 0;
-  auto firstDepth = [&](std::size_t i) { return paras[i]->lines.front()->depth; };
-  std::sort(byDepth.begin(), byDepth.end(), [&](std::size_t a, std::size_t b) {
-    return firstDepth(a) != firstDepth(b) ? firstDepth(a) < firstDepth(b) : a < b;
-  });
+  if (count < 2) return 0;
+  const std::span<place> sorted = count <= few.size() ? std::span<place>(few.data(), count) : std::span<place>(many);
+  std::sort(sorted.begin(), sorted.end());
+  auto level = [&](const place& a, const place& b) {
+    return a.lines == b.lines && std::fabs(a.depth - b.depth) <= kSameBaseline * paras[a.para]->lines.front()->fontsize;
+  };
+  std::size_t k = 0;
+  while (k + 1 < sorted.size() && !level(sorted[k], sorted[k + 1])) ++k;
+  if (k + 1 == sorted.size()) return 0;
   const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
   std::uint64_t steps = 0;
-  // Each candidate's nearest paragraph on the right whose first line is
-  // level with its own, when their lines pair.
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> partner(paras.size(), kNone);
-  std::vector<std::size_t> linked;
-  for (std::size_t s = 0; s < byDepth.size() && steps < budget; ++s) {
-    const textPara& p = *paras[byDepth[s]];
-    const double tol = kSameBaseline * p.lines.front()->fontsize;
-    std::size_t best = kNone;
+  // Each candidate's nearest paragraph on the right of as many lines,
+  // level with it, when their lines pair (`clearBetween` below makes sure
+  // that nothing else stands between them).
+  std::vector<std::pair<std::size_t, std::size_t>> linked;  // (left, right)
+  for (std::size_t s = 0; s < sorted.size() && steps < budget; ++s) {
+    const textPara& p = *paras[sorted[s].para];
+    std::size_t best = paras.size();
     std::size_t lo = s;
-    for (; lo > 0 && firstDepth(byDepth[lo - 1]) >= firstDepth(byDepth[s]) - tol && steps < budget; ++steps) --lo;
-    for (std::size_t t = lo; t < byDepth.size() && steps < budget; ++t) {
-      const textPara& q = *paras[byDepth[t]];
-      if (firstDepth(byDepth[t]) > firstDepth(byDepth[s]) + tol) break;
+    for (; lo > 0 && level(sorted[lo - 1], sorted[s]) && steps < budget; ++steps) --lo;
+    for (std::size_t t = lo; t < sorted.size() && steps < budget && (t <= s || level(sorted[s], sorted[t])); ++t) {
       ++steps;
+      const textPara& q = *paras[sorted[t].para];
       if (t == s || !(q.Llx > p.Urx)) continue;
-      if (best == kNone || q.Llx < paras[best]->Llx) best = byDepth[t];
+      if (best == paras.size() || q.Llx < paras[best]->Llx) best = sorted[t].para;
     }
-    if (best == kNone) continue;
+    if (best == paras.size()) continue;
     const textPara& q = *paras[best];
     if (!sameBaselines(p, q)) continue;
     if (gutters != nullptr && separatedByGutter(*gutters, p.bbox(), q.bbox())) continue;
-    partner[byDepth[s]] = best;
-    linked.push_back(byDepth[s]);
+    linked.emplace_back(sorted[s].para, best);
   }
   if (linked.empty()) return steps;
   // Nothing may stand in the white between two paragraphs that join.
@@ -126,21 +149,22 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
   // Left to right: a block starts at a paragraph of labels and takes in
   // every column of values that pairs with the one before (an item's
   // quantity, price and total, each a column of figures).
-  std::sort(linked.begin(), linked.end(), [&](std::size_t a, std::size_t b) { return paras[a]->Llx < paras[b]->Llx; });
+  std::sort(linked.begin(), linked.end(),
+            [&](const auto& a, const auto& b) { return paras[a.first]->Llx < paras[b.first]->Llx; });
   std::vector<bool> inBlock(paras.size(), false);
   bool joined = false;
   std::vector<labelLine> labels;
   std::vector<valueLine> values;
-  for (std::size_t i : linked) {
-    asValues(*paras[partner[i]], values);
+  for (const auto& [i, partner] : linked) {
+    asValues(*paras[partner], values);
     // Past the first column of values, only columns of figures join.
     const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
     if (!(inBlock[i] && figures) && !(asLabels(*paras[i], labels) && labelsOfValues(labels, values))) continue;
-    if (!clearBetween(*paras[i], *paras[partner[i]])) continue;
-    const std::size_t a = root(i), b = root(partner[i]);
+    if (!clearBetween(*paras[i], *paras[partner])) continue;
+    const std::size_t a = root(i), b = root(partner);
     if (a == b) continue;
     parent[std::max(a, b)] = std::min(a, b);
-    inBlock[i] = inBlock[partner[i]] = true;
+    inBlock[i] = inBlock[partner] = true;
     joined = true;
   }
   if (!joined) return steps;
