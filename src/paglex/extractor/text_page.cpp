@@ -130,6 +130,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
   joinLabelRows(arena, paras, gutterWalls);
+  joinListNumbers(paras);
   // Settled by the drawing.
   if (drawing.decides()) {
     settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);

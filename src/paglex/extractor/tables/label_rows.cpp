@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -198,6 +199,83 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
     out.push_back(row);
   }
   paras = std::move(out);
+  return steps;
+}
+
+std::uint64_t joinListNumbers(paraList& paras) {
+  // The paragraphs of one list number each.
+  std::vector<std::size_t> numbers;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const textPara& p = *paras[i];
+    if (p.table == nullptr && !p.isCell && p.lines.size() == 1 && p.lines.front()->words.size() == 1 &&
+        isListNumber(*p.lines.front()->words.front()) && std::isfinite(p.Urx) && std::isfinite(p.lines.front()->depth)) {
+      numbers.push_back(i);
+    }
+  }
+  if (numbers.size() < kMinLabelRows) return 0;
+  const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
+  std::uint64_t steps = 0;
+  // Each number's item: the nearest paragraph right of it with a line
+  // level with it that starts at the paragraph's left edge, nothing
+  // standing between them on the number's line.
+  struct item {
+    std::size_t number, para, line;
+  };
+  std::vector<item> items;
+  for (std::size_t n : numbers) {
+    const textWord& w = *paras[n]->lines.front()->words.front();
+    const double fs = w.fontsize;
+    std::size_t best = paras.size(), bestLine = 0;
+    for (std::size_t j = 0; j < paras.size() && steps < budget; ++j, ++steps) {
+      const textPara& q = *paras[j];
+      if (j == n || q.table != nullptr || !(q.Llx > w.Urx) || !(q.Lly < w.Ury && q.Ury > w.Lly)) continue;
+      if (best != paras.size() && !(q.Llx < paras[best]->Llx)) continue;
+      best = paras.size();
+      for (std::size_t k = 0; k < q.lines.size() && steps < budget; ++k, ++steps) {
+        const textLine& l = *q.lines[k];
+        if (std::fabs(l.depth - w.depth) <= kSameBaseline * fs && l.Llx - q.Llx <= kFlushTolerance * fs) {
+          best = j;
+          bestLine = k;
+          break;
+        }
+      }
+      // The nearest paragraph on the number's line holds no line level
+      // with it at its edge: nothing joins across it.
+      if (best == paras.size()) best = j, bestLine = q.lines.size();
+    }
+    if (best != paras.size() && bestLine < paras[best]->lines.size() && paras[best]->lines.size() >= 2) {
+      items.push_back(item{n, best, bestLine});
+    }
+  }
+  // A list: at least kMinLabelRows numbers beside one paragraph's lines.
+  std::sort(items.begin(), items.end(),
+            [](const item& a, const item& b) { return a.para != b.para ? a.para < b.para : a.line < b.line; });
+  std::vector<bool> joined(paras.size(), false);
+  for (std::size_t a = 0; a < items.size();) {
+    std::size_t b = a;
+    while (b < items.size() && items[b].para == items[a].para) ++b;
+    if (b - a >= kMinLabelRows) {
+      textPara& list = *paras[items[a].para];
+      for (std::size_t k = a; k < b; ++k) {
+        // One number a line.
+        if (k > a && items[k].line == items[k - 1].line) continue;
+        textLine& line = *list.lines[items[k].line];
+        textWord* number = paras[items[k].number]->lines.front()->words.front();
+        line.words.insert(line.words.begin(), number);
+        static_cast<PdfRectangle&>(line) = unionRect(line, number->bbox());
+        line.markWordBoundaries();
+        static_cast<PdfRectangle&>(list) = unionRect(list, number->bbox());
+        joined[items[k].number] = true;
+      }
+    }
+    a = b;
+  }
+  paraList kept;
+  kept.reserve(paras.size());
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (!joined[i]) kept.push_back(paras[i]);
+  }
+  paras = std::move(kept);
   return steps;
 }
 

@@ -104,27 +104,29 @@ TEST(DrawnRows, TheSameGeometryDrawnOtherwiseReadsAsThePageShows) {
   }
 }
 
-// A form, a price list and a list of labels with dot leaders, each drawn
-// column by column (or, the form, in a random order). The source is the
-// same table, form or list as on the pages drawn row by row, so each key
-// reads with its value, each item with its numbers, each label with its
-// number (pdftotext and mutool read these pages column by column).
+// A form, a price list, a list of labels with dot leaders and a numbered
+// list, each drawn column by column (or, the form, in a random order; the
+// list, every item, then every number). The source is the same table,
+// form or list as on the pages drawn row by row, so each key reads with
+// its value, each item with its numbers, each label with its number, each
+// list number with its item (pdftotext and mutool read these pages column
+// by column).
 TEST(DrawnRows, TablesDrawnColumnByColumnReadRowByRow) {
-  for (const char* name : {"keyvalue_columns", "keyvalue_shuffled", "price_list_columns", "dot_leaders_columns"}) {
+  for (const char* name : {"keyvalue_columns", "keyvalue_shuffled", "price_list_columns", "dot_leaders_columns",
+                           "hanging_list_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
 }
 
-// Known to fail: a numbered list and a table of terms, descriptions and
-// remarks, each drawn column by column. The source is the same list or
-// table as on the pages drawn row by row, so each list number reads with
-// its item, each term with its description and remarks. We read the list's
-// numbers each apart before the items (a number stands beside the first
-// line of its item only, so the lines do not pair), and the terms, the
-// descriptions and the remarks as blocks of their own.
-TEST(DrawnRows, DISABLED_ListsAndCellsOfSeveralLinesDrawnColumnByColumnReadRowByRow) {
-  for (const char* name : {"hanging_list_columns", "prose_cells_tight_columns"}) {
+// Known to fail: a table of terms, descriptions and remarks drawn column
+// by column. The source is the same table as on the page drawn row by row,
+// so each term reads with its description and remarks. The descriptions of
+// all rows touch and grow into one paragraph, and so do the remarks; the
+// terms, one line a row, do not pair line by line with either, so we read
+// the terms, the descriptions and the remarks as blocks of their own.
+TEST(DrawnRows, DISABLED_CellsOfSeveralLinesDrawnColumnByColumnReadRowByRow) {
+  for (const char* name : {"prose_cells_tight_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
