@@ -203,64 +203,81 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
 }
 
 std::uint64_t joinListNumbers(paraList& paras) {
-  // The paragraphs of one list number each.
+  // The paragraphs whose every line is one list number.
   std::vector<std::size_t> numbers;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const textPara& p = *paras[i];
-    if (p.table == nullptr && !p.isCell && p.lines.size() == 1 && p.lines.front()->words.size() == 1 &&
-        isListNumber(*p.lines.front()->words.front()) && std::isfinite(p.Urx) && std::isfinite(p.lines.front()->depth)) {
+    if (p.table != nullptr || p.isCell || p.lines.empty() || p.lines.size() > kMaxLabelRows) continue;
+    if (std::all_of(p.lines.begin(), p.lines.end(), [](const textLine* l) {
+          return l->words.size() == 1 && isListNumber(*l->words.front()) && std::isfinite(l->Urx) &&
+                 std::isfinite(l->depth);
+        })) {
       numbers.push_back(i);
     }
   }
-  if (numbers.size() < kMinLabelRows) return 0;
+  if (numbers.empty()) return 0;
   const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
   std::uint64_t steps = 0;
-  // Each number's item: the nearest paragraph right of it with a line
-  // level with it that starts at the paragraph's left edge, nothing
+  // The item of the number w: the nearest paragraph right of it with a
+  // line level with it that starts at the paragraph's left edge, nothing
   // standing between them on the number's line.
-  struct item {
-    std::size_t number, para, line;
-  };
-  std::vector<item> items;
-  for (std::size_t n : numbers) {
-    const textWord& w = *paras[n]->lines.front()->words.front();
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  auto itemOf = [&](std::size_t n, const textWord& w, std::size_t& line) {
     const double fs = w.fontsize;
-    std::size_t best = paras.size(), bestLine = 0;
+    std::size_t best = kNone;
     for (std::size_t j = 0; j < paras.size() && steps < budget; ++j, ++steps) {
       const textPara& q = *paras[j];
       if (j == n || q.table != nullptr || !(q.Llx > w.Urx) || !(q.Lly < w.Ury && q.Ury > w.Lly)) continue;
-      if (best != paras.size() && !(q.Llx < paras[best]->Llx)) continue;
-      best = paras.size();
+      if (best != kNone && !(q.Llx < paras[best]->Llx)) continue;
+      best = j;
+      line = kNone;
       for (std::size_t k = 0; k < q.lines.size() && steps < budget; ++k, ++steps) {
         const textLine& l = *q.lines[k];
         if (std::fabs(l.depth - w.depth) <= kSameBaseline * fs && l.Llx - q.Llx <= kFlushTolerance * fs) {
-          best = j;
-          bestLine = k;
+          line = k;
           break;
         }
       }
-      // The nearest paragraph on the number's line holds no line level
-      // with it at its edge: nothing joins across it.
-      if (best == paras.size()) best = j, bestLine = q.lines.size();
     }
-    if (best != paras.size() && bestLine < paras[best]->lines.size() && paras[best]->lines.size() >= 2) {
-      items.push_back(item{n, best, bestLine});
+    return line == kNone ? kNone : best;
+  };
+  struct item {
+    std::size_t list, line, number, numberLine;
+  };
+  std::vector<item> items;
+  for (std::size_t n : numbers) {
+    const std::size_t before = items.size();
+    std::size_t list = kNone;
+    for (std::size_t k = 0; k < paras[n]->lines.size(); ++k) {
+      std::size_t line = kNone;
+      const std::size_t at = itemOf(n, *paras[n]->lines[k]->words.front(), line);
+      if (at == kNone || (list != kNone && at != list) || paras[at]->lines.size() < 2) {
+        list = kNone;
+        break;
+      }
+      list = at;
+      items.push_back(item{at, line, n, k});
     }
+    // A paragraph of numbers joins one list whole, or not at all.
+    if (list == kNone) items.resize(before);
   }
-  // A list: at least kMinLabelRows numbers beside one paragraph's lines.
+  // A list: at least kMinLabelRows numbers beside one paragraph's lines,
+  // one a line.
   std::sort(items.begin(), items.end(),
-            [](const item& a, const item& b) { return a.para != b.para ? a.para < b.para : a.line < b.line; });
+            [](const item& a, const item& b) { return a.list != b.list ? a.list < b.list : a.line < b.line; });
   std::vector<bool> joined(paras.size(), false);
   for (std::size_t a = 0; a < items.size();) {
     std::size_t b = a;
-    while (b < items.size() && items[b].para == items[a].para) ++b;
-    if (b - a >= kMinLabelRows) {
-      textPara& list = *paras[items[a].para];
+    bool oneALine = true;
+    while (b < items.size() && items[b].list == items[a].list) {
+      if (b > a && items[b].line == items[b - 1].line) oneALine = false;
+      ++b;
+    }
+    if (b - a >= kMinLabelRows && oneALine) {
+      textPara& list = *paras[items[a].list];
       for (std::size_t k = a; k < b; ++k) {
-        // One number a line.
-        if (k > a && items[k].line == items[k - 1].line) continue;
         textLine& line = *list.lines[items[k].line];
-        textWord* number = paras[items[k].number]->lines.front()->words.front();
+        textWord* number = paras[items[k].number]->lines[items[k].numberLine]->words.front();
         line.words.insert(line.words.begin(), number);
         static_cast<PdfRectangle&>(line) = unionRect(line, number->bbox());
         line.markWordBoundaries();

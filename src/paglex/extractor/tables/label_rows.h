@@ -24,12 +24,13 @@ class layoutArena;
 // kMaxLabelRowStepsPerPara a paragraph).
 std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGutters* gutters);
 
-// A numbered list whose numbers grew into paragraphs of their own ("1.",
-// "2.", each one word), beside the paragraph of its items hanging right of
-// them (the page drew every item, then every number): each number joins
-// the line of the items it stands level with, where that line starts at
-// the paragraph's left edge and nothing stands between them, when at
-// least kMinLabelRows numbers stand so beside one paragraph. Returns the
+// A numbered list whose numbers grew into paragraphs of their own (each
+// line one word, "1.", "2."), beside the paragraph of its items hanging
+// right of them (the page drew every item, then every number): each
+// number joins the line of the items it stands level with, where that
+// line starts at the paragraph's left edge and nothing stands between
+// them, when at least kMinLabelRows numbers, one a line, stand so beside
+// one paragraph (a paragraph of numbers joins whole or not at all). Returns the
 // steps taken (at most kMaxLabelRowStepsPerPara a paragraph).
 std::uint64_t joinListNumbers(paraList& paras);
 

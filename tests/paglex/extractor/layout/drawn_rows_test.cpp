@@ -316,6 +316,51 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
   }
 }
 
+// A numbered list drawn every item, then every number (or in a random
+// order): 3 to 12 items of one to three lines hanging at one indent, a
+// pitch of 1.2 or 1.5 font sizes, numbers flush left or flush right. Each
+// number reads with its item's first line.
+TEST(DrawnRows, AListsNumbersDrawnAfterItsItemsReadWithThem) {
+  struct listCase {
+    int items;
+    double pitch;
+    bool numbersRight;
+    bool shuffled;
+  };
+  static const char* const lines[] = {"the river flows under old stone", "bridges and narrow paths wind",
+                                      "between gardens where quiet people"};
+  for (const listCase& c : std::vector<listCase>{{3, 1.2, false, false}, {6, 1.5, true, false},
+                                                 {12, 1.2, true, false}, {5, 1.2, false, true}}) {
+    const double fs = 10;
+    struct phrase {
+      std::string text;
+      double x, y;
+    };
+    std::vector<phrase> items, numbers;
+    std::vector<std::string> expected;
+    int row = 0;
+    for (int i = 0; i < c.items; ++i) {
+      const double y = 800 - c.pitch * fs * row;
+      const std::string number = std::to_string(i + 1) + ".";
+      const double width = 0.5 * fs * static_cast<double>(number.size());
+      numbers.push_back({number, c.numbersRight ? 100 - width : 80, y});
+      for (int l = 0; l <= i % 3; ++l, ++row) {
+        items.push_back({lines[l], 110, 800 - c.pitch * fs * row});
+        expected.push_back(l == 0 ? number + " " + lines[l] : lines[l]);
+      }
+    }
+    std::vector<phrase> drawn = items;
+    drawn.insert(drawn.end(), numbers.begin(), numbers.end());
+    if (c.shuffled) std::shuffle(drawn.begin(), drawn.end(), std::mt19937(11));
+    markPage page;
+    for (const phrase& p : drawn) writePhrase(page, p.text, p.x, p.y, fs);
+    std::string want;
+    for (const std::string& line : expected) want += line + " / ";
+    std::string read = wordsRead(page);
+    EXPECT_EQ(read, want + "| ") << c.items << " items, pitch " << c.pitch;
+  }
+}
+
 // Words of font size 10, 5 wide a character, drawn in the order given.
 struct drawnWords {
   layoutArena arena;
