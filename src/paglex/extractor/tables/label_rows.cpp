@@ -205,17 +205,23 @@ std::uint64_t joinLabelRows(layoutArena& arena, paraList& paras, const columnGut
 std::uint64_t joinListNumbers(paraList& paras) {
   // The paragraphs whose every line is one list number.
   std::vector<std::size_t> numbers;
+  std::size_t numberLines = 0;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const textPara& p = *paras[i];
-    if (p.table != nullptr || p.isCell || p.lines.empty() || p.lines.size() > kMaxLabelRows) continue;
+    if (p.table != nullptr || p.isCell || p.lines.empty() || p.lines.size() > kMaxLabelRows ||
+        p.lines.front()->words.size() != 1) {
+      continue;
+    }
     if (std::all_of(p.lines.begin(), p.lines.end(), [](const textLine* l) {
           return l->words.size() == 1 && isListNumber(*l->words.front()) && std::isfinite(l->Urx) &&
                  std::isfinite(l->depth);
         })) {
       numbers.push_back(i);
+      numberLines += p.lines.size();
     }
   }
-  if (numbers.empty()) return 0;
+  // A list takes at least kMinLabelRows numbers.
+  if (numberLines < kMinLabelRows) return 0;
   const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
   std::uint64_t steps = 0;
   // The item of the number w: the nearest paragraph right of it with a
