@@ -120,7 +120,9 @@ namespace {
 
 // A row's words left of a block's white are looked at up to this many
 // (leader dots included): a longer row holds no label, and the walk stays
-// short.
+// short. Pinned from below: 16 fails dot_leaders_columns of
+// DrawnRows.TablesDrawnColumnByColumnReadRowByRow (a label and its leaders
+// run to 34 words).
 constexpr std::size_t kMaxLabelPhraseWords = 64;
 
 }  // namespace

@@ -43,10 +43,12 @@ struct valueLine {
 };
 
 // Rows a block of labels and values holds: fewer are no table (two lines
-// side by side say nothing), more are a page's columns. Pinned from below
-// by ColumnGutters.AShortFormDrawnSortedByFontReadsRowByRow (three rows);
-// from above by the cases "twenty rows ..." and "more rows than a form
-// holds" (26) of DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
+// side by side say nothing), more are a page's columns. kMinLabelRows:
+// 4 fails ColumnGutters.AShortFormDrawnSortedByFontReadsRowByRow (three
+// rows), 2 fails "two numbers are no list" of
+// LabelRows.ListNumbersJoinTheLinesTheyStandLevelWith. kMaxLabelRows: 19
+// fails the cases "twenty rows ..." and 26 the case "more rows than a form
+// holds" of DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
 inline constexpr std::size_t kMinLabelRows = 3;
 inline constexpr std::size_t kMaxLabelRows = 24;
 
