@@ -29,6 +29,7 @@
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/drawn_table_rows.h"
+#include "paglex/extractor/tables/label_rows.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -149,9 +150,12 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // Paragraphs.
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury, gutters);
-  // Tables.
+  // Tables: grid and text tables, then blocks of labels beside their
+  // values that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
+  joinLabelRows(arena, paras, gutterWalls);
+  joinListNumbers(paras);
   // Settled by the drawing.
   if (drawing.decides()) {
     settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);

@@ -16,6 +16,7 @@
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -167,6 +168,19 @@ class gutterSearch {
   // line, with its items right of it? Numbers drawn before all the items
   // land on the items' edge, as a column would; they read with their items.
   bool besideListNumbers(const gutterRun& r) const;
+
+  // Is the run the white between a block's labels and their values (a
+  // form, a price list, code with its comments): every row of the run, and
+  // of the rows next to it that go on so, holds a label left of the run
+  // and its value right of it, marked as such (`labelsOfValues`)? The page reads such a block row by row, however it
+  // drew it. The walk covers the run's rows and at most kMaxLabelRows more.
+  bool labelsBesideValues(const gutterRun& r) const;
+
+  // The label that starts row k, leader dots aside, and the value right of
+  // `split`, when the row holds words on both sides of it and none across
+  // it, and the page draws none of the row's cells up to `split` across
+  // from the one before.
+  bool labelBefore(std::size_t k, double split, labelLine& label, valueLine& value) const;
 
   // A column whose lines start at several indents (a list, hanging
   // indents) has a run along each indent, over the rows where its lines

@@ -29,7 +29,8 @@ columnGutters gutterSearch::byDrawing() {
     // with dvipdfmx draws its right box before its left one): the
     // geometry decides.
     const bool columns =
-        (drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText)) && !besideListNumbers(r);
+        (drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText)) && !besideListNumbers(r) &&
+        !labelsBesideValues(r);
     debugRun("drawing", r, columns ? "gutter" : "none");
     if (columns) kept.push_back(&r);
   }
@@ -113,6 +114,85 @@ bool gutterSearch::besideListNumbers(const gutterRun& r) const {
     if (i > row.begin && !isListNumber(*rowWords_[i - 1]) && reachBefore(row, i) > edge) return false;
   }
   return true;
+}
+
+namespace {
+
+// A row's words left of a block's white are looked at up to this many
+// (leader dots included): a longer row holds no label, and the walk stays
+// short. Pinned from below: 16 fails dot_leaders_columns of
+// DrawnRows.TablesDrawnColumnByColumnReadRowByRow (a label and its leaders
+// run to 34 words).
+constexpr std::size_t kMaxLabelPhraseWords = 64;
+
+}  // namespace
+
+bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, valueLine& value) const {
+  const wordRow& row = rows_[k];
+  const std::size_t end = firstAtOrRightOf(row, split);
+  if (end == row.begin || end == row.end || maxUrx_[end - 1] > split || end - row.begin > kMaxLabelPhraseWords) {
+    return false;
+  }
+  const double phraseGap = kMaxLineGap * row.fontsize;
+  // The row's first phrase; the phrases after it, up to the split, are
+  // values the page draws as columns too (an item's quantity and price),
+  // never drawn across from the phrase before (a block of rows drawn row
+  // by row left of the white).
+  std::size_t phraseEnd = row.begin + 1;
+  while (phraseEnd < end && rowWords_[phraseEnd]->Llx - maxUrx_[phraseEnd - 1] <= phraseGap) ++phraseEnd;
+  for (std::size_t i = phraseEnd; i < end; ++i) {
+    if (rowWords_[i]->Llx - maxUrx_[i - 1] > phraseGap && drawnAcross(row, i)) return false;
+  }
+  std::size_t last = phraseEnd - 1;
+  while (last > row.begin && isLeaderDots(rowWords_[last]->text)) --last;
+  if (isLeaderDots(rowWords_[last]->text)) return false;
+  const textWord& first = *rowWords_[row.begin];
+  label = labelLine{first.Llx, maxUrx_[last], last - row.begin + 1, first.fontsize,
+                    endsInColon(rowWords_[last]->text), last + 1 < phraseEnd};
+  label.figures = true;
+  for (std::size_t i = row.begin; i <= last; ++i) {
+    label.fontsize = std::max(label.fontsize, rowWords_[i]->fontsize);
+    label.figures = label.figures && isFigure(rowWords_[i]->text);
+  }
+  // The value: the phrase right of the split.
+  value = valueLine{true, startsComment(rowWords_[end]->text), rowWords_[end]->Llx, rowWords_[end]->Urx, false};
+  std::size_t i = end;
+  for (; i < row.end; ++i) {
+    if (i > end && (rowWords_[i]->Llx - maxUrx_[i - 1] > phraseGap || i - end >= kMaxLabelPhraseWords)) break;
+    value.figures = value.figures && isFigure(rowWords_[i]->text);
+    value.end = std::max(value.end, rowWords_[i]->Urx);
+    ++value.words;
+  }
+  value.hyphen = endsInHyphen(rowWords_[i - 1]->text);
+  return true;
+}
+
+bool gutterSearch::labelsBesideValues(const gutterRun& r) const {
+  if (r.lastRow - r.firstRow + 1 > kMaxLabelRows) return false;
+  const double split = std::isfinite(r.left) ? (r.left + r.x) / 2 : r.x;
+  std::vector<labelLine> labels;
+  std::vector<valueLine> values;
+  labelLine label;
+  valueLine value;
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    if (!labelBefore(k, split, label, value)) return false;
+    labels.push_back(label);
+    values.push_back(value);
+  }
+  // The block goes on above and below while its rows hold labels too.
+  for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && labels.size() <= kMaxLabelRows &&
+                                   labelBefore(k - 1, split, label, value);
+       --k) {
+    labels.push_back(label);
+    values.push_back(value);
+  }
+  for (std::size_t k = r.lastRow; k + 1 < rows_.size() && !farApart(k, k + 1, r.fontsize) &&
+                                  labels.size() <= kMaxLabelRows && labelBefore(k + 1, split, label, value);
+       ++k) {
+    labels.push_back(label);
+    values.push_back(value);
+  }
+  return labelsOfValues(labels, values);
 }
 
 bool gutterSearch::orderAsDrawn(const pageDrawing& drawing) {

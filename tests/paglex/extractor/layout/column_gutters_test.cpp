@@ -105,13 +105,12 @@ TEST(ColumnGutters, ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses) {
   }
 }
 
-// Known to fail: code whose comments, each saying what its line does,
-// stand 0.9 font sizes right of the longest line, drawn every line of code
-// first, then every comment. The source pairs each comment with its line,
-// so the page reads row by row whatever its drawing; we take the white
-// where the drawing turns for a gutter and read the code, then the
-// comments, as two blocks.
-TEST(ColumnGutters, DISABLED_CodeWithCommentsDrawnColumnByColumnReadsRowByRow) {
+// Code whose comments, each saying what its line does, stand 0.9 font
+// sizes right of the longest line, drawn every line of code first, then
+// every comment. The source pairs each comment with its line, so the page
+// reads row by row whatever its drawing: the white where the drawing turns
+// is no gutter.
+TEST(ColumnGutters, CodeWithCommentsDrawnColumnByColumnReadsRowByRow) {
   EXPECT_EQ(firstPageText(fixture("comments_columns.pdf")), readFile(fixture("comments_columns.txt")));
 }
 
@@ -507,13 +506,12 @@ TEST(ColumnGutters, AFormDrawnSortedByFontReadsRowByRow) {
   EXPECT_EQ(wordsOf(layOut(page)), wordsOf(expected));
 }
 
-// Known to fail: the same form shortened to three and four rows (as many
-// as the drawing needs to set two columns apart), drawn every label, then
-// every value. The font changes five or seven times as read, once as
-// drawn: too few changes for the drawing to tell a sorting by font (it
-// takes eight), so the labels read as a column before the values. Telling
-// it from fewer lowers real pages (kSortedFontChangeRatio's comment).
-TEST(ColumnGutters, DISABLED_AShortFormDrawnSortedByFontReadsRowByRow) {
+// The same form shortened to three and four rows (as many as the drawing
+// needs to set two columns apart), drawn every label, then every value.
+// The font changes five or seven times as read, once as drawn: too few
+// changes for the drawing to tell a sorting by font (it takes eight), but
+// the labels, each ending in a colon beside its value, make a form's rows.
+TEST(ColumnGutters, AShortFormDrawnSortedByFontReadsRowByRow) {
   const std::vector<std::pair<std::string, std::string>> form = {{"Name:", "John Smith of Market Harborough"},
                                                                  {"Road:", "12 Old Mill Lane near the green"},
                                                                  {"Town:", "Market Harborough in the Shire"},

@@ -24,6 +24,7 @@
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/ruling_builders.h"
+#include "paglex/extractor/tables/text_table.h"
 #include "paglex/extractor/text_page.h"
 #include "paglex/model/reader.h"
 
@@ -103,20 +104,260 @@ TEST(DrawnRows, TheSameGeometryDrawnOtherwiseReadsAsThePageShows) {
   }
 }
 
-// Known to fail: a form, a price list, a list of labels with dot leaders, a
-// numbered list and a table of terms, descriptions and remarks, each drawn
-// column by column (or, the form, in a random order). The source is the
-// same table, form or list as on the pages drawn row by row, so each key
-// reads with its value, each item with its numbers, each list number with
-// its item, each term with its description and remarks. We read the page
-// column by column, as pdftotext and mutool do: the white where the drawing
-// turns (or, shuffled, the white the paragraphs do not bridge) parts the
-// columns, and the list's numbers each stand apart before the items.
-TEST(DrawnRows, DISABLED_TablesDrawnColumnByColumnReadRowByRow) {
+// A form, a price list, a list of labels with dot leaders and a numbered
+// list, each drawn column by column (or, the form, in a random order; the
+// list, every item, then every number). The source is the same table,
+// form or list as on the pages drawn row by row, so each key reads with
+// its value, each item with its numbers, each label with its number, each
+// list number with its item (pdftotext and mutool read these pages column
+// by column).
+TEST(DrawnRows, TablesDrawnColumnByColumnReadRowByRow) {
   for (const char* name : {"keyvalue_columns", "keyvalue_shuffled", "price_list_columns", "dot_leaders_columns",
-                           "hanging_list_columns", "prose_cells_tight_columns"}) {
+                           "hanging_list_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
+  }
+}
+
+// Known to fail: a table of terms, descriptions and remarks drawn column
+// by column. The source is the same table as on the page drawn row by row,
+// so each term reads with its description and remarks. The descriptions of
+// all rows touch and grow into one paragraph, and so do the remarks; the
+// terms, one line a row, do not pair line by line with either, so we read
+// the terms, the descriptions and the remarks as blocks of their own.
+TEST(DrawnRows, DISABLED_CellsOfSeveralLinesDrawnColumnByColumnReadRowByRow) {
+  for (const char* name : {"prose_cells_tight_columns"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+// The words of the page as read, a table's row by row, with "/" between
+// lines and "|" between paragraphs and cells.
+std::string wordsRead(const markPage& page) {
+  layoutArena arena;
+  const paraList paras = makeTextPage(arena, page.marks(), kPage, {}, {});
+  std::string out;
+  auto addPara = [&](const textPara& p) {
+    for (const textLine* l : p.lines) out += l->text() + " / ";
+    out += "| ";
+  };
+  for (const textPara* p : paras) {
+    if (p->table == nullptr) {
+      addPara(*p);
+      continue;
+    }
+    for (int y = 0; y < p->table->h; ++y) {
+      for (int x = 0; x < p->table->w; ++x) {
+        if (const textPara* cell = p->table->get(x, y)) addPara(*cell);
+      }
+    }
+  }
+  return out;
+}
+
+// Labels beside their values, as producers set them: 3 to 20 rows, a row
+// pitch of 1.2 to 1.6 font sizes, labels ending in colons (flush left or
+// right), values of figures or comments, drawn label by label then value by
+// value, values first, in a random order or row by row. Each label reads
+// with its value. Columns that are no such block keep reading column by
+// column: lines of running text beside others, words beside words (a list
+// set in two columns, names flush right in a margin), figures beside
+// figures (sums set side by side), short lines all of one width (a block
+// flush at both edges), names flush right in the margin of a paragraph,
+// more rows than a form holds, labels that go on below their values.
+TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
+  static const char* const labels[] = {"Name", "Street", "Town", "Country", "Phone", "Date of birth", "Signed",
+                                       "Date", "Bank", "Sort code", "Account", "Holder", "Opened", "Type", "Card",
+                                       "Branch", "Email", "Post code", "Ref", "Notes", "Mobile", "Fax", "Office",
+                                       "Room", "Floor", "Wing", "Gate", "Desk", "Lane", "Yard"};
+  static const char* const words[] = {"John Smith", "12 Old Mill Lane", "Market Harborough", "England",
+                                      "01858 123456", "1 May 1970", "J Smith", "2 June 2024", "Northern Trust",
+                                      "20 45 77", "4417 0932", "Mr J Smith", "3 March 1999", "Current", "Debit",
+                                      "High Street", "js at example", "LE16 7AA", "A 1177", "None given",
+                                      "07700 900123", "none", "North", "Twelve", "Third", "East", "Four", "Nine",
+                                      "Mill", "Back"};
+  static const char* const threeWords[] = {"Date of birth:", "Next of kin:", "Place of work:", "Mode of pay:"};
+  // Names of one or two words, half of them as long as the longest.
+  static const char* const names[] = {"Tea bags", "Milk", "Eggs", "Oat bran", "Jam", "Rye loaf"};
+  // Lines of four or five words that fill their column, ragged right.
+  static const char* const prose[] = {"the quiet river flows by", "old stone bridges stand high",
+                                      "where the people walk home", "gardens near market squares",
+                                      "children play games all day", "in summer the old town",
+                                      "sleeps under the warm sun", "and the river flows on"};
+  enum class order { columns, valuesFirst, shuffled, rows };
+  enum class left { colonLabels, labels, threeWordLabels, names, figures, sameWidth, prose };
+  // A paragraph justified to one right edge (four words of twenty letters
+  // a line), and one broken with a hyphen.
+  static const char* const justified[] = {"quiet river flows under", "stone walls stand proud",
+                                          "where small birds nests", "under every green trees",
+                                          "those quiet lanes curve", "gives light round water",
+                                          "music plays sweet songs", "at night."};
+  static const char* const hyphenated[] = {"the river flows under old", "stone bridges and nar-",
+                                           "row paths between the", "gardens."};
+  enum class right { words, figures, comments, justified, hyphenated };
+  struct labelCase {
+    const char* name;
+    int rows;
+    double pitch;       // font sizes from baseline to baseline
+    bool alignedRight;  // labels flush right
+    left kind;
+    right values;
+    order drawn;
+    bool readsAsRows;
+    int labelsBelow = 0;  // left lines going on below the values
+  };
+  const std::vector<labelCase> cases = {
+      {"eight rows drawn as columns", 8, 1.2, false, left::colonLabels, right::words, order::columns, true},
+      {"three rows drawn as columns", 3, 1.2, false, left::colonLabels, right::words, order::columns, true},
+      {"twenty rows drawn as columns", 20, 1.2, false, left::colonLabels, right::words, order::columns, true},
+      {"a pitch of 1.6 font sizes", 8, 1.6, false, left::colonLabels, right::words, order::columns, true},
+      {"labels flush right", 8, 1.4, true, left::colonLabels, right::words, order::columns, true},
+      {"labels flush right, values first", 12, 1.4, true, left::colonLabels, right::words, order::valuesFirst,
+       true},
+      {"values drawn first", 8, 1.2, false, left::colonLabels, right::words, order::valuesFirst, true},
+      {"drawn in a random order", 8, 1.2, false, left::colonLabels, right::words, order::shuffled, true},
+      {"twenty rows in a random order", 20, 1.5, false, left::colonLabels, right::words, order::shuffled, true},
+      {"drawn row by row", 8, 1.2, false, left::labels, right::words, order::rows, true},
+      {"three-word labels", 4, 1.2, false, left::threeWordLabels, right::words, order::columns, true},
+      {"values of figures", 10, 1.3, false, left::labels, right::figures, order::columns, true},
+      {"values of figures in a random order", 6, 1.2, false, left::labels, right::figures, order::shuffled, true},
+      {"short names beside figures", 6, 1.2, false, left::names, right::figures, order::columns, true},
+      {"values that are comments", 7, 1.2, false, left::labels, right::comments, order::valuesFirst, true},
+      {"words beside words", 8, 1.2, false, left::labels, right::words, order::columns, false},
+      {"names flush right beside words", 8, 1.2, true, left::labels, right::words, order::columns, false},
+      {"figures beside figures", 6, 1.2, false, left::figures, right::figures, order::columns, false},
+      {"words beside words in a random order", 8, 1.2, false, left::labels, right::words, order::shuffled, false},
+      {"lines of running text beside figures", 8, 1.2, false, left::prose, right::figures, order::columns, false},
+      {"short lines of one width", 8, 1.2, false, left::sameWidth, right::figures, order::columns, false},
+      {"short lines of one width in a random order", 8, 1.2, false, left::sameWidth, right::figures,
+       order::shuffled, false},
+      {"names flush right beside a justified paragraph", 8, 1.2, true, left::labels, right::justified,
+       order::columns, false},
+      {"names flush right beside a hyphenated paragraph", 4, 1.2, true, left::labels, right::hyphenated,
+       order::columns, false},
+      {"more rows than a form holds", 26, 1.2, false, left::colonLabels, right::words, order::columns, false},
+      {"labels going on below their values", 8, 1.2, false, left::colonLabels, right::words, order::columns, false,
+       3},
+  };
+  for (const labelCase& c : cases) {
+    const double fs = 10, top = 800, valuesAt = 200;
+    auto labelOf = [&](int r) -> std::string {
+      switch (c.kind) {
+        case left::colonLabels: return std::string(labels[r % 30]) + ":";
+        case left::threeWordLabels: return threeWords[r % 4];
+        case left::names: return names[r % 6];
+        case left::figures: return std::to_string(1 + 13 * r * r);
+        case left::sameWidth: return "Item" + std::to_string(r % 10);
+        case left::prose: return prose[r % 8];
+        case left::labels: break;
+      }
+      return labels[r % 30];
+    };
+    auto valueOf = [&](int r) -> std::string {
+      switch (c.values) {
+        case right::figures: return std::to_string(3 + 7 * r) + "." + std::to_string(10 + r) + " " + std::to_string(r + 1);
+        case right::comments: return "# " + std::string(words[r % 30]);
+        case right::justified: return justified[r % 8];
+        case right::hyphenated: return hyphenated[r % 4];
+        case right::words: break;
+      }
+      return words[r % 30];
+    };
+    auto widthOf = [&](const std::string& text) {
+      double w = 0;
+      std::istringstream in(text);
+      int n = 0;
+      for (std::string word; in >> word; ++n) w += 0.5 * fs * static_cast<double>(word.size());
+      return w + 0.3 * fs * (n - 1);
+    };
+    struct phrase {
+      std::string text;
+      double x, y;
+    };
+    std::vector<phrase> left, right;
+    std::vector<std::string> expected;
+    for (int r = 0; r < c.rows + c.labelsBelow; ++r) {
+      const std::string label = labelOf(r);
+      const double y = top - c.pitch * fs * r;
+      left.push_back({label, c.alignedRight ? valuesAt - 2 * fs - widthOf(label) : 40, y});
+      if (r < c.rows) right.push_back({valueOf(r), valuesAt + (c.kind == left::prose ? 60 : 0), y});
+    }
+    std::vector<phrase> drawn;
+    if (c.drawn == order::rows) {
+      for (std::size_t r = 0; r < left.size(); ++r) {
+        drawn.push_back(left[r]);
+        if (r < right.size()) drawn.push_back(right[r]);
+      }
+    } else if (c.drawn == order::valuesFirst) {
+      drawn = right;
+      drawn.insert(drawn.end(), left.begin(), left.end());
+    } else {
+      drawn = left;
+      drawn.insert(drawn.end(), right.begin(), right.end());
+      if (c.drawn == order::shuffled) std::shuffle(drawn.begin(), drawn.end(), std::mt19937(7));
+    }
+    if (c.readsAsRows) {
+      for (std::size_t r = 0; r < left.size(); ++r) expected.push_back(left[r].text + (r < right.size() ? " " + right[r].text : ""));
+    } else {
+      for (const phrase& p : left) expected.push_back(p.text);
+      for (const phrase& p : right) expected.push_back(p.text);
+    }
+    markPage page;
+    for (const phrase& p : drawn) writePhrase(page, p.text, p.x, p.y, fs);
+    std::string want;
+    for (const std::string& line : expected) want += line + " ";
+    const std::string read = wordsRead(page);
+    std::string readWords;
+    for (const std::string& w : wordsOf(read)) {
+      if (w != "/" && w != "|") readWords += w + " ";
+    }
+    EXPECT_EQ(readWords, want) << c.name << ": " << read;
+  }
+}
+
+// A numbered list drawn every item, then every number (or in a random
+// order): 3 to 12 items of one to three lines hanging at one indent, a
+// pitch of 1.2 or 1.5 font sizes, numbers flush left or flush right. Each
+// number reads with its item's first line.
+TEST(DrawnRows, AListsNumbersDrawnAfterItsItemsReadWithThem) {
+  struct listCase {
+    int items;
+    double pitch;
+    bool numbersRight;
+    bool shuffled;
+  };
+  static const char* const lines[] = {"the river flows under old stone", "bridges and narrow paths wind",
+                                      "between gardens where quiet people"};
+  for (const listCase& c : std::vector<listCase>{{3, 1.2, false, false}, {6, 1.5, true, false},
+                                                 {12, 1.2, true, false}, {5, 1.2, false, true}}) {
+    const double fs = 10;
+    struct phrase {
+      std::string text;
+      double x, y;
+    };
+    std::vector<phrase> items, numbers;
+    std::vector<std::string> expected;
+    int row = 0;
+    for (int i = 0; i < c.items; ++i) {
+      const double y = 800 - c.pitch * fs * row;
+      const std::string number = std::to_string(i + 1) + ".";
+      const double width = 0.5 * fs * static_cast<double>(number.size());
+      numbers.push_back({number, c.numbersRight ? 100 - width : 80, y});
+      for (int l = 0; l <= i % 3; ++l, ++row) {
+        items.push_back({lines[l], 110, 800 - c.pitch * fs * row});
+        expected.push_back(l == 0 ? number + " " + lines[l] : lines[l]);
+      }
+    }
+    std::vector<phrase> drawn = items;
+    drawn.insert(drawn.end(), numbers.begin(), numbers.end());
+    if (c.shuffled) std::shuffle(drawn.begin(), drawn.end(), std::mt19937(11));
+    markPage page;
+    for (const phrase& p : drawn) writePhrase(page, p.text, p.x, p.y, fs);
+    std::string want;
+    for (const std::string& line : expected) want += line + " / ";
+    std::string read = wordsRead(page);
+    EXPECT_EQ(read, want + "| ") << c.items << " items, pitch " << c.pitch;
   }
 }
 
