@@ -65,6 +65,16 @@ inline textWord* makeWord(layoutArena& arena, std::string_view text, double llx,
 
 // A paragraph with the given box and one line of font size fs (no line for
 // fs < 0).
+// A word 20 wide in font size 10 with its baseline box from y up, appended
+// to `drawn` and numbered as the page's next drawn word.
+inline textWord* drawWord(layoutArena& arena, std::vector<textWord*>& drawn, std::string_view text, double x,
+                          double y) {
+  textWord* w = makeWord(arena, text, x, y, x + 20, y + 10, 10);
+  w->drawOrder = drawn.size();
+  drawn.push_back(w);
+  return w;
+}
+
 inline textPara* makePara(layoutArena& arena, double llx, double lly, double urx, double ury, double fs = 10) {
   textPara* p = arena.newPara();
   static_cast<PdfRectangle&>(*p) = PdfRectangle{llx, lly, urx, ury};
@@ -85,10 +95,8 @@ inline void writePhrase(markPage& page, const std::string& text, double x, doubl
   for (std::string w; in >> w;) x = page.write(w, x, y, fs, fs / 2) + 0.3 * fs;
 }
 
-// Lays out the page's marks; each paragraph as its lines joined by "/".
-inline std::vector<std::string> layOut(const markPage& page, const rulingList& rulings = {}) {
-  layoutArena arena;
-  const paraList paras = makeTextPage(arena, page.marks(), kPage, rulings, {});
+// Each paragraph as its lines joined by "/".
+inline std::vector<std::string> paragraphTexts(const paraList& paras) {
   std::vector<std::string> out;
   for (const textPara* p : paras) {
     std::string s;
@@ -96,6 +104,12 @@ inline std::vector<std::string> layOut(const markPage& page, const rulingList& r
     out.push_back(s);
   }
   return out;
+}
+
+// Lays out the page's marks; each paragraph as its lines joined by "/".
+inline std::vector<std::string> layOut(const markPage& page, const rulingList& rulings = {}) {
+  layoutArena arena;
+  return paragraphTexts(makeTextPage(arena, page.marks(), kPage, rulings, {}));
 }
 
 }  // namespace paglex::extractor::testing

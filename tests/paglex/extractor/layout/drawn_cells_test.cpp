@@ -16,8 +16,8 @@
 namespace paglex::extractor {
 namespace {
 
+using testing::drawWord;
 using testing::kPage;
-using testing::makeWord;
 using testing::markPage;
 using testing::writePhrase;
 
@@ -200,11 +200,7 @@ TEST(DrawnCells, ManyCellsLevelWithEachOtherStayCheap) {
   constexpr int kCells = 1000;
   layoutArena arena;
   std::vector<textWord*> drawn;
-  auto word = [&](const char* text, double x, double y) {
-    textWord* w = makeWord(arena, text, x, y, x + 20, y + 10, 10);
-    w->drawOrder = drawn.size();
-    drawn.push_back(w);
-  };
+  auto word = [&](const char* text, double x, double y) { drawWord(arena, drawn, text, x, y); };
   for (int k = 0; k < kCells; ++k) {
     const double x = 100.0 * k;
     word("first", x, 900);

@@ -17,9 +17,9 @@ namespace paglex::extractor {
 namespace {
 
 using testing::firstPageText;
+using testing::drawWord;
 using testing::kPage;
 using testing::layOut;
-using testing::makeWord;
 using testing::markPage;
 using testing::readFile;
 using testing::writePhrase;
@@ -136,11 +136,7 @@ TEST(WrappedBlocks, ManyBlocksBesideALongParagraphStayCheap) {
   constexpr int kLines = 2000;
   layoutArena arena;
   std::vector<textWord*> drawn;
-  auto word = [&](const char* text, double x, double y) {
-    textWord* w = makeWord(arena, text, x, y, x + 20, y + 10, 10);
-    w->drawOrder = drawn.size();
-    drawn.push_back(w);
-  };
+  auto word = [&](const char* text, double x, double y) { drawWord(arena, drawn, text, x, y); };
   for (int k = 0; k < kLines; ++k) word("left", 100, 900 - 0.4 * k);
   for (int k = 0; k < kLines; ++k) word("right", 300, 900 - 0.4 * k);
   wrappedBlocksWork work;

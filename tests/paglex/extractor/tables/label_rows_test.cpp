@@ -16,6 +16,7 @@ namespace paglex::extractor {
 namespace {
 
 using testing::makeWord;
+using testing::paragraphTexts;
 
 // A paragraph of one-word lines from baseline `top` down, 12 apart, each
 // word 5 wide a character in font size 10, starting at x.
@@ -35,23 +36,13 @@ textPara* column(layoutArena& arena, double x, double top, const std::vector<std
   return p;
 }
 
-std::vector<std::string> textOf(const paraList& paras) {
-  std::vector<std::string> out;
-  for (const textPara* p : paras) {
-    std::string s;
-    for (const textLine* l : p->lines) s += (s.empty() ? "" : "/") + l->text();
-    out.push_back(s);
-  }
-  return out;
-}
-
 TEST(LabelRows, LabelsJoinTheNearestValuesWithNothingBetween) {
   const std::vector<std::string> labels = {"Apples:", "Tea:", "Bread:"}, prices = {"1.20", "2.50", "0.89"};
   {
     layoutArena arena;
     paraList paras{column(arena, 100, 800, labels), column(arena, 200, 800, prices)};
     joinLabelRows(arena, paras, nullptr);
-    EXPECT_EQ(textOf(paras), (std::vector<std::string>{"Apples: 1.20/Tea: 2.50/Bread: 0.89"}));
+    EXPECT_EQ(paragraphTexts(paras), (std::vector<std::string>{"Apples: 1.20/Tea: 2.50/Bread: 0.89"}));
   }
   {
     // A paragraph standing in the white between them, level with them.
@@ -96,7 +87,7 @@ TEST(LabelRows, ListNumbersJoinTheLinesTheyStandLevelWith) {
     paraList paras{indented(arena, 100, 800, items), column(arena, 80, 800, {"1."}), column(arena, 80, 776, {"2."}),
                    column(arena, 80, 764, {"3."})};
     joinListNumbers(paras);
-    EXPECT_EQ(textOf(paras), (std::vector<std::string>{"1. first/more/2. second/3. third/last"}));
+    EXPECT_EQ(paragraphTexts(paras), (std::vector<std::string>{"1. first/more/2. second/3. third/last"}));
   }
   {
     // Two numbers are no list.
@@ -113,7 +104,7 @@ TEST(LabelRows, ListNumbersJoinTheLinesTheyStandLevelWith) {
                    column(arena, 80, 800, {"1."}), column(arena, 80, 788, {"2."}), column(arena, 80, 776, {"3."})};
     joinListNumbers(paras);
     EXPECT_EQ(paras.size(), 4u);
-    EXPECT_EQ(textOf(paras).front(), "first/more/second/third");
+    EXPECT_EQ(paragraphTexts(paras).front(), "first/more/second/third");
   }
   {
     // Numbers of one-line items grow into one paragraph, joined whole.
@@ -121,7 +112,7 @@ TEST(LabelRows, ListNumbersJoinTheLinesTheyStandLevelWith) {
     paraList paras{indented(arena, 100, 800, items), column(arena, 80, 800, {"1.", "2.", "3."}),
                    column(arena, 80, 752, {"4."})};
     joinListNumbers(paras);
-    EXPECT_EQ(textOf(paras), (std::vector<std::string>{"1. first/2. more/3. second/third/4. last"}));
+    EXPECT_EQ(paragraphTexts(paras), (std::vector<std::string>{"1. first/2. more/3. second/third/4. last"}));
   }
 }
 
