@@ -30,6 +30,7 @@
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/drawn_table_rows.h"
 #include "paglex/extractor/tables/label_rows.h"
+#include "paglex/extractor/tables/stacked_cells.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -154,6 +155,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // values that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
+  joinStackedCells(arena, paras);
   joinLabelRows(arena, paras, gutterWalls);
   joinListNumbers(paras);
   // Settled by the drawing.
@@ -168,6 +170,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
+  unfoldStackedCells(paras);
   return paras;
 }
 
