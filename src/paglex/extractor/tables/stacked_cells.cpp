@@ -109,9 +109,15 @@ std::vector<stackedRow> rowsOf(const paraList& paras, const std::vector<int>& or
     rows.push_back(at[k]);
   }
   if (rows.size() < kMinStackedRows || rows.front().start != 0) return {};
-  // No paragraph beside p reaches into the next row or below p.
+  // No paragraph beside p reaches into the next row or below p, and no
+  // row ends in a hyphen: a cell ends with its last word, while a word
+  // broken across two lines is running text beside line numbers
+  // (4-reledpar_column_mix_with_not_column-continuous-numbering.pdf p.1,
+  // numbers left and right of each line of a paragraph: cut, "tem-" and
+  // "pus" came apart).
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::size_t end = r + 1 < rows.size() ? rows[r + 1].start : n;
+    if (end < n && p.lines[end - 1]->endsInHyphen()) return {};
     const double next = end < n ? p.lines[end]->depth - kSameBaseline * fs : p.lines.back()->depth + kSameBaseline * fs;
     if (!(rows[r].left.bottomDepth() < next && rows[r].right.bottomDepth() < next)) return {};
   }
