@@ -56,7 +56,22 @@ std::vector<stackedRow> rowsOf(const paraList& paras, const std::vector<int>& or
                                std::uint64_t& steps, std::uint64_t budget) {
   const double fs = p.lines.front()->fontsize;
   const std::size_t n = p.lines.size();
-  std::vector<stackedRow> at(n);
+  // First the term of the first row: a paragraph of one line (two under
+  // a header) left of p, level with p's first line; most paragraphs have
+  // none and cost no more.
+  {
+    const textLine& first = *p.lines.front();
+    const auto [lo, hi] = paras.llyRange(ordering, p.lines[1]->Lly - fs, first.Ury + fs);
+    bool term = false;
+    for (std::size_t i = lo; i < hi && !term && steps < budget; ++i) {
+      ++steps;
+      const textPara& q = *paras[static_cast<std::size_t>(ordering[i])];
+      term = q.Urx < p.Llx && !q.lines.empty() && q.lines.size() <= 2 &&
+             std::fabs(q.lines.front()->depth - first.depth) <= kSameBaseline * std::max(first.fontsize, q.lines.front()->fontsize);
+    }
+    if (!term) return {};
+  }
+  std::vector<stackedRow> at;  // by p's line; made when a paragraph stands beside p
   // A paragraph beside p reaching below it by up to p's height is seen
   // too (and refuses the cut).
   const auto [from, to] = paras.llyRange(ordering, p.Lly - (p.Ury - p.Lly) - fs, p.Ury);
@@ -74,10 +89,12 @@ std::vector<stackedRow> rowsOf(const paraList& paras, const std::vector<int>& or
     if (!usable(*q) || (onLeft && q->lines.size() > 2)) return {};
     const int top = lineLevelWith(p, q->lines.front()->depth, q->lines.front()->fontsize, steps, budget);
     if (top < 0) return {};
+    if (at.empty()) at.resize(n);
     sideCell& slot = onLeft ? at[static_cast<std::size_t>(top)].left : at[static_cast<std::size_t>(top)].right;
     if (slot.para != nullptr) return {};
     slot = sideCell{q, 0, q->lines.size()};
   }
+  if (at.empty()) return {};
   // A header row over terms of one line each: the first term and the
   // first remarks each start with a line of their own level with p's
   // first, their second line level with p's second.
@@ -168,12 +185,27 @@ textPara* tableOf(layoutArena& arena, textPara& p, const std::vector<stackedRow>
 std::uint64_t joinStackedCells(layoutArena& arena, paraList& paras) {
   const std::uint64_t budget = common::limits::kMaxStackedCellStepsPerPara * paras.size();
   std::uint64_t steps = 0;
-  const std::vector<int> ordering = paras.llyOrdering();
+  // The paragraphs by their bottom edge (for `llyRange`), made when the
+  // first paragraph tall enough to cut comes.
+  std::vector<int> ordering;
   paraList tables;
   for (std::size_t i = 0; i < paras.size() && steps < budget; ++i) {
     ++steps;
     textPara& p = *paras[i];
-    if (!usable(p) || p.lines.size() < kMinStackedRows + 1) continue;
+    if (p.lines.size() < kMinStackedRows + 1 || !usable(p)) continue;
+    if (ordering.empty()) {
+      ordering.resize(paras.size());
+      for (std::size_t k = 0; k < paras.size(); ++k) ordering[k] = static_cast<int>(k);
+      // A bottom that is no number sorts last (a strict order for the sort).
+      auto bottom = [&](int x) {
+        const double y = paras[static_cast<std::size_t>(x)]->Lly;
+        return std::isnan(y) ? INFINITY : y;
+      };
+      std::sort(ordering.begin(), ordering.end(), [&](int x, int y) {
+        const double a = bottom(x), b = bottom(y);
+        return a != b ? a < b : x < y;
+      });
+    }
     const std::vector<stackedRow> rows = rowsOf(paras, ordering, p, steps, budget);
     // A paragraph beside p may already be a cell of another table.
     if (rows.empty() || steps >= budget ||
