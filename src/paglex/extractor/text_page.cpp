@@ -151,8 +151,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // Paragraphs.
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury, gutters);
-  // Tables: grid and text tables, then blocks of labels beside their
-  // values that are no text table joined into rows (`label_rows`).
+  // Tables: grid and text tables, then columns of touching cells cut
+  // into rows (`stacked_cells`) and blocks of labels beside their values
+  // that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
   joinStackedCells(arena, paras);
@@ -170,6 +171,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
+  // The rows of cut columns read as their cells, row by row.
   unfoldStackedCells(paras);
   return paras;
 }

@@ -3,10 +3,11 @@
 // white between them. The descriptions of all rows touch and grow into one
 // paragraph, while the terms and the remarks, parted by the white under
 // each shorter cell, grow apart. Where every paragraph beside such a
-// paragraph on the left and on the right starts level with one of its
-// lines and ends before the next such line, and those lines are the same
-// on both sides, the paragraph is cut above each of them into cells, and
-// the cells read row by row.
+// paragraph on the left (terms of one line, a header line over the first
+// aside) and on the right starts level with one of its lines and ends
+// before the next such line, those lines are the same on both sides, and
+// no line above them ends in a hyphen, the paragraph is cut above each of
+// them into cells, and the cells read row by row.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,8 @@ inline constexpr std::size_t kMinStackedRows = 3;
 
 // Makes a table of three columns of each such paragraph that no table took
 // (at least kMinStackedRows rows, one paragraph on each side starting
-// level with each row's first line), p cut into one cell a row. Returns
+// level with each row's first line), the paragraph cut into one cell a
+// row. Returns
 // the steps taken (at most kMaxStackedCellStepsPerPara a paragraph).
 // The table stands for its rows in the reading order, and the rows' cells
 // read as paragraphs of their own (a term level with its description's
