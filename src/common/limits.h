@@ -203,6 +203,12 @@ inline constexpr std::size_t kMaxColumnGutters = 64;
 // page of thousands of such paragraphs on one baseline stops there and
 // joins no more.
 inline constexpr std::uint64_t kMaxLabelRowStepsPerPara = 64;
+// Steps the search for cells of several lines stacked in one paragraph
+// takes on one page orientation, per paragraph: each paragraph of several
+// lines meets the paragraphs whose bottom lies within its height and
+// looks for the line each starts level with; a page of thousands of
+// paragraphs beside one tall one stops there and cuts no more.
+inline constexpr std::uint64_t kMaxStackedCellStepsPerPara = 64;
 
 // CHM files the unpacking helper writes (names refused or skipped do not
 // count) and the bytes it writes in all; files past either cap are left out.

@@ -30,6 +30,7 @@
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/drawn_table_rows.h"
 #include "paglex/extractor/tables/label_rows.h"
+#include "paglex/extractor/tables/stacked_cells.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -150,10 +151,12 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // Paragraphs.
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury, gutters);
-  // Tables: grid and text tables, then blocks of labels beside their
-  // values that are no text table joined into rows (`label_rows`).
+  // Tables: grid and text tables, then columns of touching cells cut
+  // into rows (`stacked_cells`) and blocks of labels beside their values
+  // that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
+  joinStackedCells(arena, paras);
   joinLabelRows(arena, paras, gutterWalls);
   joinListNumbers(paras);
   // Settled by the drawing.
@@ -168,6 +171,8 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
+  // The rows of cut columns read as their cells, row by row.
+  unfoldStackedCells(paras);
   return paras;
 }
 

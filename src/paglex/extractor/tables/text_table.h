@@ -54,6 +54,9 @@ struct textTable : PdfRectangle {
   int h = 0;  // rows
   std::map<std::uint64_t, textPara*> cells;
   std::map<std::uint64_t, compositeCell> composites;
+  // The cells are paragraphs read row by row, each row's cells left to
+  // right (`unfoldStackedCells`): a column of touching cells cut into rows.
+  bool cellsReadAsParagraphs = false;
 
   // The table's own rectangle, never set by the search; see computeBbox.
   const PdfRectangle& bbox() const { return *this; }

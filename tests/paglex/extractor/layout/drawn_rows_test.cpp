@@ -119,13 +119,12 @@ TEST(DrawnRows, TablesDrawnColumnByColumnReadRowByRow) {
   }
 }
 
-// Known to fail: a table of terms, descriptions and remarks drawn column
-// by column. The source is the same table as on the page drawn row by row,
-// so each term reads with its description and remarks. The descriptions of
-// all rows touch and grow into one paragraph, and so do the remarks; the
-// terms, one line a row, do not pair line by line with either, so we read
-// the terms, the descriptions and the remarks as blocks of their own.
-TEST(DrawnRows, DISABLED_CellsOfSeveralLinesDrawnColumnByColumnReadRowByRow) {
+// A table of terms, descriptions and remarks drawn column by column. The
+// source is the same table as on the page drawn row by row, so each term
+// reads with its description and remarks. The descriptions of all rows
+// touch and grow into one paragraph; the terms and the remarks' tops stand
+// level with the lines where each row starts.
+TEST(DrawnRows, CellsOfSeveralLinesDrawnColumnByColumnReadRowByRow) {
   for (const char* name : {"prose_cells_tight_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
@@ -313,6 +312,128 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       if (w != "/" && w != "|") readWords += w + " ";
     }
     EXPECT_EQ(readWords, want) << c.name << ": " << read;
+  }
+}
+
+// A table of a term, a description and remarks, the rows at the line
+// pitch with no white between them, so that the descriptions of all rows
+// touch: as producers set it, 3 to 6 rows, descriptions of 2 to 4 lines,
+// remarks shorter, a pitch of 1.1 to 1.4 font sizes, with a header row,
+// drawn column by column or row by row. Each term reads with its
+// description and remarks. Pages that only look like it keep their
+// paragraphs whole: names in the margin beside a paragraph with nothing
+// right of it, remarks starting at other lines than the terms, two rows, a
+// list of words in three columns, rows of one line each.
+TEST(DrawnRows, TouchingCellsOfSeveralLinesReadRowByRow) {
+  static const char* const words[] = {"river", "stone", "bridge", "garden", "market", "people", "summer",
+                                      "quiet", "narrow", "street", "children", "evening"};
+  enum class layout { table, noRemarks, remarksOffset, wordList, oneLineRows };
+  struct row {
+    int desc, remarks;
+  };
+  struct stackCase {
+    const char* name;
+    std::vector<row> rows;
+    double pitch;  // font sizes from baseline to baseline
+    bool header;
+    bool byColumn;
+    layout kind;
+  };
+  const std::vector<stackCase> cases = {
+      {"four rows drawn by column", {{4, 2}, {3, 2}, {4, 3}, {3, 2}}, 1.2, false, true, layout::table},
+      {"three rows", {{3, 1}, {2, 1}, {4, 2}}, 1.2, false, true, layout::table},
+      {"a pitch of 1.1", {{3, 2}, {2, 1}, {4, 2}, {2, 1}}, 1.1, false, true, layout::table},
+      {"a pitch of 1.4", {{2, 1}, {3, 2}, {4, 3}, {2, 1}, {3, 1}}, 1.4, false, true, layout::table},
+      {"six rows of two-line cells", {{2, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 1}}, 1.2, false, true,
+       layout::table},
+      {"a header row", {{4, 2}, {3, 2}, {4, 3}}, 1.2, true, true, layout::table},
+      {"drawn row by row", {{4, 2}, {3, 2}, {4, 3}, {3, 2}}, 1.2, false, false, layout::table},
+      {"names in the margin of a paragraph", {{4, 0}, {3, 0}, {4, 0}, {3, 0}}, 1.2, false, true,
+       layout::noRemarks},
+      {"remarks starting a line below the terms", {{4, 2}, {3, 1}, {4, 2}, {3, 1}}, 1.2, false, true,
+       layout::remarksOffset},
+      {"two rows", {{4, 2}, {3, 2}}, 1.2, false, true, layout::table},
+      {"a list of words in three columns", {{3, 3}, {3, 3}, {3, 3}}, 1.2, false, true, layout::wordList},
+      {"rows of one line", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, 1.2, false, true, layout::oneLineRows},
+  };
+  for (const stackCase& c : cases) {
+    const double fs = 10, top = 760, termAt = 40, descAt = 150, remarksAt = 372;
+    const bool readsAsRows = c.kind == layout::table && c.rows.size() >= 3;
+    struct phrase {
+      std::string text;
+      double x, y;
+      int column;
+    };
+    std::vector<std::vector<phrase>> cells;  // one a row and column, row by row
+    int at = 0, word = 0;
+    auto nextWords = [&](int n) {
+      std::string text;
+      for (int k = 0; k < n; ++k) text += (k > 0 ? " " : "") + std::string(words[word++ % 12]);
+      return text;
+    };
+    auto y = [&](int line) { return top - c.pitch * fs * line; };
+    if (c.header) {
+      cells.push_back({{"Term", termAt, y(at), 0}});
+      cells.push_back({{"Description", descAt, y(at), 1}});
+      cells.push_back({{"Remarks", remarksAt, y(at), 2}});
+      ++at;
+    }
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      const row& rw = c.rows[r];
+      std::vector<phrase> term, desc, remarks;
+      if (c.kind == layout::wordList) {
+        for (int k = 0; k < rw.desc; ++k) term.push_back({nextWords(1), termAt, y(at + k), 0});
+      } else {
+        term.push_back({nextWords(2), termAt, y(at), 0});
+      }
+      // Lines of five words (30 to 40 characters), a description's
+      // ragged right edge short of the remarks.
+      for (int k = 0; k < rw.desc; ++k) {
+        desc.push_back({nextWords(c.kind == layout::wordList ? 1 : c.kind == layout::oneLineRows ? 2 : 5), descAt,
+                        y(at + k), 1});
+      }
+      const int shift = c.kind == layout::remarksOffset ? 1 : 0;
+      for (int k = 0; k < rw.remarks; ++k) {
+        remarks.push_back({nextWords(c.kind == layout::wordList ? 1 : 3), remarksAt, y(at + shift + k), 2});
+      }
+      cells.push_back(term);
+      cells.push_back(desc);
+      cells.push_back(remarks);
+      at += std::max(rw.desc, rw.remarks + shift);
+    }
+    std::vector<phrase> drawn;
+    for (int column = 0; column < 3; ++column) {
+      for (const std::vector<phrase>& cell : cells) {
+        for (const phrase& p : cell) {
+          if (!c.byColumn || p.column == column) drawn.push_back(p);
+        }
+      }
+      if (!c.byColumn) break;
+    }
+    markPage page;
+    for (const phrase& p : drawn) writePhrase(page, p.text, p.x, p.y, fs);
+    const std::string read = wordsRead(page);
+    if (readsAsRows) {
+      // Row by row, each cell whole.
+      std::string want;
+      for (const std::vector<phrase>& cell : cells) {
+        for (const phrase& p : cell) want += p.text + " ";
+      }
+      std::string readWords;
+      for (const std::string& w : wordsOf(read)) {
+        if (w != "/" && w != "|") readWords += w + " ";
+      }
+      EXPECT_EQ(readWords, want) << c.name << ": " << read;
+    } else {
+      // The descriptions' lines stay one paragraph.
+      std::string column;
+      for (const std::vector<phrase>& cell : cells) {
+        for (const phrase& p : cell) {
+          if (p.column == 1) column += p.text + " / ";
+        }
+      }
+      EXPECT_NE(read.find(column + "|"), std::string::npos) << c.name << ": " << read;
+    }
   }
 }
 
