@@ -75,6 +75,25 @@ inline textWord* drawWord(layoutArena& arena, std::vector<textWord*>& drawn, std
   return w;
 }
 
+// A paragraph of one-word lines from baseline `top` down, 12 apart, in
+// font size 10, each word `charWidth` wide a byte, starting at x.
+inline textPara* oneWordLines(layoutArena& arena, double x, double top, const std::vector<std::string>& lines,
+                              double charWidth = 5) {
+  textPara* p = arena.newPara();
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const double y = top - 12 * static_cast<double>(k);
+    textWord* w = makeWord(arena, lines[k], x, y, x + charWidth * static_cast<double>(lines[k].size()), y + 10, 10);
+    textLine* line = arena.newLine();
+    static_cast<PdfRectangle&>(*line) = w->bbox();
+    line->appendWord(w);
+    line->fontsize = 10;
+    line->depth = w->depth;
+    p->lines.push_back(line);
+    static_cast<PdfRectangle&>(*p) = k == 0 ? w->bbox() : unionRect(*p, w->bbox());
+  }
+  return p;
+}
+
 inline textPara* makePara(layoutArena& arena, double llx, double lly, double urx, double ury, double fs = 10) {
   textPara* p = arena.newPara();
   static_cast<PdfRectangle&>(*p) = PdfRectangle{llx, lly, urx, ury};

@@ -16,24 +16,13 @@ namespace paglex::extractor {
 namespace {
 
 using testing::makeWord;
+using testing::oneWordLines;
 using testing::paragraphTexts;
 
 // A paragraph of one-word lines from baseline `top` down, 12 apart, each
 // word 5 wide a character in font size 10, starting at x.
 textPara* column(layoutArena& arena, double x, double top, const std::vector<std::string>& lines) {
-  textPara* p = arena.newPara();
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const double y = top - 12 * static_cast<double>(k);
-    textWord* w = makeWord(arena, lines[k], x, y, x + 5 * static_cast<double>(lines[k].size()), y + 10, 10);
-    textLine* line = arena.newLine();
-    static_cast<PdfRectangle&>(*line) = w->bbox();
-    line->appendWord(w);
-    line->fontsize = 10;
-    line->depth = w->depth;
-    p->lines.push_back(line);
-    static_cast<PdfRectangle&>(*p) = k == 0 ? w->bbox() : unionRect(*p, w->bbox());
-  }
-  return p;
+  return oneWordLines(arena, x, top, lines);
 }
 
 TEST(LabelRows, LabelsJoinTheNearestValuesWithNothingBetween) {

@@ -14,24 +14,12 @@
 namespace paglex::extractor {
 namespace {
 
-using testing::makeWord;
+using testing::oneWordLines;
 
 // A paragraph of `lines` one-word lines from baseline `top` down, 12
 // apart, font size 10, from x to x + 30.
 textPara* column(layoutArena& arena, double x, double top, std::size_t lines) {
-  textPara* p = arena.newPara();
-  for (std::size_t k = 0; k < lines; ++k) {
-    const double y = top - 12 * static_cast<double>(k);
-    textWord* w = makeWord(arena, "cell", x, y, x + 30, y + 10, 10);
-    textLine* line = arena.newLine();
-    static_cast<PdfRectangle&>(*line) = w->bbox();
-    line->appendWord(w);
-    line->fontsize = 10;
-    line->depth = w->depth;
-    p->lines.push_back(line);
-    static_cast<PdfRectangle&>(*p) = k == 0 ? w->bbox() : unionRect(*p, w->bbox());
-  }
-  return p;
+  return oneWordLines(arena, x, top, std::vector<std::string>(lines, "cell"), 7.5);
 }
 
 TEST(StackedCells, ManyParagraphsBesideTallOnesStayCheap) {
