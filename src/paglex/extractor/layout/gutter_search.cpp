@@ -1,7 +1,7 @@
 // The gutter search: over the page's rows (`page_rows`), the places where
-// many rows start flush after a wide gap; the runs of consecutive rows that stay
-// white just left of such a place; and what each side of a run holds and
-// how the page drew it, which decides whether the run parts two columns
+// many rows start flush after a wide gap; the runs of consecutive rows that
+// stay white just left of such a place; and what each side of a run holds
+// and how the page drew it, which decides whether the run parts two columns
 // (gutter_run.h). Where the page was drawn coherently, the drawing
 // decides: the two sides drawn one after the other make columns, the rows
 // drawn across the run make rows. Otherwise the geometry alone decides:
