@@ -22,7 +22,12 @@ struct pageDrawing;
 // are one row. Looser than kSameBaseline: the rows are cut in one pass down
 // the page, each word measured against the row's first (highest) word, and
 // a row should hold the whole line beside a gutter, marks a little off its
-// baseline included.
+// baseline included. At 0.1, 0.2 and 0.5 only the rows' own tests fail
+// (PageRows.AWordJoinsTheRowOfTheWordAboveWithinTheTolerance); real pages
+// fix it: 0.2 changes 38 of 1,687 documentation PDFs (latexindent.pdf's
+// list of listings comes apart from its page numbers), 0.4 changes 26
+// (latexindent.pdf's margin label "example 29" joins a line of the body,
+// scholax-doc.pdf's displays side by side run together).
 inline constexpr double kRowTolerance = 0.3;
 
 // Does `next`, standing no higher than `first`, stand on the row that
