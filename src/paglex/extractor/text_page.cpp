@@ -24,6 +24,7 @@
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
 #include "paglex/extractor/layout/drawing/wrapped_blocks.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
@@ -65,14 +66,23 @@ struct pageWalls {
   const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
 };
 
-// Rows and gutters: the column gutters (the search also settles the
-// drawing's verdict), then on a page whose drawing decides, the rows it
-// draws across wide gaps (`row_links`), the breaks it draws within a
-// baseline (`drawn_breaks`) and the blocks a paragraph wraps round
-// (`wrapped_blocks`); the rows of cells it draws one at a time
-// (`drawn_cells`) get walls.
-columnGutters findRowsAndGutters(wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
-  columnGutters gutters = findColumnGutters(pageBag, drawing);
+// What the rows-and-gutters phase finds: the page's rows, kept beside the
+// drawing record for the whole page, and the column gutters.
+struct rowsAndGutters {
+  pageRows rows;
+  columnGutters gutters;
+};
+
+// Rows and gutters: the page's rows of words (`page_rows`), the column
+// gutters among them (the search also settles the drawing's verdict), then
+// on a page whose drawing decides, the rows it draws across wide gaps
+// (`row_links`), the breaks it draws within a baseline (`drawn_breaks`) and
+// the blocks a paragraph wraps round (`wrapped_blocks`); the rows of cells
+// it draws one at a time (`drawn_cells`) get walls.
+rowsAndGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
+  rowsAndGutters found{buildPageRows(pageBag, drawing), {}};
+  found.gutters = findColumnGutters(found.rows, drawing);
+  const columnGutters& gutters = found.gutters;
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
     markDrawnBreaks(drawing.words);
@@ -81,7 +91,7 @@ columnGutters findRowsAndGutters(wordBag& pageBag, pageDrawing& drawing, pageWal
     drawing.cellRowWalls = findCellRowWalls(drawing.words, lines);
     walls.addRowWalls(drawing.cellRowWalls);
   }
-  return gutters;
+  return found;
 }
 
 // Paragraphs: bags grown by band scans (`para_bags`: lead-ins and line ends
@@ -145,7 +155,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   pageBag.drawing = &drawing;
   markLeadIns(drawing, pageBag);
   // Rows and gutters.
-  const columnGutters gutters = findRowsAndGutters(pageBag, drawing, walls);
+  const auto [rows, gutters] = findRowsAndGutters(pageBag, drawing, walls);
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
   pageBag.gutters = gutterWalls;
   // Paragraphs.

@@ -45,10 +45,6 @@ double columnGutter::rightColumnEdge() const {
   return std::isfinite(left) && left < right ? std::min(flush, std::midpoint(left, right)) : flush;
 }
 
-columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing) {
-  return columnSearch::gutterSearch(pageBag).run(drawing);
-}
-
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
   for (const columnGutter& g : gutters) {
     if (besideGutter(box.Lly, box.Ury, g) && box.Urx > g.left && box.Llx < g.left &&

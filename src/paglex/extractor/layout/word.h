@@ -87,7 +87,7 @@ struct textWord : PdfRectangle {
 // for steps that must tell two rows apart (row links, drawn breaks,
 // lead-ins), so that a superscript or a word of the next row drawn close
 // stays off it. Three other steps take a baseline more loosely, each saying
-// why: the gutter search's rows (kRowTolerance), the coherence measure
+// why: the page's rows (kRowTolerance), the coherence measure
 // (kSameLineDepth) and line building (kLineDepthTolerance). Pinned from
 // below: 0.15 fails PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize and
 // lowers 135 real pages against mutool (allrunes.pdf p.11 1.000 to 0.383,
