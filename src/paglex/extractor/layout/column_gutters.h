@@ -10,6 +10,13 @@
 
 namespace paglex::extractor {
 
+// A line of the left column too long for it (pdfTeX's overfull lines in a
+// narrow column) may reach this many font sizes past the right column's
+// edge and still lie left of the gutter; the search allows it in a share
+// of a gutter's rows (kMaxOvershootShare).
+inline constexpr double kMaxOvershoot = 1;
+
+// Found by `findColumnGutters` (gutter_search.h).
 struct columnGutter {
   double left = 0;    // the white band from the left column's longest line...
   double right = 0;   // ...to the right column's flush left edge
@@ -25,21 +32,6 @@ struct columnGutter {
 };
 
 using columnGutters = std::vector<columnGutter>;
-
-struct wordBag;
-struct pageDrawing;
-
-// The gutters among the words of one page orientation's page bag; none when
-// the words do not line up along a clear gutter. Where the page was drawn
-// coherently, the drawing decides: a gutter stands where the page draws the
-// text on each side in long runs, one side after the other, and none where
-// it draws the rows across it. Otherwise the geometry alone decides. The
-// search refines the drawing's verdict once: a page drawn sorted by font or
-// straight across its columns (each row's left line, then its right line)
-// says nothing about columns. `drawing` ranks the bag's words. When it
-// finds gutters, it also sets every word's phrase extent (see `textWord`).
-// Cost n log n in the words.
-columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing);
 
 // Does a gutter keep the two apart? It does when one of them lies beside
 // the gutter (within the lines it runs through) and the other lies on its

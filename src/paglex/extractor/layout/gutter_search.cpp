@@ -304,3 +304,11 @@ void gutterSearch::debugRun(const char* by, const gutterRun& r, const char* verd
 }
 
 }  // namespace paglex::extractor::columnSearch
+
+namespace paglex::extractor {
+
+columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing) {
+  return columnSearch::gutterSearch(pageBag).run(drawing);
+}
+
+}  // namespace paglex::extractor

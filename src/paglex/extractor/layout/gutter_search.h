@@ -3,7 +3,8 @@
 // after a gap (the candidates), the walks along them, and what each side of
 // a run holds and how the page drew it. gutters_by_geometry.cpp decides on
 // geometry alone, gutters_by_drawing.cpp by the drawing; gutter_search.cpp
-// runs the one the page calls for. Only the gutter files include this.
+// runs the one the page calls for. Only the gutter files include this, and
+// the callers of `findColumnGutters`, which runs the search.
 #pragma once
 
 #include <cmath>
@@ -39,9 +40,8 @@ inline constexpr double kMinGutterWidth = 0.5;
 // two blocks) end a gutter.
 inline constexpr double kMaxRowGap = 5;
 // A line too long for its column (pdfTeX's overfull lines in a narrow
-// column) may reach this many font sizes past the right column's edge, even
-// over its first word, in this share of a gutter's rows.
-inline constexpr double kMaxOvershoot = 1;
+// column) may reach kMaxOvershoot past the right column's edge, even over
+// its first word, in this share of a gutter's rows.
 // Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
 // from above by real pages against mutool: 0.3 lowers 15 (latexindent.pdf
 // p.173 0.987 to 0.704, xeCJK.pdf p.199 1.000 to 0.943, ledpar.pdf p.70
@@ -343,3 +343,19 @@ class gutterSearch {
 };
 
 }  // namespace paglex::extractor::columnSearch
+
+namespace paglex::extractor {
+
+// The gutters among the words of one page orientation's page bag; none when
+// the words do not line up along a clear gutter. Where the page was drawn
+// coherently, the drawing decides: a gutter stands where the page draws the
+// text on each side in long runs, one side after the other, and none where
+// it draws the rows across it. Otherwise the geometry alone decides. The
+// search refines the drawing's verdict once: a page drawn sorted by font or
+// straight across its columns (each row's left line, then its right line)
+// says nothing about columns. `drawing` ranks the bag's words. When it
+// finds gutters, it also sets every word's phrase extent (see `textWord`).
+// Cost n log n in the words.
+columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing);
+
+}  // namespace paglex::extractor

@@ -20,6 +20,7 @@
 #include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/gutter_search.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/text_page.h"

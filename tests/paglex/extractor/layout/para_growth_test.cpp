@@ -16,6 +16,7 @@
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/gutter_search.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
