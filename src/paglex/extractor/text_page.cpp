@@ -24,11 +24,13 @@
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
 #include "paglex/extractor/layout/drawing/wrapped_blocks.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout/words_from_marks.h"
 #include "paglex/extractor/tables/drawn_table_rows.h"
 #include "paglex/extractor/tables/label_rows.h"
 #include "paglex/extractor/tables/stacked_cells.h"
@@ -95,7 +97,7 @@ rowsAndGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, 
 }
 
 // Paragraphs: bags grown by band scans (`para_bags`: lead-ins and line ends
-// are decided there), merged, and each laid out in lines (`text_line`).
+// are decided there), merged, and each laid out in lines (`lines_from_bag`).
 paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageWalls& walls, double pageTop,
                         const columnGutters& gutters) {
   std::vector<wordBag> bags =

@@ -8,12 +8,9 @@
 #include <numeric>
 
 #include "paglex/extractor/layout/gutter_run.h"
-#include "paglex/extractor/layout/gutter_search.h"
 
 namespace paglex::extractor {
 namespace {
-
-using columnSearch::kMaxOvershoot;
 
 enum class gutterSide { left, right, across };
 

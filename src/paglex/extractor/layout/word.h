@@ -1,12 +1,12 @@
 // Words: runs of marks on one baseline whose gaps are small against the
-// font size, with spacing accents folded into the letters they sit on.
+// font size, with spacing accents folded into the letters they sit on
+// (grouped in `words_from_marks`).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -103,20 +103,5 @@ inline bool onOneBaseline(const textWord& a, const textWord& b) {
 // "1." or "12)": the number of a list's item, which reads with its item.
 // Plain numbers (line numbers, a table's figures) are none.
 bool isListNumber(const textWord& w);
-
-// Owns the words, lines and paragraphs of one page orientation's layout;
-// everything else holds plain pointers into it.
-class layoutArena;
-
-textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox);
-
-// The words of one orientation's marks (in content order), in the order
-// they were closed.
-std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
-                                           const PdfRectangle& pageBox);
-
-// Does the diacritic d sit over the base mark m? Centres less than a quarter
-// of m's width apart and bottoms less than half its height apart.
-bool inDiacriticArea(const textMark& m, const textMark& d);
 
 }  // namespace paglex::extractor

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word_bag.h"
 
@@ -242,15 +244,6 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
                           std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
     first = i;
   }
-}
-
-textWord* rowContinuation(const textLine& line) {
-  const std::size_t n = line.words.size();
-  if (n == 0) return nullptr;
-  textWord* last = line.words[n - 1];
-  if (!last->rowJump) return nullptr;
-  if (n >= 2 && line.words[n - 2]->drawnNext != last) return nullptr;
-  return last->drawnNext;
 }
 
 void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page) {

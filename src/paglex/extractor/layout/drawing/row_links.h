@@ -16,7 +16,6 @@
 namespace paglex::extractor {
 
 struct wordBag;
-struct textLine;
 
 // Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
 // whose row the page draws on across such a gap. The words come in drawing
@@ -25,10 +24,8 @@ struct textLine;
 // Linear in the words.
 void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnGutters* gutters);
 
-// Does the line go on from its last word across a row jump? Only where the
-// page drew the line up to that word as one row: a line that reached the
-// word across from another part of the page does not.
-textWord* rowContinuation(const textLine& line);
+// Whether a line goes on across a row jump, as line building and the join
+// below read it, is `rowContinuation` (`drawing/row_continuation`).
 
 // The paragraphs holding the two ends of a row jump are laid out again as
 // one paragraph, so that each row reads as one line; paragraphs that stand
