@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 
 #include "paglex/model/rectangle.h"
 
@@ -22,6 +23,10 @@ concept bounded = requires(const T& t) {
 inline constexpr double kEqualPositionTolerance = 1e-6;
 
 // a.Llx - b.Urx: the gap from b's right edge to a's left edge.
+// An index, rank or draw order that is none: not found, not drawn. It lies
+// above every real one, so a search for the smallest starts from it too.
+inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 template <bounded A, bounded B>
 double readingGapBetween(const A& a, const B& b) {
   return a.bbox().Llx - b.bbox().Urx;

@@ -324,7 +324,7 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       above[k] = {std::min(above[k].first, above[k + 1].first), std::max(above[k].second, above[k + 1].second)};
     }
   }
-  std::pair<std::size_t, std::size_t> below{static_cast<std::size_t>(-1), 0};
+  std::pair<std::size_t, std::size_t> below{kNone, 0};
   for (std::size_t k = 1; k < n; ++k) {
     below = {std::min(below.first, drawn[k - 1].first), std::max(below.second, drawn[k - 1].second)};
     covered_[k].drawnApartBelow = below.second < above[k].first || above[k].second < below.first;

@@ -362,13 +362,13 @@ textTable textTable::subdivide(layoutArena& arena) const {
   static_cast<PdfRectangle&>(out) = bbox();
   out.w = w;
   out.h = common::SaturatingNarrow<int>(offset.back());
-  static const std::vector<double> kNone;
+  static const std::vector<double> kNoCuts;
   for (const auto& [key, c] : composites) {
     const int x = static_cast<int>(key >> 24), y = static_cast<int>(key & (kMaxTableIndex - 1));
     if (y >= h) continue;
     auto it = corridors.find(y);
     compositeCell cell = c;
-    const textTable sub = split(arena, cell, it == corridors.end() ? kNone : it->second, kNone);
+    const textTable sub = split(arena, cell, it == corridors.end() ? kNoCuts : it->second, kNoCuts);
     for (const auto& [subKey, p] : sub.cells) {
       const std::int64_t row = offset[static_cast<std::size_t>(y)] + static_cast<std::int64_t>(subKey & (kMaxTableIndex - 1));
       if (row >= kMaxTableIndex) continue;

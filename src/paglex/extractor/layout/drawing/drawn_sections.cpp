@@ -92,7 +92,7 @@ void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWo
       continue;
     }
     lineSteps += n;
-    lowestBelow.assign(n + 1, static_cast<std::size_t>(-1));
+    lowestBelow.assign(n + 1, kNone);
     for (std::size_t k = n; k-- > 0;) lowestBelow[k] = std::min(lowestBelow[k + 1], p->lines[k]->firstDrawn());
     std::size_t start = 0, highestAbove = 0, searched = 0;
     PdfRectangle upperBox;  // the box of lines [start, k]
