@@ -7,6 +7,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstddef>
+#include <limits>
 
 #include "paglex/model/rectangle.h"
 
@@ -26,6 +27,9 @@ inline constexpr double kEqualPositionTolerance = 1e-6;
 // An index, rank or draw order that is none: not found, not drawn. It lies
 // above every real one, so a search for the smallest starts from it too.
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Past every position: a bound that bounds nothing (-kInfinity below all).
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 template <bounded A, bounded B>
 double readingGapBetween(const A& a, const B& b) {

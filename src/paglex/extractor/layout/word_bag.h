@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -105,8 +104,8 @@ class wordBin {
   std::uint64_t layout_ = 1;  // changes whenever slots move (cursors start at 0)
   std::size_t head_ = 0;  // slots before head_ are holes
   std::size_t live_ = 0;
-  double minDepth_ = std::numeric_limits<double>::infinity();
-  double maxDepth_ = -std::numeric_limits<double>::infinity();
+  double minDepth_ = kInfinity;
+  double maxDepth_ = -kInfinity;
   bool orderedByLlx_ = false;
 };
 
