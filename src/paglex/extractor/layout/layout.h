@@ -20,7 +20,9 @@ concept bounded = requires(const T& t) {
   { t.bbox() } -> std::convertible_to<PdfRectangle>;
 };
 
-// Positions closer than this are equal in sort orders.
+// Positions closer than this are equal: in sort orders, and rulings whose
+// primaries lie this close are one line. The rounding left by arithmetic on
+// coordinates, not a distance on the page.
 inline constexpr double kEqualPositionTolerance = 1e-6;
 
 // a.Llx - b.Urx: the gap from b's right edge to a's left edge.

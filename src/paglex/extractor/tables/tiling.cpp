@@ -218,14 +218,14 @@ primSecLookup::primSecLookup(const rulingList& rulings) : rulings_(rulings) {
 
 const ruling* primSecLookup::find(double p, double s) const {
   // A window a little wider than the tolerance, then the exact test.
-  const double slack = 2 * kStrictTolerance + std::fabs(p) * 1e-12;
+  const double slack = 2 * kEqualPositionTolerance + std::fabs(p) * 1e-12;
   auto it = std::lower_bound(byPrimary_.begin(), byPrimary_.end(), p - slack,
                              [](const auto& e, double v) { return e.first < v; });
   const ruling* best = nullptr;
   std::size_t bestIndex = 0;
   for (; it != byPrimary_.end() && it->first <= p + slack; ++it) {
     const ruling& r = *rulings_[it->second];
-    if (std::fabs(r.primary - p) <= kStrictTolerance && r.secMin - kRulingTolerance <= s &&
+    if (std::fabs(r.primary - p) <= kEqualPositionTolerance && r.secMin - kRulingTolerance <= s &&
         s <= r.secMax + kRulingTolerance && (best == nullptr || it->second < bestIndex)) {
       best = &r;
       bestIndex = it->second;
