@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
 
 #include "paglex/model/rectangle.h"
 
@@ -68,6 +69,16 @@ inline double largerOf(double a, double b) { return a < b || a != a ? b : a; }
 // The smallest rectangle holding both.
 inline PdfRectangle unionRect(const PdfRectangle& r, const PdfRectangle& s) {
   return PdfRectangle{std::min(r.Llx, s.Llx), std::min(r.Lly, s.Lly), std::max(r.Urx, s.Urx), std::max(r.Ury, s.Ury)};
+}
+
+// The smallest rectangle holding every record of `items`, a non-empty list
+// of pointers to bounded records (a paragraph's lines, a span of them).
+template <typename List>
+  requires bounded<std::remove_pointer_t<typename List::value_type>>
+PdfRectangle boxOf(const List& items) {
+  PdfRectangle box = (*items.begin())->bbox();
+  for (const auto* item : items) box = unionRect(box, item->bbox());
+  return box;
 }
 
 struct rectIntersection {

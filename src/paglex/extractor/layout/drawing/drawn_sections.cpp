@@ -20,12 +20,6 @@ namespace {
 // 0.125 lowers arara-manual.pdf p.3 0.654 to 0.359 and p.6 0.640 to 0.596.
 constexpr double kBackUp = 0.25;
 
-PdfRectangle boxOf(std::span<textLine* const> lines) {
-  PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) box = unionRect(box, l->bbox());
-  return box;
-}
-
 // The place in `drawn` of the first word drawn after draw order `after`
 // (drawn.size() for none), looking from `from` on: every word before it
 // was drawn at or before `after`. Probes from `from` in steps that double

@@ -115,12 +115,6 @@ std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail,
   return before;
 }
 
-PdfRectangle boxOf(const std::vector<textLine*>& lines) {
-  PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) box = unionRect(box, l->bbox());
-  return box;
-}
-
 // Cuts the host above the lines its notes stand level with (`notes`: the
 // line each was drawn after, and the note), where a cut breaks no word;
 // each note becomes a note of the part that holds its line. The parts, top

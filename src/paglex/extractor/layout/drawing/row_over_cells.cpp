@@ -12,12 +12,6 @@
 namespace paglex::extractor {
 namespace {
 
-PdfRectangle boxOf(std::span<textLine* const> lines) {
-  PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) box = unionRect(box, l->bbox());
-  return box;
-}
-
 // The place in `drawn` of the word drawn at `order`.
 std::size_t placeOf(std::span<textWord* const> drawn, std::size_t order) {
   return static_cast<std::size_t>(
