@@ -95,6 +95,9 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     return;
   }
   const bool decides = drawing != nullptr && drawing->decides();
+  if (decides && gutters != nullptr && gutters->size() > kMaxGuttersInReadingOrder) {
+    layoutNote("sortReadingOrder: more column gutters than weighed, none weighed");
+  }
   computeEBBoxes(decides ? gutters : nullptr);
   stableByDepth(*this);
   if (decides) {
