@@ -100,7 +100,7 @@ bool textLine::hyphenJoins(const textLine& next, double rowLlx) const {
 }
 
 std::size_t textLine::firstDrawn() const {
-  std::size_t first = static_cast<std::size_t>(-1);
+  std::size_t first = kNone;
   for (const textWord* w : words) first = std::min(first, w->drawOrder);
   return first;
 }

@@ -24,7 +24,7 @@ struct textWord : PdfRectangle {
   // orientation's marks in content order (forms drawn in place).
   std::size_t drawOrder = 0;
   // Its place among the page's words as drawn (`pageDrawing::words`).
-  std::size_t drawRank = static_cast<std::size_t>(-1);
+  std::size_t drawRank = kNone;
   // The word the page drew right after this one, further along the same
   // baseline; nullptr for none. Set by `linkDrawnRows` on a page drawn
   // coherently.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace paglex::extractor {
@@ -87,7 +86,7 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
     // Each run against the one that starts before it, left to right; the
     // white between them is crossed where a span from further left reaches
     // the right one.
-    double reach = -std::numeric_limits<double>::infinity();
+    double reach = -kInfinity;
     const drawnSpan* before = nullptr;
     for (std::size_t i = first; i < last; ++i) {
       const drawnSpan& s = spans[i];
