@@ -25,8 +25,6 @@
 
 namespace paglex::extractor::columnSearch {
 
-inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
 // A gutter is at least this many font sizes (of the text beside it) wide.
 inline constexpr double kMinGutterWidth = 0.5;
 // Words of a row as close as the line builder joins them (kMaxLineGap)

@@ -252,7 +252,7 @@ class bandJumps {
     double end, start, spaceBefore;
   };
   struct rowOf {
-    std::size_t row = static_cast<std::size_t>(-1);
+    std::size_t row = kNone;
     std::size_t n = 0;
     std::array<jump, kKept> jumps;
     bool matched = false;

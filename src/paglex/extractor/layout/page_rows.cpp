@@ -15,19 +15,18 @@ bool finiteBox(const textWord& w) {
          std::isfinite(w.fontsize);
 }
 
-// The words' places in the page's drawing, taken from its record; none
+// The words' places in the page's drawing, taken from its record; kNone
 // when the record does not rank every word.
 void rankAsDrawn(pageRows& rows, const pageDrawing& drawing) {
   const std::size_t n = rows.words.size();
-  constexpr std::size_t none = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> at(drawing.words.size(), none);
+  std::vector<std::size_t> at(drawing.words.size(), kNone);
   for (std::size_t i = 0; i < n; ++i) {
     if (!drawing.ranks(*rows.words[i])) return;
     at[rows.words[i]->drawRank] = i;
   }
   rows.drawn.reserve(n);
   for (std::size_t i : at) {
-    if (i != none) rows.drawn.push_back(i);
+    if (i != kNone) rows.drawn.push_back(i);
   }
   rows.drawnPlace.resize(n);
   for (std::size_t r = 0; r < n; ++r) rows.drawnPlace[rows.drawn[r]] = r;

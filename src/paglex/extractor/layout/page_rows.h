@@ -42,8 +42,8 @@ bool onOneRow(const First& first, const Next& next) {
 // One row: its words in `pageRows::words`, [begin, end).
 struct pageRow {
   std::size_t begin = 0, end = 0;
-  double top = -std::numeric_limits<double>::infinity();    // the highest top of its words
-  double bottom = std::numeric_limits<double>::infinity();  // the lowest bottom
+  double top = -kInfinity;    // the highest top of its words
+  double bottom = kInfinity;  // the lowest bottom
   double fontsize = 0;                                      // the largest of its words
 };
 
@@ -80,7 +80,7 @@ struct pageRows {
 
   // How far right the row's words before its word i reach.
   double reachBefore(const pageRow& r, std::size_t i) const {
-    return i > r.begin ? reach[i - 1] : -std::numeric_limits<double>::infinity();
+    return i > r.begin ? reach[i - 1] : -kInfinity;
   }
 };
 
