@@ -18,6 +18,7 @@
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
@@ -29,7 +30,7 @@
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/drawn_table_rows.h"
-#include "paglex/extractor/tables/label_rows.h"
+#include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/stacked_cells.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -157,7 +158,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
   joinStackedCells(arena, paras);
-  joinLabelRows(arena, paras, gutterWalls);
+  readRowBlocks(arena, paras, rowBlockPage{{.labels = true}, &pageBag, gutterWalls});
   joinListNumbers(paras);
   // Settled by the drawing.
   if (drawing.decides()) {

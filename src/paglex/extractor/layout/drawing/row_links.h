@@ -29,6 +29,8 @@ void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnG
 // page drew the line up to that word as one row: a line that reached the
 // word across from another part of the page does not.
 textWord* rowContinuation(const textLine& line);
+// The same for a row's words, left to right.
+textWord* rowContinuation(std::span<textWord* const> words);
 
 // The paragraphs holding the two ends of a row jump are laid out again as
 // one paragraph, so that each row reads as one line; paragraphs that stand
