@@ -31,7 +31,6 @@
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/drawn_table_rows.h"
 #include "paglex/extractor/tables/row_blocks.h"
-#include "paglex/extractor/tables/stacked_cells.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -157,8 +156,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
-  joinStackedCells(arena, paras);
-  readRowBlocks(arena, paras, rowBlockPage{{.labels = true}, &pageBag, gutterWalls});
+  readRowBlocks(arena, paras, rowBlockPage{{.touchingCells = true, .labels = true}, &pageBag, gutterWalls});
   joinListNumbers(paras);
   // Settled by the drawing.
   if (drawing.decides()) {
@@ -172,8 +170,6 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
-  // The rows of cut columns read as their cells, row by row.
-  unfoldStackedCells(paras);
   return paras;
 }
 

@@ -437,7 +437,6 @@ void readTableRowsDrawnAcross(layoutArena& arena, textTable& t) {
   textTable out;
   out.w = t.w;
   out.composites = t.composites;
-  out.cellsReadAsParagraphs = t.cellsReadAsParagraphs;
   static_cast<PdfRectangle&>(out) = t.bbox();
   int row = 0;
   for (int y = 0; y < t.h; ++y) {
