@@ -29,7 +29,6 @@
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
-#include "paglex/extractor/tables/drawn_table_rows.h"
 #include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -121,7 +120,6 @@ std::size_t firstDrawn(const textPara& p) {
 // learns where the page drew it.
 void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag, const pageDrawing& drawing,
                      const columnGutters* gutters) {
-  splitTableRowsAsDrawn(arena, paras);
   joinDrawnRows(arena, paras, pageBag);
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
@@ -156,17 +154,15 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
-  readRowBlocks(arena, paras, rowBlockPage{{.touchingCells = true, .labels = true}, &pageBag, gutterWalls});
+  // A page drawn straight across its columns says nothing of its columns,
+  // but it ranks every word, and a table it drew row by row across the
+  // cells has those rows.
+  const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
+  readRowBlocks(arena, paras,
+                rowBlockPage{{.touchingCells = true, .labels = true, .drawnTableRows = ranksRows}, &pageBag, gutterWalls});
   joinListNumbers(paras);
   // Settled by the drawing.
-  if (drawing.decides()) {
-    settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);
-  } else if (drawing.verdict == drawingVerdict::drawnAcross) {
-    // A page drawn straight across its columns says nothing of its
-    // columns, but it ranks every word, and a table it drew row by row
-    // across the cells has those rows.
-    splitTableRowsAsDrawn(arena, paras);
-  }
+  if (drawing.decides()) settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);
   // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
