@@ -118,9 +118,7 @@ std::size_t firstDrawn(const textPara& p) {
 // cells stands apart (`row_over_cells`), margin notes go with the part of
 // the paragraph they were drawn in (`margin_notes`), and each paragraph
 // learns where the page drew it.
-void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag, const pageDrawing& drawing,
-                     const columnGutters* gutters) {
-  joinDrawnRows(arena, paras, pageBag);
+void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& drawing, const columnGutters* gutters) {
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
   markMarginNotes(arena, paras, drawing.words);
@@ -159,10 +157,11 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // cells has those rows.
   const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
   readRowBlocks(arena, paras,
-                rowBlockPage{{.touchingCells = true, .labels = true, .drawnTableRows = ranksRows}, &pageBag, gutterWalls});
+                rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
+                             &pageBag, gutterWalls});
   joinListNumbers(paras);
   // Settled by the drawing.
-  if (drawing.decides()) settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);
+  if (drawing.decides()) settleByDrawing(arena, paras, drawing, gutterWalls);
   // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);

@@ -10,12 +10,10 @@
 #include <span>
 
 #include "paglex/extractor/layout/column_gutters.h"
-#include "paglex/extractor/layout/para.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
 
-struct wordBag;
 struct textLine;
 
 // Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
@@ -31,11 +29,5 @@ void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnG
 textWord* rowContinuation(const textLine& line);
 // The same for a row's words, left to right.
 textWord* rowContinuation(std::span<textWord* const> words);
-
-// The paragraphs holding the two ends of a row jump are laid out again as
-// one paragraph, so that each row reads as one line; paragraphs that stand
-// for tables keep their output. `page` gives the bags their page top,
-// rulings and gutters. Linear in the words of the paragraphs joined.
-void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page);
 
 }  // namespace paglex::extractor
