@@ -18,6 +18,7 @@
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
@@ -31,9 +32,7 @@
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout/words_from_marks.h"
-#include "paglex/extractor/tables/drawn_table_rows.h"
-#include "paglex/extractor/tables/label_rows.h"
-#include "paglex/extractor/tables/stacked_cells.h"
+#include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -131,10 +130,7 @@ std::size_t firstDrawn(const textPara& p) {
 // cells stands apart (`row_over_cells`), margin notes go with the part of
 // the paragraph they were drawn in (`margin_notes`), and each paragraph
 // learns where the page drew it.
-void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag, const pageDrawing& drawing,
-                     const columnGutters* gutters) {
-  splitTableRowsAsDrawn(arena, paras);
-  joinDrawnRows(arena, paras, pageBag);
+void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& drawing, const columnGutters* gutters) {
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
   markMarginNotes(arena, paras, drawing.words);
@@ -168,23 +164,19 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   // that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
   paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
-  joinStackedCells(arena, paras);
-  joinLabelRows(arena, paras, gutterWalls);
+  // A page drawn straight across its columns says nothing of its columns,
+  // but it ranks every word, and a table it drew row by row across the
+  // cells has those rows.
+  const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
+  readRowBlocks(arena, paras,
+                rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
+                             &pageBag, gutterWalls});
   joinListNumbers(paras);
   // Settled by the drawing.
-  if (drawing.decides()) {
-    settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);
-  } else if (drawing.verdict == drawingVerdict::drawnAcross) {
-    // A page drawn straight across its columns says nothing of its
-    // columns, but it ranks every word, and a table it drew row by row
-    // across the cells has those rows.
-    splitTableRowsAsDrawn(arena, paras);
-  }
+  if (drawing.decides()) settleByDrawing(arena, paras, drawing, gutterWalls);
   // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
-  // The rows of cut columns read as their cells, row by row.
-  unfoldStackedCells(paras);
   return paras;
 }
 

@@ -7,12 +7,14 @@
 
 namespace paglex::extractor {
 
-textWord* rowContinuation(const textLine& line) {
-  const std::size_t n = line.words.size();
+textWord* rowContinuation(const textLine& line) { return rowContinuation(line.words); }
+
+textWord* rowContinuation(std::span<textWord* const> words) {
+  const std::size_t n = words.size();
   if (n == 0) return nullptr;
-  textWord* last = line.words[n - 1];
+  textWord* last = words[n - 1];
   if (!last->rowJump) return nullptr;
-  if (n >= 2 && line.words[n - 2]->drawnNext != last) return nullptr;
+  if (n >= 2 && words[n - 2]->drawnNext != last) return nullptr;
   return last->drawnNext;
 }
 

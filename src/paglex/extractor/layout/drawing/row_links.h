@@ -10,12 +10,10 @@
 #include <span>
 
 #include "paglex/extractor/layout/column_gutters.h"
-#include "paglex/extractor/layout/para.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
 
-struct wordBag;
 
 // Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
 // whose row the page draws on across such a gap. The words come in drawing
@@ -24,13 +22,7 @@ struct wordBag;
 // Linear in the words.
 void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnGutters* gutters);
 
-// Whether a line goes on across a row jump, as line building and the join
-// below read it, is `rowContinuation` (`drawing/row_continuation`).
-
-// The paragraphs holding the two ends of a row jump are laid out again as
-// one paragraph, so that each row reads as one line; paragraphs that stand
-// for tables keep their output. `page` gives the bags their page top,
-// rulings and gutters. Linear in the words of the paragraphs joined.
-void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page);
+// Whether a line goes on across a row jump, as line building and the row
+// blocks read it, is `rowContinuation` (`drawing/row_continuation`).
 
 }  // namespace paglex::extractor
