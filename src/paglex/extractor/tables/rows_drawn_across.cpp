@@ -73,7 +73,7 @@ bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end)
   const textWord& next = *words[end];
   if (!(next.depth < words[end - 1]->depth) || onOneBaseline(next, *words[end - 1])) return false;
   std::size_t lines = 1;
-  double belowStart = -std::numeric_limits<double>::infinity();  // the line below's left end
+  double belowStart = -kInfinity;  // the line below's left end
   for (std::size_t k = end; k-- > 0;) {
     const textWord& w = *words[k];
     if (!(w.Urx <= next.Llx)) return false;

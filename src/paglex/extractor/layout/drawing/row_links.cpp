@@ -143,9 +143,8 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
   auto endRow = [&](const textWord& lastOfRun) {
     ++run;
     // A NaN would break the sort's order; such a run is flush with nothing.
-    constexpr double kNowhere = std::numeric_limits<double>::infinity();
-    runs.emplace_back(std::isnan(lastOfRun.Urx) ? kNowhere : lastOfRun.Urx,
-                      std::isnan(runStart->Llx) ? kNowhere : runStart->Llx);
+    runs.emplace_back(std::isnan(lastOfRun.Urx) ? kInfinity : lastOfRun.Urx,
+                      std::isnan(runStart->Llx) ? kInfinity : runStart->Llx);
     if (jumps.size() > rowStart) {
       const textWord& first = *jumps[rowStart].from;
       double fs = 0;
