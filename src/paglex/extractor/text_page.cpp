@@ -1,8 +1,9 @@
 // The road of one page orientation from marks to paragraphs in reading
 // order, one named phase after the other:
-//   words -> drawing -> rows and gutters -> paragraphs -> tables ->
-//   settled by the drawing -> reading order.
-// Each phase is a function below with one job; the units it calls decide.
+//   words -> drawing -> rows and gutters -> paragraphs -> tables and row
+//   blocks -> settled by the drawing -> reading order.
+// Each phase is a function with one job and a stage clock of its own; the
+// units it calls decide.
 #include "paglex/extractor/text_page.h"
 
 #include <algorithm>
@@ -137,44 +138,53 @@ void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& dra
   for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
 }
 
+// Drawing: the record of how the page drew its words, and the lead-ins it
+// draws just before their lines (`lead_ins`).
+pageDrawing measureDrawing(std::span<textWord* const> words, std::size_t markCount, wordBag& pageBag) {
+  pageDrawing drawing = measurePageDrawing(words, markCount);
+  pageBag.drawing = &drawing;
+  markLeadIns(drawing, pageBag);
+  return drawing;
+}
+
+// Tables: grid and text tables; then the blocks that read row by row
+// (`row_blocks`: the drawing's evidence only where it ranks the words) and
+// a list's numbers with their items (`list_numbers`). A page drawn straight
+// across its columns says nothing of its columns, but it ranks every word,
+// and a table it drew row by row across the cells has those rows.
+paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const std::vector<gridTiling>& tilings,
+                                const pageDrawing& drawing, const wordBag& pageBag, const columnGutters* gutters) {
+  paraList paras = extractTables(arena, grown, tilings, &drawing, gutters);
+  const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
+  readRowBlocks(arena, paras,
+                rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
+                             &pageBag, gutters});
+  joinListNumbers(paras);
+  return paras;
+}
+
 }  // namespace
 
 paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox,
                       const rulingList& rulings, const std::vector<gridTiling>& tilings) {
   if (marks.empty()) return {};
-  // Words.
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
   pageWalls walls(rulings);
   wordBag pageBag = buildWordBag(words, pageBox.Ury, walls.vertical(), walls.horizontal());
-  // Drawing.
-  pageDrawing drawing = measurePageDrawing(words, marks.size());
-  pageBag.drawing = &drawing;
-  markLeadIns(drawing, pageBag);
-  // Rows and gutters.
+  timer.emplace(common::DebugStage::drawing);
+  pageDrawing drawing = measureDrawing(words, marks.size(), pageBag);
+  timer.emplace(common::DebugStage::rowsAndGutters);
   const auto [rows, gutters] = findRowsAndGutters(pageBag, drawing, walls);
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
   pageBag.gutters = gutterWalls;
-  // Paragraphs.
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury, gutters);
-  // Tables: grid and text tables, then columns of touching cells cut
-  // into rows (`stacked_cells`) and blocks of labels beside their values
-  // that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
-  paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
-  // A page drawn straight across its columns says nothing of its columns,
-  // but it ranks every word, and a table it drew row by row across the
-  // cells has those rows.
-  const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
-  readRowBlocks(arena, paras,
-                rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
-                             &pageBag, gutterWalls});
-  joinListNumbers(paras);
-  // Settled by the drawing.
+  paras = findTablesAndRowBlocks(arena, paras, tilings, drawing, pageBag, gutterWalls);
+  timer.emplace(common::DebugStage::settledByDrawing);
   if (drawing.decides()) settleByDrawing(arena, paras, drawing, gutterWalls);
-  // Reading order.
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
   return paras;
