@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "fileText/listed_parts.h"
 #include "fileText/package_relationships.h"
 #include "fileText/xml_pull.h"
 
@@ -190,27 +191,27 @@ common::Status sheetRows(std::string_view doc, const std::vector<std::string>& s
 
 common::Result<std::string> ParseXlsx(ZipPackage& package) {
   PackagePart book = TRY(ReadMainPart(package, kWorkbook, "workbook"));
-  // Without the workbook's relationships (or with those read before a
-  // break) the parts go by their usual names, the sheets by position.
-  std::vector<PackageRelationship> rels = ReadRelationshipsLeniently(package, book.name);
+  // The parts through the workbook's relationships; the shared strings by
+  // their usual name where those name none, the sheets by position only
+  // where those could not be read.
+  ListedParts sheetParts(package, book);
   std::vector<std::string> shared;  // a workbook of numbers only has none
-  auto strings = TRY(ReadRelatedPart(package, FirstRelationshipOfType(rels, kSharedStringsType), kSharedStrings, "sst"));
+  auto strings = TRY(ReadRelatedPart(package, FirstRelationshipOfType(sheetParts.Relationships(), kSharedStringsType),
+                                     kSharedStrings, "sst"));
   if (strings) {
     auto list = sharedStrings(strings->doc);
     if (!list.ok()) return MovedPartError(strings->name, kSharedStrings, std::move(list).error());
     shared = std::move(*list);
+    if (auto index = package.Find(strings->name)) sheetParts.MarkRead(*index);
   }
   auto sheets = workbookSheets(book.doc);
   if (!sheets.ok()) return MovedPartError(book.name, kWorkbook, std::move(sheets).error());
-  auto byId = RelationshipsById(rels);
   std::string out;
   for (std::size_t i = 0; i < sheets->size(); ++i) {
     const SheetInfo& info = (*sheets)[i];
     std::string number = std::to_string(i + 1);
-    auto found = info.relId.empty() ? byId.end() : byId.find(info.relId);
-    const PackageRelationship* related = found == byId.end() ? nullptr : found->second;
     std::string doc;
-    auto index = FindRelatedPart(package, related, "xl/worksheets/sheet" + number + ".xml");
+    auto index = sheetParts.Next(info.relId, "xl/worksheets/sheet" + number + ".xml");
     if (index && package.Read(*index, doc).ok()) TRY(sheetRows(doc, shared, out));
     out += "-----page" + number + "-----" + info.name + "-----\n\n";
   }
