@@ -260,6 +260,34 @@ TEST(XlsxTest, Failures) {
   EXPECT_EQ(brokenMoved.error().Text().rfind("xl/strings/s.xml: XML syntax error", 0), 0u) << brokenMoved.error().Text();
 }
 
+// Shared strings long enough to be kept by reference until the text is
+// taken come out in their place among the other cells; a row cut off after
+// some of them gives nothing, as any row cut off does.
+TEST(XlsxTest, LongSharedStringsInTheirPlace) {
+  const std::string longA(300, 'a'), longB(500, 'b');
+  const std::string strings = shared("<si><t>" + longA + "</t></si><si><t>" + longB + "</t></si><si><t>s</t></si>");
+  const std::string cells = "<c t=\"s\"><v>0</v></c><c><v>7</v></c><c t=\"s\"><v>2</v></c><c t=\"s\"><v>1</v></c>"
+                            "<c t=\"s\"><v>0</v></c>";
+  const std::string row = longA + " 7 s " + longB + " " + longA + " \n";
+  struct {
+    const char* label;
+    std::string rows;
+    std::string want;
+  } cases[] = {
+      {"rows of long and short strings", "<row>" + cells + "</row><row>" + cells + "</row>", row + row},
+      {"a row cut off after long strings", "<row>" + cells + "</row><row>" + cells + "<c t=\"s\"><v>1", row},
+      {"a row cut off in its first cell", "<row>" + cells + "</row><row><c t=\"s\"><v>1", row},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto text = xlsx({{"xl/workbook.xml", workbook("<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>")},
+                      {"xl/sharedStrings.xml", strings},
+                      {"xl/worksheets/sheet1.xml", sheet(c.rows)}});
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want + "-----page1-----S-----\n\n");
+  }
+}
+
 // Each sheet part is read at most once, however the relationships order
 // the sheets or lead several to one part, and never the shared strings or
 // the workbook; a sheet whose relationship is missing, or leads to no part,
