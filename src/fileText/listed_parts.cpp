@@ -8,7 +8,7 @@ ListedParts::ListedParts(ZipPackage& package, const PackagePart& main) : package
   if (auto index = package.Find(main.name)) read_.insert(*index);
 }
 
-std::optional<std::size_t> ListedParts::Next(std::string_view id, std::string_view usual) {
+std::optional<std::size_t> ListedParts::Take(std::string_view id, std::string_view usual) {
   std::optional<std::size_t> index;
   auto found = id.empty() ? byId_.end() : byId_.find(id);
   if (found != byId_.end()) {

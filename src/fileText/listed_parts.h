@@ -32,9 +32,9 @@ class ListedParts {
   // Marks a member read by other means, so that it is never given.
   void MarkRead(std::size_t index) { read_.insert(index); }
   // The member of the part listed with relationship id `id` (none when
-  // empty), whose usual name is `usual`; nothing when it has none or it was
-  // read before.
-  std::optional<std::size_t> Next(std::string_view id, std::string_view usual);
+  // empty), whose usual name is `usual`, marked as read; nothing when it
+  // has none or it was taken or read before.
+  std::optional<std::size_t> Take(std::string_view id, std::string_view usual);
 
  private:
   const ZipPackage& package_;  // for lookups only

@@ -3,7 +3,8 @@
 // part, each target resolved once to the member name it means ("." and ".."
 // segments, percent escapes), targets that climb above the package root
 // refused. The parts they lead to are read with the member of the usual name
-// standing in when a relationship leads nowhere useful. A target is only
+// standing in when a relationship leads nowhere useful (the slides and
+// sheets a main part lists go by listed_parts.h instead). A target is only
 // ever a member name looked up in the package.
 #pragma once
 
@@ -20,8 +21,8 @@
 namespace fileText {
 
 struct PackageRelationship {
-  std::string id;    // attribute Id
-  std::string type;  // attribute Type, whole
+  std::string id;      // attribute Id
+  std::string type;    // attribute Type, whole
   std::string target;  // attribute Target, as written
   // The member the target names; nothing for an external target and for
   // one that climbs above the package root.

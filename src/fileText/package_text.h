@@ -27,7 +27,7 @@ common::Status CheckPackageText(const std::string& text, std::size_t pending = 0
 class PackageText {
  public:
   // Append copies `text`; AppendLasting keeps it by reference when that is
-  // smaller, and then `text` must stay unchanged until Take. Both fail with
+  // smaller, so `text` must stay alive and unchanged until Take. Both fail with
   // errPackageTextTooLarge, adding nothing, when `text` would take the text
   // beyond the cap.
   common::Status Append(std::string_view text);

@@ -113,7 +113,7 @@ common::Result<std::string> ParsePptx(ZipPackage& package) {
     std::string number = std::to_string(i + 1);
     // A slide that cannot be found or read gives no text.
     std::string doc;
-    auto index = slides.Next((*ids)[i], std::string(kSlidePrefix) + number + ".xml");
+    auto index = slides.Take((*ids)[i], std::string(kSlidePrefix) + number + ".xml");
     if (index && package.Read(*index, doc).ok()) slideText(doc, out);
     out += "-----Slide_" + number + "-----\n\n";
   }

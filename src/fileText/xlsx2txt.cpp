@@ -218,7 +218,7 @@ common::Result<std::string> ParseXlsx(ZipPackage& package) {
     const SheetInfo& info = (*sheets)[i];
     std::string number = std::to_string(i + 1);
     std::string doc;
-    auto index = sheetParts.Next(info.relId, "xl/worksheets/sheet" + number + ".xml");
+    auto index = sheetParts.Take(info.relId, "xl/worksheets/sheet" + number + ".xml");
     if (index && package.Read(*index, doc).ok()) TRY(sheetRows(doc, shared, out));
     TRY(out.Append("-----page" + number + "-----" + info.name + "-----\n\n"));
   }

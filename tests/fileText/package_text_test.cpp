@@ -28,13 +28,15 @@ TEST(PackageText, PiecesInOrderAndCutBack) {
   EXPECT_EQ(text.Take(), "");
 }
 
-// A 1 MiB text named 600 times: 512 fit the cap, the next fails and adds
-// nothing, and all the while a few kilobytes are held, not 512 MiB.
+// A 1 MiB text named until the cap is passed: as many as fit are added,
+// the next fails and adds nothing, and all the while a few kilobytes are
+// held, not the cap's worth.
 TEST(PackageText, ALastingTextRepeatedPastTheCapIsNeverCopied) {
   const std::string big(1 << 20, 'x');
+  const std::uint64_t fit = common::limits::kMaxPackageText / big.size();
   PackageText text;
-  int added = 0;
-  for (; added < 600; ++added) {
+  std::uint64_t added = 0;
+  for (; added <= fit; ++added) {
     common::Status status = text.AppendLasting(big);
     if (!status.ok()) {
       EXPECT_TRUE(common::Is(status.error(), errPackageTextTooLarge));
@@ -42,10 +44,10 @@ TEST(PackageText, ALastingTextRepeatedPastTheCapIsNeverCopied) {
       break;
     }
   }
-  EXPECT_EQ(added, 512);
-  EXPECT_EQ(text.Size(), common::limits::kMaxPackageText);
-  EXPECT_FALSE(text.Append("x").ok());
-  EXPECT_EQ(text.Size(), common::limits::kMaxPackageText);
+  EXPECT_EQ(added, fit);
+  EXPECT_EQ(text.Size(), fit * big.size());
+  EXPECT_FALSE(text.Append(std::string(common::limits::kMaxPackageText - text.Size() + 1, 'y')).ok());
+  EXPECT_EQ(text.Size(), fit * big.size());
   EXPECT_LT(text.HeldBytes(), 64u << 10);
 }
 
