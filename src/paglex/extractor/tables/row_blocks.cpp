@@ -22,6 +22,7 @@
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/union_find.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/row_evidence.h"
@@ -30,29 +31,9 @@
 namespace paglex::extractor {
 namespace {
 
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
-// The grouping: sets of the list's places, each named by its earliest
-// place, which the block takes in the list.
-class paraSets {
- public:
-  explicit paraSets(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
-  std::size_t root(std::size_t i) {
-    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-    return i;
-  }
-  // False when a and b are in one set already.
-  bool join(std::size_t a, std::size_t b) {
-    a = root(a);
-    b = root(b);
-    if (a == b) return false;
-    parent_[std::max(a, b)] = std::min(a, b);
-    return true;
-  }
-
- private:
-  std::vector<std::size_t> parent_;
-};
+// The grouping: sets of the list's places (`unionFind`), each named by its
+// earliest place, which the block takes in the list.
+using paraSets = unionFind;
 
 // Terms beside touching cells. Each column cut into rows becomes a table
 // of three columns (the term, the column's lines of the row, the remarks)
