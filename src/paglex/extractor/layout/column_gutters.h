@@ -10,6 +10,12 @@
 
 namespace paglex::extractor {
 
+// A line of the left column too long for it (pdfTeX's overfull lines in a
+// narrow column) may reach this many font sizes past the right column's
+// edge and still lie left of the gutter; the search allows it in a share
+// of a gutter's rows (kMaxOvershootShare).
+inline constexpr double kMaxOvershoot = 1;
+
 struct columnGutter {
   double left = 0;    // the white band from the left column's longest line...
   double right = 0;   // ...to the right column's flush left edge

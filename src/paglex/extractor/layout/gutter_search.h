@@ -32,10 +32,9 @@ inline constexpr double kMinGutterWidth = 0.5;
 // Rows further apart than this many font sizes (a figure, a break between
 // two blocks) end a gutter.
 inline constexpr double kMaxRowGap = 5;
-// A line too long for its column (pdfTeX's overfull lines in a narrow
-// column) may reach this many font sizes past the right column's edge, even
-// over its first word, in this share of a gutter's rows.
-inline constexpr double kMaxOvershoot = 1;
+// A line too long for its column may reach kMaxOvershoot (column_gutters.h)
+// past the right column's edge, even over its first word, in this share of
+// a gutter's rows.
 // Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
 // from above by real pages against mutool: 0.3 lowers 15 (latexindent.pdf
 // p.173 0.987 to 0.704, xeCJK.pdf p.199 1.000 to 0.943, ledpar.pdf p.70
