@@ -47,7 +47,7 @@ common::Result<std::string> convert(const std::string& path) {
 }
 
 TEST(PdfText, GoldenPages) {
-  const std::string grid = "R0C0 R0C1 R0C2 \nR1C0 R1C1 R1C2 \nR2C0 R2C1 R2C2 \n\n";
+  const std::string grid = "R0C0 R0C1 R0C2\nR1C0 R1C1 R1C2\nR2C0 R2C1 R2C2\n\n";
   std::string ten;
   for (int i = 1; i <= 10; ++i) ten += page(i, "Text of page " + std::to_string(i) + "\n\n");
   struct golden {
@@ -62,7 +62,7 @@ TEST(PdfText, GoldenPages) {
       {"grid_270.pdf", page(1, grid)},
       // Four paragraphs are too few for a table; the reading order takes
       // the left column first.
-      {"borderless.pdf", page(1, "A1 B1 \nA2 B2 \nA3 B3 \n\n") + page(2, "C1\n\nC2\n\nD1\n\nD2\n\n")},
+      {"borderless.pdf", page(1, "A1 B1\nA2 B2\nA3 B3\n\n") + page(2, "C1\n\nC2\n\nD1\n\nD2\n\n")},
       {"empty.pdf", page(1, "\n\n")},
       {"ten.pdf", ten},
       {"tj.pdf", page(1, "Hello World\n\n")},

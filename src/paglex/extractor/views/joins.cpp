@@ -86,7 +86,7 @@ void joinTable(joinedPieces& to, const textTable& t) {
       } else {
         to.join("\t");
       }
-      to.join(" ");
+      if (x + 1 < t.w) to.join(" ");
     }
     if (y + 1 < t.h) to.join("\n");
   }

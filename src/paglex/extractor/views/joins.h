@@ -27,8 +27,9 @@ class joinedPieces {
 // next one's first (a label and its value, the cells of a row, a line cut in
 // two), else by "\n" "\n"; "\n" "\n" after the last one, also for none.
 void joinParagraphs(joinedPieces& to, const paraList& paras);
-// A table row by row (an empty cell "\t", " " after every cell, "\n"
-// between rows), a table whose cells read as paragraphs as its cells row by
+// A table row by row (an empty cell "\t", " " between cells, "\n" between
+// rows: a row ends where its last cell does, as a line of labels and
+// values does), a table whose cells read as paragraphs as its cells row by
 // row joined as paragraphs are, any other paragraph line by line: a
 // hyphenated line (not the last) runs into the next, others are followed by
 // " " when the next line shares their depth, else by "\n".

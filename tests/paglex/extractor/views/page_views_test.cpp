@@ -168,12 +168,12 @@ TEST(PageViews, TextViewOfParagraphs) {
        [](handPage& h) {
          return paraList{h.table(2, 2, {{0, 0, h.para(100, "A")}, {0, 1, h.para(112, "C")}, {1, 1, h.para(112, "D")}})};
        },
-       "A \t \nC D \n\n"},
+       "A \t\nC D\n\n"},
       {"table beside a paragraph on its top baseline",
        [](handPage& h) {
          return paraList{h.table(1, 1, {{0, 0, h.para(100, "cell")}}), h.para(100, "beside")};
        },
-       "cell  beside\n\n"},
+       "cell beside\n\n"},
       {"a paragraph level with another's first line only comes after a blank line",
        [](handPage& h) {
          return paraList{h.para({h.line(100, "one"), h.line(112, "two"), h.line(124, "three")}), h.para(100, "beside")};
@@ -189,18 +189,18 @@ TEST(PageViews, TextViewOfParagraphs) {
        [](handPage& h) {
          return paraList{h.table(1, 2, {{0, 0, h.para(100, "A")}, {0, 1, h.para(112, "B")}}), h.para(112, "beside")};
        },
-       "A \nB  beside\n\n"},
+       "A\nB beside\n\n"},
       {"a paragraph level with a table's top row only comes after a blank line",
        [](handPage& h) {
          return paraList{h.table(1, 2, {{0, 0, h.para(100, "A")}, {0, 1, h.para(112, "B")}}), h.para(100, "beside")};
        },
-       "A \nB \n\nbeside\n\n"},
+       "A\nB\n\nbeside\n\n"},
       {"a table's bottom row ends at its lowest cell",
        [](handPage& h) {
          return paraList{h.table(2, 1, {{0, 0, h.para({h.line(100, "A"), h.line(112, "a")})}, {1, 0, h.para(100, "B")}}),
                          h.para(112, "beside")};
        },
-       "A\na B  beside\n\n"},
+       "A\na B beside\n\n"},
   };
   for (const testCase& c : cases) {
     handPage h;
@@ -357,7 +357,7 @@ TEST(PageViews, TableView) {
     EXPECT_EQ(isExportable(*paras[0]->table), c.exported) << c.name;
     EXPECT_EQ(tables(paras).size(), c.exported ? 1u : 0u) << c.name;
     // Printed either way.
-    EXPECT_NE(textOf(paras).find("item2 "), std::string::npos) << c.name;
+    EXPECT_NE(textOf(paras).find("item2"), std::string::npos) << c.name;
   }
 }
 
@@ -444,7 +444,7 @@ TEST(PageViews, RuledGridInEveryOrientation) {
     orientedPage p(orient);
     p.grid(3, 3, 100, 500, 100, 30);
     p.page.computeViews();
-    EXPECT_EQ(p.page.Text(), "R0C0 R0C1 R0C2 \nR1C0 R1C1 R1C2 \nR2C0 R2C1 R2C2 \n\n") << "orientation " << orient;
+    EXPECT_EQ(p.page.Text(), "R0C0 R0C1 R0C2\nR1C0 R1C1 R1C2\nR2C0 R2C1 R2C2\n\n") << "orientation " << orient;
     ASSERT_EQ(p.page.tableView.size(), 1u) << "orientation " << orient;
     EXPECT_EQ(p.page.tableView[0].Cells[2][1].Text, "R2C1");
     expectMarksAddUp(p.page.markView, p.page.Text());
