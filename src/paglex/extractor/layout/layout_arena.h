@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "paglex/extractor/layout/para.h"
@@ -63,6 +64,13 @@ class layoutArena {
   textWord* newWord() { return words_.make(); }
   textLine* newLine() { return lines_.make(); }
   textPara* newPara() { return paras_.make(); }
+  // A paragraph of `lines` (a non-empty span), its box theirs.
+  textPara* newPara(std::span<textLine* const> lines) {
+    textPara* para = paras_.make();
+    para->lines.assign(lines.begin(), lines.end());
+    static_cast<PdfRectangle&>(*para) = boxOf(lines);
+    return para;
+  }
   textTable* newTable(textTable table);
 
  private:

@@ -231,7 +231,8 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
       }
     }
   }
-  return reversedInts(std::move(result));
+  std::reverse(result.begin(), result.end());
+  return result;
 }
 
 std::vector<int> paraList::llyOrdering() const {
@@ -262,11 +263,6 @@ std::vector<textLine*> paraList::lines() const {
   std::vector<textLine*> all;
   for (const textPara* p : *this) all.insert(all.end(), p->lines.begin(), p->lines.end());
   return all;
-}
-
-std::vector<int> reversedInts(std::vector<int> list) {
-  std::reverse(list.begin(), list.end());
-  return list;
 }
 
 whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters) {

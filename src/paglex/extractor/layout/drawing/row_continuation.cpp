@@ -7,8 +7,6 @@
 
 namespace paglex::extractor {
 
-textWord* rowContinuation(const textLine& line) { return rowContinuation(line.words); }
-
 textWord* rowContinuation(std::span<textWord* const> words) {
   const std::size_t n = words.size();
   if (n == 0) return nullptr;
