@@ -13,7 +13,6 @@
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/column_gutters.h"
-#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"

@@ -12,7 +12,6 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
-#include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -15,8 +14,6 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
-#include "paglex/extractor/layout/drawing/row_links.h"
-#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
 

@@ -6,7 +6,6 @@
 namespace paglex::extractor {
 
 struct textWord;
-struct textLine;
 
 // Does the line go on from its last word across a row jump? Only where the
 // page drew the line up to that word as one row: a line that reached the
