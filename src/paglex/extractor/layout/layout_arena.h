@@ -1,8 +1,9 @@
 // The records of one page orientation's layout live as long as the layout:
 // words, lines, paragraphs and tables are made here and handed out as plain
 // pointers, which bags, lines and paragraphs share. Tables are the table
-// search's records: the arena only keeps them, and newTable is defined with
-// the search, where a table is a complete type.
+// search's records: the arena only keeps them, and newTable (and the
+// paragraph of a table) are defined with the search, where a table is a
+// complete type.
 #pragma once
 
 #include <cstddef>
@@ -72,6 +73,8 @@ class layoutArena {
     return para;
   }
   textTable* newTable(textTable table);
+  // A paragraph holding `table`, its box (and extended box) the table's.
+  textPara* newPara(textTable* table);
 
  private:
   stableStore<textWord> words_;

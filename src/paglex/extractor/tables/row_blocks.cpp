@@ -62,11 +62,7 @@ textPara* touchingCellsTable(layoutArena& arena, textPara& p, const std::vector<
   t.w = 3;
   t.cellsReadAsParagraphs = true;
   t.h = static_cast<int>(rows.size());
-  textPara* para = arena.newPara();
-  static_cast<PdfRectangle&>(*para) = t.computeBbox();
-  para->eBBox = para->bbox();
-  para->table = arena.newTable(std::move(t));
-  return para;
+  return arena.newPara(arena.newTable(std::move(t)));
 }
 
 void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps) {
