@@ -13,7 +13,6 @@
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/column_gutters.h"
-#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
@@ -124,13 +123,11 @@ std::size_t firstDrawn(const textPara& p) {
   return first;
 }
 
-// Settled by the drawing, on a page whose drawing decides: a table's rows
-// drawn across its cells become rows of their own (`tables/drawn_table_rows`),
-// rows drawn across cells join into lines (`row_links`), paragraphs the drawing leaves and
-// comes back to are cut (`drawn_sections`), a row drawn across the tops of
-// cells stands apart (`row_over_cells`), margin notes go with the part of
-// the paragraph they were drawn in (`margin_notes`), and each paragraph
-// learns where the page drew it.
+// Settled by the drawing, on a page whose drawing decides: paragraphs the
+// drawing leaves and comes back to are cut (`drawn_sections`), a row drawn
+// across the tops of cells stands apart (`row_over_cells`), margin notes go
+// with the part of the paragraph they were drawn in (`margin_notes`), and
+// each paragraph learns where the page drew it.
 void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& drawing, const columnGutters* gutters) {
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);

@@ -68,15 +68,10 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
         shapes_.clearPath();
       }
       break;
-    case opKind::B:  // B, B*
-      if (page_->chargePaths(2) == 2) {
-        shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
-        shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
-      }
-      shapes_.clearPath();
-      break;
     case opKind::b:  // b, b*
       shapes_.closePath();
+      [[fallthrough]];
+    case opKind::B:  // B, B*
       if (page_->chargePaths(2) == 2) {
         shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
         shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());

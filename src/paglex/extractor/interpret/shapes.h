@@ -140,7 +140,6 @@ class shapesState {
 
   const subpathList& subpaths() const { return subpaths_; }
   const Point& cursor() const { return cursor_; }
-  bool startAtCursor() const { return startAtCursor_; }
 
  private:
   void addPoint(double x, double y);

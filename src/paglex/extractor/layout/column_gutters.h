@@ -32,7 +32,6 @@ struct columnGutter {
 
 using columnGutters = std::vector<columnGutter>;
 
-struct wordBag;
 struct pageDrawing;
 struct pageRows;
 
@@ -47,9 +46,6 @@ struct pageRows;
 // finds gutters, it also sets every word's phrase extent (see `textWord`).
 // Cost n log n in the words.
 columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing);
-// The same, the rows built here from the page bag, for a caller that keeps
-// no rows.
-columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing);
 
 // Does a gutter keep the two apart? It does when one of them lies beside
 // the gutter (within the lines it runs through) and the other lies on its

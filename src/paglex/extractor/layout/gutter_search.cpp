@@ -22,10 +22,6 @@ columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing) {
   return columnSearch::gutterSearch(rows).run(drawing);
 }
 
-columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing) {
-  return findColumnGutters(buildPageRows(pageBag, drawing), drawing);
-}
-
 }  // namespace paglex::extractor
 
 namespace paglex::extractor::columnSearch {

@@ -26,7 +26,6 @@ concept bounded = requires(const T& t) {
 // coordinates, not a distance on the page.
 inline constexpr double kEqualPositionTolerance = 1e-6;
 
-// a.Llx - b.Urx: the gap from b's right edge to a's left edge.
 // An index, rank or draw order that is none: not found, not drawn. It lies
 // above every real one, so a search for the smallest starts from it too.
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -34,6 +33,7 @@ inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Past every position: a bound that bounds nothing (-kInfinity below all).
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// a.Llx - b.Urx: the gap from b's right edge to a's left edge.
 template <bounded A, bounded B>
 double readingGapBetween(const A& a, const B& b) {
   return a.bbox().Llx - b.bbox().Urx;
@@ -65,6 +65,11 @@ double readingThenDepthDelta(const A& a, const B& b) {
 // std::fmax without the library call, for steps run on every mark or word:
 // the larger of a and b, the other one when one is NaN.
 inline double largerOf(double a, double b) { return a < b || a != a ? b : a; }
+
+// Is every edge of r a number, and none infinite?
+inline bool finiteBox(const PdfRectangle& r) {
+  return std::isfinite(r.Llx) && std::isfinite(r.Lly) && std::isfinite(r.Urx) && std::isfinite(r.Ury);
+}
 
 // The smallest rectangle holding both.
 inline PdfRectangle unionRect(const PdfRectangle& r, const PdfRectangle& s) {

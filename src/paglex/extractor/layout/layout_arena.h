@@ -1,13 +1,15 @@
 // The records of one page orientation's layout live as long as the layout:
 // words, lines, paragraphs and tables are made here and handed out as plain
 // pointers, which bags, lines and paragraphs share. Tables are the table
-// search's records: the arena only keeps them, and newTable is defined with
-// the search, where a table is a complete type.
+// search's records: the arena only keeps them, and newTable (and the
+// paragraph of a table) are defined with the search, where a table is a
+// complete type.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "paglex/extractor/layout/para.h"
@@ -63,7 +65,16 @@ class layoutArena {
   textWord* newWord() { return words_.make(); }
   textLine* newLine() { return lines_.make(); }
   textPara* newPara() { return paras_.make(); }
+  // A paragraph of `lines` (a non-empty span), its box theirs.
+  textPara* newPara(std::span<textLine* const> lines) {
+    textPara* para = paras_.make();
+    para->lines.assign(lines.begin(), lines.end());
+    static_cast<PdfRectangle&>(*para) = boxOf(lines);
+    return para;
+  }
   textTable* newTable(textTable table);
+  // A paragraph holding `table`, its box (and extended box) the table's.
+  textPara* newPara(textTable* table);
 
  private:
   stableStore<textWord> words_;

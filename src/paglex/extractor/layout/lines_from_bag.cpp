@@ -83,7 +83,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
           }
         }
         if (ended) break;
-        if (best == nullptr && far != nullptr && far == rowContinuation(*line) &&
+        if (best == nullptr && far != nullptr && far == rowContinuation(line->words) &&
             (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
           best = far;
           bestBin = farBin;

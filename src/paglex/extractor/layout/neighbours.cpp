@@ -6,7 +6,6 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/layout_notes.h"
-#include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
 namespace {

@@ -10,10 +10,7 @@
 namespace paglex::extractor {
 namespace {
 
-bool finiteBox(const textWord& w) {
-  return std::isfinite(w.Llx) && std::isfinite(w.Lly) && std::isfinite(w.Urx) && std::isfinite(w.Ury) &&
-         std::isfinite(w.fontsize);
-}
+bool finiteBoxAndSize(const textWord& w) { return finiteBox(w) && std::isfinite(w.fontsize); }
 
 // The words' places in the page's drawing, taken from its record; kNone
 // when the record does not rank every word.
@@ -52,7 +49,7 @@ pageRows buildPageRows(const wordBag& pageBag, const pageDrawing& drawing) {
   binEnds.reserve(pageBag.depthBins.size());
   for (const auto& [k, bin] : pageBag.depthBins) {
     for (textWord* w : bin) {
-      if (finiteBox(*w) && !w->inGutter) words.push_back(w);
+      if (finiteBoxAndSize(*w) && !w->inGutter) words.push_back(w);
     }
     binEnds.push_back(words.size());
   }

@@ -77,6 +77,4 @@ class paraList : public std::vector<textPara*> {
   void addNeighbours();
 };
 
-std::vector<int> reversedInts(std::vector<int> list);
-
 }  // namespace paglex::extractor

@@ -14,7 +14,6 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
-#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/word.h"
 

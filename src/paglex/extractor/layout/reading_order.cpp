@@ -12,7 +12,6 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
-#include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -231,7 +230,8 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
       }
     }
   }
-  return reversedInts(std::move(result));
+  std::reverse(result.begin(), result.end());
+  return result;
 }
 
 std::vector<int> paraList::llyOrdering() const {
@@ -262,11 +262,6 @@ std::vector<textLine*> paraList::lines() const {
   std::vector<textLine*> all;
   for (const textPara* p : *this) all.insert(all.end(), p->lines.begin(), p->lines.end());
   return all;
-}
-
-std::vector<int> reversedInts(std::vector<int> list) {
-  std::reverse(list.begin(), list.end());
-  return list;
 }
 
 whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters) {

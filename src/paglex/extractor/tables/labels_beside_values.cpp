@@ -51,8 +51,7 @@ std::vector<valueLine> asValues(const textPara& p) {
 
 bool labelColumnCandidate(const textPara& p) {
   return p.table == nullptr && !p.isCell && p.lines.size() >= kMinLabelRows && p.lines.size() <= kMaxLabelRows &&
-         std::isfinite(p.Llx) && std::isfinite(p.Urx) && std::isfinite(p.Lly) && std::isfinite(p.Ury) &&
-         std::isfinite(p.lines.front()->depth);
+         finiteBox(p) && std::isfinite(p.lines.front()->depth);
 }
 
 bool linesPairByBaseline(const textPara& a, const textPara& b) {

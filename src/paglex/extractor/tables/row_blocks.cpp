@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -16,8 +14,6 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
-#include "paglex/extractor/layout/drawing/row_links.h"
-#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
@@ -46,13 +42,7 @@ textPara* cellOfLines(layoutArena& arena, textPara& from, std::size_t first, std
     from.isCell = true;
     return &from;
   }
-  textPara* cell = arena.newPara();
-  PdfRectangle box = from.lines[first]->bbox();
-  for (std::size_t k = first; k < end; ++k) {
-    box = unionRect(box, from.lines[k]->bbox());
-    cell->lines.push_back(from.lines[k]);
-  }
-  static_cast<PdfRectangle&>(*cell) = box;
+  textPara* cell = arena.newPara(std::span(from.lines).subspan(first, end - first));
   cell->drawOrder = from.drawOrder;
   cell->isCell = true;
   return cell;
@@ -72,11 +62,7 @@ textPara* touchingCellsTable(layoutArena& arena, textPara& p, const std::vector<
   t.w = 3;
   t.cellsReadAsParagraphs = true;
   t.h = static_cast<int>(rows.size());
-  textPara* para = arena.newPara();
-  static_cast<PdfRectangle&>(*para) = t.computeBbox();
-  para->eBBox = para->bbox();
-  para->table = arena.newTable(std::move(t));
-  return para;
+  return arena.newPara(arena.newTable(std::move(t)));
 }
 
 void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps) {
@@ -126,17 +112,14 @@ void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps
 // The blocks of the list the other evidence joins: the grouping of its
 // places, and per group (by its root) what joined it.
 struct blockGroups {
-  explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), blockOf(n), rows(n) {
-    std::iota(blockOf.begin(), blockOf.end(), std::size_t{0});
-  }
+  explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), lines(n) {}
   paraSets sets;
   std::vector<bool> drawn;  // rows drawn across join it
-  // Before rows drawn across join blocks: the root of each place's block,
-  // and the rows of each block of labels, its words row by row (the
-  // search for rows drawn across and their rebuild read them as the
-  // block's lines).
-  std::vector<std::size_t> blockOf;
-  std::vector<std::vector<std::vector<textWord*>>> rows;
+  // Before rows drawn across join blocks: the lines of each block by its
+  // root, its words line by line (a block of labels row by row); none for
+  // the other places. The search for rows drawn across and its rebuild
+  // read them.
+  std::vector<std::vector<std::vector<textWord*>>> lines;
 };
 
 // Labels beside values: each candidate's nearest candidate on its right of
@@ -199,8 +182,6 @@ void readLabelColumns(const paraList& paras, const columnGutters* gutters, block
     if (gutters != nullptr && separatedByGutter(*gutters, p.bbox(), q.bbox())) continue;
     linked.emplace_back(sorted[s].para, best);
   }
-  if (steps >= budget) layoutNote("readRowBlocks: labels budget reached, no more columns paired");
-  if (linked.empty()) return;
   // Nothing may stand in the white between two paragraphs that join.
   auto clearBetween = [&](const textPara& p, const textPara& q) {
     const double top = std::min(p.Ury, q.Ury), bottom = std::max(p.Lly, q.Lly);
@@ -222,6 +203,7 @@ void readLabelColumns(const paraList& paras, const columnGutters* gutters, block
     if (!groups.sets.join(i, partner)) continue;
     inBlock[i] = inBlock[partner] = true;
   }
+  if (steps >= budget) layoutNote("readRowBlocks: labels budget reached, no more columns paired");
 }
 
 // The members of each group by its root, in list order; none for a root
@@ -246,30 +228,23 @@ std::vector<std::vector<textWord*>> labelRowsOf(std::vector<textPara*> columns) 
   return rows;
 }
 
-PdfRectangle boxOf(const std::vector<textPara*>& members) {
-  PdfRectangle box = members.front()->bbox();
-  for (const textPara* p : members) box = unionRect(box, p->bbox());
-  return box;
-}
-
 // Rows drawn across: the line ends of the page's blocks where rows go on
 // into another block, through enough of the lines of each. A block of
 // labels is one block here, its rows its lines.
 void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, blockGroups& groups) {
   const std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    groups.blockOf[i] = groups.sets.root(i);
-    if (members[i].size() > 1) groups.rows[i] = labelRowsOf(members[i]);
-  }
-  auto lineCount = [&](std::size_t i) { return groups.rows[i].empty() ? paras[i]->lines.size() : groups.rows[i].size(); };
-  auto line = [&](std::size_t i, std::size_t k) -> const std::vector<textWord*>& {
-    return groups.rows[i].empty() ? paras[i]->lines[k]->words : groups.rows[i][k];
-  };
   // The blocks as they stand before rows drawn across join them, by their
-  // roots.
+  // roots, and their lines.
   std::vector<std::size_t> blocks;
+  std::vector<std::vector<std::vector<textWord*>>>& lines = groups.lines;
   for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (groups.sets.root(i) == i) blocks.push_back(i);
+    if (groups.sets.root(i) != i) continue;
+    blocks.push_back(i);
+    if (members[i].size() > 1) {
+      lines[i] = labelRowsOf(members[i]);
+    } else {
+      for (const textLine* l : paras[i]->lines) lines[i].push_back(l->words);
+    }
   }
   // The line ends where rows go on, and the words they go on with; where
   // each end lies: block and line.
@@ -279,8 +254,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   };
   std::unordered_map<const textWord*, place> at;
   for (std::size_t i : blocks) {
-    for (std::size_t k = 0; k < lineCount(i); ++k) {
-      const std::vector<textWord*>& words = line(i, k);
+    for (const std::vector<textWord*>& words : lines[i]) {
       const textWord* next = rowContinuation(words);
       if (next == nullptr) continue;
       links.emplace_back(words.back(), next);
@@ -290,8 +264,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   }
   if (links.empty()) return;
   for (std::size_t i : blocks) {
-    for (std::size_t k = 0; k < lineCount(i); ++k) {
-      for (const textWord* w : line(i, k)) {
+    for (std::size_t k = 0; k < lines[i].size(); ++k) {
+      for (const textWord* w : lines[i][k]) {
         auto it = at.find(w);
         if (it != at.end()) it->second = place{i, k};
       }
@@ -308,7 +282,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     }
   }
   auto runThrough = [&](std::size_t i) {
-    return rowsRunThrough(rowLines[i].first, rowLines[i].second, lineCount(i));
+    return rowsRunThrough(rowLines[i].first, rowLines[i].second, lines[i].size());
   };
   auto box = [&](std::size_t i) { return members[i].size() > 1 ? boxOf(members[i]) : paras[i]->bbox(); };
   for (const auto& [from, to] : links) {
@@ -381,12 +355,8 @@ void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, con
       // labels row by row.
       std::vector<textWord*> words;
       for (std::size_t j = i; j < paras.size(); ++j) {
-        if (groups.blockOf[j] != j || groups.sets.root(j) != i) continue;
-        if (!groups.rows[j].empty()) {
-          for (const std::vector<textWord*>& row : groups.rows[j]) words.insert(words.end(), row.begin(), row.end());
-          continue;
-        }
-        for (const textLine* l : paras[j]->lines) words.insert(words.end(), l->words.begin(), l->words.end());
+        if (groups.sets.root(j) != i) continue;
+        for (const std::vector<textWord*>& line : groups.lines[j]) words.insert(words.end(), line.begin(), line.end());
       }
       relaidOf(arena, std::move(words), *page, out);
     } else {
@@ -400,11 +370,7 @@ void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, con
 // each of its cells a paragraph of its lines on it.
 textPara* cellOf(layoutArena& arena, std::vector<textLine*> lines) {
   std::stable_sort(lines.begin(), lines.end(), [](const textLine* a, const textLine* b) { return a->depth < b->depth; });
-  textPara* p = arena.newPara();
-  PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) box = unionRect(box, l->bbox());
-  static_cast<PdfRectangle&>(*p) = box;
-  p->lines = std::move(lines);
+  textPara* p = arena.newPara(lines);
   p->isCell = true;
   return p;
 }

@@ -1,7 +1,6 @@
 // Rows drawn across, and a table row drawn across its cells: what the
 // page's drawing says of blocks that read row by row.
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
@@ -16,7 +15,7 @@ namespace {
 // The line's word drawn first and the one drawn last, by their ranks in
 // the page's drawing.
 std::size_t firstRank(const textLine& l) {
-  std::size_t r = std::numeric_limits<std::size_t>::max();
+  std::size_t r = kNone;
   for (const textWord* w : l.words) r = std::min(r, w->drawRank);
   return r;
 }
@@ -28,7 +27,7 @@ std::size_t lastRank(const textLine& l) {
 
 // Where the page drew the first and the last word of a row.
 std::size_t firstDrawn(const baselineRow& row) {
-  std::size_t r = std::numeric_limits<std::size_t>::max();
+  std::size_t r = kNone;
   for (const cellLine& l : row) r = std::min(r, firstRank(*l.line));
   return r;
 }

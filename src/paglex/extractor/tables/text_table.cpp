@@ -68,6 +68,14 @@ textTable* layoutArena::newTable(textTable table) {
   return tables_.emplace_back(std::make_shared<textTable>(std::move(table))).get();
 }
 
+textPara* layoutArena::newPara(textTable* table) {
+  textPara* para = paras_.make();
+  static_cast<PdfRectangle&>(*para) = table->computeBbox();
+  para->eBBox = para->bbox();
+  para->table = table;
+  return para;
+}
+
 textPara* textTable::get(int x, int y) const {
   if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return nullptr;
   auto it = cells.find(cellKey(x, y));
@@ -478,13 +486,7 @@ std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const st
 
 paraList applyTables(layoutArena& arena, const paraList& paras, const std::vector<textTable*>& tables) {
   paraList out;
-  for (textTable* t : tables) {
-    textPara* p = arena.newPara();
-    static_cast<PdfRectangle&>(*p) = t->computeBbox();
-    p->eBBox = p->bbox();
-    p->table = t;
-    out.push_back(p);
-  }
+  for (textTable* t : tables) out.push_back(arena.newPara(t));
   for (textPara* p : paras) {
     if (!p->isCell) out.push_back(p);
   }

@@ -48,9 +48,8 @@ bool firstRowHasTerm(const paraList& paras, const std::vector<int>& byBottom, co
 }  // namespace
 
 bool touchingCellsCandidate(const textPara& p) {
-  if (p.table != nullptr || p.isCell || p.lines.empty()) return false;
-  if (!std::isfinite(p.Llx) || !std::isfinite(p.Urx) || !std::isfinite(p.Lly) || !std::isfinite(p.Ury)) return false;
-  return std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
+  return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&
+         std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
 }
 
 std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const std::vector<int>& byBottom,

@@ -19,6 +19,7 @@
 #include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
@@ -231,7 +232,7 @@ struct wordGrid {
                         inDrawingOrder(words, words.size()));
     bag.drawing = &drawing;
     found f;
-    f.gutters = findColumnGutters(bag, drawing);
+    f.gutters = findColumnGutters(buildPageRows(bag, drawing), drawing);
     f.drawingDecides = drawing.decides();
     return f;
   }

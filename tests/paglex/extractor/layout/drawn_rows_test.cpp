@@ -832,15 +832,15 @@ TEST(DrawnRows, OnlyARowDrawnUpToItsEndGoesOn) {
   ASSERT_TRUE(b->rowJump);
   textLine drawn;
   drawn.words = {a, b};
-  EXPECT_EQ(rowContinuation(drawn), c);
+  EXPECT_EQ(rowContinuation(drawn.words), c);
   // A line that reached `end` from elsewhere on the page (a word not drawn
   // just before it) does not go on across the white.
   textLine reached;
   reached.words = {d.words[3], b};
-  EXPECT_EQ(rowContinuation(reached), nullptr);
+  EXPECT_EQ(rowContinuation(reached.words), nullptr);
   textLine alone;
   alone.words = {b};
-  EXPECT_EQ(rowContinuation(alone), c);
+  EXPECT_EQ(rowContinuation(alone.words), c);
 }
 
 TEST(DrawnRows, ANoteBesideRunningTextKeepsApart) {

@@ -12,6 +12,7 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
@@ -48,7 +49,7 @@ struct drawnPage {
     wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
     bag.drawing = &drawing;
     markLeadIns(drawing, bag);
-    gutters = findColumnGutters(bag, drawing);
+    gutters = findColumnGutters(buildPageRows(bag, drawing), drawing);
     if (drawing.decides()) {
       linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
       markDrawnBreaks(drawing.words);

@@ -140,7 +140,7 @@ TEST(WrappedBlocks, ManyBlocksBesideALongParagraphStayCheap) {
   for (int k = 0; k < kLines; ++k) word("left", 100, 900 - 0.4 * k);
   for (int k = 0; k < kLines; ++k) word("right", 300, 900 - 0.4 * k);
   wrappedBlocksWork work;
-  markWrappedBlocks(drawn, &work);
+  markWrappedBlocks(drawn, findDrawnLines(drawn), &work);
   EXPECT_LE(work.steps, common::limits::kMaxWrapSearchStepsPerWord * drawn.size() + 2);
   for (const textWord* w : drawn) EXPECT_EQ(w->wrappedBlock, 0u);
 }

@@ -101,17 +101,6 @@ bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span
   return fontChanges(wordsInDrawingOrder, mostAsDrawn + 1) <= mostAsDrawn;
 }
 
-const char* verdictName(drawingVerdict verdict) {
-  switch (verdict) {
-    case drawingVerdict::tooFewWords: return "too few words";
-    case drawingVerdict::incoherent: return "incoherent";
-    case drawingVerdict::coherent: return "coherent";
-    case drawingVerdict::sortedByFont: return "sorted by font";
-    case drawingVerdict::drawnAcross: return "drawn across";
-  }
-  return "?";
-}
-
 pageDrawing::pageDrawing(drawingVerdict v, std::vector<textWord*> asDrawn) : verdict(v), words(std::move(asDrawn)) {
   for (std::size_t r = 0; r < words.size(); ++r) words[r]->drawRank = r;
 }

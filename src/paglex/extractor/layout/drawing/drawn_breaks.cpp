@@ -54,8 +54,7 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
         // Drawn right after the run before: the step crosses the white
         // between them when both lie on one baseline, this run on the left.
         const textWord& before = *drawn[prevLast];
-        const double fs = std::fmax(before.fontsize, w.fontsize);
-        if (std::fabs(before.depth - w.depth) <= kSameBaseline * fs && w.Llx < before.Llx) {
+        if (onOneBaseline(before, w) && w.Llx < before.Llx) {
           spans.push_back(drawnSpan{w.depth, w.Llx, before.Urx, w.fontsize, first, prevLast, true});
         }
       }

@@ -252,10 +252,6 @@ class cellRowSearch {
 
 }  // namespace
 
-std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> words, cellRowsWork* work) {
-  return findCellRowWalls(words, findDrawnLines(words), work);
-}
-
 std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> words, const drawnLines& drawn, cellRowsWork* work) {
   cellRowSearch search(words, drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
   search.findCells();

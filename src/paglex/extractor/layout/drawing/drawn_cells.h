@@ -39,9 +39,7 @@ struct cellRowsWork {
 // is a sheet's. The words come in drawing order, after `linkDrawnRows`;
 // the caller checks that the page is drawn coherently. The search stops
 // (and says so in the layout notes) past a budget of steps linear in the
-// words, finding no row.
-std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> wordsInDrawingOrder, cellRowsWork* work = nullptr);
-// The same with the lines and blocks the page draws already found
+// words, finding no row. `drawn`: the lines and blocks the page draws
 // (`findDrawnLines` of the same words).
 std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> wordsInDrawingOrder, const drawnLines& drawn,
                                           cellRowsWork* work = nullptr);

@@ -105,12 +105,8 @@ void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWo
           !(wentBackUpBeside(next, upperBox, line, *p) || drewWrappedBlockBelow(next, upperBox, line, *p))) {
         continue;
       }
-      textPara* part = arena.newPara();
-      part->lines.assign(p->lines.begin() + static_cast<std::ptrdiff_t>(start),
-                         p->lines.begin() + static_cast<std::ptrdiff_t>(k + 1));
+      out.push_back(arena.newPara(std::span(p->lines).subspan(start, k + 1 - start)));
       lineSteps += k + 1 - start;
-      static_cast<PdfRectangle&>(*part) = upperBox;
-      out.push_back(part);
       start = k + 1;
       highestAbove = 0;
     }

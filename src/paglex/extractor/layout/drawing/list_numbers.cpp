@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "common/limits.h"
@@ -43,7 +42,6 @@ std::uint64_t joinListNumbers(paraList& paras) {
   // The item of the number w: the nearest paragraph right of it with a
   // line level with it that starts at the paragraph's left edge, nothing
   // standing between them on the number's line.
-  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
   auto itemOf = [&](std::size_t n, const textWord& w, std::size_t& line) {
     const double fs = w.fontsize;
     std::size_t best = kNone;

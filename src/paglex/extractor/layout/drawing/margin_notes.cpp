@@ -130,10 +130,7 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
   std::vector<textPara*> parts{&host};
   for (std::size_t i = 1; i < starts.size(); ++i) {
     const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : host.lines.size();
-    textPara* part = arena.newPara();
-    part->lines.assign(host.lines.begin() + static_cast<std::ptrdiff_t>(starts[i]),
-                       host.lines.begin() + static_cast<std::ptrdiff_t>(end));
-    static_cast<PdfRectangle&>(*part) = boxOf(part->lines);
+    textPara* part = arena.newPara(std::span(host.lines).subspan(starts[i], end - starts[i]));
     part->drawOrder = part->lines.front()->firstDrawn();
     steps += end - starts[i];
     parts.push_back(part);

@@ -28,8 +28,6 @@ enum class drawingVerdict {
   drawnAcross,   // drawn row by row straight across its columns
 };
 
-const char* verdictName(drawingVerdict verdict);
-
 // A wall paragraph growth does not cross, found where the page draws the
 // cells of a sheet one at a time (`drawn_cells`): over a cell of a row, at
 // the top of the row's first line, or under a wrapped cell's last line

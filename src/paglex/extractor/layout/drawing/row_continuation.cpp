@@ -3,11 +3,9 @@
 
 #include <cstddef>
 
-#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
-
-textWord* rowContinuation(const textLine& line) { return rowContinuation(line.words); }
 
 textWord* rowContinuation(std::span<textWord* const> words) {
   const std::size_t n = words.size();

@@ -97,10 +97,7 @@ void setRowsOverCellsApart(layoutArena& arena, paraList& paras, std::span<textWo
       static_cast<PdfRectangle&>(p) = boxOf(p.lines);
     }
     row->markWordBoundaries();
-    textPara* para = arena.newPara();
-    static_cast<PdfRectangle&>(*para) = row->bbox();
-    para->lines.push_back(row);
-    rows.push_back(para);
+    rows.push_back(arena.newPara(std::span(&row, 1)));
   }
   if (rows.empty()) return;
   paraList out;

@@ -233,10 +233,6 @@ class wrapSearch {
 
 }  // namespace
 
-std::uint32_t markWrappedBlocks(std::span<textWord* const> words, wrappedBlocksWork* work) {
-  return markWrappedBlocks(words, findDrawnLines(words), work);
-}
-
 std::uint32_t markWrappedBlocks(std::span<textWord* const> words, const drawnLines& drawn, wrappedBlocksWork* work) {
   wrapSearch search(words, drawn, common::limits::kMaxWrapSearchStepsPerWord * words.size());
   if (search.findCandidates()) search.markBlocks();

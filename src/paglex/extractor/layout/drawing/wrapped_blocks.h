@@ -38,10 +38,8 @@ struct wrappedBlocksWork {
 // drawn coherently. Each block looks at the lines level with its lines and
 // at F's lines beside it; the search stops (and says so in the layout
 // notes) past a budget of steps linear in the words.
-// Returns the number of the last block marked (0 for none).
-std::uint32_t markWrappedBlocks(std::span<textWord* const> wordsInDrawingOrder, wrappedBlocksWork* work = nullptr);
-// The same with the lines and blocks the page draws already found
-// (`findDrawnLines` of the same words).
+// `drawn`: the lines and blocks the page draws (`findDrawnLines` of the
+// same words). Returns the number of the last block marked (0 for none).
 std::uint32_t markWrappedBlocks(std::span<textWord* const> wordsInDrawingOrder, const drawnLines& drawn,
                                 wrappedBlocksWork* work = nullptr);
 
