@@ -9,7 +9,8 @@ namespace paglex::extractor {
 namespace {
 
 // The share of the right side's lines that start flush at its edge (a
-// river between words wanders).
+// river between words wanders). Pinned from below by real pages: 0.25 changes 5 (erewhon-doc.pdf,
+// lwc-zpravodaj.pdf); 0.75 fails no test.
 constexpr double kMinFlushShare = 0.5;
 // Running text on each side: lines of this many words on average, this many
 // font sizes wide on average (table cells and list markers hold fewer).
@@ -172,6 +173,8 @@ bool drawnAsColumns(const gutterRun& r) {
 // and DrawnRows.WordsComeInTheOrderMutoolReadsThem.
 bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
 
+// One change of side per line. No test fails at three per four lines or five
+// per four.
 bool drawnRowAfterRow(const gutterRun& r) { return r.sideChanges >= r.sideLines(); }
 
 bool runningTextDrawnAcross(gutterRun& r) {

@@ -32,7 +32,7 @@ constexpr double kHorizontalGap = 0.4;
 // Pinned: 0.5 fails TextPage.ParagraphGrowth and ColumnGutters.PagesInColumnsReadColumnByColumn,
 // 2 TextPage.ParagraphGrowth and TableRows.TexTablesDrawnAcrossReadRowByRow.
 constexpr double kContinuationGap = 1;
-// Font size mismatches each scan accepts.
+// Font size mismatches each scan accepts. No test fails at 0.02 or 0.08.
 constexpr double kVerticalFontTol = 0.04;
 // Pinned: 0.35 fails DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt, 1.4 the growth cost
 // of ParaGrowth.ATallColumnBesideWordsThatNeverJoinItGrowsInStepsProportionalToItsWords.
