@@ -9,27 +9,38 @@ namespace paglex::extractor {
 namespace {
 
 // The share of the right side's lines that start flush at its edge (a
-// river between words wanders).
+// river between words wanders). Pinned from below by real pages: 0.25 changes 5 (erewhon-doc.pdf,
+// lwc-zpravodaj.pdf); 0.75 fails no test.
 constexpr double kMinFlushShare = 0.5;
 // Running text on each side: lines of this many words on average, this many
 // font sizes wide on average (table cells and list markers hold fewer).
+// Pinned from above: 5 fails ColumnGutters.SearchOnSyntheticWords and
+// SearchFollowsTheDrawing; 1.25 fails no test.
 constexpr double kMinWordsPerLine = 2.5;
+// Pinned from above: 10 fails
+// ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses; 2.5 fails no test.
 constexpr double kMinColumnWidth = 5;
 // Running text fills its column: its lines are on average at least this
 // share of its long lines (the longest but a tenth), where code with
 // comments lined up is ragged. The right side must fill its column; the
 // left side may be a list in running text instead, whose short lines
 // (the ends of its items) pull the average down but leave its middle line
-// at least this share of its long lines.
+// at least this share of its long lines. Pinned: 0.375 fails
+// ColumnGutters.PagesWithoutAGutterKeepTheirText, 0.9 ColumnsDrawnStraightAcrossKeepTheirOrder.
 constexpr double kMinColumnFill = 0.75;
+// Pinned: 0.8 fails ColumnGutters.PagesWithoutAGutterKeepTheirText, 1
+// (the longest line) AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
 constexpr double kLongLineRank = 0.9;
 // A gutter is clearly wider than the spaces between the words beside it:
 // in every row at least this many times their middle gap. In a listing,
 // code that lines up one space after other code is no gutter. Narrow
 // columns of justified text may space their words wider than their gutter:
 // such a gutter needs both columns flush (right and left) through this many
-// lines.
+// lines. Pinned: 0.625 fails ColumnGutters.SearchOnSyntheticWords, 2.5
+// ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses.
 constexpr double kMinGutterToSpace = 1.25;
+// Pinned both ways: 2 or 4 times kMinGutterLines fails
+// ColumnGutters.SearchOnSyntheticWords.
 constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
 
 // The middle value (the upper one of an even count); 0 for none.
@@ -162,6 +173,8 @@ bool drawnAsColumns(const gutterRun& r) {
 // and DrawnRows.WordsComeInTheOrderMutoolReadsThem.
 bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
 
+// One change of side per line. No test fails at three per four lines or five
+// per four.
 bool drawnRowAfterRow(const gutterRun& r) { return r.sideChanges >= r.sideLines(); }
 
 bool runningTextDrawnAcross(gutterRun& r) {

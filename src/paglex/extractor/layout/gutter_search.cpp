@@ -27,6 +27,7 @@ columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing) {
 namespace paglex::extractor::columnSearch {
 
 columnGutters gutterSearch::run(pageDrawing& drawing) {
+  // No test fails at once or three times kMinDrawnGutterLines.
   if (page_.words.size() < 2 * kMinDrawnGutterLines) return {};
   if (drawing.decides() && !page_.rankedByDrawing()) {
     debug("the drawing does not rank every word; the geometry decides");

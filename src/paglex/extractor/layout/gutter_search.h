@@ -26,11 +26,14 @@
 namespace paglex::extractor::columnSearch {
 
 // A gutter is at least this many font sizes (of the text beside it) wide.
+// Pinned: 0.25 fails ColumnGutters.SearchFollowsTheDrawing and SearchOnSyntheticWords,
+// 1 ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses.
 inline constexpr double kMinGutterWidth = 0.5;
 // Words of a row as close as the line builder joins them (kMaxLineGap)
 // form one phrase unless a gutter runs between them.
 // Rows further apart than this many font sizes (a figure, a break between
-// two blocks) end a gutter.
+// two blocks) end a gutter. Pinned: 2.5 fails ColumnGutters.TheDrawingOrderDecides,
+// 10 ColumnGutters.OverfullLinesBelowTheRightColumn.
 inline constexpr double kMaxRowGap = 5;
 // A line too long for its column may reach kMaxOvershoot (column_gutters.h)
 // past the right column's edge, even over its first word, in this share of
@@ -42,10 +45,12 @@ inline constexpr double kMaxRowGap = 5;
 inline constexpr double kMaxOvershootShare = 0.2;
 // Below the right column's end an overfull line of the left column, with
 // left column lines just above and below it, may run this far past the
-// right column's edge: nothing stands there for it to cross into.
+// right column's edge: nothing stands there for it to cross into. Pinned: 1.5 fails
+// ColumnGutters.PagesInColumnsReadColumnByColumn, 6 OverfullLinesBelowTheRightColumn.
 inline constexpr double kMaxOverfullBelow = 3;
 // With the drawing's agreement a gutter may be as narrow as this many font
 // sizes (a little more than a space: the drawing tells the two apart).
+// Pinned: 0.15 fails ColumnGutters.SearchFollowsTheDrawing, 0.6 TheDrawingOrderDecides.
 inline constexpr double kMinDrawnGutterWidth = 0.3;
 // Two word spaces this many font sizes apart or closer are one spacing:
 // lines set with their natural spaces (code, a table's cells) share one,

@@ -22,16 +22,27 @@ namespace {
 
 // Font sizes a scan reaches above and below the bag (scan 1), the gap beside
 // it (scan 2) and how far right of it a line continues (scans 3 and 4).
+// Pinned: 0.5 fails TextPage.ParagraphGrowth (and most drawn-order tests), 2
+// TextPage.ReadingOrder and DrawnRows.PagesDrawnRowByRowReadRowByRow.
 constexpr double kVerticalReach = 1;
+// Pinned: 0.2 fails TextPage.ParagraphGrowth and DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn,
+// 0.8 TextPage.ParagraphGrowth and DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt.
 constexpr double kHorizontalGap = 0.4;
+// Pinned: 0.5 fails TextPage.ParagraphGrowth and ColumnGutters.PagesInColumnsReadColumnByColumn,
+// 2 TextPage.ParagraphGrowth and TableRows.TexTablesDrawnAcrossReadRowByRow.
 constexpr double kContinuationGap = 1;
-// Font size mismatches each scan accepts.
+// Font size mismatches each scan accepts. No test fails at 0.02 or 0.08.
 constexpr double kVerticalFontTol = 0.04;
+// Pinned: 0.35 fails DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt, 1.4 the growth cost
+// of ParaGrowth.ATallColumnBesideWordsThatNeverJoinItGrowsInStepsProportionalToItsWords.
 constexpr double kHorizontalFontTol = 0.7;
+// Pinned from above: 0.2 fails DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt;
+// 0.05 fails no test.
 constexpr double kContinuationFontTol = 0.1;
 // A bag with more continuations than this, sparse against its height, is
-// complete without them.
+// complete without them. Pinned from above: 20 fails TextPage.ParagraphGrowth; 5 fails no test.
 constexpr int kMaxContinuations = 10;
+// Pinned both ways: 0.15 and 0.6 fail TextPage.ParagraphGrowth.
 constexpr double kContinuationDensity = 0.3;
 
 // A justified line in a narrow cell spreads its words at most this many font
@@ -373,6 +384,8 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
       // A block a paragraph wraps round lies in the paragraph's box and
       // stays apart.
       if (k.wrappedBlock != i.wrappedBlock) return;
+      // A font size of slack on the left. Pinned: half of it or twice it fails
+      // TextPage.MergeWordBags (twice also DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt).
       if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury &&
           (i.gutters == nullptr || !separatedByGutter(*i.gutters, i, k))) {
         i.absorb(k);

@@ -13,8 +13,11 @@
 namespace paglex::extractor {
 namespace {
 
-// A gap of this many font sizes separates two words by a space.
+// A gap of this many font sizes separates two words by a space. Pinned both
+// ways: 0.01 and 0.04 fail Lines.ArrangeTable.
 constexpr double kMinSpaceGap = 0.02;
+// Pinned: 3 fails Lines.Hyphenation and PageViews.TextViewOfParagraphs, 5
+// Lines.Hyphenation and PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize.
 constexpr std::size_t kMinHyphenatedLength = 4;
 
 }  // namespace

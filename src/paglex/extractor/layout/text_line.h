@@ -13,10 +13,12 @@ namespace paglex::extractor {
 
 // A word joins a line within this many font sizes of its first word's
 // depth (looser than kSameBaseline: a line takes its superscripts and
-// subscripts).
+// subscripts). Pinned: 0.25 fails Lines.ArrangeTable and
+// DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt, 1 Lines.ArrangeTable.
 inline constexpr double kLineDepthTolerance = 0.5;
 // Words of a line further apart than this many font sizes are no longer
 // joined into it; the gutter search's phrases part at the same gap.
+// Pinned: 0.7 fails Lines.LongLine and Lines.ArrangeTable, 2.8 Lines.ArrangeTable.
 inline constexpr double kMaxLineGap = 1.4;
 
 struct wordBag;

@@ -19,9 +19,11 @@ namespace paglex::extractor {
 namespace {
 
 // Words whose edges all lie within this share of the font size, with the
-// same text, are copies of one word.
+// same text, are copies of one word. Pinned both ways: 0.1 and 0.4 fail
+// WordBag.RemoveDuplicates (0.1 also Lines.ArrangeTable).
 constexpr double kDuplicateTolerance = 0.2;
 // A bin's first reading word is searched this many font sizes below it.
+// Pinned both ways: 2 and 8 fail WordBag.FirstReadingIndex.
 constexpr double kFirstReadingDepth = 4;
 // Holes a bin keeps before it is compacted, beyond one per word.
 constexpr std::size_t kBinSlack = 16;
@@ -365,6 +367,8 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
   if (depthBins.empty()) return 0;
   double minDepth = scan.minDepth, maxDepth = scan.maxDepth;
   scanMemo* const memo = scan.memo;
+  // Pinned: a quarter fails WordBag.ScanLimitsGrowUnlessFrozen and
+  // DrawnRows.TouchingCellsOfSeveralLinesReadRowByRow, a whole TextPage.ParagraphGrowth.
   const double half = 0.5 * para.fontsize;
   // Entries are made as words are taken: a scan costs what its band holds,
   // not what the whole bag holds.

@@ -19,7 +19,8 @@
 
 namespace paglex::extractor {
 
-// Height of a depth bin.
+// Height of a depth bin. 3 or 12 fails only WordBag.BinIndex and
+// WordBag.BuildAndBands, which spell the height out; no page test fails.
 inline constexpr double kDepthBinHeight = 6;
 
 // The bin of a depth: floor-like for negative depths (-6 is bin -2), the

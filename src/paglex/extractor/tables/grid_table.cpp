@@ -18,9 +18,11 @@
 namespace paglex::extractor {
 namespace {
 
-// A tiling with more than this share of empty tiles is no table.
+// A tiling with more than this share of empty tiles is no table. Pinned:
+// 0.35 fails GridTables.FirstRowIsNeverCut, 0.85 GridTables.FilledTiles.
 constexpr double kMaxEmptyShare = 0.7;
-// Rows and columns thinner than this are dropped when empty.
+// Rows and columns thinner than this are dropped when empty. Pinned from
+// below: 1.5 fails GridTables.ThinRowDroppedTextKept; 6 fails no test.
 constexpr double kMinRowSize = 3;
 constexpr std::size_t kCellTextBytes = 50;
 

@@ -13,7 +13,7 @@ namespace paglex::extractor {
 namespace {
 
 // Share of rulings that may stand alone in their extent for a direction to
-// count as aligned.
+// count as aligned. Pinned both ways: 0.375 and 0.9 fail Tilings.Alignment.
 constexpr double kMaxUnalignedShare = 0.75;
 
 rulingPtr augmentRuling(rulingKind kind, double primary, double secMin, double secMax) {
@@ -46,6 +46,8 @@ std::optional<std::vector<std::vector<int>>> intersections(const rulingList& rul
       horzs.push_back(static_cast<int>(i));
     }
   }
+  // Three rulings each way close a tile. Pinned: 2 fails Tilings.Crossings, 4
+  // Tilings.SyntheticGrids.
   if (verts.size() < 3 || horzs.size() < 3) return std::nullopt;
   if (verts.size() + horzs.size() > common::limits::kMaxGridRulings) {
     layoutNote("intersections: too many rulings");
@@ -133,6 +135,7 @@ std::vector<rulingList> toGrids(const rulingList& rulings) {
 
 std::optional<rulingList> isActualGrid(const rulingList& rulings) {
   auto [verts, horzs] = augmentGrid(rulings);
+  // Pinned from above: 4 fails Tilings.SyntheticGrids; 2 fails no test.
   if (verts.size() < 3 || horzs.size() < 3 || !aligned(verts) || !aligned(horzs)) return std::nullopt;
   verts.insert(verts.end(), horzs.begin(), horzs.end());
   return verts;

@@ -11,13 +11,15 @@
 
 namespace paglex::extractor {
 
-// How far a box may reach past a bordered side of a tile it is in.
+// How far a box may reach past a bordered side of a tile it is in. Pinned: 0.75 fails
+// Tilings.TileKeysAndContainment, 3 GridTables.ALineCloseUnderItsRuleIsInItsTile.
 inline constexpr double kTileSlack = 1.5;
 
 struct gridTile : model::PdfRectangle {
   bool top = false, left = false, bottom = false, right = false;
 
-  // A tile with fewer borders holds no cell.
+  // A tile with fewer borders holds no cell. Pinned both ways: 2 and 4 fail
+  // Tilings.TileKeysAndContainment.
   bool hasThreeBorders() const { return int{top} + int{left} + int{bottom} + int{right} >= 3; }
   // At least three borders, and the box reaches past no bordered side by
   // more than kTileSlack.
