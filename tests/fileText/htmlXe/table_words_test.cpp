@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileText/htmlXe/html_xe.h"
+#include "fileText/htmlXe/tablewriter/text.h"
 #include "support/html_pages.h"
 #include "support/test_files.h"
 
@@ -146,6 +147,111 @@ TEST(HtmlTableWords, HostileNestingKeepsWordsWithinBoundedOutput) {
     EXPECT_EQ(missing(out, placed), std::vector<std::string>{}) << c.name;
     EXPECT_EQ(std::count(out.begin(), out.end(), 'q'), 300) << c.name;
     EXPECT_LE(out.size(), 16 * 1024 + 10 * html.size()) << c.name;
+  }
+}
+
+// The display columns of the widest line of a text.
+int widestColumns(const std::string& text) {
+  int w = 0;
+  for (const auto& line : LinesOf(text)) w = std::max(w, fileText::htmlXe::tablewriter::DisplayWidth(line));
+  return w;
+}
+
+// The characters of `s` outside ASCII, each as often as it stands there.
+std::multiset<std::string> wideCharacters(const std::string& s) {
+  std::multiset<std::string> chars;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t n = 1;
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead >= 0xF0) n = 4;
+    else if (lead >= 0xE0) n = 3;
+    else if (lead >= 0xC0) n = 2;
+    if (lead >= 0x80) chars.insert(s.substr(i, n));
+    i += n;
+  }
+  return chars;
+}
+
+TEST(HtmlTableWords, TextWithoutSpacesBreaksBesideItsWideCharacters) {
+  // Sentences written without spaces are no long words: they break beside
+  // their wide characters where Unicode allows (never before a full stop
+  // or comma), so their grid fits the page and every character is there
+  // once.
+  const std::string cat = ReadFile(fixture("cjk.html"));  // three Japanese sentences
+  const std::string zh = "\xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80\xE4\xB8\xAA\xE6\xB2\xA1\xE6\x9C\x89\xE7\xA9\xBA"
+                         "\xE6\xA0\xBC\xE7\x9A\x84\xE4\xB8\xAD\xE6\x96\x87\xE5\x8F\xA5\xE5\xAD\x90\xEF\xBC\x8C"
+                         "\xE5\xAE\x83\xE6\xAF\x94\xE4\xB8\x80\xE8\xA1\x8C\xE8\xBF\x98\xE8\xA6\x81\xE9\x95\xBF"
+                         "\xE5\xBE\x97\xE5\xA4\x9A\xE3\x80\x82";  // a Chinese sentence, 38 columns
+  std::string zhTwice = zh + zh;
+  struct Case {
+    const char* name;
+    std::string html;
+  } cases[] = {
+      {"three Japanese sentences", cat},
+      {"three Chinese sentences", rowOf(3, [&](int) { return zhTwice; })},
+      {"beside an identifier", rowOf(2, [&](int i) { return i == 0 ? std::string(44, 'k') : zhTwice + zhTwice; })},
+      {"with Latin words inside", rowOf(3, [&](int) { return zh + "HTML5" + zh + " and more " + zh; })},
+  };
+  const std::string fullStop = "\xE3\x80\x82", comma = "\xEF\xBC\x8C";
+  for (const auto& c : cases) {
+    const std::string out = convert(c.html);
+    EXPECT_LE(widestColumns(out), 80) << c.name << "\n" << out;
+    std::string cells = c.html.substr(c.html.find("<table"));
+    EXPECT_EQ(wideCharacters(out), wideCharacters(cells)) << c.name << "\n" << out;
+    for (const std::string& mark : {fullStop, comma}) {
+      EXPECT_EQ(out.find(" " + mark), std::string::npos) << c.name << "\n" << out;
+    }
+  }
+}
+
+TEST(HtmlTableWords, AWordThatFitsThePageIsNeverBroken) {
+  // However many columns stand beside it, a word that fits the page alone
+  // stays whole: the grid runs wider instead.
+  struct Case {
+    const char* name;
+    int cells;
+    const char* cell;   // how each cell of an identifier opens
+    const char* after;  // the words after its identifier
+    const char* beside;  // a cell of words after them
+  } cases[] = {
+      {"two side by side", 2, "<td>", "", ""},
+      {"three side by side", 3, "<td>", "", ""},
+      {"two with words after them", 2, "<td>", " and a few words", ""},
+      {"two beside a column of words", 2, "<td>", "", "<td>short words that wrap here and there"},
+      {"two in cells that must not wrap", 2, "<td nowrap>", " and words", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words;
+    std::string html = "<table><tr>";
+    for (int i = 0; i < c.cells; ++i) {
+      words.push_back("XML_SCHEMAP_IDENTIFIER_OF_FORTY_FIVE_COLS_" + std::to_string(100 + i));  // 45 columns
+      html += c.cell + words.back() + c.after + "</td>";
+    }
+    html += std::string(c.beside) + "</tr></table>";
+    const std::string out = convert(html);
+    EXPECT_EQ(missing(out, words), std::vector<std::string>{}) << c.name << "\n" << out;
+  }
+}
+
+TEST(HtmlTableWords, CodeJoinedByTabsIsCutAtItsTabs) {
+  // A listing in a cell whose words, joined by tabs, make one word wider
+  // than the page (as libxml-globals.html sets its declarations): it is
+  // cut at its tabs, so an identifier of it that fits the page stays whole
+  // however little room the columns beside it leave.
+  const std::string ident = "xmlThrDefParserInputBufferCreateFilenameDefault";  // 47 columns
+  const std::string code = "int\txmlThrDefParserDebugEntities\t(int v)\nxmlParserInputBufferCreateFilenameFunc\t" + ident +
+                           "\t(xmlParserInputBufferCreateFilenameFunc func)";
+  struct Case {
+    const char* name;
+    std::string beside;
+  } cases[] = {
+      {"between two columns of words", "Related documentation"},
+      {"between two columns of wider words", "Internationalization documentation"},
+  };
+  for (const auto& c : cases) {
+    const std::string out =
+        convert("<table><tr><td>" + c.beside + "<td><pre>" + code + "</pre><td>" + c.beside + "</table>");
+    EXPECT_NE(out.find(ident), std::string::npos) << c.name << "\n" << out;
   }
 }
 

@@ -95,9 +95,9 @@ class Table {
   // drawn whole (`narrow`), with every word that fits the page whole
   // (`words`), with text wrapped within the maximum column width
   // (`least`), with nothing wrapped that need not be (`whole`); and the
-  // columns of the widest word of any of its cells up to the maximum
-  // column width, tables inside them included (`widestWord`): the least a
-  // column holding the table needs, its lines broken at spaces.
+  // columns of the widest word of any of its cells (up to the page),
+  // tables inside them included (`widestWord`): the least a column holding
+  // the table needs, its lines broken at spaces.
   struct Extent {
     std::int64_t narrow = 0;
     std::int64_t words = 0;
@@ -147,6 +147,7 @@ class Table {
     Table* table = nullptr;
     int width = 0;        // the text's columns
     int widestWord = 0;   // the columns of its widest word
+    int widestPart = 0;   // and of the widest part of a word between tabs
     std::string_view Text() const { return isMade ? std::string_view(made) : piece; }
     std::string TakeText() { return isMade ? std::move(made) : std::string(piece); }
   };
@@ -156,10 +157,10 @@ class Table {
   };
   // What a column needs of its width (see Extent), from least to most.
   struct Need {
-    // The narrowest its words allow: its widest word up to the maximum
-    // column width (a longer one is broken when the page has no room for
-    // it), or the widest word of a table inside, whose lines are then
-    // broken at spaces.
+    // The narrowest its words allow: its widest word when that fits the
+    // page (else up to the maximum column width, or its widest part between
+    // tabs: it is broken anyway), or the widest word of a table inside,
+    // whose lines are then broken at spaces.
     int floor = 0;
     int narrow = 0;
     int words = 0;
