@@ -255,4 +255,94 @@ TEST(HtmlTableWords, CodeJoinedByTabsIsCutAtItsTabs) {
   }
 }
 
+// A table of one row: a short cell, a table of `rows` rows of `columns`
+// identifiers (28 columns each), another short cell; the identifiers go to
+// `words`.
+std::string identifiersBetweenShortCells(int rows, int columns, std::vector<std::string>& words) {
+  std::string inner = "<table>";
+  for (int r = 0; r < rows; ++r) {
+    inner += "<tr>";
+    for (int c = 0; c < columns; ++c) {
+      words.push_back("xmlSchemaIdentifierNumber" + std::to_string(100 + r * columns + c));
+      inner += "<td>" + words.back() + "</td>";
+    }
+    inner += "</tr>";
+  }
+  inner += "</table>";
+  return "<table><tr><td>Short cell</td><td>" + inner + "</td><td>Another one</td></tr></table>";
+}
+
+// The lines of a text that hold nothing but pieces of border lines.
+std::size_t borderOnlyLines(const std::string& text) {
+  std::size_t n = 0;
+  for (const auto& line : LinesOf(text)) {
+    const bool blank = line.find_first_not_of(' ') == std::string::npos;
+    if (!blank && line.find_first_not_of("+- ") == std::string::npos) ++n;
+  }
+  return n;
+}
+
+// The lines of a text that hold `piece`.
+std::size_t linesWith(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (const auto& line : LinesOf(text)) n += line.find(piece) != std::string::npos;
+  return n;
+}
+
+TEST(HtmlTableWords, ATableTooWideForItsColumnIsWrittenCellByCell) {
+  // 200 identifiers in a table between two short cells: where the table
+  // drawn would not fit its column (nor, the first three, any column of
+  // the page), its cells stand in it one by one, each whole, and the grid
+  // around it stays within the page with no more than a fifth of its lines
+  // border lines; a table that fits its column is drawn there.
+  struct Case {
+    const char* name;
+    int rows, columns;
+    bool drawn;
+  } cases[] = {
+      {"one row of 200", 1, 200, false},
+      {"two rows of 100", 2, 100, false},
+      {"ten rows of 20", 10, 20, false},
+      {"200 rows of one", 200, 1, true},
+      {"three rows of two, narrower than the page but not than its column", 3, 2, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words;
+    const std::string out = convert(identifiersBetweenShortCells(c.rows, c.columns, words));
+    EXPECT_EQ(missing(out, words), std::vector<std::string>{}) << c.name << "\n" << out;
+    if (words.size() == 200) {
+      EXPECT_LE(borderOnlyLines(out) * 5, LinesOf(out).size()) << c.name << "\n" << out;
+    }
+    EXPECT_LE(widest(out), 80u) << c.name << "\n" << out;
+    // Besides the two border lines of the table around it, a table drawn
+    // inside has border lines of its own.
+    EXPECT_EQ(linesWith(out, "+--") > 2, c.drawn) << c.name << "\n" << out;
+  }
+}
+
+TEST(HtmlTableWords, TablesWrittenCellByCellCostTheirText) {
+  // Wide tables in every cell of wide tables, three levels: none is drawn
+  // inside, each is written once, cell by cell; the text stays within a
+  // small multiple of the page.
+  struct Case {
+    const char* name;
+    int cells;
+    int levels;
+  } cases[] = {{"100 cells, two levels", 100, 2}, {"24 cells, three levels", 24, 3}, {"6 cells, four levels", 6, 4}};
+  for (const auto& c : cases) {
+    std::vector<std::string> placed;
+    std::function<std::string(int, const std::string&)> level = [&](int depth, const std::string& path) {
+      if (depth == c.levels) {
+        placed.push_back("identifier_of_a_cell_" + path);
+        return placed.back();
+      }
+      return rowOf(c.cells, [&](int i) { return level(depth + 1, path + (path.empty() ? "" : "_") + std::to_string(i)); });
+    };
+    const std::string html = level(0, "");
+    const std::string out = convert(html);
+    EXPECT_EQ(missing(out, placed), std::vector<std::string>{}) << c.name;
+    EXPECT_LE(out.size(), 16 * 1024 + 4 * html.size()) << c.name;
+  }
+}
+
 }  // namespace

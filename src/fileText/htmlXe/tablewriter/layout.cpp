@@ -12,8 +12,9 @@
 // more than it wants, the others equal shares). So a word is broken only
 // when it is wider than the page; where the widest words do not fit side
 // by side, the grid runs past the page instead. A table inside a cell is
-// measured with the rest and laid out for the width its column gets; its
-// lines, when still wider, are broken at spaces.
+// measured with the rest and laid out for the width its column gets; when
+// its own words do not fit that width side by side (or no column of the
+// page), it is written cell by cell there instead.
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -226,10 +227,23 @@ Table::CellText Table::parseCell(std::string_view s) const {
       continue;
     }
     const Extent inner = table->Measure();
-    cell.widest = std::max<std::int64_t>(cell.widest, clampWidth(DisplayWidth(text) + inner.whole));
-    add(text, &text, LineKind::Nested, table);
     std::string rest(after);
     DropLineMarks(rest);
+    if (autoWrap_ && DisplayWidth(text) + inner.tightest > std::max(pageWidth_ - kColumnFrame, 1)) {
+      // No column of the page holds the table drawn: it is written cell
+      // by cell, each line of its cells a paragraph of this one.
+      std::vector<std::string> lines = table->CellLines();
+      if (!text.empty()) lines.insert(lines.begin(), std::move(text));
+      if (!rest.empty()) lines.push_back(std::move(rest));
+      for (auto& own : lines) {
+        joining = false;
+        add(own, &own, LineKind::Flowing, nullptr);
+      }
+      joining = false;
+      continue;
+    }
+    cell.widest = std::max<std::int64_t>(cell.widest, clampWidth(DisplayWidth(text) + inner.whole));
+    add(text, &text, LineKind::Nested, table);
     if (!rest.empty()) add(rest, &rest, LineKind::Flowing, nullptr);
   }
   return cell;
@@ -247,14 +261,6 @@ void Table::parse() {
     for (const auto& t : row) cells.push_back(parseCell(t));
     rowCells_.push_back(std::move(cells));
   }
-}
-
-void Table::ForEachCellText(const std::function<void(const std::string&)>& put) const {
-  for (const auto& t : headerTexts_) put(t);
-  for (const auto& row : rowTexts_) {
-    for (const auto& t : row) put(t);
-  }
-  for (const auto& t : footerTexts_) put(t);
 }
 
 std::int64_t Table::frameWidth(std::size_t columns) const {
@@ -354,8 +360,9 @@ const std::vector<Table::Need>& Table::needs() {
 Table::Extent Table::Measure() {
   const std::vector<Need>& n = needs();
   Extent e;
-  e.narrow = e.words = e.least = e.whole = frameWidth(n.size());
+  e.tightest = e.narrow = e.words = e.least = e.whole = frameWidth(n.size());
   for (const Need& c : n) {
+    e.tightest += c.floor;
     e.narrow += c.narrow;
     e.words += c.words;
     e.least += c.least;
@@ -449,9 +456,23 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width,
       }
       std::vector<std::string> wrapped;
       bool asIs = false;  // the paragraph's text unchanged, on one line
-      if (p.kind == LineKind::Nested) {
+      if (p.kind == LineKind::Nested && DisplayWidth(p.Text()) + p.table->Measure().tightest > width) {
+        // The table inside drawn would not fit its column (its words do
+        // not fit side by side): it is written cell by cell, each line
+        // wrapped within the column, the text before it on a line of its
+        // own.
+        std::vector<std::string> cellLines = p.table->CellLines();
+        if (!p.Text().empty()) cellLines.insert(cellLines.begin(), p.TakeText());
+        for (auto& line : cellLines) {
+          if (DisplayWidth(line) <= width) {
+            wrapped.push_back(std::move(line));
+            continue;
+          }
+          for (auto& piece : WrapString(line, width).lines) wrapped.push_back(std::move(piece));
+        }
+      } else if (p.kind == LineKind::Nested) {
         // The table inside is laid out for its column; a line still wider
-        // (its words do not fit even there) is broken at spaces.
+        // (a line that must not wrap, a laid-out line) is broken at spaces.
         const int before = DisplayWidth(p.Text());
         std::vector<std::string> inner = p.table->linesWithin(std::max(width - before, 1), allowance);
         if (p.table->stopped_) {
