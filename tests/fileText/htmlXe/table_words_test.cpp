@@ -204,6 +204,32 @@ TEST(HtmlTableWords, TextWithoutSpacesBreaksBesideItsWideCharacters) {
   }
 }
 
+TEST(HtmlTableWords, LongTextWithoutSpacesCostsItsSize) {
+  // Cells of tens of thousands of wide characters, each a place to break:
+  // every character is there once, the text a small multiple of the page.
+  const std::string ideograph = "\xE5\xAD\x97", fullStop = "\xE3\x80\x82";
+  auto repeated = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string html;
+  } cases[] = {
+      {"one cell of 60,000 beside a short one", rowOf(2, [&](int i) { return i == 0 ? repeated(ideograph, 60000) : "a b"; })},
+      {"three cells of 20,000", rowOf(3, [&](int) { return repeated(ideograph, 20000); })},
+      {"full stops that stay with the character before",
+       rowOf(2, [&](int) { return repeated(ideograph + ideograph + fullStop, 10000); })},
+  };
+  for (const auto& c : cases) {
+    const std::string out = convert(c.html);
+    EXPECT_EQ(wideCharacters(out), wideCharacters(c.html)) << c.name;
+    EXPECT_LE(out.size(), 16 * 1024 + 3 * c.html.size()) << c.name;
+    EXPECT_LE(widestColumns(out), 80) << c.name;
+  }
+}
+
 TEST(HtmlTableWords, AWordThatFitsThePageIsNeverBroken) {
   // However many columns stand beside it, a word that fits the page alone
   // stays whole: the grid runs wider instead.
