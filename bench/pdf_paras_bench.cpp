@@ -12,6 +12,7 @@
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
+#include "paglex/extractor/layout/words_from_marks.h"
 #include "paglex/extractor/text_page.h"
 
 namespace {

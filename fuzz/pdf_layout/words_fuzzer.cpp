@@ -9,8 +9,10 @@
 
 #include "fuzz_input.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout/words_from_marks.h"
 
 using namespace paglex::extractor;
 

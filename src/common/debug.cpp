@@ -43,7 +43,8 @@ namespace {
 thread_local DebugStageClock* currentClock = nullptr;
 
 constexpr std::array<const char*, static_cast<int>(DebugStage::count)> kStageNames{
-    "open", "decode", "parse", "interpret", "rulings", "words", "paragraphs", "tables", "reading-order", "output"};
+    "open",  "decode", "parse",         "interpret",    "rulings",       "words",
+    "drawing", "rows-and-gutters", "paragraphs", "tables", "settled-by-drawing", "reading-order", "output"};
 }  // namespace
 
 DebugStageClock::DebugStageClock() : since_(clock::now()), outer_(currentClock) { currentClock = this; }

@@ -22,8 +22,11 @@ enum class DebugStage {
   interpret,     // operations run into marks and paths (fonts included)
   rulings,       // paths turned into rulings and grids
   words,         // marks grouped into words and word bags
+  drawing,       // how the page drew its words, and its lead-ins
+  rowsAndGutters,  // the page's rows, its column gutters, the drawing's rows and walls
   paragraphs,    // bags arranged into lines and paragraphs
-  tables,        // paragraphs gathered into tables
+  tables,        // paragraphs gathered into tables and blocks read row by row
+  settledByDrawing,  // paragraphs cut or set apart where the drawing decides
   readingOrder,  // paragraphs put in reading order
   output,        // the text written
   count,

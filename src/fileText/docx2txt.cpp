@@ -9,6 +9,7 @@
 
 #include "common/limits.h"
 #include "fileText/package_relationships.h"
+#include "fileText/package_text.h"
 #include "fileText/xml_pull.h"
 #include "util/fold_case.h"
 

@@ -9,6 +9,9 @@ namespace {
 constexpr std::string_view kRelationshipsFolder = "_rels/";
 constexpr std::string_view kRelationshipsSuffix = ".rels";
 constexpr std::string_view kMainPartType = "officeDocument";
+// Follows a target that can name no member of the package (an external
+// one, one that climbs above the root).
+constexpr std::string_view kNoMemberName = " (not a member of the package)";
 
 // `segment` with each "%" and two hex digits turned into the byte they
 // give; a "%" without two hex digits stays as written.
@@ -58,6 +61,18 @@ common::Result<std::string> rootName(std::string_view doc) {
   }
 }
 
+// Whether the type of `rel` has `kind` as its last segment.
+bool isOfType(const PackageRelationship& rel, std::string_view kind) {
+  std::string_view type = rel.type;
+  type.remove_prefix(type.rfind('/') + 1);  // npos + 1 is 0: a type without a slash is its own last segment
+  return type == kind;
+}
+
+// "not find file of <name>".
+common::Error noMember(std::string_view name) {
+  return common::Error(std::string(errZipNoMember.text) + std::string(name), errZipNoMember);
+}
+
 }  // namespace
 
 std::string RelationshipsPartOf(std::string_view sourcePart) {
@@ -104,6 +119,7 @@ common::Status ReadRelationships(ZipPackage& package, std::string_view sourcePar
     PackageRelationship rel;
     rel.id = xml.Attr("Id");
     rel.type = xml.Attr("Type");
+    rel.target = xml.Attr("Target");
     if (xml.Attr("TargetMode") != "External") rel.part = ResolveRelationshipTarget(sourcePart, xml.Attr("Target"));
     out.push_back(std::move(rel));
   }
@@ -117,9 +133,7 @@ std::vector<PackageRelationship> ReadRelationshipsLeniently(ZipPackage& package,
 
 const PackageRelationship* FirstRelationshipOfType(std::span<const PackageRelationship> rels, std::string_view kind) {
   for (const PackageRelationship& rel : rels) {
-    std::string_view type = rel.type;
-    type.remove_prefix(type.rfind('/') + 1);  // npos + 1 is 0: a type without a slash is its own last segment
-    if (rel.part && type == kind) return &rel;
+    if (rel.part && isOfType(rel, kind)) return &rel;
   }
   return nullptr;
 }
@@ -181,9 +195,17 @@ common::Result<std::optional<PackagePart>> ReadRelatedPart(ZipPackage& package, 
 
 common::Result<PackagePart> ReadMainPart(ZipPackage& package, std::string_view usual, std::string_view root) {
   std::vector<PackageRelationship> rels = ReadRelationshipsLeniently(package, "");
-  auto part = TRY(ReadRelatedPart(package, FirstRelationshipOfType(rels, kMainPartType), usual, root));
-  if (!part) return common::Error(std::string(errZipNoMember.text) + std::string(usual), errZipNoMember);
-  return std::move(*part);
+  const PackageRelationship* related = FirstRelationshipOfType(rels, kMainPartType);
+  auto part = TRY(ReadRelatedPart(package, related, usual, root));
+  if (part) return std::move(*part);
+  // The user looks for the part where the package says it is. A related
+  // part that is there but of another kind says nothing of where the main
+  // part went: the usual name stands.
+  if (related != nullptr) return noMember(package.Find(*related->part) ? usual : *related->part);
+  for (const PackageRelationship& rel : rels) {
+    if (isOfType(rel, kMainPartType) && !rel.target.empty()) return noMember(rel.target + std::string(kNoMemberName));
+  }
+  return noMember(usual);
 }
 
 }  // namespace fileText

@@ -3,7 +3,8 @@
 // part, each target resolved once to the member name it means ("." and ".."
 // segments, percent escapes), targets that climb above the package root
 // refused. The parts they lead to are read with the member of the usual name
-// standing in when a relationship leads nowhere useful. A target is only
+// standing in when a relationship leads nowhere useful (the slides and
+// sheets a main part lists go by listed_parts.h instead). A target is only
 // ever a member name looked up in the package.
 #pragma once
 
@@ -20,8 +21,9 @@
 namespace fileText {
 
 struct PackageRelationship {
-  std::string id;    // attribute Id
-  std::string type;  // attribute Type, whole
+  std::string id;      // attribute Id
+  std::string type;    // attribute Type, whole
+  std::string target;  // attribute Target, as written
   // The member the target names; nothing for an external target and for
   // one that climbs above the package root.
   std::optional<std::string> part;
@@ -93,8 +95,11 @@ common::Result<std::optional<PackagePart>> ReadRelatedPart(ZipPackage& package, 
                                                            std::string_view usual, std::string_view root);
 
 // The main part of the package, found as ReadRelatedPart finds it through
-// the first relationship of type "officeDocument" in "_rels/.rels";
-// "not find file of <usual>" when the package holds neither.
+// the first relationship of type "officeDocument" in "_rels/.rels". When
+// the package holds neither, "not find file of <name>" names the member
+// that relationship points at when the package lacks it, the target as
+// written when it can name no member (an external one, one that climbs
+// above the root), else the usual name.
 common::Result<PackagePart> ReadMainPart(ZipPackage& package, std::string_view usual, std::string_view root);
 
 }  // namespace fileText

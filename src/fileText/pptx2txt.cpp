@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "fileText/listed_parts.h"
 #include "fileText/package_relationships.h"
 #include "fileText/xml_pull.h"
 
@@ -104,18 +105,15 @@ common::Result<std::string> ParsePptx(ZipPackage& package) {
   PackagePart presentation = TRY(ReadMainPart(package, kPresentation, "presentation"));
   auto ids = slideIds(presentation.doc);
   if (!ids.ok()) return PartError(presentation.name, std::move(ids).error());
-  // Without the presentation's relationships (or with those read before a
-  // break) the slides go by their usual names in presentation order.
-  std::vector<PackageRelationship> rels = ReadRelationshipsLeniently(package, presentation.name);
-  auto byId = RelationshipsById(rels);
+  // The slides through the presentation's relationships; by their usual
+  // names, in presentation order, only where those could not be read.
+  ListedParts slides(package, presentation);
   std::string out;
   for (std::size_t i = 0; i < ids->size(); ++i) {
-    auto found = byId.find((*ids)[i]);
-    const PackageRelationship* related = found == byId.end() ? nullptr : found->second;
     std::string number = std::to_string(i + 1);
     // A slide that cannot be found or read gives no text.
     std::string doc;
-    auto index = FindRelatedPart(package, related, std::string(kSlidePrefix) + number + ".xml");
+    auto index = slides.Take((*ids)[i], std::string(kSlidePrefix) + number + ".xml");
     if (index && package.Read(*index, doc).ok()) slideText(doc, out);
     out += "-----Slide_" + number + "-----\n\n";
   }

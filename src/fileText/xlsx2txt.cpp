@@ -3,7 +3,9 @@
 #include <charconv>
 #include <vector>
 
+#include "fileText/listed_parts.h"
 #include "fileText/package_relationships.h"
+#include "fileText/package_text.h"
 #include "fileText/xml_pull.h"
 
 namespace fileText {
@@ -100,8 +102,8 @@ common::Result<std::vector<SheetInfo>> workbookSheets(std::string_view doc) {
   }
 }
 
-std::string sharedString(const std::vector<std::string>& list, std::string_view index) {
-  if (index.empty()) return std::string();
+std::string_view sharedString(const std::vector<std::string>& list, std::string_view index) {
+  if (index.empty()) return {};
   // A decimal integer with an optional sign; anything else reads as 0.
   std::string_view digits = index;
   bool negative = false;
@@ -111,27 +113,27 @@ std::string sharedString(const std::vector<std::string>& list, std::string_view 
   }
   std::uint64_t n = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec == std::errc::result_out_of_range) return std::string();  // beyond any table
+  if (ec == std::errc::result_out_of_range) return {};  // beyond any table
   if (ec != std::errc() || end != digits.data() + digits.size()) n = 0;
-  if (negative && n != 0) return std::string();
-  return n < list.size() ? list[static_cast<std::size_t>(n)] : std::string();
+  if (negative && n != 0) return {};
+  return n < list.size() ? std::string_view(list[static_cast<std::size_t>(n)]) : std::string_view();
 }
 
-// Appends the rows of one worksheet. A row is written only once it has been
-// read whole; an XML error ends the sheet there. Fails only when the text
-// grows beyond the cap.
-common::Status sheetRows(std::string_view doc, const std::vector<std::string>& shared, std::string& out) {
+// Appends the rows of one worksheet, each cell's text charged as it is
+// added; the shared strings are kept by reference. A row is kept only once
+// it has been read whole; an XML error ends the sheet there. Fails only
+// when the text grows beyond the cap.
+common::Status sheetRows(std::string_view doc, const std::vector<std::string>& shared, PackageText& out) {
   XmlPull xml(doc);
   if (!xml.ExpectRoot("worksheet").ok()) return common::Ok();
-  std::string row;
+  PackageText::Mark rowStart;
   int rowDepth = 0;
   for (;;) {
     XmlToken tok = xml.Next();
-    if (tok == XmlToken::kEof || tok == XmlToken::kError) return common::Ok();
+    if (tok == XmlToken::kEof || tok == XmlToken::kError) break;
     if (tok == XmlToken::kEndElement) {
       if (rowDepth != 0 && xml.Depth() == rowDepth - 1) {
-        out += row;
-        out += '\n';
+        TRY(out.Append("\n"));
         rowDepth = 0;
       }
       continue;
@@ -140,12 +142,12 @@ common::Status sheetRows(std::string_view doc, const std::vector<std::string>& s
     std::string_view name = xml.Local();
     if (xml.Depth() == 2 && name == "sheetData") continue;
     if (xml.Depth() == 3 && name == "row") {
-      row.clear();
+      rowStart = out.Here();
       rowDepth = 3;
       continue;
     }
     if (rowDepth == 0 || xml.Depth() != 4 || name != "c") {
-      if (!xml.Skip().ok()) return common::Ok();
+      if (!xml.Skip().ok()) break;
       continue;
     }
     // A cell: its type, its value and an inline string.
@@ -176,45 +178,51 @@ common::Status sheetRows(std::string_view doc, const std::vector<std::string>& s
           break;
       }
     }
-    if (broken) return common::Ok();
-    std::string text = type == "s" ? sharedString(shared, value) : value.empty() ? inlineText : value;
-    if (!text.empty()) {
-      TRY(CheckPackageText(out, row.size() + text.size() + 1));
-      row += text;
-      row += ' ';
+    if (broken) break;
+    if (type == "s") {
+      std::string_view text = sharedString(shared, value);
+      if (!text.empty()) {
+        TRY(out.AppendLasting(text));
+        TRY(out.Append(" "));
+      }
+    } else if (std::string_view text = value.empty() ? inlineText : value; !text.empty()) {
+      TRY(out.Append(text));
+      TRY(out.Append(" "));
     }
   }
+  if (rowDepth != 0) out.CutTo(rowStart);  // the row broken off
+  return common::Ok();
 }
 
 }  // namespace
 
 common::Result<std::string> ParseXlsx(ZipPackage& package) {
   PackagePart book = TRY(ReadMainPart(package, kWorkbook, "workbook"));
-  // Without the workbook's relationships (or with those read before a
-  // break) the parts go by their usual names, the sheets by position.
-  std::vector<PackageRelationship> rels = ReadRelationshipsLeniently(package, book.name);
+  // The parts through the workbook's relationships; the shared strings by
+  // their usual name where those name none, the sheets by position only
+  // where those could not be read.
+  ListedParts sheetParts(package, book);
   std::vector<std::string> shared;  // a workbook of numbers only has none
-  auto strings = TRY(ReadRelatedPart(package, FirstRelationshipOfType(rels, kSharedStringsType), kSharedStrings, "sst"));
+  auto strings = TRY(ReadRelatedPart(package, FirstRelationshipOfType(sheetParts.Relationships(), kSharedStringsType),
+                                     kSharedStrings, "sst"));
   if (strings) {
     auto list = sharedStrings(strings->doc);
     if (!list.ok()) return MovedPartError(strings->name, kSharedStrings, std::move(list).error());
     shared = std::move(*list);
+    if (auto index = package.Find(strings->name)) sheetParts.MarkRead(*index);
   }
   auto sheets = workbookSheets(book.doc);
   if (!sheets.ok()) return MovedPartError(book.name, kWorkbook, std::move(sheets).error());
-  auto byId = RelationshipsById(rels);
-  std::string out;
+  PackageText out;
   for (std::size_t i = 0; i < sheets->size(); ++i) {
     const SheetInfo& info = (*sheets)[i];
     std::string number = std::to_string(i + 1);
-    auto found = info.relId.empty() ? byId.end() : byId.find(info.relId);
-    const PackageRelationship* related = found == byId.end() ? nullptr : found->second;
     std::string doc;
-    auto index = FindRelatedPart(package, related, "xl/worksheets/sheet" + number + ".xml");
+    auto index = sheetParts.Take(info.relId, "xl/worksheets/sheet" + number + ".xml");
     if (index && package.Read(*index, doc).ok()) TRY(sheetRows(doc, shared, out));
-    out += "-----page" + number + "-----" + info.name + "-----\n\n";
+    TRY(out.Append("-----page" + number + "-----" + info.name + "-----\n\n"));
   }
-  return out;
+  return out.Take();
 }
 
 common::Result<std::string> XlsxText::ToText(const std::string& path) {

@@ -227,13 +227,6 @@ common::Status ListZipFile(const std::string& path, const ZipVisitor& visit, std
   return common::Ok();
 }
 
-common::Status CheckPackageText(const std::string& text, std::size_t pending) {
-  if (text.size() + static_cast<std::uint64_t>(pending) > common::limits::kMaxPackageText) {
-    return common::Error(errPackageTextTooLarge);
-  }
-  return common::Ok();
-}
-
 std::string ResolvePartName(std::string_view folder, std::string_view target) {
   if (!target.empty() && target.front() == '/') return std::string(target.substr(1));
   if (folder.empty()) return std::string(target);

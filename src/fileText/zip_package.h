@@ -29,13 +29,6 @@ inline const common::ErrorId errZipMemberTooLarge{"zip: member is larger than th
 // Text: "not find file of <name>".
 inline const common::ErrorId errZipNoMember{"not find file of "};
 
-// Text built from a package's parts beyond kMaxPackageText.
-inline const common::ErrorId errPackageTextTooLarge{"the text of the package is larger than the maximum"};
-
-// Fails with errPackageTextTooLarge once `pending` more bytes would take
-// `text` beyond the cap.
-common::Status CheckPackageText(const std::string& text, std::size_t pending = 0);
-
 struct ZipEntry {
   std::string name;  // the raw bytes of the directory record
   std::uint16_t flags = 0;   // general-purpose flag word

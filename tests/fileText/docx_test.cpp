@@ -380,6 +380,19 @@ TEST(DocxTest, Failures) {
   EXPECT_TRUE(common::Is(notZip.error(), errZipNotValid));
 }
 
+// A body the package points at but lacks: the error names where it points,
+// not the usual name.
+TEST(DocxTest, MissingBodyNamedWhereThePackagePointsAt) {
+  DocxText reader(".docx", kCap);
+  auto missing = ConvertMembers(reader, {{"_rels/.rels", relationships(relationship("officeDocument", "word/main.xml"))}});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().Text(), "not find file of word/main.xml");
+  auto external = ConvertMembers(
+      reader, {{"_rels/.rels", relationships(relationship("officeDocument", "file:///c:/doc.xml", " TargetMode=\"External\""))}});
+  ASSERT_FALSE(external.ok());
+  EXPECT_EQ(external.error().Text(), "not find file of file:///c:/doc.xml (not a member of the package)");
+}
+
 TEST(DocxTest, EncryptedOpenDocument) {
   auto manifest = [](const std::string& path, bool encrypted) {
     return "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"

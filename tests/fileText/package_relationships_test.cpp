@@ -95,5 +95,45 @@ TEST(PackageRelationships, ReadAsFarAsThePartGoes) {
   EXPECT_EQ(count, 0u);
 }
 
+// A main part the package lacks: the error names the member the root
+// relationships point at, or their target as written when it can be no
+// member; the usual name when they point nowhere, or at a part of another
+// kind.
+TEST(PackageRelationships, MissingMainPartNamedWhereThePackagePointsAt) {
+  auto rootTo = [](const std::string& target, const std::string& mode = "") {
+    return testing::ZipMember{"_rels/.rels", testing::RelationshipsPart(
+                                                 "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                                                 "officeDocument/2006/relationships/officeDocument\" Target=\"" +
+                                                 target + "\"" + mode + "/>")};
+  };
+  const std::string outside = " (not a member of the package)";
+  struct {
+    const char* label;
+    std::vector<testing::ZipMember> members;
+    std::string want;
+  } cases[] = {
+      {"a target the package lacks", {rootTo("word/main.xml")}, "not find file of word/main.xml"},
+      {"a target resolved", {rootTo("/word/./x/../main%20one.xml")}, "not find file of word/main one.xml"},
+      {"an external target", {rootTo("https://example.com/a.docx", " TargetMode=\"External\"")},
+       "not find file of https://example.com/a.docx" + outside},
+      {"a target above the root", {rootTo("../main.xml")}, "not find file of ../main.xml" + outside},
+      {"no root relationships", {}, "not find file of word/document.xml"},
+      {"an empty target", {rootTo("")}, "not find file of word/document.xml"},
+      {"a part of another kind", {rootTo("xl/workbook.xml"), {"xl/workbook.xml", "<workbook/>"}},
+       "not find file of word/document.xml"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.members.push_back({"[Content_Types].xml", "<Types/>"});
+    const std::string zip = testing::MakeZip(c.members);
+    auto package = ZipPackage::OpenMemory(zip, 1 << 20);
+    ASSERT_TRUE(package.ok()) << package.error().Text();
+    auto part = ReadMainPart(**package, "word/document.xml", "document");
+    ASSERT_FALSE(part.ok());
+    EXPECT_TRUE(common::Is(part.error(), errZipNoMember));
+    EXPECT_EQ(part.error().Text(), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace fileText

@@ -205,5 +205,70 @@ TEST(PptxTest, MainPartThroughTheRootRelationships) {
   }
 }
 
+// Each slide part is read at most once, however the relationships order
+// the slides or lead several to one part; a slide whose relationship is
+// missing, or leads to no part, is empty. Usual names stand in only for
+// relationships that could not be read.
+TEST(PptxTest, EachSlideReadOnce) {
+  const std::vector<ZipMember> slides = {{"ppt/slides/slide1.xml", slide(shape("<a:p>" + run("One") + "</a:p>"))},
+                                         {"ppt/slides/slide2.xml", slide(shape("<a:p>" + run("Two") + "</a:p>"))},
+                                         {"ppt/slides/slide3.xml", slide(shape("<a:p>" + run("Three") + "</a:p>"))}};
+  auto relsOf = [](const std::string& inner) { return ZipMember{"ppt/_rels/presentation.xml.rels", RelationshipsPart(inner)}; };
+  const std::string reordered = rels({"slides/slide2.xml", "slides/slide1.xml"});
+  struct {
+    const char* label;
+    int slides;
+    std::vector<ZipMember> members;
+    std::vector<std::string> want;  // each slide's text
+  } cases[] = {
+      {"reordered, a target missing", 3, {{"ppt/_rels/presentation.xml.rels", rels({"slides/slide2.xml", "slides/gone.xml", "slides/slide1.xml"})}},
+       {"Two \n", "", "One \n"}},
+      {"reordered, a relationship missing", 3, {{"ppt/_rels/presentation.xml.rels", rels({"slides/slide3.xml", "slides/slide1.xml"})}},
+       {"Three \n", "One \n", ""}},
+      {"reordered, an external target", 3,
+       {relsOf(OfficeRelationship("rId1", "slide", "slides/slide2.xml") +
+               "<Relationship Id=\"rId2\" Type=\"t/slide\" Target=\"slides/slide2.xml\" TargetMode=\"External\"/>" +
+               OfficeRelationship("rId3", "slide", "slides/slide1.xml"))},
+       {"Two \n", "", "One \n"}},
+      {"reordered, a target above the root", 2, {{"ppt/_rels/presentation.xml.rels", rels({"slides/slide2.xml", "../../slide2.xml"})}},
+       {"Two \n", ""}},
+      {"two relationships to one part", 3,
+       {{"ppt/_rels/presentation.xml.rels", rels({"slides/slide1.xml", "./slides/SLIDE1.xml", "slides/slide2.xml"})}},
+       {"One \n", "", "Two \n"}},
+      {"reordered, the relationships cut off before the second", 2,
+       {{"ppt/_rels/presentation.xml.rels", reordered.substr(0, reordered.find("rId2"))}}, {"Two \n", ""}},
+      {"a slide named as the relationships part", 2,
+       {{"ppt/_rels/presentation.xml.rels", rels({"_rels/presentation.xml.rels", "slides/slide1.xml"})}}, {"", "One \n"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.members.push_back({"ppt/presentation.xml", presentation(c.slides)});
+    c.members.insert(c.members.end(), slides.begin(), slides.end());
+    auto text = pptx(c.members);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    std::string want;
+    for (std::size_t i = 0; i < c.want.size(); ++i) want += c.want[i] + "-----Slide_" + std::to_string(i + 1) + "-----\n\n";
+    EXPECT_EQ(*text, want);
+  }
+}
+
+// A presentation of 20,000 slide ids, all of one relationship: the slide
+// is read once (it was read 20,000 times).
+TEST(PptxTest, ManyIdsOfOneSlide) {
+  constexpr int kIds = 20000;
+  std::string ids;
+  for (int i = 0; i < kIds; ++i) ids += "<p:sldId id=\"" + std::to_string(256 + i) + "\" r:id=\"rId1\"/>";
+  auto text = pptx({{"ppt/presentation.xml",
+                     "<p:presentation xmlns:p=\"urn:p\" xmlns:r=\"urn:r\"><p:sldIdLst>" + ids + "</p:sldIdLst></p:presentation>"},
+                    {"ppt/_rels/presentation.xml.rels", rels({"slides/slide1.xml"})},
+                    {"ppt/slides/slide1.xml", slide(shape("<a:p>" + run("Once") + "</a:p>"))}},
+                   4 << 20);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  std::size_t found = 0;
+  for (std::size_t at = text->find("Once"); at != std::string::npos; at = text->find("Once", at + 1)) ++found;
+  EXPECT_EQ(found, 1u);
+  EXPECT_EQ(text->rfind("-----Slide_20000-----\n\n"), text->size() - 23);
+}
+
 }  // namespace
 }  // namespace fileText

@@ -84,12 +84,12 @@ TEST(XlsxTest, SheetsAndMembers) {
                     {"xl/_rels/workbook.xml.rels", rels},
                     {"xl/worksheets/sheet3.xml", sheet("<row><c><v>three</v></c></row>")},
                     {"xl/worksheets/other.xml", sheet("<row><c><v>other</v></c></row>")},
-                    // Third and Fourth have no relationship: their positional names
-                    // (sheet3.xml again, and a sheet4.xml cut off in its second row).
+                    // Third and Fourth have no relationship, so no part: not
+                    // sheet3.xml again, nor sheet4.xml by its usual name.
                     {"xl/worksheets/sheet4.xml", sheet("<row><c><v>four</v></c></row><row><c><v>cut")}});
   ASSERT_TRUE(text.ok()) << text.error().Text();
   EXPECT_EQ(*text, "three \n-----page1-----First-----\n\nother \n-----page2-----Second-----\n\n"
-                   "three \n-----page3-----Third-----\n\nfour \n-----page4-----Fourth-----\n\n");
+                   "-----page3-----Third-----\n\n-----page4-----Fourth-----\n\n");
 }
 
 TEST(XlsxTest, SheetTargetsResolvedOrTheUsualName) {
@@ -104,13 +104,14 @@ TEST(XlsxTest, SheetTargetsResolvedOrTheUsualName) {
                     {"xl/_rels/workbook.xml.rels", rels},
                     {"xl/worksheets/data one.xml", sheet("<row><c><v>one</v></c></row>")},
                     // The usual names of the sheets whose part is absent or
-                    // whose target climbs above the root.
+                    // whose target climbs above the root: not read, the
+                    // relationships having been read.
                     {"xl/worksheets/sheet2.xml", sheet("<row><c><v>two</v></c></row>")},
                     {"xl/worksheets/sheet3.xml", sheet("<row><c><v>three</v></c></row>")},
                     {"sheet.xml", sheet("<row><c><v>climbed</v></c></row>")}});
   ASSERT_TRUE(text.ok()) << text.error().Text();
-  EXPECT_EQ(*text, "one \n-----page1-----First-----\n\ntwo \n-----page2-----Second-----\n\n"
-                   "three \n-----page3-----Third-----\n\n");
+  EXPECT_EQ(*text, "one \n-----page1-----First-----\n\n-----page2-----Second-----\n\n"
+                   "-----page3-----Third-----\n\n");
 }
 
 // One sheet of a shared string and a number, its parts wherever the
@@ -257,6 +258,108 @@ TEST(XlsxTest, Failures) {
   ASSERT_FALSE(brokenMoved.ok());
   EXPECT_TRUE(common::Is(brokenMoved.error(), errXmlSyntax)) << brokenMoved.error().Text();
   EXPECT_EQ(brokenMoved.error().Text().rfind("xl/strings/s.xml: XML syntax error", 0), 0u) << brokenMoved.error().Text();
+}
+
+// Shared strings long enough to be kept by reference until the text is
+// taken come out in their place among the other cells; a row cut off after
+// some of them gives nothing, as any row cut off does.
+TEST(XlsxTest, LongSharedStringsInTheirPlace) {
+  const std::string longA(300, 'a'), longB(500, 'b');
+  const std::string strings = shared("<si><t>" + longA + "</t></si><si><t>" + longB + "</t></si><si><t>s</t></si>");
+  const std::string cells = "<c t=\"s\"><v>0</v></c><c><v>7</v></c><c t=\"s\"><v>2</v></c><c t=\"s\"><v>1</v></c>"
+                            "<c t=\"s\"><v>0</v></c>";
+  const std::string row = longA + " 7 s " + longB + " " + longA + " \n";
+  struct {
+    const char* label;
+    std::string rows;
+    std::string want;
+  } cases[] = {
+      {"rows of long and short strings", "<row>" + cells + "</row><row>" + cells + "</row>", row + row},
+      {"a row cut off after long strings", "<row>" + cells + "</row><row>" + cells + "<c t=\"s\"><v>1", row},
+      {"a row cut off in its first cell", "<row>" + cells + "</row><row><c t=\"s\"><v>1", row},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto text = xlsx({{"xl/workbook.xml", workbook("<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>")},
+                      {"xl/sharedStrings.xml", strings},
+                      {"xl/worksheets/sheet1.xml", sheet(c.rows)}});
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    EXPECT_EQ(*text, c.want + "-----page1-----S-----\n\n");
+  }
+}
+
+// Each sheet part is read at most once, however the relationships order
+// the sheets or lead several to one part, and never the shared strings or
+// the workbook; a sheet whose relationship is missing, or leads to no part,
+// is empty. Usual names stand in only for relationships that could not be
+// read.
+TEST(XlsxTest, EachSheetReadOnce) {
+  const std::vector<ZipMember> parts = {{"xl/worksheets/sheet1.xml", sheet("<row><c><v>one</v></c></row>")},
+                                        {"xl/worksheets/sheet2.xml", sheet("<row><c><v>two</v></c></row>")},
+                                        {"xl/worksheets/sheet3.xml", sheet("<row><c><v>three</v></c></row>")},
+                                        {"xl/sharedStrings.xml", shared("<si><t>s</t></si>")}};
+  auto sheetsRels = [](const std::vector<std::string>& targets, const std::string& extra = "") {
+    std::string inner;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      inner += OfficeRelationship("rId" + std::to_string(i + 1), "worksheet", targets[i]);
+    }
+    return ZipMember{"xl/_rels/workbook.xml.rels", RelationshipsPart(inner + extra)};
+  };
+  const std::string reordered = sheetsRels({"worksheets/sheet2.xml", "worksheets/sheet1.xml"}).data;
+  struct {
+    const char* label;
+    std::vector<ZipMember> members;
+    std::vector<std::string> want;  // each sheet's text, of sheets A, B, C with rId1, rId2, rId3
+  } cases[] = {
+      {"reordered, a target missing", {sheetsRels({"worksheets/sheet2.xml", "worksheets/gone.xml", "worksheets/sheet1.xml"})},
+       {"two \n", "", "one \n"}},
+      {"reordered, a relationship missing", {sheetsRels({"worksheets/sheet3.xml", "worksheets/sheet1.xml"})},
+       {"three \n", "one \n", ""}},
+      {"reordered, an external target",
+       {sheetsRels({"worksheets/sheet2.xml"},
+                   "<Relationship Id=\"rId2\" Type=\"t/worksheet\" Target=\"worksheets/sheet2.xml\" TargetMode=\"External\"/>" +
+                       OfficeRelationship("rId3", "worksheet", "worksheets/sheet1.xml"))},
+       {"two \n", "", "one \n"}},
+      {"reordered, a target above the root", {sheetsRels({"worksheets/sheet2.xml", "../../worksheets/sheet2.xml", "worksheets/sheet3.xml"})},
+       {"two \n", "", "three \n"}},
+      {"two relationships to one part", {sheetsRels({"worksheets/sheet1.xml", "/xl/Worksheets/sheet1.xml", "worksheets/sheet2.xml"})},
+       {"one \n", "", "two \n"}},
+      {"reordered, the relationships cut off before the second", {{"xl/_rels/workbook.xml.rels", reordered.substr(0, reordered.find("rId2"))}},
+       {"two \n", "", "three \n"}},
+      {"sheets named as the shared strings and the workbook", {sheetsRels({"sharedStrings.xml", "workbook.xml", "worksheets/sheet3.xml"})},
+       {"", "", "three \n"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.members.push_back({"xl/workbook.xml", workbook("<sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                                     "<sheet name=\"B\" sheetId=\"2\" r:id=\"rId2\"/>"
+                                                     "<sheet name=\"C\" sheetId=\"3\" r:id=\"rId3\"/>")});
+    c.members.insert(c.members.end(), parts.begin(), parts.end());
+    auto text = xlsx(c.members);
+    ASSERT_TRUE(text.ok()) << text.error().Text();
+    std::string want;
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      want += c.want[i] + "-----page" + std::to_string(i + 1) + "-----" + std::string(1, static_cast<char>('A' + i)) + "-----\n\n";
+    }
+    EXPECT_EQ(*text, want);
+  }
+}
+
+// A workbook of 20,000 sheets, all of one relationship: the sheet is read
+// once (it was read 20,000 times).
+TEST(XlsxTest, ManySheetsOfOnePart) {
+  constexpr int kSheets = 20000;
+  std::string sheets;
+  for (int i = 0; i < kSheets; ++i) sheets += "<sheet name=\"s\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"rId1\"/>";
+  auto text = xlsx({{"xl/workbook.xml", workbook(sheets)},
+                    {"xl/_rels/workbook.xml.rels", workbookRels("sharedStrings.xml")},
+                    {"xl/worksheets/sheet1.xml", sheet("<row><c><v>once</v></c></row>")}},
+                   4 << 20);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  std::size_t found = 0;
+  for (std::size_t at = text->find("once"); at != std::string::npos; at = text->find("once", at + 1)) ++found;
+  EXPECT_EQ(found, 1u);
+  EXPECT_EQ(text->rfind("-----page20000-----s-----\n\n"), text->size() - 27);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The road of one page orientation from marks to paragraphs in reading
 // order, one named phase after the other:
-//   words -> drawing -> rows and gutters -> paragraphs -> tables ->
-//   settled by the drawing -> reading order.
-// Each phase is a function below with one job; the units it calls decide.
+//   words -> drawing -> rows and gutters -> paragraphs -> tables and row
+//   blocks -> settled by the drawing -> reading order.
+// Each phase is a function with one job and a stage clock of its own; the
+// units it calls decide.
 #include "paglex/extractor/text_page.h"
 
 #include <algorithm>
@@ -18,19 +19,21 @@
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
 #include "paglex/extractor/layout/drawing/wrapped_blocks.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/lines_from_bag.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
-#include "paglex/extractor/tables/drawn_table_rows.h"
-#include "paglex/extractor/tables/label_rows.h"
-#include "paglex/extractor/tables/stacked_cells.h"
+#include "paglex/extractor/layout/words_from_marks.h"
+#include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -65,14 +68,23 @@ struct pageWalls {
   const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
 };
 
-// Rows and gutters: the column gutters (the search also settles the
-// drawing's verdict), then on a page whose drawing decides, the rows it
-// draws across wide gaps (`row_links`), the breaks it draws within a
-// baseline (`drawn_breaks`) and the blocks a paragraph wraps round
-// (`wrapped_blocks`); the rows of cells it draws one at a time
-// (`drawn_cells`) get walls.
-columnGutters findRowsAndGutters(wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
-  columnGutters gutters = findColumnGutters(pageBag, drawing);
+// What the rows-and-gutters phase finds: the page's rows, kept beside the
+// drawing record for the whole page, and the column gutters.
+struct rowsAndGutters {
+  pageRows rows;
+  columnGutters gutters;
+};
+
+// Rows and gutters: the page's rows of words (`page_rows`), the column
+// gutters among them (the search also settles the drawing's verdict), then
+// on a page whose drawing decides, the rows it draws across wide gaps
+// (`row_links`), the breaks it draws within a baseline (`drawn_breaks`) and
+// the blocks a paragraph wraps round (`wrapped_blocks`); the rows of cells
+// it draws one at a time (`drawn_cells`) get walls.
+rowsAndGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
+  rowsAndGutters found{buildPageRows(pageBag, drawing), {}};
+  found.gutters = findColumnGutters(found.rows, drawing);
+  const columnGutters& gutters = found.gutters;
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
     markDrawnBreaks(drawing.words);
@@ -81,11 +93,11 @@ columnGutters findRowsAndGutters(wordBag& pageBag, pageDrawing& drawing, pageWal
     drawing.cellRowWalls = findCellRowWalls(drawing.words, lines);
     walls.addRowWalls(drawing.cellRowWalls);
   }
-  return gutters;
+  return found;
 }
 
 // Paragraphs: bags grown by band scans (`para_bags`: lead-ins and line ends
-// are decided there), merged, and each laid out in lines (`text_line`).
+// are decided there), merged, and each laid out in lines (`lines_from_bag`).
 paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageWalls& walls, double pageTop,
                         const columnGutters& gutters) {
   std::vector<wordBag> bags =
@@ -119,14 +131,36 @@ std::size_t firstDrawn(const textPara& p) {
 // cells stands apart (`row_over_cells`), margin notes go with the part of
 // the paragraph they were drawn in (`margin_notes`), and each paragraph
 // learns where the page drew it.
-void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag, const pageDrawing& drawing,
-                     const columnGutters* gutters) {
-  splitTableRowsAsDrawn(arena, paras);
-  joinDrawnRows(arena, paras, pageBag);
+void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& drawing, const columnGutters* gutters) {
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
   markMarginNotes(arena, paras, drawing.words);
   for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
+}
+
+// Drawing: the record of how the page drew its words, and the lead-ins it
+// draws just before their lines (`lead_ins`).
+pageDrawing measureDrawing(std::span<textWord* const> words, std::size_t markCount, wordBag& pageBag) {
+  pageDrawing drawing = measurePageDrawing(words, markCount);
+  pageBag.drawing = &drawing;
+  markLeadIns(drawing, pageBag);
+  return drawing;
+}
+
+// Tables: grid and text tables; then the blocks that read row by row
+// (`row_blocks`: the drawing's evidence only where it ranks the words) and
+// a list's numbers with their items (`list_numbers`). A page drawn straight
+// across its columns says nothing of its columns, but it ranks every word,
+// and a table it drew row by row across the cells has those rows.
+paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const std::vector<gridTiling>& tilings,
+                                const pageDrawing& drawing, const wordBag& pageBag, const columnGutters* gutters) {
+  paraList paras = extractTables(arena, grown, tilings, &drawing, gutters);
+  const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
+  readRowBlocks(arena, paras,
+                rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
+                             &pageBag, gutters});
+  joinListNumbers(paras);
+  return paras;
 }
 
 }  // namespace
@@ -134,45 +168,25 @@ void settleByDrawing(layoutArena& arena, paraList& paras, const wordBag& pageBag
 paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox,
                       const rulingList& rulings, const std::vector<gridTiling>& tilings) {
   if (marks.empty()) return {};
-  // Words.
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
   pageWalls walls(rulings);
   wordBag pageBag = buildWordBag(words, pageBox.Ury, walls.vertical(), walls.horizontal());
-  // Drawing.
-  pageDrawing drawing = measurePageDrawing(words, marks.size());
-  pageBag.drawing = &drawing;
-  markLeadIns(drawing, pageBag);
-  // Rows and gutters.
-  const columnGutters gutters = findRowsAndGutters(pageBag, drawing, walls);
+  timer.emplace(common::DebugStage::drawing);
+  pageDrawing drawing = measureDrawing(words, marks.size(), pageBag);
+  timer.emplace(common::DebugStage::rowsAndGutters);
+  const auto [rows, gutters] = findRowsAndGutters(pageBag, drawing, walls);
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
   pageBag.gutters = gutterWalls;
-  // Paragraphs.
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury, gutters);
-  // Tables: grid and text tables, then columns of touching cells cut
-  // into rows (`stacked_cells`) and blocks of labels beside their values
-  // that are no text table joined into rows (`label_rows`).
   timer.emplace(common::DebugStage::tables);
-  paras = extractTables(arena, paras, tilings, &drawing, gutterWalls);
-  joinStackedCells(arena, paras);
-  joinLabelRows(arena, paras, gutterWalls);
-  joinListNumbers(paras);
-  // Settled by the drawing.
-  if (drawing.decides()) {
-    settleByDrawing(arena, paras, pageBag, drawing, gutterWalls);
-  } else if (drawing.verdict == drawingVerdict::drawnAcross) {
-    // A page drawn straight across its columns says nothing of its
-    // columns, but it ranks every word, and a table it drew row by row
-    // across the cells has those rows.
-    splitTableRowsAsDrawn(arena, paras);
-  }
-  // Reading order.
+  paras = findTablesAndRowBlocks(arena, paras, tilings, drawing, pageBag, gutterWalls);
+  timer.emplace(common::DebugStage::settledByDrawing);
+  if (drawing.decides()) settleByDrawing(arena, paras, drawing, gutterWalls);
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
-  // The rows of cut columns read as their cells, row by row.
-  unfoldStackedCells(paras);
   return paras;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """check_step_order.py [EXTRACTOR_DIR]: fails when a step of the page
-extractor uses a later step.
+extractor uses a later step, or when units of layout/ and tables/ include
+each other in a loop.
 
 The folders of src/paglex/extractor are steps in the order of STEPS; the
 files directly in the folder are the last step. A subfolder belongs to its
@@ -8,6 +9,13 @@ folder's step. A source file may include only headers of its own step or an
 earlier one, and a CMake target defined in a step may link only targets of
 its own step or an earlier one. A folder that is not in STEPS fails too, so
 that a new folder gets its place in the order.
+
+Within the steps of LOOP_FREE_STEPS a unit is a header and the source file
+of the same name beside it (layout/word.h and layout/word.cpp), each unit by
+its own path, subfolders included (layout/drawing/row_links). A unit uses
+another when any of its files includes one of the other's; no unit may use
+itself round a loop of such uses. Each loop is named once, with its units
+and the includes of one way round it.
 
 Prints one line per fault and exits 1 when there is any, else 0.
 """
@@ -20,6 +28,8 @@ import sys
 STEPS = ["interpret", "layout", "tables", "views"]
 TOP = "top"  # the files directly in the extractor folder
 ORDER = STEPS + [TOP]
+# The steps whose units must not include each other in a loop.
+LOOP_FREE_STEPS = ["layout", "tables"]
 
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".c", ".cc", ".cpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -53,6 +63,78 @@ def included_path(extractor, source, quote, name):
     return None
 
 
+def unit_of(extractor, path):
+    """The unit a file of a loop-free step belongs to: its path in the
+    extractor folder without the suffix ("layout/drawing/row_links"); None
+    for a file of another step or outside the folder."""
+    rel = os.path.relpath(path, extractor)
+    parts = rel.split(os.sep)
+    if len(parts) < 2 or parts[0] not in LOOP_FREE_STEPS:
+        return None
+    return os.path.splitext("/".join(parts))[0]
+
+
+def loops_of(uses):
+    """The loops among units: each set of two or more units that reach one
+    another through `uses` (unit -> units it uses), as a sorted list.
+    Tarjan's search, kept on explicit stacks."""
+    index, low, on_stack, stack, loops = {}, {}, set(), [], []
+    for root in sorted(uses):
+        if root in index:
+            continue
+        walk = [(root, iter(sorted(uses[root])))]
+        index[root] = low[root] = len(index)
+        stack.append(root)
+        on_stack.add(root)
+        while walk:
+            unit, nexts = walk[-1]
+            step = next(nexts, None)
+            if step is not None:
+                if step not in index:
+                    index[step] = low[step] = len(index)
+                    stack.append(step)
+                    on_stack.add(step)
+                    walk.append((step, iter(sorted(uses.get(step, ())))))
+                elif step in on_stack:
+                    low[unit] = min(low[unit], index[step])
+                continue
+            walk.pop()
+            if walk:
+                low[walk[-1][0]] = min(low[walk[-1][0]], low[unit])
+            if low[unit] == index[unit]:
+                members = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    members.append(member)
+                    if member == unit:
+                        break
+                if len(members) > 1:
+                    loops.append(sorted(members))
+    return sorted(loops)
+
+
+def way_round(loop, uses):
+    """The shortest way from the loop's first unit round to itself, as the
+    units in order."""
+    start, members = loop[0], set(loop)
+    came_from, frontier = {}, [start]
+    while frontier:
+        reached = []
+        for unit in frontier:
+            for step in sorted(uses[unit]):
+                if step == start:
+                    path = [unit]
+                    while path[-1] != start:
+                        path.append(came_from[path[-1]])
+                    return path[::-1]
+                if step in members and step not in came_from:
+                    came_from[step] = unit
+                    reached.append(step)
+        frontier = reached
+    raise AssertionError(f"no way round the loop of {start}")
+
+
 def without_cmake_comments(text):
     return "\n".join(line.split("#", 1)[0] for line in text.splitlines())
 
@@ -74,8 +156,13 @@ def check(extractor):
             elif f == "CMakeLists.txt" or f.endswith(".cmake"):
                 cmake_files.append(path)
 
+    # uses[unit][other unit] = (file, line, include) of its first include
+    uses = {}
     for source in sources:
         own = step_of(extractor, source)
+        own_unit = unit_of(extractor, source)
+        if own_unit is not None:
+            uses.setdefault(own_unit, {})
         with open(source, encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
@@ -84,6 +171,9 @@ def check(extractor):
                 target = included_path(extractor, source, m.group(1), m.group(2))
                 if target is None:
                     continue
+                target_unit = unit_of(extractor, target)
+                if own_unit is not None and target_unit is not None and target_unit != own_unit:
+                    uses[own_unit].setdefault(target_unit, (os.path.relpath(source, extractor), number, m.group(2)))
                 step = step_of(extractor, target)
                 if step == "":
                     continue
@@ -91,6 +181,15 @@ def check(extractor):
                     faults.append(f"{source}:{number}: includes {m.group(2)}, in a folder that is not a step")
                 elif ORDER.index(step) > ORDER.index(own):
                     faults.append(f"{source}:{number}: {own} includes {m.group(2)} of the later step {step}")
+
+    for loop in loops_of(uses):
+        path = way_round(loop, uses)
+        steps = []
+        for unit, following in zip(path, path[1:] + path[:1]):
+            file, number, name = uses[unit][following]
+            steps.append(f"{file}:{number} includes {name}")
+        faults.append(f"{os.path.join(extractor, loop[0])}: units include each other in a loop: "
+                      f"{', '.join(loop)}; one way round: {', '.join(steps)}")
 
     # Targets by step, then every link a step's target makes.
     target_step, links = {}, []
@@ -112,7 +211,8 @@ def check(extractor):
         if step is not None and ORDER.index(step) > ORDER.index(own):
             faults.append(f"{path}:{line}: {target} of {own} links {linked} of the later step {step}")
 
-    checked = f"{len(sources)} sources, {len(target_step)} targets in {len(ORDER)} steps"
+    checked = (f"{len(sources)} sources, {len(target_step)} targets in {len(ORDER)} steps, "
+               f"{len(uses)} units of {' and '.join(LOOP_FREE_STEPS)}")
     return faults, checked
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The step-order check on small extractor trees made in a temporary folder:
 it passes a tree whose steps use only earlier ones, and names every include
-and link of a later step."""
+and link of a later step and every loop of includes among the units of
+layout/ and tables/."""
 
 import os
 import sys
@@ -63,6 +64,54 @@ class StepOrder(unittest.TestCase):
         for path, text, want in cases:
             with self.subTest(path=path, text=text):
                 self.assertEqual(faults_of({path: text}), [want])
+
+
+class UnitLoops(unittest.TestCase):
+    def test_units_that_use_each_other_only_one_way_pass(self):
+        cases = [
+            # a header including its own header, which its .cpp includes too
+            {"layout/word.h": '#include "paglex/extractor/layout/word.h"\n'},
+            # one unit used by two, one of which uses the other
+            {"layout/word_bag.h": '#include "word.h"\n',
+             "layout/word_bag.cpp": '#include "word_bag.h"\n#include "drawing/strokes.h"\n',
+             "layout/drawing/strokes.h": '#include "../word.h"\n'},
+            # a unit of tables using layout units that use each other one way only
+            {"tables/tiling.h": '#include "paglex/extractor/layout/drawing/strokes.h"\n',
+             "tables/tiling.cpp": '#include "tiling.h"\n'},
+        ]
+        for extra in cases:
+            with self.subTest(extra=extra):
+                self.assertEqual(faults_of(extra), [])
+
+    def test_each_loop_is_named_with_its_units_and_one_way_round(self):
+        cases = [
+            # two units whose .cpp files include each other's headers, one
+            # in a subfolder
+            ({"layout/word.cpp": '#include "paglex/extractor/layout/drawing/strokes.h"\n'},
+             "layout/drawing/strokes: units include each other in a loop: layout/drawing/strokes, layout/word; "
+             "one way round: layout/drawing/strokes.cpp:1 includes paglex/extractor/layout/word.h, "
+             "layout/word.cpp:3 includes paglex/extractor/layout/drawing/strokes.h"),
+            # two units of one name in two folders are two units
+            ({"layout/word.cpp": '#include "drawing/word.h"\n', "layout/drawing/word.h": "",
+              "layout/drawing/word.cpp": '#include "word.h"\n#include "../word.h"\n'},
+             "layout/drawing/word: units include each other in a loop: layout/drawing/word, layout/word; "
+             "one way round: layout/drawing/word.cpp:2 includes ../word.h, layout/word.cpp:3 includes drawing/word.h"),
+            # three units of tables through their headers, with a fourth
+            # that only uses the loop
+            ({"tables/a.h": '#include "b.h"\n', "tables/b.h": '#include "c.h"\n', "tables/c.h": "",
+              "tables/c.cpp": '#include "c.h"\n#include "a.h"\n', "tables/d.cpp": '#include "a.h"\n'},
+             "tables/a: units include each other in a loop: tables/a, tables/b, tables/c; "
+             "one way round: tables/a.h:1 includes b.h, tables/b.h:1 includes c.h, tables/c.cpp:2 includes a.h"),
+        ]
+        for extra, want in cases:
+            with self.subTest(want=want):
+                self.assertEqual(faults_of(extra), [want])
+
+    def test_two_loops_are_two_faults(self):
+        faults = faults_of({"layout/word.cpp": '#include "drawing/strokes.h"\n', "layout/drawing/strokes.h": "",
+                            "tables/a.h": '#include "b.h"\n', "tables/b.h": "",
+                            "tables/b.cpp": '#include "a.h"\n'})
+        self.assertEqual([f.split(":", 1)[0] for f in faults], ["layout/drawing/strokes", "tables/a"])
 
 
 if __name__ == "__main__":

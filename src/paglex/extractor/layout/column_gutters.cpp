@@ -8,12 +8,9 @@
 #include <numeric>
 
 #include "paglex/extractor/layout/gutter_run.h"
-#include "paglex/extractor/layout/gutter_search.h"
 
 namespace paglex::extractor {
 namespace {
-
-using columnSearch::kMaxOvershoot;
 
 enum class gutterSide { left, right, across };
 
@@ -43,10 +40,6 @@ bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx,
 double columnGutter::rightColumnEdge() const {
   const double flush = right - kFlushTolerance * fontsize;
   return std::isfinite(left) && left < right ? std::min(flush, std::midpoint(left, right)) : flush;
-}
-
-columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing) {
-  return columnSearch::gutterSearch(pageBag).run(drawing);
 }
 
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {

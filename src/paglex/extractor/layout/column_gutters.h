@@ -10,6 +10,12 @@
 
 namespace paglex::extractor {
 
+// A line of the left column too long for it (pdfTeX's overfull lines in a
+// narrow column) may reach this many font sizes past the right column's
+// edge and still lie left of the gutter; the search allows it in a share
+// of a gutter's rows (kMaxOvershootShare).
+inline constexpr double kMaxOvershoot = 1;
+
 struct columnGutter {
   double left = 0;    // the white band from the left column's longest line...
   double right = 0;   // ...to the right column's flush left edge
@@ -28,17 +34,21 @@ using columnGutters = std::vector<columnGutter>;
 
 struct wordBag;
 struct pageDrawing;
+struct pageRows;
 
-// The gutters among the words of one page orientation's page bag; none when
-// the words do not line up along a clear gutter. Where the page was drawn
+// The gutters among the page's rows of words (`page_rows`); none when the
+// words do not line up along a clear gutter. Where the page was drawn
 // coherently, the drawing decides: a gutter stands where the page draws the
 // text on each side in long runs, one side after the other, and none where
 // it draws the rows across it. Otherwise the geometry alone decides. The
 // search refines the drawing's verdict once: a page drawn sorted by font or
 // straight across its columns (each row's left line, then its right line)
-// says nothing about columns. `drawing` ranks the bag's words. When it
+// says nothing about columns. `rows` were built with `drawing`. When it
 // finds gutters, it also sets every word's phrase extent (see `textWord`).
 // Cost n log n in the words.
+columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing);
+// The same, the rows built here from the page bag, for a caller that keeps
+// no rows.
 columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing);
 
 // Does a gutter keep the two apart? It does when one of them lies beside

@@ -121,6 +121,17 @@ bool levelRowForRow(const gutterRun& r) {
   return r.whiteAround && r.leftLines == rows && r.rightLines == rows;
 }
 
+// "One word a line": at most this many words a left line on average.
+// Pinned from below only: 0.9 fails ColumnGutters.SearchFollowsTheDrawing
+// ("labels beside cells of two lines", "of three lines"); 1, 2 and 4 fail
+// no test, so no test pins the room left for labels of two words.
+constexpr double kMaxLabelWordsPerLine = 1.5;
+// "Twice its lines": at least this many right lines for each left line.
+// Pinned from above only: 3 fails ColumnGutters.SearchFollowsTheDrawing
+// ("labels beside cells of two lines"); 1.5 and 1 fail no test (labels
+// beside every line stay a column because they stack, not by this).
+constexpr double kMinCellLinesPerLabel = 2;
+
 // A left side of one word a line, never two lines one right below the
 // other, beside a right side of at least twice its lines, holds a table's
 // labels, each level with the top of a cell that wraps beside it: a
@@ -130,7 +141,9 @@ bool levelRowForRow(const gutterRun& r) {
 // (ColumnGutters.SearchFollowsTheDrawing, "labels beside lines"); so do
 // macro names stacked in the margin beside code (eledpar.pdf p.55).
 bool labelsBesideWrappedCells(const gutterRun& r) {
-  return r.stackedLeftLines == 0 && 2 * r.leftWords <= 3 * r.leftLines && 2 * r.leftLines <= r.rightLines;
+  return r.stackedLeftLines == 0 &&
+         static_cast<double>(r.leftWords) <= kMaxLabelWordsPerLine * static_cast<double>(r.leftLines) &&
+         kMinCellLinesPerLabel * static_cast<double>(r.leftLines) <= static_cast<double>(r.rightLines);
 }
 }  // namespace
 

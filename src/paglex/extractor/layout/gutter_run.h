@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 #include "paglex/extractor/layout/word.h"
@@ -39,8 +38,8 @@ struct gutterRun {
   std::size_t stackedLeftLines = 0, rowAfterLeftLine = 0;
   double leftWidth = 0, rightWidth = 0;
   std::vector<double> leftLines_, rightLines_;  // the width of each line
-  double left = -std::numeric_limits<double>::infinity();  // the longest left line's end
-  double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+  double left = -kInfinity;  // the longest left line's end
+  double top = -kInfinity, bottom = kInfinity;
   std::vector<double> widths;  // of the white band in each row with a left line
   std::vector<double> spaces;  // between the words of the lines on both sides
   // The drawing of its words: how often it changes side; how often it then

@@ -1,7 +1,7 @@
-// The gutter search: the words in rows by baseline; the places where many
-// rows start flush after a wide gap; the runs of consecutive rows that stay
-// white just left of such a place; and what each side of a run holds and
-// how the page drew it, which decides whether the run parts two columns
+// The gutter search: over the page's rows (`page_rows`), the places where
+// many rows start flush after a wide gap; the runs of consecutive rows that
+// stay white just left of such a place; and what each side of a run holds
+// and how the page drew it, which decides whether the run parts two columns
 // (gutter_run.h). Where the page was drawn coherently, the drawing
 // decides: the two sides drawn one after the other make columns, the rows
 // drawn across the run make rows. Otherwise the geometry alone decides:
@@ -16,16 +16,27 @@
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/layout_limits.h"
 
+namespace paglex::extractor {
+
+columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing) {
+  return columnSearch::gutterSearch(rows).run(drawing);
+}
+
+columnGutters findColumnGutters(const wordBag& pageBag, pageDrawing& drawing) {
+  return findColumnGutters(buildPageRows(pageBag, drawing), drawing);
+}
+
+}  // namespace paglex::extractor
+
 namespace paglex::extractor::columnSearch {
 
 columnGutters gutterSearch::run(pageDrawing& drawing) {
-  if (rowWords_.size() < 2 * kMinDrawnGutterLines) return {};
-  buildRows();
-  if (drawing.decides() && !orderAsDrawn(drawing)) {
+  if (page_.words.size() < 2 * kMinDrawnGutterLines) return {};
+  if (drawing.decides() && !page_.rankedByDrawing()) {
     debug("the drawing does not rank every word; the geometry decides");
     drawing.verdict = drawingVerdict::incoherent;
   }
-  if (drawing.decides() && drawnSortedByFont(drawnWords(), rowWords_)) {
+  if (drawing.decides() && drawnSortedByFont(page_.wordsAsDrawn(), page_.words)) {
     drawing.verdict = drawingVerdict::sortedByFont;
     debug("drawn sorted by font");
   }
@@ -66,62 +77,18 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
   return gutters;
 }
 
-void gutterSearch::buildRows() {
-  // The bins come top to bottom: sorting within each is enough. Every box
-  // is finite, so these orders are strict weak orders; ties in both keys
-  // keep no particular order (they part no row and no phrase).
-  auto higher = [](const textWord* a, const textWord* b) {
-    return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
-  };
-  std::size_t from = 0;
-  for (std::size_t to : binEnds_) {
-    std::sort(rowWords_.begin() + static_cast<std::ptrdiff_t>(from),
-              rowWords_.begin() + static_cast<std::ptrdiff_t>(to), higher);
-    from = to;
-  }
-  for (std::size_t i = 0; i < rowWords_.size(); ++i) {
-    const textWord& w = *rowWords_[i];
-    if (rows_.empty() || rowWords_[rows_.back().begin]->Lly - w.Lly >
-                             kRowTolerance * rowWords_[rows_.back().begin]->fontsize) {
-      rows_.push_back(wordRow{i, i});
-    }
-    wordRow& r = rows_.back();
-    r.end = i + 1;
-    r.top = std::max(r.top, w.Ury);
-    r.bottom = std::min(r.bottom, w.Lly);
-    r.fontsize = std::max(r.fontsize, w.fontsize);
-  }
-  maxUrx_.resize(rowWords_.size());
-  reachingWord_.resize(rowWords_.size());
-  rowOf_.resize(rowWords_.size());
-  for (std::size_t k = 0; k < rows_.size(); ++k) {
-    const wordRow& r = rows_[k];
-    const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
-    std::sort(from, rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end), [](const textWord* a, const textWord* b) {
-      return a->Llx != b->Llx ? a->Llx < b->Llx : a->Urx < b->Urx;
-    });
-    std::size_t reaching = r.begin;
-    for (std::size_t i = r.begin; i < r.end; ++i) {
-      if (rowWords_[i]->Urx > rowWords_[reaching]->Urx) reaching = i;
-      reachingWord_[i] = reaching;
-      maxUrx_[i] = rowWords_[reaching]->Urx;
-      rowOf_[i] = k;
-    }
-  }
-}
-
 std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
   struct start {
     double x, fontsize;
     std::size_t row;
   };
   std::vector<start> starts;
-  starts.reserve(rowWords_.size());
-  for (std::size_t k = 0; k < rows_.size(); ++k) {
-    const wordRow& r = rows_[k];
+  starts.reserve(page_.words.size());
+  for (std::size_t k = 0; k < page_.rows.size(); ++k) {
+    const pageRow& r = page_.rows[k];
     for (std::size_t i = r.begin; i < r.end; ++i) {
-      const textWord& w = *rowWords_[i];
-      if (w.Llx - reachBefore(r, i) >= minGap(r, i, 0, rules.minGutterWidth) && w.fontsize > 0 &&
+      const textWord& w = *page_.words[i];
+      if (w.Llx - page_.reachBefore(r, i) >= minGap(r, i, 0, rules.minGutterWidth) && w.fontsize > 0 &&
           !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)))) {
         starts.push_back(start{w.Llx, w.fontsize, k});
       }
@@ -168,7 +135,7 @@ void gutterSearch::keepRun(const edgeCluster& c, const searchRules& rules, std::
   run.firstRow = first;
   run.lastRow = last;
   run.whiteAround = (first == 0 || farApart(first - 1, first, c.fontsize)) &&
-                    (last + 1 == rows_.size() || farApart(last, last + 1, c.fontsize));
+                    (last + 1 == page_.rows.size() || farApart(last, last + 1, c.fontsize));
   runs.push_back(std::move(run));
 }
 
@@ -184,13 +151,13 @@ void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules&
   for (std::size_t from = 0; from < cover.size();) {
     std::size_t to = from;
     while (to < cover.size() && cover[to].first == cover[from].first) ++to;
-    const wordRow& r = rows_[cover[from].first];
+    const pageRow& r = page_.rows[cover[from].first];
     for (std::size_t k = from; k < to; ++k) {
       gutterRun& run = runs[cover[k].second];
       const double leftBound = k > from ? runs[cover[k - 1].second].x : -kInfinity;
       const double rightBound = k + 1 < to ? runs[cover[k + 1].second].x : kInfinity;
-      const std::size_t lo = firstAtOrRightOf(r, leftBound), at = firstAtOrRightOf(r, run.x),
-                        hi = firstAtOrRightOf(r, rightBound);
+      const std::size_t lo = page_.firstAtOrRightOf(r, leftBound), at = page_.firstAtOrRightOf(r, run.x),
+                        hi = page_.firstAtOrRightOf(r, rightBound);
       run.top = std::max(run.top, r.top);
       run.bottom = std::min(run.bottom, r.bottom);
       if (at > lo) {
@@ -198,22 +165,22 @@ void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules&
         if (run.rowAfterLeftLine == cover[from].first && run.rowAfterLeftLine > 0) ++run.stackedLeftLines;
         run.rowAfterLeftLine = cover[from].first + 1;
         run.leftWords += at - lo;
-        run.leftWidth += maxUrx_[at - 1] - rowWords_[lo]->Llx;
-        run.leftLines_.push_back(maxUrx_[at - 1] - rowWords_[lo]->Llx);
-        if (maxUrx_[at - 1] <= run.x - rules.minGutterWidth * run.fontsize) {
-          run.left = std::max(run.left, maxUrx_[at - 1]);
-          run.widths.push_back(run.x - maxUrx_[at - 1]);
+        run.leftWidth += page_.reach[at - 1] - page_.words[lo]->Llx;
+        run.leftLines_.push_back(page_.reach[at - 1] - page_.words[lo]->Llx);
+        if (page_.reach[at - 1] <= run.x - rules.minGutterWidth * run.fontsize) {
+          run.left = std::max(run.left, page_.reach[at - 1]);
+          run.widths.push_back(run.x - page_.reach[at - 1]);
         }
       }
       for (std::size_t w = lo + 1; w < hi; ++w) {
-        if (w != at) run.spaces.push_back(rowWords_[w]->Llx - maxUrx_[w - 1]);
+        if (w != at) run.spaces.push_back(page_.words[w]->Llx - page_.reach[w - 1]);
       }
       if (hi > at) {
         ++run.rightLines;
         run.rightWords += hi - at;
-        run.rightWidth += rowWords_[hi - 1]->Urx - run.x;
-        run.rightLines_.push_back(rowWords_[hi - 1]->Urx - run.x);
-        if (rowWords_[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
+        run.rightWidth += page_.words[hi - 1]->Urx - run.x;
+        run.rightLines_.push_back(page_.words[hi - 1]->Urx - run.x);
+        if (page_.words[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
       }
     }
     from = to;
@@ -221,17 +188,17 @@ void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules&
   if (!measureDrawing) return;
   // Every word as drawn lies right of the run covering its row just left
   // of it, and left of the next.
-  std::vector<std::size_t> rowCover(rows_.size() + 1, 0);
+  std::vector<std::size_t> rowCover(page_.rows.size() + 1, 0);
   for (const auto& [row, g] : cover) ++rowCover[row + 1];
   std::partial_sum(rowCover.begin(), rowCover.end(), rowCover.begin());
-  for (std::size_t i : drawn_) {
-    const std::size_t row = rowOf_[i];
+  for (std::size_t i : page_.drawn) {
+    const std::size_t row = page_.rowOf[i];
     const auto from = cover.begin() + static_cast<std::ptrdiff_t>(rowCover[row]);
     const auto to = cover.begin() + static_cast<std::ptrdiff_t>(rowCover[row + 1]);
-    const double x = rowWords_[i]->Llx;
+    const double x = page_.words[i]->Llx;
     const auto next = std::partition_point(from, to, [&](const auto& c) { return runs[c.second].x <= x; });
-    if (next != from) runs[std::prev(next)->second].drawn(kRightSide, row, *rowWords_[i]);
-    if (next != to) runs[next->second].drawn(kLeftSide, row, *rowWords_[i]);
+    if (next != from) runs[std::prev(next)->second].drawn(kRightSide, row, *page_.words[i]);
+    if (next != to) runs[next->second].drawn(kLeftSide, row, *page_.words[i]);
   }
 }
 
@@ -242,25 +209,25 @@ double gutterSearch::overfullBelow(const gutterRun& run, const searchRules& rule
   // holds something else (text right of the gutter, or a line that
   // starts in or right of it).
   auto leftLineEnd = [&](std::size_t k) {
-    const wordRow& r = rows_[k];
-    if (rowWords_[r.begin]->Llx >= run.x - rules.minGutterWidth * fs) return kInfinity;
+    const pageRow& r = page_.rows[k];
+    if (page_.words[r.begin]->Llx >= run.x - rules.minGutterWidth * fs) return kInfinity;
     for (std::size_t i = r.begin + 1; i < r.end; ++i) {
-      if (rowWords_[i]->Llx - maxUrx_[i - 1] > kMaxLineGap * r.fontsize) return kInfinity;
+      if (page_.words[i]->Llx - page_.reach[i - 1] > kMaxLineGap * r.fontsize) return kInfinity;
     }
-    return maxUrx_[r.end - 1];
+    return page_.reach[r.end - 1];
   };
   // The run's last row has the right column beside its left line.
   auto leftColumnRow = [&](std::size_t k) {
     if (k > run.lastRow) return leftLineEnd(k) <= leftLimit;
-    const wordRow& r = rows_[k];
-    const std::size_t i = firstAtOrRightOf(r, run.x);
-    return i > r.begin && reachBefore(r, i) <= run.x - minGap(r, i, fs, rules.minGutterWidth);
+    const pageRow& r = page_.rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(r, run.x);
+    return i > r.begin && page_.reachBefore(r, i) <= run.x - minGap(r, i, fs, rules.minGutterWidth);
   };
   double overshoot = 0;
-  for (std::size_t k = run.lastRow + 1; k < rows_.size() && !farApart(k - 1, k, fs); ++k) {
+  for (std::size_t k = run.lastRow + 1; k < page_.rows.size() && !farApart(k - 1, k, fs); ++k) {
     const double end = leftLineEnd(k);
     if (end <= leftLimit) continue;
-    if (end > run.x + kMaxOverfullBelow * fs || !leftColumnRow(k - 1) || k + 1 == rows_.size() ||
+    if (end > run.x + kMaxOverfullBelow * fs || !leftColumnRow(k - 1) || k + 1 == page_.rows.size() ||
         farApart(k, k + 1, fs) || !leftColumnRow(k + 1)) {
       break;
     }
@@ -271,23 +238,23 @@ double gutterSearch::overfullBelow(const gutterRun& run, const searchRules& rule
 
 void gutterSearch::markPhrases(const columnGutters& gutters) const {
   std::vector<double> edges;
-  for (const wordRow& r : rows_) {
+  for (const pageRow& r : page_.rows) {
     edges.clear();
     for (const columnGutter& g : gutters) {
       if (r.bottom <= g.top && g.bottom <= r.top) edges.push_back(g.rightColumnEdge());
     }
     auto parted = [&](std::size_t i) {
-      const double before = rowWords_[i - 1]->Llx, after = rowWords_[i]->Llx;
-      if (after - maxUrx_[i - 1] > kMaxLineGap * r.fontsize) return true;
+      const double before = page_.words[i - 1]->Llx, after = page_.words[i]->Llx;
+      if (after - page_.reach[i - 1] > kMaxLineGap * r.fontsize) return true;
       return std::any_of(edges.begin(), edges.end(), [&](double e) { return before < e && e <= after; });
     };
     std::size_t start = r.begin;
     for (std::size_t i = r.begin + 1; i <= r.end; ++i) {
       if (i < r.end && !parted(i)) continue;
-      const double llx = rowWords_[start]->Llx, urx = maxUrx_[i - 1];
+      const double llx = page_.words[start]->Llx, urx = page_.reach[i - 1];
       for (std::size_t k = start; k < i; ++k) {
-        rowWords_[k]->phraseLlx = llx;
-        rowWords_[k]->phraseUrx = urx;
+        page_.words[k]->phraseLlx = llx;
+        page_.words[k]->phraseUrx = urx;
       }
       start = i;
     }

@@ -1,9 +1,11 @@
-// The column gutter search, shared by its two ways of deciding: the words
-// of a page bag in rows by baseline, the places where many rows start flush
-// after a gap (the candidates), the walks along them, and what each side of
-// a run holds and how the page drew it. gutters_by_geometry.cpp decides on
-// geometry alone, gutters_by_drawing.cpp by the drawing; gutter_search.cpp
-// runs the one the page calls for. Only the gutter files include this.
+// The column gutter search, shared by its three ways of deciding: over the
+// page's rows (`page_rows`), the places where many rows start flush after a
+// gap (the candidates), the walks along them, and what each side of a run
+// holds and how the page drew it. gutters_by_geometry.cpp decides on
+// geometry alone, gutters_by_drawing.cpp by the drawing,
+// gutters_drawn_across.cpp on a page drawn straight across its columns;
+// gutter_search.cpp runs the ones the page calls for. Only the gutter files
+// include this.
 #pragma once
 
 #include <cmath>
@@ -18,19 +20,11 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/text_line.h"
-#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor::columnSearch {
 
-inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// Words whose bottoms lie within this many font sizes of a row's first word
-// are one row. Looser than kSameBaseline: the rows are cut in one pass down
-// the page, each word measured against the row's first (highest) word, and
-// a row should hold the whole line beside a gutter, marks a little off its
-// baseline included.
-inline constexpr double kRowTolerance = 0.3;
 // A gutter is at least this many font sizes (of the text beside it) wide.
 inline constexpr double kMinGutterWidth = 0.5;
 // Words of a row as close as the line builder joins them (kMaxLineGap)
@@ -38,10 +32,9 @@ inline constexpr double kMinGutterWidth = 0.5;
 // Rows further apart than this many font sizes (a figure, a break between
 // two blocks) end a gutter.
 inline constexpr double kMaxRowGap = 5;
-// A line too long for its column (pdfTeX's overfull lines in a narrow
-// column) may reach this many font sizes past the right column's edge, even
-// over its first word, in this share of a gutter's rows.
-inline constexpr double kMaxOvershoot = 1;
+// A line too long for its column may reach kMaxOvershoot (column_gutters.h)
+// past the right column's edge, even over its first word, in this share of
+// a gutter's rows.
 // Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
 // from above by real pages against mutool: 0.3 lowers 15 (latexindent.pdf
 // p.173 0.987 to 0.704, xeCJK.pdf p.199 1.000 to 0.943, ledpar.pdf p.70
@@ -81,12 +74,6 @@ struct searchRules {
 inline constexpr searchRules kGeometryRules{kMinGutterWidth, kMinGutterLines, false};
 inline constexpr searchRules kDrawingRules{kMinDrawnGutterWidth, kMinDrawnGutterLines, true};
 
-struct wordRow {
-  std::size_t begin = 0, end = 0;  // its words in `rowWords_`, by left edge
-  double top = -kInfinity, bottom = kInfinity;
-  double fontsize = 0;  // the largest of its words
-};
-
 // Where enough rows start flush after a gap.
 struct edgeCluster {
   double x = 0;         // the leftmost start: the right side of a gutter
@@ -95,27 +82,10 @@ struct edgeCluster {
   std::size_t firstStart = 0, endStart = 0;  // its starts' rows in `startRows_`, ascending
 };
 
-inline bool finiteBox(const textWord& w) {
-  return std::isfinite(w.Llx) && std::isfinite(w.Lly) && std::isfinite(w.Urx) && std::isfinite(w.Ury) &&
-         std::isfinite(w.fontsize);
-}
-
 class gutterSearch {
  public:
-  // The page bag's bins hold its words top to bottom, 6 units at a time.
-  // Lead-ins in a gutter (a right column's line numbers) are left out: the
-  // page draws each just before or after its line, so they would make the
-  // gutter's rows look drawn across it. Those in a margin stay: nothing
-  // stands left of them to cross.
-  explicit gutterSearch(const wordBag& pageBag) {
-    binEnds_.reserve(pageBag.depthBins.size());
-    for (const auto& [k, bin] : pageBag.depthBins) {
-      for (textWord* w : bin) {
-        if (finiteBox(*w) && !w->inGutter) rowWords_.push_back(w);
-      }
-      binEnds_.push_back(rowWords_.size());
-    }
-  }
+  // The search reads the page's rows; `page` must outlive it.
+  explicit gutterSearch(const pageRows& page) : page_(page) {}
 
   // Refines `drawing`'s verdict when the page was drawn sorted by font or
   // straight across its columns.
@@ -192,27 +162,17 @@ class gutterSearch {
     return columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r, rules)};
   }
 
-  // The rows top to bottom, each by left edge, with the running largest
-  // right edge of each row.
-  void buildRows();
-
-  // The words' places in the page's drawing, taken from its record: false
-  // when the record does not rank every word of the bag.
-  bool orderAsDrawn(const pageDrawing& drawing);
-
-  std::vector<textWord*> drawnWords() const;
-
   // Were the words at a and b drawn one right after the other?
   bool drawnTogether(std::size_t a, std::size_t b) const {
-    return rank_[a] + 1 == rank_[b] || rank_[b] + 1 == rank_[a];
+    return page_.drawnPlace[a] + 1 == page_.drawnPlace[b] || page_.drawnPlace[b] + 1 == page_.drawnPlace[a];
   }
 
   // Does the page draw row r across the place before its word i: the word
   // just left of it, or the one reaching furthest right, drawn right next
   // to it?
-  bool drawnAcross(const wordRow& r, std::size_t i) const {
+  bool drawnAcross(const pageRow& r, std::size_t i) const {
     if (i <= r.begin || i >= r.end) return false;
-    return drawnTogether(i - 1, i) || drawnTogether(reachingWord_[i - 1], i);
+    return drawnTogether(i - 1, i) || drawnTogether(page_.reachingWord[i - 1], i);
   }
 
   // Does the word at i start a line as drawn: is the word drawn before it
@@ -220,9 +180,9 @@ class gutterSearch {
   // or below? Glyphs of a slanted line, each a word of its own, are drawn
   // up the rows.
   bool startsDrawnLine(std::size_t i) const {
-    const std::size_t r = rank_[i];
-    return (r > 0 && rowOf_[drawn_[r - 1]] < rowOf_[i]) || r + 1 >= drawn_.size() ||
-           rowOf_[drawn_[r + 1]] >= rowOf_[i];
+    const std::size_t r = page_.drawnPlace[i];
+    return (r > 0 && page_.rowOf[page_.drawn[r - 1]] < page_.rowOf[i]) || r + 1 >= page_.drawn.size() ||
+           page_.rowOf[page_.drawn[r + 1]] >= page_.rowOf[i];
   }
 
   // The most words the page draws, at one place flush, right after a word
@@ -246,22 +206,12 @@ class gutterSearch {
   // The white a row needs before its word i (or its end) to part there: a
   // share of the smaller font of the words either side, and at least of
   // the body font given. A title in a large font needs a wider gap.
-  double minGap(const wordRow& r, std::size_t i, double bodyFontsize, double width) const {
+  double minGap(const pageRow& r, std::size_t i, double bodyFontsize, double width) const {
     if (i == r.begin) return 0;
-    double fs = rowWords_[reachingWord_[i - 1]]->fontsize;
-    if (i < r.end) fs = std::min(fs, rowWords_[i]->fontsize);
+    double fs = page_.words[page_.reachingWord[i - 1]]->fontsize;
+    if (i < r.end) fs = std::min(fs, page_.words[i]->fontsize);
     return width * std::max(fs, bodyFontsize);
   }
-
-  // Index in the row of its first word with Llx >= x.
-  std::size_t firstAtOrRightOf(const wordRow& r, double x) const {
-    const auto from = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.begin);
-    const auto to = rowWords_.begin() + static_cast<std::ptrdiff_t>(r.end);
-    return static_cast<std::size_t>(
-        std::partition_point(from, to, [x](const textWord* w) { return w->Llx < x; }) - rowWords_.begin());
-  }
-
-  double reachBefore(const wordRow& r, std::size_t i) const { return i > r.begin ? maxUrx_[i - 1] : -kInfinity; }
 
   // The places where at least `minLines` rows start a phrase, within the
   // flush tolerance of the leftmost of them. By the drawing, a word the
@@ -276,21 +226,21 @@ class gutterSearch {
     bool fits = false, white = false, flush = false, leftText = false;
   };
   rowAlong along(const edgeCluster& c, const searchRules& rules, std::size_t k) const {
-    const wordRow& r = rows_[k];
-    const std::size_t i = firstAtOrRightOf(r, c.x);
-    const double reach = reachBefore(r, i);
+    const pageRow& r = page_.rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(r, c.x);
+    const double reach = page_.reachBefore(r, i);
     rowAlong row;
     row.leftText = i > r.begin;
     if (rules.byDrawing && drawnAcross(r, i)) return row;
     row.white = reach <= c.x - minGap(r, i, c.fontsize, rules.minGutterWidth);
-    row.flush = i < r.end && rowWords_[i]->Llx <= c.x + kFlushTolerance * c.fontsize &&
+    row.flush = i < r.end && page_.words[i]->Llx <= c.x + kFlushTolerance * c.fontsize &&
                 !(rules.byDrawing && !startsDrawnLine(i));
     row.fits = row.white || reach <= c.x + kMaxOvershoot * c.fontsize;
     return row;
   }
 
   bool farApart(std::size_t above, std::size_t below, double fontsize) const {
-    return rows_[above].bottom - rows_[below].top > kMaxRowGap * fontsize;
+    return page_.rows[above].bottom - page_.rows[below].top > kMaxRowGap * fontsize;
   }
 
   // The runs of consecutive rows, between the cluster's first and last
@@ -331,14 +281,7 @@ class gutterSearch {
 
   void debugRun(const char* by, const gutterRun& r, const char* verdict) const;
 
-  std::vector<textWord*> rowWords_;
-  std::vector<std::size_t> binEnds_;       // where the words of each bin end in `rowWords_`
-  std::vector<double> maxUrx_;              // the largest Urx of the row's words up to each
-  std::vector<std::size_t> reachingWord_;   // the word that has it
-  std::vector<std::size_t> rowOf_;          // the row of each word
-  std::vector<wordRow> rows_;
-  std::vector<std::size_t> drawn_;          // the words as drawn
-  std::vector<std::size_t> rank_;           // the place of each word in `drawn_`
+  const pageRows& page_;
   std::vector<std::size_t> startRows_;      // the rows of each cluster's starts
 };
 

@@ -65,9 +65,9 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
       if (r->firstRow <= m.lastRow + 1) return true;
       if (farApart(m.lastRow, r->firstRow, fs)) return false;
       for (std::size_t k = m.lastRow + 1; k < r->firstRow; ++k) {
-        const wordRow& row = rows_[k];
-        const std::size_t i = firstAtOrRightOf(row, right);
-        if (reachBefore(row, i) > left || drawnAcross(row, i)) return false;
+        const pageRow& row = page_.rows[k];
+        const std::size_t i = page_.firstAtOrRightOf(row, right);
+        if (page_.reachBefore(row, i) > left || drawnAcross(row, i)) return false;
       }
       return true;
     };
@@ -100,18 +100,18 @@ bool gutterSearch::besideListNumbers(const gutterRun& r) const {
   double edge = kInfinity;
   std::size_t numbers = 0;
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
-    const wordRow& row = rows_[k];
-    const std::size_t i = firstAtOrRightOf(row, r.x);
-    if (i > row.begin && isListNumber(*rowWords_[i - 1])) {
-      edge = std::min(edge, rowWords_[i - 1]->Llx);
+    const pageRow& row = page_.rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(row, r.x);
+    if (i > row.begin && isListNumber(*page_.words[i - 1])) {
+      edge = std::min(edge, page_.words[i - 1]->Llx);
       ++numbers;
     }
   }
   if (numbers < kMinDrawnGutterLines) return false;
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
-    const wordRow& row = rows_[k];
-    const std::size_t i = firstAtOrRightOf(row, r.x);
-    if (i > row.begin && !isListNumber(*rowWords_[i - 1]) && reachBefore(row, i) > edge) return false;
+    const pageRow& row = page_.rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(row, r.x);
+    if (i > row.begin && !isListNumber(*page_.words[i - 1]) && page_.reachBefore(row, i) > edge) return false;
   }
   return true;
 }
@@ -128,9 +128,9 @@ constexpr std::size_t kMaxLabelPhraseWords = 64;
 }  // namespace
 
 bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, valueLine& value) const {
-  const wordRow& row = rows_[k];
-  const std::size_t end = firstAtOrRightOf(row, split);
-  if (end == row.begin || end == row.end || maxUrx_[end - 1] > split || end - row.begin > kMaxLabelPhraseWords) {
+  const pageRow& row = page_.rows[k];
+  const std::size_t end = page_.firstAtOrRightOf(row, split);
+  if (end == row.begin || end == row.end || page_.reach[end - 1] > split || end - row.begin > kMaxLabelPhraseWords) {
     return false;
   }
   const double phraseGap = kMaxLineGap * row.fontsize;
@@ -139,31 +139,31 @@ bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, va
   // never drawn across from the phrase before (a block of rows drawn row
   // by row left of the white).
   std::size_t phraseEnd = row.begin + 1;
-  while (phraseEnd < end && rowWords_[phraseEnd]->Llx - maxUrx_[phraseEnd - 1] <= phraseGap) ++phraseEnd;
+  while (phraseEnd < end && page_.words[phraseEnd]->Llx - page_.reach[phraseEnd - 1] <= phraseGap) ++phraseEnd;
   for (std::size_t i = phraseEnd; i < end; ++i) {
-    if (rowWords_[i]->Llx - maxUrx_[i - 1] > phraseGap && drawnAcross(row, i)) return false;
+    if (page_.words[i]->Llx - page_.reach[i - 1] > phraseGap && drawnAcross(row, i)) return false;
   }
   std::size_t last = phraseEnd - 1;
-  while (last > row.begin && isLeaderDots(rowWords_[last]->text)) --last;
-  if (isLeaderDots(rowWords_[last]->text)) return false;
-  const textWord& first = *rowWords_[row.begin];
-  label = labelLine{first.Llx, maxUrx_[last], last - row.begin + 1, first.fontsize,
-                    endsInColon(rowWords_[last]->text), last + 1 < phraseEnd};
+  while (last > row.begin && isLeaderDots(page_.words[last]->text)) --last;
+  if (isLeaderDots(page_.words[last]->text)) return false;
+  const textWord& first = *page_.words[row.begin];
+  label = labelLine{first.Llx, page_.reach[last], last - row.begin + 1, first.fontsize,
+                    endsInColon(page_.words[last]->text), last + 1 < phraseEnd};
   label.figures = true;
   for (std::size_t i = row.begin; i <= last; ++i) {
-    label.fontsize = std::max(label.fontsize, rowWords_[i]->fontsize);
-    label.figures = label.figures && isFigure(rowWords_[i]->text);
+    label.fontsize = std::max(label.fontsize, page_.words[i]->fontsize);
+    label.figures = label.figures && isFigure(page_.words[i]->text);
   }
   // The value: the phrase right of the split.
-  value = valueLine{true, startsComment(rowWords_[end]->text), rowWords_[end]->Llx, rowWords_[end]->Urx, false};
+  value = valueLine{true, startsComment(page_.words[end]->text), page_.words[end]->Llx, page_.words[end]->Urx, false};
   std::size_t i = end;
   for (; i < row.end; ++i) {
-    if (i > end && (rowWords_[i]->Llx - maxUrx_[i - 1] > phraseGap || i - end >= kMaxLabelPhraseWords)) break;
-    value.figures = value.figures && isFigure(rowWords_[i]->text);
-    value.end = std::max(value.end, rowWords_[i]->Urx);
+    if (i > end && (page_.words[i]->Llx - page_.reach[i - 1] > phraseGap || i - end >= kMaxLabelPhraseWords)) break;
+    value.figures = value.figures && isFigure(page_.words[i]->text);
+    value.end = std::max(value.end, page_.words[i]->Urx);
     ++value.words;
   }
-  value.hyphen = endsInHyphen(rowWords_[i - 1]->text);
+  value.hyphen = endsInHyphen(page_.words[i - 1]->text);
   return true;
 }
 
@@ -186,38 +186,13 @@ bool gutterSearch::labelsBesideValues(const gutterRun& r) const {
     labels.push_back(label);
     values.push_back(value);
   }
-  for (std::size_t k = r.lastRow; k + 1 < rows_.size() && !farApart(k, k + 1, r.fontsize) &&
+  for (std::size_t k = r.lastRow; k + 1 < page_.rows.size() && !farApart(k, k + 1, r.fontsize) &&
                                   labels.size() <= kMaxLabelRows && labelBefore(k + 1, split, label, value);
        ++k) {
     labels.push_back(label);
     values.push_back(value);
   }
   return labelsOfValues(labels, values);
-}
-
-bool gutterSearch::orderAsDrawn(const pageDrawing& drawing) {
-  const std::size_t n = rowWords_.size();
-  constexpr std::size_t none = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> at(drawing.words.size(), none);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!drawing.ranks(*rowWords_[i])) return false;
-    at[rowWords_[i]->drawRank] = i;
-  }
-  drawn_.clear();
-  drawn_.reserve(n);
-  for (std::size_t i : at) {
-    if (i != none) drawn_.push_back(i);
-  }
-  rank_.resize(n);
-  for (std::size_t r = 0; r < n; ++r) rank_[drawn_[r]] = r;
-  return true;
-}
-
-std::vector<textWord*> gutterSearch::drawnWords() const {
-  std::vector<textWord*> words;
-  words.reserve(drawn_.size());
-  for (std::size_t i : drawn_) words.push_back(rowWords_[i]);
-  return words;
 }
 
 namespace {
@@ -277,7 +252,7 @@ class bandJumps {
     double end, start, spaceBefore;
   };
   struct rowOf {
-    std::size_t row = static_cast<std::size_t>(-1);
+    std::size_t row = kNone;
     std::size_t n = 0;
     std::array<jump, kKept> jumps;
     bool matched = false;
@@ -306,16 +281,16 @@ gutterSearch::whiteJumps gutterSearch::jumpsAcrossWhite() const {
   // The white before the pair's left word, on its row; none (NaN, which
   // differs from no gap by more than anything) before a line's first word.
   double spaceBefore = std::numeric_limits<double>::quiet_NaN();
-  for (std::size_t r = 1; r < drawn_.size(); ++r) {
-    const std::size_t a = drawn_[r - 1], b = drawn_[r];
+  for (std::size_t r = 1; r < page_.drawn.size(); ++r) {
+    const std::size_t a = page_.drawn[r - 1], b = page_.drawn[r];
     // Level, or down: a right side set with a wider leading than the left
     // (or a list whose items stand apart beside prose) drifts below it.
-    const std::size_t ra = rowOf_[a], rb = rowOf_[b];
+    const std::size_t ra = page_.rowOf[a], rb = page_.rowOf[b];
     const double space = spaceBefore;
     spaceBefore = std::numeric_limits<double>::quiet_NaN();
     if (ra > rb + 1) continue;
-    const textWord& left = *rowWords_[a];
-    const textWord& right = *rowWords_[b];
+    const textWord& left = *page_.words[a];
+    const textWord& right = *page_.words[b];
     const double fs = std::max(left.fontsize, right.fontsize);
     const double gap = right.Llx - left.Urx;
     if (gap >= kMinGutterWidth * fs) targets.emplace_back(right.Llx, fs);
@@ -346,7 +321,7 @@ void gutterSearch::drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs)
     const std::size_t first = start;
     std::size_t flush = 0, last = first, overshot = 0, overshotAtLast = 0, leftRows = 0, leftRowsAtLast = 0;
     std::size_t k = first;
-    for (; k < rows_.size(); ++k) {
+    for (; k < page_.rows.size(); ++k) {
       if (k > first && (farApart(k - 1, k, c.fontsize) || k - last > kMaxRowsPastFlush)) break;
       const rowAlong row = along(c, kDrawingRules, k);
       if (!row.fits) break;

@@ -49,7 +49,7 @@ void gutterSearch::whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs)
   };
   std::size_t from = c.firstRow, to = c.lastRow;
   while (from > 0 && fitsFlush(from - 1)) --from;
-  while (to + 1 < rows_.size() && fitsFlush(to + 1)) ++to;
+  while (to + 1 < page_.rows.size() && fitsFlush(to + 1)) ++to;
   for (std::size_t k = from; k <= to; ++k) {
     if (open && farApart(k - 1, k, c.fontsize)) close();
     const rowAlong row = along(c, kGeometryRules, k);

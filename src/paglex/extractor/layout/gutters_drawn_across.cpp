@@ -52,13 +52,13 @@ struct landingEdge {
 
 std::vector<gutterSearch::landing> gutterSearch::landings() const {
   std::vector<landing> out;
-  out.reserve(rowWords_.size());
-  for (std::size_t k = 0; k < rows_.size(); ++k) {
-    const wordRow& r = rows_[k];
+  out.reserve(page_.words.size());
+  for (std::size_t k = 0; k < page_.rows.size(); ++k) {
+    const pageRow& r = page_.rows[k];
     for (std::size_t i = r.begin + 1; i < r.end; ++i) {
-      const textWord& w = *rowWords_[i];
+      const textWord& w = *page_.words[i];
       if (w.fontsize > 0 && drawnAcross(r, i) &&
-          w.Llx - reachBefore(r, i) >= minGap(r, i, 0, kMinDrawnGutterWidth)) {
+          w.Llx - page_.reachBefore(r, i) >= minGap(r, i, 0, kMinDrawnGutterWidth)) {
         out.push_back(landing{w.Llx, w.fontsize, k});
       }
     }
@@ -73,14 +73,16 @@ std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
   // A row of one column only: a left line ending at the band's left edge,
   // or a right line starting at its edge.
   auto oneColumn = [&](std::size_t k) {
-    const wordRow& row = rows_[k];
-    const std::size_t i = firstAtOrRightOf(row, r.x - tol);
-    const double reach = reachBefore(row, i);
+    const pageRow& row = page_.rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(row, r.x - tol);
+    const double reach = page_.reachBefore(row, i);
     if (i == row.end) return std::abs(reach - r.left) <= tol;
-    return i == row.begin && rowWords_[i]->Llx <= r.x + tol;
+    return i == row.begin && page_.words[i]->Llx <= r.x + tol;
   };
   std::size_t n = 0;
-  for (std::size_t k = r.lastRow + 1; k < rows_.size() && !farApart(k - 1, k, r.fontsize) && oneColumn(k); ++k) ++n;
+  for (std::size_t k = r.lastRow + 1; k < page_.rows.size() && !farApart(k - 1, k, r.fontsize) && oneColumn(k); ++k) {
+    ++n;
+  }
   for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && oneColumn(k - 1); --k) ++n;
   return n;
 }
@@ -88,14 +90,14 @@ std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
 bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
   std::vector<double> spacings;  // each row's mean word space, left of the band
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
-    const wordRow& row = rows_[k];
-    std::size_t i = firstAtOrRightOf(row, r.x);
+    const pageRow& row = page_.rows[k];
+    std::size_t i = page_.firstAtOrRightOf(row, r.x);
     if (i <= row.begin + 1) continue;
     // The left line: the words before the band, back to a wider gap.
     double white = 0;
     std::size_t gaps = 0;
     for (std::size_t j = i - 1; j > row.begin; --j) {
-      const double gap = rowWords_[j]->Llx - maxUrx_[j - 1];
+      const double gap = page_.words[j]->Llx - page_.reach[j - 1];
       if (gap > kMaxLineGap * row.fontsize) break;
       white += gap;
       ++gaps;
@@ -135,9 +137,9 @@ bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
     return latin || chars >= 2;
   };
   std::size_t words = 0, lettered = 0;
-  for (std::size_t i = rows_[r.firstRow].begin; i < rows_[r.lastRow].end; ++i) {
+  for (std::size_t i = page_.rows[r.firstRow].begin; i < page_.rows[r.lastRow].end; ++i) {
     ++words;
-    if (hasLetter(rowWords_[i]->text)) ++lettered;
+    if (hasLetter(page_.words[i]->text)) ++lettered;
   }
   return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
 }
@@ -181,9 +183,9 @@ columnGutters gutterSearch::byDrawnAcross() {
     }
     if (indent < edges.size()) {
       for (std::size_t k : rowsOf(edges[indent])) {
-        const wordRow& r = rows_[k];
-        const std::size_t i = firstAtOrRightOf(r, edge.x);
-        if (reachBefore(r, i) <= edge.x - minGap(r, i, edge.fontsize, kMinDrawnGutterWidth)) rows.push_back(k);
+        const pageRow& r = page_.rows[k];
+        const std::size_t i = page_.firstAtOrRightOf(r, edge.x);
+        if (page_.reachBefore(r, i) <= edge.x - minGap(r, i, edge.fontsize, kMinDrawnGutterWidth)) rows.push_back(k);
       }
       std::sort(rows.begin(), rows.end());
       rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

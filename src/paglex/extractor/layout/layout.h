@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
+#include <limits>
+#include <type_traits>
 
 #include "paglex/model/rectangle.h"
 
@@ -18,10 +21,19 @@ concept bounded = requires(const T& t) {
   { t.bbox() } -> std::convertible_to<PdfRectangle>;
 };
 
-// Positions closer than this are equal in sort orders.
+// Positions closer than this are equal: in sort orders, and rulings whose
+// primaries lie this close are one line. The rounding left by arithmetic on
+// coordinates, not a distance on the page.
 inline constexpr double kEqualPositionTolerance = 1e-6;
 
 // a.Llx - b.Urx: the gap from b's right edge to a's left edge.
+// An index, rank or draw order that is none: not found, not drawn. It lies
+// above every real one, so a search for the smallest starts from it too.
+inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Past every position: a bound that bounds nothing (-kInfinity below all).
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 template <bounded A, bounded B>
 double readingGapBetween(const A& a, const B& b) {
   return a.bbox().Llx - b.bbox().Urx;
@@ -57,6 +69,16 @@ inline double largerOf(double a, double b) { return a < b || a != a ? b : a; }
 // The smallest rectangle holding both.
 inline PdfRectangle unionRect(const PdfRectangle& r, const PdfRectangle& s) {
   return PdfRectangle{std::min(r.Llx, s.Llx), std::min(r.Lly, s.Lly), std::max(r.Urx, s.Urx), std::max(r.Ury, s.Ury)};
+}
+
+// The smallest rectangle holding every record of `items`, a non-empty list
+// of pointers to bounded records (a paragraph's lines, a span of them).
+template <typename List>
+  requires bounded<std::remove_pointer_t<typename List::value_type>>
+PdfRectangle boxOf(const List& items) {
+  PdfRectangle box = (*items.begin())->bbox();
+  for (const auto* item : items) box = unionRect(box, item->bbox());
+  return box;
 }
 
 struct rectIntersection {

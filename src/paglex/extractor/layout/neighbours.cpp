@@ -3,7 +3,6 @@
 #include "paglex/extractor/layout/neighbours.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/layout_notes.h"
@@ -24,7 +23,7 @@ constexpr double kLaneMargin = 0.01;
 struct side {
   int best = -1;
   double bestKey = 0;
-  double runnerUp = -std::numeric_limits<double>::infinity();
+  double runnerUp = -kInfinity;
 
   void offer(int index, double key) {
     if (best < 0) {

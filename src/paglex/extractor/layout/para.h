@@ -27,7 +27,7 @@ struct textPara : PdfRectangle {
   textPara* below = nullptr;
   // Where the page drew the paragraph's first word (see `textWord`); the
   // largest value when not known.
-  std::size_t drawOrder = static_cast<std::size_t>(-1);
+  std::size_t drawOrder = kNone;
   // The paragraph this one is a margin note of (drawn in its midst, beside
   // it): it reads right before it. nullptr for none.
   textPara* noteOf = nullptr;

@@ -132,40 +132,63 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos* mem
   const double fs = para.fontsize;
   auto memo = [memos](scanMemo growthMemos::*kind) { return memos != nullptr ? &(memos->*kind) : nullptr; };
   const int vertical = page.scanBand(
-      "vertical", para, [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
-      para.topDepth() - kVerticalReach * fs, para.bottomDepth() + kVerticalReach * fs, kVerticalFontTol, false, false,
-      0.0, true, memo(&growthMemos::vertical), fs);
+      para, {.overlaps = [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
+             .minDepth = para.topDepth() - kVerticalReach * fs,
+             .maxDepth = para.bottomDepth() + kVerticalReach * fs,
+             .fontTol = kVerticalFontTol,
+             .rightReach = 0.0,
+             .memo = memo(&growthMemos::vertical),
+             .testFs = fs});
   const int horizontal = page.scanBand(
-      "horizontal", para,
-      [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
-      para.topDepth(), para.bottomDepth(), kHorizontalFontTol, false, false, kHorizontalGap * fs, true,
-      memo(&growthMemos::horizontal), fs);
+      para, {.overlaps = [fs](const wordBag& p,
+                              const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
+             .minDepth = para.topDepth(),
+             .maxDepth = para.bottomDepth(),
+             .fontTol = kHorizontalFontTol,
+             .rightReach = kHorizontalGap * fs,
+             .memo = memo(&growthMemos::horizontal),
+             .testFs = fs});
   // Words of the line a lead-in stands before lie within the lead-in's gap
   // of the bag's right edge, in a font no more than this much larger.
   const double leadInReach =
       (numberLeadIns ? kNumberLeadInGap : kLeadInGap) * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
   const int leadIn = para.drawingDecides()
-                         ? page.scanBand("lead-in", para,
-                                         [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); },
-                                         para.topDepth(), para.bottomDepth(),
-                                         kHorizontalFontTol, false, false, leadInReach, false,
-                                         memo(&growthMemos::leadIn), fs)
+                         ? page.scanBand(para, {.overlaps = [](const wordBag& p,
+                                                               const textWord& w) { return leadsIntoLine(p, w); },
+                                                .minDepth = para.topDepth(),
+                                                .maxDepth = para.bottomDepth(),
+                                                .fontTol = kHorizontalFontTol,
+                                                .rightReach = leadInReach,
+                                                .besideRulingsWall = false,
+                                                .memo = memo(&growthMemos::leadIn),
+                                                .testFs = fs})
                          : 0;
-  const int lineEnd = para.drawingDecides() ? page.scanBand("line end", para, endsDrawnLine, para.topDepth(),
-                                                          para.bottomDepth(), kHorizontalFontTol, false, false,
-                                                          std::nullopt, true, memo(&growthMemos::lineEnd), fs)
-                                           : 0;
+  const int lineEnd = para.drawingDecides() ? page.scanBand(para, {.overlaps = endsDrawnLine,
+                                                                   .minDepth = para.topDepth(),
+                                                                   .maxDepth = para.bottomDepth(),
+                                                                   .fontTol = kHorizontalFontTol,
+                                                                   .memo = memo(&growthMemos::lineEnd),
+                                                                   .testFs = fs})
+                                            : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
   auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
-  const int n = page.scanBand("", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, true, false,
-                              kContinuationGap * fs, true, memo(&growthMemos::continuation), fs);
+  wordBag::bandScan continuation{.overlaps = continues,
+                                 .minDepth = para.topDepth(),
+                                 .maxDepth = para.bottomDepth(),
+                                 .fontTol = kContinuationFontTol,
+                                 .detectOnly = true,
+                                 .rightReach = kContinuationGap * fs,
+                                 .memo = memo(&growthMemos::continuation),
+                                 .testFs = fs};
+  const int n = page.scanBand(para, continuation);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
       n <= kContinuationDensity * (para.bottomDepth() - para.topDepth()) / para.fontsize) {
     return false;
   }
-  return page.scanBand("other", para, continues, para.topDepth(), para.bottomDepth(), kContinuationFontTol, false,
-                       true, kContinuationGap * fs, true, memo(&growthMemos::continuation), fs) > 0;
+  continuation.detectOnly = false;
+  continuation.freezeDepth = true;
+  return page.scanBand(para, continuation) > 0;
 }
 
 // A paragraph bag of one word, with the page's walls.

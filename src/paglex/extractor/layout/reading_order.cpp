@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -22,7 +21,6 @@ namespace paglex::extractor {
 namespace {
 
 constexpr double kNoLimit = 1e9;
-constexpr double kAbsent = -std::numeric_limits<double>::infinity();
 
 // A box whose x extent is an interval (no NaN, Llx <= Urx).
 bool properX(const PdfRectangle& r) { return r.Llx <= r.Urx; }
@@ -46,7 +44,7 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
 // the gutter (-inf for none). Everything from there down comes after both
 // columns.
 double columnsReachDown(const paraList& paras, const columnGutter& g) {
-  double across = -std::numeric_limits<double>::infinity();
+  double across = -kInfinity;
   for (const textPara* p : paras) {
     if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
   }
@@ -97,6 +95,9 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     return;
   }
   const bool decides = drawing != nullptr && drawing->decides();
+  if (decides && gutters != nullptr && gutters->size() > kMaxGuttersInReadingOrder) {
+    layoutNote("sortReadingOrder: more column gutters than weighed, none weighed");
+  }
   computeEBBoxes(decides ? gutters : nullptr);
   stableByDepth(*this);
   if (decides) {
@@ -324,7 +325,7 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       above[k] = {std::min(above[k].first, above[k + 1].first), std::max(above[k].second, above[k + 1].second)};
     }
   }
-  std::pair<std::size_t, std::size_t> below{static_cast<std::size_t>(-1), 0};
+  std::pair<std::size_t, std::size_t> below{kNone, 0};
   for (std::size_t k = 1; k < n; ++k) {
     below = {std::min(below.first, drawn[k - 1].first), std::max(below.second, drawn[k - 1].second)};
     covered_[k].drawnApartBelow = below.second < above[k].first || above[k].second < below.first;
@@ -417,7 +418,7 @@ void readBeforeIndex::buildFor(int a) {
   a_ = a;
   const std::size_t n = ordering_.size();
   const double limit = paras_[static_cast<std::size_t>(a)]->eBBox.Urx;
-  tree_.assign(2 * n, kAbsent);
+  tree_.assign(2 * n, -kInfinity);  // no paragraph: below every edge
   for (std::size_t k = 0; k < n; ++k) {
     const PdfRectangle& e = paras_[static_cast<std::size_t>(ordering_[k])]->eBBox;
     // NaN right edges span nothing.
@@ -428,7 +429,7 @@ void readBeforeIndex::buildFor(int a) {
 
 double readBeforeIndex::spanMax(std::size_t from, std::size_t to) const {
   const std::size_t n = ordering_.size();
-  double best = kAbsent;
+  double best = -kInfinity;
   for (std::size_t l = from + n, r = to + n; l < r; l /= 2, r /= 2) {
     if (l & 1) best = std::max(best, tree_[l++]);
     if (r & 1) best = std::max(best, tree_[--r]);

@@ -103,7 +103,7 @@ bool compLess(const ruling& a, const ruling& b) {
 
 bool strictLess(const ruling& a, const ruling& b) {
   if (a.kind != b.kind) return static_cast<int>(a.kind) > static_cast<int>(b.kind);
-  if (std::fabs(a.primary - b.primary) >= kStrictTolerance) return a.primary < b.primary;
+  if (std::fabs(a.primary - b.primary) >= kEqualPositionTolerance) return a.primary < b.primary;
   if (a.secMin != b.secMin) return a.secMin < b.secMin;
   return a.secMax < b.secMax;
 }
@@ -244,7 +244,7 @@ std::vector<double> rulingList::primaries() const {
 
 ruling* rulingList::findPrimSec(double p, double s) const {
   for (const rulingPtr& r : *this) {
-    if (std::fabs(r->primary - p) <= kStrictTolerance && r->secMin - kRulingTolerance <= s &&
+    if (std::fabs(r->primary - p) <= kEqualPositionTolerance && r->secMin - kRulingTolerance <= s &&
         s <= r->secMax + kRulingTolerance) {
       return r.get();
     }

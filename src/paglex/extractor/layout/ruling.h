@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "paglex/extractor/interpret/color.h"
+#include "paglex/extractor/layout/layout.h"
 #include "paglex/model/rectangle.h"
 
 namespace paglex::extractor {
@@ -25,9 +26,6 @@ std::string String(markKind mark);
 inline constexpr double kRulingTolerance = 2;
 // Pieces of one rule whose extents come this close are one rule.
 inline constexpr double kRulingGapTolerance = 3;
-// Primaries this close are one line: the rounding left by arithmetic on
-// coordinates, not a distance on the page.
-inline constexpr double kStrictTolerance = 1e-6;
 
 struct ruling {
   rulingKind kind = rulingKind::none;
@@ -52,7 +50,8 @@ using rulingPtr = std::shared_ptr<ruling>;
 // equal keys are equal, so the order is a strict weak order.
 bool compLess(const ruling& a, const ruling& b);
 // Kind descending, then primary ascending unless the primaries are within
-// 1e-6, then secMin, then secMax. Not transitive: stable sorts only.
+// kEqualPositionTolerance, then secMin, then secMax. Not transitive: stable
+// sorts only.
 bool strictLess(const ruling& a, const ruling& b);
 
 class rulingList : public std::vector<rulingPtr> {
@@ -65,8 +64,9 @@ class rulingList : public std::vector<rulingPtr> {
   // (exactly equal keys are equal), used with stable sorts.
   bool comp(std::size_t i, std::size_t j) const;
   // Stable sorts by `comp` and by the strict order (kind descending, primary
-  // ascending unless within 1e-6, secMin, secMax). The strict order's
-  // tolerance is not transitive, so it is only ever used with stable_sort.
+  // ascending unless within kEqualPositionTolerance, secMin, secMax). The
+  // strict order's tolerance is not transitive, so it is only ever used with
+  // stable_sort.
   void sortByComp();
   void sortStrict();
 
@@ -85,8 +85,8 @@ class rulingList : public std::vector<rulingPtr> {
 
   // Distinct primaries (exact), ascending.
   std::vector<double> primaries() const;
-  // The first ruling whose primary is within 1e-6 of p and whose extent
-  // widened by 2 holds s; nullptr otherwise.
+  // The first ruling whose primary is within kEqualPositionTolerance of p
+  // and whose extent widened by 2 holds s; nullptr otherwise.
   ruling* findPrimSec(double p, double s) const;
   std::pair<double, double> secMinMax() const;
   std::pair<double, double> primMinMax() const;

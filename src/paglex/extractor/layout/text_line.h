@@ -1,5 +1,5 @@
-// Lines of a paragraph bag: from the leftmost word near the top, the
-// nearest word to the right on the same baseline, again and again.
+// Lines of a paragraph: words on one baseline, left to right, as
+// `lines_from_bag` builds them from a paragraph bag.
 #pragma once
 
 #include <string>
@@ -21,8 +21,6 @@ inline constexpr double kMaxLineGap = 1.4;
 
 struct wordBag;
 struct binCursor;
-struct textPara;
-class layoutArena;
 
 struct textLine : PdfRectangle {
   double depth = 0;               // the largest depth of its words
@@ -61,12 +59,6 @@ struct textLine : PdfRectangle {
   // "depth {box} fontsize=F \"text\"" (diagnostics).
   std::string String() const;
 };
-
-textLine* startLineFromBin(layoutArena& arena, wordBag& bag, int bin);
-
-// The bag's words as a paragraph of lines, top to bottom; nullptr when the
-// bag has no words. The bag is emptied.
-textPara* arrangeText(layoutArena& arena, wordBag& bag);
 
 // At least 4 code points, the last a hyphen, the one before not white space.
 bool textEndsHyphenated(std::string_view text);

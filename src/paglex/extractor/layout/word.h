@@ -1,12 +1,12 @@
 // Words: runs of marks on one baseline whose gaps are small against the
-// font size, with spacing accents folded into the letters they sit on.
+// font size, with spacing accents folded into the letters they sit on
+// (grouped in `words_from_marks`).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ struct textWord : PdfRectangle {
   // orientation's marks in content order (forms drawn in place).
   std::size_t drawOrder = 0;
   // Its place among the page's words as drawn (`pageDrawing::words`).
-  std::size_t drawRank = static_cast<std::size_t>(-1);
+  std::size_t drawRank = kNone;
   // The word the page drew right after this one, further along the same
   // baseline; nullptr for none. Set by `linkDrawnRows` on a page drawn
   // coherently.
@@ -87,7 +87,7 @@ struct textWord : PdfRectangle {
 // for steps that must tell two rows apart (row links, drawn breaks,
 // lead-ins), so that a superscript or a word of the next row drawn close
 // stays off it. Three other steps take a baseline more loosely, each saying
-// why: the gutter search's rows (kRowTolerance), the coherence measure
+// why: the page's rows (kRowTolerance), the coherence measure
 // (kSameLineDepth) and line building (kLineDepthTolerance). Pinned from
 // below: 0.15 fails PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize and
 // lowers 135 real pages against mutool (allrunes.pdf p.11 1.000 to 0.383,
@@ -103,20 +103,5 @@ inline bool onOneBaseline(const textWord& a, const textWord& b) {
 // "1." or "12)": the number of a list's item, which reads with its item.
 // Plain numbers (line numbers, a table's figures) are none.
 bool isListNumber(const textWord& w);
-
-// Owns the words, lines and paragraphs of one page orientation's layout;
-// everything else holds plain pointers into it.
-class layoutArena;
-
-textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox);
-
-// The words of one orientation's marks (in content order), in the order
-// they were closed.
-std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
-                                           const PdfRectangle& pageBox);
-
-// Does the diacritic d sit over the base mark m? Centres less than a quarter
-// of m's width apart and bottoms less than half its height apart.
-bool inDiacriticArea(const textMark& m, const textMark& d);
 
 }  // namespace paglex::extractor

@@ -361,10 +361,10 @@ void scanMemo::forget() {
   known_ = false;
 }
 
-int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overlaps, double minDepth, double maxDepth,
-                      double fontTol, bool detectOnly, bool freezeDepth, std::optional<double> rightReach,
-                      bool besideRulingsWall, scanMemo* memo, double testFs) {
+int wordBag::scanBand(wordBag& para, const bandScan& scan) {
   if (depthBins.empty()) return 0;
+  double minDepth = scan.minDepth, maxDepth = scan.maxDepth;
+  scanMemo* const memo = scan.memo;
   const double half = 0.5 * para.fontsize;
   // Entries are made as words are taken: a scan costs what its band holds,
   // not what the whole bag holds.
@@ -373,7 +373,7 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
   // The memo this scan reads and teaches, until a word joining the
   // paragraph changes what its runs were learnt on.
   scanMemo* learning = memo;
-  if (learning != nullptr) learning->holdFor(para, testFs);
+  if (learning != nullptr) learning->holdFor(para, scan.testFs);
   const bool byMayJoin = memo != nullptr && static_cast<bool>(memo->mayJoin);
   // The run of quiet bins walked last, to be remembered as one.
   std::optional<std::pair<int, int>> quiet;
@@ -411,41 +411,41 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
       continue;
     }
     bool quietBin = true;
-    const bool stopsRight = rightReach.has_value() && bin.orderedByLlx();
+    const bool stopsRight = scan.rightReach.has_value() && bin.orderedByLlx();
     for (textWord* word : bin) {
       ++scanSteps;
       // Past the reach no word overlaps: the rest of the bin is quiet.
-      if (stopsRight && !(word->Llx < para.Urx + *rightReach)) break;
-      if (fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > fontTol) continue;
+      if (stopsRight && !(word->Llx < para.Urx + *scan.rightReach)) break;
+      if (scan.fontTol > 0 && fontSizeMismatch(word->fontsize, para.fontsize) > scan.fontTol) continue;
       if (byMayJoin && !memo->mayJoin(para, *word)) continue;
       if (!(minDepth - half <= word->depth && word->depth <= maxDepth + half)) {
         // Out of the band now, it may join once the band reaches it.
         quietBin = false;
         continue;
       }
-      if (!overlaps(para, *word)) {
+      if (!scan.overlaps(para, *word)) {
         // The overlap test read more than the memo keeps.
         if (byMayJoin) quietBin = false;
         continue;
       }
       quietBin = false;
-      if (para.blocked(*word, besideRulingsWall)) continue;
-      if (!detectOnly) {
+      if (para.blocked(*word, scan.besideRulingsWall)) continue;
+      if (!scan.detectOnly) {
         para.pullWord(word, b, removals);
         // Bins found quiet before the paragraph took this word may hold
         // words that join it now: the rest of the scan walks every bin.
-        if (learning != nullptr && !learning->holds(para, testFs)) {
+        if (learning != nullptr && !learning->holds(para, scan.testFs)) {
           learning->forget();
           quiet.reset();
           learning = nullptr;
         }
       }
-      if (!freezeDepth) {
+      if (!scan.freezeDepth) {
         minDepth = std::min(minDepth, word->depth);
         maxDepth = std::max(maxDepth, word->depth);
       }
       ++count;
-      if (detectOnly) break;
+      if (scan.detectOnly) break;
     }
     if (learning == nullptr) continue;
     if (quietBin) {
@@ -455,7 +455,7 @@ int wordBag::scanBand(std::string_view, wordBag& para, const overlapTest& overla
     }
   }
   if (learning != nullptr) endQuiet();
-  if (!detectOnly) applyRemovals(removals);
+  if (!scan.detectOnly) applyRemovals(removals);
   return count;
 }
 

@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
@@ -105,8 +103,8 @@ class wordBin {
   std::uint64_t layout_ = 1;  // changes whenever slots move (cursors start at 0)
   std::size_t head_ = 0;  // slots before head_ are holes
   std::size_t live_ = 0;
-  double minDepth_ = std::numeric_limits<double>::infinity();
-  double maxDepth_ = -std::numeric_limits<double>::infinity();
+  double minDepth_ = kInfinity;
+  double maxDepth_ = -kInfinity;
   bool orderedByLlx_ = false;
 };
 
@@ -208,18 +206,34 @@ struct wordBag : PdfRectangle {
   void removeDuplicates();
 
   using overlapTest = std::function<bool(const wordBag& para, const textWord& word)>;
+  // What a band scan weighs and how it takes the words it finds.
+  struct bandScan {
+    // Does the word stand where it may join the paragraph?
+    overlapTest overlaps = nullptr;
+    // The depths a word must lie within, widened by half the paragraph's
+    // font size; the band grows to each word taken unless `freezeDepth`.
+    double minDepth = 0, maxDepth = 0;
+    // The largest font size mismatch a word may show; 0 for any.
+    double fontTol = 0;
+    // Counts the bins holding a word that would join, and takes none.
+    bool detectOnly = false;
+    bool freezeDepth = false;
+    // With it, `overlaps` holds only for words with Llx < para.Urx +
+    // rightReach, which lets a walk over a bin ordered by left edge stop
+    // early.
+    std::optional<double> rightReach = std::nullopt;
+    // Without it, a vertical ruling between the bag and a word beside it is
+    // left to `overlaps` to weigh.
+    bool besideRulingsWall = true;
+    // With a memo whose `mayJoin` is empty, `overlaps` must read only the
+    // paragraph's left and right edges and `testFs`.
+    scanMemo* memo = nullptr;
+    double testFs = 0;
+  };
   // Words of this bag that may join `para` (see the paragraph growth);
   // returns how many joined, or in detect-only mode how many bins hold one
-  // that would. With `rightReach`, `overlaps` holds only for words with
-  // Llx < para.Urx + rightReach, which lets a walk over a bin ordered by
-  // left edge stop early. Without `besideRulingsWall`, a vertical ruling
-  // between the bag and a word beside it is left to `overlaps` to weigh.
-  // With a memo whose `mayJoin` is empty, `overlaps` must read only the
-  // paragraph's left and right edges and `testFs`.
-  int scanBand(std::string_view label, wordBag& para, const overlapTest& overlaps, double minDepth,
-               double maxDepth, double fontTol, bool detectOnly, bool freezeDepth,
-               std::optional<double> rightReach = std::nullopt, bool besideRulingsWall = true,
-               scanMemo* memo = nullptr, double testFs = 0);
+  // that would.
+  int scanBand(wordBag& para, const bandScan& scan);
   // Does a ruling, a column gutter or a break in the page's drawing lie
   // between the word and this bag? Without `besideRulingsWall`, vertical
   // rulings are not asked.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -160,7 +159,7 @@ void cutParagraphsAtRules(layoutArena& arena, const tileIndex& index, const grid
 PdfRectangle textExtent(const textPara& p, double rule) {
   if (p.lines.empty()) return p.bbox();
   PdfRectangle box = p.bbox();
-  double top = -std::numeric_limits<double>::infinity();
+  double top = -kInfinity;
   for (const textLine* l : p.lines) top = std::fmax(top, letterTop(*l, rule));
   if (top > box.Lly) box.Ury = std::fmin(box.Ury, top);
   return box;
@@ -362,13 +361,13 @@ textTable textTable::subdivide(layoutArena& arena) const {
   static_cast<PdfRectangle&>(out) = bbox();
   out.w = w;
   out.h = common::SaturatingNarrow<int>(offset.back());
-  static const std::vector<double> kNone;
+  static const std::vector<double> kNoCuts;
   for (const auto& [key, c] : composites) {
     const int x = static_cast<int>(key >> 24), y = static_cast<int>(key & (kMaxTableIndex - 1));
     if (y >= h) continue;
     auto it = corridors.find(y);
     compositeCell cell = c;
-    const textTable sub = split(arena, cell, it == corridors.end() ? kNone : it->second, kNone);
+    const textTable sub = split(arena, cell, it == corridors.end() ? kNoCuts : it->second, kNoCuts);
     for (const auto& [subKey, p] : sub.cells) {
       const std::int64_t row = offset[static_cast<std::size_t>(y)] + static_cast<std::int64_t>(subKey & (kMaxTableIndex - 1));
       if (row >= kMaxTableIndex) continue;
@@ -425,9 +424,8 @@ void tileIndex::collect(double xlo, double xhi, double ylo, double yhi, std::vec
 paraList tileIndex::inTile(const gridTile& tile) const {
   paraList found;
   if (!tile.hasThreeBorders()) return found;
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  const double xlo = tile.left ? tile.Llx - kTileSlack : -kInf, xhi = tile.right ? tile.Urx + kTileSlack : kInf;
-  const double ylo = tile.bottom ? tile.Lly - kTileSlack : -kInf, yhi = tile.top ? tile.Ury + kTileSlack : kInf;
+  const double xlo = tile.left ? tile.Llx - kTileSlack : -kInfinity, xhi = tile.right ? tile.Urx + kTileSlack : kInfinity;
+  const double ylo = tile.bottom ? tile.Lly - kTileSlack : -kInfinity, yhi = tile.top ? tile.Ury + kTileSlack : kInfinity;
   std::vector<int> candidates = irregular_;
   if (std::isnan(xlo) || std::isnan(xhi) || std::isnan(ylo) || std::isnan(yhi)) {
     // A tile edge that is no number bounds nothing: every paragraph.

@@ -252,7 +252,7 @@ std::string textTable::String() const { return formatText("%d x %d", w, h); }
 namespace {
 
 std::size_t firstDrawnWord(const textPara& p) {
-  std::size_t first = static_cast<std::size_t>(-1);
+  std::size_t first = kNone;
   for (const textLine* l : p.lines) first = std::min(first, l->firstDrawn());
   return first;
 }
@@ -276,7 +276,6 @@ const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gu
   const PdfRectangle box = t.computeBbox();
   for (const columnGutter& g : gutters) {
     if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) continue;
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
       if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
@@ -359,7 +358,7 @@ bool blocksDrawnWhole(const textTable& t) {
     std::vector<std::pair<std::size_t, std::size_t>> drawn;  // first, last
     for (int x = 0; x < t.w; ++x) {
       const textPara* cell = t.get(x, y);
-      std::size_t first = static_cast<std::size_t>(-1), last = 0;
+      std::size_t first = kNone, last = 0;
       for (const textLine* l : cell->lines) {
         first = std::min(first, l->firstDrawn());
         last = std::max(last, l->lastDrawn());

@@ -54,8 +54,10 @@ struct textTable : PdfRectangle {
   int h = 0;  // rows
   std::map<std::uint64_t, textPara*> cells;
   std::map<std::uint64_t, compositeCell> composites;
-  // The cells are paragraphs read row by row, each row's cells left to
-  // right (`unfoldStackedCells`): a column of touching cells cut into rows.
+  // How the views write the table (the form of the block it stands for):
+  // false, row by row with a space after every cell; true, its cells as
+  // paragraphs, row by row, each row's left to right (a column of touching
+  // cells cut into rows, `row_blocks`), and no table in the table view.
   bool cellsReadAsParagraphs = false;
 
   // The table's own rectangle, never set by the search; see computeBbox.

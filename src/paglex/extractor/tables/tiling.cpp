@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <set>
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/union_find.h"
 
 namespace paglex::extractor {
 namespace {
@@ -24,15 +24,6 @@ rulingPtr augmentRuling(rulingKind kind, double primary, double secMin, double s
   r->secMin = secMin;
   r->secMax = secMax;
   return r;
-}
-
-int findRoot(std::vector<int>& parent, int i) {
-  while (parent[static_cast<std::size_t>(i)] != i) {
-    int& p = parent[static_cast<std::size_t>(i)];
-    p = parent[static_cast<std::size_t>(p)];
-    i = p;
-  }
-  return i;
 }
 
 }  // namespace
@@ -76,20 +67,16 @@ std::optional<std::vector<std::vector<int>>> intersections(const rulingList& rul
 
 connectionSets connections(const std::vector<std::vector<int>>& crossings) {
   const std::size_t n = crossings.size();
-  std::vector<int> parent(n);
-  std::iota(parent.begin(), parent.end(), 0);
+  unionFind linked(n);
   for (std::size_t i = 0; i < n; ++i) {
-    for (int j : crossings[i]) {
-      int a = findRoot(parent, static_cast<int>(i)), b = findRoot(parent, j);
-      if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
-    }
+    for (int j : crossings[i]) linked.join(i, static_cast<std::size_t>(j));
   }
   connectionSets sets;
   sets.component.resize(n);
   sets.size.assign(n, 0);
   std::vector<int> count(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
-    sets.component[i] = findRoot(parent, static_cast<int>(i));
+    sets.component[i] = static_cast<int>(linked.root(i));
     ++count[static_cast<std::size_t>(sets.component[i])];
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -218,14 +205,14 @@ primSecLookup::primSecLookup(const rulingList& rulings) : rulings_(rulings) {
 
 const ruling* primSecLookup::find(double p, double s) const {
   // A window a little wider than the tolerance, then the exact test.
-  const double slack = 2 * kStrictTolerance + std::fabs(p) * 1e-12;
+  const double slack = 2 * kEqualPositionTolerance + std::fabs(p) * 1e-12;
   auto it = std::lower_bound(byPrimary_.begin(), byPrimary_.end(), p - slack,
                              [](const auto& e, double v) { return e.first < v; });
   const ruling* best = nullptr;
   std::size_t bestIndex = 0;
   for (; it != byPrimary_.end() && it->first <= p + slack; ++it) {
     const ruling& r = *rulings_[it->second];
-    if (std::fabs(r.primary - p) <= kStrictTolerance && r.secMin - kRulingTolerance <= s &&
+    if (std::fabs(r.primary - p) <= kEqualPositionTolerance && r.secMin - kRulingTolerance <= s &&
         s <= r.secMax + kRulingTolerance && (best == nullptr || it->second < bestIndex)) {
       best = &r;
       bestIndex = it->second;

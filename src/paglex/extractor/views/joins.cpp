@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/tables/text_table.h"
@@ -11,20 +13,42 @@
 namespace paglex::extractor {
 namespace {
 
-// The depth of the first line; a table's depth for a table paragraph.
+// The cells of a table whose cells read as paragraphs, row by row, each
+// row's left to right.
+std::vector<const textPara*> cellsInRows(const textTable& t) {
+  std::vector<const textPara*> cells;
+  for (int y = 0; y < t.h; ++y) {
+    for (int x = 0; x < t.w; ++x) {
+      if (const textPara* cell = t.get(x, y)) cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+// The depth of the first line; a table's depth for a table paragraph, its
+// first cell's first line for one whose cells read as paragraphs.
 double firstLineDepth(const textPara& p) {
   if (!p.lines.empty()) return p.lines.front()->depth;
+  if (p.table != nullptr && p.table->cellsReadAsParagraphs) {
+    const std::vector<const textPara*> cells = cellsInRows(*p.table);
+    if (!cells.empty()) return firstLineDepth(*cells.front());
+  }
   if (p.table != nullptr) return p.table->depth();
   return std::numeric_limits<double>::quiet_NaN();  // on no line with anything
 }
 
 // The depth of the last line; for a table, the lowest last line of its
-// bottom row's cells, the row the table's text ends with. NaN when there is
+// bottom row's cells, the row the table's text ends with, or its last
+// cell's last line where its cells read as paragraphs. NaN when there is
 // none, which stands level with nothing.
 double lastLineDepth(const textPara& p, int nesting = 0) {
   if (!p.lines.empty()) return p.lines.back()->depth;
   double depth = std::numeric_limits<double>::quiet_NaN();
   if (p.table == nullptr || nesting >= kMaxTableNesting || p.table->h <= 0) return depth;
+  if (p.table->cellsReadAsParagraphs) {
+    const std::vector<const textPara*> cells = cellsInRows(*p.table);
+    return cells.empty() ? depth : lastLineDepth(*cells.back(), nesting + 1);
+  }
   const textTable& t = *p.table;
   for (int x = 0; x < t.w; ++x) {
     const textPara* cell = t.get(x, t.h - 1);
@@ -75,13 +99,9 @@ void paragraphBreak(joinedPieces& to) {
   to.join("\n");
 }
 
-}  // namespace
-
-bool onSameLine(const textPara& p, const textPara& q) {
-  return std::fabs(lastLineDepth(p) - firstLineDepth(q)) < kEqualPositionTolerance;
-}
-
-void joinParagraphs(joinedPieces& to, const paraList& paras) {
+// Paragraphs one after the other, each joined to the next by " " when it
+// starts on the line the other ends on, else by a blank line.
+void joinOneAfterAnother(joinedPieces& to, std::span<const textPara* const> paras) {
   for (std::size_t i = 0; i < paras.size(); ++i) {
     joinParagraph(to, *paras[i]);
     if (i + 1 == paras.size()) break;
@@ -91,11 +111,23 @@ void joinParagraphs(joinedPieces& to, const paraList& paras) {
       paragraphBreak(to);
     }
   }
+}
+
+}  // namespace
+
+bool onSameLine(const textPara& p, const textPara& q) {
+  return std::fabs(lastLineDepth(p) - firstLineDepth(q)) < kEqualPositionTolerance;
+}
+
+void joinParagraphs(joinedPieces& to, const paraList& paras) {
+  joinOneAfterAnother(to, std::span<const textPara* const>(paras.data(), paras.size()));
   paragraphBreak(to);
 }
 
 void joinParagraph(joinedPieces& to, const textPara& para) {
-  if (para.table != nullptr) {
+  if (para.table != nullptr && para.table->cellsReadAsParagraphs) {
+    joinOneAfterAnother(to, cellsInRows(*para.table));
+  } else if (para.table != nullptr) {
     joinTable(to, *para.table);
   } else {
     joinLines(to, para);

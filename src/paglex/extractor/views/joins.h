@@ -28,12 +28,15 @@ class joinedPieces {
 // two), else by "\n" "\n"; "\n" "\n" after the last one, also for none.
 void joinParagraphs(joinedPieces& to, const paraList& paras);
 // A table row by row (an empty cell "\t", " " after every cell, "\n"
-// between rows), any other paragraph line by line: a hyphenated line (not
-// the last) runs into the next, others are followed by " " when the next
-// line shares their depth, else by "\n".
+// between rows), a table whose cells read as paragraphs as its cells row by
+// row joined as paragraphs are, any other paragraph line by line: a
+// hyphenated line (not the last) runs into the next, others are followed by
+// " " when the next line shares their depth, else by "\n".
 void joinParagraph(joinedPieces& to, const textPara& para);
 // Does q's first line share a depth with p's last line? A table paragraph
-// starts at its depth and ends at its bottom row's lowest last line.
+// starts at its depth and ends at its bottom row's lowest last line; one
+// whose cells read as paragraphs starts and ends as its first and last
+// cells.
 bool onSameLine(const textPara& p, const textPara& q);
 
 }  // namespace paglex::extractor

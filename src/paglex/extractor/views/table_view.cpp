@@ -14,6 +14,8 @@ bool looksLikeListMarker(const std::string& text) { return codePointCount(text) 
 }  // namespace
 
 bool isExportable(const textTable& table) {
+  // Cells that read as paragraphs are a block of the text, no table.
+  if (table.cellsReadAsParagraphs) return false;
   for (int y = 0; y < table.h; ++y) {
     const textPara* first = table.get(0, y);
     if (first == nullptr || !looksLikeListMarker(text(*first))) return true;

@@ -19,11 +19,14 @@
 #include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/layout/drawing/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/reading_order.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/ruling_builders.h"
+#include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/text_table.h"
 #include "paglex/extractor/text_page.h"
 #include "paglex/model/reader.h"
@@ -812,7 +815,7 @@ TEST(DrawnRows, ParagraphsBesideAGutterStayApart) {
     wordBag l = buildWordBag(left, kPage.Ury, nullptr, nullptr);
     wordBag r = buildWordBag(right, kPage.Ury, nullptr, nullptr);
     paraList paras{arrangeText(d.arena, l), arrangeText(d.arena, r)};
-    joinDrawnRows(d.arena, paras, page);
+    readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
     EXPECT_EQ(paras.size(), walled ? 2u : 1u) << walled;
   }
 }
@@ -1066,7 +1069,7 @@ TEST(DrawnRows, HostilePagesCostLittle) {
       wordBag one = buildWordBag({w}, kPage.Ury, nullptr, nullptr);
       paras.push_back(arrangeText(d.arena, one));
     }
-    joinDrawnRows(d.arena, paras, page);
+    readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
     ASSERT_EQ(paras.size(), 2u);
     for (const textPara* p : paras) {
       ASSERT_EQ(p->lines.size(), 1u);

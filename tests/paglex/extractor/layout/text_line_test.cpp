@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout/words_from_marks.h"
 #include "paglex/extractor/layout_builders.h"
 
 namespace paglex::extractor {

@@ -217,7 +217,7 @@ TEST(WordBagProperties, ScansStoppingAtTheirReachMatchFullScans) {
       wordBag para = buildWordBag({words.front()}, kPage.Ury, nullptr, nullptr);
       std::optional<double> reach;
       if (stops) reach = gap;
-      counts.push_back(page.scanBand("", para, test, minDepth, maxDepth, 0.5, detectOnly, freeze, reach));
+      counts.push_back(page.scanBand(para, {test, minDepth, maxDepth, 0.5, detectOnly, freeze, reach}));
       pages.push_back(binsOf(page));
       paras.push_back(binsOf(para));
     }

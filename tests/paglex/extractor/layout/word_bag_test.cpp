@@ -125,14 +125,14 @@ TEST(WordBag, ScanFontTolerance) {
     layoutArena arena;
     wordBag page = buildWordBag({wordAt(arena, "w", 20, 20, r.fs)}, kPage.Ury, nullptr, nullptr);
     wordBag para = buildWordBag({wordAt(arena, "p", 0, 20)}, kPage.Ury, nullptr, nullptr);
-    EXPECT_EQ(page.scanBand("vertical", para, anyWord(), 20, 20, r.tol, false, false), r.count) << r.fs << " " << r.tol;
+    EXPECT_EQ(page.scanBand(para, {anyWord(), 20, 20, r.tol, false, false}), r.count) << r.fs << " " << r.tol;
     EXPECT_EQ(page.empty(), r.count == 1);
   }
   // A bag of size 0 takes a word of size 0: the ratio is NaN, which no limit refuses.
   layoutArena arena;
   wordBag page = buildWordBag({wordAt(arena, "w", 20, 20, 0)}, kPage.Ury, nullptr, nullptr);
   wordBag para = buildWordBag({wordAt(arena, "p", 0, 20, 0)}, kPage.Ury, nullptr, nullptr);
-  EXPECT_EQ(page.scanBand("", para, anyWord(), 20, 20, 0.04, false, false), 1);
+  EXPECT_EQ(page.scanBand(para, {anyWord(), 20, 20, 0.04, false, false}), 1);
 }
 
 TEST(WordBag, ScanLimitsGrowUnlessFrozen) {
@@ -145,14 +145,14 @@ TEST(WordBag, ScanLimitsGrowUnlessFrozen) {
     for (int i = 0; i < 5; ++i) words.push_back(wordAt(arena, "w", 20 + i, 24 + 0.9 * i));
     wordBag page = buildWordBag(words, kPage.Ury, nullptr, nullptr);
     wordBag para = buildWordBag({wordAt(arena, "p", 0, 24, 2)}, kPage.Ury, nullptr, nullptr);
-    EXPECT_EQ(page.scanBand("", para, anyWord(), 24, 24, 0, false, freeze), freeze ? 2 : 5) << freeze;
+    EXPECT_EQ(page.scanBand(para, {anyWord(), 24, 24, 0, false, freeze}), freeze ? 2 : 5) << freeze;
   }
   // Detect-only counts the bins that hold a fitting word, and moves nothing.
   layoutArena arena;
   wordBag page = buildWordBag({wordAt(arena, "a", 20, 24), wordAt(arena, "b", 30, 24.5), wordAt(arena, "c", 40, 36)},
                               kPage.Ury, nullptr, nullptr);
   wordBag para = buildWordBag({wordAt(arena, "p", 0, 24, 2)}, kPage.Ury, nullptr, nullptr);
-  EXPECT_EQ(page.scanBand("", para, anyWord(), 24, 36, 0, true, false), 2);
+  EXPECT_EQ(page.scanBand(para, {anyWord(), 24, 36, 0, true, false}), 2);
   EXPECT_EQ(page.depthIndexes(), (std::vector<int>{4, 6}));
   EXPECT_EQ(para.depthIndexes(), (std::vector<int>{4}));
   EXPECT_EQ(texts(para, 4), (std::vector<std::string>{"p"}));
@@ -174,7 +174,7 @@ TEST(WordBag, BlockedByRulings) {
   EXPECT_FALSE(open.blocked(*right));
   // The scan refuses the blocked word.
   wordBag page = buildWordBag({right}, kPage.Ury, &v, &h);
-  EXPECT_EQ(page.scanBand("horizontal", left, anyWord(), 30, 40, 0, false, false), 0);
+  EXPECT_EQ(page.scanBand(left, {anyWord(), 30, 40, 0, false, false}), 0);
 }
 
 TEST(WordBag, RemoveDuplicates) {

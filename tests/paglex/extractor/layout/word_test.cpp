@@ -8,6 +8,7 @@
 
 #include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word.h"
+#include "paglex/extractor/layout/words_from_marks.h"
 #include "paglex/extractor/layout_builders.h"
 
 namespace paglex::extractor {

@@ -7,7 +7,7 @@
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout_builders.h"
-#include "paglex/extractor/tables/drawn_table_rows.h"
+#include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -82,7 +82,7 @@ TEST(DrawnTableRows, RowsDrawnAcrossTheCellsBecomeRows) {
   for (const bool rowByRow : {true, false}) {
     handTable h;
     paraList paras{twoColumns(h, 5, rowByRow)};
-    splitTableRowsAsDrawn(h.arena, paras);
+    readRowBlocks(h.arena, paras, rowBlockPage{{.drawnTableRows = true}});
     const textTable& t = *paras[0]->table;
     // Drawn column by column, the columns are blocks: the table stays.
     EXPECT_EQ(t.h, rowByRow ? 6 : 2) << rowByRow;
@@ -115,7 +115,7 @@ TEST(DrawnTableRows, AWrappedLastCellGoesOnInItsRow) {
   textPara* p = h.arena.newPara();
   p->table = h.arena.newTable(std::move(t));
   paraList paras{p};
-  splitTableRowsAsDrawn(h.arena, paras);
+  readRowBlocks(h.arena, paras, rowBlockPage{{.drawnTableRows = true}});
   ASSERT_EQ(p->table->h, 3);
   EXPECT_EQ(p->table->get(1, 1)->lines, (std::vector<textLine*>{d, e}));
   EXPECT_EQ(p->table->get(0, 2)->lines, (std::vector<textLine*>{f}));
@@ -144,7 +144,7 @@ TEST(DrawnTableRows, ALineAloneStartsARowWhereTheRowBelowFollowsIt) {
     textPara* p = h.arena.newPara();
     p->table = h.arena.newTable(std::move(t));
     paraList paras{p};
-    splitTableRowsAsDrawn(h.arena, paras);
+    readRowBlocks(h.arena, paras, rowBlockPage{{.drawnTableRows = true}});
     ASSERT_EQ(p->table->h, rowByRow ? 3 : 1) << rowByRow;
     if (!rowByRow) continue;
     EXPECT_EQ(p->table->get(0, 0), nullptr);
@@ -160,7 +160,7 @@ TEST(DrawnTableRows, HostileTablesCostLittle) {
   for (const bool rowByRow : {true, false}) {
     handTable h;
     paraList paras{twoColumns(h, 20000, rowByRow)};
-    splitTableRowsAsDrawn(h.arena, paras);
+    readRowBlocks(h.arena, paras, rowBlockPage{{.drawnTableRows = true}});
     EXPECT_EQ(paras[0]->table->h, rowByRow ? 20001 : 2);
   }
   // 20,000 lines each alone on its baseline, the columns taking turns,
@@ -180,7 +180,7 @@ TEST(DrawnTableRows, HostileTablesCostLittle) {
   textPara* p = h.arena.newPara();
   p->table = h.arena.newTable(std::move(t));
   paraList paras{p};
-  splitTableRowsAsDrawn(h.arena, paras);
+  readRowBlocks(h.arena, paras, rowBlockPage{{.drawnTableRows = true}});
   EXPECT_EQ(p->table->h, 20000);
 }
 

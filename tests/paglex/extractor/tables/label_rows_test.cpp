@@ -10,7 +10,8 @@
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout_builders.h"
-#include "paglex/extractor/tables/label_rows.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/tables/row_blocks.h"
 
 namespace paglex::extractor {
 namespace {
@@ -30,7 +31,7 @@ TEST(LabelRows, LabelsJoinTheNearestValuesWithNothingBetween) {
   {
     layoutArena arena;
     paraList paras{column(arena, 100, 800, labels), column(arena, 200, 800, prices)};
-    joinLabelRows(arena, paras, nullptr);
+    readRowBlocks(arena, paras, rowBlockPage{{.labels = true}});
     EXPECT_EQ(paragraphTexts(paras), (std::vector<std::string>{"Apples: 1.20/Tea: 2.50/Bread: 0.89"}));
   }
   {
@@ -38,14 +39,14 @@ TEST(LabelRows, LabelsJoinTheNearestValuesWithNothingBetween) {
     layoutArena arena;
     paraList paras{column(arena, 100, 800, labels), column(arena, 200, 800, prices),
                    column(arena, 150, 790, {"x"})};
-    joinLabelRows(arena, paras, nullptr);
+    readRowBlocks(arena, paras, rowBlockPage{{.labels = true}});
     EXPECT_EQ(paras.size(), 3u);
   }
   {
     // Values one line short of the labels.
     layoutArena arena;
     paraList paras{column(arena, 100, 800, labels), column(arena, 200, 800, {"1.20", "2.50"})};
-    joinLabelRows(arena, paras, nullptr);
+    readRowBlocks(arena, paras, rowBlockPage{{.labels = true}});
     EXPECT_EQ(paras.size(), 2u);
   }
 }
@@ -132,7 +133,7 @@ TEST(LabelRows, ManyParagraphsLevelWithEachOtherStayCheap) {
       paras.push_back(i % 2 == 0 || !pairs ? column(arena, x, 800, {"a:", "bb:", "ccc:"})
                                            : column(arena, x, 800, {"1", "2", "3"}));
     }
-    const std::uint64_t steps = joinLabelRows(arena, paras, nullptr);
+    const std::uint64_t steps = readRowBlocks(arena, paras, rowBlockPage{{.labels = true}}).labels;
     EXPECT_LE(steps, common::limits::kMaxLabelRowStepsPerPara * n) << pairs;
     EXPECT_GE(paras.size(), 1u);
     EXPECT_LE(paras.size(), n);

@@ -9,7 +9,8 @@
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout_builders.h"
-#include "paglex/extractor/tables/stacked_cells.h"
+#include "paglex/extractor/tables/row_blocks.h"
+#include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
 namespace {
@@ -34,7 +35,7 @@ TEST(StackedCells, ManyParagraphsBesideTallOnesStayCheap) {
       const double x = 100 + 40 * static_cast<double>(i % 3);
       paras.push_back(i % 3 == 1 ? column(arena, x, 800, 4) : column(arena, x, 800 - 24 * static_cast<double>(i / 3 % 2), 1));
     }
-    const std::uint64_t steps = joinStackedCells(arena, paras);
+    const std::uint64_t steps = readRowBlocks(arena, paras, rowBlockPage{{.touchingCells = true}}).touchingCells;
     EXPECT_LE(steps, common::limits::kMaxStackedCellStepsPerPara * n);
     EXPECT_GE(paras.size(), 1u);
   }
@@ -49,24 +50,29 @@ TEST(StackedCells, ManyParagraphsBesideTallOnesStayCheap) {
       paras.push_back(column(arena, 200, y, 1));
     }
     const std::size_t count = paras.size();
-    const std::uint64_t steps = joinStackedCells(arena, paras);
+    const std::uint64_t steps = readRowBlocks(arena, paras, rowBlockPage{{.touchingCells = true}}).touchingCells;
     EXPECT_LE(steps, common::limits::kMaxStackedCellStepsPerPara * count);
   }
 }
 
 TEST(StackedCells, TermsAndRemarksLevelWithTheRowsCutTheColumn) {
   // Three rows of a description of 3, 2 and 3 lines, a term and remarks
-  // of one line at each row's first line; unfolded row by row.
+  // of one line at each row's first line; its cells row by row.
   layoutArena arena;
   paraList paras{column(arena, 40, 800, 1), column(arena, 100, 800, 8), column(arena, 200, 800, 1),
                  column(arena, 40, 764, 1), column(arena, 200, 764, 1), column(arena, 40, 740, 1),
                  column(arena, 200, 740, 1)};
-  joinStackedCells(arena, paras);
+  readRowBlocks(arena, paras, rowBlockPage{{.touchingCells = true}});
   ASSERT_EQ(paras.size(), 1u);
   ASSERT_NE(paras[0]->table, nullptr);
-  unfoldStackedCells(paras);
+  const textTable& t = *paras[0]->table;
+  EXPECT_TRUE(t.cellsReadAsParagraphs);
   std::vector<std::size_t> lines;
-  for (const textPara* p : paras) lines.push_back(p->lines.size());
+  for (int y = 0; y < t.h; ++y) {
+    for (int x = 0; x < t.w; ++x) {
+      if (const textPara* cell = t.get(x, y)) lines.push_back(cell->lines.size());
+    }
+  }
   EXPECT_EQ(lines, (std::vector<std::size_t>{1, 3, 1, 1, 2, 1, 1, 3, 1}));
 }
 

@@ -22,8 +22,7 @@ constexpr double kFollowingLineReach = 3;
 // 0.940 to 0.702, TechnicalReportFiraSans.pdf p.2 0.641 to 0.564 among
 // them), and 2 lowers 45 against 4 with eight changes at least as read
 // (luatexko-doc.pdf p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23 among
-// them); 16 fails DrawingOrder.SortedByFont and
-// ColumnGutters.DrawingsThatSayNothingLeaveItToTheGeometry.
+// them); 16 (and 32) fails DrawingOrder.SortedByFont.
 constexpr std::size_t kSortedFontChangeRatio = 8;
 
 // The font of a word's first mark (none for a word built without marks)

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
+
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 
 namespace paglex::extractor {
 namespace {
@@ -30,17 +31,6 @@ struct drawnSpan {
 bool standsInGap(const textWord& w, const textWord& left, const textWord& right, double fs) {
   return std::fabs(w.depth - left.depth) <= kInGapDepth * fs && w.Llx >= left.Urx - kInGapSlack * fs &&
          w.Urx <= right.Llx + kInGapSlack * fs;
-}
-
-// A list's number drawn apart from its item (every number, then every
-// item), a run of its own, still reads with it: the item starts within a
-// hanging indent.
-// Pinned by markers_right_numbers_first, whose items start 0.6 font sizes
-// after their numbers.
-constexpr double kListNumberReach = 2;
-
-bool numberBeforeItsItem(const textWord& number, const textWord& item) {
-  return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
 }
 
 bool usable(const textWord& w) { return std::isfinite(w.depth) && std::isfinite(w.Llx) && w.fontsize > 0; }
@@ -87,7 +77,7 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
     // Each run against the one that starts before it, left to right; the
     // white between them is crossed where a span from further left reaches
     // the right one.
-    double reach = -std::numeric_limits<double>::infinity();
+    double reach = -kInfinity;
     const drawnSpan* before = nullptr;
     for (std::size_t i = first; i < last; ++i) {
       const drawnSpan& s = spans[i];

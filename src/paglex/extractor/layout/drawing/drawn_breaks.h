@@ -23,7 +23,8 @@ inline constexpr double kDrawnBreakGap = 0.5;
 // the baseline (a run set from right to left, drawn from its right end
 // back), and neither the word drawn right after the left one nor the one
 // drawn right before the right one stands in the gap (a note mark or
-// exponent on a baseline of its own). The words come in drawing order,
+// exponent on a baseline of its own), nor a list's number drawn apart
+// from its item (`numberBeforeItsItem`). The words come in drawing order,
 // after `linkDrawnRows`; the caller checks that the page is drawn
 // coherently. Sorts the runs and steps of a baseline: linear in the words,
 // and n log n in the runs.

@@ -20,9 +20,13 @@ namespace {
 // cell's last line, its lines 11.2 apart (1.13). Pinned from above: 1.15
 // keeps the wrapped cells of neighbouring rows in one paragraph
 // (ColumnGutters.SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow,
-// DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow); from below: 1.02
-// parts paragraphs whose lines a larger word pushes 1.03 pitches apart
-// (DrawnCells.ParagraphsWhoseLinesStandLevelWithOthersStayWhole).
+// DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow), and 1.1 changes
+// five real files (drm.pdf, eledmac.pdf, metrix.pdf, pythontex.pdf,
+// gnucobol.pdf); from below: 1.0 takes every step for a row's top
+// (ColumnGutters.LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter,
+// TableRows.RuledCellsHoldTheirFirstLines fail), and 1.02 changes eight
+// real files (xlop-doc.pdf, eledmac.pdf, pythontex.pdf, tengtest.pdf,
+// STIXTwoMath-Regular.pdf among them) with no test failing.
 constexpr double kRowPitchRatio = 1.06;
 // A row's top lies at most this many of a wrapped cell's pitches under the
 // last line of the cell above it in its column (or its last line this far

@@ -20,12 +20,6 @@ namespace {
 // 0.125 lowers arara-manual.pdf p.3 0.654 to 0.359 and p.6 0.640 to 0.596.
 constexpr double kBackUp = 0.25;
 
-PdfRectangle boxOf(std::span<textLine* const> lines) {
-  PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) box = unionRect(box, l->bbox());
-  return box;
-}
-
 // The place in `drawn` of the first word drawn after draw order `after`
 // (drawn.size() for none), looking from `from` on: every word before it
 // was drawn at or before `after`. Probes from `from` in steps that double
@@ -92,7 +86,7 @@ void cutWhereDrawingLeaves(layoutArena& arena, paraList& paras, std::span<textWo
       continue;
     }
     lineSteps += n;
-    lowestBelow.assign(n + 1, static_cast<std::size_t>(-1));
+    lowestBelow.assign(n + 1, kNone);
     for (std::size_t k = n; k-- > 0;) lowestBelow[k] = std::min(lowestBelow[k + 1], p->lines[k]->firstDrawn());
     std::size_t start = 0, highestAbove = 0, searched = 0;
     PdfRectangle upperBox;  // the box of lines [start, k]

@@ -17,9 +17,13 @@ namespace {
 constexpr double kGoesOnGap = 1;
 // Words of a bin looked at left of a lead-in: a bin holds a row or two, so
 // the word before it on its row is among the first few.
-constexpr int kWordsLookedBack = 4;
 // Words whose bottoms lie within this share of the line's font size stand
 // level with a lead-in.
+// No test pins the two; real pages do, each way (moved together): one word
+// at 0.25 changes eledmac.pdf's margin names beside its numbered code, 16
+// words at 1.0 change seven real files (drm.pdf, expex-acro.pdf,
+// eledmac.pdf, metrix.pdf, pythontex.pdf, reledmac.pdf, gnucobol.pdf).
+constexpr int kWordsLookedBack = 4;
 constexpr double kLevelShare = 0.5;
 // A column of lead-ins stands in a gutter only when text stands level left
 // of at least this share of them: a running column before it. Documented

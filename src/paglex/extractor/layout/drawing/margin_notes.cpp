@@ -30,7 +30,7 @@ struct drawnSpan {
 // What a note or host must show beyond its span, weighed only for the few
 // paragraphs drawn inside another.
 struct drawnDetail {
-  std::size_t lowRank = static_cast<std::size_t>(-1), highRank = 0;  // places among the words as drawn
+  std::size_t lowRank = kNone, highRank = 0;  // places among the words as drawn
   bool inOneGo = false;    // no other word drawn between its first and last
   bool hasLetter = false;  // a word of it holds a letter: no column of numbers
 };
@@ -47,7 +47,7 @@ bool holdsLetter(const textWord& w) {
 // drawn from one end to the other. A note found so is then weighed word by
 // word (`detailOf`).
 drawnSpan spanOf(textPara* p, std::size_t& steps) {
-  drawnSpan s{p, static_cast<std::size_t>(-1), 0, 0};
+  drawnSpan s{p, kNone, 0, 0};
   for (const textLine* l : p->lines) {
     ++steps;
     s.fontsize = std::max(s.fontsize, l->fontsize);
@@ -113,12 +113,6 @@ std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail,
   if (before >= none || after >= none || after <= before) return none;
   if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return none;
   return before;
-}
-
-PdfRectangle boxOf(const std::vector<textLine*>& lines) {
-  PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) box = unionRect(box, l->bbox());
-  return box;
 }
 
 // Cuts the host above the lines its notes stand level with (`notes`: the

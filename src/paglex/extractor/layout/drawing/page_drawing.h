@@ -13,11 +13,16 @@ namespace paglex::extractor {
 
 // What the drawing order says about the page, decided in two steps: the
 // coherence measure (drawing_order.h) gives one of the first three; the
-// column gutter search may turn `coherent` into one of the last two, which
-// say nothing about columns or rows.
+// column gutter search (`gutterSearch::run`) then settles a `coherent` one.
+// A record that does not rank every word of the bag the search reads (words
+// it was not made from) cannot place them: the search turns it
+// `incoherent`, and the geometry alone decides. Otherwise the search may
+// turn it into one of the last two, which say nothing about columns or
+// rows.
 enum class drawingVerdict {
   tooFewWords,   // below kMinWordsForDrawingOrder: too little to tell
-  incoherent,    // most words drawn one after the other are no neighbours
+  incoherent,    // most words drawn one after the other are no neighbours,
+                 // or the record leaves out words of the gutter search's bag
   coherent,      // most are: the drawing may decide where geometry cannot
   sortedByFont,  // drawn font by font (labels, then values)
   drawnAcross,   // drawn row by row straight across its columns

@@ -1,18 +1,14 @@
-// Finding the rows a page draws across wide gaps, and joining the
-// paragraphs they run through.
+// Finding the rows a page draws across wide gaps.
 #include "paglex/extractor/layout/drawing/row_links.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <span>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
-#include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word_bag.h"
 
@@ -39,15 +35,6 @@ constexpr double kRowFontTol = 0.15;
 // between a font size short", 0.25 fails "lines between 0.4 font sizes
 // short".
 constexpr double kFlushEnd = 0.5;
-// Rows join two paragraphs when they run through at least this share of
-// the lines of each. Pinned by real pages against mutool: 0.5 lowers 61
-// (microtype-DE.pdf p.161 1.000 to 0.864, 4-reledpar_inside-outside-columns.pdf
-// p.5 0.981 to 0.865, b1encoding.pdf p.8 1.000 to 0.892 among them); 0.2
-// lowers xunicode-symbols.pdf p.32 0.743 to 0.731 (two rows of a symbol
-// table come apart from their names). 0.7 fails
-// DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow and
-// ...DrawnWholeReadsWholeBesideItsRow.
-constexpr double kRowShare = 0.3;
 // The row drawn before or after lies below within this many font sizes:
 // rows of a table, items of a list several lines long. Pinned both ways by
 // cases of DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite: 12
@@ -143,36 +130,6 @@ void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow&
   }
 }
 
-// Does the page, having drawn words[end - 1], go back up to draw words[end]
-// beside a cell of several lines it has just drawn whole? The cell: the
-// words drawn last, from the line level with words[end] down, all left of
-// words[end], each right of the one before on its baseline or starting a
-// lower line no further right than the line above starts. `words` are in
-// drawing order. The walk back from words[end - 1] goes through words drawn
-// in reading order, after the last place the drawing went up or back left,
-// and such a place starts it: linear in the words over all `end`.
-bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end) {
-  const textWord& next = *words[end];
-  if (!(next.depth < words[end - 1]->depth) || onOneBaseline(next, *words[end - 1])) return false;
-  std::size_t lines = 1;
-  double belowStart = -std::numeric_limits<double>::infinity();  // the line below's left end
-  for (std::size_t k = end; k-- > 0;) {
-    const textWord& w = *words[k];
-    if (!(w.Urx <= next.Llx)) return false;
-    const bool startsLine = k == 0 || !onOneBaseline(*words[k - 1], w);
-    if (!startsLine) {
-      if (!(words[k - 1]->Urx <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
-      continue;
-    }
-    if (!(belowStart <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
-    if (onOneBaseline(w, next)) return lines >= 2;
-    if (k == 0 || !(words[k - 1]->depth < w.depth)) return false;
-    belowStart = w.Llx;
-    ++lines;
-  }
-  return false;
-}
-
 }  // namespace
 
 void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutters) {
@@ -186,9 +143,8 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
   auto endRow = [&](const textWord& lastOfRun) {
     ++run;
     // A NaN would break the sort's order; such a run is flush with nothing.
-    constexpr double kNowhere = std::numeric_limits<double>::infinity();
-    runs.emplace_back(std::isnan(lastOfRun.Urx) ? kNowhere : lastOfRun.Urx,
-                      std::isnan(runStart->Llx) ? kNowhere : runStart->Llx);
+    runs.emplace_back(std::isnan(lastOfRun.Urx) ? kInfinity : lastOfRun.Urx,
+                      std::isnan(runStart->Llx) ? kInfinity : runStart->Llx);
     if (jumps.size() > rowStart) {
       const textWord& first = *jumps[rowStart].from;
       double fs = 0;
@@ -242,121 +198,6 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
                           std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
     first = i;
   }
-}
-
-textWord* rowContinuation(const textLine& line) {
-  const std::size_t n = line.words.size();
-  if (n == 0) return nullptr;
-  textWord* last = line.words[n - 1];
-  if (!last->rowJump) return nullptr;
-  if (n >= 2 && line.words[n - 2]->drawnNext != last) return nullptr;
-  return last->drawnNext;
-}
-
-void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page) {
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  // The line ends where rows go on, and the words they go on with.
-  std::vector<std::pair<const textWord*, const textWord*>> links;
-  // Where each end of a link lies: paragraph and line.
-  struct place {
-    std::size_t para = kNone, line = 0;
-  };
-  std::unordered_map<const textWord*, place> at;
-  for (const textPara* p : paras) {
-    for (const textLine* l : p->lines) {
-      const textWord* next = rowContinuation(*l);
-      if (next == nullptr) continue;
-      links.emplace_back(l->words.back(), next);
-      at.emplace(l->words.back(), place{});
-      at.emplace(next, place{});
-    }
-  }
-  if (links.empty()) return;
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    for (std::size_t k = 0; k < paras[i]->lines.size(); ++k) {
-      for (const textWord* w : paras[i]->lines[k]->words) {
-        auto it = at.find(w);
-        if (it != at.end()) it->second = place{i, k};
-      }
-    }
-  }
-  // The first and last line of each paragraph that a row runs through.
-  std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
-  for (const auto& [from, to] : links) {
-    for (const place& e : {at.at(from), at.at(to)}) {
-      if (e.para == kNone) continue;
-      auto& [first, last] = rowLines[e.para];
-      first = first == kNone ? e.line : std::min(first, e.line);
-      last = std::max(last, e.line);
-    }
-  }
-  // Rows that cross into a paragraph at a line or two of its running text
-  // (a note in the margin beside it) do not join it.
-  auto rowsRunThrough = [&](std::size_t i) {
-    const auto [first, last] = rowLines[i];
-    return kRowShare * static_cast<double>(paras[i]->lines.size()) <= static_cast<double>(last - first + 1);
-  };
-  std::vector<std::size_t> parent(paras.size());
-  std::iota(parent.begin(), parent.end(), std::size_t{0});
-  auto root = [&](std::size_t i) {
-    while (parent[i] != i) {
-      parent[i] = parent[parent[i]];
-      i = parent[i];
-    }
-    return i;
-  };
-  bool joined = false;
-  for (const auto& [from, to] : links) {
-    const std::size_t p = at.at(from).para, q = at.at(to).para;
-    if (p == kNone || q == kNone || p == q || !rowsRunThrough(p) || !rowsRunThrough(q)) continue;
-    // Paragraphs on the two sides of a column gutter stay apart, whatever
-    // rows of theirs the page draws across it below its end.
-    if (page.gutters != nullptr && separatedByGutter(*page.gutters, *paras[p], *paras[q])) continue;
-    const std::size_t a = root(p), b = root(q);
-    if (a == b) continue;
-    // The earlier paragraph of the list stands for the group.
-    parent[std::max(a, b)] = std::min(a, b);
-    joined = true;
-  }
-  if (!joined) return;
-  std::vector<std::vector<textWord*>> groupWords(paras.size());
-  std::vector<std::size_t> members(paras.size(), 0);
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    const std::size_t r = root(i);
-    ++members[r];
-    for (const textLine* l : paras[i]->lines) groupWords[r].insert(groupWords[r].end(), l->words.begin(), l->words.end());
-  }
-  paraList out;
-  out.reserve(paras.size());
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (root(i) != i) continue;
-    if (members[i] == 1) {
-      out.push_back(paras[i]);
-      continue;
-    }
-    std::vector<textWord*>& words = groupWords[i];
-    for (textWord* w : words) w->spaceBefore = false;
-    // A cell of several lines drawn whole before the cell beside it reads
-    // whole: the group is laid out in stretches the page draws going down,
-    // each ended where the drawing goes back up beside it.
-    std::stable_sort(words.begin(), words.end(),
-                     [](const textWord* a, const textWord* b) { return a->drawOrder < b->drawOrder; });
-    std::size_t start = 0;
-    for (std::size_t k = 1; k <= words.size(); ++k) {
-      if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
-      std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
-                                     words.begin() + static_cast<std::ptrdiff_t>(k));
-      start = k;
-      wordBag bag = buildWordBag(stretch, page.pageTop, page.verticalRulings, page.horizontalRulings);
-      bag.gutters = page.gutters;
-      bag.drawing = page.drawing;
-      textPara* para = arrangeText(arena, bag);
-      if (para == nullptr) continue;
-      if (page.gutters != nullptr) keepLeftOfGutters(*page.gutters, *para);
-      out.push_back(para);
-    }
-  }
-  paras = std::move(out);
 }
 
 }  // namespace paglex::extractor

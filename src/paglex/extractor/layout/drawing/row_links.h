@@ -10,13 +10,10 @@
 #include <span>
 
 #include "paglex/extractor/layout/column_gutters.h"
-#include "paglex/extractor/layout/para.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
 
-struct wordBag;
-struct textLine;
 
 // Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
 // whose row the page draws on across such a gap. The words come in drawing
@@ -25,15 +22,7 @@ struct textLine;
 // Linear in the words.
 void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnGutters* gutters);
 
-// Does the line go on from its last word across a row jump? Only where the
-// page drew the line up to that word as one row: a line that reached the
-// word across from another part of the page does not.
-textWord* rowContinuation(const textLine& line);
-
-// The paragraphs holding the two ends of a row jump are laid out again as
-// one paragraph, so that each row reads as one line; paragraphs that stand
-// for tables keep their output. `page` gives the bags their page top,
-// rulings and gutters. Linear in the words of the paragraphs joined.
-void joinDrawnRows(layoutArena& arena, paraList& paras, const wordBag& page);
+// Whether a line goes on across a row jump, as line building and the row
+// blocks read it, is `rowContinuation` (`drawing/row_continuation`).
 
 }  // namespace paglex::extractor

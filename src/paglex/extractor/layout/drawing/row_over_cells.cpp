@@ -2,7 +2,6 @@
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -12,14 +11,6 @@
 
 namespace paglex::extractor {
 namespace {
-
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
-PdfRectangle boxOf(std::span<textLine* const> lines) {
-  PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) box = unionRect(box, l->bbox());
-  return box;
-}
 
 // The place in `drawn` of the word drawn at `order`.
 std::size_t placeOf(std::span<textWord* const> drawn, std::size_t order) {

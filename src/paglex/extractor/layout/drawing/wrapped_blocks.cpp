@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -23,8 +22,6 @@ namespace {
 // box beside the last line" (WrappedBlocks.OnlyABlockDrawnApartThatA
 // ParagraphWrapsRoundStandsApart).
 constexpr std::size_t kMinLinesBeside = 2;
-
-constexpr double kHuge = std::numeric_limits<double>::infinity();
 
 // The white a block wraps round leaves beside its short lines: right of
 // their ends (`left`: the short lines stand left of it) up to where its
@@ -160,7 +157,7 @@ class wrapSearch {
     const drawnBlock& other = blocks_[lines_[n].block];
     if (!clearOf(lines_[n], block, left)) return std::nullopt;
     const double gap = kDrawnBreakGap * block.fontsize;
-    hole h{left, left ? -kHuge : kHuge, left ? -kHuge : kHuge, lines_[block.first].depth, lines_[block.end - 1].depth, gap};
+    hole h{left, left ? -kInfinity : kInfinity, left ? -kInfinity : kInfinity, lines_[block.first].depth, lines_[block.end - 1].depth, gap};
     // From the neighbour up and down through the other block's lines while
     // they stay clear; the first that does not must run across.
     std::size_t clear = 0;

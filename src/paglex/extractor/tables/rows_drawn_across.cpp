@@ -1,27 +1,22 @@
-// Text table rows split where the page drew them across the cells.
-#include "paglex/extractor/tables/drawn_table_rows.h"
-
+// Rows drawn across, and a table row drawn across its cells: what the
+// page's drawing says of blocks that read row by row.
 #include <algorithm>
-#include <cmath>
-#include <optional>
+#include <limits>
 #include <vector>
 
-#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word.h"
+#include "paglex/extractor/tables/row_evidence.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
 namespace {
 
-struct cellLine {
-  int column;
-  textLine* line;
-};
-
 // The line's word drawn first and the one drawn last, by their ranks in
 // the page's drawing.
 std::size_t firstRank(const textLine& l) {
-  std::size_t r = static_cast<std::size_t>(-1);
+  std::size_t r = std::numeric_limits<std::size_t>::max();
   for (const textWord* w : l.words) r = std::min(r, w->drawRank);
   return r;
 }
@@ -31,12 +26,9 @@ std::size_t lastRank(const textLine& l) {
   return r;
 }
 
-// The lines of one table row on one baseline, left to right.
-using baselineRow = std::vector<cellLine>;
-
 // Where the page drew the first and the last word of a row.
 std::size_t firstDrawn(const baselineRow& row) {
-  std::size_t r = static_cast<std::size_t>(-1);
+  std::size_t r = std::numeric_limits<std::size_t>::max();
   for (const cellLine& l : row) r = std::min(r, firstRank(*l.line));
   return r;
 }
@@ -46,9 +38,9 @@ std::size_t lastDrawn(const baselineRow& row) {
   return r;
 }
 
-// The row's lines in rows by baseline, or none when the row is no set of
-// rows drawn across its cells.
-std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
+// The lines of row y of t, each with its column; none when a cell is a
+// table or holds a line without words, or no cell holds several lines.
+std::optional<std::vector<cellLine>> linesOfRow(const textTable& t, int y) {
   std::vector<cellLine> lines;
   bool severalLines = false;
   for (int x = 0; x < t.w; ++x) {
@@ -62,16 +54,55 @@ std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
     }
   }
   if (!severalLines) return std::nullopt;
-  std::stable_sort(lines.begin(), lines.end(), [](const cellLine& a, const cellLine& b) {
-    return a.line->depth < b.line->depth;
-  });
+  return lines;
+}
+
+}  // namespace
+
+bool rowsRunThrough(std::size_t first, std::size_t last, std::size_t lines) {
+  return kRowShare * static_cast<double>(lines) <= static_cast<double>(last - first + 1);
+}
+
+// The cell: the words drawn last, from the line level with words[end]
+// down, all left of words[end], each right of the one before on its
+// baseline or starting a lower line no further right than the line above
+// starts. The walk back from words[end - 1] goes through words drawn in
+// reading order, after the last place the drawing went up or back left,
+// and such a place starts it: linear in the words over all `end`.
+bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end) {
+  const textWord& next = *words[end];
+  if (!(next.depth < words[end - 1]->depth) || onOneBaseline(next, *words[end - 1])) return false;
+  std::size_t lines = 1;
+  double belowStart = -kInfinity;  // the line below's left end
+  for (std::size_t k = end; k-- > 0;) {
+    const textWord& w = *words[k];
+    if (!(w.Urx <= next.Llx)) return false;
+    const bool startsLine = k == 0 || !onOneBaseline(*words[k - 1], w);
+    if (!startsLine) {
+      if (!(words[k - 1]->Urx <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
+      continue;
+    }
+    if (!(belowStart <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
+    if (onOneBaseline(w, next)) return lines >= 2;
+    if (k == 0 || !(words[k - 1]->depth < w.depth)) return false;
+    belowStart = w.Llx;
+    ++lines;
+  }
+  return false;
+}
+
+std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, int y) {
+  std::optional<std::vector<cellLine>> lines = linesOfRow(t, y);
+  if (!lines) return std::nullopt;
+  std::stable_sort(lines->begin(), lines->end(),
+                   [](const cellLine& a, const cellLine& b) { return a.line->depth < b.line->depth; });
   std::vector<baselineRow> rows;
   std::vector<std::size_t> lone;  // rows of one line not wrapped from the row above
-  for (std::size_t i = 0; i < lines.size();) {
-    const textLine& head = *lines[i].line;
+  for (std::size_t i = 0; i < lines->size();) {
+    const textLine& head = *(*lines)[i].line;
     std::size_t j = i + 1;
-    while (j < lines.size() && lines[j].line->depth - head.depth <= kSameBaseline * head.fontsize) ++j;
-    baselineRow row(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(j));
+    while (j < lines->size() && (*lines)[j].line->depth - head.depth <= kSameBaseline * head.fontsize) ++j;
+    baselineRow row(lines->begin() + static_cast<std::ptrdiff_t>(i), lines->begin() + static_cast<std::ptrdiff_t>(j));
     std::sort(row.begin(), row.end(), [](const cellLine& a, const cellLine& b) { return a.column < b.column; });
     i = j;
     // One line a cell on a baseline.
@@ -108,72 +139,11 @@ std::optional<std::vector<baselineRow>> rowsOf(const textTable& t, int y) {
     }
     rows.push_back(std::move(row));
   }
-  if (rows.size() < 2) return std::nullopt;
+  if (rows.size() < kMinDrawnTableRows) return std::nullopt;
   for (std::size_t k : lone) {
     if (k + 1 < rows.size() && lastDrawn(rows[k]) + 1 != firstDrawn(rows[k + 1])) return std::nullopt;
   }
   return rows;
-}
-
-textPara* paraOfLines(layoutArena& arena, const std::vector<textLine*>& lines) {
-  textPara* p = arena.newPara();
-  PdfRectangle box = lines.front()->bbox();
-  for (const textLine* l : lines) box = unionRect(box, l->bbox());
-  static_cast<PdfRectangle&>(*p) = box;
-  p->lines = lines;
-  p->isCell = true;
-  return p;
-}
-
-// Splits each row of the table into its drawn rows; false when none splits
-// (the table is left as it was).
-bool splitRows(layoutArena& arena, textTable& t) {
-  std::vector<std::optional<std::vector<baselineRow>>> split(static_cast<std::size_t>(t.h));
-  bool any = false;
-  for (int y = 0; y < t.h; ++y) {
-    split[static_cast<std::size_t>(y)] = rowsOf(t, y);
-    any = any || split[static_cast<std::size_t>(y)].has_value();
-  }
-  if (!any) return false;
-  textTable out;
-  out.w = t.w;
-  out.composites = t.composites;
-  static_cast<PdfRectangle&>(out) = t.bbox();
-  int row = 0;
-  for (int y = 0; y < t.h; ++y) {
-    const auto& rows = split[static_cast<std::size_t>(y)];
-    if (!rows) {
-      for (int x = 0; x < t.w; ++x) {
-        if (textPara* cell = t.get(x, y)) out.put(x, row, cell);
-      }
-      ++row;
-      continue;
-    }
-    for (const baselineRow& r : *rows) {
-      std::vector<std::vector<textLine*>> byColumn(static_cast<std::size_t>(t.w));
-      for (const cellLine& l : r) byColumn[static_cast<std::size_t>(l.column)].push_back(l.line);
-      for (int x = 0; x < t.w; ++x) {
-        std::vector<textLine*>& lines = byColumn[static_cast<std::size_t>(x)];
-        if (lines.empty()) continue;
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const textLine* a, const textLine* b) { return a->depth < b->depth; });
-        out.put(x, row, paraOfLines(arena, lines));
-      }
-      ++row;
-    }
-  }
-  out.h = row;
-  t = std::move(out);
-  return true;
-}
-
-}  // namespace
-
-void splitTableRowsAsDrawn(layoutArena& arena, paraList& paras) {
-  for (textPara* p : paras) {
-    if (p->table == nullptr) continue;
-    splitRows(arena, *p->table);
-  }
 }
 
 }  // namespace paglex::extractor

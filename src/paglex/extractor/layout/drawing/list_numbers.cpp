@@ -1,0 +1,122 @@
+// Keeping a list's numbers with their items.
+#include "paglex/extractor/layout/drawing/list_numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "common/limits.h"
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/label_column.h"
+#include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/text_line.h"
+
+namespace paglex::extractor {
+
+bool numberBeforeItsItem(const textWord& number, const textWord& item) {
+  return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
+}
+
+std::uint64_t joinListNumbers(paraList& paras) {
+  // The paragraphs whose every line is one list number.
+  std::vector<std::size_t> numbers;
+  std::size_t numberLines = 0;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const textPara& p = *paras[i];
+    if (p.table != nullptr || p.isCell || p.lines.empty() || p.lines.size() > kMaxLabelRows ||
+        p.lines.front()->words.size() != 1) {
+      continue;
+    }
+    if (std::all_of(p.lines.begin(), p.lines.end(), [](const textLine* l) {
+          return l->words.size() == 1 && isListNumber(*l->words.front()) && std::isfinite(l->Urx) &&
+                 std::isfinite(l->depth);
+        })) {
+      numbers.push_back(i);
+      numberLines += p.lines.size();
+    }
+  }
+  // A list takes at least kMinLabelRows numbers.
+  if (numberLines < kMinLabelRows) return 0;
+  const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
+  std::uint64_t steps = 0;
+  // The item of the number w: the nearest paragraph right of it with a
+  // line level with it that starts at the paragraph's left edge, nothing
+  // standing between them on the number's line.
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  auto itemOf = [&](std::size_t n, const textWord& w, std::size_t& line) {
+    const double fs = w.fontsize;
+    std::size_t best = kNone;
+    for (std::size_t j = 0; j < paras.size() && steps < budget; ++j, ++steps) {
+      const textPara& q = *paras[j];
+      if (j == n || q.table != nullptr || !(q.Llx > w.Urx) || !(q.Lly < w.Ury && q.Ury > w.Lly)) continue;
+      if (best != kNone && !(q.Llx < paras[best]->Llx)) continue;
+      best = j;
+      line = kNone;
+      for (std::size_t k = 0; k < q.lines.size() && steps < budget; ++k, ++steps) {
+        const textLine& l = *q.lines[k];
+        if (std::fabs(l.depth - w.depth) <= kSameBaseline * fs && l.Llx - q.Llx <= kFlushTolerance * fs) {
+          line = k;
+          break;
+        }
+      }
+    }
+    return line == kNone ? kNone : best;
+  };
+  struct item {
+    std::size_t list, line, number, numberLine;
+  };
+  std::vector<item> items;
+  for (std::size_t n : numbers) {
+    const std::size_t before = items.size();
+    std::size_t list = kNone;
+    for (std::size_t k = 0; k < paras[n]->lines.size(); ++k) {
+      std::size_t line = kNone;
+      const std::size_t at = itemOf(n, *paras[n]->lines[k]->words.front(), line);
+      if (at == kNone || (list != kNone && at != list) || paras[at]->lines.size() < 2) {
+        list = kNone;
+        break;
+      }
+      list = at;
+      items.push_back(item{at, line, n, k});
+    }
+    // A paragraph of numbers joins one list whole, or not at all.
+    if (list == kNone) items.resize(before);
+  }
+  if (steps >= budget) layoutNote("joinListNumbers: budget reached, no more numbers joined");
+  // A list: at least kMinLabelRows numbers beside one paragraph's lines,
+  // one a line.
+  std::sort(items.begin(), items.end(),
+            [](const item& a, const item& b) { return a.list != b.list ? a.list < b.list : a.line < b.line; });
+  std::vector<bool> joined(paras.size(), false);
+  for (std::size_t a = 0; a < items.size();) {
+    std::size_t b = a;
+    bool oneALine = true;
+    while (b < items.size() && items[b].list == items[a].list) {
+      if (b > a && items[b].line == items[b - 1].line) oneALine = false;
+      ++b;
+    }
+    if (b - a >= kMinLabelRows && oneALine) {
+      textPara& list = *paras[items[a].list];
+      for (std::size_t k = a; k < b; ++k) {
+        textLine& line = *list.lines[items[k].line];
+        textWord* number = paras[items[k].number]->lines[items[k].numberLine]->words.front();
+        line.words.insert(line.words.begin(), number);
+        static_cast<PdfRectangle&>(line) = unionRect(line, number->bbox());
+        line.markWordBoundaries();
+        static_cast<PdfRectangle&>(list) = unionRect(list, number->bbox());
+        joined[items[k].number] = true;
+      }
+    }
+    a = b;
+  }
+  paraList kept;
+  kept.reserve(paras.size());
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (!joined[i]) kept.push_back(paras[i]);
+  }
+  paras = std::move(kept);
+  return steps;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,116 @@
+// Building the lines of a paragraph bag and the paragraph that holds them.
+#include "paglex/extractor/layout/lines_from_bag.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/row_continuation.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word_bag.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A word within kLineDepthTolerance of a line's first word joins it unless
+// it overlaps the line's last word by more than this (the line
+// ends), or starts further right than this (not a candidate).
+constexpr double kMaxLineOverlap = 0.46;
+
+}  // namespace
+
+textLine* startLineFromBin(layoutArena& arena, wordBag& bag, int bin) {
+  textWord* first = bag.firstWord(bin);
+  textLine* line = arena.newLine();
+  static_cast<PdfRectangle&>(*line) = first->bbox();
+  line->fontsize = first->fontsize;
+  line->depth = first->depth;
+  line->pullWord(bag, first, bin);
+  return line;
+}
+
+textPara* arrangeText(layoutArena& arena, wordBag& bag) {
+  bag.sort();
+  bag.removeDuplicates();
+  std::vector<textLine*> lines;
+  // One cursor per bin of the line's band: each search of a bin starts
+  // where the last one for this line stopped.
+  std::vector<std::pair<int, binCursor>> cursors;
+  auto cursorOf = [&cursors](int bin) -> binCursor& {
+    for (auto& [b, c] : cursors) {
+      if (b == bin) return c;
+    }
+    return cursors.emplace_back(bin, binCursor{}).second;
+  };
+  for (int a : bag.depthIndexes()) {
+    while (bag.depthBins.count(a) != 0) {
+      const int idx = bag.firstReadingIndex(a);
+      const textWord* w0 = bag.firstWord(idx);
+      const double depth = w0->depth;
+      double fs = w0->fontsize;
+      double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
+      textLine* line = startLineFromBin(arena, bag, idx);
+      cursors.clear();
+      for (;;) {
+        textWord* best = nullptr;
+        int bestBin = 0;
+        // The nearest word beyond the gap a line bridges: the line goes on
+        // with it when the page drew it next on this row.
+        textWord* far = nullptr;
+        int farBin = 0;
+        bool ended = false;
+        for (int e : bag.depthBand(lo, hi)) {
+          textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
+          if (w == nullptr) continue;
+          const double gap = readingGapBetween(*w, *line->words.back());
+          if (gap < -kMaxLineOverlap * fs) {
+            ended = true;
+            break;
+          }
+          if (gap > kMaxLineGap * fs) {
+            if (far == nullptr || w->Llx < far->Llx) {
+              far = w;
+              farBin = e;
+            }
+            continue;
+          }
+          if (bag.gutters != nullptr && separatedByGutter(*bag.gutters, *line, *w)) continue;
+          if (best == nullptr || w->Llx < best->Llx) {
+            best = w;
+            bestBin = e;
+          }
+        }
+        if (ended) break;
+        if (best == nullptr && far != nullptr && far == rowContinuation(*line) &&
+            (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
+          best = far;
+          bestBin = farBin;
+        }
+        if (best == nullptr) break;
+        line->pullWord(bag, best, bestBin, cursorOf(bestBin));
+        // A line led into by a smaller word drawn just before its first
+        // word (a label, a line number) keeps to that word's size: a letter
+        // lowered or raised in it stays on the line.
+        if (line->words.size() == 2 && best->fontsize > fs && w0->drawnNext == best && w0->drawnPrev == nullptr) {
+          fs = best->fontsize;
+          lo = depth - kLineDepthTolerance * fs;
+          hi = depth + kLineDepthTolerance * fs;
+        }
+      }
+      line->markWordBoundaries();
+      lines.push_back(line);
+    }
+  }
+  if (lines.empty()) return nullptr;
+  // The tolerance makes this order intransitive: a stable sort only.
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const textLine* a, const textLine* b) { return depthThenReadingDelta(*a, *b) < 0; });
+  textPara* para = arena.newPara();
+  static_cast<PdfRectangle&>(*para) = bag.bbox();
+  para->lines = std::move(lines);
+  return para;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,19 @@
+// Building a paragraph bag's lines into a paragraph, made in the layout's arena.
+#pragma once
+
+#include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/text_line.h"
+
+namespace paglex::extractor {
+
+struct wordBag;
+class layoutArena;
+
+textLine* startLineFromBin(layoutArena& arena, wordBag& bag, int bin);
+
+// The bag's words as a paragraph of lines, top to bottom: from the leftmost
+// word near the top, the nearest word to the right on the same baseline,
+// again and again. nullptr when the bag has no words. The bag is emptied.
+textPara* arrangeText(layoutArena& arena, wordBag& bag);
+
+}  // namespace paglex::extractor

@@ -1,0 +1,92 @@
+// The page's rows: its words cut into rows by baseline, once per page
+// orientation, in the rows-and-gutters phase. Each row holds its words by
+// left edge with the reach so far (the largest right edge and the word
+// that has it); where the drawing record ranks every word, each word also
+// has its place as drawn. The column gutter search reads them, and they
+// stay beside the drawing record for the whole page.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "paglex/extractor/layout/word.h"
+
+namespace paglex::extractor {
+
+struct wordBag;
+struct pageDrawing;
+
+// Words whose bottoms lie within this many font sizes of a row's first word
+// are one row. Looser than kSameBaseline: the rows are cut in one pass down
+// the page, each word measured against the row's first (highest) word, and
+// a row should hold the whole line beside a gutter, marks a little off its
+// baseline included. At 0.1, 0.2 and 0.5 only the rows' own tests fail
+// (PageRows.AWordJoinsTheRowOfTheWordAboveWithinTheTolerance); real pages
+// fix it: 0.2 changes 38 of 1,687 documentation PDFs (latexindent.pdf's
+// list of listings comes apart from its page numbers), 0.4 changes 26
+// (latexindent.pdf's margin label "example 29" joins a line of the body,
+// scholax-doc.pdf's displays side by side run together).
+inline constexpr double kRowTolerance = 0.3;
+
+// Does `next`, standing no higher than `first`, stand on the row that
+// `first` starts: its bottom at most kRowTolerance of first's font sizes
+// under first's? Words and lines alike (anything with a box and a font
+// size); the page's rows are cut with it.
+template <typename First, typename Next>
+bool onOneRow(const First& first, const Next& next) {
+  return first.Lly - next.Lly <= kRowTolerance * first.fontsize;
+}
+
+// One row: its words in `pageRows::words`, [begin, end).
+struct pageRow {
+  std::size_t begin = 0, end = 0;
+  double top = -kInfinity;    // the highest top of its words
+  double bottom = kInfinity;  // the lowest bottom
+  double fontsize = 0;                                      // the largest of its words
+};
+
+struct pageRows {
+  // The words, row after row, each row's by left edge (then right edge).
+  std::vector<textWord*> words;
+  // The rows, top to bottom.
+  std::vector<pageRow> rows;
+  // Of each word: its row, the largest right edge of its row's words up to
+  // it (the reach), and the word that has that edge.
+  std::vector<std::size_t> rowOf;
+  std::vector<double> reach;
+  std::vector<std::size_t> reachingWord;
+  // Where the drawing record ranks every word: the words (places in
+  // `words`) as the page drew them, and each word's place in `drawn`.
+  // Both empty otherwise.
+  std::vector<std::size_t> drawn;
+  std::vector<std::size_t> drawnPlace;
+
+  // Does the drawing record rank every word (`drawn` holds them all)?
+  bool rankedByDrawing() const { return drawnPlace.size() == words.size(); }
+
+  // The words as the page drew them.
+  std::vector<textWord*> wordsAsDrawn() const;
+
+  // The place in `words` of the row's first word with Llx >= x (the row's
+  // end when none).
+  std::size_t firstAtOrRightOf(const pageRow& r, double x) const {
+    const auto from = words.begin() + static_cast<std::ptrdiff_t>(r.begin);
+    const auto to = words.begin() + static_cast<std::ptrdiff_t>(r.end);
+    return static_cast<std::size_t>(
+        std::partition_point(from, to, [x](const textWord* w) { return w->Llx < x; }) - words.begin());
+  }
+
+  // How far right the row's words before its word i reach.
+  double reachBefore(const pageRow& r, std::size_t i) const {
+    return i > r.begin ? reach[i - 1] : -kInfinity;
+  }
+};
+
+// The rows of the page bag's words whose boxes and font sizes are finite,
+// lead-ins standing in a gutter left out (`markLeadIns` has marked them);
+// `drawing` ranks them when it can. Cost n log n in the words.
+pageRows buildPageRows(const wordBag& pageBag, const pageDrawing& drawing);
+
+}  // namespace paglex::extractor

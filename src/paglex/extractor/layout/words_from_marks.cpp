@@ -1,0 +1,112 @@
+// Grouping marks into words, made in the layout's arena.
+#include "paglex/extractor/layout/words_from_marks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_props.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A mark joins the word when -0.19 <= gap/fs < 0.12 and its depth is within
+// 0.04 fs of the word's.
+constexpr double kMaxJoinGap = 0.12;
+constexpr double kMinJoinGap = -0.19;
+constexpr double kMaxJoinDepthDiff = 0.04;
+
+// Room a new word keeps for its marks: most words hold no more, so adding
+// them reallocates nothing (growing from one mark cost R-intro's layout
+// 8% of its instructions). Only the cost depends on it.
+constexpr std::size_t kMarksReserved = 8;
+
+}  // namespace
+
+textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox) {
+  textWord* w = arena.newWord();
+  static_cast<PdfRectangle&>(*w) = marks.front()->bbox();
+  w->fontsize = marks.front()->fontsize;
+  for (std::size_t i = 1; i < marks.size(); ++i) {
+    static_cast<PdfRectangle&>(*w) = unionRect(*w, marks[i]->bbox());
+    w->fontsize = largerOf(w->fontsize, marks[i]->fontsize);
+  }
+  w->depth = pageBox.Ury - w->Lly;
+  w->marks.reserve(std::max(marks.size(), kMarksReserved));
+  w->marks.assign(marks.begin(), marks.end());
+  return w;
+}
+
+bool inDiacriticArea(const textMark& m, const textMark& d) {
+  return 0.5 * std::fabs(m.Urx - m.Llx) > std::fabs((m.Llx - d.Llx) + (m.Urx - d.Urx)) &&
+         0.5 * std::fabs(m.Ury - m.Lly) > std::fabs(m.Lly - d.Lly);
+}
+
+std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
+                                           const PdfRectangle& pageBox) {
+  std::vector<textWord*> words;
+  textWord* current = nullptr;
+  auto close = [&] {
+    if (current == nullptr) return;
+    std::string text = current->computeText();
+    if (!isAllSpace(text)) {
+      current->text = std::move(text);
+      words.push_back(current);
+    }
+    current = nullptr;
+  };
+  // The mark looked at last, unchanged since, and its accent: most often
+  // the word's last mark, whose accent need not be looked up again.
+  const textMark* seen = nullptr;
+  std::string_view seenAccent;
+  for (std::size_t at = 0; at < marks.size(); ++at) {
+    textMark* mark = marks[at];
+    const std::string_view markAccent = diacriticOf(mark->text);
+    if (current != nullptr && !current->marks.empty()) {
+      textMark* last = current->marks.back();
+      const std::string_view lastAccent = last == seen ? seenAccent : diacriticOf(last->text);
+      if (!markAccent.empty() && lastAccent.empty() && inDiacriticArea(*last, *mark)) {
+        current->addDiacritic(markAccent);
+        seen = nullptr;
+        continue;
+      }
+      if (!lastAccent.empty() && markAccent.empty() && inDiacriticArea(*mark, *last)) {
+        current->marks.pop_back();  // the box, size and depth keep the accent
+        current->appendMark(mark, pageBox);
+        current->addDiacritic(lastAccent);
+        seen = nullptr;
+        continue;
+      }
+    }
+    seen = mark;
+    seenAccent = markAccent;
+    // An empty mark inside a replacement-text span, or one whose control
+    // characters were dropped, is part of its word.
+    if (isAllSpace(mark->text) && !((mark->inSpan || mark->controlsOnly) && mark->text.empty())) {
+      close();
+      continue;
+    }
+    if (current == nullptr) {
+      current = wordFromMarks(arena, std::span(&mark, 1), pageBox);
+      current->drawOrder = at;
+      continue;
+    }
+    const double fs = current->fontsize;
+    const double gap = readingGapBetween(*mark, *current);
+    const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
+    // IEEE comparisons: a zero font size makes the ratios infinite or NaN,
+    // and every test fails.
+    if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff) {
+      current->appendMark(mark, pageBox);
+    } else {
+      close();
+      current = wordFromMarks(arena, std::span(&mark, 1), pageBox);
+      current->drawOrder = at;
+    }
+  }
+  close();
+  return words;
+}
+
+}  // namespace paglex::extractor

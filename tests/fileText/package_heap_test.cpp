@@ -1,0 +1,106 @@
+// Heap bytes a package conversion holds, counted by replacing the global
+// allocation functions in this test program alone.
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "fileText/xlsx2txt.h"
+#include "package_fixture.h"
+
+namespace {
+
+std::atomic<std::uint64_t> live{0}, peak{0}, total{0};
+
+void* counted(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  std::uint64_t bytes = malloc_usable_size(p);
+  total += bytes;
+  std::uint64_t now = live += bytes;
+  for (std::uint64_t was = peak.load(); now > was && !peak.compare_exchange_weak(was, now);) {
+  }
+  return p;
+}
+
+void uncounted(void* p) {
+  if (p == nullptr) return;
+  live -= malloc_usable_size(p);
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete[](void* p) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
+
+namespace fileText {
+namespace {
+
+// Heap bytes allocated, and the most held at once, while `run` runs.
+struct HeapUse {
+  std::uint64_t peak = 0;
+  std::uint64_t allocated = 0;
+};
+template <typename Run>
+HeapUse measure(Run run) {
+  std::uint64_t before = live.load(), allocatedBefore = total.load();
+  peak = before;
+  run();
+  return {peak.load() - before, total.load() - allocatedBefore};
+}
+
+// About 1 MiB of words from a small vocabulary: text that packs some
+// tenfold, as the strings of real workbooks do.
+std::string wordsOfAbout(std::size_t bytes) {
+  static const char* const kWords[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
+                                       "iota",  "kappa", "lambda", "mu",  "nu",      "xi",   "omicron", "pi"};
+  std::string out;
+  std::uint32_t state = 12345;
+  while (out.size() < bytes) {
+    state = state * 1103515245u + 12345u;
+    out += kWords[(state >> 16) % 16];
+    out += ' ';
+  }
+  return out;
+}
+
+// One shared string of 1 MiB named by 12,000 cells: 12 GiB of text from a
+// package of some hundred kilobytes. The conversion fails as it passes the
+// cap, having held and allocated a small multiple of its parts (1.3 GB held
+// and 2.4 GB allocated while copies of the string were built up to the
+// cap).
+TEST(PackageHeap, ASharedStringInEveryCellFailsBeforeItIsBuilt) {
+  const std::string ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  std::string rows;
+  for (int r = 1; r <= 120; ++r) {
+    rows += "<row r=\"" + std::to_string(r) + "\">";
+    for (int c = 0; c < 100; ++c) rows += "<c t=\"s\"><v>0</v></c>";
+    rows += "</row>";
+  }
+  const std::vector<testing::ZipMember> members = {
+      {"xl/workbook.xml", "<workbook" + ns + "><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
+      {"xl/sharedStrings.xml", "<sst" + ns + "><si><t>" + wordsOfAbout(1 << 20) + "</t></si></sst>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + rows + "</sheetData></worksheet>"}};
+  std::uint64_t partBytes = 0;
+  for (const auto& m : members) partBytes += m.data.size();
+  TempDir dir;
+  const std::string path = dir.Write("repeated.xlsx", testing::MakeZip(members));
+
+  common::Result<std::string> text = std::string();
+  HeapUse use = measure([&] { text = XlsxText(4 << 20).ToText(path); });
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error().Text(), "the text of the package is larger than the maximum");
+  EXPECT_LT(use.peak, 8 * partBytes);
+  EXPECT_LT(use.allocated, 16 * partBytes);
+}
+
+}  // namespace
+}  // namespace fileText
