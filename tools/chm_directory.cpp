@@ -231,12 +231,13 @@ DirectorySkips SurveyListing(const ReadAt& read, const ListingRange& range) {
   }
   // Before the first chunk read, the chunk its back link names and the one
   // just before it belong to the listing: damaged, they are lost with it
-  // (as listing chunks, they are counted above).
+  // (as listing chunks, they are counted above). The index's root is none
+  // of them, here too.
   std::optional<std::uint64_t> lostBefore;
   for (std::optional<std::uint64_t> before :
        {backLink && *backLink < range.first ? std::optional<std::uint64_t>(*backLink) : std::nullopt,
         range.first > 0 ? std::optional<std::uint64_t>(range.first - 1) : std::nullopt}) {
-    if (!before || *before >= range.chunkCount || before == lostBefore) continue;
+    if (!before || *before >= range.chunkCount || *before == range.indexRoot || before == lostBefore) continue;
     auto at = chunkAt(*before);
     std::array<std::uint8_t, 4> signature{};
     if (!at || !read(*at, signature) || !damaged(signature)) continue;

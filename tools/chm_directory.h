@@ -59,8 +59,8 @@ struct DirectorySkips {
   // Listing chunks it did not read, or not to their end: outside the range
   // it reads (the index's root aside, whatever its signature), in the range
   // but no listing chunk (nor an index chunk), named by the first chunk's
-  // back link or just before it but no listing chunk (nor an index chunk),
-  // or with entries it stopped before (a fault, or an entry count that
+  // back link or just before it but no listing chunk (nor an index chunk
+  // nor the index's root), or with entries it stopped before (a fault, or an entry count that
   // falls short of the entries the chunk holds).
   std::size_t chunks = 0;
   // Entries naming a file that it does not list, or lists under a cut

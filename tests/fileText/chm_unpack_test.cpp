@@ -446,10 +446,12 @@ TEST(ChmDirectorySurvey, TheIndexAndTheChunksBeforeTheFirst) {
   // just before it, is a listing chunk lost.
   const std::string sound = ReadFile(kFixtures + "five_hundred.chm");
   ASSERT_EQ(rangeOfFile(sound, 0).indexRoot, 3u);
-  auto with = [&](std::size_t chunk, const char* signature, std::optional<std::uint32_t> backLinkOf1 = {}) {
+  auto with = [&](std::size_t chunk, const char* signature, std::optional<std::uint32_t> backLinkOf1 = {},
+                  std::optional<std::uint32_t> indexRoot = {}) {
     std::string chm = sound;
     chm.replace(chmWriter::DirectoryChunkAt(chm, chunk), 4, signature);
     if (backLinkOf1) chmWriter::SetLE32(chm, chmWriter::DirectoryChunkAt(chm, 1) + chmWriter::kPreviousLink, *backLinkOf1);
+    if (indexRoot) chmWriter::SetLE32(chm, chmWriter::GetLE32(chm, chmWriter::kDirectoryField) + 0x1C, *indexRoot);
     return chm;
   };
   struct Case {
@@ -465,6 +467,10 @@ TEST(ChmDirectorySurvey, TheIndexAndTheChunksBeforeTheFirst) {
       {"chunk 0 damaged, just before the first", with(0, "PMGX", 0xFFFFFFFFu), 1, 1, 0},
       {"chunk 0 damaged, the back link to itself", with(0, "PMGX", 1u), 1, 1, 0},
       {"chunk 0 an index chunk", with(0, "PMGI"), 1, 0, 0},
+      // The header names chunk 0 the index's root: no listing chunk, damaged
+      // or not, whether just before the first or named by its back link.
+      {"the index's root damaged, just before the first", with(0, "XXXX", 0xFFFFFFFFu, 0u), 1, 0, 0},
+      {"the index's root damaged, named by the back link", with(0, "XXXX", {}, 0u), 1, 0, 0},
   };
   for (const auto& c : cases) {
     std::uint64_t bytesRead = 0;
