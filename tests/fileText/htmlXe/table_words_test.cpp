@@ -298,12 +298,13 @@ std::string identifiersBetweenShortCells(int rows, int columns, std::vector<std:
   return "<table><tr><td>Short cell</td><td>" + inner + "</td><td>Another one</td></tr></table>";
 }
 
-// The lines of a text that hold nothing but pieces of border lines.
+// The lines of a text that hold nothing but pieces of border lines and
+// column separators.
 std::size_t borderOnlyLines(const std::string& text) {
   std::size_t n = 0;
   for (const auto& line : LinesOf(text)) {
     const bool blank = line.find_first_not_of(' ') == std::string::npos;
-    if (!blank && line.find_first_not_of("+- ") == std::string::npos) ++n;
+    if (!blank && line.find_first_not_of("+-| ") == std::string::npos) ++n;
   }
   return n;
 }
