@@ -160,6 +160,12 @@ std::optional<ListingMend> FindFirstListingChunk(const ReadAt& read) {
   };
   std::uint32_t first = named;
   auto head = listingHead(first);
+  // The chunk named first damaged: the listing chunk just before it whose
+  // forward link names it still starts a run of the listing.
+  if (!head && first > 0) {
+    head = linksTo(first - 1, first);
+    if (head) --first;
+  }
   // Each step goes to a lower chunk: no more steps than chunks.
   while (head && first > 0) {
     std::uint32_t previous = le32(*head, kPreviousField);
@@ -194,19 +200,49 @@ DirectorySkips SurveyListing(const ReadAt& read, const ListingRange& range) {
   }
   const std::uint64_t chunks = std::max<std::uint64_t>(range.chunkCount, std::uint64_t{range.last} + 1);
   std::vector<std::uint8_t> chunk(range.chunkSize);
+  // Where chunk `i` lies, when the offsets reach it.
+  auto chunkAt = [&](std::uint64_t i) -> std::optional<std::uint64_t> {
+    if (i > (UINT64_MAX - range.chunksAt) / range.chunkSize) return std::nullopt;
+    return range.chunksAt + i * range.chunkSize;
+  };
+  // Neither a listing chunk nor one of the index: a chunk whose signature
+  // is damaged.
+  auto damaged = [](std::span<const std::uint8_t> bytes) {
+    return !starts(bytes, kListingSignature) && !starts(bytes, kIndexSignature);
+  };
+  std::optional<std::uint32_t> backLink;  // of the first chunk read
   for (std::uint64_t i = 0; i < chunks; ++i) {
-    if (i > (UINT64_MAX - range.chunksAt) / range.chunkSize) break;
-    if (!read(range.chunksAt + i * range.chunkSize, chunk)) break;  // the end of the file
+    auto at = chunkAt(i);
+    if (!at || !read(*at, chunk)) break;  // the end of the file
     const bool inRange = i >= range.first && i <= range.last;
     if (!starts(chunk, kListingSignature)) {
       // In the place of a listing chunk, something else than a chunk of
       // the directory's index.
-      if (inRange && i < range.chunkCount && !starts(chunk, kIndexSignature)) ++skips.chunks;
+      if (inRange && i < range.chunkCount && damaged(chunk)) ++skips.chunks;
       continue;
     }
+    // The index's root keeps its place whatever its signature says: the
+    // library never reads it for the listing.
+    if (!inRange && i == range.indexRoot) continue;
+    if (i == range.first) backLink = le32(chunk, kPreviousField);
     DirectorySkips lost = surveyChunk(chunk, inRange);
     skips.chunks += lost.chunks;
     skips.entries += lost.entries;
+  }
+  // Before the first chunk read, the chunk its back link names and the one
+  // just before it belong to the listing: damaged, they are lost with it
+  // (as listing chunks, they are counted above). The index's root is none
+  // of them, here too.
+  std::optional<std::uint64_t> lostBefore;
+  for (std::optional<std::uint64_t> before :
+       {backLink && *backLink < range.first ? std::optional<std::uint64_t>(*backLink) : std::nullopt,
+        range.first > 0 ? std::optional<std::uint64_t>(range.first - 1) : std::nullopt}) {
+    if (!before || *before >= range.chunkCount || *before == range.indexRoot || before == lostBefore) continue;
+    auto at = chunkAt(*before);
+    std::array<std::uint8_t, 4> signature{};
+    if (!at || !read(*at, signature) || !damaged(signature)) continue;
+    ++skips.chunks;
+    lostBefore = before;
   }
   return skips;
 }

@@ -26,7 +26,7 @@ using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> 
 // The true first chunk is found by going down the chain: to the chunk a
 // back link names when that is a listing chunk whose forward link names
 // the chunk it came from, else to the chunk just before when its forward
-// link does.
+// link does (also when the chunk named first is damaged).
 struct ListingMend {
   std::uint64_t fieldOffset = 0;  // of the directory header's first-chunk field
   std::uint32_t firstChunk = 0;   // the value that belongs there
@@ -43,21 +43,25 @@ std::optional<ListingMend> FindFirstListingChunk(const ReadAt& read);
 void MendFirstListingChunk(const ListingMend& mend, std::uint64_t offset, std::span<std::uint8_t> bytes);
 
 // The chunks as the library took them from the directory header: chunk i
-// at chunksAt + i * chunkSize, listing read from `first` to `last`.
+// at chunksAt + i * chunkSize, listing read from `first` to `last`; the
+// root of the directory's index at `indexRoot` (none: 0xFFFFFFFF).
 struct ListingRange {
   std::uint64_t chunksAt = 0;
   std::uint32_t chunkSize = 0;
   std::uint32_t chunkCount = 0;
   std::uint32_t first = 0;
   std::uint32_t last = 0;
+  std::uint32_t indexRoot = 0xFFFFFFFFu;
 };
 
 // What of the listing the library passed over.
 struct DirectorySkips {
   // Listing chunks it did not read, or not to their end: outside the range
-  // it reads, in the range but no listing chunk (nor an index chunk), or
-  // with entries it stopped before (a fault, or an entry count that falls
-  // short of the entries the chunk holds).
+  // it reads (the index's root aside, whatever its signature), in the range
+  // but no listing chunk (nor an index chunk), named by the first chunk's
+  // back link or just before it but no listing chunk (nor an index chunk
+  // nor the index's root), or with entries it stopped before (a fault, or an entry count that
+  // falls short of the entries the chunk holds).
   std::size_t chunks = 0;
   // Entries naming a file that it does not list, or lists under a cut
   // name: in the chunks above (for a fault, the entries the chunk counts
@@ -66,8 +70,9 @@ struct DirectorySkips {
 };
 
 // Reads each chunk of the directory once, in order, up to the last one the
-// header counts or the library reads and never past the end of the file;
-// reads nothing when the chunk size is one the library refuses.
+// header counts or the library reads and never past the end of the file,
+// then the signatures of at most two chunks before the first read; reads
+// nothing when the chunk size is one the library refuses.
 DirectorySkips SurveyListing(const ReadAt& read, const ListingRange& range);
 
 }  // namespace chmUnpack

@@ -74,7 +74,7 @@ void surveyDirectory(const std::string& chmPath, const mschmd_header& chm, Summa
   if (fd < 0) return;
   DirectorySkips skips =
       SurveyListing(ReaderOf(fd), {static_cast<std::uint64_t>(chm.dir_offset < 0 ? 0 : chm.dir_offset), chm.chunk_size,
-                                   chm.num_chunks, chm.first_pmgl, chm.last_pmgl});
+                                   chm.num_chunks, chm.first_pmgl, chm.last_pmgl, chm.index_root});
   ::close(fd);
   summary.skippedChunks = skips.chunks;
   summary.skippedEntries = skips.entries;

@@ -197,6 +197,64 @@ TEST_F(ChmReader, EverySkipOfADamagedDirectoryIsToldInOneDebugLine) {
   EXPECT_EQ(convertTelling(dir_.Write("in.chm", three), config()).second, "");
 }
 
+// The text of five_hundred.chm (html/pg_001.htm to pg_500.htm, listed by
+// chmcmd in chunks 0 to 2, 183, 181 and 136 pages, before the index chunk
+// 3), pages `skipFrom` to `skipTo` left out.
+std::string fiveHundredText(int skipFrom, int skipTo) {
+  std::string want;
+  int n = 0;
+  for (int i = 1; i <= 500; ++i) {
+    if (i >= skipFrom && i <= skipTo) continue;
+    char id[8];
+    std::snprintf(id, sizeof id, "%03d", i);
+    want += paged(pageText(std::string("Topic ") + id, std::string("Page ") + id + " ends here"), ++n);
+  }
+  return want;
+}
+
+TEST_F(ChmReader, DamagedListingChunksLoseNoPageUntold) {
+  // The first two listing chunks of five_hundred.chm damaged in turn (the
+  // third lists the compressed section too): every page the directory
+  // still lists is read, and the pages lost are told; a damaged index chunk
+  // loses nothing, and says nothing.
+  const std::string sound = ReadFile(kFixtures + "five_hundred.chm");
+  auto with = [&](std::size_t chunk, const char* signature) {
+    std::string chm = sound;
+    chm.replace(chmWriter::DirectoryChunkAt(chm, chunk), 4, signature);
+    return chm;
+  };
+  ASSERT_EQ(chmWriter::GetLE32(sound, chmWriter::GetLE32(sound, chmWriter::kDirectoryField) + 0x20), 1u);
+  struct Case {
+    const char* name;
+    std::string chm;
+    int skipFrom, skipTo;
+    bool told;
+  } cases[] = {
+      {"sound", sound, 0, 0, false},
+      // Chunk 1's back link names chunk 0, no listing chunk any more.
+      {"chunk 0 damaged", with(0, "PMGX"), 1, 183, true},
+      // Chunk 0 links forward to the damaged chunk named first.
+      {"chunk 1, named first, damaged", with(1, "XXXX"), 184, 364, true},
+      {"the index chunk labelled as a listing chunk", with(3, "PMGL"), 0, 0, false},
+      {"the index chunk damaged", with(3, "XXXX"), 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    std::string chm = dir_.Write("in.chm", c.chm);
+    auto [text, said] = convertTelling(chm, config());
+    const int pages = 500 - (c.skipFrom > 0 ? c.skipTo - c.skipFrom + 1 : 0);
+    EXPECT_EQ(text, fiveHundredText(c.skipFrom, c.skipTo)) << c.name;
+    if (!c.told) {
+      EXPECT_EQ(said, "") << c.name;
+      continue;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+    EXPECT_NE(said.find("chm " + chm + ": partly readable, pages converted: " + std::to_string(pages) + ";"),
+              std::string::npos)
+        << c.name << ": " << said;
+    EXPECT_NE(said.find("passed over: listing chunks 1,"), std::string::npos) << c.name << ": " << said;
+  }
+}
+
 TEST_F(ChmReader, PagesOutsideHtmlFollowItsPages) {
   // The pages under html/ first, then the rest of the tree in name order.
   std::string chm = dir_.Write("spread.chm", chmWriter::Build({{"/about.htm", "<p>about</p>"},

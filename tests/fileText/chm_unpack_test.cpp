@@ -271,6 +271,44 @@ TEST(ChmListingChunks, ALongChainCostsTwoChunkHeadsAStep) {
   }
 }
 
+TEST(ChmListingChunks, ADamagedChunkNamedFirstGivesWayToTheOneBefore) {
+  // The chunk named first no listing chunk: the listing chunk just before
+  // it whose forward link names it starts the listing, and the walk goes
+  // on down from there.
+  const std::string sound = chmWriter::Build(threeChunksOfPages());
+  auto with = [&](std::uint32_t named, std::vector<std::pair<std::size_t, std::uint32_t>> sets) {
+    std::string chm = sound;
+    chmWriter::SetLE32(chm, chmWriter::kFirstListingField, named);
+    chm.replace(chmWriter::ChunkAt(named), 4, "XXXX");
+    for (auto [at, v] : sets) chmWriter::SetLE32(chm, at, v);
+    return chm;
+  };
+  using chmWriter::ChunkAt;
+  using chmWriter::kNextLink;
+  using chmWriter::kPreviousLink;
+  struct Case {
+    const char* name;
+    std::string chm;
+    std::optional<std::uint32_t> want;
+  } cases[] = {
+      {"chunk 1 named and damaged", with(1, {}), 0},
+      {"chunk 2 named and damaged, then down the back links", with(2, {}), 0},
+      {"chunk 2 named and damaged, chunk 1's back link damaged", with(2, {{ChunkAt(1) + kPreviousLink, 7}}), 0},
+      {"the chunk before links elsewhere", with(1, {{ChunkAt(0) + kNextLink, 2}}), std::nullopt},
+      {"chunk 0 named and damaged", with(0, {}), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(firstChunkOf(c.chm), c.want) << c.name;
+
+  // At no more cost on a long chain: the last chunk named and damaged.
+  std::string chm = longChain([](std::uint32_t i) { return i == 0 ? 0xFFFFFFFFu : i - 1; });
+  chm.replace(chmWriter::ChunkAt(0) + 19999 * 32, 4, "XXXX");
+  std::uint64_t bytesRead = 0;
+  auto mend = chmUnpack::FindFirstListingChunk(readerOf(chm, bytesRead));
+  ASSERT_TRUE(mend.has_value());
+  EXPECT_EQ(mend->firstChunk, 0u);
+  EXPECT_LE(bytesRead, 2 * chm.size());
+}
+
 TEST(ChmListingChunks, EveryFileOfEveryChunkIsUnpacked) {
   // many.chm: 150 pages that chmcmd lists in two chunks, naming the second
   // as the first.
@@ -390,6 +428,68 @@ TEST(ChmDirectorySurvey, ChunksAndEntriesTheLibraryPassesOver) {
     EXPECT_EQ(skips.entries, c.entries) << c.name;
     EXPECT_LE(bytesRead, c.chm.size()) << c.name;
   }
+}
+
+// The listing chunks of any CHM file as the library reads them when the
+// header names `first` as the first listing chunk.
+chmUnpack::ListingRange rangeOfFile(const std::string& chm, std::uint32_t first) {
+  const std::size_t directory = chmWriter::GetLE32(chm, chmWriter::kDirectoryField);
+  return {chmWriter::DirectoryChunkAt(chm, 0), chmWriter::GetLE32(chm, directory + 0x10),
+          chmWriter::GetLE32(chm, directory + 0x2C), first, chmWriter::GetLE32(chm, directory + 0x24),
+          chmWriter::GetLE32(chm, directory + 0x1C)};
+}
+
+TEST(ChmDirectorySurvey, TheIndexAndTheChunksBeforeTheFirst) {
+  // five_hundred.chm: listing chunks 0 to 2, chunk 1 named first, the
+  // index chunk 3. The index keeps its place whatever its signature; a
+  // damaged chunk that the first chunk's back link names, or that stands
+  // just before it, is a listing chunk lost.
+  const std::string sound = ReadFile(kFixtures + "five_hundred.chm");
+  ASSERT_EQ(rangeOfFile(sound, 0).indexRoot, 3u);
+  auto with = [&](std::size_t chunk, const char* signature, std::optional<std::uint32_t> backLinkOf1 = {},
+                  std::optional<std::uint32_t> indexRoot = {}) {
+    std::string chm = sound;
+    chm.replace(chmWriter::DirectoryChunkAt(chm, chunk), 4, signature);
+    if (backLinkOf1) chmWriter::SetLE32(chm, chmWriter::DirectoryChunkAt(chm, 1) + chmWriter::kPreviousLink, *backLinkOf1);
+    if (indexRoot) chmWriter::SetLE32(chm, chmWriter::GetLE32(chm, chmWriter::kDirectoryField) + 0x1C, *indexRoot);
+    return chm;
+  };
+  struct Case {
+    const char* name;
+    std::string chm;
+    std::uint32_t first;
+    std::size_t chunks, entries;
+  } cases[] = {
+      {"sound, from chunk 0", sound, 0, 0, 0},
+      {"the index chunk labelled as a listing chunk", with(3, "PMGL"), 0, 0, 0},
+      {"the index chunk damaged", with(3, "XXXX"), 0, 0, 0},
+      {"chunk 0 damaged, named by the back link", with(0, "PMGX"), 1, 1, 0},
+      {"chunk 0 damaged, just before the first", with(0, "PMGX", 0xFFFFFFFFu), 1, 1, 0},
+      {"chunk 0 damaged, the back link to itself", with(0, "PMGX", 1u), 1, 1, 0},
+      {"chunk 0 an index chunk", with(0, "PMGI"), 1, 0, 0},
+      // The header names chunk 0 the index's root: no listing chunk, damaged
+      // or not, whether just before the first or named by its back link.
+      {"the index's root damaged, just before the first", with(0, "XXXX", 0xFFFFFFFFu, 0u), 1, 0, 0},
+      {"the index's root damaged, named by the back link", with(0, "XXXX", {}, 0u), 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t bytesRead = 0;
+    auto skips = chmUnpack::SurveyListing(readerOf(c.chm, bytesRead), rangeOfFile(c.chm, c.first));
+    EXPECT_EQ(skips.chunks, c.chunks) << c.name;
+    EXPECT_EQ(skips.entries, c.entries) << c.name;
+    EXPECT_LE(bytesRead, c.chm.size()) << c.name;
+  }
+}
+
+TEST(ChmDirectorySurvey, ChunksBeforeTheFirstCostASignatureEach) {
+  // 20,000 damaged chunks of 32 bytes, the last named first: each is read
+  // once, and the one just before the first once more, for its signature.
+  std::string chm = longChain([](std::uint32_t i) { return i == 0 ? 0xFFFFFFFFu : i - 1; });
+  for (std::size_t at = chmWriter::ChunkAt(0); at < chm.size(); at += 32) chm.replace(at, 4, "XXXX");
+  std::uint64_t bytesRead = 0;
+  auto skips = chmUnpack::SurveyListing(readerOf(chm, bytesRead), {chmWriter::ChunkAt(0), 32, 20000, 19999, 19999});
+  EXPECT_EQ(skips.chunks, 2u);
+  EXPECT_LE(bytesRead, chm.size() + 4);
 }
 
 TEST(ChmDirectorySurvey, AHostileDirectoryIsReadOnce) {

@@ -424,39 +424,6 @@ common::Status TextifyTraverseContext::handleTable(const GumboNode* node) {
   return emit("\n\n");
 }
 
-namespace {
-
-// Text with the tables it refers to drawn by `draw`.
-template <typename Draw>
-std::string expand(std::string_view text, const tablewriter::NestedTables& nested, const Draw& draw) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t mark = std::min(text.find(tablewriter::kNestedTable, pos), text.size());
-    out.append(text.substr(pos, mark - pos));
-    if (mark == text.size()) break;
-    std::size_t length = 0;
-    tablewriter::Table* table = nested.Find(text.substr(mark), length);
-    if (table == nullptr) {
-      pos = mark + 1;
-      continue;
-    }
-    pos = mark + length;
-    draw(*table, out);
-  }
-  return out;
-}
-
-// A table's cells one by one, each on its line, tables inside them too.
-void writeCells(tablewriter::Table& table, const tablewriter::NestedTables& nested, std::string& out) {
-  table.ForEachCellText([&](const std::string& cell) {
-    out += expand(cell, nested, [&](tablewriter::Table& inner, std::string& o) { writeCells(inner, nested, o); });
-    out += '\n';
-  });
-}
-
-}  // namespace
-
 void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string& out) {
   // A grid takes what it writes from the document's budget, the grids
   // inside its cells with it.
@@ -470,13 +437,7 @@ void drawTable(tablewriter::Table& table, ConversionBudget& budget, std::string&
   // of padding) a table is written cell by cell.
   const tablewriter::Table::Dimensions size = table.Size();
   budget.grid.SayRefused(needed, std::to_string(size.rows) + " rows and " + std::to_string(size.columns) + " columns");
-  // Cell texts as set still hold the marks the writer reads at line starts
-  // (a grid it draws holds none): they go here, before the text is emitted.
-  const std::size_t start = out.size();
-  writeCells(table, budget.nested, out);
-  std::string cells = out.substr(start);
-  tablewriter::DropLineMarks(cells);
-  out.replace(start, std::string::npos, cells);
+  table.WriteCells(out);
 }
 
 common::Result<std::string> TextifyTraverseContext::cellText(const GumboNode* node) {

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fileText/htmlXe/html_xe.h"
+#include "fileText/htmlXe/tablewriter/text.h"
 #include "support/test_files.h"
 
 namespace {
@@ -177,6 +179,73 @@ TEST(HtmlOracle, WordsOfNestedTablesWholeAsW3mKeepsThem) {
           << name << ": " << word << "\nw3m:\n" << theirs << "\nours:\n" << *ours;
     }
   }
+}
+
+// Display columns, as a terminal shows them, of the widest line.
+int widestColumns(const std::string& text) {
+  int widest = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\n') continue;
+    widest = std::max(widest, fileText::htmlXe::tablewriter::DisplayWidth(text.substr(start, i - start)));
+    start = i + 1;
+  }
+  return widest;
+}
+
+// The characters outside ASCII, sorted.
+std::vector<std::string> otherCharacters(const std::string& text) {
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead >= 0x80) chars.push_back(text.substr(i, n));
+    i += n;
+  }
+  std::sort(chars.begin(), chars.end());
+  return chars;
+}
+
+TEST(HtmlOracle, SentencesWithoutSpacesWithinThePageAsW3mLaysThemOut) {
+  // Three Japanese sentences side by side: w3m breaks them between their
+  // wide characters within 80 columns; so does the reader, every character
+  // once.
+  const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/cjk.html";
+  const std::string theirs = w3mAt80Columns(page);
+  if (theirs.empty()) GTEST_SKIP() << "w3m is not installed";
+  auto ours = fileText::htmlXe::HtmlReader().ToText(page);
+  ASSERT_TRUE(ours.ok()) << ours.error().Text();
+  EXPECT_LE(widestColumns(theirs), 80) << theirs;
+  EXPECT_LE(widestColumns(*ours), 80) << *ours;
+  // The title is not in w3m's text.
+  std::vector<std::string> want = otherCharacters(theirs);
+  EXPECT_EQ(otherCharacters(*ours), want) << "w3m:\n" << theirs << "\nours:\n" << *ours;
+}
+
+TEST(HtmlOracle, LongIdentifiersOfLibxml2PagesWholeAsW3mKeepsThem) {
+  // Two pages of libxml2's manual (libxml2-doc), long enum and function
+  // names in frame tables: every identifier wider than 30 columns that w3m
+  // keeps whole stands whole in ours.
+  int ran = 0;
+  for (const char* name : {"libxml-xmlerror.html", "libxml-globals.html"}) {
+    const std::string page = std::string("/usr/share/doc/libxml2/html/html/") + name;
+    if (!std::ifstream(page)) continue;
+    const std::string theirs = w3mAt80Columns(page);
+    if (theirs.empty()) continue;
+    ++ran;
+    auto ours = fileText::htmlXe::HtmlReader().ToText(page);
+    ASSERT_TRUE(ours.ok()) << ours.error().Text();
+    std::vector<std::string> got = identifiers(*ours);
+    std::sort(got.begin(), got.end());
+    int checked = 0;
+    for (const auto& word : identifiers(theirs)) {
+      if (word.size() <= 30) continue;
+      ++checked;
+      EXPECT_TRUE(std::binary_search(got.begin(), got.end(), word)) << name << ": " << word;
+    }
+    EXPECT_GT(checked, 0) << name;
+  }
+  if (ran == 0) GTEST_SKIP() << "w3m or libxml2-doc is not installed";
 }
 
 }  // namespace

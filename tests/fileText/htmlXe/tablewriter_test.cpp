@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fileText/htmlXe/tablewriter/line_breaks.h"
 #include "fileText/htmlXe/tablewriter/table.h"
 #include "fileText/htmlXe/tablewriter/text.h"
 
@@ -173,6 +174,44 @@ TEST(TableWriter, WordsWiderThanTheLimitBreak) {
   }
 }
 
+TEST(TableWriter, WordsBreakBesideWideCharactersWhereUnicodeAllows) {
+  // Text written without spaces may break beside its wide characters, not
+  // before a closing mark nor after an opening one; words of narrow
+  // characters part at spaces only, hyphens and slashes included.
+  struct Case {
+    const char* text;
+    std::vector<std::size_t> breaks;
+  } cases[] = {
+      {"", {}},
+      {"well-known a/b https://example.org/path", {}},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", {3, 6}},                  // three ideographs
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x80\x82", {3, 6}},      // and a full stop
+      {"ABC\xE6\x97\xA5\xE6\x9C\xAC", {3, 6}},                           // Latin letters before
+      {"\xE6\x97\xA5\xE6\x9C\xAC \xE8\xAA\x9E", {3}},                    // a space parts the words
+      {"(\xE6\x97\xA5\xE6\x9C\xAC)", {4}},                               // brackets stay with them
+      {"\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3", {}},                      // halfwidth katakana: narrow
+  };
+  for (const auto& c : cases) EXPECT_EQ(tw::WideBreaks(c.text), c.breaks) << c.text;
+
+  // Wrapped, a sentence keeps every byte in order, each line within the
+  // limit, no line starting with its full stop; a URL after it stays whole.
+  const std::string sentence =
+      "\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAF\xE3\x81\xBE\xE3\x81\xA0\xE7\x84\xA1\xE3\x81\x84\xE3\x80\x82";  // 16 columns
+  for (int limit : {4, 5, 8, 11}) {
+    auto wrapped = tw::WrapString(sentence, limit);
+    std::string joined;
+    for (const auto& line : wrapped.lines) {
+      EXPECT_FALSE(line.starts_with("\xE3\x80\x82")) << limit;
+      EXPECT_LE(tw::DisplayWidth(line), limit) << limit << " " << line;
+      joined += line;
+    }
+    EXPECT_GT(wrapped.lines.size(), 1u) << limit;
+    EXPECT_EQ(joined, sentence) << limit;
+  }
+  EXPECT_EQ(tw::WrapString(sentence + " https://example.org/a/b", 30).lines,
+            (std::vector<std::string>{sentence, "https://example.org/a/b"}));
+}
+
 std::string laidOut(const std::string& line) { return tw::kLaidOutLine + line; }
 std::string noWrap(const std::string& line) { return tw::kNoWrapLine + line; }
 
@@ -222,22 +261,19 @@ TEST(TableWriter, ColumnsWidenWhileTheTableFitsThePage) {
        {{std::string(100, 'x'), "y"}},
        "+" + std::string(74, '-') + "+---+\n| " + std::string(72, 'x') + " | y |\n| " + std::string(28, 'x') +
            std::string(44, ' ') + " |    |\n+" + std::string(74, '-') + "+---+\n"},
-      {"the room left when every column has its 30 is shared equally",
+      {"words of 40 columns beside others keep their width past the page",
        {},
        {{std::string(12, 'a'), std::string(40, 'b'), std::string(40, 'c')}},
-       "+--------------+------------------------------------+------------------------------------+\n"
-       "| " + std::string(12, 'a') + " | " + std::string(34, 'b') + " | " + std::string(34, 'c') + " |\n"
-       "|              | " + std::string(6, 'b') + std::string(28, ' ') + " | " + std::string(6, 'c') +
-           std::string(28, ' ') + " |\n"
-       "+--------------+------------------------------------+------------------------------------+\n",
+       "+--------------+" + std::string(42, '-') + "+" + std::string(42, '-') + "+\n"
+       "| " + std::string(12, 'a') + " | " + std::string(40, 'b') + " | " + std::string(40, 'c') + " |\n"
+       "+--------------+" + std::string(42, '-') + "+" + std::string(42, '-') + "+\n",
        90},
-      {"a column that wants less than its share gets what it wants, the others the rest",
+      {"words of 32 and 40 columns beside others keep their width past the page",
        {},
        {{std::string(12, 'a'), std::string(32, 'b'), std::string(40, 'c')}},
-       "+--------------+----------------------------------+--------------------------------------+\n"
-       "| " + std::string(12, 'a') + " | " + std::string(32, 'b') + " | " + std::string(36, 'c') + " |\n"
-       "|              |                                  | " + std::string(4, 'c') + std::string(32, ' ') + " |\n"
-       "+--------------+----------------------------------+--------------------------------------+\n",
+       "+--------------+" + std::string(34, '-') + "+" + std::string(42, '-') + "+\n"
+       "| " + std::string(12, 'a') + " | " + std::string(32, 'b') + " | " + std::string(40, 'c') + " |\n"
+       "+--------------+" + std::string(34, '-') + "+" + std::string(42, '-') + "+\n",
        90},
       {"columns of short words narrow to their widest word before a long word is broken",
        {},

@@ -1,25 +1,27 @@
 // Laying a table out: how wide each column may be, then every cell wrapped
 // to its column.
 //
-// Text wraps at spaces within the maximum column width (30). Each column
-// starts at its widest word (a word wider than the maximum width counts as
-// that width) and, while the page holds it, grows one step at a time: every
-// word that fits the page whole, then its tables inside drawn whole, then
-// its text wrapped within the maximum width, then nothing wrapped that need
-// not be. The step the page cannot hold shares the room left among the
-// columns that want more (none gets more than it wants, the others equal
-// shares). So a word is broken only when it is wider than the maximum
-// width and the page cannot give it its width with the other columns at
-// their widest words, or when it is wider than the page; where the widest
-// words do not fit side by side, the grid runs past the page instead. A table inside a cell is measured with the rest
-// and laid out for the width its column gets; its lines, when still wider,
-// are broken at spaces.
+// Text wraps at spaces, and beside the wide characters of text written
+// without spaces (line_breaks.h), within the maximum column width (30).
+// Each column starts at its widest word (a word wider than the page counts
+// as the maximum width: it is broken anyway) and, while the page holds it,
+// grows one step at a time: every word that fits the page whole, then its
+// tables inside drawn whole, then its text wrapped within the maximum
+// width, then nothing wrapped that need not be. The step the page cannot
+// hold shares the room left among the columns that want more (none gets
+// more than it wants, the others equal shares). So a word is broken only
+// when it is wider than the page; where the widest words do not fit side
+// by side, the grid runs past the page instead. A table inside a cell is
+// measured with the rest and laid out for the width its column gets; when
+// its own words do not fit that width side by side (or no column of the
+// page), it is written cell by cell there instead.
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <utility>
 
+#include "fileText/htmlXe/tablewriter/line_breaks.h"
 #include "fileText/htmlXe/tablewriter/table.h"
 #include "fileText/htmlXe/tablewriter/text.h"
 
@@ -31,42 +33,66 @@ constexpr int kFooterRowKey = -2;
 // Columns of the frame around one column ("| " and " |").
 constexpr int kColumnFrame = 4;
 
-// The columns of a line and of its widest word (words part at spaces).
+// The columns of a line, of its widest word (words part at spaces and
+// where WideBreaks finds a place) and of the widest part of a word between
+// its tabs (each part with the tab after it), as a word wider than its
+// column is cut.
 struct LineWidths {
   int width = 0;
   int widestWord = 0;
+  int widestPart = 0;
 };
 
 LineWidths measureLine(std::string_view s) {
   // One pass: ASCII bytes are a column each, runs of other bytes are
-  // measured together.
+  // measured together up to the next place a word breaks.
+  const std::vector<std::size_t> breaks = WideBreaks(s);
+  std::size_t nextBreak = 0;
   std::int64_t total = 0;
   std::int64_t word = 0;
+  std::int64_t part = 0;
   std::int64_t widest = 0;
+  std::int64_t widestPart = 0;
+  auto endWord = [&] {
+    widest = std::max(widest, word);
+    widestPart = std::max(widestPart, part);
+    word = part = 0;
+  };
   for (std::size_t i = 0; i < s.size();) {
+    if (nextBreak < breaks.size() && breaks[nextBreak] == i) {
+      endWord();
+      ++nextBreak;
+    }
     const auto b = static_cast<unsigned char>(s[i]);
     if (b == ' ') {
-      widest = std::max(widest, word);
-      word = 0;
+      endWord();
       ++total;
       ++i;
     } else if (b < 0x80) {
       ++word;
+      ++part;
       ++total;
       ++i;
+      if (b == '\t') {
+        widestPart = std::max(widestPart, part);
+        part = 0;
+      }
     } else {
+      const std::size_t end = nextBreak < breaks.size() ? breaks[nextBreak] : s.size();
       std::size_t j = i + 1;
-      while (j < s.size() && static_cast<unsigned char>(s[j]) >= 0x80) ++j;
+      while (j < end && static_cast<unsigned char>(s[j]) >= 0x80) ++j;
       const int run = DisplayWidth(s.substr(i, j - i));
       word += run;
+      part += run;
       total += run;
       i = j;
     }
   }
-  widest = std::max(widest, word);
+  endWord();
   LineWidths w;
   w.width = static_cast<int>(std::min<std::int64_t>(total, INT_MAX));
   w.widestWord = static_cast<int>(std::min<std::int64_t>(widest, INT_MAX));
+  w.widestPart = static_cast<int>(std::min<std::int64_t>(widestPart, INT_MAX));
   return w;
 }
 
@@ -153,6 +179,7 @@ Table::CellText Table::parseCell(std::string_view s) const {
       p.made += text;
       p.width = static_cast<int>(std::min<std::int64_t>(std::int64_t{p.width} + 1 + w.width, INT_MAX));
       p.widestWord = std::max(p.widestWord, w.widestWord);
+      p.widestPart = std::max(p.widestPart, w.widestPart);
       return;
     }
     Paragraph& p = cell.paragraphs.emplace_back();
@@ -166,6 +193,7 @@ Table::CellText Table::parseCell(std::string_view s) const {
     p.table = table;
     p.width = w.width;
     p.widestWord = w.widestWord;
+    p.widestPart = w.widestPart;
     joining = kind == LineKind::Flowing;
   };
   std::size_t start = 0;
@@ -199,10 +227,23 @@ Table::CellText Table::parseCell(std::string_view s) const {
       continue;
     }
     const Extent inner = table->Measure();
-    cell.widest = std::max<std::int64_t>(cell.widest, clampWidth(DisplayWidth(text) + inner.whole));
-    add(text, &text, LineKind::Nested, table);
     std::string rest(after);
     DropLineMarks(rest);
+    if (autoWrap_ && DisplayWidth(text) + inner.tightest > std::max(pageWidth_ - kColumnFrame, 1)) {
+      // No column of the page holds the table drawn: it is written cell
+      // by cell, each line of its cells a paragraph of this one.
+      std::vector<std::string> lines = table->CellLines();
+      if (!text.empty()) lines.insert(lines.begin(), std::move(text));
+      if (!rest.empty()) lines.push_back(std::move(rest));
+      for (auto& own : lines) {
+        joining = false;
+        add(own, &own, LineKind::Flowing, nullptr);
+      }
+      joining = false;
+      continue;
+    }
+    cell.widest = std::max<std::int64_t>(cell.widest, clampWidth(DisplayWidth(text) + inner.whole));
+    add(text, &text, LineKind::Nested, table);
     if (!rest.empty()) add(rest, &rest, LineKind::Flowing, nullptr);
   }
   return cell;
@@ -220,14 +261,6 @@ void Table::parse() {
     for (const auto& t : row) cells.push_back(parseCell(t));
     rowCells_.push_back(std::move(cells));
   }
-}
-
-void Table::ForEachCellText(const std::function<void(const std::string&)>& put) const {
-  for (const auto& t : headerTexts_) put(t);
-  for (const auto& row : rowTexts_) {
-    for (const auto& t : row) put(t);
-  }
-  for (const auto& t : footerTexts_) put(t);
 }
 
 std::int64_t Table::frameWidth(std::size_t columns) const {
@@ -250,6 +283,13 @@ const std::vector<Table::Need>& Table::needs() {
   // No column is wider than the page less the frame of one column.
   const int pageCap = std::max(pageWidth_ - kColumnFrame, 1);
   auto upToPage = [&](std::int64_t w) { return clampWidth(std::min<std::int64_t>(w, pageCap)); };
+  // The least a paragraph's words ask for, whole: its widest word when
+  // that fits the page, else (it is cut at its tabs first) the widest part
+  // of a word between tabs when that does.
+  auto wholeWords = [&](const Paragraph& p) {
+    if (p.widestWord <= pageCap) return p.widestWord;
+    return p.widestPart <= pageCap ? p.widestPart : 0;
+  };
   auto grow = [&](std::size_t col, Need n) {
     if (col >= needs_.size()) needs_.resize(col + 1);
     Need& c = needs_[col];
@@ -286,19 +326,20 @@ const std::vector<Table::Need>& Table::needs() {
           } else if (p.kind == LineKind::Flowing) {
             const int words = p.widestWord;
             n.least = limit > 0 ? limit : words;
-            n.floor = std::min({words, cap, n.least});
+            n.floor = std::max(std::min({words, cap, n.least}), wholeWords(p));
             n.narrow = n.floor;
             n.words = std::max(n.floor, upToPage(words));
             n.whole = std::max(n.least, words);
           } else {
-            // A line that must not wrap keeps the maximum width before it
-            // is broken at spaces; a line laid out already (a table's
-            // border) is broken wherever that falls.
+            // A line that must not wrap keeps the maximum width, and its
+            // words, before it is broken at spaces; a line laid out
+            // already (a table's border) is broken wherever that falls.
             n.whole = p.width;
             n.least = std::min(n.whole, cap);
-            n.floor = n.least;
-            n.narrow = n.least;
-            n.words = p.kind == LineKind::NoWrap ? std::max(n.floor, upToPage(p.widestWord)) : n.floor;
+            const bool noWrap = p.kind == LineKind::NoWrap;
+            n.floor = noWrap ? std::max(n.least, wholeWords(p)) : n.least;
+            n.narrow = n.floor;
+            n.words = noWrap ? std::max(n.floor, upToPage(p.widestWord)) : n.floor;
           }
           need.floor = std::max(need.floor, n.floor);
           need.narrow = std::max(need.narrow, n.narrow);
@@ -319,8 +360,9 @@ const std::vector<Table::Need>& Table::needs() {
 Table::Extent Table::Measure() {
   const std::vector<Need>& n = needs();
   Extent e;
-  e.narrow = e.words = e.least = e.whole = frameWidth(n.size());
+  e.tightest = e.narrow = e.words = e.least = e.whole = frameWidth(n.size());
   for (const Need& c : n) {
+    e.tightest += c.floor;
     e.narrow += c.narrow;
     e.words += c.words;
     e.least += c.least;
@@ -414,9 +456,23 @@ Table::Cell Table::layoutCell(CellText& cell, int colKey, int rowKey, int width,
       }
       std::vector<std::string> wrapped;
       bool asIs = false;  // the paragraph's text unchanged, on one line
-      if (p.kind == LineKind::Nested) {
+      if (p.kind == LineKind::Nested && DisplayWidth(p.Text()) + p.table->Measure().tightest > width) {
+        // The table inside drawn would not fit its column (its words do
+        // not fit side by side): it is written cell by cell, each line
+        // wrapped within the column, the text before it on a line of its
+        // own.
+        std::vector<std::string> cellLines = p.table->CellLines();
+        if (!p.Text().empty()) cellLines.insert(cellLines.begin(), p.TakeText());
+        for (auto& line : cellLines) {
+          if (DisplayWidth(line) <= width) {
+            wrapped.push_back(std::move(line));
+            continue;
+          }
+          for (auto& piece : WrapString(line, width).lines) wrapped.push_back(std::move(piece));
+        }
+      } else if (p.kind == LineKind::Nested) {
         // The table inside is laid out for its column; a line still wider
-        // (its words do not fit even there) is broken at spaces.
+        // (a line that must not wrap, a laid-out line) is broken at spaces.
         const int before = DisplayWidth(p.Text());
         std::vector<std::string> inner = p.table->linesWithin(std::max(width - before, 1), allowance);
         if (p.table->stopped_) {

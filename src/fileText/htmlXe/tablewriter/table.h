@@ -91,14 +91,16 @@ class Table {
   void Render();
 
   // The columns the table needs, its frame included: with every column at
-  // its widest word up to the maximum column width and its tables inside
-  // drawn whole (`narrow`), with every word that fits the page whole
+  // the narrowest its words allow (`tightest`: any narrower, the grid runs
+  // past its page), with every column at its widest word and its tables
+  // inside drawn whole (`narrow`), with every word that fits the page whole
   // (`words`), with text wrapped within the maximum column width
   // (`least`), with nothing wrapped that need not be (`whole`); and the
-  // columns of the widest word of any of its cells up to the maximum
-  // column width, tables inside them included (`widestWord`): the least a
-  // column holding the table needs, its lines broken at spaces.
+  // columns of the widest word of any of its cells (up to the page),
+  // tables inside them included (`widestWord`): the least a column holding
+  // the table needs, the table then written cell by cell.
   struct Extent {
+    std::int64_t tightest = 0;
     std::int64_t narrow = 0;
     std::int64_t words = 0;
     std::int64_t least = 0;
@@ -122,6 +124,12 @@ class Table {
   const std::string& ColumnSeparator() const { return pColumn_; }
   // Each cell text as set: header, body rows, footer.
   void ForEachCellText(const std::function<void(const std::string&)>& put) const;
+  // The table written cell by cell, where no grid of it is drawn: each
+  // cell text as set followed by a line feed, the tables inside it written
+  // the same way in its place, the line marks dropped.
+  void WriteCells(std::string& out) const;
+  // The lines WriteCells writes, empty ones left out.
+  std::vector<std::string> CellLines() const;
 
   // The bytes Render writes, known before it writes them (with merged
   // cells, at most that many).
@@ -147,6 +155,7 @@ class Table {
     Table* table = nullptr;
     int width = 0;        // the text's columns
     int widestWord = 0;   // the columns of its widest word
+    int widestPart = 0;   // and of the widest part of a word between tabs
     std::string_view Text() const { return isMade ? std::string_view(made) : piece; }
     std::string TakeText() { return isMade ? std::move(made) : std::string(piece); }
   };
@@ -156,10 +165,10 @@ class Table {
   };
   // What a column needs of its width (see Extent), from least to most.
   struct Need {
-    // The narrowest its words allow: its widest word up to the maximum
-    // column width (a longer one is broken when the page has no room for
-    // it), or the widest word of a table inside, whose lines are then
-    // broken at spaces.
+    // The narrowest its words allow: its widest word when that fits the
+    // page (else up to the maximum column width, or its widest part between
+    // tabs: it is broken anyway), or the widest word of a table inside,
+    // which is then written cell by cell.
     int floor = 0;
     int narrow = 0;
     int words = 0;

@@ -8,6 +8,7 @@
 
 #include "common/limits.h"
 #include "common/utf.h"
+#include "fileText/htmlXe/tablewriter/line_breaks.h"
 
 namespace fileText::htmlXe::tablewriter {
 namespace {
@@ -22,37 +23,76 @@ std::string repeat(std::string_view s, int times) {
   return out;
 }
 
-// Lines of as many words as fit in `limit` (a word wider than it alone).
-template <typename Length>
-std::vector<std::vector<std::string>> firstFit(const std::vector<std::string>& words, const Length& length,
-                                               std::int64_t limit) {
-  std::vector<std::vector<std::string>> lines;
-  for (std::size_t i = 0; i < words.size();) {
-    std::size_t j = i + 1;
-    while (j < words.size() && length(i, j) <= limit) ++j;
-    lines.emplace_back(words.begin() + static_cast<std::ptrdiff_t>(i), words.begin() + static_cast<std::ptrdiff_t>(j));
-    i = j;
-  }
-  return lines;
-}
-
 // Saturating addition of non-negative costs.
 std::int64_t addCost(std::int64_t a, std::int64_t b) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   return a > kMax - b ? kMax : a + b;
 }
 
-int charWidth(char32_t c) {
-  if (c < 0x80) return 1;
-  auto cp = static_cast<UChar32>(c);
-  switch (u_charType(cp)) {
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_FORMAT_CHAR: return 0;
-    default: break;
+// The first word of each line when words of `widths` columns, each with
+// `spaces` columns before it on a line (the first word's count never
+// counts), are broken into lines of `limit` columns with the least
+// raggedness, `penalty` added for an overlong line; words that would take
+// more than a bounded number of steps per word are laid out first-fit
+// instead, each line as full as it goes.
+std::vector<std::size_t> breakLines(const std::vector<int>& widths, const std::vector<int>& spaces, int limit,
+                                    int penalty) {
+  const std::size_t n = widths.size();
+  // Running sums of widths and spaces: the length of words i..j is
+  // width[j+1] - width[i] plus the spaces before words i+1..j, with no
+  // table for all pairs.
+  std::vector<std::int64_t> width(n + 1, 0);
+  std::vector<std::int64_t> space(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    width[i + 1] = width[i] + widths[i];
+    space[i + 1] = space[i] + spaces[i];
   }
-  auto eaw = static_cast<UEastAsianWidth>(u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH));
-  return eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH ? 2 : 1;
+  auto length = [&](std::size_t i, std::size_t j) { return width[j + 1] - width[i] + space[j + 1] - space[i + 1]; };
+  const std::int64_t lim = limit;
+  std::vector<std::size_t> starts;
+  auto firstFit = [&] {
+    starts.clear();
+    for (std::size_t i = 0; i < n;) {
+      starts.push_back(i);
+      std::size_t j = i + 1;
+      while (j < n && length(i, j) <= lim) ++j;
+      i = j;
+    }
+    return starts;
+  };
+  std::vector<std::int64_t> cost(n, std::numeric_limits<std::int64_t>::max());
+  std::vector<std::size_t> breakAfter(n, n);
+  // Each break weighs the lines a line may hold: a wide limit over many
+  // narrow words makes that quadratic. Past the budget the words are laid
+  // out first-fit instead.
+  std::uint64_t steps = 0;
+  const std::uint64_t budget = common::limits::kMaxWrapStepsPerWord * (static_cast<std::uint64_t>(n) + 1);
+  for (std::size_t i = n; i-- > 0;) {
+    if (length(i, n - 1) <= lim) {
+      cost[i] = 0;
+      breakAfter[i] = n;
+      continue;
+    }
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (++steps > budget) return firstFit();
+      std::int64_t len = length(i, j - 1);
+      std::int64_t d = lim - len;
+      // |d| stays far below 2^31 for any text that fits in memory.
+      std::int64_t square = d * d;
+      if (len > lim) {
+        square = addCost(square, penalty);
+        // Later candidates are longer still: none can beat the best.
+        if (square >= cost[i]) break;
+      }
+      std::int64_t c = addCost(square, cost[j]);
+      if (c < cost[i]) {
+        cost[i] = c;
+        breakAfter[i] = j;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; i = breakAfter[i]) starts.push_back(i);
+  return starts;
 }
 
 // `word` cut into pieces of at most `limit` columns (a character wider
@@ -69,7 +109,7 @@ void appendBroken(std::vector<std::string>& pieces, std::string_view word, int l
     if (static_cast<unsigned char>(word[pos]) < 0x80) {
       ++pos;
     } else {
-      w = charWidth(common::NextUtf8(word, pos));
+      w = CharWidth(common::NextUtf8(word, pos));
     }
     if (width + w > limit && !piece.empty()) {
       if (afterTab > 0 && afterTab < piece.size()) {
@@ -95,6 +135,19 @@ void appendBroken(std::vector<std::string>& pieces, std::string_view word, int l
 }
 
 }  // namespace
+
+int CharWidth(char32_t c) {
+  if (c < 0x80) return 1;
+  auto cp = static_cast<UChar32>(c);
+  switch (u_charType(cp)) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_FORMAT_CHAR: return 0;
+    default: break;
+  }
+  auto eaw = static_cast<UEastAsianWidth>(u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH));
+  return eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH ? 2 : 1;
+}
 
 void DropLineMarks(std::string& text) {
   if (std::none_of(text.begin(), text.end(), IsLineMark)) return;
@@ -167,7 +220,7 @@ int DisplayWidth(std::string_view s) {
       ++width;
       ++pos;
     } else {
-      width += charWidth(common::NextUtf8(s, pos));
+      width += CharWidth(common::NextUtf8(s, pos));
     }
   }
   return static_cast<int>(std::min<std::int64_t>(width, std::numeric_limits<int>::max()));
@@ -228,94 +281,87 @@ std::string PadRight(std::string_view s, std::string_view pad, int width) {
 }
 
 WrappedText WrapString(std::string_view s, int limit) {
-  std::vector<std::string> words;
-  words.reserve(1 + static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n'; })));
+  // The pieces of the words, each with its columns and the spaces before
+  // it: one where a space parts two words (every single space parts them,
+  // so two in a row leave an empty word), none where a word breaks beside a
+  // wide character or is cut.
+  std::vector<std::string> pieces;
+  std::vector<int> widths;
+  std::vector<int> spaces;
+  const auto words = 1 + static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n'; }));
+  pieces.reserve(words);
+  widths.reserve(words);
+  spaces.reserve(words);
+  const std::vector<std::size_t> breaks = WideBreaks(s);
+  std::size_t nextBreak = 0;
+  auto put = [&](std::string_view piece, int before) {
+    const int width = DisplayWidth(piece);
+    if (limit <= 0 || width <= limit) {
+      pieces.emplace_back(piece);
+      widths.push_back(width);
+      spaces.push_back(before);
+      return;
+    }
+    // Wider than the limit: broken across lines, its pieces joined again
+    // where they share one.
+    const std::size_t first = pieces.size();
+    appendBroken(pieces, piece, limit);
+    for (std::size_t k = first; k < pieces.size(); ++k) {
+      widths.push_back(DisplayWidth(pieces[k]));
+      spaces.push_back(k == first ? before : 0);
+    }
+  };
   std::size_t start = 0;
+  int before = 0;
   for (std::size_t i = 0; i <= s.size(); ++i) {
-    if (i == s.size() || s[i] == ' ' || s[i] == '\n') {
-      words.emplace_back(s.substr(start, i - start));
-      start = i + 1;
-    }
+    const bool gap = i == s.size() || s[i] == ' ' || s[i] == '\n';
+    const bool wideBreak = nextBreak < breaks.size() && breaks[nextBreak] == i;
+    if (!gap && !wideBreak) continue;
+    if (wideBreak) ++nextBreak;
+    put(s.substr(start, i - start), before);
+    before = gap ? 1 : 0;
+    start = gap ? i + 1 : i;
   }
-  if (limit > 0) {
-    // Words wider than the limit are broken across lines.
-    std::vector<std::string> fitting;
-    fitting.reserve(words.size());
-    for (auto& w : words) {
-      if (DisplayWidth(w) > limit) {
-        appendBroken(fitting, w, limit);
-      } else {
-        fitting.push_back(std::move(w));
-      }
-    }
-    words = std::move(fitting);
-  }
-  // Without a limit, the widest word sets it.
-  for (const auto& w : words) limit = std::max(limit, DisplayWidth(w));
+  // Without a limit, the widest piece sets it.
+  for (int w : widths) limit = std::max(limit, w);
   WrappedText out;
   out.limit = limit;
+  auto join = [&](std::size_t from, std::size_t to) {
+    std::string line;
+    for (std::size_t k = from; k < to; ++k) {
+      if (k > from && spaces[k] > 0) line += ' ';
+      line += pieces[k];
+    }
+    return line;
+  };
   if (limit == 0) {
     // Nothing fits beside a word: each word, empty ones included, is a line.
-    out.lines = std::move(words);
+    for (std::size_t i = 0; i < pieces.size();) {
+      std::size_t j = i + 1;
+      while (j < pieces.size() && spaces[j] == 0) ++j;
+      out.lines.push_back(join(i, j));
+      i = j;
+    }
     return out;
   }
-  for (const auto& line : WrapWords(words, 1, limit, 100000)) {
-    std::string joined;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i > 0) joined += ' ';
-      joined += line[i];
-    }
-    out.lines.push_back(std::move(joined));
+  const std::vector<std::size_t> starts = breakLines(widths, spaces, limit, 100000);
+  for (std::size_t l = 0; l < starts.size(); ++l) {
+    out.lines.push_back(join(starts[l], l + 1 < starts.size() ? starts[l + 1] : pieces.size()));
   }
   return out;
 }
 
 std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& words, int spaceWidth, int limit,
                                                 int penalty) {
-  const std::size_t n = words.size();
-  // Running sums of the word widths: the length of words i..j is
-  // sum[j+1] - sum[i] plus the spaces, with no table for all pairs.
-  std::vector<std::int64_t> sum(n + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + DisplayWidth(words[i]);
-  auto length = [&](std::size_t i, std::size_t j) {
-    return sum[j + 1] - sum[i] + static_cast<std::int64_t>(spaceWidth) * static_cast<std::int64_t>(j - i);
-  };
-  const std::int64_t lim = limit;
-  std::vector<std::int64_t> cost(n, std::numeric_limits<std::int64_t>::max());
-  std::vector<std::size_t> breakAfter(n, n);
-  // Each break weighs the lines a line may hold: a wide limit over many
-  // narrow words makes that quadratic. Past the budget the words are laid
-  // out first-fit instead.
-  std::uint64_t steps = 0;
-  const std::uint64_t budget = common::limits::kMaxWrapStepsPerWord * (static_cast<std::uint64_t>(n) + 1);
-  for (std::size_t i = n; i-- > 0;) {
-    if (length(i, n - 1) <= lim) {
-      cost[i] = 0;
-      breakAfter[i] = n;
-      continue;
-    }
-    for (std::size_t j = i + 1; j < n; ++j) {
-      if (++steps > budget) return firstFit(words, length, lim);
-      std::int64_t len = length(i, j - 1);
-      std::int64_t d = lim - len;
-      // |d| stays far below 2^31 for any text that fits in memory.
-      std::int64_t square = d * d;
-      if (len > lim) {
-        square = addCost(square, penalty);
-        // Later candidates are longer still: none can beat the best.
-        if (square >= cost[i]) break;
-      }
-      std::int64_t c = addCost(square, cost[j]);
-      if (c < cost[i]) {
-        cost[i] = c;
-        breakAfter[i] = j;
-      }
-    }
-  }
+  std::vector<int> widths(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) widths[i] = DisplayWidth(words[i]);
+  const std::vector<int> spaces(words.size(), spaceWidth);
+  const std::vector<std::size_t> starts = breakLines(widths, spaces, limit, penalty);
   std::vector<std::vector<std::string>> lines;
-  for (std::size_t i = 0; i < n; i = breakAfter[i]) {
-    lines.emplace_back(words.begin() + static_cast<std::ptrdiff_t>(i),
-                       words.begin() + static_cast<std::ptrdiff_t>(breakAfter[i]));
+  for (std::size_t l = 0; l < starts.size(); ++l) {
+    const std::size_t end = l + 1 < starts.size() ? starts[l + 1] : words.size();
+    lines.emplace_back(words.begin() + static_cast<std::ptrdiff_t>(starts[l]),
+                       words.begin() + static_cast<std::ptrdiff_t>(end));
   }
   return lines;
 }

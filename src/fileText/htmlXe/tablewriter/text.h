@@ -29,6 +29,8 @@ void DropLineMarks(std::string& text);
 // characters 2, combining marks and zero-width characters 0, the rest 1
 // (a byte outside valid UTF-8 counts as one replacement character).
 int DisplayWidth(std::string_view s);
+// The same for one character.
+int CharWidth(char32_t c);
 
 // Header and footer form: "_" as a space, a "." as a space unless it sits
 // between digits or spaces, starts a word or stands in a run of points (an
@@ -43,9 +45,10 @@ std::string PadLeft(std::string_view s, std::string_view pad, int width);
 std::string PadRight(std::string_view s, std::string_view pad, int width);
 
 // Wraps `s` (line feeds count as spaces, every single space separates
-// words) to `limit` columns; a word wider than the limit is broken across
-// lines. A limit of 0 or less is raised to the widest word. Returns the
-// lines and the limit used.
+// words) to `limit` columns; a word may also break where WideBreaks
+// (line_breaks.h) finds a place, and a piece of a word still wider than the
+// limit is broken across lines. A limit of 0 or less is raised to the
+// widest piece. Returns the lines and the limit used.
 struct WrappedText {
   std::vector<std::string> lines;
   int limit = 0;
