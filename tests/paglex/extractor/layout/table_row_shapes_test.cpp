@@ -4,9 +4,9 @@
 // column, rows far apart whose cells stand a little off one baseline. And
 // prose standing side by side like cells, which reads as its paragraphs.
 //
-// A test named DISABLED_ reads its page wrongly today: the page's rows are
-// found only after its paragraphs have grown down each column, and are not
-// found again. Each loses the prefix when its page reads right.
+// A test named DISABLED_ reads its page wrongly today (a column of cells
+// grows into a paragraph before the page's rows are known); each loses the
+// prefix when its page reads right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,30 +121,54 @@ std::string paragraphRunFault(const std::string& name, bool inOrder) {
   return "";
 }
 
+// Every pdfTeX table in two pitches: rows at the font's line space
+// (suffix 10) or 1.3 line spaces apart (13).
+//
 // A remarks column wrapped over one to three lines, the other cells one
 // line: the row's cells, then the remark's lines, then the next row.
-TEST(TableRowShapes, DISABLED_WrappedRemarksWithoutRules) { EXPECT_EQ(rowRunFault("remarks_open", 0), ""); }
-TEST(TableRowShapes, WrappedRemarksUnderBooktabsRules) {
-  EXPECT_EQ(rowRunFault("remarks_booktabs", 0), "");
+TEST(TableRowShapes, DISABLED_WrappedRemarksWithoutRules10) { EXPECT_EQ(rowRunFault("remarks_open_10", 0), ""); }
+TEST(TableRowShapes, WrappedRemarksWithoutRules13) { EXPECT_EQ(rowRunFault("remarks_open_13", 0), ""); }
+TEST(TableRowShapes, DISABLED_WrappedRemarksUnderBooktabsRules10) {
+  EXPECT_EQ(rowRunFault("remarks_booktabs_10", 0), "");
 }
-TEST(TableRowShapes, WrappedRemarksRuledRoundEveryCell) { EXPECT_EQ(rowRunFault("remarks_hline", 0), ""); }
+TEST(TableRowShapes, WrappedRemarksUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("remarks_booktabs_13", 0), ""); }
+TEST(TableRowShapes, WrappedRemarksRuledRoundEveryCell10) { EXPECT_EQ(rowRunFault("remarks_hline_10", 0), ""); }
+TEST(TableRowShapes, WrappedRemarksRuledRoundEveryCell13) { EXPECT_EQ(rowRunFault("remarks_hline_13", 0), ""); }
 
 // A header word centred over two columns, alone over a second header row
 // or beside the other columns' names in the one header row.
-TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader) {
-  EXPECT_EQ(rowRunFault("span_last_two", 2), "");
+TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader10) {
+  EXPECT_EQ(rowRunFault("span_last_two_10", 2), "");
 }
-TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader) { EXPECT_EQ(rowRunFault("span_last_one", 0), ""); }
-TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader) {
-  EXPECT_EQ(rowRunFault("span_middle_two", 2), "");
+TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader13) {
+  EXPECT_EQ(rowRunFault("span_last_two_13", 2), "");
 }
-TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader) {
-  EXPECT_EQ(rowRunFault("span_middle_one", 0), "");
+TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader10) {
+  EXPECT_EQ(rowRunFault("span_last_one_10", 0), "");
+}
+TEST(TableRowShapes, DISABLED_HeaderOverTheLastTwoColumnsInTheOneHeader13) {
+  EXPECT_EQ(rowRunFault("span_last_one_13", 0), "");
+}
+TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader10) {
+  EXPECT_EQ(rowRunFault("span_middle_two_10", 2), "");
+}
+TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader13) {
+  EXPECT_EQ(rowRunFault("span_middle_two_13", 2), "");
+}
+TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader10) {
+  EXPECT_EQ(rowRunFault("span_middle_one_10", 0), "");
+}
+TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader13) {
+  EXPECT_EQ(rowRunFault("span_middle_one_13", 0), "");
 }
 
 // A row naming each section, spanning the columns, over the section's rows.
-TEST(TableRowShapes, DISABLED_SectionRowsUnderBooktabsRules) { EXPECT_EQ(rowRunFault("sections_booktabs", 0), ""); }
-TEST(TableRowShapes, DISABLED_SectionRowsWithoutRules) { EXPECT_EQ(rowRunFault("sections_open", 0), ""); }
+TEST(TableRowShapes, DISABLED_SectionRowsUnderBooktabsRules10) {
+  EXPECT_EQ(rowRunFault("sections_booktabs_10", 0), "");
+}
+TEST(TableRowShapes, SectionRowsUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("sections_booktabs_13", 0), ""); }
+TEST(TableRowShapes, DISABLED_SectionRowsWithoutRules10) { EXPECT_EQ(rowRunFault("sections_open_10", 0), ""); }
+TEST(TableRowShapes, SectionRowsWithoutRules13) { EXPECT_EQ(rowRunFault("sections_open_13", 0), ""); }
 
 // An invoice drawn one column at a time, which says nothing of its rows:
 // the cells stand level, the headers centred over their columns or at
