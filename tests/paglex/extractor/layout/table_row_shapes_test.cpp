@@ -182,6 +182,11 @@ TEST(TableRowShapes, DISABLED_InvoiceDrawnColumnByColumnHeadersLeft) { EXPECT_EQ
 // letters of seven styles a size larger and each a little off the row's
 // baseline (a font's table of symbols).
 TEST(TableRowShapes, SymbolRowsFarApartWithCellsOffTheBaseline) { EXPECT_EQ(rowRunFault("symbols_28", 0), ""); }
+// The same with a brace more than two lines tall in one column, reaching
+// far over and under its row (the glyphs of a math font's symbol table).
+TEST(TableRowShapes, DISABLED_SymbolRowsFarApartWithATallGlyphInEachRow) {
+  EXPECT_EQ(rowRunFault("symbols_tall_28", 0), "");
+}
 
 // Prose side by side whose lines stand level as a table's cells do: each
 // block reads whole.
