@@ -1,0 +1,206 @@
+// Tables in the shapes typesetters and report writers give them, read row
+// by row: a remarks column wrapped over lines, a header word centred over
+// two columns, section rows spanning the table, a table drawn column by
+// column, rows far apart whose cells stand a little off one baseline. And
+// prose standing side by side like cells, which reads as its paragraphs.
+//
+// A test named DISABLED_ reads its page wrongly today (a column of cells
+// grows into a paragraph before the page's rows are known); each loses the
+// prefix when its page reads right.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "paglex/extractor/fixture_page_text.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::firstPageText;
+using testing::readFile;
+using wordList = std::vector<std::string>;
+
+std::string fixture(const std::string& name) {
+  return std::string(VOSTREL_FIXTURES) + "/pdf_table_row_shapes/" + name;
+}
+
+// The expected text's paragraphs (parted by blank lines), each its lines'
+// words.
+std::vector<std::vector<wordList>> paragraphsOf(const std::string& text) {
+  std::vector<std::vector<wordList>> out(1);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    wordList words = testing::wordsOf(line);
+    if (words.empty()) {
+      if (!out.back().empty()) out.emplace_back();
+    } else {
+      out.back().push_back(std::move(words));
+    }
+  }
+  if (out.back().empty()) out.pop_back();
+  return out;
+}
+
+std::string joined(const wordList& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+// Where the run of words `run` first stands in `words` at or after `from`,
+// or words.size().
+std::size_t runAt(const wordList& words, const wordList& run, std::size_t from) {
+  return static_cast<std::size_t>(std::search(words.begin() + static_cast<std::ptrdiff_t>(from), words.end(),
+                                              run.begin(), run.end()) -
+                                  words.begin());
+}
+
+// What is wrong with the rows of fixture `name`, or "" when nothing is.
+// Every line of the expected text is a row (a title, a header row, a
+// section row or a body row) whose words stand together in the page's
+// words, in order, on one line or on lines that follow each other with no
+// other word between; each row after the row above it. The words of the
+// first `looseLines` lines (a header of two levels, whose cells a reader may
+// take in another order) only have to come before the first row under them.
+std::string rowRunFault(const std::string& name, std::size_t looseLines) {
+  const std::string text = firstPageText(fixture(name + ".pdf"));
+  const wordList got = testing::wordsOf(text);
+  std::vector<wordList> rows;
+  for (const std::vector<wordList>& p : paragraphsOf(readFile(fixture(name + ".txt")))) {
+    rows.insert(rows.end(), p.begin(), p.end());
+  }
+  if (rows.size() <= looseLines) return "no rows expected";
+  std::size_t from = 0;
+  for (std::size_t r = looseLines; r < rows.size(); ++r) {
+    const std::size_t at = runAt(got, rows[r], from);
+    if (at == got.size()) {
+      const bool anywhere = runAt(got, rows[r], 0) != got.size();
+      return "\"" + joined(rows[r]) + "\" " + (anywhere ? "comes before the row above it" : "is not read as one row") +
+             " in:\n" + text;
+    }
+    if (r == looseLines) {
+      std::map<std::string, int> above;
+      for (std::size_t k = 0; k < at; ++k) ++above[got[k]];
+      for (std::size_t k = 0; k < looseLines; ++k) {
+        for (const std::string& w : rows[k]) {
+          if (above[w]-- <= 0) return "the header's \"" + w + "\" is not above the first row in:\n" + text;
+        }
+      }
+    }
+    from = at + rows[r].size();
+  }
+  return "";
+}
+
+// What is wrong with the paragraphs of fixture `name`, or "" when nothing
+// is: each paragraph of the expected text (a poem's lines, a block of
+// short lines) stands whole in the page's words, in order, with no other
+// word inside it; with `inOrder` the paragraphs come in the expected order
+// too (blocks side by side left to right).
+std::string paragraphRunFault(const std::string& name, bool inOrder) {
+  const std::string text = firstPageText(fixture(name + ".pdf"));
+  const wordList got = testing::wordsOf(text);
+  std::size_t from = 0;
+  for (const std::vector<wordList>& p : paragraphsOf(readFile(fixture(name + ".txt")))) {
+    wordList words;
+    for (const wordList& line : p) words.insert(words.end(), line.begin(), line.end());
+    const std::size_t at = runAt(got, words, inOrder ? from : 0);
+    if (at == got.size()) {
+      const bool anywhere = runAt(got, words, 0) != got.size();
+      return "the paragraph \"" + joined(p.front()) + " ...\" " +
+             (anywhere ? "comes before the one left of it" : "is not read whole") + " in:\n" + text;
+    }
+    from = at + words.size();
+  }
+  return "";
+}
+
+// Every pdfTeX table in two pitches: rows at the font's line space
+// (suffix 10) or 1.3 line spaces apart (13).
+//
+// A remarks column wrapped over one to three lines, the other cells one
+// line: the row's cells, then the remark's lines, then the next row.
+TEST(TableRowShapes, DISABLED_WrappedRemarksWithoutRules10) { EXPECT_EQ(rowRunFault("remarks_open_10", 0), ""); }
+TEST(TableRowShapes, WrappedRemarksWithoutRules13) { EXPECT_EQ(rowRunFault("remarks_open_13", 0), ""); }
+TEST(TableRowShapes, DISABLED_WrappedRemarksUnderBooktabsRules10) {
+  EXPECT_EQ(rowRunFault("remarks_booktabs_10", 0), "");
+}
+TEST(TableRowShapes, WrappedRemarksUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("remarks_booktabs_13", 0), ""); }
+TEST(TableRowShapes, WrappedRemarksRuledRoundEveryCell10) { EXPECT_EQ(rowRunFault("remarks_hline_10", 0), ""); }
+TEST(TableRowShapes, WrappedRemarksRuledRoundEveryCell13) { EXPECT_EQ(rowRunFault("remarks_hline_13", 0), ""); }
+
+// A header word centred over two columns, alone over a second header row
+// or beside the other columns' names in the one header row.
+TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader10) {
+  EXPECT_EQ(rowRunFault("span_last_two_10", 2), "");
+}
+TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader13) {
+  EXPECT_EQ(rowRunFault("span_last_two_13", 2), "");
+}
+TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader10) {
+  EXPECT_EQ(rowRunFault("span_last_one_10", 0), "");
+}
+TEST(TableRowShapes, DISABLED_HeaderOverTheLastTwoColumnsInTheOneHeader13) {
+  EXPECT_EQ(rowRunFault("span_last_one_13", 0), "");
+}
+TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader10) {
+  EXPECT_EQ(rowRunFault("span_middle_two_10", 2), "");
+}
+TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader13) {
+  EXPECT_EQ(rowRunFault("span_middle_two_13", 2), "");
+}
+TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader10) {
+  EXPECT_EQ(rowRunFault("span_middle_one_10", 0), "");
+}
+TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader13) {
+  EXPECT_EQ(rowRunFault("span_middle_one_13", 0), "");
+}
+
+// A row naming each section, spanning the columns, over the section's rows.
+TEST(TableRowShapes, DISABLED_SectionRowsUnderBooktabsRules10) {
+  EXPECT_EQ(rowRunFault("sections_booktabs_10", 0), "");
+}
+TEST(TableRowShapes, SectionRowsUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("sections_booktabs_13", 0), ""); }
+TEST(TableRowShapes, DISABLED_SectionRowsWithoutRules10) { EXPECT_EQ(rowRunFault("sections_open_10", 0), ""); }
+TEST(TableRowShapes, SectionRowsWithoutRules13) { EXPECT_EQ(rowRunFault("sections_open_13", 0), ""); }
+
+// An invoice drawn one column at a time, which says nothing of its rows:
+// the cells stand level, the headers centred over their columns or at
+// their left edges.
+TEST(TableRowShapes, DISABLED_InvoiceDrawnColumnByColumnHeadersCentred) {
+  EXPECT_EQ(rowRunFault("invoice_centred", 0), "");
+}
+TEST(TableRowShapes, DISABLED_InvoiceDrawnColumnByColumnHeadersLeft) { EXPECT_EQ(rowRunFault("invoice_left", 0), ""); }
+
+// Twelve rows 28 points apart, each drawn across its ten cells, the
+// letters of seven styles a size larger and each a little off the row's
+// baseline (a font's table of symbols).
+TEST(TableRowShapes, SymbolRowsFarApartWithCellsOffTheBaseline) { EXPECT_EQ(rowRunFault("symbols_28", 0), ""); }
+// The same with a brace more than two lines tall in one column, reaching
+// far over and under its row (the glyphs of a math font's symbol table).
+TEST(TableRowShapes, DISABLED_SymbolRowsFarApartWithATallGlyphInEachRow) {
+  EXPECT_EQ(rowRunFault("symbols_tall_28", 0), "");
+}
+
+// Prose side by side whose lines stand level as a table's cells do: each
+// block reads whole.
+TEST(TableRowShapes, PoemParagraphAndPoemSideBySideStayWhole) {
+  EXPECT_EQ(paragraphRunFault("poem_prose_poem", true), "");
+}
+TEST(TableRowShapes, ShortLinesEndingInColonsBesideAParagraphStayWhole) {
+  EXPECT_EQ(paragraphRunFault("colon_lines", true), "");
+}
+// The numbers in the margin may come before or after the paragraph, never
+// inside it.
+TEST(TableRowShapes, ParagraphWithMarksInTheMarginStaysWhole) {
+  EXPECT_EQ(paragraphRunFault("margin_marks", false), "");
+}
+
+}  // namespace
+}  // namespace paglex::extractor
