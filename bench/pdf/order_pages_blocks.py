@@ -36,7 +36,7 @@ import json
 import os
 
 from order_pages import VOCABULARY, code_lines
-from page_sources import (TexColumns, TEX_COLUMNS_PREAMBLE, chromium_binary, either, paragraph, pdflatex_pages, run,
+from page_sources import (TexColumns, TEX_COLUMNS_PREAMBLE, chromium_print, either, paragraph, pdflatex_pages, run,
                           sentence, write, write_source)
 from xml.sax.saxutils import escape
 
@@ -553,14 +553,7 @@ CHROMIUM_PAGES = (
 
 
 def make_chromium(tmp, out, rng):
-    binary = chromium_binary()
-    if binary is None:
-        raise RuntimeError("chromium is not installed")
     for name, page in CHROMIUM_PAGES:
         html, text = page(rng)
-        src = write(os.path.join(tmp, name + ".html"), html)
-        run([binary, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-             "--user-data-dir=" + os.path.join(tmp, "chromium"),
-             "--print-to-pdf=" + os.path.join(out, name + ".pdf"), "file://" + src])
+        chromium_print(tmp, write(os.path.join(tmp, name + ".html"), html), os.path.join(out, name + ".pdf"))
         write_source(out, name, text)
