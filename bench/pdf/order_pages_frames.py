@@ -31,7 +31,7 @@ import os
 import shutil
 
 from order_pages import IMPRESS_PAGE_AND_BOX, VOCABULARY, code_lines
-from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, chromium_binary, either, paragraph,
+from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, chromium_print, either, paragraph,
                           pdflatex_columns, run, sentence, soffice, tex_escape, write, write_source, writer_columns_doc,
                           writer_paragraph_style)
 from xml.sax.saxutils import escape
@@ -521,16 +521,9 @@ CHROMIUM_PAGES = (
 
 
 def make_chromium(tmp, out, rng):
-    binary = chromium_binary()
-    if binary is None:
-        raise RuntimeError("chromium is not installed")
     for name, page in CHROMIUM_PAGES:
         html, text = page(rng)
-        src = write(os.path.join(tmp, name + ".html"), html)
-        run([binary, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-             "--user-data-dir=" + os.path.join(tmp, "chromium"),
-             "--print-to-pdf=" + os.path.join(out, name + ".pdf"), "file://" + src])
+        chromium_print(tmp, write(os.path.join(tmp, name + ".html"), html), os.path.join(out, name + ".pdf"))
         write_source(out, name, text)
 
 

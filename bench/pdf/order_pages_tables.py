@@ -18,7 +18,7 @@ import os
 from xml.sax.saxutils import escape
 
 from order_pages import VOCABULARY
-from page_sources import (TexColumns, TEX_COLUMNS_PREAMBLE, chromium_binary, pdflatex_pages, run, tex_escape, write,
+from page_sources import (TexColumns, TEX_COLUMNS_PREAMBLE, chromium_print, pdflatex_pages, run, tex_escape, write,
                           write_source)
 
 LATIN_MODERN = TEX_COLUMNS_PREAMBLE % "\\usepackage{lmodern}"
@@ -211,15 +211,9 @@ def html_table_page(rng):
 
 
 def make_chromium(tmp, out, rng):
-    binary = chromium_binary()
-    if binary is None:
-        raise RuntimeError("chromium is not installed")
     page, text = html_table_page(rng)
-    src = write(os.path.join(tmp, "table.html"), page)
-    run([binary, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-         "--user-data-dir=" + os.path.join(tmp, "chromium"),
-         "--print-to-pdf=" + os.path.join(out, "chromium_order_table_header.pdf"), "file://" + src])
+    pdf = os.path.join(out, "chromium_order_table_header.pdf")
+    chromium_print(tmp, write(os.path.join(tmp, "table.html"), page), pdf)
     write_source(out, "chromium_order_table_header", text)
 
 

@@ -70,6 +70,17 @@ def chromium_binary():
     return None
 
 
+def chromium_print(tmp, html, pdf):
+    """chromium's print of the HTML file html to pdf, without header and footer, with a profile of its own in tmp and
+    nothing fetched in the background."""
+    binary = chromium_binary()
+    if binary is None:
+        raise RuntimeError("chromium is not installed")
+    run([binary, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+         "--user-data-dir=" + os.path.join(tmp, "chromium"), "--print-to-pdf=" + pdf, "file://" + html])
+
+
 def missing_tex_files(names):
     """The TeX files (classes, packages) among names that kpsewhich does not find."""
     return [n for n in names if subprocess.run(["kpsewhich", n], stdout=subprocess.DEVNULL,

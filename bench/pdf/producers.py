@@ -74,6 +74,11 @@ already in DIR).
   order_margins_tex  reading-order pages with numbers and notes in the margins (bench/pdf/order_pages_margins.py):
                a reledmac critical edition numbered every fifth line, German margin notes beside hyphenated lines,
                lineno numbers left of every line of two columns, a framed listing with line numbers
+  order_blocks_*  reading-order pages of columns, floats and blocks side by side (bench/pdf/order_pages_blocks.py):
+               lineno numbers beside two columns 20 pt apart; reportlab: a critical edition of two texts drawn
+               straight across, a two-up listing, a pull quote and a sidebar drawn last, a slide's column over its
+               footer, a ragged list beside prose drawn across, three author blocks drawn row by row; chromium: a
+               story floated beside an "in brief" column over a footer, a CSS-grid timetable
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -96,6 +101,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corpus  # noqa: E402
 import order_pages  # noqa: E402
 import order_pages_articles  # noqa: E402
+import order_pages_blocks  # noqa: E402
 import order_pages_frames  # noqa: E402
 import order_pages_margins  # noqa: E402
 import order_pages_tables  # noqa: E402
@@ -719,6 +725,9 @@ PRODUCERS = (
     ("order_tables_wkhtmltopdf", ["wkhtmltopdf"], [], order_pages_tables.make_wkhtmltopdf),
     ("order_articles_tex", ["pdflatex", "kpsewhich"], [], order_pages_articles.make_tex),
     ("order_margins_tex", ["pdflatex", "kpsewhich"], [], order_pages_margins.make_tex),
+    ("order_blocks_tex", ["pdflatex", "kpsewhich"], [], order_pages_blocks.make_tex),
+    ("order_blocks_drawn", [], ["reportlab"], order_pages_blocks.make_drawn),
+    ("order_blocks_chromium", [], [], order_pages_blocks.make_chromium),
     ("chromium", [], [], make_chromium),
     ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
     ("qpdf", ["qpdf"], [], make_qpdf),
