@@ -10,15 +10,16 @@ namespace {
 
 // The share of the right side's lines that start flush at its edge (a
 // river between words wanders). Pinned from below by real pages: 0.25 changes 5 (erewhon-doc.pdf,
-// lwc-zpravodaj.pdf); 0.75 fails no test.
+// lwc-zpravodaj.pdf); 0.75 changes 3 (erewhon-doc.pdf, microtype-DE.pdf, latexindent.pdf).
 constexpr double kMinFlushShare = 0.5;
 // Running text on each side: lines of this many words on average, this many
 // font sizes wide on average (table cells and list markers hold fewer).
 // Pinned from above: 5 fails ColumnGutters.SearchOnSyntheticWords and
-// SearchFollowsTheDrawing; 1.25 fails no test.
+// SearchFollowsTheDrawing; 1.25 changes 46 real files (dvipdfmx.pdf, amssymb.pdf, stix2.pdf).
 constexpr double kMinWordsPerLine = 2.5;
 // Pinned from above: 10 fails
-// ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses; 2.5 fails no test.
+// ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses; 2.5 changes 11 real
+// files (unimath-erewhon.pdf, erewhon-doc.pdf, tracklang-code.pdf).
 constexpr double kMinColumnWidth = 5;
 // Running text fills its column: its lines are on average at least this
 // share of its long lines (the longest but a tenth), where code with
@@ -173,8 +174,8 @@ bool drawnAsColumns(const gutterRun& r) {
 // and DrawnRows.WordsComeInTheOrderMutoolReadsThem.
 bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
 
-// One change of side per line. No test fails at three per four lines or five
-// per four.
+// One change of side per line. No test fails at three or five per four lines;
+// real pages move: three changes lua-typo.pdf, five pythontex.pdf.
 bool drawnRowAfterRow(const gutterRun& r) { return r.sideChanges >= r.sideLines(); }
 
 bool runningTextDrawnAcross(gutterRun& r) {

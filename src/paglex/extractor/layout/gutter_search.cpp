@@ -27,7 +27,8 @@ columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing) {
 namespace paglex::extractor::columnSearch {
 
 columnGutters gutterSearch::run(pageDrawing& drawing) {
-  // No test fails at once or three times kMinDrawnGutterLines.
+  // Too few words for a gutter with its lines on both sides: the search is
+  // spared. Once or three times kMinDrawnGutterLines moves no test or real page.
   if (page_.words.size() < 2 * kMinDrawnGutterLines) return {};
   if (drawing.decides() && !page_.rankedByDrawing()) {
     debug("the drawing does not rank every word; the geometry decides");

@@ -31,16 +31,18 @@ constexpr double kHorizontalGap = 0.4;
 // Pinned: 0.5 fails TextPage.ParagraphGrowth and ColumnGutters.PagesInColumnsReadColumnByColumn,
 // 2 TextPage.ParagraphGrowth and TableRows.TexTablesDrawnAcrossReadRowByRow.
 constexpr double kContinuationGap = 1;
-// Font size mismatches each scan accepts. No test fails at 0.02 or 0.08.
+// Font size mismatches each scan accepts. No test fails at 0.02 or 0.08; real
+// pages move: 0.02 changes 27 files (drm.pdf, erewhon-doc.pdf), 0.08 changes 71 (cantarell.pdf).
 constexpr double kVerticalFontTol = 0.04;
 // Pinned: 0.35 fails DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt, 1.4 the growth cost
 // of ParaGrowth.ATallColumnBesideWordsThatNeverJoinItGrowsInStepsProportionalToItsWords.
 constexpr double kHorizontalFontTol = 0.7;
 // Pinned from above: 0.2 fails DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt;
-// 0.05 fails no test.
+// 0.05 changes 52 real files (libtasn1.pdf, fourier-doc-en.pdf, hacmdoc.pdf).
 constexpr double kContinuationFontTol = 0.1;
 // A bag with more continuations than this, sparse against its height, is
-// complete without them. Pinned from above: 20 fails TextPage.ParagraphGrowth; 5 fails no test.
+// complete without them. Pinned from above: 20 fails TextPage.ParagraphGrowth; 5
+// changes 13 real files (scrguide-en.pdf, poemscol.pdf, metrix.pdf).
 constexpr int kMaxContinuations = 10;
 // Pinned both ways: 0.15 and 0.6 fail TextPage.ParagraphGrowth.
 constexpr double kContinuationDensity = 0.3;

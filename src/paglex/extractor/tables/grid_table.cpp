@@ -22,7 +22,8 @@ namespace {
 // 0.35 fails GridTables.FirstRowIsNeverCut, 0.85 GridTables.FilledTiles.
 constexpr double kMaxEmptyShare = 0.7;
 // Rows and columns thinner than this are dropped when empty. Pinned from
-// below: 1.5 fails GridTables.ThinRowDroppedTextKept; 6 fails no test.
+// below: 1.5 fails GridTables.ThinRowDroppedTextKept; 6 changes 35 real files
+// (tug2005.pdf, countriesofeurope.pdf, lecturer-doc.pdf).
 constexpr double kMinRowSize = 3;
 constexpr std::size_t kCellTextBytes = 50;
 

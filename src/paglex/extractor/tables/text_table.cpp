@@ -21,7 +21,7 @@ namespace {
 // cells. Pinned: 5 fails TextTables.FiveParagraphsAreNotSearched, 7 TextTables.FoundAndReplaced.
 constexpr std::size_t kMinTableParas = 6;
 // Pinned from above: 7 fails TextTables.FoundAndReplaced and
-// PageLayoutSearchesFromSixParagraphs; 5 fails no test.
+// PageLayoutSearchesFromSixParagraphs; 5 changes a real file (inter-samples.pdf).
 constexpr int kMinTextTableCells = 6;
 // The depth of a table without a top row.
 constexpr double kNoDepth = 1e10;
@@ -126,7 +126,7 @@ bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls&
   if (walls.all != nullptr && separatedByGutter(*walls.all, head, cell)) return false;
   const double gap = head.Lly - cell.Ury, pitch = cell.Ury - cell.below->Ury;
   // Pinned from above: twice the pitch fails TextTables.HeaderRowJoinsWhateverItsAlignment;
-  // half of it fails no test.
+  // half of it changes 6 real files (scrguide-en.pdf, l2tabu.pdf, binhex.pdf).
   return gap > 0 && gap <= pitch;
 }
 
@@ -319,7 +319,7 @@ bool mostlyRunningText(const textTable& t) {
     lines += cell->lines.size();
     if (runningTextCell(*cell)) blockLines += cell->lines.size();
   }
-  // No test fails at a quarter of the lines or three quarters.
+  // No test or real page moves at a quarter of the lines or three quarters.
   return 2 * blockLines >= lines;
 }
 
@@ -366,7 +366,8 @@ bool blocksDrawnWhole(const textTable& t) {
       }
     }
   }
-  // No test fails at a quarter of the lines or three quarters.
+  // No test fails at a quarter of the lines or three quarters; real pages
+  // move: a quarter changes 4 files (eledpar.pdf, ledmac.pdf), three quarters 7 (soul.pdf).
   if (2 * runningLines < lines) return false;
   for (int y = 0; y < t.h; ++y) {
     std::vector<std::pair<std::size_t, std::size_t>> drawn;  // first, last
@@ -403,7 +404,7 @@ bool leavesRowCellsOut(const textTable& t, const std::vector<cellRowWall>& walls
   std::vector<std::size_t> inside, outside;  // rows with a cell in the table, beside it
   for (const cellRowWall& w : walls) {
     if (!w.overRow || w.y <= box.Lly || w.y > box.Ury) continue;
-    // No test fails at half a font size or two.
+    // No test or real page moves at half a font size or two.
     if (w.Llx >= box.Llx - fs && w.Urx <= box.Urx + fs) {
       inside.push_back(w.row);
     } else if (w.Urx < box.Llx || w.Llx > box.Urx) {
