@@ -178,11 +178,7 @@ textPara* rowLinesOf(layoutArena& arena, const std::vector<textPara*>& columns) 
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = boxOf(columns);
   for (std::vector<textWord*>& row : labelRowsOf(columns)) {
-    textLine* line = arena.newLine();
-    const textWord& first = *row.front();
-    static_cast<PdfRectangle&>(*line) = first.bbox();
-    line->fontsize = first.fontsize;
-    line->depth = first.depth;
+    textLine* line = arena.newLine(*row.front());
     for (textWord* w : row) line->appendWord(w);
     line->markWordBoundaries();
     block->lines.push_back(line);
@@ -208,10 +204,7 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
     wordBag bag = buildWordBag(stretch, page.pageTop, page.verticalRulings, page.horizontalRulings);
     bag.gutters = page.gutters;
     bag.drawing = page.drawing;
-    textPara* para = arrangeText(arena, bag);
-    if (para == nullptr) continue;
-    if (page.gutters != nullptr) keepLeftOfGutters(*page.gutters, *para);
-    out.push_back(para);
+    if (textPara* para = arrangeText(arena, bag)) out.push_back(para);
   }
 }
 

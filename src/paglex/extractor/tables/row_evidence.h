@@ -1,6 +1,6 @@
 // The searches `row_blocks` runs for the blocks that read row by row, one
-// a kind of evidence (each said at the top of its own file), and what each
-// makes of the paragraphs it finds.
+// a kind of evidence, each in its own file (`row_blocks.h` says what each
+// makes of the paragraphs it finds).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,9 @@ namespace paglex::extractor {
 class layoutArena;
 struct textTable;
 
-// Terms beside touching cells (`touching_cells.cpp`): each column cut into
-// rows becomes a table of three columns (the term, the column's lines of
-// the row, the remarks) whose cells read as paragraphs; the paragraphs cut
-// leave the list, and the tables come first in it. Counts its steps in
-// `steps`, at most kMaxStackedCellStepsPerPara a paragraph.
+// Terms beside touching cells (`touching_cells.cpp`): the tables made come
+// first in the list, the paragraphs cut into their cells leave it. Counts
+// its steps in `steps`, at most kMaxStackedCellStepsPerPara a paragraph.
 void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps);
 
 // Labels beside values (`labels_beside_values.cpp`): joins in `sets` (by
@@ -27,9 +25,8 @@ void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps
 // steps in `steps`, at most kMaxLabelRowStepsPerPara a paragraph.
 void readLabelColumns(const paraList& paras, const columnGutters* gutters, unionFind& sets, std::uint64_t& steps);
 
-// A table row drawn across its cells (`table_rows_drawn_across.cpp`): each
-// such row of t becomes one row a baseline, each of its cells a paragraph
-// of its lines on it. Linear in the lines, n log n per baseline.
+// A table row drawn across its cells (`table_rows_drawn_across.cpp`), in t.
+// Linear in the lines, n log n per baseline.
 void readTableRowsDrawnAcross(layoutArena& arena, textTable& t);
 
 }  // namespace paglex::extractor
