@@ -78,20 +78,6 @@ bool linesPairByBaseline(const textPara& a, const textPara& b) {
   return true;
 }
 
-// Do the lines of `labels` read as labels of the values beside them, the
-// lines of `values` (`labelsOfValues`), line by line?
-bool labelsBesideValues(const textPara& labels, const textPara& values) {
-  std::vector<labelLine> asLabel;
-  return asLabels(labels, asLabel) && labelsOfValues(asLabel, asValues(values));
-}
-
-// Is every line of `values` figures? Past a block's first column of
-// values, only such columns join it (quantities, prices, totals).
-bool columnOfFigures(const textPara& values) {
-  const std::vector<valueLine> lines = asValues(values);
-  return std::all_of(lines.begin(), lines.end(), [](const valueLine& v) { return v.figures; });
-}
-
 }  // namespace
 
 // Labels beside values: each candidate's nearest candidate on its right of
@@ -167,8 +153,13 @@ void readLabelColumns(const paraList& paras, const columnGutters* gutters, union
   std::sort(linked.begin(), linked.end(),
             [&](const auto& a, const auto& b) { return paras[a.first]->Llx < paras[b.first]->Llx; });
   std::vector<bool> inBlock(paras.size(), false);
+  std::vector<labelLine> labels;
   for (const auto& [i, partner] : linked) {
-    if (!(inBlock[i] && columnOfFigures(*paras[partner])) && !labelsBesideValues(*paras[i], *paras[partner])) continue;
+    // Labels of values start a block; past its first column of values,
+    // only columns of figures join it (quantities, prices, totals).
+    const std::vector<valueLine> values = asValues(*paras[partner]);
+    const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
+    if (!(inBlock[i] && figures) && !(asLabels(*paras[i], labels) && labelsOfValues(labels, values))) continue;
     if (!clearBetween(*paras[i], *paras[partner])) continue;
     if (!sets.join(i, partner)) continue;
     inBlock[i] = inBlock[partner] = true;
