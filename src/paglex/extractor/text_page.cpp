@@ -96,17 +96,14 @@ rowsAndGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, 
 }
 
 // Paragraphs: bags grown by band scans (`para_bags`: lead-ins and line ends
-// are decided there), merged, and each laid out in lines (`lines_from_bag`).
-paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageWalls& walls, double pageTop,
-                        const columnGutters& gutters) {
+// are decided there), merged, and each laid out in lines (`lines_from_bag`),
+// kept left of the page's gutters.
+paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageWalls& walls, double pageTop) {
   std::vector<wordBag> bags =
       mergeWordBags(splitIntoParaBags(pageBag, pageTop, walls.vertical(), walls.horizontal()));
   paraList paras;
   for (wordBag& bag : bags) {
-    textPara* para = arrangeText(arena, bag);
-    if (para == nullptr) continue;
-    if (!gutters.empty()) keepLeftOfGutters(gutters, *para);
-    paras.push_back(para);
+    if (textPara* para = arrangeText(arena, bag)) paras.push_back(para);
   }
   return paras;
 }
@@ -177,7 +174,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
   pageBag.gutters = gutterWalls;
   timer.emplace(common::DebugStage::paragraphs);
-  paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury, gutters);
+  paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury);
   timer.emplace(common::DebugStage::tables);
   paras = findTablesAndRowBlocks(arena, paras, tilings, drawing, pageBag, gutterWalls);
   timer.emplace(common::DebugStage::settledByDrawing);

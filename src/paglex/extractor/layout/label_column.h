@@ -73,12 +73,11 @@ bool readsAsLabels(std::span<const labelLine> lines);
 
 // Do the labels (which read as such) mark a block of labels and values:
 // each ends in a colon or in leader dots, or every value is figures (and
-// not every label), or every value a comment? Values that are the
-// lines of running text (flush left, and either justified to one right
-// edge but the last, lines of several words, or one of them but the last
-// ending in a hyphen) are
-// a paragraph beside names in its margin. `values` pairs with `labels`
-// line by line.
+// not every label), or every value a comment? Values that are the lines of
+// running text (flush left, and either justified to one right edge but the
+// last, lines of several words, or one of them but the last ending in a
+// hyphen) are a paragraph beside names in its margin. `values` pairs with
+// `labels` line by line.
 bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values);
 
 }  // namespace paglex::extractor

@@ -64,6 +64,14 @@ class layoutArena {
 
   textWord* newWord() { return words_.make(); }
   textLine* newLine() { return lines_.make(); }
+  // A line started at `first`: its box, font size and depth first's.
+  textLine* newLine(const textWord& first) {
+    textLine* line = lines_.make();
+    static_cast<PdfRectangle&>(*line) = first.bbox();
+    line->fontsize = first.fontsize;
+    line->depth = first.depth;
+    return line;
+  }
   textPara* newPara() { return paras_.make(); }
   // A paragraph of `lines` (a non-empty span), its box theirs.
   textPara* newPara(std::span<textLine* const> lines) {

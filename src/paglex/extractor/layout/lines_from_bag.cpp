@@ -21,16 +21,6 @@ constexpr double kMaxLineOverlap = 0.46;
 
 }  // namespace
 
-textLine* startLineFromBin(layoutArena& arena, wordBag& bag, int bin) {
-  textWord* first = bag.firstWord(bin);
-  textLine* line = arena.newLine();
-  static_cast<PdfRectangle&>(*line) = first->bbox();
-  line->fontsize = first->fontsize;
-  line->depth = first->depth;
-  line->pullWord(bag, first, bin);
-  return line;
-}
-
 textPara* arrangeText(layoutArena& arena, wordBag& bag) {
   bag.sort();
   bag.removeDuplicates();
@@ -51,7 +41,9 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
       const double depth = w0->depth;
       double fs = w0->fontsize;
       double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
-      textLine* line = startLineFromBin(arena, bag, idx);
+      textWord* first = bag.firstWord(idx);
+      textLine* line = arena.newLine(*first);
+      line->pullWord(bag, first, idx);
       cursors.clear();
       for (;;) {
         textWord* best = nullptr;
@@ -110,6 +102,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
   textPara* para = arena.newPara();
   static_cast<PdfRectangle&>(*para) = bag.bbox();
   para->lines = std::move(lines);
+  if (bag.gutters != nullptr) keepLeftOfGutters(*bag.gutters, *para);
   return para;
 }
 

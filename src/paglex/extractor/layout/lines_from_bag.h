@@ -9,11 +9,10 @@ namespace paglex::extractor {
 struct wordBag;
 class layoutArena;
 
-textLine* startLineFromBin(layoutArena& arena, wordBag& bag, int bin);
-
 // The bag's words as a paragraph of lines, top to bottom: from the leftmost
 // word near the top, the nearest word to the right on the same baseline,
-// again and again. nullptr when the bag has no words. The bag is emptied.
+// again and again; its box kept left of the bag's gutters. nullptr when the
+// bag has no words. The bag is emptied.
 textPara* arrangeText(layoutArena& arena, wordBag& bag);
 
 }  // namespace paglex::extractor

@@ -1,10 +1,21 @@
-// Labels beside values: whether two paragraphs side by side are a column of
-// labels and the column of their values.
+// Labels beside values.
+//
+// Blocks of labels beside their values (a form, a price list, code with a
+// comment right of each line) whose columns grew into paragraphs of their
+// own: paragraph growth does not bridge the white between a label and its
+// value, so the labels stack into one paragraph and the values into
+// another. A block of several columns (an item, its quantity, price and
+// total) joins column by column.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <utility>
 #include <vector>
 
+#include "common/limits.h"
 #include "paglex/extractor/layout/label_column.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/row_evidence.h"
@@ -47,13 +58,16 @@ std::vector<valueLine> asValues(const textPara& p) {
   return values;
 }
 
-}  // namespace
-
+// Could p be a column of labels or of values: between kMinLabelRows and
+// kMaxLabelRows lines, no table and no cell, its box and its first line's
+// depth numbers.
 bool labelColumnCandidate(const textPara& p) {
   return p.table == nullptr && !p.isCell && p.lines.size() >= kMinLabelRows && p.lines.size() <= kMaxLabelRows &&
          finiteBox(p) && std::isfinite(p.lines.front()->depth);
 }
 
+// Does every line of a stand on the baseline of the line of b at its
+// place, as many lines on each side?
 bool linesPairByBaseline(const textPara& a, const textPara& b) {
   if (a.lines.size() != b.lines.size()) return false;
   for (std::size_t k = 0; k < a.lines.size(); ++k) {
@@ -64,14 +78,93 @@ bool linesPairByBaseline(const textPara& a, const textPara& b) {
   return true;
 }
 
-bool labelsBesideValues(const textPara& labels, const textPara& values) {
-  std::vector<labelLine> asLabel;
-  return asLabels(labels, asLabel) && labelsOfValues(asLabel, asValues(values));
-}
+}  // namespace
 
-bool columnOfFigures(const textPara& values) {
-  const std::vector<valueLine> lines = asValues(values);
-  return std::all_of(lines.begin(), lines.end(), [](const valueLine& v) { return v.figures; });
+// Labels beside values: each candidate's nearest candidate on its right of
+// as many lines, level with it, when their lines pair; then left to right,
+// a block starts at a paragraph of labels and takes in every column of
+// values that pairs with the one before.
+void readLabelColumns(const paraList& paras, const columnGutters* gutters, unionFind& sets, std::uint64_t& steps) {
+  // The candidates by their number of lines, then their first line's
+  // depth: a block's columns have as many lines each, level. A page's few
+  // candidates are kept without allocating.
+  struct place {
+    std::size_t lines;
+    double depth;
+    std::size_t para;
+    bool operator<(const place& o) const {
+      return lines != o.lines ? lines < o.lines : depth != o.depth ? depth < o.depth : para < o.para;
+    }
+  };
+  std::array<place, 32> few;
+  std::vector<place> many;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (!labelColumnCandidate(*paras[i])) continue;
+    const place d{paras[i]->lines.size(), paras[i]->lines.front()->depth, i};
+    if (count < few.size()) {
+      few[count] = d;
+    } else {
+      if (count == few.size()) many.assign(few.begin(), few.end());
+      many.push_back(d);
+    }
+    ++count;
+  }
+  if (count < 2) return;
+  const std::span<place> sorted = count <= few.size() ? std::span<place>(few.data(), count) : std::span<place>(many);
+  std::sort(sorted.begin(), sorted.end());
+  auto level = [&](const place& a, const place& b) {
+    return a.lines == b.lines && std::fabs(a.depth - b.depth) <= kSameBaseline * paras[a.para]->lines.front()->fontsize;
+  };
+  std::size_t k = 0;
+  while (k + 1 < sorted.size() && !level(sorted[k], sorted[k + 1])) ++k;
+  if (k + 1 == sorted.size()) return;
+  const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
+  // (left, right): `clearBetween` below makes sure that nothing else stands
+  // between them.
+  std::vector<std::pair<std::size_t, std::size_t>> linked;
+  for (std::size_t s = 0; s < sorted.size() && steps < budget; ++s) {
+    const textPara& p = *paras[sorted[s].para];
+    std::size_t best = kNone;
+    std::size_t lo = s;
+    for (; lo > 0 && level(sorted[lo - 1], sorted[s]) && steps < budget; ++steps) --lo;
+    for (std::size_t t = lo; t < sorted.size() && steps < budget && (t <= s || level(sorted[s], sorted[t])); ++t) {
+      ++steps;
+      const textPara& q = *paras[sorted[t].para];
+      if (t == s || !(q.Llx > p.Urx)) continue;
+      if (best == kNone || q.Llx < paras[best]->Llx) best = sorted[t].para;
+    }
+    if (best == kNone) continue;
+    const textPara& q = *paras[best];
+    if (!linesPairByBaseline(p, q)) continue;
+    if (gutters != nullptr && separatedByGutter(*gutters, p.bbox(), q.bbox())) continue;
+    linked.emplace_back(sorted[s].para, best);
+  }
+  // Nothing may stand in the white between two paragraphs that join.
+  auto clearBetween = [&](const textPara& p, const textPara& q) {
+    const double top = std::min(p.Ury, q.Ury), bottom = std::max(p.Lly, q.Lly);
+    for (const textPara* r : paras) {
+      if (steps >= budget) return false;
+      ++steps;
+      if (r != &p && r != &q && r->Urx > p.Urx && r->Llx < q.Llx && r->Lly < top && r->Ury > bottom) return false;
+    }
+    return true;
+  };
+  std::sort(linked.begin(), linked.end(),
+            [&](const auto& a, const auto& b) { return paras[a.first]->Llx < paras[b.first]->Llx; });
+  std::vector<bool> inBlock(paras.size(), false);
+  std::vector<labelLine> labels;
+  for (const auto& [i, partner] : linked) {
+    // Labels of values start a block; past its first column of values,
+    // only columns of figures join it (quantities, prices, totals).
+    const std::vector<valueLine> values = asValues(*paras[partner]);
+    const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
+    if (!(inBlock[i] && figures) && !(asLabels(*paras[i], labels) && labelsOfValues(labels, values))) continue;
+    if (!clearBetween(*paras[i], *paras[partner])) continue;
+    if (!sets.join(i, partner)) continue;
+    inBlock[i] = inBlock[partner] = true;
+  }
+  if (steps >= budget) layoutNote("readRowBlocks: labels budget reached, no more columns paired");
 }
 
 }  // namespace paglex::extractor

@@ -1,119 +1,33 @@
-// Reading blocks side by side row by row: the search with each kind of
-// evidence, the grouping of the paragraphs it joins, and the rebuild of
-// each block.
+// Reading blocks side by side row by row: the searches in their order, the
+// grouping of the paragraphs they join, the search for rows drawn across
+// the blocks grouped, and the rebuild of each block.
 #include "paglex/extractor/tables/row_blocks.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "common/limits.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/layout_arena.h"
-#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/union_find.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/row_evidence.h"
-#include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
 namespace {
 
-// The grouping: sets of the list's places (`unionFind`), each named by its
-// earliest place, which the block takes in the list.
-using paraSets = unionFind;
-
-// Terms beside touching cells. Each column cut into rows becomes a table
-// of three columns (the term, the column's lines of the row, the remarks)
-// whose cells read as paragraphs; the paragraphs cut leave the list, and
-// the tables come first in it. A block found here is one paragraph to the
-// evidence weighed after it.
-
-textPara* cellOfLines(layoutArena& arena, textPara& from, std::size_t first, std::size_t end) {
-  if (first == 0 && end == from.lines.size()) {
-    from.isCell = true;
-    return &from;
-  }
-  textPara* cell = arena.newPara(std::span(from.lines).subspan(first, end - first));
-  cell->drawOrder = from.drawOrder;
-  cell->isCell = true;
-  return cell;
-}
-
-textPara* touchingCellsTable(layoutArena& arena, textPara& p, const std::vector<touchingRow>& rows) {
-  textTable t;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const std::size_t end = r + 1 < rows.size() ? rows[r + 1].start : p.lines.size();
-    const int y = static_cast<int>(r);
-    const rowCell& left = rows[r].left;
-    const rowCell& right = rows[r].right;
-    t.put(0, y, cellOfLines(arena, *left.para, left.first, left.end));
-    t.put(1, y, cellOfLines(arena, p, rows[r].start, end));
-    t.put(2, y, cellOfLines(arena, *right.para, right.first, right.end));
-  }
-  t.w = 3;
-  t.cellsReadAsParagraphs = true;
-  t.h = static_cast<int>(rows.size());
-  return arena.newPara(arena.newTable(std::move(t)));
-}
-
-void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps) {
-  const std::uint64_t budget = common::limits::kMaxStackedCellStepsPerPara * paras.size();
-  // The paragraphs by their bottom edge (for `llyRange`), made when the
-  // first paragraph tall enough to cut comes.
-  std::vector<int> byBottom;
-  paraList tables;
-  for (std::size_t i = 0; i < paras.size() && steps < budget; ++i) {
-    ++steps;
-    textPara& p = *paras[i];
-    if (p.lines.size() < kMinStackedRows + 1 || !touchingCellsCandidate(p)) continue;
-    if (byBottom.empty()) {
-      byBottom.resize(paras.size());
-      for (std::size_t k = 0; k < paras.size(); ++k) byBottom[k] = static_cast<int>(k);
-      // A bottom that is no number sorts last (a strict order for the sort).
-      auto bottom = [&](int x) {
-        const double y = paras[static_cast<std::size_t>(x)]->Lly;
-        return std::isnan(y) ? INFINITY : y;
-      };
-      std::sort(byBottom.begin(), byBottom.end(), [&](int x, int y) {
-        const double a = bottom(x), b = bottom(y);
-        return a != b ? a < b : x < y;
-      });
-    }
-    const std::vector<touchingRow> rows = termsBesideTouchingCells(paras, byBottom, p, steps, budget);
-    // A paragraph beside p may already be a cell of another table.
-    if (rows.empty() || steps >= budget ||
-        std::any_of(rows.begin(), rows.end(),
-                    [](const touchingRow& r) { return r.left.para->isCell || r.right.para->isCell; })) {
-      continue;
-    }
-    tables.push_back(touchingCellsTable(arena, p, rows));
-    // Its lines are in the cells now; the paragraphs cut into cells leave
-    // the list.
-    p.isCell = true;
-    for (const touchingRow& r : rows) r.left.para->isCell = r.right.para->isCell = true;
-  }
-  if (steps >= budget) layoutNote("readRowBlocks: touching cells budget reached, no more columns cut");
-  if (tables.empty()) return;
-  for (textPara* p : paras) {
-    if (!p->isCell) tables.push_back(p);
-  }
-  paras = std::move(tables);
-}
-
-// The blocks of the list the other evidence joins: the grouping of its
-// places, and per group (by its root) what joined it.
+// The blocks of the list the evidence past touching cells joins: the
+// grouping of its places, each group named by its earliest place (its root,
+// the place the block takes in the list), and per group what joined it.
 struct blockGroups {
   explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), lines(n) {}
-  paraSets sets;
+  unionFind sets;
   std::vector<bool> drawn;  // rows drawn across join it
   // Before rows drawn across join blocks: the lines of each block by its
   // root, its words line by line (a block of labels row by row); none for
@@ -122,93 +36,9 @@ struct blockGroups {
   std::vector<std::vector<std::vector<textWord*>>> lines;
 };
 
-// Labels beside values: each candidate's nearest candidate on its right of
-// as many lines, level with it, when their lines pair; then left to right,
-// a block starts at a paragraph of labels and takes in every column of
-// values that pairs with the one before.
-void readLabelColumns(const paraList& paras, const columnGutters* gutters, blockGroups& groups, std::uint64_t& steps) {
-  // The candidates by their number of lines, then their first line's
-  // depth: a block's columns have as many lines each, level. A page's few
-  // candidates are kept without allocating.
-  struct place {
-    std::size_t lines;
-    double depth;
-    std::size_t para;
-    bool operator<(const place& o) const {
-      return lines != o.lines ? lines < o.lines : depth != o.depth ? depth < o.depth : para < o.para;
-    }
-  };
-  std::array<place, 32> few;
-  std::vector<place> many;
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (!labelColumnCandidate(*paras[i])) continue;
-    const place d{paras[i]->lines.size(), paras[i]->lines.front()->depth, i};
-    if (count < few.size()) {
-      few[count] = d;
-    } else {
-      if (count == few.size()) many.assign(few.begin(), few.end());
-      many.push_back(d);
-    }
-    ++count;
-  }
-  if (count < 2) return;
-  const std::span<place> sorted = count <= few.size() ? std::span<place>(few.data(), count) : std::span<place>(many);
-  std::sort(sorted.begin(), sorted.end());
-  auto level = [&](const place& a, const place& b) {
-    return a.lines == b.lines && std::fabs(a.depth - b.depth) <= kSameBaseline * paras[a.para]->lines.front()->fontsize;
-  };
-  std::size_t k = 0;
-  while (k + 1 < sorted.size() && !level(sorted[k], sorted[k + 1])) ++k;
-  if (k + 1 == sorted.size()) return;
-  const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
-  // (left, right): `clearBetween` below makes sure that nothing else stands
-  // between them.
-  std::vector<std::pair<std::size_t, std::size_t>> linked;
-  for (std::size_t s = 0; s < sorted.size() && steps < budget; ++s) {
-    const textPara& p = *paras[sorted[s].para];
-    std::size_t best = kNone;
-    std::size_t lo = s;
-    for (; lo > 0 && level(sorted[lo - 1], sorted[s]) && steps < budget; ++steps) --lo;
-    for (std::size_t t = lo; t < sorted.size() && steps < budget && (t <= s || level(sorted[s], sorted[t])); ++t) {
-      ++steps;
-      const textPara& q = *paras[sorted[t].para];
-      if (t == s || !(q.Llx > p.Urx)) continue;
-      if (best == kNone || q.Llx < paras[best]->Llx) best = sorted[t].para;
-    }
-    if (best == kNone) continue;
-    const textPara& q = *paras[best];
-    if (!linesPairByBaseline(p, q)) continue;
-    if (gutters != nullptr && separatedByGutter(*gutters, p.bbox(), q.bbox())) continue;
-    linked.emplace_back(sorted[s].para, best);
-  }
-  // Nothing may stand in the white between two paragraphs that join.
-  auto clearBetween = [&](const textPara& p, const textPara& q) {
-    const double top = std::min(p.Ury, q.Ury), bottom = std::max(p.Lly, q.Lly);
-    for (const textPara* r : paras) {
-      if (steps >= budget) return false;
-      ++steps;
-      if (r != &p && r != &q && r->Urx > p.Urx && r->Llx < q.Llx && r->Lly < top && r->Ury > bottom) return false;
-    }
-    return true;
-  };
-  std::sort(linked.begin(), linked.end(),
-            [&](const auto& a, const auto& b) { return paras[a.first]->Llx < paras[b.first]->Llx; });
-  std::vector<bool> inBlock(paras.size(), false);
-  for (const auto& [i, partner] : linked) {
-    // Past the first column of values, only columns of figures join.
-    const bool figures = columnOfFigures(*paras[partner]);
-    if (!(inBlock[i] && figures) && !labelsBesideValues(*paras[i], *paras[partner])) continue;
-    if (!clearBetween(*paras[i], *paras[partner])) continue;
-    if (!groups.sets.join(i, partner)) continue;
-    inBlock[i] = inBlock[partner] = true;
-  }
-  if (steps >= budget) layoutNote("readRowBlocks: labels budget reached, no more columns paired");
-}
-
 // The members of each group by its root, in list order; none for a root
 // alone.
-std::vector<std::vector<textPara*>> membersOf(const paraList& paras, paraSets& sets) {
+std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& sets) {
   std::vector<std::vector<textPara*>> members(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) members[sets.root(i)].push_back(paras[i]);
   return members;
@@ -226,6 +56,48 @@ std::vector<std::vector<textWord*>> labelRowsOf(std::vector<textPara*> columns) 
     }
   }
   return rows;
+}
+
+// Rows join two paragraphs when they run through at least this share of
+// the lines of each. Pinned by real pages against mutool: 0.5 lowers 61
+// (microtype-DE.pdf p.161 1.000 to 0.864, 4-reledpar_inside-outside-columns.pdf
+// p.5 0.981 to 0.865, b1encoding.pdf p.8 1.000 to 0.892 among them); 0.2
+// lowers xunicode-symbols.pdf p.32 0.743 to 0.731 (two rows of a symbol
+// table come apart from their names). 0.7 fails
+// DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow and
+// ...DrawnWholeReadsWholeBesideItsRow.
+constexpr double kRowShare = 0.3;
+
+// Does the page, having drawn words[end - 1], go back up to draw words[end]
+// beside a cell of several lines it has just drawn whole? The words of a
+// block joined by rows drawn across are laid out again in stretches ended
+// there: such a cell reads whole. `words` are in drawing order. The cell:
+// the words drawn last, from the line level with words[end] down, all left
+// of words[end], each right of the one before on its baseline or starting a
+// lower line no further right than the line above starts. The walk back
+// from words[end - 1] goes through words drawn in reading order, after the
+// last place the drawing went up or back left, and such a place starts it:
+// linear in the words over all `end`.
+bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end) {
+  const textWord& next = *words[end];
+  if (!(next.depth < words[end - 1]->depth) || onOneBaseline(next, *words[end - 1])) return false;
+  std::size_t lines = 1;
+  double belowStart = -kInfinity;  // the line below's left end
+  for (std::size_t k = end; k-- > 0;) {
+    const textWord& w = *words[k];
+    if (!(w.Urx <= next.Llx)) return false;
+    const bool startsLine = k == 0 || !onOneBaseline(*words[k - 1], w);
+    if (!startsLine) {
+      if (!(words[k - 1]->Urx <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
+      continue;
+    }
+    if (!(belowStart <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
+    if (onOneBaseline(w, next)) return lines >= 2;
+    if (k == 0 || !(words[k - 1]->depth < w.depth)) return false;
+    belowStart = w.Llx;
+    ++lines;
+  }
+  return false;
 }
 
 // Rows drawn across: the line ends of the page's blocks where rows go on
@@ -281,8 +153,12 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
       last = std::max(last, e.line);
     }
   }
+  // Do the rows reach through enough of block i's lines (and not into a
+  // line or two of its running text, such as a note in the margin beside
+  // it)?
   auto runThrough = [&](std::size_t i) {
-    return rowsRunThrough(rowLines[i].first, rowLines[i].second, lines[i].size());
+    return kRowShare * static_cast<double>(lines[i].size()) <=
+           static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
   auto box = [&](std::size_t i) { return members[i].size() > 1 ? boxOf(members[i]) : paras[i]->bbox(); };
   for (const auto& [from, to] : links) {
@@ -302,11 +178,7 @@ textPara* rowLinesOf(layoutArena& arena, const std::vector<textPara*>& columns) 
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = boxOf(columns);
   for (std::vector<textWord*>& row : labelRowsOf(columns)) {
-    textLine* line = arena.newLine();
-    const textWord& first = *row.front();
-    static_cast<PdfRectangle&>(*line) = first.bbox();
-    line->fontsize = first.fontsize;
-    line->depth = first.depth;
+    textLine* line = arena.newLine(*row.front());
     for (textWord* w : row) line->appendWord(w);
     line->markWordBoundaries();
     block->lines.push_back(line);
@@ -332,10 +204,7 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
     wordBag bag = buildWordBag(stretch, page.pageTop, page.verticalRulings, page.horizontalRulings);
     bag.gutters = page.gutters;
     bag.drawing = page.drawing;
-    textPara* para = arrangeText(arena, bag);
-    if (para == nullptr) continue;
-    if (page.gutters != nullptr) keepLeftOfGutters(*page.gutters, *para);
-    out.push_back(para);
+    if (textPara* para = arrangeText(arena, bag)) out.push_back(para);
   }
 }
 
@@ -366,58 +235,13 @@ void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, con
   paras = std::move(out);
 }
 
-// A table row drawn across its cells: the row becomes one row a baseline,
-// each of its cells a paragraph of its lines on it.
-textPara* cellOf(layoutArena& arena, std::vector<textLine*> lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const textLine* a, const textLine* b) { return a->depth < b->depth; });
-  textPara* p = arena.newPara(lines);
-  p->isCell = true;
-  return p;
-}
-
-void readTableRowsDrawnAcross(layoutArena& arena, textTable& t) {
-  std::vector<std::optional<std::vector<baselineRow>>> split(static_cast<std::size_t>(t.h));
-  bool any = false;
-  for (int y = 0; y < t.h; ++y) {
-    split[static_cast<std::size_t>(y)] = tableRowDrawnAcross(t, y);
-    any = any || split[static_cast<std::size_t>(y)].has_value();
-  }
-  if (!any) return;
-  textTable out;
-  out.w = t.w;
-  out.composites = t.composites;
-  static_cast<PdfRectangle&>(out) = t.bbox();
-  int row = 0;
-  for (int y = 0; y < t.h; ++y) {
-    const auto& rows = split[static_cast<std::size_t>(y)];
-    if (!rows) {
-      for (int x = 0; x < t.w; ++x) {
-        if (textPara* cell = t.get(x, y)) out.put(x, row, cell);
-      }
-      ++row;
-      continue;
-    }
-    for (const baselineRow& r : *rows) {
-      std::vector<std::vector<textLine*>> byColumn(static_cast<std::size_t>(t.w));
-      for (const cellLine& l : r) byColumn[static_cast<std::size_t>(l.column)].push_back(l.line);
-      for (int x = 0; x < t.w; ++x) {
-        std::vector<textLine*>& lines = byColumn[static_cast<std::size_t>(x)];
-        if (!lines.empty()) out.put(x, row, cellOf(arena, std::move(lines)));
-      }
-      ++row;
-    }
-  }
-  out.h = row;
-  t = std::move(out);
-}
-
 }  // namespace
 
 rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockPage& page) {
   rowBlockSteps steps;
   if (page.evidence.touchingCells) readTouchingCells(arena, paras, steps.touchingCells);
   blockGroups groups(paras.size());
-  if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups, steps.labels);
+  if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
   if (page.evidence.drawnRows && page.bag != nullptr) readRowsDrawnAcross(paras, page.gutters, groups);
   rebuildBlocks(arena, paras, groups, page.bag);
   if (page.evidence.drawnTableRows) {

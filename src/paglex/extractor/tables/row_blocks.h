@@ -4,7 +4,7 @@
 // term beside its description and remarks, rows the page draws across)
 // grows into paragraphs side by side, and a text table's row into cells of
 // several lines. After the tables are found, this unit reads such blocks
-// once: the evidence (`row_evidence.h`) names the paragraphs that stand in
+// once: the evidence (a search for each kind) names the paragraphs that stand in
 // one block and the lines that share a row, one grouping gathers the
 // paragraphs of each block, and one rebuild makes each block what the
 // views write:

@@ -1,15 +1,56 @@
-// Terms beside touching cells: where a column of cells of several lines is
-// cut into its rows.
+// Terms beside touching cells.
+//
+// A table whose cells of several lines the page drew column by column: a
+// term, a description and remarks, the rows set at the line pitch with no
+// white between them. The descriptions of all rows touch and grow into one
+// paragraph, while the terms and the remarks, parted by the white under
+// each shorter cell, grow apart. Where every paragraph beside such a
+// paragraph on the left (terms of one line, a header line over the first
+// aside) and on the right starts level with one of its lines and ends
+// before the next such line, those lines are the same on both sides, and
+// no line above them ends in a hyphen, the paragraph is cut above each of
+// them into cells, and the cells read row by row.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
+#include "common/limits.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/row_evidence.h"
+#include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
 namespace {
+
+// Lines [first, end) of one paragraph: a block's cell in one row.
+struct rowCell {
+  textPara* para = nullptr;
+  std::size_t first = 0, end = 0;
+};
+
+// Rows the cut needs, each with a paragraph starting level on either side:
+// two rows could be two paragraphs beside a heading and a note. Pinned by
+// DrawnRows.TouchingCellsOfSeveralLinesReadRowByRow ("two rows" stays
+// whole, "three rows" is cut).
+constexpr std::size_t kMinStackedRows = 3;
+
+// One row of such a column: the lines of the column it holds, and the
+// term and the remarks beside it.
+struct touchingRow {
+  std::size_t start = 0, end = 0;
+  rowCell left, right;
+};
+
+// Could p be such a column, or a term or remarks beside one: no table and
+// no cell, its box and its first and last lines' depths numbers.
+bool touchingCellsCandidate(const textPara& p) {
+  return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&
+         std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
+}
 
 // The line of p level with the depth, or -1 (also when the budget runs
 // out).
@@ -45,13 +86,12 @@ bool firstRowHasTerm(const paraList& paras, const std::vector<int>& byBottom, co
   return false;
 }
 
-}  // namespace
-
-bool touchingCellsCandidate(const textPara& p) {
-  return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&
-         std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
-}
-
+// The rows p is cut into, or none. `byBottom` orders `paras` by their
+// bottom edges (for `llyRange`). Every paragraph beside p (its bottom
+// within p's height, wholly left or wholly right of it) must start level
+// with a line of p and end above the next such line, one paragraph on each
+// side a row, the first line of p among them, at least kMinStackedRows
+// rows. Counts its steps in `steps` and gives up (none) at `budget`.
 std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const std::vector<int>& byBottom,
                                                   const textPara& p, std::uint64_t& steps, std::uint64_t budget) {
   const double fs = p.lines.front()->fontsize;
@@ -119,12 +159,84 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
   // numbers left and right of each line of a paragraph: cut, "tem-" and
   // "pus" came apart).
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const std::size_t end = r + 1 < rows.size() ? rows[r + 1].start : n;
+    const std::size_t end = rows[r].end = r + 1 < rows.size() ? rows[r + 1].start : n;
     if (end < n && p.lines[end - 1]->endsInHyphen()) return {};
     const double next = end < n ? p.lines[end]->depth - kSameBaseline * fs : p.lines.back()->depth + kSameBaseline * fs;
     if (!(bottomDepth(rows[r].left) < next && bottomDepth(rows[r].right) < next)) return {};
   }
   return rows;
+}
+
+textPara* cellOf(layoutArena& arena, const rowCell& c) {
+  textPara& from = *c.para;
+  if (c.first == 0 && c.end == from.lines.size()) {
+    from.isCell = true;
+    return &from;
+  }
+  textPara* cell = arena.newPara(std::span(from.lines).subspan(c.first, c.end - c.first));
+  cell->drawOrder = from.drawOrder;
+  cell->isCell = true;
+  return cell;
+}
+
+textPara* touchingCellsTable(layoutArena& arena, textPara& p, const std::vector<touchingRow>& rows) {
+  textTable t;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const int y = static_cast<int>(r);
+    t.put(0, y, cellOf(arena, rows[r].left));
+    t.put(1, y, cellOf(arena, rowCell{&p, rows[r].start, rows[r].end}));
+    t.put(2, y, cellOf(arena, rows[r].right));
+  }
+  t.w = 3;
+  t.cellsReadAsParagraphs = true;
+  t.h = static_cast<int>(rows.size());
+  return arena.newPara(arena.newTable(std::move(t)));
+}
+
+}  // namespace
+
+void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps) {
+  const std::uint64_t budget = common::limits::kMaxStackedCellStepsPerPara * paras.size();
+  // The paragraphs by their bottom edge (for `llyRange`), made when the
+  // first paragraph tall enough to cut comes.
+  std::vector<int> byBottom;
+  paraList tables;
+  for (std::size_t i = 0; i < paras.size() && steps < budget; ++i) {
+    ++steps;
+    textPara& p = *paras[i];
+    if (p.lines.size() < kMinStackedRows + 1 || !touchingCellsCandidate(p)) continue;
+    if (byBottom.empty()) {
+      byBottom.resize(paras.size());
+      for (std::size_t k = 0; k < paras.size(); ++k) byBottom[k] = static_cast<int>(k);
+      // A bottom that is no number sorts last (a strict order for the sort).
+      auto bottom = [&](int x) {
+        const double y = paras[static_cast<std::size_t>(x)]->Lly;
+        return std::isnan(y) ? INFINITY : y;
+      };
+      std::sort(byBottom.begin(), byBottom.end(), [&](int x, int y) {
+        const double a = bottom(x), b = bottom(y);
+        return a != b ? a < b : x < y;
+      });
+    }
+    const std::vector<touchingRow> rows = termsBesideTouchingCells(paras, byBottom, p, steps, budget);
+    // A paragraph beside p may already be a cell of another table.
+    if (rows.empty() || steps >= budget ||
+        std::any_of(rows.begin(), rows.end(),
+                    [](const touchingRow& r) { return r.left.para->isCell || r.right.para->isCell; })) {
+      continue;
+    }
+    tables.push_back(touchingCellsTable(arena, p, rows));
+    // Its lines are in the cells now; the paragraphs cut into cells leave
+    // the list.
+    p.isCell = true;
+    for (const touchingRow& r : rows) r.left.para->isCell = r.right.para->isCell = true;
+  }
+  if (steps >= budget) layoutNote("readRowBlocks: touching cells budget reached, no more columns cut");
+  if (tables.empty()) return;
+  for (textPara* p : paras) {
+    if (!p->isCell) tables.push_back(p);
+  }
+  paras = std::move(tables);
 }
 
 }  // namespace paglex::extractor

@@ -14,7 +14,6 @@
 
 namespace paglex::extractor {
 
-
 // Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
 // whose row the page draws on across such a gap. The words come in drawing
 // order; the caller checks that the page is drawn coherently. A column

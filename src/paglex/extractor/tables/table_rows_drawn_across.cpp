@@ -1,9 +1,16 @@
-// Rows drawn across, and a table row drawn across its cells: what the
-// page's drawing says of blocks that read row by row.
+// A table row drawn across its cells.
+//
+// Paragraph growth runs down each column before the page's rows are known,
+// so a table whose rows stand at the usual pitch (1.2 to 1.5 font sizes)
+// and whose header is set apart by a rule becomes a header row over one
+// row of whole columns. Where the page drew the table row by row, the
+// lines of that row's cells stand on shared baselines, each drawn right
+// after the line on its left: they are the table's rows.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
-#include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/row_evidence.h"
@@ -11,6 +18,21 @@
 
 namespace paglex::extractor {
 namespace {
+
+// A line of a table's cell in column `column`.
+struct cellLine {
+  int column;
+  textLine* line;
+};
+// The lines of one table row on one baseline, left to right.
+using baselineRow = std::vector<cellLine>;
+
+// Tables' rows drawn together: fewer than this many baselines say nothing
+// of a row drawn across. Pinned by DrawnTableRows.RowsDrawnAcrossTheCellsBecomeRows
+// (a header over a row of whole columns, drawn column by column, keeps
+// its two rows) and by real tables whose one row holds a cell of a few
+// lines beside a cell of one.
+constexpr std::size_t kMinDrawnTableRows = 2;
 
 // The line's word drawn first and the one drawn last, by their ranks in
 // the page's drawing.
@@ -56,40 +78,15 @@ std::optional<std::vector<cellLine>> linesOfRow(const textTable& t, int y) {
   return lines;
 }
 
-}  // namespace
-
-bool rowsRunThrough(std::size_t first, std::size_t last, std::size_t lines) {
-  return kRowShare * static_cast<double>(lines) <= static_cast<double>(last - first + 1);
-}
-
-// The cell: the words drawn last, from the line level with words[end]
-// down, all left of words[end], each right of the one before on its
-// baseline or starting a lower line no further right than the line above
-// starts. The walk back from words[end - 1] goes through words drawn in
-// reading order, after the last place the drawing went up or back left,
-// and such a place starts it: linear in the words over all `end`.
-bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end) {
-  const textWord& next = *words[end];
-  if (!(next.depth < words[end - 1]->depth) || onOneBaseline(next, *words[end - 1])) return false;
-  std::size_t lines = 1;
-  double belowStart = -kInfinity;  // the line below's left end
-  for (std::size_t k = end; k-- > 0;) {
-    const textWord& w = *words[k];
-    if (!(w.Urx <= next.Llx)) return false;
-    const bool startsLine = k == 0 || !onOneBaseline(*words[k - 1], w);
-    if (!startsLine) {
-      if (!(words[k - 1]->Urx <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
-      continue;
-    }
-    if (!(belowStart <= w.Llx + kBackwardOverlap * w.fontsize)) return false;
-    if (onOneBaseline(w, next)) return lines >= 2;
-    if (k == 0 || !(words[k - 1]->depth < w.depth)) return false;
-    belowStart = w.Llx;
-    ++lines;
-  }
-  return false;
-}
-
+// The rows by baseline that row y of t holds, or none when the row is no
+// set of rows drawn across its cells: each baseline holds lines of two
+// cells or more, each drawn right after the line on its left (the
+// drawing's ranks), and at least kMinDrawnTableRows baselines. A line
+// alone on its baseline continues the row above where the page drew it
+// right after that row's line of its cell (a cell wrapped onto a second
+// line), or is a row of its own whose other cells are empty where the
+// page drew it right after the row above and the row below right after
+// it. Linear in the lines, n log n per baseline.
 std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, int y) {
   std::optional<std::vector<cellLine>> lines = linesOfRow(t, y);
   if (!lines) return std::nullopt;
@@ -143,6 +140,53 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
     if (k + 1 < rows.size() && lastDrawn(rows[k]) + 1 != firstDrawn(rows[k + 1])) return std::nullopt;
   }
   return rows;
+}
+
+// A table row drawn across its cells: the row becomes one row a baseline,
+// each of its cells a paragraph of its lines on it.
+textPara* cellOf(layoutArena& arena, std::vector<textLine*> lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const textLine* a, const textLine* b) { return a->depth < b->depth; });
+  textPara* p = arena.newPara(lines);
+  p->isCell = true;
+  return p;
+}
+
+}  // namespace
+
+void readTableRowsDrawnAcross(layoutArena& arena, textTable& t) {
+  std::vector<std::optional<std::vector<baselineRow>>> split(static_cast<std::size_t>(t.h));
+  bool any = false;
+  for (int y = 0; y < t.h; ++y) {
+    split[static_cast<std::size_t>(y)] = tableRowDrawnAcross(t, y);
+    any = any || split[static_cast<std::size_t>(y)].has_value();
+  }
+  if (!any) return;
+  textTable out;
+  out.w = t.w;
+  out.composites = t.composites;
+  static_cast<PdfRectangle&>(out) = t.bbox();
+  int row = 0;
+  for (int y = 0; y < t.h; ++y) {
+    const auto& rows = split[static_cast<std::size_t>(y)];
+    if (!rows) {
+      for (int x = 0; x < t.w; ++x) {
+        if (textPara* cell = t.get(x, y)) out.put(x, row, cell);
+      }
+      ++row;
+      continue;
+    }
+    for (const baselineRow& r : *rows) {
+      std::vector<std::vector<textLine*>> byColumn(static_cast<std::size_t>(t.w));
+      for (const cellLine& l : r) byColumn[static_cast<std::size_t>(l.column)].push_back(l.line);
+      for (int x = 0; x < t.w; ++x) {
+        std::vector<textLine*>& lines = byColumn[static_cast<std::size_t>(x)];
+        if (!lines.empty()) out.put(x, row, cellOf(arena, std::move(lines)));
+      }
+      ++row;
+    }
+  }
+  out.h = row;
+  t = std::move(out);
 }
 
 }  // namespace paglex::extractor
