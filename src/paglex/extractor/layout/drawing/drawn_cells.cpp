@@ -21,11 +21,11 @@ namespace {
 // keeps the wrapped cells of neighbouring rows in one paragraph
 // (ColumnGutters.SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow,
 // DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow), and 1.1 changes
-// five real files (drm.pdf, eledmac.pdf, metrix.pdf, pythontex.pdf,
-// gnucobol.pdf); from below: 1.0 takes every step for a row's top
+// four real files (drm.pdf, metrix.pdf, pythontex.pdf, gnucobol.pdf); from
+// below: 1.0 takes every step for a row's top
 // (ColumnGutters.LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter,
-// TableRows.RuledCellsHoldTheirFirstLines fail), and 1.02 changes eight
-// real files (xlop-doc.pdf, eledmac.pdf, pythontex.pdf, tengtest.pdf,
+// TableRows.RuledCellsHoldTheirFirstLines fail), and 1.02 changes seven
+// real files (xlop-doc.pdf, pythontex.pdf, tengtest.pdf,
 // STIXTwoMath-Regular.pdf among them) with no test failing.
 constexpr double kRowPitchRatio = 1.06;
 // A row's top lies at most this many of a wrapped cell's pitches under the

@@ -21,8 +21,8 @@ constexpr double kGoesOnGap = 1;
 // level with a lead-in.
 // No test pins the two; real pages do, each way (moved together): one word
 // at 0.25 changes eledmac.pdf's margin names beside its numbered code, 16
-// words at 1.0 change seven real files (drm.pdf, expex-acro.pdf,
-// eledmac.pdf, metrix.pdf, pythontex.pdf, reledmac.pdf, gnucobol.pdf).
+// words at 1.0 change three real files (expex-acro.pdf, eledmac.pdf,
+// reledmac.pdf).
 constexpr int kWordsLookedBack = 4;
 constexpr double kLevelShare = 0.5;
 // A column of lead-ins stands in a gutter only when text stands level left
