@@ -36,7 +36,7 @@ import json
 import os
 
 from order_pages import VOCABULARY, code_lines
-from page_sources import (TexColumns, TEX_COLUMNS_PREAMBLE, chromium_print, either, paragraph, pdflatex_pages, run,
+from page_sources import (TexColumns, TEX_COLUMNS_PREAMBLE, chromium_print_pages, either, paragraph, pdflatex_pages, run,
                           sentence, write, write_source)
 from xml.sax.saxutils import escape
 
@@ -553,7 +553,4 @@ CHROMIUM_PAGES = (
 
 
 def make_chromium(tmp, out, rng):
-    for name, page in CHROMIUM_PAGES:
-        html, text = page(rng)
-        chromium_print(tmp, write(os.path.join(tmp, name + ".html"), html), os.path.join(out, name + ".pdf"))
-        write_source(out, name, text)
+    chromium_print_pages(tmp, out, rng, CHROMIUM_PAGES)

@@ -31,7 +31,7 @@ import os
 import shutil
 
 from order_pages import IMPRESS_PAGE_AND_BOX, VOCABULARY, code_lines
-from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, chromium_print, either, paragraph,
+from page_sources import (ODT_NS, TexColumns, TEX_COLUMNS_PREAMBLE, chromium_print_pages, either, paragraph,
                           pdflatex_columns, run, sentence, soffice, tex_escape, write, write_source, writer_columns_doc,
                           writer_paragraph_style)
 from xml.sax.saxutils import escape
@@ -521,10 +521,7 @@ CHROMIUM_PAGES = (
 
 
 def make_chromium(tmp, out, rng):
-    for name, page in CHROMIUM_PAGES:
-        html, text = page(rng)
-        chromium_print(tmp, write(os.path.join(tmp, name + ".html"), html), os.path.join(out, name + ".pdf"))
-        write_source(out, name, text)
+    chromium_print_pages(tmp, out, rng, CHROMIUM_PAGES)
 
 
 # ---- Calc: wrapped cells ----------------------------------------------------------------------------

@@ -81,6 +81,15 @@ def chromium_print(tmp, html, pdf):
          "--user-data-dir=" + os.path.join(tmp, "chromium"), "--print-to-pdf=" + pdf, "file://" + html])
 
 
+def chromium_print_pages(tmp, out, rng, pages):
+    """Each (name, page) of pages printed by chromium to out/NAME.pdf, with its source text: page(rng) gives the
+    HTML and the text."""
+    for name, page in pages:
+        html, text = page(rng)
+        chromium_print(tmp, write(os.path.join(tmp, name + ".html"), html), os.path.join(out, name + ".pdf"))
+        write_source(out, name, text)
+
+
 def missing_tex_files(names):
     """The TeX files (classes, packages) among names that kpsewhich does not find."""
     return [n for n in names if subprocess.run(["kpsewhich", n], stdout=subprocess.DEVNULL,
