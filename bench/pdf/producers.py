@@ -79,6 +79,10 @@ already in DIR).
                straight across, a two-up listing, a pull quote and a sidebar drawn last, a slide's column over its
                footer, a ragged list beside prose drawn across, three author blocks drawn row by row; chromium: a
                story floated beside an "in brief" column over a footer, a CSS-grid timetable
+  order_table_rows_*  reading-order pages of tables found only by their rows, and prose standing like cells
+               (bench/pdf/order_pages_table_rows.py): pdfTeX tables with a wrapped remarks column (no rules,
+               booktabs, ruled round every cell), a header over the last two columns, section rows; reportlab: an
+               invoice drawn column by column, a poem beside prose beside a poem, colon-ended lines beside prose
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -104,6 +108,7 @@ import order_pages_articles  # noqa: E402
 import order_pages_blocks  # noqa: E402
 import order_pages_frames  # noqa: E402
 import order_pages_margins  # noqa: E402
+import order_pages_table_rows  # noqa: E402
 import order_pages_tables  # noqa: E402
 from page_sources import (ODT_NS, chromium_binary, copy_source, has_module, paragraph, run, sentence,  # noqa: E402
                           soffice, tex_escape, write, write_source, writer_columns_doc, writer_paragraph_style,
@@ -728,6 +733,8 @@ PRODUCERS = (
     ("order_blocks_tex", ["pdflatex", "kpsewhich"], [], order_pages_blocks.make_tex),
     ("order_blocks_drawn", [], ["reportlab"], order_pages_blocks.make_drawn),
     ("order_blocks_chromium", [], [], order_pages_blocks.make_chromium),
+    ("order_table_rows_tex", ["pdflatex", "kpsewhich"], [], order_pages_table_rows.make_tex),
+    ("order_table_rows_drawn", [], ["reportlab"], order_pages_table_rows.make_drawn),
     ("chromium", [], [], make_chromium),
     ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
     ("qpdf", ["qpdf"], [], make_qpdf),
