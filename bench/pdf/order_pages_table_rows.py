@@ -9,17 +9,21 @@ vocabulary; bench/pdf/producers.py makes them (--only order_):
                columns; a booktabs table whose rows come in sections, each named by a row across the columns
   order_table_rows_drawn  reportlab: an invoice drawn column by column (each column's header and cells top
                down); a poem, a justified paragraph and a second poem standing level side by side, drawn block by
-               block; a column of short lines ending in colons beside an unrelated ragged paragraph
+               block; a column of short lines ending in colons beside an unrelated ragged paragraph; two numbered
+               lists side by side drawn row by row across, some items two lines
+  order_table_rows_chromium  an invoice laid out by a CSS grid: item descriptions of one or two lines beside
+               one-line numbers, printed by chromium
 
 A table reads row by row, a wrapped cell whole within its row; the prose pages read block by block.
 """
 
 import json
 import os
-
 from order_pages import VOCABULARY
 from order_pages_tables import LATIN_MODERN, header_words, number_cells
-from page_sources import TexColumns, pdflatex_pages, run, tex_escape, write, write_source
+from xml.sax.saxutils import escape
+
+from page_sources import TexColumns, chromium_print_pages, pdflatex_pages, run, tex_escape, write, write_source
 
 
 def remark_rows(doc, count):
@@ -168,7 +172,30 @@ def blocks_side_by_side(c, page):
         x += width + block["gap"]
 
 
-KINDS = {"invoice": invoice, "blocks": blocks_side_by_side}
+def lists_across(c, page):
+    """Two numbered lists side by side, 9 pt on 11, drawn row by row across the page: on each row the left list's
+    line, then the right one's; an item wraps under its text, not its number."""
+    c.setFont("Times-Bold", 15)
+    c.drawCentredString(W / 2, H - 72, page["title"])
+    sides = []
+    for k, items in enumerate(page["lists"]):
+        x, lines = 60 + k * 250, []
+        for n, item in enumerate(items):
+            for m, line in enumerate(simpleSplit(item, "Helvetica", 9, 200)):
+                lines.append((x, "%d." % (n + 1) if m == 0 else None, line))
+        sides.append(lines)
+    for row in range(max(len(s) for s in sides)):
+        y = H - 110 - row * 11
+        for lines in sides:
+            if row < len(lines):
+                x, number, line = lines[row]
+                c.setFont("Helvetica", 9)
+                if number:
+                    c.drawRightString(x + 14, y, number)
+                c.drawString(x + 20, y, line)
+
+
+KINDS = {"invoice": invoice, "blocks": blocks_side_by_side, "lists": lists_across}
 
 for page in pages:
     c = canvas.Canvas(out + "/" + page["name"] + ".pdf", pagesize=A4, invariant=1)
@@ -222,10 +249,20 @@ def colon_lines(rng):
     return spec, [title, "\n".join(labels), text]
 
 
+def lists_across(rng):
+    """Read: the title, the left list, the right list."""
+    title = words(rng, 4).title()
+    lists = [[words(rng, rng.choice((2, 3, 4, 9, 12))).capitalize() for _ in range(rng.randint(7, 10))]
+             for _ in range(2)]
+    spec = {"kind": "lists", "title": title, "lists": lists}
+    return spec, [title] + ["\n".join("%d. %s" % (n + 1, item) for n, item in enumerate(items)) for items in lists]
+
+
 DRAWN_PAGES = (  # name, page (rng -> spec, source)
     ("reportlab_order_invoice_drawn_by_column", invoice),
     ("reportlab_order_poem_prose_poem", poem_prose_poem),
     ("reportlab_order_colon_lines_beside_prose", colon_lines),
+    ("reportlab_order_numbered_lists_across", lists_across),
 )
 
 
@@ -239,3 +276,35 @@ def make_drawn(tmp, out, rng):
     run(["/usr/bin/python3", write(os.path.join(tmp, "table_rows.py"), DRAWN), out, pages])
     for name, _, text in made:
         write_source(out, name, text)
+
+
+# ---- chromium: an invoice laid out by a CSS grid ----------------------------------------------------------
+
+GRID_STYLE = ('@page{size:A4;margin:20mm} body{font-family:"DejaVu Sans";font-size:10pt;margin:0}'
+              ' .grid{display:grid;grid-template-columns:200pt 50pt 70pt 80pt;column-gap:12pt;row-gap:6pt}'
+              ' .grid div{line-height:13pt} .n{text-align:right} .head{font-weight:bold}')
+
+
+def grid_invoice(rng):
+    """A title, the customer, then the grid: a header row, and rows of a description of two to eleven words
+    (wrapping to two lines at 200 pt), a quantity, a price and an amount. Read row by row."""
+    title, customer = "Invoice %d" % rng.randint(1000, 9999), words(rng, 3).title()
+    header = ["Description", "Qty", "Price", "Amount"]
+    rows = []
+    for _ in range(rng.randint(6, 9)):
+        qty, cents = rng.randint(1, 40), rng.randint(100, 99999)
+        rows.append([words(rng, rng.choice((2, 3, 9, 11))).capitalize(), str(qty), "%d.%02d" % divmod(cents, 100),
+                     "%d.%02d" % divmod(qty * cents, 100)])
+    cells = "".join('<div class="head%s">%s</div>' % (" n" if k else "", h) for k, h in enumerate(header))
+    for row in rows:
+        cells += "".join('<div%s>%s</div>' % (' class="n"' if k else "", escape(c)) for k, c in enumerate(row))
+    html = ('<!DOCTYPE html><html><head><meta charset="utf-8"><style>%s</style></head><body>\n<h1>%s</h1>\n'
+            '<p>%s</p>\n<div class="grid">%s</div>\n</body></html>\n' % (GRID_STYLE, title, escape(customer), cells))
+    return html, [title, customer, " ".join(header)] + [" ".join(r) for r in rows]
+
+
+CHROMIUM_PAGES = (("chromium_order_grid_invoice", grid_invoice),)
+
+
+def make_chromium(tmp, out, rng):
+    chromium_print_pages(tmp, out, rng, CHROMIUM_PAGES)

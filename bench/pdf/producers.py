@@ -82,7 +82,8 @@ already in DIR).
   order_table_rows_*  reading-order pages of tables found only by their rows, and prose standing like cells
                (bench/pdf/order_pages_table_rows.py): pdfTeX tables with a wrapped remarks column (no rules,
                booktabs, ruled round every cell), a header over the last two columns, section rows; reportlab: an
-               invoice drawn column by column, a poem beside prose beside a poem, colon-ended lines beside prose
+               invoice drawn column by column, a poem beside prose beside a poem, colon-ended lines beside prose,
+               two numbered lists drawn across; chromium: an invoice laid out by a CSS grid
 
 The peers (pdftotext, mutool) read these as they are; bench/pdf/oracle.py compares.
 Debian packages: texlive-latex-base texlive-luatex texlive-fonts-recommended
@@ -735,6 +736,7 @@ PRODUCERS = (
     ("order_blocks_chromium", [], [], order_pages_blocks.make_chromium),
     ("order_table_rows_tex", ["pdflatex", "kpsewhich"], [], order_pages_table_rows.make_tex),
     ("order_table_rows_drawn", [], ["reportlab"], order_pages_table_rows.make_drawn),
+    ("order_table_rows_chromium", [], [], order_pages_table_rows.make_chromium),
     ("chromium", [], [], make_chromium),
     ("scan", ["img2pdf", "tiff2pdf"], ["PIL"], make_scan),
     ("qpdf", ["qpdf"], [], make_qpdf),
