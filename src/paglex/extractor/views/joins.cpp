@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "paglex/extractor/layout/hyphen_join.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -59,22 +60,62 @@ double lastLineDepth(const textPara& p, int nesting = 0) {
   return depth;
 }
 
+// The end of the row of lines that starts at `from`: the lines after it on
+// its depth.
+std::size_t rowEnd(const textPara& para, std::size_t from) {
+  std::size_t end = from + 1;
+  while (end < para.lines.size() &&
+         std::fabs(para.lines[end]->depth - para.lines[from]->depth) < kEqualPositionTolerance) {
+    ++end;
+  }
+  return end;
+}
+
 // A paragraph's lines, or a table cell's (a table inside a cell has no
 // lines and so writes nothing).
 void joinLines(joinedPieces& to, const textPara& para) {
   const std::size_t n = para.lines.size();
-  double rowLlx = 0;  // where the lines written on this baseline start
+  const auto row = [&](std::size_t from, std::size_t end) {
+    return rowOfLines(para.lines.data() + from, end - from);
+  };
+  std::size_t end = 0;  // the end of the row of line i
+  double rowLlx = 0;    // where the lines written on this baseline start
+  double rowText = 0;   // where their text starts, past lead-ins
+  // The word written with the line above, a line and a word of it.
+  std::size_t movedLine = kNone, movedWord = kNone;
   for (std::size_t i = 0; i < n; ++i) {
     const textLine& line = *para.lines[i];
-    const bool sameRow = i > 0 && std::fabs(line.depth - para.lines[i - 1]->depth) < kEqualPositionTolerance;
+    const bool sameRow = i > 0 && i < end;
     rowLlx = sameRow ? std::fmin(rowLlx, line.Llx) : line.Llx;
+    if (!sameRow) {
+      end = rowEnd(para, i);
+      rowText = rowTextStart(row(i, end));
+    }
     const bool last = i + 1 == n;
-    // A hyphen joins only the next line of the paragraph standing under it
+    const std::size_t without = movedLine == i ? movedWord : kNone;
+    // A hyphen joins only the next row of the paragraph standing under it
     // in the same size: never a line number, a note or a cell beside it.
-    const bool hyphenJoined = !last && line.hyphenJoins(*para.lines[i + 1], rowLlx);
-    to.line(line, hyphenJoined);
-    if (last || hyphenJoined) continue;
-    to.join(std::fabs(para.lines[i + 1]->depth - line.depth) < kEqualPositionTolerance ? " " : "\n");
+    // A line whose last word went on the line above ends in no hyphen.
+    const hyphenJoin join = last || (without != kNone && without + 1 == line.words.size())
+                                ? hyphenJoin{}
+                                : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1)) : row(i + 1, i + 2),
+                                               rowLlx, rowText);
+    to.line(line, without, join.joins && !join.keepsHyphen);
+    if (last) continue;
+    const textLine& next = *para.lines[i + 1];
+    if (join.joins) {
+      if (join.line == 0 && join.word == 0) continue;
+      // The next row starts with lead-ins: its first word of text goes on
+      // the hyphenated word, the lead-ins start the next line.
+      movedLine = i + 1 + join.line;
+      movedWord = join.word;
+      to.word(*para.lines[movedLine]->words[movedWord]);
+      to.join("\n");
+      continue;
+    }
+    // Nothing is left of a one-word line whose word went on the line above.
+    if (movedLine == i + 1 && next.words.size() == 1) continue;
+    to.join(std::fabs(next.depth - line.depth) < kEqualPositionTolerance ? " " : "\n");
   }
 }
 

@@ -4,6 +4,7 @@
 // both write through it and say only how a line and a join are put down.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "paglex/extractor/layout/para.h"
@@ -11,14 +12,19 @@
 namespace paglex::extractor {
 
 struct textLine;
+struct textWord;
 
 // Takes the pieces of the walk in text order.
 class joinedPieces {
  public:
   virtual ~joinedPieces() = default;
-  // The line's own text; without its last code point, the hyphen, when
-  // `hyphenJoined` (the next line goes on the same word).
-  virtual void line(const textLine& line, bool hyphenJoined) = 0;
+  // The line's own text, but for its word `without` (kNone for none), which
+  // went on the line above's hyphenated word; without its last code point,
+  // the hyphen, when `dropHyphen` (the next line goes on the same word).
+  virtual void line(const textLine& line, std::size_t without, bool dropHyphen) = 0;
+  // One word of the next line, past its lead-ins, going on the hyphenated
+  // word the line before ends in.
+  virtual void word(const textWord& word) = 0;
   // One join: " ", "\n" or "\t" (an empty cell).
   virtual void join(std::string_view text) = 0;
 };
@@ -31,8 +37,11 @@ void joinParagraphs(joinedPieces& to, const paraList& paras);
 // rows: a row ends where its last cell does, as a line of labels and
 // values does), a table whose cells read as paragraphs as its cells row by
 // row joined as paragraphs are, any other paragraph line by line: a
-// hyphenated line (not the last) runs into the next, others are followed by
-// " " when the next line shares their depth, else by "\n".
+// hyphenated line (not the last) runs into the next as `hyphenJoinOf`
+// decides (where the next line starts with a line number, its first word
+// of text goes on the hyphenated word and the line follows after "\n"
+// without it), others are followed by " " when the next line shares their
+// depth, else by "\n".
 void joinParagraph(joinedPieces& to, const textPara& para);
 // Does q's first line share a depth with p's last line? A table paragraph
 // starts at its depth and ends at its bottom row's lowest last line; one

@@ -31,7 +31,9 @@ std::string String(const textPara& para);
 // advances it.
 TextMarkArray toTextMarks(const paraList& paras);
 void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out);
-void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out);
+// A line's marks, but for its word `without` (kNone for none: one written
+// with the line above), as textLine::text(without) writes it.
+void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out, std::size_t without = kNone);
 void toTextMarks(const textWord& word, std::int64_t& offset, TextMarkArray& out);
 // Takes the hyphen off the line whose marks are out[lineStart, end): a
 // one-character last mark is dropped, a longer one loses its last code

@@ -14,11 +14,12 @@ class textWriter : public joinedPieces {
  public:
   explicit textWriter(std::string& out) : out_(out) {}
 
-  void line(const textLine& line, bool hyphenJoined) override {
-    std::string text = line.text();
-    if (hyphenJoined) text.resize(text.size() - lastCodePointLength(text));
+  void line(const textLine& line, std::size_t without, bool dropHyphen) override {
+    std::string text = without == kNone ? line.text() : line.text(without);
+    if (dropHyphen) text.resize(text.size() - lastCodePointLength(text));
     out_ += text;
   }
+  void word(const textWord& word) override { out_ += word.text; }
   void join(std::string_view text) override { out_ += text; }
 
  private:

@@ -1,0 +1,139 @@
+// How a line's end hyphen joins the next line.
+#include "paglex/extractor/layout/hyphen_join.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "common/utf.h"
+#include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/layout/word_bag.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A word that leads into the rest of its line: one the drawing marked so,
+// a line number, or a note's mark standing in the margin ("12.", "3)").
+bool leadsIn(const textWord& w) {
+  return (w.leadsInto != nullptr && !w.standsAfterLine) || isNumber(w) || isListNumber(w);
+}
+
+// The size of the last letter before the hyphen: the hyphen's own mark
+// may be set larger (a hyphen in the body size after letters in small
+// capitals), a mark holding the letters and the hyphen is theirs.
+double sizeBeforeHyphen(const textWord& end) {
+  for (auto m = end.marks.rbegin(); m != end.marks.rend(); ++m) {
+    const std::string_view t = (*m)->text;
+    if (t.empty() || (codePointCount(t) == 1 && isHyphen(lastCodePoint(t)))) continue;
+    return (*m)->fontsize;
+  }
+  return end.fontsize;
+}
+
+double sizeOfFirstLetter(const textWord& start) {
+  for (const textMark* m : start.marks) {
+    if (!m->text.empty()) return m->fontsize;
+  }
+  return start.fontsize;
+}
+
+// Does the hyphen at the end of `before` stay when `after` goes on it? A
+// line-end hyphen put in by hyphenation almost never stands before a
+// capital, so one there is part of the word ("Jean-Paul",
+// "IPA-Textumgebung"); a word in capitals broken in two ("RE-" "QUIRES")
+// has capitals on both sides and loses it.
+bool hyphenStays(std::string_view before, std::string_view after) {
+  std::size_t pos = 0;
+  const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
+  if (!isUppercaseLetter(first)) return false;
+  const char32_t second = pos < after.size() ? common::NextUtf8(after, pos) : 0;
+  char32_t letter = 0;  // the code point before the hyphen
+  for (std::size_t at = 0, n = codePointCount(before), k = 0; at < before.size(); ++k) {
+    const char32_t cp = common::NextUtf8(before, at);
+    if (k + 2 == n) letter = cp;
+  }
+  return !(isUppercaseLetter(letter) && isUppercaseLetter(second));
+}
+
+// The words of a row in reading order, line by line.
+struct rowWords {
+  rowOfLines row;
+  std::size_t line = 0, word = 0;  // the word at hand
+
+  bool atEnd() const { return line >= row.size(); }
+  const textWord& get() const { return *row[line]->words[word]; }
+  void advance() {
+    for (++word; line < row.size() && word >= row[line]->words.size(); word = 0) ++line;
+  }
+  // Is there a word after the one at hand?
+  bool more() const {
+    if (word + 1 < row[line]->words.size()) return true;
+    for (std::size_t l = line + 1; l < row.size(); ++l) {
+      if (!row[l]->words.empty()) return true;
+    }
+    return false;
+  }
+  static rowWords start(rowOfLines row) {
+    rowWords at{row};
+    while (at.line < row.size() && row[at.line]->words.empty()) ++at.line;
+    return at;
+  }
+};
+
+}  // namespace
+
+double rowTextStart(rowOfLines row) {
+  rowWords at = rowWords::start(row);
+  if (at.atEnd()) return row.empty() ? 0 : row.front()->Llx;
+  const double llx = row.front()->Llx;
+  bool skipped = false;
+  while (leadsIn(at.get()) && at.more()) {
+    at.advance();
+    skipped = true;
+  }
+  return skipped ? at.get().Llx : llx;
+}
+
+hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText) {
+  hyphenJoin join;
+  if (line.words.empty() || nextRow.empty() || !line.endsInHyphen()) return join;
+  const textLine& next = *nextRow.front();
+  if (next.words.empty()) return join;
+  const bool below = next.depth - line.depth > kSameBaseline * std::fmax(line.fontsize, next.fontsize);
+  double nextUrx = next.Urx;
+  for (const textLine* l : nextRow) nextUrx = std::fmax(nextUrx, l->Urx);
+  const bool under = !(next.Llx > line.Urx || nextUrx < std::fmin(line.Llx, rowLlx));
+  if (!below || !under) return join;
+  const textWord* start = next.holdsRightToLeft() ? next.words.back() : next.words.front();
+  if (!next.holdsRightToLeft()) {
+    // Past the lead-ins standing left of the row's text.
+    const double tolerance = kFlushTolerance * line.fontsize;
+    rowWords at = rowWords::start(nextRow);
+    bool skipped = false;
+    while (leadsIn(at.get()) && at.get().Urx <= rowText + tolerance && at.more()) {
+      at.advance();
+      skipped = true;
+    }
+    if (skipped) {
+      const textLine& host = *nextRow[at.line];
+      const double llx = at.get().Llx;
+      if (host.holdsRightToLeft() || (std::fabs(llx - rowText) > tolerance && std::fabs(llx - rowLlx) > tolerance)) {
+        return join;
+      }
+      // The word is written with the line above: one ending its line in a
+      // hyphen of its own stays there.
+      if (at.word + 1 == host.words.size() && host.endsInHyphen()) return join;
+      start = &at.get();
+      join.line = at.line;
+      join.word = at.word;
+    }
+  }
+  const textWord& end = *line.words.back();
+  if (fontSizeMismatch(sizeOfFirstLetter(*start), sizeBeforeHyphen(end)) > kSameFontSize) return hyphenJoin{};
+  join.joins = true;
+  join.keepsHyphen = !next.holdsRightToLeft() && hyphenStays(end.text, start->text);
+  return join;
+}
+
+}  // namespace paglex::extractor
