@@ -1,6 +1,7 @@
 // How a line's end hyphen joins the next line.
 #include "paglex/extractor/layout/hyphen_join.h"
 
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -38,12 +39,21 @@ double sizeOfFirstLetter(const textWord& start) {
   return start.fontsize;
 }
 
+// A control word of TeX ("\\TrackLocale"): letters after a backslash, which
+// never hold a hyphen.
+bool isControlWord(std::string_view before) {
+  return before.size() > 1 && before.front() == '\\' &&
+         std::isalpha(static_cast<unsigned char>(before[1])) != 0;
+}
+
 // Does the hyphen at the end of `before` stay when `after` goes on it? A
 // line-end hyphen put in by hyphenation almost never stands before a
 // capital, so one there is part of the word ("Jean-Paul",
 // "IPA-Textumgebung"); a word in capitals broken in two ("RE-" "QUIRES")
-// has capitals on both sides and loses it.
+// has capitals on both sides and loses it, and so does the name of a
+// command broken where its name has a capital.
 bool hyphenStays(std::string_view before, std::string_view after) {
+  if (isControlWord(before)) return false;
   std::size_t pos = 0;
   const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
   if (!isUppercaseLetter(first)) return false;
@@ -98,6 +108,9 @@ double rowTextStart(rowOfLines row) {
 hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText) {
   hyphenJoin join;
   if (line.words.empty() || nextRow.empty() || !line.endsInHyphen()) return join;
+  // A middle dot between words (U+30FB, U+FF65) ends its line as it is.
+  const char32_t hyphen = lastCodePoint(line.words.back()->text);
+  if (hyphen == 0x30FB || hyphen == 0xFF65) return join;
   const textLine& next = *nextRow.front();
   if (next.words.empty()) return join;
   const bool below = next.depth - line.depth > kSameBaseline * std::fmax(line.fontsize, next.fontsize);

@@ -158,6 +158,12 @@ TEST(LineEnds, AHyphenJoinsTheNextLinesWordWhole) {
        "the river flows under old REQUIRES while quiet people walk\n\n"},
       {"across a line number", letters("frin-"), letters("gilla"), "5",
        "the river flows under old fringilla\n5 while quiet people walk\n\n"},
+      // A command's name holds no hyphen, a capital after it or not.
+      {"a command's name", letters("\\TrackLanguage-"), letters("Tag"), "",
+       "the river flows under old \\TrackLanguageTag while quiet people walk\n\n"},
+      // A katakana middle dot parts words: the line ends there.
+      {"a middle dot", {{"a", 10}, {"b", 10}, {"c", 10}, {"\u30FB", 10}}, letters("def"), "",
+       "the river flows under old abc\u30FB\ndef while quiet people walk\n\n"},
   };
   for (const joinCase& c : cases) {
     markPage page;
