@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/text_page.h"
 #include "paglex/extractor/views/page_views.h"
@@ -177,6 +178,34 @@ TEST(LineEnds, AHyphenJoinsTheNextLinesWordWhole) {
     writeLine(page, "while quiet people walk", x + 3, y);
     EXPECT_EQ(pageText(page), c.want) << c.name;
   }
+}
+
+// A paragraph of 100 rows, each 300 line numbers standing apart
+// (a line each) before a line of text whose hyphen joins the next row's
+// text: each join walks past the next row's numbers once.
+TEST(LineEnds, ManyLeadInsAreWalkedOnce) {
+  layoutArena arena;
+  textPara* para = arena.newPara();
+  const std::size_t rows = 100, numbers = 300;
+  auto line = [&](std::vector<textWord*> words) {
+    textLine* l = arena.newLine();
+    for (textWord* w : words) l->appendWord(w);
+    l->markWordBoundaries();
+    para->lines.push_back(l);
+  };
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double y = 900 - kPitch * static_cast<double>(r);
+    for (std::size_t k = 0; k < numbers; ++k) {
+      const double x = 0.05 * static_cast<double>(k);
+      line({testing::makeWord(arena, "7", x, y, x + 5, y + 7, 7)});
+    }
+    line({testing::makeWord(arena, "abc", 100, y, 115, y + 10, 10), testing::makeWord(arena, "wxyz-", 118, y, 143, y + 10, 10)});
+  }
+  std::string text;
+  writeText(text, paraList{para});
+  std::size_t joined = 0;
+  for (std::size_t at = text.find("wxyzabc"); at != std::string::npos; at = text.find("wxyzabc", at + 1)) ++joined;
+  EXPECT_EQ(joined, rows - 1);
 }
 
 }  // namespace
