@@ -1,6 +1,8 @@
 // How a line's end hyphen joins the next line.
 #include "paglex/extractor/layout/hyphen_join.h"
 
+#include <unicode/uchar.h>
+
 #include <cctype>
 #include <cmath>
 #include <string_view>
@@ -39,6 +41,18 @@ double sizeOfFirstLetter(const textWord& start) {
   return start.fontsize;
 }
 
+// The code point before the last one (0 for none).
+char32_t codePointBeforeLast(std::string_view text) {
+  char32_t before = 0, last = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    before = last;
+    last = common::NextUtf8(text, at);
+  }
+  return before;
+}
+
+bool isLetter(char32_t cp) { return u_isalpha(static_cast<UChar32>(cp)) != 0; }
+
 // A control word of TeX ("\\TrackLocale"): letters after a backslash, which
 // never hold a hyphen.
 bool isControlWord(std::string_view before) {
@@ -58,11 +72,7 @@ bool hyphenStays(std::string_view before, std::string_view after) {
   const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
   if (!isUppercaseLetter(first)) return false;
   const char32_t second = pos < after.size() ? common::NextUtf8(after, pos) : 0;
-  char32_t letter = 0;  // the code point before the hyphen
-  for (std::size_t at = 0, n = codePointCount(before), k = 0; at < before.size(); ++k) {
-    const char32_t cp = common::NextUtf8(before, at);
-    if (k + 2 == n) letter = cp;
-  }
+  const char32_t letter = codePointBeforeLast(before);
   return !(isUppercaseLetter(letter) && isUppercaseLetter(second));
 }
 
@@ -129,6 +139,9 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
       skipped = true;
     }
     if (skipped) {
+      // Only a word broken by hyphenation, a letter before its hyphen, goes
+      // on past a line number: a dash ending a numbered line of code stays.
+      if (!isLetter(codePointBeforeLast(line.words.back()->text))) return join;
       const textLine& host = *nextRow[at.line];
       const double llx = at.get().Llx;
       if (host.holdsRightToLeft() || (std::fabs(llx - rowText) > tolerance && std::fabs(llx - rowLlx) > tolerance)) {

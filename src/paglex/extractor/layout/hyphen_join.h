@@ -39,8 +39,9 @@ double rowTextStart(rowOfLines row);
 // float's line or a cell set beside the line never takes part in a word.
 // That word is the row's first, or the first past its lead-ins where those
 // stand left of the text of `line`'s row (`rowText`, from rowTextStart) and
-// the word starts flush with it; a row that starts with such lead-ins but
-// no word flush after them takes no part. The hyphen stays before a
+// the word starts flush with it and a letter stands before the hyphen; a
+// row that starts with such lead-ins but no word flush after them takes no
+// part. The hyphen stays before a
 // capital, unless both sides are in capitals ("RE-" "QUIRES").
 hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines next, double rowLlx, double rowText);
 

@@ -199,7 +199,8 @@ TEST(LineEnds, ManyLeadInsAreWalkedOnce) {
       const double x = 0.05 * static_cast<double>(k);
       line({testing::makeWord(arena, "7", x, y, x + 5, y + 7, 7)});
     }
-    line({testing::makeWord(arena, "abc", 100, y, 115, y + 10, 10), testing::makeWord(arena, "wxyz-", 118, y, 143, y + 10, 10)});
+    line({testing::makeWord(arena, "abc", 100, y, 115, y + 10, 10),
+          testing::makeWord(arena, "wxyz-", 118, y, 143, y + 10, 10)});
   }
   std::string text;
   writeText(text, paraList{para});
