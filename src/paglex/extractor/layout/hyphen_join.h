@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 
@@ -28,8 +30,8 @@ struct hyphenJoin {
 // Where the text of a row starts, past the lead-ins before it: the left
 // edge of the first word that is no lead-in (a word the drawing marked as
 // one, or a number followed by more of the row); the row's left edge when
-// it starts with none.
-double rowTextStart(rowOfLines row);
+// it starts with none. Each word and line looked at adds a step to `steps`.
+double rowTextStart(rowOfLines row, std::uint64_t& steps);
 
 // How `line`'s end hyphen joins `next`, the row of its paragraph that
 // follows. Only where the row stands below it, its first line under it or
@@ -41,8 +43,12 @@ double rowTextStart(rowOfLines row);
 // stand left of the text of `line`'s row (`rowText`, from rowTextStart) and
 // the word starts flush with it and a letter stands before the hyphen; a
 // row that starts with such lead-ins but no word flush after them takes no
-// part. The hyphen stays before a
-// capital, unless both sides are in capitals ("RE-" "QUIRES").
-hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines next, double rowLlx, double rowText);
+// part. The hyphen stays before a capital, unless both sides are in
+// capitals ("RE-" "QUIRES"), the page spells the word whole without it
+// elsewhere (`spellings`: "PostScript"), or, the page spelling it neither
+// way, the word is a name with capitals inside ("La-" "TeX"). Each word
+// and line looked at adds a step to `steps`.
+hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines next, double rowLlx, double rowText,
+                        const wordSpellings& spellings, std::uint64_t& steps);
 
 }  // namespace paglex::extractor

@@ -57,6 +57,8 @@ bool isHyphen(char32_t cp) { return std::binary_search(kHyphens.begin(), kHyphen
 
 bool isUppercaseLetter(char32_t cp) { return u_isUUppercase(static_cast<UChar32>(cp)) != 0; }
 
+bool isLowercaseLetter(char32_t cp) { return u_isULowercase(static_cast<UChar32>(cp)) != 0; }
+
 bool isAllSpace(std::string_view text) {
   // Called for every glyph: ASCII bytes are their own code points.
   for (std::size_t pos = 0; pos < text.size();) {

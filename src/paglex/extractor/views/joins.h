@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 
@@ -29,10 +32,19 @@ class joinedPieces {
   virtual void join(std::string_view text) = 0;
 };
 
+// The words the paragraphs spell whole, in their lines and their tables'
+// cells: what hyphenJoinOf weighs a hyphen before a capital with. The
+// texts they point into live as long as the paragraphs.
+wordSpellings spellingsOf(std::span<const textPara* const> paras);
+
+// Each join below returns the steps the walk of its line ends took (lines
+// and words looked at past the writing itself), a small multiple of the
+// lines and words written. `spellings` are those of the page.
+//
 // Paragraphs apart by " " when one's last line shares a baseline with the
 // next one's first (a label and its value, the cells of a row, a line cut in
 // two), else by "\n" "\n"; "\n" "\n" after the last one, also for none.
-void joinParagraphs(joinedPieces& to, const paraList& paras);
+std::uint64_t joinParagraphs(joinedPieces& to, const paraList& paras, const wordSpellings& spellings);
 // A table row by row (an empty cell "\t", " " between cells, "\n" between
 // rows: a row ends where its last cell does, as a line of labels and
 // values does), a table whose cells read as paragraphs as its cells row by
@@ -42,7 +54,7 @@ void joinParagraphs(joinedPieces& to, const paraList& paras);
 // of text goes on the hyphenated word and the line follows after "\n"
 // without it), others are followed by " " when the next line shares their
 // depth, else by "\n".
-void joinParagraph(joinedPieces& to, const textPara& para);
+std::uint64_t joinParagraph(joinedPieces& to, const textPara& para, const wordSpellings& spellings);
 // Does q's first line share a depth with p's last line? A table paragraph
 // starts at its depth and ends at its bottom row's lowest last line; one
 // whose cells read as paragraphs starts and ends as its first and last

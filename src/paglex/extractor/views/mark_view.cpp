@@ -74,17 +74,19 @@ TextMark spacerMark(std::string_view text) {
   return m;
 }
 
-TextMarkArray toTextMarks(const paraList& paras) {
+TextMarkArray toTextMarks(const paraList& paras, const wordSpellings& spellings) {
   TextMarkArray out;
   std::int64_t offset = 0;
   markWriter writer(out, offset);
-  joinParagraphs(writer, paras);
+  joinParagraphs(writer, paras, spellings);
   return out;
 }
 
-void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out) {
+TextMarkArray toTextMarks(const paraList& paras) { return toTextMarks(paras, spellingsOf(paras)); }
+
+void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out, const wordSpellings& spellings) {
   markWriter writer(out, offset);
-  joinParagraph(writer, para);
+  joinParagraph(writer, para, spellings);
 }
 
 void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out, std::size_t without) {

@@ -28,14 +28,27 @@ class textWriter : public joinedPieces {
 
 }  // namespace
 
-void writeText(std::string& out, const paraList& paras) {
+void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings) {
   textWriter writer(out);
-  joinParagraphs(writer, paras);
+  joinParagraphs(writer, paras, spellings);
+}
+
+void writeText(std::string& out, const paraList& paras) { writeText(out, paras, spellingsOf(paras)); }
+
+void writeText(std::string& out, const textPara& para, const wordSpellings& spellings) {
+  textWriter writer(out);
+  joinParagraph(writer, para, spellings);
 }
 
 void writeText(std::string& out, const textPara& para) {
-  textWriter writer(out);
-  joinParagraph(writer, para);
+  const textPara* const one[] = {&para};
+  writeText(out, para, spellingsOf(one));
+}
+
+std::string text(const textPara& para, const wordSpellings& spellings) {
+  std::string out;
+  writeText(out, para, spellings);
+  return out;
 }
 
 std::string text(const textPara& para) {

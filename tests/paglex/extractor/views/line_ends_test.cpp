@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/text_page.h"
+#include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/views/page_views.h"
 
 namespace paglex::extractor {
@@ -139,6 +141,7 @@ TEST(LineEnds, AHyphenJoinsTheNextLinesWordWhole) {
     std::vector<glyph> start;  // the next line's first word
     std::string lineNumber;    // standing in the margin before the next line, in 7 points
     std::string want;
+    std::string elsewhere = "";  // a line further down the page
   };
   auto letters = [](const std::string& text, double fs = kFs) {
     std::vector<glyph> out;
@@ -165,6 +168,21 @@ TEST(LineEnds, AHyphenJoinsTheNextLinesWordWhole) {
       // A katakana middle dot parts words: the line ends there.
       {"a middle dot", {{"a", 10}, {"b", 10}, {"c", 10}, {"\u30FB", 10}}, letters("def"), "",
        "the river flows under old abc\u30FB\ndef while quiet people walk\n\n"},
+      // A name with capitals inside broken where it has one: no compound.
+      {"a name with a capital after its break", letters("La-"), letters("TeX"), "",
+       "the river flows under old LaTeX while quiet people walk\n\n"},
+      {"a name with capitals on both sides", letters("MiK-"), letters("TeX"), "",
+       "the river flows under old MiKTeX while quiet people walk\n\n"},
+      // The page spells the word elsewhere: with its hyphen or without.
+      {"a name the page spells whole", letters("Post-"), letters("Script"), "",
+       "the river flows under old PostScript while quiet people walk\n\nprinters read PostScript\n\n",
+       "printers read PostScript"},
+      {"a compound the page spells whole", letters("Standard-"), letters("LaTeX"), "",
+       "the river flows under old Standard-LaTeX while quiet people walk\n\nwe use Standard-LaTeX,\n\n",
+       "we use Standard-LaTeX,"},
+      {"a name the page spells with its hyphen", letters("Jean-"), letters("Paul"), "",
+       "the river flows under old Jean-Paul while quiet people walk\n\nand Jean-Paul (JeanPaulSartre)\n\n",
+       "and Jean-Paul (JeanPaulSartre)"},
   };
   for (const joinCase& c : cases) {
     markPage page;
@@ -176,14 +194,26 @@ TEST(LineEnds, AHyphenJoinsTheNextLinesWordWhole) {
     x = kLeft;
     for (const glyph& g : c.start) x = page.write(g.text, x, y, g.fs, g.fs / 2);
     writeLine(page, "while quiet people walk", x + 3, y);
+    if (!c.elsewhere.empty()) writeLine(page, c.elsewhere, kLeft, kTop - 6 * kPitch);
     EXPECT_EQ(pageText(page), c.want) << c.name;
   }
 }
 
+// Writes nothing.
+class noPieces : public joinedPieces {
+ public:
+  void line(const textLine&, std::size_t, bool) override {}
+  void word(const textWord&) override {}
+  void join(std::string_view) override {}
+};
+
 // A paragraph of 100 rows, each 300 line numbers standing apart
 // (a line each) before a line of text whose hyphen joins the next row's
-// text: each join walks past the next row's numbers once.
+// text: each join walks past the next row's numbers once, a few steps a
+// line and a word, where walking each row's numbers again for every line
+// of it takes 300 times as many.
 TEST(LineEnds, ManyLeadInsAreWalkedOnce) {
+  constexpr std::uint64_t kStepsPerLineAndWord = 8;
   layoutArena arena;
   textPara* para = arena.newPara();
   const std::size_t rows = 100, numbers = 300;
@@ -207,6 +237,11 @@ TEST(LineEnds, ManyLeadInsAreWalkedOnce) {
   std::size_t joined = 0;
   for (std::size_t at = text.find("wxyzabc"); at != std::string::npos; at = text.find("wxyzabc", at + 1)) ++joined;
   EXPECT_EQ(joined, rows - 1);
+  noPieces none;
+  const paraList paras{para};
+  const std::uint64_t steps = joinParagraphs(none, paras, spellingsOf(paras));
+  const std::uint64_t linesAndWords = rows * (numbers + 1) + rows * (numbers + 2);
+  EXPECT_LE(steps, kStepsPerLineAndWord * linesAndWords);
 }
 
 }  // namespace
