@@ -87,7 +87,8 @@ bool capitalsInside(std::string_view first, std::string_view second) {
 // capital, so one there is part of the word ("Jean-Paul",
 // "IPA-Textumgebung"); a word in capitals broken in two ("RE-" "QUIRES")
 // has capitals on both sides and loses it, and so does the name of a
-// command broken where its name has a capital. Before a capital the page
+// command broken where its name has a capital, and one after no letter or
+// digit ("-----" "Valgrind"). Before a capital the page
 // decides where it spells the word whole elsewhere ("PostScript" or
 // "Standard-LaTeX"); where it does not, a name with capitals inside loses
 // the hyphen.
@@ -100,6 +101,8 @@ bool hyphenStays(std::string_view before, std::string_view after, const wordSpel
   const char32_t letter = codePointBeforeLast(before);
   if (isUppercaseLetter(letter) && isUppercaseLetter(second)) return false;
   const std::string_view head = wordCore(before), tail = wordCore(after);
+  // Nothing of a word before it (a rule of dashes): no hyphen of a word.
+  if (head.empty()) return false;
   std::string word(head);
   word += tail;
   if (spellings.spells(word)) return false;
