@@ -11,6 +11,7 @@
 #include "paglex/extractor/layout/path_rulings.h"
 #include "paglex/extractor/tables/tiling.h"
 #include "paglex/extractor/text_page.h"
+#include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/views/page_views.h"
 
 namespace paglex::extractor {
@@ -113,13 +114,15 @@ void PageText::layOut(bool allViews) {
   }
 
   common::DebugStageTimer outputTimer(common::DebugStage::output);
+  // The words the page spells whole, read once for every view.
+  const wordSpellings spellings = spellingsOf(paras);
   textView.clear();
-  writeText(textView, paras);
+  writeText(textView, paras, spellings);
   markView.clear();
   tableView.clear();
   if (allViews) {
-    markView = toTextMarks(paras);
-    tableView = tables(paras);
+    markView = toTextMarks(paras, spellings);
+    tableView = tables(paras, spellings);
   }
 }
 

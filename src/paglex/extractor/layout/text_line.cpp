@@ -57,6 +57,16 @@ std::string textLine::text() const {
   return s;
 }
 
+std::string textLine::text(std::size_t without) const {
+  std::string s;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == without) continue;
+    if (words[i]->spaceBefore && !(without == 0 && i == 1)) s += ' ';
+    s += words[i]->text;
+  }
+  return s;
+}
+
 bool textLine::holdsRightToLeft() const {
   return std::any_of(words.begin(), words.end(),
                      [](const textWord* w) { return paglex::extractor::holdsRightToLeft(w->text); });
@@ -87,19 +97,6 @@ bool textLine::endsInHyphen() const {
   // Read from right to left, the line may end elsewhere than in this word.
   if (holdsRightToLeft() && !isHyphen(lastCodePoint(text()))) return false;
   return (last.spaceBefore && textEndsHyphenated(last.text)) || textEndsHyphenated(text());
-}
-
-bool textLine::hyphenJoins(const textLine& next, double rowLlx) const {
-  if (words.empty() || next.words.empty() || !endsInHyphen()) return false;
-  const textWord& end = *words.back();
-  const textWord& start = next.holdsRightToLeft() ? *next.words.back() : *next.words.front();
-  // The sizes of the letters that meet: a word's size is its largest mark's
-  // (a period set larger after a word in a small font).
-  const double endSize = end.marks.empty() ? end.fontsize : end.marks.back()->fontsize;
-  const double startSize = start.marks.empty() ? start.fontsize : start.marks.front()->fontsize;
-  const bool below = next.depth - depth > kSameBaseline * std::fmax(fontsize, next.fontsize);
-  const bool under = !(next.Llx > Urx || next.Urx < std::fmin(Llx, rowLlx));
-  return below && under && !(fontSizeMismatch(startSize, endSize) > kSameFontSize);
 }
 
 std::size_t textLine::firstDrawn() const {

@@ -41,19 +41,15 @@ struct textLine : PdfRectangle {
   // The words' texts, a space before each word that has one; right-to-left
   // text in the order it is read.
   std::string text() const;
+  // The same but for the word `without` (a line holding left-to-right
+  // text); without the first word, no space starts it.
+  std::string text(std::size_t without) const;
   // Whether any word holds right-to-left text.
   bool holdsRightToLeft() const;
   // The line's marks in reading order, nullptr standing for the space
   // before a word (for a line that holds right-to-left text).
   std::vector<const textMark*> marksInReadingOrder() const;
   bool endsInHyphen() const;
-  // Does the line's end hyphen join `next`, the following line of its
-  // paragraph, into one word? Only where `next` stands below it, under it
-  // or under the lines before it on its baseline (from `rowLlx`, a
-  // justified line a layout split), and starts in the hyphenated word's
-  // font size: a line number, a margin note, a float's line or a cell set
-  // beside the line never takes part in a word.
-  bool hyphenJoins(const textLine& next, double rowLlx) const;
   // Where the page drew the first and the last of its words (see
   // `textWord::drawOrder`); the largest value and 0 without words.
   std::size_t firstDrawn() const;

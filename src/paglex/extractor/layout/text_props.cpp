@@ -2,6 +2,7 @@
 #include "paglex/extractor/layout/text_props.h"
 
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -53,6 +54,10 @@ bool isWhiteSpace(char32_t cp) {
 }
 
 bool isHyphen(char32_t cp) { return std::binary_search(kHyphens.begin(), kHyphens.end(), cp); }
+
+bool isUppercaseLetter(char32_t cp) { return u_isUUppercase(static_cast<UChar32>(cp)) != 0; }
+
+bool isLowercaseLetter(char32_t cp) { return u_isULowercase(static_cast<UChar32>(cp)) != 0; }
 
 bool isAllSpace(std::string_view text) {
   // Called for every glyph: ASCII bytes are their own code points.

@@ -11,6 +11,10 @@ namespace paglex::extractor {
 bool isWhiteSpace(char32_t cp);
 // The 11 code points of the Unicode Hyphen property.
 bool isHyphen(char32_t cp);
+// A letter of the Unicode Uppercase property ("A", "Ü", "Σ").
+bool isUppercaseLetter(char32_t cp);
+// A letter of the Unicode Lowercase property ("a", "ß", "σ").
+bool isLowercaseLetter(char32_t cp);
 // True when every code point of the text is white space; true for "".
 bool isAllSpace(std::string_view text);
 

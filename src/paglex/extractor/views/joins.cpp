@@ -3,10 +3,12 @@
 #include "paglex/extractor/views/joins.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
 
+#include "paglex/extractor/layout/hyphen_join.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -59,30 +61,90 @@ double lastLineDepth(const textPara& p, int nesting = 0) {
   return depth;
 }
 
-// A paragraph's lines, or a table cell's (a table inside a cell has no
-// lines and so writes nothing).
-void joinLines(joinedPieces& to, const textPara& para) {
-  const std::size_t n = para.lines.size();
-  double rowLlx = 0;  // where the lines written on this baseline start
-  for (std::size_t i = 0; i < n; ++i) {
-    const textLine& line = *para.lines[i];
-    const bool sameRow = i > 0 && std::fabs(line.depth - para.lines[i - 1]->depth) < kEqualPositionTolerance;
-    rowLlx = sameRow ? std::fmin(rowLlx, line.Llx) : line.Llx;
-    const bool last = i + 1 == n;
-    // A hyphen joins only the next line of the paragraph standing under it
-    // in the same size: never a line number, a note or a cell beside it.
-    const bool hyphenJoined = !last && line.hyphenJoins(*para.lines[i + 1], rowLlx);
-    to.line(line, hyphenJoined);
-    if (last || hyphenJoined) continue;
-    to.join(std::fabs(para.lines[i + 1]->depth - line.depth) < kEqualPositionTolerance ? " " : "\n");
+// The end of the row of lines that starts at `from`: the lines after it on
+// its depth, each a step.
+std::size_t rowEnd(const textPara& para, std::size_t from, std::uint64_t& steps) {
+  std::size_t end = from + 1;
+  while (end < para.lines.size() &&
+         std::fabs(para.lines[end]->depth - para.lines[from]->depth) < kEqualPositionTolerance) {
+    ++end;
+    ++steps;
+  }
+  return end;
+}
+
+// The words of a paragraph's lines, or of its table's cells, to the
+// spellings.
+void addSpellings(wordSpellings& to, const textPara& para, int nesting = 0) {
+  for (const textLine* l : para.lines) {
+    for (const textWord* w : l->words) to.add(w->text);
+  }
+  if (para.table == nullptr || nesting >= kMaxTableNesting) return;
+  const textTable& t = *para.table;
+  for (int y = 0; y < t.h; ++y) {
+    for (int x = 0; x < t.w; ++x) {
+      if (const textPara* cell = t.get(x, y)) addSpellings(to, *cell, nesting + 1);
+    }
   }
 }
 
-void joinTable(joinedPieces& to, const textTable& t) {
+// A paragraph's lines, or a table cell's (a table inside a cell has no
+// lines and so writes nothing). Returns the steps its line ends took.
+std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpellings& spellings) {
+  const std::size_t n = para.lines.size();
+  const auto row = [&](std::size_t from, std::size_t end) {
+    return rowOfLines(para.lines.data() + from, end - from);
+  };
+  std::uint64_t steps = 0;
+  std::size_t end = 0;  // the end of the row of line i
+  double rowLlx = 0;    // where the lines written on this baseline start
+  double rowText = 0;   // where their text starts, past lead-ins
+  // The word written with the line above, a line and a word of it.
+  std::size_t movedLine = kNone, movedWord = kNone;
+  for (std::size_t i = 0; i < n; ++i, ++steps) {
+    const textLine& line = *para.lines[i];
+    const bool sameRow = i > 0 && i < end;
+    rowLlx = sameRow ? std::fmin(rowLlx, line.Llx) : line.Llx;
+    if (!sameRow) {
+      end = rowEnd(para, i, steps);
+      rowText = rowTextStart(row(i, end), steps);
+    }
+    const bool last = i + 1 == n;
+    const std::size_t without = movedLine == i ? movedWord : kNone;
+    // A hyphen joins only the next row of the paragraph standing under it
+    // in the same size: never a line number, a note or a cell beside it.
+    // A line whose last word went on the line above ends in no hyphen.
+    const hyphenJoin join =
+        last || (without != kNone && without + 1 == line.words.size())
+            ? hyphenJoin{}
+            : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2), rowLlx,
+                           rowText, spellings, steps);
+    to.line(line, without, join.joins && !join.keepsHyphen);
+    if (last) continue;
+    const textLine& next = *para.lines[i + 1];
+    if (join.joins) {
+      if (join.line == 0 && join.word == 0) continue;
+      // The next row starts with lead-ins: its first word of text goes on
+      // the hyphenated word, the lead-ins start the next line.
+      movedLine = i + 1 + join.line;
+      movedWord = join.word;
+      to.word(*para.lines[movedLine]->words[movedWord]);
+      to.join("\n");
+      continue;
+    }
+    // Nothing is left of a one-word line whose word went on the line above.
+    if (movedLine == i + 1 && next.words.size() == 1) continue;
+    to.join(std::fabs(next.depth - line.depth) < kEqualPositionTolerance ? " " : "\n");
+  }
+  return steps;
+}
+
+std::uint64_t joinTable(joinedPieces& to, const textTable& t, const wordSpellings& spellings) {
+  std::uint64_t steps = 0;
   for (int y = 0; y < t.h; ++y) {
     for (int x = 0; x < t.w; ++x) {
       if (const textPara* cell = t.get(x, y)) {
-        joinLines(to, *cell);
+        steps += joinLines(to, *cell, spellings);
       } else {
         to.join("\t");
       }
@@ -90,6 +152,7 @@ void joinTable(joinedPieces& to, const textTable& t) {
     }
     if (y + 1 < t.h) to.join("\n");
   }
+  return steps;
 }
 
 // A blank line: the text view writes it as "\n\n", the mark view as two
@@ -101,9 +164,11 @@ void paragraphBreak(joinedPieces& to) {
 
 // Paragraphs one after the other, each joined to the next by " " when it
 // starts on the line the other ends on, else by a blank line.
-void joinOneAfterAnother(joinedPieces& to, std::span<const textPara* const> paras) {
+std::uint64_t joinOneAfterAnother(joinedPieces& to, std::span<const textPara* const> paras,
+                                  const wordSpellings& spellings) {
+  std::uint64_t steps = 0;
   for (std::size_t i = 0; i < paras.size(); ++i) {
-    joinParagraph(to, *paras[i]);
+    steps += joinParagraph(to, *paras[i], spellings);
     if (i + 1 == paras.size()) break;
     if (onSameLine(*paras[i], *paras[i + 1])) {
       to.join(" ");
@@ -111,27 +176,34 @@ void joinOneAfterAnother(joinedPieces& to, std::span<const textPara* const> para
       paragraphBreak(to);
     }
   }
+  return steps;
 }
 
 }  // namespace
+
+wordSpellings spellingsOf(std::span<const textPara* const> paras) {
+  wordSpellings spellings;
+  for (const textPara* p : paras) addSpellings(spellings, *p);
+  return spellings;
+}
 
 bool onSameLine(const textPara& p, const textPara& q) {
   return std::fabs(lastLineDepth(p) - firstLineDepth(q)) < kEqualPositionTolerance;
 }
 
-void joinParagraphs(joinedPieces& to, const paraList& paras) {
-  joinOneAfterAnother(to, std::span<const textPara* const>(paras.data(), paras.size()));
+std::uint64_t joinParagraphs(joinedPieces& to, const paraList& paras, const wordSpellings& spellings) {
+  const std::uint64_t steps =
+      joinOneAfterAnother(to, std::span<const textPara* const>(paras.data(), paras.size()), spellings);
   paragraphBreak(to);
+  return steps;
 }
 
-void joinParagraph(joinedPieces& to, const textPara& para) {
+std::uint64_t joinParagraph(joinedPieces& to, const textPara& para, const wordSpellings& spellings) {
   if (para.table != nullptr && para.table->cellsReadAsParagraphs) {
-    joinOneAfterAnother(to, cellsInRows(*para.table));
-  } else if (para.table != nullptr) {
-    joinTable(to, *para.table);
-  } else {
-    joinLines(to, para);
+    return joinOneAfterAnother(to, cellsInRows(*para.table), spellings);
   }
+  if (para.table != nullptr) return joinTable(to, *para.table, spellings);
+  return joinLines(to, para, spellings);
 }
 
 }  // namespace paglex::extractor

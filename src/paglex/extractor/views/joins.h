@@ -4,36 +4,57 @@
 // both write through it and say only how a line and a join are put down.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 
 struct textLine;
+struct textWord;
 
 // Takes the pieces of the walk in text order.
 class joinedPieces {
  public:
   virtual ~joinedPieces() = default;
-  // The line's own text; without its last code point, the hyphen, when
-  // `hyphenJoined` (the next line goes on the same word).
-  virtual void line(const textLine& line, bool hyphenJoined) = 0;
+  // The line's own text, but for its word `without` (kNone for none), which
+  // went on the line above's hyphenated word; without its last code point,
+  // the hyphen, when `dropHyphen` (the next line goes on the same word).
+  virtual void line(const textLine& line, std::size_t without, bool dropHyphen) = 0;
+  // One word of the next line, past its lead-ins, going on the hyphenated
+  // word the line before ends in.
+  virtual void word(const textWord& word) = 0;
   // One join: " ", "\n" or "\t" (an empty cell).
   virtual void join(std::string_view text) = 0;
 };
 
+// The words the paragraphs spell whole, in their lines and their tables'
+// cells: what hyphenJoinOf weighs a hyphen before a capital with. The
+// texts they point into live as long as the paragraphs.
+wordSpellings spellingsOf(std::span<const textPara* const> paras);
+
+// Each join below returns the steps the walk of its line ends took (lines
+// and words looked at past the writing itself), a small multiple of the
+// lines and words written. `spellings` are those of the page.
+//
 // Paragraphs apart by " " when one's last line shares a baseline with the
 // next one's first (a label and its value, the cells of a row, a line cut in
 // two), else by "\n" "\n"; "\n" "\n" after the last one, also for none.
-void joinParagraphs(joinedPieces& to, const paraList& paras);
+std::uint64_t joinParagraphs(joinedPieces& to, const paraList& paras, const wordSpellings& spellings);
 // A table row by row (an empty cell "\t", " " between cells, "\n" between
 // rows: a row ends where its last cell does, as a line of labels and
 // values does), a table whose cells read as paragraphs as its cells row by
 // row joined as paragraphs are, any other paragraph line by line: a
-// hyphenated line (not the last) runs into the next, others are followed by
-// " " when the next line shares their depth, else by "\n".
-void joinParagraph(joinedPieces& to, const textPara& para);
+// hyphenated line (not the last) runs into the next as `hyphenJoinOf`
+// decides (where the next line starts with a line number, its first word
+// of text goes on the hyphenated word and the line follows after "\n"
+// without it), others are followed by " " when the next line shares their
+// depth, else by "\n".
+std::uint64_t joinParagraph(joinedPieces& to, const textPara& para, const wordSpellings& spellings);
 // Does q's first line share a depth with p's last line? A table paragraph
 // starts at its depth and ends at its bottom row's lowest last line; one
 // whose cells read as paragraphs starts and ends as its first and last

@@ -44,11 +44,12 @@ class markWriter : public joinedPieces {
  public:
   markWriter(TextMarkArray& out, std::int64_t& offset) : out_(out), offset_(offset) {}
 
-  void line(const textLine& line, bool hyphenJoined) override {
+  void line(const textLine& line, std::size_t without, bool dropHyphen) override {
     const std::size_t lineStart = out_.size();
-    toTextMarks(line, offset_, out_);
-    if (hyphenJoined) dropTrailingHyphenMark(out_, lineStart, offset_);
+    toTextMarks(line, offset_, out_, without);
+    if (dropHyphen) dropTrailingHyphenMark(out_, lineStart, offset_);
   }
+  void word(const textWord& word) override { toTextMarks(word, offset_, out_); }
   void join(std::string_view text) override { appendSpacer(out_, text, offset_); }
 
  private:
@@ -73,20 +74,22 @@ TextMark spacerMark(std::string_view text) {
   return m;
 }
 
-TextMarkArray toTextMarks(const paraList& paras) {
+TextMarkArray toTextMarks(const paraList& paras, const wordSpellings& spellings) {
   TextMarkArray out;
   std::int64_t offset = 0;
   markWriter writer(out, offset);
-  joinParagraphs(writer, paras);
+  joinParagraphs(writer, paras, spellings);
   return out;
 }
 
-void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out) {
+TextMarkArray toTextMarks(const paraList& paras) { return toTextMarks(paras, spellingsOf(paras)); }
+
+void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out, const wordSpellings& spellings) {
   markWriter writer(out, offset);
-  joinParagraph(writer, para);
+  joinParagraph(writer, para, spellings);
 }
 
-void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out) {
+void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out, std::size_t without) {
   if (line.holdsRightToLeft()) {
     // In the order of the line's text.
     for (const textMark* m : line.marksInReadingOrder()) {
@@ -98,9 +101,10 @@ void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out)
     }
     return;
   }
-  for (const textWord* word : line.words) {
-    if (word->spaceBefore) appendSpacer(out, " ", offset);
-    toTextMarks(*word, offset, out);
+  for (std::size_t i = 0; i < line.words.size(); ++i) {
+    if (i == without) continue;
+    if (line.words[i]->spaceBefore && !(without == 0 && i == 1)) appendSpacer(out, " ", offset);
+    toTextMarks(*line.words[i], offset, out);
   }
 }
 

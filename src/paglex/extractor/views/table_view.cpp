@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/views/page_views.h"
 
 namespace paglex::extractor {
@@ -23,7 +24,7 @@ bool isExportable(const textTable& table) {
   return false;
 }
 
-TextTable toTextTable(const textTable& table) {
+TextTable toTextTable(const textTable& table, const wordSpellings& spellings) {
   TextTable out;
   out.W = std::max(table.w, 0);
   out.H = std::max(table.h, 0);
@@ -33,20 +34,22 @@ TextTable toTextTable(const textTable& table) {
       const textPara* p = table.get(x, y);
       if (p == nullptr) continue;
       TableCell& cell = out.Cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-      cell.Text = text(*p);
+      cell.Text = text(*p, spellings);
       std::int64_t offset = 0;
-      toTextMarks(*p, offset, cell.Marks);
+      toTextMarks(*p, offset, cell.Marks, spellings);
     }
   }
   return out;
 }
 
-std::vector<TextTable> tables(const paraList& paras) {
+std::vector<TextTable> tables(const paraList& paras, const wordSpellings& spellings) {
   std::vector<TextTable> out;
   for (const textPara* p : paras) {
-    if (p->table != nullptr && isExportable(*p->table)) out.push_back(toTextTable(*p->table));
+    if (p->table != nullptr && isExportable(*p->table)) out.push_back(toTextTable(*p->table, spellings));
   }
   return out;
 }
+
+std::vector<TextTable> tables(const paraList& paras) { return tables(paras, spellingsOf(paras)); }
 
 }  // namespace paglex::extractor

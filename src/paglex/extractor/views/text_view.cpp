@@ -14,11 +14,12 @@ class textWriter : public joinedPieces {
  public:
   explicit textWriter(std::string& out) : out_(out) {}
 
-  void line(const textLine& line, bool hyphenJoined) override {
-    std::string text = line.text();
-    if (hyphenJoined) text.resize(text.size() - lastCodePointLength(text));
+  void line(const textLine& line, std::size_t without, bool dropHyphen) override {
+    std::string text = without == kNone ? line.text() : line.text(without);
+    if (dropHyphen) text.resize(text.size() - lastCodePointLength(text));
     out_ += text;
   }
+  void word(const textWord& word) override { out_ += word.text; }
   void join(std::string_view text) override { out_ += text; }
 
  private:
@@ -27,14 +28,27 @@ class textWriter : public joinedPieces {
 
 }  // namespace
 
-void writeText(std::string& out, const paraList& paras) {
+void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings) {
   textWriter writer(out);
-  joinParagraphs(writer, paras);
+  joinParagraphs(writer, paras, spellings);
+}
+
+void writeText(std::string& out, const paraList& paras) { writeText(out, paras, spellingsOf(paras)); }
+
+void writeText(std::string& out, const textPara& para, const wordSpellings& spellings) {
+  textWriter writer(out);
+  joinParagraph(writer, para, spellings);
 }
 
 void writeText(std::string& out, const textPara& para) {
-  textWriter writer(out);
-  joinParagraph(writer, para);
+  const textPara* const one[] = {&para};
+  writeText(out, para, spellingsOf(one));
+}
+
+std::string text(const textPara& para, const wordSpellings& spellings) {
+  std::string out;
+  writeText(out, para, spellings);
+  return out;
 }
 
 std::string text(const textPara& para) {

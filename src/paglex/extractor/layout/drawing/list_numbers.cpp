@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "common/limits.h"
@@ -10,8 +11,62 @@
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
+
+namespace {
+
+// Does the text end a sentence or a clause a list may follow (".", "!",
+// "?", ":", ";", before closing quotes or brackets)?
+bool endsSentence(std::string_view text) {
+  while (!text.empty()) {
+    const char32_t last = lastCodePoint(text);
+    if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';') return true;
+    if (last != U')' && last != U']' && last != U'"' && last != U'\'' && last != U'\u2019' && last != U'\u201D') {
+      return false;
+    }
+    text.remove_suffix(lastCodePointLength(text));
+  }
+  return false;
+}
+
+// The last line of the row above line k of the paragraph (the lines before
+// it on its baseline left aside); nullptr for none. Each line looked at is
+// a step, none past the budget.
+const textLine* lineAbove(const textPara& p, std::size_t k, std::uint64_t& steps, std::uint64_t budget) {
+  for (std::size_t j = k; j-- > 0 && steps < budget; ++steps) {
+    if (p.lines[k]->depth - p.lines[j]->depth > kSameBaseline * p.lines[k]->fontsize) return p.lines[j];
+  }
+  return nullptr;
+}
+
+// Does the line end flush with the paragraph's right edge?
+bool endsFlushRight(const textPara& p, const textLine& l) {
+  return p.Urx - l.Urx <= kFlushTolerance * l.fontsize;
+}
+
+// A justified paragraph: of its lines but the last, two at least, and half
+// at least, end flush with its right edge.
+bool isJustified(const textPara& p) {
+  if (p.lines.size() < 3) return false;
+  std::size_t flush = 0;
+  for (std::size_t k = 0; k + 1 < p.lines.size(); ++k) flush += endsFlushRight(p, *p.lines[k]) ? 1 : 0;
+  return flush >= 2 && 2 * flush >= p.lines.size() - 1;
+}
+
+// Does line k of the paragraph go on with the sentence of the line above,
+// and so start no item? So where the line above ends in a hyphen (which
+// the writer would join into a number put before the line), or, in a
+// justified paragraph, runs to its right edge without ending a sentence.
+bool goesOnFromAbove(const textPara& p, std::size_t k, bool justified, std::uint64_t& steps, std::uint64_t budget) {
+  const textLine* above = lineAbove(p, k, steps, budget);
+  if (above == nullptr || above->words.empty()) return false;
+  if (above->endsInHyphen()) return true;
+  return justified && endsFlushRight(p, *above) && !endsSentence(above->text());
+}
+
+}  // namespace
 
 bool numberBeforeItsItem(const textWord& number, const textWord& item) {
   return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
@@ -37,6 +92,8 @@ std::uint64_t joinListNumbers(paraList& paras) {
   }
   // A list takes at least kMinLabelRows numbers.
   if (numberLines < kMinLabelRows) return 0;
+  std::vector<bool> justified(paras.size());
+  for (std::size_t i = 0; i < paras.size(); ++i) justified[i] = isJustified(*paras[i]);
   const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
   std::uint64_t steps = 0;
   // The item of the number w: the nearest paragraph right of it with a
@@ -54,7 +111,8 @@ std::uint64_t joinListNumbers(paraList& paras) {
       for (std::size_t k = 0; k < q.lines.size() && steps < budget; ++k, ++steps) {
         const textLine& l = *q.lines[k];
         if (std::fabs(l.depth - w.depth) <= kSameBaseline * fs && l.Llx - q.Llx <= kFlushTolerance * fs) {
-          line = k;
+          // A line going on with the sentence above is no item.
+          if (!goesOnFromAbove(q, k, justified[j], steps, budget)) line = k;
           break;
         }
       }

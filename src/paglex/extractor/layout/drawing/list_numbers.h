@@ -28,7 +28,11 @@ bool numberBeforeItsItem(const textWord& number, const textWord& item);
 // number joins the line of the items it stands level with, where that
 // line starts at the paragraph's left edge and nothing stands between
 // them, when at least kMinLabelRows numbers, one a line, stand so beside
-// one paragraph (a paragraph of numbers joins whole or not at all).
+// one paragraph (a paragraph of numbers joins whole or not at all). A line
+// going on with the sentence of the line above starts no item: the line
+// above ends in a hyphen, or, the paragraph justified, runs to its right
+// edge without ending a sentence (footnote marks in the margin beside a
+// paragraph's lines stay out of them).
 // Returns the steps taken (at most kMaxLabelRowStepsPerPara a paragraph).
 std::uint64_t joinListNumbers(paraList& paras);
 

@@ -1,0 +1,30 @@
+// The words a page spells whole, the evidence for how a word broken at a
+// line's end is spelt: "PostScript" elsewhere on the page joins "Post-"
+// "Script" without its hyphen, "Jean-Paul" keeps it.
+#pragma once
+
+#include <string_view>
+#include <unordered_set>
+
+namespace paglex::extractor {
+
+class wordSpellings {
+ public:
+  // Adds a word's text as the page writes it: taken without the marks
+  // round it ("(PostScript)," is "PostScript") and, where hyphens stand
+  // between its letters, each part too ("PostScript-Datei" spells
+  // "PostScript"). The text must outlive the set (a word's, in its arena).
+  void add(std::string_view text);
+  // Does the page spell `word` (without marks round it) whole?
+  bool spells(std::string_view word) const;
+
+ private:
+  void insert(std::string_view word);
+  std::unordered_set<std::string_view> words_;
+};
+
+// `text` without the code points round it that are neither letters nor
+// digits ("(Post-" is "Post", "Script," is "Script").
+std::string_view wordCore(std::string_view text);
+
+}  // namespace paglex::extractor
