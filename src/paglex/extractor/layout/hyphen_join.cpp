@@ -82,6 +82,41 @@ bool capitalsInside(std::string_view first, std::string_view second) {
   return false;
 }
 
+// Does `text` hold a hyphen between two letters or digits?
+bool holdsInnerHyphen(std::string_view text) {
+  char32_t before = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t cp = common::NextUtf8(text, at);
+    if (isHyphen(cp) && before != 0 && isLetterOrDigit(before) && at < text.size()) {
+      std::size_t next = at;
+      if (isLetterOrDigit(common::NextUtf8(text, next))) return true;
+    }
+    before = cp;
+  }
+  return false;
+}
+
+// A line-end hyphen inside a chain of words written with hyphens
+// ("medium-light-" "skin-tone", "medium-dark-skin-" "tone"): the word
+// before holds a hyphen of its own, and the word after holds one too or the
+// page spells the two parts on either side of the break with a hyphen
+// elsewhere ("skin-tone"). A hyphenated part of a compound
+// ("LaTeX-Schnitt-" "stellen") has neither, and where the page spells
+// the part whole the hyphen goes.
+bool breaksAChainOfHyphens(std::string_view before, std::string_view after, const wordSpellings& spellings) {
+  const std::string_view head = wordCore(before), tail = wordCore(after);
+  if (!holdsInnerHyphen(head)) return false;
+  const std::size_t headPart = head.find_last_of('-'), tailPart = tail.find_first_of('-');
+  const std::string_view last = headPart == std::string_view::npos ? head : head.substr(headPart + 1);
+  const std::string_view next = tailPart == std::string_view::npos ? tail : tail.substr(0, tailPart);
+  std::string joined(last);
+  joined += next;
+  if (spellings.spells(joined)) return false;
+  if (holdsInnerHyphen(tail)) return true;
+  joined.insert(last.size(), "-");
+  return spellings.spells(joined);
+}
+
 // Does the hyphen at the end of `before` stay when `after` goes on it? A
 // line-end hyphen put in by hyphenation almost never stands before a
 // capital, so one there is part of the word ("Jean-Paul",
@@ -94,6 +129,7 @@ bool capitalsInside(std::string_view first, std::string_view second) {
 // the hyphen.
 bool hyphenStays(std::string_view before, std::string_view after, const wordSpellings& spellings) {
   if (isControlWord(before)) return false;
+  if (breaksAChainOfHyphens(before, after, spellings)) return true;
   std::size_t pos = 0;
   const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
   if (!isUppercaseLetter(first)) return false;

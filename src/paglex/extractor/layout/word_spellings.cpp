@@ -7,11 +7,8 @@
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
-namespace {
 
 bool isLetterOrDigit(char32_t cp) { return u_isalnum(static_cast<UChar32>(cp)) != 0; }
-
-}  // namespace
 
 void wordSpellings::insert(std::string_view word) {
   if (!word.empty()) words_.insert(word);
@@ -32,17 +29,24 @@ std::string_view wordCore(std::string_view text) {
 void wordSpellings::add(std::string_view text) {
   const std::string_view core = wordCore(text);
   insert(core);
-  // The parts between hyphens, where the word holds one.
-  std::size_t partStart = 0;
+  // The parts between hyphens, where the word holds one, and each two
+  // parts side by side with their hyphen ("skin-tone" of
+  // "medium-skin-tone").
+  std::size_t partStart = 0, pairStart = 0;
   bool hyphenated = false;
   for (std::size_t at = 0; at < core.size();) {
     const std::size_t before = at;
     if (!isHyphen(common::NextUtf8(core, at))) continue;
+    if (hyphenated) insert(core.substr(pairStart, before - pairStart));
     hyphenated = true;
     insert(wordCore(core.substr(partStart, before - partStart)));
+    pairStart = partStart;
     partStart = at;
   }
-  if (hyphenated) insert(wordCore(core.substr(partStart)));
+  if (hyphenated) {
+    insert(wordCore(core.substr(partStart)));
+    insert(core.substr(pairStart));
+  }
 }
 
 bool wordSpellings::spells(std::string_view word) const { return !word.empty() && words_.contains(word); }

@@ -13,7 +13,8 @@ class wordSpellings {
   // Adds a word's text as the page writes it: taken without the marks
   // round it ("(PostScript)," is "PostScript") and, where hyphens stand
   // between its letters, each part too ("PostScript-Datei" spells
-  // "PostScript"). The text must outlive the set (a word's, in its arena).
+  // "PostScript") and each two parts side by side ("medium-skin-tone"
+  // spells "skin-tone"). The text must outlive the set (a word's, in its arena).
   void add(std::string_view text);
   // Does the page spell `word` (without marks round it) whole?
   bool spells(std::string_view word) const;
@@ -22,6 +23,8 @@ class wordSpellings {
   void insert(std::string_view word);
   std::unordered_set<std::string_view> words_;
 };
+
+bool isLetterOrDigit(char32_t cp);
 
 // `text` without the code points round it that are neither letters nor
 // digits ("(Post-" is "Post", "Script," is "Script").

@@ -183,6 +183,19 @@ TEST(LineEnds, AHyphenJoinsTheNextLinesWordWhole) {
       {"a name the page spells with its hyphen", letters("Jean-"), letters("Paul"), "",
        "the river flows under old Jean-Paul while quiet people walk\n\nand Jean-Paul (JeanPaulSartre)\n\n",
        "and Jean-Paul (JeanPaulSartre)"},
+      // A chain of words written with hyphens broken at one of them.
+      {"a chain broken between two chains", letters("medium-light-"), letters("skin-tone"), "",
+       "the river flows under old medium-light-skin-tone while quiet people walk\n\n"},
+      {"a chain whose last two parts the page spells", letters("medium-dark-skin-"), letters("tone"), "",
+       "the river flows under old medium-dark-skin-tone while quiet people walk\n\nraised-hand-skin-tone\n\n",
+       "raised-hand-skin-tone"},
+      // A part of a compound hyphenated by the typesetter, and a chain
+      // broken where the page spells the part whole.
+      {"a compound's part broken in two", letters("LaTeX-Schnitt-"), letters("stellen"), "",
+       "the river flows under old LaTeX-Schnittstellen while quiet people walk\n\n"},
+      {"a chain the page spells whole at its break", letters("non-ex-"), letters("tra-cost"), "",
+       "the river flows under old non-extra-cost while quiet people walk\n\nextra\n\n",
+       "extra"},
   };
   for (const joinCase& c : cases) {
     markPage page;
