@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/limits.h"
 #include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/interpret/page_text.h"
 #include "paglex/internal/transform/matrix.h"
@@ -161,13 +162,15 @@ struct pageInterpretation {
   // document has left.
   std::string_view chargeSpanText(std::string_view text, bool paidByOwnBytes);
 
-  // Counts `n` operations; false (and stopped) past the budget.
-  bool chargeOperations(std::uint64_t n);
-  // Counts `n` marks; false (and stopped) past the budget.
-  bool chargeMarks(std::uint64_t n);
+  // Counts `n` operations or marks; false (and stopped) past the budget.
+  bool chargeOperations(std::uint64_t n) { return charge(operations, common::limits::kMaxPageOperations, n, "operation"); }
+  bool chargeMarks(std::uint64_t n) { return charge(marks, common::limits::kMaxPageMarks, n, "mark"); }
   // Counts up to `n` path sections and returns how many fit the budget;
   // the rest are dropped and the page goes on (paths only feed the rulings).
   std::uint64_t chargePaths(std::uint64_t n);
+
+ private:
+  bool charge(std::uint64_t& used, std::uint64_t cap, std::uint64_t n, const char* what);
 };
 
 }  // namespace paglex::extractor

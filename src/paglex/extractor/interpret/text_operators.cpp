@@ -13,14 +13,6 @@ using contentstream::ContentStreamOperation;
 using contentstream::OperandNumber;
 using contentstream::OperandNumbers;
 
-common::Status streamInterpreter::handleFont(const ContentStreamOperation& op) {
-  TRY(checkOp(op, 2));
-  core::PdfObjectName* fontName = core::GetName(op.Params[0]);
-  if (fontName == nullptr) return common::Error(core::errTypeCheck);
-  auto size = OperandNumber(op.Params[1]);
-  return textObj_->setFont(fontName->Text(), size.ok() ? *size : 0);
-}
-
 namespace {
 
 // The string operand of Tj and ', or "type check error".
@@ -57,18 +49,19 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
       to.setTextRenderMode(static_cast<RenderMode>(mode->Value()));
       break;
     }
-    case opKind::Tf:
-      return handleFont(op);
-    case opKind::Td: {
+    case opKind::Tf: {
       TRY(checkOp(op, 2));
-      auto [tx, ty] = TRY(twoFloatParams(op.Params));
-      to.moveText(tx, ty);
-      break;
+      core::PdfObjectName* fontName = core::GetName(op.Params[0]);
+      if (fontName == nullptr) return common::Error(core::errTypeCheck);
+      auto size = OperandNumber(op.Params[1]);
+      return to.setFont(fontName->Text(), size.ok() ? *size : 0);
     }
+    case opKind::Td:
     case opKind::TD: {
       TRY(checkOp(op, 2));
       auto [tx, ty] = TRY(twoFloatParams(op.Params));
-      to.moveTextSetLeading(tx, ty);
+      if (kind == opKind::TD) to.setTextLeading(-ty);
+      to.moveText(tx, ty);
       break;
     }
     case opKind::Tm: {
@@ -80,15 +73,11 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
     case opKind::Tstar:
       to.nextLine();
       break;
-    case opKind::Tj: {
-      TRY(checkOp(op, 1));
-      std::string_view text = TRY(stringOperand(op.Params[0]));
-      return to.showText(text);
-    }
+    case opKind::Tj:
     case opKind::quote: {
       TRY(checkOp(op, 1));
       std::string_view text = TRY(stringOperand(op.Params[0]));
-      to.nextLine();
+      if (kind == opKind::quote) to.nextLine();
       return to.showText(text);
     }
     case opKind::doubleQuote: {

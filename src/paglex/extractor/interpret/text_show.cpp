@@ -88,7 +88,7 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
   return total;
 }
 
-common::Status textObject::renderText(std::string_view bytes) {
+common::Status textObject::showText(std::string_view bytes) {
   if (state_->fontUnusable) return common::Ok();
   const model::PdfFont& font = getCurrentFont();
   std::vector<std::uint8_t> codeLengths;  // the bytes each code took
@@ -184,7 +184,7 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
       tm_ = product(TranslationMatrix(-n * 0.001 * state_->fontSize * state_->horizScaling / 100, 0), tm_);
     } else if (const auto* str = core::As<core::PdfObjectString>(element)) {
       // Only the page's budget can stop a string.
-      TRY(renderText(str->Str()));
+      TRY(showText(str->Str()));
     }
     // Anything else in the array is passed over.
   }

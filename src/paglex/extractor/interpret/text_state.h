@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "paglex/model/rectangle.h"
 
 namespace paglex::model {
 class PdfFont;
@@ -30,7 +29,6 @@ struct textState {
   // The last Tf named a font that is missing or cannot be built: text is
   // not shown until the next Tf.
   bool fontUnusable = false;
-  model::PdfRectangle mediaBox;
   std::int64_t numChars = 0;   // codes decoded so far
   std::int64_t numMisses = 0;  // codes without text so far
 };

@@ -22,8 +22,20 @@ void append(TextMarkArray& out, TextMark mark, std::int64_t& offset) {
   out.push_back(std::move(mark));
 }
 
+// A copy of the spacer template with the given text.
 void appendSpacer(TextMarkArray& out, std::string_view text, std::int64_t& offset) {
-  append(out, spacerMark(text), offset);
+  static const TextMark kTemplate = [] {
+    TextMark m;
+    m.Text = "[X]";
+    m.Original = " ";
+    m.Meta = true;
+    m.FillColor = Color::White();
+    m.StrokeColor = Color::White();
+    return m;
+  }();
+  TextMark m = kTemplate;
+  m.Text = std::string(text);
+  append(out, std::move(m), offset);
 }
 
 TextMark exportedMark(const textMark& m) {
@@ -39,54 +51,7 @@ TextMark exportedMark(const textMark& m) {
   return tm;
 }
 
-// Lines as their marks, joins as spacers.
-class markWriter : public joinedPieces {
- public:
-  markWriter(TextMarkArray& out, std::int64_t& offset) : out_(out), offset_(offset) {}
-
-  void line(const textLine& line, bool hyphenJoined) override {
-    const std::size_t lineStart = out_.size();
-    toTextMarks(line, offset_, out_);
-    if (hyphenJoined) dropTrailingHyphenMark(out_, lineStart, offset_);
-  }
-  void join(std::string_view text) override { appendSpacer(out_, text, offset_); }
-
- private:
-  TextMarkArray& out_;
-  std::int64_t& offset_;
-};
-
-}  // namespace
-
-TextMark spacerMark(std::string_view text) {
-  static const TextMark kTemplate = [] {
-    TextMark m;
-    m.Text = "[X]";
-    m.Original = " ";
-    m.Meta = true;
-    m.FillColor = Color::White();
-    m.StrokeColor = Color::White();
-    return m;
-  }();
-  TextMark m = kTemplate;
-  m.Text = std::string(text);
-  return m;
-}
-
-TextMarkArray toTextMarks(const paraList& paras) {
-  TextMarkArray out;
-  std::int64_t offset = 0;
-  markWriter writer(out, offset);
-  joinParagraphs(writer, paras);
-  return out;
-}
-
-void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out) {
-  markWriter writer(out, offset);
-  joinParagraph(writer, para);
-}
-
-void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out) {
+void appendLine(const textLine& line, std::int64_t& offset, TextMarkArray& out) {
   if (line.holdsRightToLeft()) {
     // In the order of the line's text.
     for (const textMark* m : line.marksInReadingOrder()) {
@@ -100,14 +65,13 @@ void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out)
   }
   for (const textWord* word : line.words) {
     if (word->spaceBefore) appendSpacer(out, " ", offset);
-    toTextMarks(*word, offset, out);
+    for (const textMark* m : word->marks) append(out, exportedMark(*m), offset);
   }
 }
 
-void toTextMarks(const textWord& word, std::int64_t& offset, TextMarkArray& out) {
-  for (const textMark* m : word.marks) append(out, exportedMark(*m), offset);
-}
-
+// Takes the hyphen off the line whose marks are out[lineStart, end): a
+// one-character last mark is dropped, a longer one loses its last code
+// point; `offset` follows.
 void dropTrailingHyphenMark(TextMarkArray& out, std::size_t lineStart, std::int64_t& offset) {
   // The hyphen is the last code point of the line's text: that of the last
   // mark with any text (marks after it, if any, carry none).
@@ -127,6 +91,38 @@ void dropTrailingHyphenMark(TextMarkArray& out, std::size_t lineStart, std::int6
   for (std::size_t i = last - 1; i < out.size(); ++i) {
     if (out[i].Text.empty()) out[i].Offset = offsetValue(offset);
   }
+}
+
+// Lines as their marks, joins as spacers.
+class markWriter : public joinedPieces {
+ public:
+  markWriter(TextMarkArray& out, std::int64_t& offset) : out_(out), offset_(offset) {}
+
+  void line(const textLine& line, bool hyphenJoined) override {
+    const std::size_t lineStart = out_.size();
+    appendLine(line, offset_, out_);
+    if (hyphenJoined) dropTrailingHyphenMark(out_, lineStart, offset_);
+  }
+  void join(std::string_view text) override { appendSpacer(out_, text, offset_); }
+
+ private:
+  TextMarkArray& out_;
+  std::int64_t& offset_;
+};
+
+}  // namespace
+
+TextMarkArray toTextMarks(const paraList& paras) {
+  TextMarkArray out;
+  std::int64_t offset = 0;
+  markWriter writer(out, offset);
+  joinParagraphs(writer, paras);
+  return out;
+}
+
+void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out) {
+  markWriter writer(out, offset);
+  joinParagraph(writer, para);
 }
 
 }  // namespace paglex::extractor

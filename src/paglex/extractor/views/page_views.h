@@ -19,7 +19,6 @@ namespace paglex::extractor {
 // Text view. Lines are written as their text, joined as joins.h decides:
 // the text of a hyphenated line (not a paragraph's last) loses its hyphen.
 void writeText(std::string& out, const paraList& paras);
-void writeText(std::string& out, const textPara& para);
 std::string text(const textPara& para);
 // "[WxH] " for a table, then the box, the line count and the start of the
 // text (diagnostics).
@@ -27,24 +26,15 @@ std::string String(const textPara& para);
 
 // Mark view. The same walk as the text view, with a line written as its
 // marks and a join as a spacer. `offset` is the byte position in the text
-// view where the next mark goes; each function appends to `out` and
+// view where the next mark goes; the function appends to `out` and
 // advances it.
 TextMarkArray toTextMarks(const paraList& paras);
 void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out);
-void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out);
-void toTextMarks(const textWord& word, std::int64_t& offset, TextMarkArray& out);
-// Takes the hyphen off the line whose marks are out[lineStart, end): a
-// one-character last mark is dropped, a longer one loses its last code
-// point; `offset` follows.
-void dropTrailingHyphenMark(TextMarkArray& out, std::size_t lineStart, std::int64_t& offset);
-// A copy of the spacer template with the given text.
-TextMark spacerMark(std::string_view text);
 
 // Table view.
 // Flagged tables are exportable; otherwise a table whose first column is a
 // list (every row's first cell short or a list number) is not.
 bool isExportable(const textTable& table);
-TextTable toTextTable(const textTable& table);
 std::vector<TextTable> tables(const paraList& paras);
 // The whole text is white space, a number with an optional full stop or a
 // run of I, i and v, white space and an optional ")".

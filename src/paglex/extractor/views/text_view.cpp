@@ -32,14 +32,10 @@ void writeText(std::string& out, const paraList& paras) {
   joinParagraphs(writer, paras);
 }
 
-void writeText(std::string& out, const textPara& para) {
-  textWriter writer(out);
-  joinParagraph(writer, para);
-}
-
 std::string text(const textPara& para) {
   std::string out;
-  writeText(out, para);
+  textWriter writer(out);
+  joinParagraph(writer, para);
   return out;
 }
 
