@@ -294,19 +294,10 @@ std::string rulingList::String() const {
 
 sortedRulings::sortedRulings(const rulingList& rulings) {
   entries_.reserve(rulings.size());
-  std::vector<double> secMaxes;
-  std::vector<std::size_t> order(rulings.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const ruling& ra = *rulings[a];
-    const ruling& rb = *rulings[b];
-    if (ra.primary != rb.primary) return ra.primary < rb.primary;
-    return ra.secMin < rb.secMin;
+  for (const auto& r : rulings) entries_.push_back(entry{r->primary, r->secMin, r->secMax});
+  std::stable_sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) {
+    return a.primary != b.primary ? a.primary < b.primary : a.secMin < b.secMin;
   });
-  for (std::size_t i : order) {
-    const ruling& r = *rulings[i];
-    entries_.push_back(entry{r.primary, r.secMin, r.secMax});
-  }
   runEnd_.resize(entries_.size());
   for (std::size_t start = 0; start < entries_.size();) {
     std::size_t end = start + 1;

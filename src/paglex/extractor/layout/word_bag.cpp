@@ -28,16 +28,6 @@ constexpr double kFirstReadingDepth = 4;
 // Holes a bin keeps before it is compacted, beyond one per word.
 constexpr std::size_t kBinSlack = 16;
 
-// The smaller of two numbers, NaN when either is NaN.
-double minPropagatingNaN(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
-  return std::min(a, b);
-}
-double maxPropagatingNaN(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
-  return std::max(a, b);
-}
-
 // Words a bin ordered by left edge may compare, a word, while it looks for
 // two of one text whose left edges lie closer than the tolerance (words
 // piled at one place); past them it leaves the question to the full search.
@@ -74,7 +64,10 @@ ruling edge(rulingKind kind, double primary, double secMin, double secMax) {
 }  // namespace
 
 double fontSizeMismatch(double w, double p) {
-  return minPropagatingNaN(2 * std::fabs(w - p) / (p + w), maxPropagatingNaN(w / p, p / w));
+  // The ratios are NaN only where the difference is NaN too (a NaN size,
+  // both 0 or both infinite), and std::min and std::max keep a NaN first
+  // argument.
+  return std::min(2 * std::fabs(w - p) / (p + w), std::max(w / p, p / w));
 }
 
 int binIndex(double depth) {
@@ -201,12 +194,8 @@ std::vector<int> wordBag::depthBand(double minDepth, double maxDepth) const {
 }
 
 textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth) const {
-  auto it = depthBins.find(bin);
-  if (it == depthBins.end() || !it->second.mayHoldDepth(minDepth, maxDepth)) return nullptr;
-  for (textWord* w : it->second) {
-    if (minDepth <= w->depth && w->depth <= maxDepth) return w;
-  }
-  return nullptr;
+  binCursor fromTheTop;
+  return highestWord(bin, minDepth, maxDepth, fromTheTop);
 }
 
 textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const {
