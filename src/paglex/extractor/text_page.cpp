@@ -53,13 +53,7 @@ struct pageWalls {
     if (rows.empty()) return;
     rulingList h = horizontalList;
     for (const cellRowWall& row : rows) {
-      auto wall = std::make_shared<ruling>();
-      wall->kind = rulingKind::horizontal;
-      wall->mark = markKind::augment;
-      wall->primary = row.y;
-      wall->secMin = row.Llx;
-      wall->secMax = row.Urx;
-      h.push_back(std::move(wall));
+      h.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, row.y, row.Llx, row.Urx)));
     }
     horizontals.emplace(h);
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
@@ -111,24 +112,15 @@ struct pageInterpretation {
   std::uint64_t spanTextDocumentRoom = 0;  // what the document had left for both
 
   // Starts a new interpretation of the page, whose content is
-  // `pageContentBytes` long.
+  // `pageContentBytes` long: only the page's inputs are kept.
   void resetBudgets(std::uint64_t pageContentBytes) {
-    formResults.clear();
-    formKeyBits.clear();
-    formsHeld.clear();
-    formStack.clear();
-    faults = 0;
-    firstFault.clear();
-    operations = 0;
-    marks = 0;
-    cachedRecords = 0;
-    paths = 0;
-    pathsFull = false;
-    stopped = false;
-    contentBytes = 0;
+    pageInterpretation fresh;
+    fresh.cache = cache;
+    fresh.contents = std::move(contents);
+    fresh.resources = resources;
+    fresh.mediaBox = mediaBox;
+    *this = std::move(fresh);
     countContent(pageContentBytes);
-    spanText = 0;
-    ownSpanText = 0;
     spanTextDocumentRoom = cache != nullptr ? cache->spanTextRoom() : UINT64_MAX;
   }
   // Whether formResults may hold the key of that hash, and the noting of one.

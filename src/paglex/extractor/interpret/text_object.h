@@ -60,14 +60,6 @@ class textObject {
   // ET: identity matrices.
   void reset();
 
-  // Text-state setters (the state is the stream's, shared by its objects).
-  void setCharSpacing(double v) { state_->charSpacing = v; }
-  void setWordSpacing(double v) { state_->wordSpacing = v; }
-  void setHorizScaling(double v) { state_->horizScaling = v; }
-  void setTextLeading(double v) { state_->leading = v; }
-  void setTextRise(double v) { state_->rise = v; }
-  void setTextRenderMode(RenderMode v) { state_->renderMode = v; }
-
   // Tm with the six numbers a b c d e f.
   void setTextMatrix(double a, double b, double c, double d, double e, double f);
   // Td: tlm = T(tx, ty) x tlm, then tm = tlm (TD sets the leading to -ty first).

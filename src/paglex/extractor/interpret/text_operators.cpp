@@ -28,27 +28,26 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
   textObject& to = *textObj_;
   switch (kind) {
     case opKind::Tc:
-      to.setCharSpacing(TRY(oneFloatParam(op)));
+      state_.charSpacing = TRY(oneFloatParam(op));
       break;
     case opKind::Tw:
-      to.setWordSpacing(TRY(oneFloatParam(op)));
+      state_.wordSpacing = TRY(oneFloatParam(op));
       break;
     case opKind::Tz:
-      to.setHorizScaling(TRY(oneFloatParam(op)));
+      state_.horizScaling = TRY(oneFloatParam(op));
       break;
     case opKind::TL:
-      to.setTextLeading(TRY(oneFloatParam(op)));
+      state_.leading = TRY(oneFloatParam(op));
       break;
     case opKind::Ts:
-      to.setTextRise(TRY(oneFloatParam(op)));
+      state_.rise = TRY(oneFloatParam(op));
       break;
-    case opKind::Tr: {
+    case opKind::Tr:
+      // The rendering mode plays no part in the text; only a bad operand is
+      // noted.
       TRY(checkOp(op, 1));
-      core::PdfObjectInteger* mode = core::GetInt(op.Params[0]);
-      if (mode == nullptr) return common::Error(core::errTypeCheck);
-      to.setTextRenderMode(static_cast<RenderMode>(mode->Value()));
+      if (core::GetInt(op.Params[0]) == nullptr) return common::Error(core::errTypeCheck);
       break;
-    }
     case opKind::Tf: {
       TRY(checkOp(op, 2));
       core::PdfObjectName* fontName = core::GetName(op.Params[0]);
@@ -60,7 +59,7 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
     case opKind::TD: {
       TRY(checkOp(op, 2));
       auto [tx, ty] = TRY(twoFloatParams(op.Params));
-      if (kind == opKind::TD) to.setTextLeading(-ty);
+      if (kind == opKind::TD) state_.leading = -ty;
       to.moveText(tx, ty);
       break;
     }
@@ -85,8 +84,8 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
       double aw = TRY(OperandNumber(op.Params[0]));
       double ac = TRY(OperandNumber(op.Params[1]));
       std::string_view text = TRY(stringOperand(op.Params[2]));
-      to.setWordSpacing(aw);
-      to.setCharSpacing(ac);
+      state_.wordSpacing = aw;
+      state_.charSpacing = ac;
       to.nextLine();
       return to.showText(text);
     }

@@ -101,13 +101,6 @@ bool compLess(const ruling& a, const ruling& b) {
   }
 }
 
-bool strictLess(const ruling& a, const ruling& b) {
-  if (a.kind != b.kind) return static_cast<int>(a.kind) > static_cast<int>(b.kind);
-  if (std::fabs(a.primary - b.primary) >= kEqualPositionTolerance) return a.primary < b.primary;
-  if (a.secMin != b.secMin) return a.secMin < b.secMin;
-  return a.secMax < b.secMax;
-}
-
 std::pair<rulingList, rulingList> rulingList::vertsHorzs() const {
   std::pair<rulingList, rulingList> vh;
   for (const rulingPtr& r : *this) {
@@ -127,7 +120,12 @@ void rulingList::sortByComp() {
 }
 
 void rulingList::sortStrict() {
-  std::stable_sort(begin(), end(), [](const rulingPtr& a, const rulingPtr& b) { return strictLess(*a, *b); });
+  std::stable_sort(begin(), end(), [](const rulingPtr& a, const rulingPtr& b) {
+    if (a->kind != b->kind) return static_cast<int>(a->kind) > static_cast<int>(b->kind);
+    if (std::fabs(a->primary - b->primary) >= kEqualPositionTolerance) return a->primary < b->primary;
+    if (a->secMin != b->secMin) return a->secMin < b->secMin;
+    return a->secMax < b->secMax;
+  });
 }
 
 rulingList rulingList::removeDuplicates() {
@@ -216,15 +214,9 @@ std::vector<rulingList> rulingList::splitSec() {
 
 rulingPtr rulingList::merge() const {
   const ruling& first = *front();
-  auto r = std::make_shared<ruling>();
-  r->kind = first.kind;
-  r->mark = first.mark;
-  r->color = first.color;
-  r->primary = mergePrimary();
   auto [lo, hi] = secMinMax();
-  r->secMin = lo;
-  r->secMax = hi;
-  return r;
+  return std::make_shared<ruling>(ruling{.kind = first.kind, .mark = first.mark, .color = first.color,
+                                         .primary = mergePrimary(), .secMin = lo, .secMax = hi});
 }
 
 double rulingList::mergePrimary() const {

@@ -52,15 +52,6 @@ bool mayHoldCopies(const wordBin& bin, double tol) {
   return false;
 }
 
-ruling edge(rulingKind kind, double primary, double secMin, double secMax) {
-  ruling r;
-  r.kind = kind;
-  r.primary = primary;
-  r.secMin = secMin;
-  r.secMax = secMax;
-  return r;
-}
-
 }  // namespace
 
 double fontSizeMismatch(double w, double p) {
@@ -457,22 +448,22 @@ bool wordBag::drawingDecides() const { return drawing != nullptr && drawing->dec
 bool wordBag::rulingBeside(const textWord& word) const {
   if (verticalRulings == nullptr) return false;
   if (word.Urx < Llx) {
-    return verticalRulings->blocks(edge(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
-                                   edge(rulingKind::vertical, Llx, Lly, Ury));
+    return verticalRulings->blocks(augmentRuling(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
+                                   augmentRuling(rulingKind::vertical, Llx, Lly, Ury));
   }
   if (Urx < word.Llx) {
-    return verticalRulings->blocks(edge(rulingKind::vertical, Urx, Lly, Ury),
-                                   edge(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
+    return verticalRulings->blocks(augmentRuling(rulingKind::vertical, Urx, Lly, Ury),
+                                   augmentRuling(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
   }
   return false;
 }
 
 bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const {
   return horizontalRulings != nullptr &&
-         horizontalRulings->blocks(edge(rulingKind::horizontal, word.Ury, x0, x1),
-                                   edge(rulingKind::horizontal, word.Ury + reach, x0, x1)) &&
-         horizontalRulings->blocks(edge(rulingKind::horizontal, word.Lly - reach, x0, x1),
-                                   edge(rulingKind::horizontal, word.Lly, x0, x1));
+         horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Ury, x0, x1),
+                                   augmentRuling(rulingKind::horizontal, word.Ury + reach, x0, x1)) &&
+         horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Lly - reach, x0, x1),
+                                   augmentRuling(rulingKind::horizontal, word.Lly, x0, x1));
 }
 
 bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
@@ -484,13 +475,13 @@ bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   if (besideRulingsWall && rulingBeside(word)) return true;
   if (word.Ury < Lly) {
     return horizontalRulings != nullptr &&
-           horizontalRulings->blocks(edge(rulingKind::horizontal, word.Ury, word.Llx, word.Urx),
-                                     edge(rulingKind::horizontal, Lly, Llx, Urx));
+           horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Ury, word.Llx, word.Urx),
+                                     augmentRuling(rulingKind::horizontal, Lly, Llx, Urx));
   }
   if (Ury < word.Lly) {
     return horizontalRulings != nullptr &&
-           horizontalRulings->blocks(edge(rulingKind::horizontal, Ury, Llx, Urx),
-                                     edge(rulingKind::horizontal, word.Lly, word.Llx, word.Urx));
+           horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, Ury, Llx, Urx),
+                                     augmentRuling(rulingKind::horizontal, word.Lly, word.Llx, word.Urx));
   }
   return false;
 }
