@@ -6,6 +6,7 @@
 
 #include "common/debug.h"
 
+#include "paglex/extractor/interpret/text_mark.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/path_rulings.h"
@@ -25,21 +26,6 @@ PdfRectangle rulingBox(const ruling& r) {
   return PdfRectangle{r.secMin, r.primary, r.secMax, r.primary};
 }
 
-// A device-space box in the page frame of orientation 90, 180 or 270, as
-// the marks of that orientation are.
-PdfRectangle toOrientationFrame(const PdfRectangle& b, int orient, const PdfRectangle& mb) {
-  switch (orient) {
-    case 90:
-      return PdfRectangle{mb.Ury - b.Ury, b.Llx, mb.Ury - b.Lly, b.Urx};
-    case 180:
-      return PdfRectangle{mb.Urx - b.Urx, mb.Ury - b.Ury, mb.Urx - b.Llx, mb.Ury - b.Lly};
-    case 270:
-      return PdfRectangle{b.Lly, mb.Urx - b.Urx, b.Ury, mb.Urx - b.Llx};
-    default:
-      return b;
-  }
-}
-
 }  // namespace
 
 rulingList rotateRulings(const rulingList& rulings, int orient, const PdfRectangle& pageBox) {
@@ -49,10 +35,8 @@ rulingList rotateRulings(const rulingList& rulings, int orient, const PdfRectang
   for (const rulingPtr& r : rulings) {
     auto copy = std::make_shared<ruling>(*r);
     const PdfRectangle b = toOrientationFrame(rulingBox(*r), orient, pageBox);
-    if (swap && r->kind == rulingKind::horizontal) {
-      copy->kind = rulingKind::vertical;
-    } else if (swap && r->kind == rulingKind::vertical) {
-      copy->kind = rulingKind::horizontal;
+    if (swap && r->kind != rulingKind::none) {
+      copy->kind = r->kind == rulingKind::horizontal ? rulingKind::vertical : rulingKind::horizontal;
     }
     if (copy->kind == rulingKind::vertical) {
       copy->primary = b.Llx;
@@ -68,11 +52,7 @@ rulingList rotateRulings(const rulingList& rulings, int orient, const PdfRectang
   return out;
 }
 
-void PageText::computeViews() { layOut(true); }
-
-void PageText::computeTextView() { layOut(false); }
-
-void PageText::layOut(bool allViews) {
+void PageText::computeViews(bool allViews) {
   const pageNotes notes;
   std::optional<common::DebugStageTimer> rulingTimer(std::in_place, common::DebugStage::rulings);
   rulingList rulings = rulingsFromStrokes(strokedPaths);

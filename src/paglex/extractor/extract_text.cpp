@@ -15,7 +15,7 @@ common::Result<PageTextResult> Extractor::ExtractPageText() {
 common::Result<TextWithStats> Extractor::ExtractTextWithStats() {
   // Only the text view is read: the mark and table views are not built.
   PageTextResult page = TRY(interpretPage());
-  page.pageText.computeTextView();
+  page.pageText.computeViews(false);
   // The marks' room serves the document's next page.
   state_->cache->recycleMarkBuffer(std::move(page.pageText.rawMarks));
   return TextWithStats{std::move(page.pageText.textView), page.numChars, page.numMisses};

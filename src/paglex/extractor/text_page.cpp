@@ -53,13 +53,7 @@ struct pageWalls {
     if (rows.empty()) return;
     rulingList h = horizontalList;
     for (const cellRowWall& row : rows) {
-      auto wall = std::make_shared<ruling>();
-      wall->kind = rulingKind::horizontal;
-      wall->mark = markKind::augment;
-      wall->primary = row.y;
-      wall->secMin = row.Llx;
-      wall->secMax = row.Urx;
-      h.push_back(std::move(wall));
+      h.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, row.y, row.Llx, row.Urx)));
     }
     horizontals.emplace(h);
   }
@@ -67,23 +61,15 @@ struct pageWalls {
   const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
 };
 
-// What the rows-and-gutters phase finds: the page's rows, kept beside the
-// drawing record for the whole page, and the column gutters.
-struct rowsAndGutters {
-  pageRows rows;
-  columnGutters gutters;
-};
-
-// Rows and gutters: the page's rows of words (`page_rows`), the column
-// gutters among them (the search also settles the drawing's verdict), then
+// Rows and gutters: the page's rows of words (`page_rows`, read by the
+// gutter search only), the column gutters among them (the search also
+// settles the drawing's verdict), then
 // on a page whose drawing decides, the rows it draws across wide gaps
 // (`row_links`), the breaks it draws within a baseline (`drawn_breaks`) and
 // the blocks a paragraph wraps round (`wrapped_blocks`); the rows of cells
 // it draws one at a time (`drawn_cells`) get walls.
-rowsAndGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
-  rowsAndGutters found{buildPageRows(pageBag, drawing), {}};
-  found.gutters = findColumnGutters(found.rows, drawing);
-  const columnGutters& gutters = found.gutters;
+columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
+  columnGutters gutters = findColumnGutters(buildPageRows(pageBag, drawing), drawing);
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
     markDrawnBreaks(drawing.words);
@@ -92,7 +78,7 @@ rowsAndGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, 
     drawing.cellRowWalls = findCellRowWalls(drawing.words, lines);
     walls.addRowWalls(drawing.cellRowWalls);
   }
-  return found;
+  return gutters;
 }
 
 // Paragraphs: bags grown by band scans (`para_bags`: lead-ins and line ends
@@ -170,7 +156,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   timer.emplace(common::DebugStage::drawing);
   pageDrawing drawing = measureDrawing(words, marks.size(), pageBag);
   timer.emplace(common::DebugStage::rowsAndGutters);
-  const auto [rows, gutters] = findRowsAndGutters(pageBag, drawing, walls);
+  const columnGutters gutters = findRowsAndGutters(pageBag, drawing, walls);
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
   pageBag.gutters = gutterWalls;
   timer.emplace(common::DebugStage::paragraphs);

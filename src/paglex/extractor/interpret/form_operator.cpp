@@ -71,8 +71,9 @@ std::uint64_t records(const PageText& text) {
 
 }  // namespace
 
-void streamInterpreter::appendForm(const PageTextResult& form) {
-  addFormText(pageText_, textStart_, *page_, form.pageText);
+template <typename Result>
+void streamInterpreter::appendForm(Result&& form) {
+  addFormText(pageText_, textStart_, *page_, std::forward<Result>(form).pageText);
   state_.numChars += form.numChars;
   state_.numMisses += form.numMisses;
 }
@@ -93,12 +94,6 @@ void streamInterpreter::appendHeldForm(PageTextResult& held) {
     copy.text.assign(page_->chargeSpanText(text, copy.spanTextInStream));
     from[i].text = std::move(text);
   }
-}
-
-void streamInterpreter::appendForm(PageTextResult&& form) {
-  addFormText(pageText_, textStart_, *page_, std::move(form.pageText));
-  state_.numChars += form.numChars;
-  state_.numMisses += form.numMisses;
 }
 
 common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, const GraphicsState& gs,

@@ -1,118 +1,79 @@
-// Operator names to kinds: a switch on the first byte, then exact compares.
+// Operator names to kinds: one switch on the name's bytes packed into a
+// number.
 #include "paglex/extractor/interpret/operator_kind.h"
 
+#include <cstdint>
+
 namespace paglex::extractor {
+namespace {
+
+// A name of at most three bytes as one number: its length, then its bytes.
+constexpr std::uint32_t key(std::string_view name) {
+  std::uint32_t k = static_cast<std::uint32_t>(name.size());
+  for (char c : name) k = k << 8 | static_cast<unsigned char>(c);
+  return k;
+}
+
+}  // namespace
 
 opKind classifyOperator(std::string_view name) {
   if (name.empty() || name.size() > 3) return opKind::other;
-  const std::string_view rest = name.substr(1);
-  switch (name[0]) {
-    case 'B':
-      if (rest == "T") return opKind::BT;
-      if (rest.empty() || rest == "*") return opKind::B;
-      if (rest == "MC") return opKind::BMC;
-      if (rest == "DC") return opKind::BDC;
-      break;
-    case 'E':
-      if (rest == "T") return opKind::ET;
-      if (rest == "MC") return opKind::EMC;
-      break;
-    case 'q':
-      if (rest.empty()) return opKind::q;
-      break;
-    case 'Q':
-      if (rest.empty()) return opKind::Q;
-      break;
-    case 'c':
-      if (rest == "m") return opKind::cm;
-      if (rest == "s") return opKind::fillColor;
-      if (rest.empty()) return opKind::c;
-      break;
-    case 'C':
-      if (rest == "S") return opKind::strokeColor;
-      break;
-    case 'S':
-      if (rest.empty()) return opKind::S;
-      if (rest == "C" || rest == "CN") return opKind::strokeColor;
-      break;
-    case 's':
-      if (rest.empty()) return opKind::s;
-      if (rest == "c" || rest == "cn") return opKind::fillColor;
-      break;
-    case 'G':
-    case 'K':
-      if (rest.empty()) return opKind::strokeColor;
-      break;
-    case 'g':
-    case 'k':
-      if (rest.empty()) return opKind::fillColor;
-      break;
-    case 'R':
-      if (rest == "G") return opKind::strokeColor;
-      break;
-    case 'r':
-      if (rest == "g") return opKind::fillColor;
-      if (rest == "e") return opKind::re;
-      break;
-    case 'T':
-      if (rest.size() != 1) break;
-      switch (rest[0]) {
-        case 'c': return opKind::Tc;
-        case 'w': return opKind::Tw;
-        case 'z': return opKind::Tz;
-        case 'L': return opKind::TL;
-        case 's': return opKind::Ts;
-        case 'r': return opKind::Tr;
-        case 'f': return opKind::Tf;
-        case 'd': return opKind::Td;
-        case 'D': return opKind::TD;
-        case 'm': return opKind::Tm;
-        case '*': return opKind::Tstar;
-        case 'j': return opKind::Tj;
-        case 'J': return opKind::TJ;
-        default: break;
-      }
-      break;
-    case '\'':
-      if (rest.empty()) return opKind::quote;
-      break;
-    case '"':
-      if (rest.empty()) return opKind::doubleQuote;
-      break;
-    case 'm':
-      if (rest.empty()) return opKind::m;
-      break;
-    case 'l':
-      if (rest.empty()) return opKind::l;
-      break;
-    case 'v':
-      if (rest.empty()) return opKind::v;
-      break;
-    case 'y':
-      if (rest.empty()) return opKind::y;
-      break;
-    case 'h':
-      if (rest.empty()) return opKind::h;
-      break;
-    case 'n':
-      if (rest.empty()) return opKind::n;
-      break;
-    case 'f':
-      if (rest.empty() || rest == "*") return opKind::f;
-      break;
-    case 'F':
-      if (rest.empty()) return opKind::f;
-      break;
-    case 'b':
-      if (rest.empty() || rest == "*") return opKind::b;
-      break;
-    case 'D':
-      if (rest == "o") return opKind::Do;
-      break;
-    default:
-      break;
+  switch (key(name)) {
+    case key("BT"): return opKind::BT;
+    case key("ET"): return opKind::ET;
+    case key("q"): return opKind::q;
+    case key("Q"): return opKind::Q;
+    case key("cm"): return opKind::cm;
+    case key("CS"): return opKind::strokeColor;
+    case key("SC"): return opKind::strokeColor;
+    case key("SCN"): return opKind::strokeColor;
+    case key("G"): return opKind::strokeColor;
+    case key("RG"): return opKind::strokeColor;
+    case key("K"): return opKind::strokeColor;
+    case key("cs"): return opKind::fillColor;
+    case key("sc"): return opKind::fillColor;
+    case key("scn"): return opKind::fillColor;
+    case key("g"): return opKind::fillColor;
+    case key("rg"): return opKind::fillColor;
+    case key("k"): return opKind::fillColor;
+    case key("Tc"): return opKind::Tc;
+    case key("Tw"): return opKind::Tw;
+    case key("Tz"): return opKind::Tz;
+    case key("TL"): return opKind::TL;
+    case key("Ts"): return opKind::Ts;
+    case key("Tr"): return opKind::Tr;
+    case key("Tf"): return opKind::Tf;
+    case key("Td"): return opKind::Td;
+    case key("TD"): return opKind::TD;
+    case key("Tm"): return opKind::Tm;
+    case key("T*"): return opKind::Tstar;
+    case key("Tj"): return opKind::Tj;
+    case key("'"): return opKind::quote;
+    case key("\""): return opKind::doubleQuote;
+    case key("TJ"): return opKind::TJ;
+    case key("m"): return opKind::m;
+    case key("l"): return opKind::l;
+    case key("c"): return opKind::c;
+    case key("v"): return opKind::v;
+    case key("y"): return opKind::y;
+    case key("re"): return opKind::re;
+    case key("h"): return opKind::h;
+    case key("n"): return opKind::n;
+    case key("S"): return opKind::S;
+    case key("s"): return opKind::s;
+    case key("f"): return opKind::f;
+    case key("f*"): return opKind::f;
+    case key("F"): return opKind::f;
+    case key("B"): return opKind::B;
+    case key("B*"): return opKind::B;
+    case key("b"): return opKind::b;
+    case key("b*"): return opKind::b;
+    case key("Do"): return opKind::Do;
+    case key("BMC"): return opKind::BMC;
+    case key("BDC"): return opKind::BDC;
+    case key("EMC"): return opKind::EMC;
+    default: return opKind::other;
   }
-  return opKind::other;
 }
 
 }  // namespace paglex::extractor

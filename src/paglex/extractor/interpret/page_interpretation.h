@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "common/limits.h"
 #include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/interpret/page_text.h"
 #include "paglex/internal/transform/matrix.h"
@@ -110,24 +112,15 @@ struct pageInterpretation {
   std::uint64_t spanTextDocumentRoom = 0;  // what the document had left for both
 
   // Starts a new interpretation of the page, whose content is
-  // `pageContentBytes` long.
+  // `pageContentBytes` long: only the page's inputs are kept.
   void resetBudgets(std::uint64_t pageContentBytes) {
-    formResults.clear();
-    formKeyBits.clear();
-    formsHeld.clear();
-    formStack.clear();
-    faults = 0;
-    firstFault.clear();
-    operations = 0;
-    marks = 0;
-    cachedRecords = 0;
-    paths = 0;
-    pathsFull = false;
-    stopped = false;
-    contentBytes = 0;
+    pageInterpretation fresh;
+    fresh.cache = cache;
+    fresh.contents = std::move(contents);
+    fresh.resources = resources;
+    fresh.mediaBox = mediaBox;
+    *this = std::move(fresh);
     countContent(pageContentBytes);
-    spanText = 0;
-    ownSpanText = 0;
     spanTextDocumentRoom = cache != nullptr ? cache->spanTextRoom() : UINT64_MAX;
   }
   // Whether formResults may hold the key of that hash, and the noting of one.
@@ -161,13 +154,15 @@ struct pageInterpretation {
   // document has left.
   std::string_view chargeSpanText(std::string_view text, bool paidByOwnBytes);
 
-  // Counts `n` operations; false (and stopped) past the budget.
-  bool chargeOperations(std::uint64_t n);
-  // Counts `n` marks; false (and stopped) past the budget.
-  bool chargeMarks(std::uint64_t n);
+  // Counts `n` operations or marks; false (and stopped) past the budget.
+  bool chargeOperations(std::uint64_t n) { return charge(operations, common::limits::kMaxPageOperations, n, "operation"); }
+  bool chargeMarks(std::uint64_t n) { return charge(marks, common::limits::kMaxPageMarks, n, "mark"); }
   // Counts up to `n` path sections and returns how many fit the budget;
   // the rest are dropped and the page goes on (paths only feed the rulings).
   std::uint64_t chargePaths(std::uint64_t n);
+
+ private:
+  bool charge(std::uint64_t& used, std::uint64_t cap, std::uint64_t n, const char* what);
 };
 
 }  // namespace paglex::extractor

@@ -58,14 +58,10 @@ struct PageText {
   const std::string& Text() const { return textView; }
   // The views are made by the page's layout, above interpretation
   // (compute_views.cpp in the extractor's folder).
-  // Fills textView, markView and tableView from the marks and paths.
-  void computeViews();
-  // Fills textView alone, with the bytes computeViews gives it; the other
-  // views stay empty (for callers that read only the text).
-  void computeTextView();
-
- private:
-  void layOut(bool allViews);
+  // Fills textView, markView and tableView from the marks and paths; without
+  // `allViews`, textView alone, with the same bytes, the other views left
+  // empty (for callers that read only the text).
+  void computeViews(bool allViews = true);
 };
 
 // What interpreting one content stream (the page's, or a form's) gives,

@@ -51,19 +51,14 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
       shapes_.clearPath();
       break;
     case opKind::s:
+    case opKind::f:  // f, F, f*
       shapes_.closePath();
       [[fallthrough]];
     case opKind::S:
       if (page_->chargePaths(1) == 1) {
-        shapes_.paintAndClear(pageText_.strokedPaths, textObj_->getStrokeColor());
-      } else {
-        shapes_.clearPath();
-      }
-      break;
-    case opKind::f:  // f, F, f*
-      shapes_.closePath();
-      if (page_->chargePaths(1) == 1) {
-        shapes_.paintAndClear(pageText_.filledPaths, textObj_->getFillColor());
+        const bool filled = kind == opKind::f;
+        shapes_.paintAndClear(filled ? pageText_.filledPaths : pageText_.strokedPaths,
+                              filled ? textObj_->getFillColor() : textObj_->getStrokeColor());
       } else {
         shapes_.clearPath();
       }

@@ -110,12 +110,7 @@ class shapesState {
   // page itself).
   explicit shapesState(const Matrix& parentCTM) : parentCTM_(parentCTM), device_(parentCTM) {}
 
-  void setCTM(const Matrix& ctm) {
-    ctm_ = ctm;
-    device_ = parentCTM_.Mult(ctm_);
-  }
-  const Matrix& ctm() const { return ctm_; }
-  const Matrix& parentCTM() const { return parentCTM_; }
+  void setCTM(const Matrix& ctm) { device_ = parentCTM_.Mult(ctm); }
 
   void moveTo(double x, double y);
   void lineTo(double x, double y);
@@ -139,7 +134,6 @@ class shapesState {
   Point devicePoint(double x, double y) const;
 
   const subpathList& subpaths() const { return subpaths_; }
-  const Point& cursor() const { return cursor_; }
 
  private:
   void addPoint(double x, double y);
@@ -149,9 +143,8 @@ class shapesState {
   // keeps (common::limits::kMaxPathPoints); later points are dropped.
   bool roomForPoints(std::size_t n) const;
 
-  Matrix ctm_;
   Matrix parentCTM_;
-  Matrix device_;  // ctm_ then parentCTM_
+  Matrix device_;  // the CTM then parentCTM_
   subpathList subpaths_;
   bool startAtCursor_ = false;
   Point cursor_;

@@ -21,25 +21,14 @@ using contentstream::ContentStreamOperation;
 using contentstream::GraphicsState;
 using internal::transform::Matrix;
 
-bool pageInterpretation::chargeOperations(std::uint64_t n) {
+bool pageInterpretation::charge(std::uint64_t& used, std::uint64_t cap, std::uint64_t n, const char* what) {
   if (stopped) return false;
-  if (n > common::limits::kMaxPageOperations - operations) {
+  if (n > cap - used) {
     stopped = true;
-    if (common::DebugEnabled()) common::DebugLog("page: operation budget exhausted, page text ends here");
+    if (common::DebugEnabled()) common::DebugLog(std::string("page: ") + what + " budget exhausted, page text ends here");
     return false;
   }
-  operations += n;
-  return true;
-}
-
-bool pageInterpretation::chargeMarks(std::uint64_t n) {
-  if (stopped) return false;
-  if (n > common::limits::kMaxPageMarks - marks) {
-    stopped = true;
-    if (common::DebugEnabled()) common::DebugLog("page: mark budget exhausted, page text ends here");
-    return false;
-  }
-  marks += n;
+  used += n;
   return true;
 }
 
@@ -91,12 +80,11 @@ streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageRes
     : page_(&page), parent_(parent), level_(level), shapes_(parent) {
   pageText_.pageBox = page.mediaBox;
   if (level == 0) pageText_.rawMarks = page.cache->takeMarkBuffer();
-  state_.mediaBox = page.mediaBox;
   // Before its first BT a stream shows text as a BT there would: gray 0,
   // under the parent matrix.
   GraphicsState gs = contentstream::InitialGraphicsState();
   gs.CTM = parent;
-  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, stack_, pageText_.rawMarks, marked_);
+  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, pageText_.rawMarks, marked_);
 }
 
 void streamInterpreter::flushMarks() { textStart_ = pageText_.rawMarks.size(); }
@@ -112,7 +100,7 @@ void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResourc
   inTextObject_ = true;
   GraphicsState copy = gs;
   copy.CTM = product(gs.CTM, parent_);
-  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, stack_, pageText_.rawMarks, marked_);
+  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, pageText_.rawMarks, marked_);
 }
 
 void pageInterpretation::noteFault(std::string_view op, const common::Error& err) {
@@ -172,22 +160,8 @@ common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, con
     case opKind::EMC:
       marked_.end(pageText_.rawMarks, *page_);
       return common::Ok();
-    case opKind::m:
-    case opKind::l:
-    case opKind::c:
-    case opKind::v:
-    case opKind::y:
-    case opKind::re:
-    case opKind::h:
-    case opKind::n:
-    case opKind::S:
-    case opKind::s:
-    case opKind::f:
-    case opKind::B:
-    case opKind::b:
-      return handlePath(op, kind);
     default:
-      return handleText(op, kind);
+      return isPathOperator(kind) ? handlePath(op, kind) : handleText(op, kind);
   }
 }
 

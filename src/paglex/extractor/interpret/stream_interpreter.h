@@ -87,16 +87,16 @@ class streamInterpreter {
   common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);
   // Path construction and painting.
   common::Status handlePath(const contentstream::ContentStreamOperation& op, opKind kind);
-  common::Status handleFont(const contentstream::ContentStreamOperation& op);
   common::Status handleDo(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                           model::PdfPageResources* resources);
 
   void beginText(const contentstream::GraphicsState& gs, model::PdfPageResources* resources);
   // Keeps the open text object's marks: later forms' marks go after them.
   void flushMarks();
-  // Adds a form's marks, paths and counts to this stream's.
-  void appendForm(const PageTextResult& form);
-  void appendForm(PageTextResult&& form);
+  // Adds a form's marks, paths and counts to this stream's, moved from a
+  // spent result.
+  template <typename Result>
+  void appendForm(Result&& form);
   // Adds a held form result's again, its span texts charged anew.
   void appendHeldForm(PageTextResult& held);
 

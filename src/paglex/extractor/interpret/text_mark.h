@@ -43,4 +43,9 @@ struct textMark : model::PdfRectangle {
   std::string String() const;
 };
 
+// A device-space box in the page frame of orientation 90, 180 or 270 (any
+// other: the box itself), as the marks of that orientation are; `mb` is
+// the media box.
+model::PdfRectangle toOrientationFrame(const model::PdfRectangle& b, int orient, const model::PdfRectangle& mb);
+
 }  // namespace paglex::extractor

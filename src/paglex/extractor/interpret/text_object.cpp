@@ -14,9 +14,9 @@ using internal::transform::Matrix;
 inline const common::ErrorId errFontNotInResources{"font not in resources"};
 
 textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources,
-                       const contentstream::GraphicsState& gs, textState& state, stateStack& stack,
-                       std::vector<textMark>& marks, markedContent& marked)
-    : page_(&page), resources_(resources), gs_(gs), state_(&state), stack_(&stack), marks_(&marks), marked_(&marked) {}
+                       const contentstream::GraphicsState& gs, textState& state, std::vector<textMark>& marks,
+                       markedContent& marked)
+    : page_(&page), resources_(resources), gs_(gs), state_(&state), marks_(&marks), marked_(&marked) {}
 
 void textObject::reset() {
   tm_ = Matrix();
@@ -28,17 +28,12 @@ void textObject::setTextMatrix(double a, double b, double c, double d, double e,
   tlm_ = tm_;
 }
 
-void textObject::moveLP(double tx, double ty) {
+void textObject::moveText(double tx, double ty) {
   tlm_ = tlm_.Translate(tx, ty);
   tm_ = tlm_;
 }
 
-void textObject::moveTextSetLeading(double tx, double ty) {
-  state_->leading = -ty;
-  moveLP(tx, ty);
-}
-
-void textObject::nextLine() { moveLP(0, -state_->leading); }
+void textObject::nextLine() { moveText(0, -state_->leading); }
 
 common::Status textObject::setFont(std::string_view name, double size) {
   state_->fontSize = size;

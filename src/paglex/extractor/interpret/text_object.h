@@ -53,28 +53,17 @@ class textObject {
   // A text object with identity matrices; `gs` is the state it draws with
   // (its CTM already includes the stream's parent matrix). Its marks are
   // appended to `marks`, the stream's, which outlives it, as are `marked`,
-  // the stream's marked content, and the state and stack.
+  // the stream's marked content, and the state.
   textObject(pageInterpretation& page, model::PdfPageResources* resources, const contentstream::GraphicsState& gs,
-             textState& state, stateStack& stack, std::vector<textMark>& marks, markedContent& marked);
+             textState& state, std::vector<textMark>& marks, markedContent& marked);
 
   // ET: identity matrices.
   void reset();
 
-  // Text-state setters (the state is the stream's, shared by its objects).
-  void setCharSpacing(double v) { state_->charSpacing = v; }
-  void setWordSpacing(double v) { state_->wordSpacing = v; }
-  void setHorizScaling(double v) { state_->horizScaling = v; }
-  void setTextLeading(double v) { state_->leading = v; }
-  void setTextRise(double v) { state_->rise = v; }
-  void setTextRenderMode(RenderMode v) { state_->renderMode = v; }
-
   // Tm with the six numbers a b c d e f.
   void setTextMatrix(double a, double b, double c, double d, double e, double f);
-  // Td: tlm = T(tx, ty) x tlm, then tm = tlm.
-  void moveLP(double tx, double ty);
-  void moveText(double tx, double ty) { moveLP(tx, ty); }
-  // TD: leading = -ty, then Td.
-  void moveTextSetLeading(double tx, double ty);
+  // Td: tlm = T(tx, ty) x tlm, then tm = tlm (TD sets the leading to -ty first).
+  void moveText(double tx, double ty);
   // T*: Td with (0, -leading).
   void nextLine();
 
@@ -88,7 +77,7 @@ class textObject {
 
   // Tj, ', ": the glyphs of the string's bytes. Fails only with
   // errPageBudget (the page's mark budget ran out).
-  common::Status showText(std::string_view bytes) { return renderText(bytes); }
+  common::Status showText(std::string_view bytes);
   // TJ: strings shown, numbers moving tm; any other element is passed over.
   common::Status showTextAdjusted(const core::PdfObjectArray& array);
 
@@ -106,18 +95,11 @@ class textObject {
                    internal::transform::Point end, const model::PdfFont* font, const Color& fill, const Color& stroke,
                    textMark& mark) const;
 
-  const internal::transform::Matrix& tm() const { return tm_; }
-  const internal::transform::Matrix& tlm() const { return tlm_; }
-  const contentstream::GraphicsState& gs() const { return gs_; }
-
  private:
-  common::Status renderText(std::string_view bytes);
-
   pageInterpretation* page_;
   model::PdfPageResources* resources_;
   contentstream::GraphicsState gs_;
   textState* state_;
-  stateStack* stack_;
   internal::transform::Matrix tm_;
   internal::transform::Matrix tlm_;
   std::vector<textMark>* marks_;

@@ -13,14 +13,6 @@ using contentstream::ContentStreamOperation;
 using contentstream::OperandNumber;
 using contentstream::OperandNumbers;
 
-common::Status streamInterpreter::handleFont(const ContentStreamOperation& op) {
-  TRY(checkOp(op, 2));
-  core::PdfObjectName* fontName = core::GetName(op.Params[0]);
-  if (fontName == nullptr) return common::Error(core::errTypeCheck);
-  auto size = OperandNumber(op.Params[1]);
-  return textObj_->setFont(fontName->Text(), size.ok() ? *size : 0);
-}
-
 namespace {
 
 // The string operand of Tj and ', or "type check error".
@@ -36,39 +28,39 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
   textObject& to = *textObj_;
   switch (kind) {
     case opKind::Tc:
-      to.setCharSpacing(TRY(oneFloatParam(op)));
+      state_.charSpacing = TRY(oneFloatParam(op));
       break;
     case opKind::Tw:
-      to.setWordSpacing(TRY(oneFloatParam(op)));
+      state_.wordSpacing = TRY(oneFloatParam(op));
       break;
     case opKind::Tz:
-      to.setHorizScaling(TRY(oneFloatParam(op)));
+      state_.horizScaling = TRY(oneFloatParam(op));
       break;
     case opKind::TL:
-      to.setTextLeading(TRY(oneFloatParam(op)));
+      state_.leading = TRY(oneFloatParam(op));
       break;
     case opKind::Ts:
-      to.setTextRise(TRY(oneFloatParam(op)));
+      state_.rise = TRY(oneFloatParam(op));
       break;
-    case opKind::Tr: {
+    case opKind::Tr:
+      // The rendering mode plays no part in the text; only a bad operand is
+      // noted.
       TRY(checkOp(op, 1));
-      core::PdfObjectInteger* mode = core::GetInt(op.Params[0]);
-      if (mode == nullptr) return common::Error(core::errTypeCheck);
-      to.setTextRenderMode(static_cast<RenderMode>(mode->Value()));
+      if (core::GetInt(op.Params[0]) == nullptr) return common::Error(core::errTypeCheck);
       break;
-    }
-    case opKind::Tf:
-      return handleFont(op);
-    case opKind::Td: {
+    case opKind::Tf: {
       TRY(checkOp(op, 2));
-      auto [tx, ty] = TRY(twoFloatParams(op.Params));
-      to.moveText(tx, ty);
-      break;
+      core::PdfObjectName* fontName = core::GetName(op.Params[0]);
+      if (fontName == nullptr) return common::Error(core::errTypeCheck);
+      auto size = OperandNumber(op.Params[1]);
+      return to.setFont(fontName->Text(), size.ok() ? *size : 0);
     }
+    case opKind::Td:
     case opKind::TD: {
       TRY(checkOp(op, 2));
       auto [tx, ty] = TRY(twoFloatParams(op.Params));
-      to.moveTextSetLeading(tx, ty);
+      if (kind == opKind::TD) state_.leading = -ty;
+      to.moveText(tx, ty);
       break;
     }
     case opKind::Tm: {
@@ -80,15 +72,11 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
     case opKind::Tstar:
       to.nextLine();
       break;
-    case opKind::Tj: {
-      TRY(checkOp(op, 1));
-      std::string_view text = TRY(stringOperand(op.Params[0]));
-      return to.showText(text);
-    }
+    case opKind::Tj:
     case opKind::quote: {
       TRY(checkOp(op, 1));
       std::string_view text = TRY(stringOperand(op.Params[0]));
-      to.nextLine();
+      if (kind == opKind::quote) to.nextLine();
       return to.showText(text);
     }
     case opKind::doubleQuote: {
@@ -96,8 +84,8 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
       double aw = TRY(OperandNumber(op.Params[0]));
       double ac = TRY(OperandNumber(op.Params[1]));
       std::string_view text = TRY(stringOperand(op.Params[2]));
-      to.setWordSpacing(aw);
-      to.setCharSpacing(ac);
+      state_.wordSpacing = aw;
+      state_.charSpacing = ac;
       to.nextLine();
       return to.showText(text);
     }

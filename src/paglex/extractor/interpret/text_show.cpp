@@ -13,6 +13,7 @@
 #include "paglex/contentstream/parser.h"
 #include "paglex/core/object.h"
 #include "paglex/extractor/interpret/glyph_text.h"
+#include "paglex/extractor/interpret/operator_kind.h"
 #include "paglex/extractor/interpret/page_interpretation.h"
 #include "paglex/extractor/interpret/text_object.h"
 #include "paglex/internal/textencoding/glyphs.h"
@@ -75,10 +76,10 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
   std::size_t total = 0;
   for (const contentstream::ContentStreamOperation& op : operations) {
     if (op.Params.empty()) continue;
-    const std::string_view name = op.Operand;
-    if (name == "Tj" || name == "'" || name == "\"") {
+    const opKind kind = classifyOperator(op.Operand);
+    if (kind == opKind::Tj || kind == opKind::quote || kind == opKind::doubleQuote) {
       total += stringBytes(op.Params.back());
-    } else if (name == "TJ") {
+    } else if (kind == opKind::TJ) {
       if (const auto* array = core::As<core::PdfObjectArray>(op.Params.back())) {
         for (const core::PdfObject* element : array->Elements()) total += stringBytes(element);
       }
@@ -88,7 +89,7 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
   return total;
 }
 
-common::Status textObject::renderText(std::string_view bytes) {
+common::Status textObject::showText(std::string_view bytes) {
   if (state_->fontUnusable) return common::Ok();
   const model::PdfFont& font = getCurrentFont();
   std::vector<std::uint8_t> codeLengths;  // the bytes each code took
@@ -184,7 +185,7 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
       tm_ = product(TranslationMatrix(-n * 0.001 * state_->fontSize * state_->horizScaling / 100, 0), tm_);
     } else if (const auto* str = core::As<core::PdfObjectString>(element)) {
       // Only the page's budget can stop a string.
-      TRY(renderText(str->Str()));
+      TRY(showText(str->Str()));
     }
     // Anything else in the array is passed over.
   }
@@ -238,23 +239,7 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
                  : model::PdfRectangle{};
   }
 
-  model::PdfRectangle frame;
-  switch (orient) {
-    case 90:
-      frame = {mb.Ury - box.Ury, box.Llx, mb.Ury - box.Lly, box.Urx};
-      break;
-    case 180:
-      frame = {mb.Urx - box.Urx, mb.Ury - box.Ury, mb.Urx - box.Llx, mb.Ury - box.Lly};
-      break;
-    case 270:
-      frame = {box.Lly, mb.Urx - box.Urx, box.Ury, mb.Urx - box.Llx};
-      break;
-    default:
-      frame = box;
-      break;
-  }
-
-  static_cast<model::PdfRectangle&>(mark) = frame;
+  static_cast<model::PdfRectangle&>(mark) = toOrientationFrame(box, orient, mb);
   mark.orient = orient;
   mark.font = font;
   mark.fontsize = height;

@@ -1,4 +1,4 @@
-// The text state of one content stream (Tc, Tw, Tz, TL, Tf, Ts, Tr and the
+// The text state of one content stream (Tc, Tw, Tz, TL, Tf, Ts and the
 // character counters), shared by every text object of the stream, and its
 // save stack for q/Q.
 #pragma once
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "paglex/model/rectangle.h"
 
 namespace paglex::model {
 class PdfFont;
@@ -16,21 +15,17 @@ class PdfFont;
 
 namespace paglex::extractor {
 
-using RenderMode = int;
-
 struct textState {
   double charSpacing = 0;   // Tc, unscaled text space units
   double wordSpacing = 0;   // Tw
   double horizScaling = 100;  // Tz, percent
   double leading = 0;       // TL
   double fontSize = 0;      // Tfs
-  RenderMode renderMode = 2;  // Tr; kept, never read
   double rise = 0;          // Ts
   const model::PdfFont* font = nullptr;  // none until a Tf succeeds
   // The last Tf named a font that is missing or cannot be built: text is
   // not shown until the next Tf.
   bool fontUnusable = false;
-  model::PdfRectangle mediaBox;
   std::int64_t numChars = 0;   // codes decoded so far
   std::int64_t numMisses = 0;  // codes without text so far
 };

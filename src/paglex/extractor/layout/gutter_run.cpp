@@ -63,10 +63,12 @@ bool clearOfSpaces(gutterRun& r) {
          r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
 }
 
-// Running text on a side: enough lines, words and width per line.
-bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width) {
+// Running text on a side: enough lines, words and width per line (by the
+// geometry alone, or fewer where the page draws it straight across).
+bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width,
+               std::size_t minLines = kMinGutterLines, double minWordsPerLine = kMinWordsPerLine) {
   const double n = static_cast<double>(lines);
-  return lines >= kMinGutterLines && static_cast<double>(words) >= kMinWordsPerLine * n &&
+  return lines >= minLines && static_cast<double>(words) >= minWordsPerLine * n &&
          width >= kMinColumnWidth * r.fontsize * n;
 }
 
@@ -183,12 +185,8 @@ bool runningTextDrawnAcross(gutterRun& r) {
   // alone asks for. Pinned: 2.5 fails wide_spaces_rows (its last column
   // holds 2.3 words a line).
   constexpr double kMinWordsPerLineDrawnAcross = 2;
-  auto holdsLines = [&](std::size_t lines, std::size_t words, double width) {
-    const double n = static_cast<double>(lines);
-    return lines >= kMinDrawnGutterLines && static_cast<double>(words) >= kMinWordsPerLineDrawnAcross * n &&
-           width >= kMinColumnWidth * r.fontsize * n;
-  };
-  if (!holdsLines(r.leftLines, r.leftWords, r.leftWidth) || !holdsLines(r.rightLines, r.rightWords, r.rightWidth) ||
+  if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
+      !holdsText(r, r.rightLines, r.rightWords, r.rightWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
       r.widths.empty()) {
     return false;
   }

@@ -25,6 +25,23 @@ columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing) {
 }  // namespace paglex::extractor
 
 namespace paglex::extractor::columnSearch {
+namespace {
+
+// A line too long for its column may reach kMaxOvershoot (column_gutters.h)
+// past the right column's edge, even over its first word, in this share of
+// a gutter's rows.
+// Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
+// from above by real pages against mutool: 0.3 lowers 15 (latexindent.pdf
+// p.173 0.987 to 0.704, xeCJK.pdf p.199 1.000 to 0.943, ledpar.pdf p.70
+// 1.000 to 0.958 among them) and raises 8.
+constexpr double kMaxOvershootShare = 0.2;
+// Below the right column's end an overfull line of the left column, with
+// left column lines just above and below it, may run this far past the
+// right column's edge: nothing stands there for it to cross into. Pinned: 1.5 fails
+// ColumnGutters.PagesInColumnsReadColumnByColumn, 6 OverfullLinesBelowTheRightColumn.
+constexpr double kMaxOverfullBelow = 3;
+
+}  // namespace
 
 columnGutters gutterSearch::run(pageDrawing& drawing) {
   // Too few words for a gutter with its lines on both sides: the search is
@@ -136,7 +153,6 @@ void gutterSearch::keepRun(const edgeCluster& c, const searchRules& rules, std::
                     (last + 1 == page_.rows.size() || farApart(last, last + 1, c.fontsize));
   runs.push_back(std::move(run));
 }
-
 
 void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules& rules, bool measureDrawing) const {
   std::vector<std::pair<std::size_t, std::size_t>> cover;  // (row, run)

@@ -29,25 +29,10 @@ namespace paglex::extractor::columnSearch {
 // Pinned: 0.25 fails ColumnGutters.SearchFollowsTheDrawing and SearchOnSyntheticWords,
 // 1 ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses.
 inline constexpr double kMinGutterWidth = 0.5;
-// Words of a row as close as the line builder joins them (kMaxLineGap)
-// form one phrase unless a gutter runs between them.
 // Rows further apart than this many font sizes (a figure, a break between
 // two blocks) end a gutter. Pinned: 2.5 fails ColumnGutters.TheDrawingOrderDecides,
 // 10 ColumnGutters.OverfullLinesBelowTheRightColumn.
 inline constexpr double kMaxRowGap = 5;
-// A line too long for its column may reach kMaxOvershoot (column_gutters.h)
-// past the right column's edge, even over its first word, in this share of
-// a gutter's rows.
-// Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
-// from above by real pages against mutool: 0.3 lowers 15 (latexindent.pdf
-// p.173 0.987 to 0.704, xeCJK.pdf p.199 1.000 to 0.943, ledpar.pdf p.70
-// 1.000 to 0.958 among them) and raises 8.
-inline constexpr double kMaxOvershootShare = 0.2;
-// Below the right column's end an overfull line of the left column, with
-// left column lines just above and below it, may run this far past the
-// right column's edge: nothing stands there for it to cross into. Pinned: 1.5 fails
-// ColumnGutters.PagesInColumnsReadColumnByColumn, 6 OverfullLinesBelowTheRightColumn.
-inline constexpr double kMaxOverfullBelow = 3;
 // With the drawing's agreement a gutter may be as narrow as this many font
 // sizes (a little more than a space: the drawing tells the two apart).
 // Pinned: 0.15 fails ColumnGutters.SearchFollowsTheDrawing, 0.6 TheDrawingOrderDecides.
@@ -58,16 +43,6 @@ inline constexpr double kMinDrawnGutterWidth = 0.3;
 // justified columns of bibliography_right_rows, short_right_rows,
 // across_short_right_14_6 and across_three_wide for lines of one spacing.
 inline constexpr double kSameSpacing = 0.01;
-// A gutter drawn as columns runs at most this many rows past a line flush
-// at its right edge (beside a figure or an indented block of the right
-// column); below them it starts again at the next flush line. This keeps
-// the walks along every edge linear in the rows. Pinned from below by real
-// pages against mutool: 40 lowers mtpaper.pdf p.4 0.963 to 0.914 and
-// selnolig-english-test.pdf p.4 1.000 to 0.978; 20 fails
-// ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and lowers 7
-// pages against 40 (STIXTwoMath-Regular.pdf p.42 0.862 to 0.646). 120
-// changes no page more than 60 does.
-inline constexpr std::size_t kMaxRowsPastFlush = 60;
 
 // How the search finds its candidates: the least white before a flush
 // start, the flush lines a run needs, and whether the drawing decides.

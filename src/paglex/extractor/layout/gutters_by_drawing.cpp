@@ -118,6 +118,17 @@ bool gutterSearch::besideListNumbers(const gutterRun& r) const {
 
 namespace {
 
+// A gutter drawn as columns runs at most this many rows past a line flush
+// at its right edge (beside a figure or an indented block of the right
+// column); below them it starts again at the next flush line. This keeps
+// the walks along every edge linear in the rows. Pinned from below by real
+// pages against mutool: 40 lowers mtpaper.pdf p.4 0.963 to 0.914 and
+// selnolig-english-test.pdf p.4 1.000 to 0.978; 20 fails
+// ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and lowers 7
+// pages against 40 (STIXTwoMath-Regular.pdf p.42 0.862 to 0.646). 120
+// changes no page more than 60 does.
+constexpr std::size_t kMaxRowsPastFlush = 60;
+
 // A row's words left of a block's white are looked at up to this many
 // (leader dots included): a longer row holds no label, and the walk stays
 // short. Pinned from below: 16 fails dot_leaders_columns of

@@ -43,7 +43,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
       double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
       textWord* first = bag.firstWord(idx);
       textLine* line = arena.newLine(*first);
-      line->pullWord(bag, first, idx);
+      line->pullWord(bag, first, idx, binCursor{});
       cursors.clear();
       for (;;) {
         textWord* best = nullptr;

@@ -36,22 +36,22 @@ std::uint64_t countOverlaps(const std::vector<event>& events, std::size_t n);
 template <typename Visit>
 void eventNeighbours(const std::vector<event>& events, std::size_t n, Visit&& visit) {
   std::vector<int> active;
-  std::vector<std::size_t> slot(n, SIZE_MAX);
+  std::vector<std::size_t> slot(n, kNone);
   for (const event& e : events) {
     const auto i = static_cast<std::size_t>(e.index);
     if (!e.enter) {
-      if (slot[i] == SIZE_MAX) continue;
+      if (slot[i] == kNone) continue;
       const int moved = active.back();
       active[slot[i]] = moved;
       slot[static_cast<std::size_t>(moved)] = slot[i];
       active.pop_back();
-      slot[i] = SIZE_MAX;
+      slot[i] = kNone;
       continue;
     }
     for (int a : active) {
       if (a != e.index) visit(e.index, a);
     }
-    if (slot[i] == SIZE_MAX) {
+    if (slot[i] == kNone) {
       slot[i] = active.size();
       active.push_back(e.index);
     }

@@ -16,54 +16,7 @@ constexpr double kMaxBarThickness = 2;
 
 double roundToGrid(double v) { return std::round(v / kPathGrid) * kPathGrid; }
 
-struct edge {
-  Point from, to;
-};
-
 }  // namespace
-
-bool lineRuling::asRuling(ruling& out) const {
-  out = ruling{};
-  out.kind = kind;
-  out.mark = markKind::stroke;
-  out.color = color;
-  if (kind == rulingKind::horizontal) {
-    out.primary = (p1.Y + p2.Y) / 2;
-    out.secMin = std::min(p1.X, p2.X);
-    out.secMax = std::max(p1.X, p2.X);
-  } else if (kind == rulingKind::vertical) {
-    out.primary = (p1.X + p2.X) / 2;
-    out.secMin = std::min(p1.Y, p2.Y);
-    out.secMax = std::max(p1.Y, p2.Y);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool rectRuling::asRuling(ruling& out) const {
-  out = ruling{};
-  out.kind = kind;
-  out.mark = markKind::fill;
-  out.color = color;
-  double thickness;
-  if (kind == rulingKind::horizontal) {
-    out.primary = (Lly + Ury) / 2;
-    out.secMin = Llx;
-    out.secMax = Urx;
-    thickness = Ury - Lly;
-  } else if (kind == rulingKind::vertical) {
-    out.primary = (Llx + Urx) / 2;
-    out.secMin = Lly;
-    out.secMax = Ury;
-    thickness = Urx - Llx;
-  } else {
-    return false;
-  }
-  if (!(thickness <= kMaxBarThickness)) return false;
-  out.width = thickness;
-  return true;
-}
 
 void roundPathPoints(std::vector<pathSection>& sections) {
   for (pathSection& section : sections) {
@@ -82,14 +35,6 @@ rulingKind classifySegment(double dx, double dy, double minLength) {
   return rulingKind::none;
 }
 
-rulingKind classifyLine(const Point& p1, const Point& p2) {
-  return classifySegment(std::fabs(p1.X - p2.X), std::fabs(p1.Y - p2.Y), kMinLineLength);
-}
-
-rulingKind classifyEdge(const Point& p1, const Point& p2) {
-  return classifySegment(std::fabs(p1.X - p2.X), std::fabs(p1.Y - p2.Y), kMinEdgeLength);
-}
-
 bool isNearlyHorizontal(const Point& p1, const Point& p2) {
   return std::fabs(p1.Y - p2.Y) / std::max(kMinSlopeDivisor, std::fabs(p1.X - p2.X)) < kMaxSlope;
 }
@@ -98,12 +43,35 @@ bool isNearlyVertical(const Point& p1, const Point& p2) {
   return std::fabs(p1.X - p2.X) / std::max(kMinSlopeDivisor, std::fabs(p1.Y - p2.Y)) < kMaxSlope;
 }
 
-bool rulingFromSegment(const Point& p1, const Point& p2, const Color& color, ruling& out) {
-  lineRuling line{classifyLine(p1, p2), color, p1, p2};
-  if (line.kind == rulingKind::none) return false;
-  return line.asRuling(out);
+namespace {
+
+struct edge {
+  Point from, to;
+};
+
+rulingKind classifyEdge(const edge& e, double minLength) {
+  return classifySegment(std::fabs(e.from.X - e.to.X), std::fabs(e.from.Y - e.to.Y), minLength);
 }
 
+// A stroked segment classified horizontal or vertical: primary the mean of
+// the cross coordinates, extent the along coordinates.
+bool rulingFromSegment(const Point& p1, const Point& p2, const Color& color, ruling& out) {
+  const rulingKind kind = classifyEdge(edge{p1, p2}, kMinLineLength);
+  if (kind == rulingKind::none) return false;
+  const bool horizontal = kind == rulingKind::horizontal;
+  out = ruling{};
+  out.kind = kind;
+  out.mark = markKind::stroke;
+  out.color = color;
+  out.primary = horizontal ? (p1.Y + p2.Y) / 2 : (p1.X + p2.X) / 2;
+  out.secMin = horizontal ? std::min(p1.X, p2.X) : std::min(p1.Y, p2.Y);
+  out.secMax = horizontal ? std::max(p1.X, p2.X) : std::max(p1.Y, p2.Y);
+  return true;
+}
+
+// A filled quadrilateral recognised as a bar, from its first four points:
+// primary the middle across the bar; false when the bar is thicker than
+// kMaxBarThickness.
 bool makeRectRuling(const subpath& sp, const Color& color, ruling& out) {
   const std::vector<Point>& p = sp.points;
   if (p.size() < 4) return false;
@@ -111,7 +79,7 @@ bool makeRectRuling(const subpath& sp, const Color& color, ruling& out) {
   edge h[4], v[4], other[4];
   std::size_t nh = 0, nv = 0, no = 0;
   for (const edge& e : edges) {
-    switch (classifyEdge(e.from, e.to)) {
+    switch (classifyEdge(e, kMinEdgeLength)) {
       case rulingKind::horizontal:
         h[nh++] = e;
         break;
@@ -132,23 +100,25 @@ bool makeRectRuling(const subpath& sp, const Color& color, ruling& out) {
   } else {
     return false;
   }
-  rectRuling rect;
-  rect.Lly = std::min(h[0].from.Y, h[1].from.Y);
-  rect.Ury = std::max(h[0].from.Y, h[1].from.Y);
-  rect.Llx = std::min(v[0].from.X, v[1].from.X);
-  rect.Urx = std::max(v[0].from.X, v[1].from.X);
-  rect.color = color;
-  double w = std::fabs(rect.Urx - rect.Llx);
-  double ht = std::fabs(rect.Ury - rect.Lly);
-  if (w > ht) {
-    if (!(w >= kMinLineLength)) return false;
-    rect.kind = rulingKind::horizontal;
-  } else {
-    if (!(ht >= kMinLineLength)) return false;
-    rect.kind = rulingKind::vertical;
-  }
-  return rect.asRuling(out);
+  const double Lly = std::min(h[0].from.Y, h[1].from.Y), Ury = std::max(h[0].from.Y, h[1].from.Y);
+  const double Llx = std::min(v[0].from.X, v[1].from.X), Urx = std::max(v[0].from.X, v[1].from.X);
+  const double w = std::fabs(Urx - Llx), ht = std::fabs(Ury - Lly);
+  const bool horizontal = w > ht;
+  if (!((horizontal ? w : ht) >= kMinLineLength)) return false;
+  const double thickness = horizontal ? Ury - Lly : Urx - Llx;
+  if (!(thickness <= kMaxBarThickness)) return false;
+  out = ruling{};
+  out.kind = horizontal ? rulingKind::horizontal : rulingKind::vertical;
+  out.mark = markKind::fill;
+  out.color = color;
+  out.primary = horizontal ? (Lly + Ury) / 2 : (Llx + Urx) / 2;
+  out.secMin = horizontal ? Llx : Lly;
+  out.secMax = horizontal ? Urx : Ury;
+  out.width = thickness;
+  return true;
 }
+
+}  // namespace
 
 rulingList rulingsFromStrokes(std::vector<pathSection>& sections) {
   roundPathPoints(sections);

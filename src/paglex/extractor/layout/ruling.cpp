@@ -101,13 +101,6 @@ bool compLess(const ruling& a, const ruling& b) {
   }
 }
 
-bool strictLess(const ruling& a, const ruling& b) {
-  if (a.kind != b.kind) return static_cast<int>(a.kind) > static_cast<int>(b.kind);
-  if (std::fabs(a.primary - b.primary) >= kEqualPositionTolerance) return a.primary < b.primary;
-  if (a.secMin != b.secMin) return a.secMin < b.secMin;
-  return a.secMax < b.secMax;
-}
-
 std::pair<rulingList, rulingList> rulingList::vertsHorzs() const {
   std::pair<rulingList, rulingList> vh;
   for (const rulingPtr& r : *this) {
@@ -127,7 +120,12 @@ void rulingList::sortByComp() {
 }
 
 void rulingList::sortStrict() {
-  std::stable_sort(begin(), end(), [](const rulingPtr& a, const rulingPtr& b) { return strictLess(*a, *b); });
+  std::stable_sort(begin(), end(), [](const rulingPtr& a, const rulingPtr& b) {
+    if (a->kind != b->kind) return static_cast<int>(a->kind) > static_cast<int>(b->kind);
+    if (std::fabs(a->primary - b->primary) >= kEqualPositionTolerance) return a->primary < b->primary;
+    if (a->secMin != b->secMin) return a->secMin < b->secMin;
+    return a->secMax < b->secMax;
+  });
 }
 
 rulingList rulingList::removeDuplicates() {
@@ -216,15 +214,9 @@ std::vector<rulingList> rulingList::splitSec() {
 
 rulingPtr rulingList::merge() const {
   const ruling& first = *front();
-  auto r = std::make_shared<ruling>();
-  r->kind = first.kind;
-  r->mark = first.mark;
-  r->color = first.color;
-  r->primary = mergePrimary();
   auto [lo, hi] = secMinMax();
-  r->secMin = lo;
-  r->secMax = hi;
-  return r;
+  return std::make_shared<ruling>(ruling{.kind = first.kind, .mark = first.mark, .color = first.color,
+                                         .primary = mergePrimary(), .secMin = lo, .secMax = hi});
 }
 
 double rulingList::mergePrimary() const {
@@ -294,19 +286,10 @@ std::string rulingList::String() const {
 
 sortedRulings::sortedRulings(const rulingList& rulings) {
   entries_.reserve(rulings.size());
-  std::vector<double> secMaxes;
-  std::vector<std::size_t> order(rulings.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const ruling& ra = *rulings[a];
-    const ruling& rb = *rulings[b];
-    if (ra.primary != rb.primary) return ra.primary < rb.primary;
-    return ra.secMin < rb.secMin;
+  for (const auto& r : rulings) entries_.push_back(entry{r->primary, r->secMin, r->secMax});
+  std::stable_sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) {
+    return a.primary != b.primary ? a.primary < b.primary : a.secMin < b.secMin;
   });
-  for (std::size_t i : order) {
-    const ruling& r = *rulings[i];
-    entries_.push_back(entry{r.primary, r.secMin, r.secMax});
-  }
   runEnd_.resize(entries_.size());
   for (std::size_t start = 0; start < entries_.size();) {
     std::size_t end = start + 1;

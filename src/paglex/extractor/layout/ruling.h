@@ -45,14 +45,17 @@ struct ruling {
 
 using rulingPtr = std::shared_ptr<ruling>;
 
+// A ruling the layout adds where none is drawn: a grid's missing border, the
+// wall over a row of cells, the side of a word weighed against the rulings.
+inline ruling augmentRuling(rulingKind kind, double primary, double secMin, double secMax) {
+  return ruling{
+      .kind = kind, .mark = markKind::augment, .color = Color(), .primary = primary, .secMin = secMin, .secMax = secMax};
+}
+
 // The reading order of two rulings: verticals left to right (longer reach
 // first), then horizontals top to bottom, then rulings of no kind. Exactly
 // equal keys are equal, so the order is a strict weak order.
 bool compLess(const ruling& a, const ruling& b);
-// Kind descending, then primary ascending unless the primaries are within
-// kEqualPositionTolerance, then secMin, then secMax. Not transitive: stable
-// sorts only.
-bool strictLess(const ruling& a, const ruling& b);
 
 class rulingList : public std::vector<rulingPtr> {
  public:
@@ -108,8 +111,6 @@ class sortedRulings {
   // has its primary within [low - 2, high + 2] of the edges' primaries and
   // an extent overlapping their common extent.
   bool blocks(const ruling& a, const ruling& b) const;
-
-  std::size_t size() const { return entries_.size(); }
 
  private:
   struct entry {

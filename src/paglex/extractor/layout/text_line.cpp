@@ -29,11 +29,6 @@ void textLine::appendWord(textWord* word) {
   depth = std::max(depth, word->depth);
 }
 
-void textLine::pullWord(wordBag& bag, textWord* word, int bin) {
-  appendWord(word);
-  bag.removeWord(word, bin);
-}
-
 void textLine::pullWord(wordBag& bag, textWord* word, int bin, const binCursor& at) {
   appendWord(word);
   bag.removeWord(word, bin, at);

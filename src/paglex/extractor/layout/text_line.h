@@ -31,9 +31,8 @@ struct textLine : PdfRectangle {
 
   const PdfRectangle& bbox() const { return *this; }
   void appendWord(textWord* word);
-  // appendWord, then the word leaves the bag.
-  void pullWord(wordBag& bag, textWord* word, int bin);
-  // The same, with the cursor of the search that found the word.
+  // appendWord, then the word leaves the bag (in place where `at`, the
+  // cursor of the search that found it, stands on it).
   void pullWord(wordBag& bag, textWord* word, int bin, const binCursor& at);
   // A word gets a space before it when it starts at least 0.02 font sizes
   // right of the previous word's end.

@@ -39,10 +39,6 @@ struct textWord : PdfRectangle {
   // row, then went on below at the run's start: the end of a line wrapped
   // in a narrow cell. Set by `linkDrawnRows`.
   bool endsWrappedRun = false;
-  // The page drew this word apart from its neighbour on the left (right) on
-  // the same baseline: more white than a word space lies between them and
-  // neither's run of drawing crosses it (cells of a row drawn one after the
-  // other, each top down). Set by `markDrawnBreaks`.
   // A lead-in: a small word the page draws just before or just after a
   // line, standing before it on its baseline, that reads with it (a line
   // number). `leadsInto` is the line's first word, whose `ledInBy` is the
@@ -58,6 +54,10 @@ struct textWord : PdfRectangle {
   // it, as half at least of the lead-ins of its column: it stands in the
   // gutter before its line's column.
   bool inGutter = false;
+  // The page drew this word apart from its neighbour on the left (right) on
+  // the same baseline: more white than a word space lies between them and
+  // neither's run of drawing crosses it (cells of a row drawn one after the
+  // other, each top down). Set by `markDrawnBreaks`.
   bool drawnApartLeft = false;
   bool drawnApartRight = false;
   // The block of lines a paragraph wraps round that holds this word (a

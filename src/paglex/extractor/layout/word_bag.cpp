@@ -28,16 +28,6 @@ constexpr double kFirstReadingDepth = 4;
 // Holes a bin keeps before it is compacted, beyond one per word.
 constexpr std::size_t kBinSlack = 16;
 
-// The smaller of two numbers, NaN when either is NaN.
-double minPropagatingNaN(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
-  return std::min(a, b);
-}
-double maxPropagatingNaN(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
-  return std::max(a, b);
-}
-
 // Words a bin ordered by left edge may compare, a word, while it looks for
 // two of one text whose left edges lie closer than the tolerance (words
 // piled at one place); past them it leaves the question to the full search.
@@ -62,19 +52,13 @@ bool mayHoldCopies(const wordBin& bin, double tol) {
   return false;
 }
 
-ruling edge(rulingKind kind, double primary, double secMin, double secMax) {
-  ruling r;
-  r.kind = kind;
-  r.primary = primary;
-  r.secMin = secMin;
-  r.secMax = secMax;
-  return r;
-}
-
 }  // namespace
 
 double fontSizeMismatch(double w, double p) {
-  return minPropagatingNaN(2 * std::fabs(w - p) / (p + w), maxPropagatingNaN(w / p, p / w));
+  // The ratios are NaN only where the difference is NaN too (a NaN size,
+  // both 0 or both infinite), and std::min and std::max keep a NaN first
+  // argument.
+  return std::min(2 * std::fabs(w - p) / (p + w), std::max(w / p, p / w));
 }
 
 int binIndex(double depth) {
@@ -201,12 +185,8 @@ std::vector<int> wordBag::depthBand(double minDepth, double maxDepth) const {
 }
 
 textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth) const {
-  auto it = depthBins.find(bin);
-  if (it == depthBins.end() || !it->second.mayHoldDepth(minDepth, maxDepth)) return nullptr;
-  for (textWord* w : it->second) {
-    if (minDepth <= w->depth && w->depth <= maxDepth) return w;
-  }
-  return nullptr;
+  binCursor fromTheTop;
+  return highestWord(bin, minDepth, maxDepth, fromTheTop);
 }
 
 textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const {
@@ -468,22 +448,22 @@ bool wordBag::drawingDecides() const { return drawing != nullptr && drawing->dec
 bool wordBag::rulingBeside(const textWord& word) const {
   if (verticalRulings == nullptr) return false;
   if (word.Urx < Llx) {
-    return verticalRulings->blocks(edge(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
-                                   edge(rulingKind::vertical, Llx, Lly, Ury));
+    return verticalRulings->blocks(augmentRuling(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
+                                   augmentRuling(rulingKind::vertical, Llx, Lly, Ury));
   }
   if (Urx < word.Llx) {
-    return verticalRulings->blocks(edge(rulingKind::vertical, Urx, Lly, Ury),
-                                   edge(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
+    return verticalRulings->blocks(augmentRuling(rulingKind::vertical, Urx, Lly, Ury),
+                                   augmentRuling(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
   }
   return false;
 }
 
 bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const {
   return horizontalRulings != nullptr &&
-         horizontalRulings->blocks(edge(rulingKind::horizontal, word.Ury, x0, x1),
-                                   edge(rulingKind::horizontal, word.Ury + reach, x0, x1)) &&
-         horizontalRulings->blocks(edge(rulingKind::horizontal, word.Lly - reach, x0, x1),
-                                   edge(rulingKind::horizontal, word.Lly, x0, x1));
+         horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Ury, x0, x1),
+                                   augmentRuling(rulingKind::horizontal, word.Ury + reach, x0, x1)) &&
+         horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Lly - reach, x0, x1),
+                                   augmentRuling(rulingKind::horizontal, word.Lly, x0, x1));
 }
 
 bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
@@ -495,13 +475,13 @@ bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   if (besideRulingsWall && rulingBeside(word)) return true;
   if (word.Ury < Lly) {
     return horizontalRulings != nullptr &&
-           horizontalRulings->blocks(edge(rulingKind::horizontal, word.Ury, word.Llx, word.Urx),
-                                     edge(rulingKind::horizontal, Lly, Llx, Urx));
+           horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Ury, word.Llx, word.Urx),
+                                     augmentRuling(rulingKind::horizontal, Lly, Llx, Urx));
   }
   if (Ury < word.Lly) {
     return horizontalRulings != nullptr &&
-           horizontalRulings->blocks(edge(rulingKind::horizontal, Ury, Llx, Urx),
-                                     edge(rulingKind::horizontal, word.Lly, word.Llx, word.Urx));
+           horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, Ury, Llx, Urx),
+                                     augmentRuling(rulingKind::horizontal, word.Lly, word.Llx, word.Urx));
   }
   return false;
 }

@@ -29,8 +29,6 @@ constexpr std::size_t kCellTextBytes = 50;
 
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
 
-
-
 // Do the paragraphs' first lines stand on one baseline?
 bool firstLinesLevel(const textPara& a, const textPara& b) {
   if (a.lines.empty() || b.lines.empty()) return false;

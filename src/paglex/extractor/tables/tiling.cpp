@@ -16,14 +16,8 @@ namespace {
 // count as aligned. Pinned both ways: 0.375 and 0.9 fail Tilings.Alignment.
 constexpr double kMaxUnalignedShare = 0.75;
 
-rulingPtr augmentRuling(rulingKind kind, double primary, double secMin, double secMax) {
-  auto r = std::make_shared<ruling>();
-  r->kind = kind;
-  r->mark = markKind::augment;
-  r->primary = primary;
-  r->secMin = secMin;
-  r->secMax = secMax;
-  return r;
+rulingPtr addedRuling(rulingKind kind, double primary, double secMin, double secMax) {
+  return std::make_shared<ruling>(augmentRuling(kind, primary, secMin, secMax));
 }
 
 }  // namespace
@@ -170,14 +164,14 @@ std::pair<rulingList, rulingList> augmentGrid(const rulingList& rulings) {
   const model::PdfRectangle vb = verts.bbox();
   const model::PdfRectangle hb = horzs.bbox();
   if (hb.Llx < vb.Llx - kRulingTolerance) {
-    verts.insert(verts.begin(), augmentRuling(rulingKind::vertical, hb.Llx, vb.Lly, vb.Ury));
+    verts.insert(verts.begin(), addedRuling(rulingKind::vertical, hb.Llx, vb.Lly, vb.Ury));
   }
-  if (hb.Urx > vb.Urx + kRulingTolerance) verts.push_back(augmentRuling(rulingKind::vertical, hb.Urx, vb.Lly, vb.Ury));
+  if (hb.Urx > vb.Urx + kRulingTolerance) verts.push_back(addedRuling(rulingKind::vertical, hb.Urx, vb.Lly, vb.Ury));
   if (vb.Lly < hb.Lly - kRulingTolerance) {
-    horzs.insert(horzs.begin(), augmentRuling(rulingKind::horizontal, vb.Lly, hb.Llx, hb.Urx));
+    horzs.insert(horzs.begin(), addedRuling(rulingKind::horizontal, vb.Lly, hb.Llx, hb.Urx));
   }
   if (vb.Ury > hb.Ury + kRulingTolerance) {
-    horzs.push_back(augmentRuling(rulingKind::horizontal, vb.Ury, hb.Llx, hb.Urx));
+    horzs.push_back(addedRuling(rulingKind::horizontal, vb.Ury, hb.Llx, hb.Urx));
   }
   return {verts, horzs};
 }

@@ -64,8 +64,8 @@ struct cell {
 
 class cellRowSearch {
  public:
-  cellRowSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
-      : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
+  cellRowSearch(const drawnLines& drawn, std::size_t budget)
+      : lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
   void findCells() {
     lineCell_.assign(lines_.size(), 0);
@@ -109,7 +109,6 @@ class cellRowSearch {
     }
     return keepSheetRows();
   }
-
 
   // Over each cell of a row, at the top of the row's first line, and
   // under each wrapped cell's last line; each across its cell only, so that
@@ -167,7 +166,6 @@ class cellRowSearch {
     }
     addCell(start, b.end);
   }
-
 
   void addCell(std::size_t first, std::size_t end) {
     double pitch = 0;
@@ -235,9 +233,6 @@ class cellRowSearch {
     return !tops_.empty();
   }
 
-
-
-  std::span<textWord* const> words_;
   const std::vector<drawnLine>& lines_;
   const std::vector<drawnBlock>& blocks_;
   std::vector<std::size_t> lineCell_;
@@ -253,7 +248,7 @@ class cellRowSearch {
 }  // namespace
 
 std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> words, const drawnLines& drawn, cellRowsWork* work) {
-  cellRowSearch search(words, drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
+  cellRowSearch search(drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
   search.findCells();
   std::vector<cellRowWall> walls;
   if (search.findRowTops()) walls = search.rowWalls();

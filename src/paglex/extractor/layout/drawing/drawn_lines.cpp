@@ -21,14 +21,6 @@ bool usable(const textWord& w) {
   return std::isfinite(w.depth) && std::isfinite(w.Llx) && std::isfinite(w.Urx) && w.fontsize > 0;
 }
 
-// box = unionRect(box, r), for boxes without NaN.
-void grow(PdfRectangle& box, const PdfRectangle& r) {
-  if (r.Llx < box.Llx) box.Llx = r.Llx;
-  if (r.Lly < box.Lly) box.Lly = r.Lly;
-  if (r.Urx > box.Urx) box.Urx = r.Urx;
-  if (r.Ury > box.Ury) box.Ury = r.Ury;
-}
-
 class lineFinder {
  public:
   explicit lineFinder(std::span<textWord* const> words) : words_(words) {}
@@ -79,7 +71,7 @@ class lineFinder {
       const double down = a.depth - line.depth, gap = a.Llx - line.box.Urx;
       if (down <= kLineDepthTolerance * fs && -down <= kLineDepthTolerance * fs && gap >= -kBackwardOverlap * fs &&
           gap <= kMaxLineGap * fs) {
-        grow(line.box, box);
+        line.box = unionRect(line.box, box);
         line.fontsize = fs;
         line.last = last;
         return;
@@ -99,7 +91,7 @@ class lineFinder {
       drawnLine& line = lines[i];
       if (i > 0 && !line.afterBreak && continuesBlock(lines[i - 1], line)) {
         drawnBlock& block = blocks.back();
-        grow(block.box, line.box);
+        block.box = unionRect(block.box, line.box);
         if (line.fontsize > block.fontsize) block.fontsize = line.fontsize;
         ++block.end;
       } else {

@@ -19,7 +19,6 @@ namespace {
 // goes on below the row's end"); margin notes here are 7 to 9 points beside
 // 10.
 constexpr double kNoteSizeShare = 0.95;
-constexpr double kNoEdge = 1e300;
 
 struct drawnSpan {
   textPara* para;
@@ -160,7 +159,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   auto takesPart = [](const textPara* p) { return p->table == nullptr && p->lines.size() >= 2; };
   // Nor without one standing wholly beside another: left of the
   // rightmost left edge or right of the leftmost right edge.
-  double smallest = 0, largest = 0, leftmostUrx = kNoEdge, rightmostLlx = -kNoEdge;
+  double smallest = 0, largest = 0, leftmostUrx = kInfinity, rightmostLlx = -kInfinity;
   for (const textPara* p : paras) {
     if (!takesPart(p)) continue;
     double size = 0;
