@@ -34,15 +34,17 @@ bool wrapsRound(const textPara& p, const paraList& paras, const columnGutter& g,
 }  // namespace
 
 std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, const paraList& paras,
-                                                         const columnGutters& gutters) {
+                                                         const columnGutters& gutters, std::size_t& budget) {
   if (p.lines.empty() || !(p.Llx < p.Urx)) return std::nullopt;
   for (const columnGutter& left : gutters) {
-    if (!runsOnAroundIt(left, p, gutters) || !wrapsRound(p, paras, left, true)) continue;
+    if (!runsOnAroundIt(left, p, gutters)) continue;
     for (const columnGutter& right : gutters) {
-      if (!(left.right < right.left) || !runsOnAroundIt(right, p, gutters) || !wrapsRound(p, paras, right, false)) {
-        continue;
+      if (!(left.right < right.left) || !runsOnAroundIt(right, p, gutters)) continue;
+      if (budget == 0) return std::nullopt;
+      --budget;
+      if (wrapsRound(p, paras, left, true) && wrapsRound(p, paras, right, false)) {
+        return std::make_pair(left.right, right.left);
       }
-      return std::make_pair(left.right, right.left);
     }
   }
   return std::nullopt;

@@ -4,6 +4,7 @@
 // the columns it overlaps into sections above and below it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -17,7 +18,10 @@ namespace paglex::extractor {
 // of it, where `p` reaches over both gutters, each gutter runs on (found
 // again at the same place) above and below `p`, and the columns on each
 // side hold lines level with `p` that stop short of it. None otherwise.
+// Each pair of gutters with runs around it that `p` reaches over takes one
+// of `budget` (kMaxPullQuoteCandidates a page) before the
+// columns beside are looked at; with none left, none is a pull quote.
 std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, const paraList& paras,
-                                                         const columnGutters& gutters);
+                                                         const columnGutters& gutters, std::size_t& budget);
 
 }  // namespace paglex::extractor

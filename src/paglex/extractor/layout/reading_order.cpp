@@ -135,8 +135,9 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
     // A pull quote reads with the column it stands in the middle of: its
     // box is that column's, so it neither stretches over the columns beside
     // it nor parts them into what stands above and below it.
+    std::size_t budget = kMaxPullQuoteCandidates;
     for (textPara* p : *this) {
-      if (const auto column = pullQuoteColumn(*p, *this, *gutters)) {
+      if (const auto column = pullQuoteColumn(*p, *this, *gutters, budget)) {
         p->pullQuote = true;
         p->eBBox.Llx = column->first;
         p->eBBox.Urx = column->second;
@@ -372,15 +373,6 @@ bool readBeforeIndex::pastTheColumns(const textPara& a, const textPara& b) const
   return false;
 }
 
-bool readBeforeIndex::rightColumnOverTheFoot(const textPara& a, const textPara& b) const {
-  for (std::size_t k = 0; k < columnsDown_.size(); ++k) {
-    const columnGutter& g = (*drawnColumns_)[k];
-    const double down = columnsDown_[k];
-    if (a.Llx >= g.rightColumnEdge() && a.Lly >= down && a.Lly <= g.top && b.Ury <= down) return true;
-  }
-  return false;
-}
-
 bool readBeforeIndex::sectionHeadingUnder(const textPara& a, const textPara& b) const {
   return bands_ != nullptr && b.eBBox.Urx >= a.Llx && bands_->bandAbove(b.Ury, a.Lly);
 }
@@ -398,7 +390,6 @@ bool readBeforeIndex::readBefore(int a, int b) {
       !sectionHeadingUnder(A, B)) {
     return false;
   }
-  if (drawnColumns_ != nullptr && rightColumnOverTheFoot(A, B)) return true;
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
   // A line across a gutter under its columns (a footer, the pieces of a

@@ -68,11 +68,6 @@ class readBeforeIndex {
   // Does a reach down to the first line across a gutter under its columns,
   // and b stand above that line in the gutter's right column?
   bool pastTheColumns(const textPara& a, const textPara& b) const;
-  // Does a stand in a gutter's right column and b at or under the first
-  // line across the gutter under its columns (a footline's piece under the
-  // left column, drawn first)? Everything from that line down reads after
-  // both columns.
-  bool rightColumnOverTheFoot(const textPara& a, const textPara& b) const;
   // Is b, in a gutter's left column below a, a heading over the next
   // section's columns (its extended box reaches under a) right under a
   // white band across the page that lies below a and parts sections the

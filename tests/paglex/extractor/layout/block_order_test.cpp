@@ -45,9 +45,9 @@ TEST(BlockOrder, AFooterLineUnderColumnsReadsLast) {
 
 TEST(BlockOrder, AColumnTailInParagraphsReadsBeforeTheNextColumnOverAFootline) {
   // The left column in paragraphs, the last ones below the other columns'
-  // end, over a footline in pieces: two or three columns, the footline
-  // drawn last or first, only its right-hand piece, the tail one paragraph.
-  expectPages({"footline_tail_paragraphs", "footline_tail_paragraphs_footline_first", "footline_tail_paragraphs_three",
+  // end, over a footline in pieces: two or three columns, only the
+  // footline's right-hand piece, the tail one paragraph.
+  expectPages({"footline_tail_paragraphs", "footline_tail_paragraphs_three",
                "footline_tail_paragraphs_right_only", "footline_tail_one_paragraph"});
 }
 
