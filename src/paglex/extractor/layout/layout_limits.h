@@ -17,5 +17,9 @@ inline constexpr std::size_t kMaxGutterCandidates = 32;
 // order keeps to the paragraphs' boxes. Each costs a pass over the pairs of
 // paragraphs.
 inline constexpr std::size_t kMaxGuttersInReadingOrder = 4;
+// Blocks reaching over two column gutters that the reading order weighs as
+// pull quotes on one page orientation (each a pass over the page's
+// paragraphs); a page has one or two, the rest keep their boxes.
+inline constexpr std::size_t kMaxPullQuoteCandidates = 16;
 
 }  // namespace paglex::extractor

@@ -31,6 +31,9 @@ struct textPara : PdfRectangle {
   // The paragraph this one is a margin note of (drawn in its midst, beside
   // it): it reads right before it. nullptr for none.
   textPara* noteOf = nullptr;
+  // Set by the reading order: a pull quote over the middle of three
+  // columns (`pullQuoteColumn`), read with that column.
+  bool pullQuote = false;
 
   const PdfRectangle& bbox() const { return *this; }
   // The font size of its first line; 0 without lines.

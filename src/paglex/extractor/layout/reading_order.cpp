@@ -14,6 +14,7 @@
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/pull_quotes.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
@@ -40,12 +41,12 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
 
 // How far down a gutter's columns reach below its end, where one column
 // runs on past the other's end: to the top of the first paragraph across
-// the gutter (-inf for none). Everything from there down comes after both
-// columns.
+// the gutter, pull quotes aside (-inf for none). Everything from there
+// down comes after both columns.
 double columnsReachDown(const paraList& paras, const columnGutter& g) {
   double across = -kInfinity;
   for (const textPara* p : paras) {
-    if (p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
+    if (!p->pullQuote && p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
   }
   return across;
 }
@@ -131,6 +132,17 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   for (textPara* p : *this) p->eBBox = p->bbox();
   std::vector<double> columnsDown;
   if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
+    // A pull quote reads with the column it stands in the middle of: its
+    // box is that column's, so it neither stretches over the columns beside
+    // it nor parts them into what stands above and below it.
+    std::size_t budget = kMaxPullQuoteCandidates;
+    for (textPara* p : *this) {
+      if (const auto column = pullQuoteColumn(*p, *this, *gutters, budget)) {
+        p->pullQuote = true;
+        p->eBBox.Llx = column->first;
+        p->eBBox.Urx = column->second;
+      }
+    }
     for (const columnGutter& g : *gutters) columnsDown.push_back(columnsReachDown(*this, g));
   }
   // Is q in the left column of a gutter whose right column holds p, beside
@@ -148,18 +160,17 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
     return false;
   };
   // Is p the tail of a gutter's left column, running on below the right
-  // column's end, and q a paragraph across the gutter under it (a footer
-  // under both columns)? The tail is read with its column, before the right
-  // one: q does not stretch it over the right column, which would then come
-  // first.
+  // column's end, and q a paragraph under it that reaches past the gutter
+  // (a footer under both columns, or the right-hand piece of a slide's
+  // footline)? The tail is read with its column, before the right one: q
+  // does not stretch it over the right column, which would then come first.
   auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q) {
     // A line of its own under side-by-side blocks is a heading over what
     // follows (l2tabu page 21, poetrytex page 18), no tail.
     if (p.lines.size() < 2) return false;
     for (std::size_t k = 0; k < columnsDown.size(); ++k) {
       const columnGutter& g = (*gutters)[k];
-      if (p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= columnsDown[k] && q.Llx < g.left &&
-          q.Urx > g.right) {
+      if (p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= columnsDown[k] && q.Urx > g.right) {
         return true;
       }
     }

@@ -1,6 +1,8 @@
 // The order of blocks on hand-placed pages (tests/fixtures/pdf_blocks): a
 // column's tail that runs on below the other columns' end is read with its
-// column, over a footer or none; a footer line under columns is read last;
+// column, over a footer or none, over a footline in pieces too; a footer
+// line under columns is read last; a pull quote over the middle of three
+// columns reads with that column;
 // sections stacked down the page read top down whichever the page drew
 // first.
 #include <gtest/gtest.h>
@@ -39,6 +41,23 @@ TEST(BlockOrder, AFooterLineUnderColumnsReadsLast) {
   // columns over a slide's footline in pieces, one under the left column.
   expectPages({"footer_three_areas", "footer_three_areas_short", "footer_three_areas_short_right_long",
                "footline_pieces"});
+}
+
+TEST(BlockOrder, AColumnTailInParagraphsReadsBeforeTheNextColumnOverAFootline) {
+  // The left column in paragraphs, the last ones below the other columns'
+  // end, over a footline in pieces: two or three columns, only the
+  // footline's right-hand piece, the tail one paragraph.
+  expectPages({"footline_tail_paragraphs", "footline_tail_paragraphs_three",
+               "footline_tail_paragraphs_right_only", "footline_tail_one_paragraph"});
+}
+
+TEST(BlockOrder, APullQuoteReadsWithItsColumnAndPartsNone) {
+  // A quote over the middle of three columns, reaching into both
+  // neighbours, whose lines beside it stop short: two lines or three,
+  // reaching 25 or 40 into them, drawn last or in the middle column's flow.
+  // A heading across all three columns from the left margin still parts
+  // the sections above and below it.
+  expectPages({"pull_quote_drawn_last", "pull_quote_in_flow", "pull_quote_three_lines", "heading_across_three"});
 }
 
 TEST(BlockOrder, StackedSectionsReadTopDown) {

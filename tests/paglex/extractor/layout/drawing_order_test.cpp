@@ -94,8 +94,9 @@ TEST(DrawingOrder, NeighboursOnTheLineAndTheFollowingLine) {
 
 TEST(DrawingOrder, SortedByFont) {
   // A form of eight rows, labels in one font, values in another (here told
-  // apart by their size), drawn row by row or every label first; and a
-  // page whose title alone has its own font, drawn after the body.
+  // apart by their size), drawn row by row or every label first; a page
+  // whose title alone has its own font, drawn after the body; and lines of
+  // words in two fonts, each line drawn one font after the other.
   layoutArena arena;
   std::vector<textWord*> labels, values, asRead;
   for (int r = 0; r < 8; ++r) {
@@ -113,6 +114,24 @@ TEST(DrawingOrder, SortedByFont) {
   std::vector<textWord*> titleLast(titled.begin() + 1, titled.end());
   titleLast.push_back(titled.front());
   EXPECT_FALSE(drawnSortedByFont(titleLast, titled));
+  // Eight lines of nine words, every other word in another font (here
+  // another size), drawn line by line with each line's plain words before
+  // its other ones: the font changes 64 times as read and 15 times as
+  // drawn, still far more than a page sorted by font draws.
+  std::vector<textWord*> emphasised, lineByLine;
+  for (int r = 0; r < 8; ++r) {
+    std::vector<textWord*> plain, other;
+    for (int k = 0; k < 9; ++k) {
+      const bool odd = k % 2 == 1;
+      textWord* w = testing::makeWord(arena, "word", 100 + 40 * k, 700 - 14 * r, 130 + 40 * k, 710 - 14 * r,
+                                      odd ? 11 : 10);
+      emphasised.push_back(w);
+      (odd ? other : plain).push_back(w);
+    }
+    lineByLine.insert(lineByLine.end(), plain.begin(), plain.end());
+    lineByLine.insert(lineByLine.end(), other.begin(), other.end());
+  }
+  EXPECT_FALSE(drawnSortedByFont(lineByLine, emphasised));
 }
 
 TEST(DrawingOrder, FewWordsSayNothing) {

@@ -17,12 +17,15 @@ constexpr double kSameLineDepth = 0.5;
 constexpr double kFollowingLineReach = 3;
 // Sorted by font: read, the font changes at least this many times as often
 // as drawn, and so at least this many times (where the drawing changes font
-// once). Pinned by real pages against mutool: 4 lowers 11
+// once). Pinned from below: 4 fails DrawingOrder.SortedByFont (lines of
+// words in two fonts, each line drawn one font after the other: 64 changes
+// as read, 15 as drawn), and on real pages against mutool 4 lowers 11
 // (yamlvars.pdf p.6 0.991 to 0.711, hep-math-font-implementation.pdf p.3
 // 0.940 to 0.702, TechnicalReportFiraSans.pdf p.2 0.641 to 0.564 among
 // them), and 2 lowers 45 against 4 with eight changes at least as read
 // (luatexko-doc.pdf p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23 among
-// them); 16 (and 32) fails DrawingOrder.SortedByFont.
+// them). Pinned from above: 16 (and 32) fails DrawingOrder.SortedByFont
+// (a form drawn every label first: 15 changes as read, one as drawn).
 constexpr std::size_t kSortedFontChangeRatio = 8;
 
 // The font of a word's first mark (none for a word built without marks)
