@@ -139,7 +139,7 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   readRowBlocks(arena, paras,
                 rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
                              &pageBag, gutters});
-  joinListNumbers(paras);
+  joinListNumbers(paras, &drawing);
   return paras;
 }
 

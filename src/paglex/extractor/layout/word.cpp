@@ -37,4 +37,22 @@ bool isListNumber(const textWord& w) {
   return digits > 0 && digits + 1 == t.size() && (t.back() == '.' || t.back() == ')');
 }
 
+bool isSectionNumber(const textWord& w) {
+  const std::string& t = w.text;
+  std::size_t groups = 0, at = 0;
+  while (at <= t.size()) {
+    std::size_t end = at;
+    while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
+    const bool letter = groups == 0 && end == at && at < t.size() && t[at] >= 'A' && t[at] <= 'Z';
+    if (letter) end = at + 1;
+    // Three digits hold every section's number; more make a figure.
+    if (end == at || end - at > 3) return false;
+    ++groups;
+    if (end == t.size()) break;
+    if (t[end] != '.') return false;
+    at = end + 1;
+  }
+  return groups >= 2 && t.back() != '.';
+}
+
 }  // namespace paglex::extractor

@@ -104,4 +104,9 @@ inline bool onOneBaseline(const textWord& a, const textWord& b) {
 // Plain numbers (line numbers, a table's figures) are none.
 bool isListNumber(const textWord& w);
 
+// "5.2", "2.12", "A.1.3": a section's number, groups of one to three digits
+// (the first may be one capital letter) parted by single dots. A decimal
+// figure looks the same; only where it was drawn tells them apart.
+bool isSectionNumber(const textWord& w);
+
 }  // namespace paglex::extractor

@@ -188,6 +188,33 @@ TEST(TableRowShapes, DISABLED_SymbolRowsFarApartWithATallGlyphInEachRow) {
   EXPECT_EQ(rowRunFault("symbols_tall_28", 0), "");
 }
 
+// A table of contents whose section numbers stand in a column of their
+// own, a number's box left of the titles, the subsections' numbers
+// indented under the section titles (made by make_section_numbers.py):
+// each entry reads as one row, its number first. In two sizes and
+// pitches, with leader dots and without.
+std::string contentsFault(const char* order) {
+  std::string faults;
+  for (const char* size : {"10", "12"}) {
+    for (const char* pitch : {"13", "16"}) {
+      for (const char* leaders : {"dots", "open"}) {
+        const std::string name = std::string("contents_") + size + "_" + pitch + "_" + leaders + "_" + order;
+        const std::string fault = rowRunFault(name, 0);
+        if (!fault.empty()) faults += name + ": " + fault + "\n";
+      }
+    }
+  }
+  return faults;
+}
+// The page drawn row by row, each number just before its title.
+TEST(TableRowShapes, ContentsSectionNumbersDrawnBeforeTheirTitles) { EXPECT_EQ(contentsFault("rows"), ""); }
+// Every section number drawn first, then the rows without them: nothing
+// but the geometry says the numbers are no figures beside prose.
+TEST(TableRowShapes, DISABLED_ContentsSectionNumbersDrawnFirst) { EXPECT_EQ(contentsFault("numbers"), ""); }
+// A column of decimal numbers beside prose, level with its lines and
+// drawn after it: the prose reads whole, the numbers apart.
+TEST(TableRowShapes, NumbersBesideProseStayApart) { EXPECT_EQ(paragraphRunFault("prose_numbers", false), ""); }
+
 // Prose side by side whose lines stand level as a table's cells do: each
 // block reads whole.
 TEST(TableRowShapes, PoemParagraphAndPoemSideBySideStayWhole) {

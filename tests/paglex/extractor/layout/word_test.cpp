@@ -214,5 +214,23 @@ TEST(TextProperties, DiacriticTable) {
   EXPECT_EQ(diacriticOf(""), "");
 }
 
+TEST(Words, SectionNumbers) {
+  // A section's number against the figures and list numbers that look
+  // like one.
+  const struct {
+    const char* text;
+    bool section;
+  } cases[] = {
+      {"5.2", true},   {"2.12", true}, {"5.1.2", true},  {"A.1", true},   {"A.1.3", true},
+      {"5", false},    {"5.", false},  {"5.2.", false},  {".5", false},   {"5..2", false},
+      {"1234.5", false}, {"AB.1", false}, {"v1.2", false}, {"5.2)", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    textWord w;
+    w.text = c.text;
+    EXPECT_EQ(isSectionNumber(w), c.section) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace paglex::extractor

@@ -72,7 +72,25 @@ bool numberBeforeItsItem(const textWord& number, const textWord& item) {
   return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
 }
 
-std::uint64_t joinListNumbers(paraList& paras) {
+namespace {
+
+// A section number the page drew just before `first`, the first word of
+// the line it stands level with.
+bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing* drawing) {
+  return drawing != nullptr && drawing->decides() && isSectionNumber(number) && drawing->ranks(number) &&
+         drawing->ranks(first) && first.drawRank == number.drawRank + 1;
+}
+
+// A word that may number the line it stands level with: a list's number,
+// or where the drawing decides, a section's (whose line then must follow
+// it as drawn).
+bool mayNumberALine(const textWord& w, const pageDrawing* drawing) {
+  return isListNumber(w) || (drawing != nullptr && drawing->decides() && isSectionNumber(w));
+}
+
+}  // namespace
+
+std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
   // The paragraphs whose every line is one list number.
   std::vector<std::size_t> numbers;
   std::size_t numberLines = 0;
@@ -82,8 +100,8 @@ std::uint64_t joinListNumbers(paraList& paras) {
         p.lines.front()->words.size() != 1) {
       continue;
     }
-    if (std::all_of(p.lines.begin(), p.lines.end(), [](const textLine* l) {
-          return l->words.size() == 1 && isListNumber(*l->words.front()) && std::isfinite(l->Urx) &&
+    if (std::all_of(p.lines.begin(), p.lines.end(), [&](const textLine* l) {
+          return l->words.size() == 1 && mayNumberALine(*l->words.front(), drawing) && std::isfinite(l->Urx) &&
                  std::isfinite(l->depth);
         })) {
       numbers.push_back(i);
@@ -111,8 +129,12 @@ std::uint64_t joinListNumbers(paraList& paras) {
       for (std::size_t k = 0; k < q.lines.size() && steps < budget; ++k, ++steps) {
         const textLine& l = *q.lines[k];
         if (std::fabs(l.depth - w.depth) <= kSameBaseline * fs && l.Llx - q.Llx <= kFlushTolerance * fs) {
-          // A line going on with the sentence above is no item.
-          if (!goesOnFromAbove(q, k, justified[j], steps, budget)) line = k;
+          // A line going on with the sentence above is no item; a section
+          // number drawn just before the line's first word numbers it
+          // whatever the line above (a contents line ends flush right in
+          // its page number).
+          const bool drawnNumber = !l.words.empty() && sectionNumberDrawnBefore(w, *l.words.front(), drawing);
+          if (drawnNumber || !goesOnFromAbove(q, k, justified[j], steps, budget)) line = k;
           break;
         }
       }
@@ -128,8 +150,11 @@ std::uint64_t joinListNumbers(paraList& paras) {
     std::size_t list = kNone;
     for (std::size_t k = 0; k < paras[n]->lines.size(); ++k) {
       std::size_t line = kNone;
-      const std::size_t at = itemOf(n, *paras[n]->lines[k]->words.front(), line);
-      if (at == kNone || (list != kNone && at != list) || paras[at]->lines.size() < 2) {
+      const textWord& number = *paras[n]->lines[k]->words.front();
+      const std::size_t at = itemOf(n, number, line);
+      if (at == kNone || (list != kNone && at != list) || paras[at]->lines.size() < 2 ||
+          (!isListNumber(number) &&
+           !sectionNumberDrawnBefore(number, *paras[at]->lines[line]->words.front(), drawing))) {
         list = kNone;
         break;
       }

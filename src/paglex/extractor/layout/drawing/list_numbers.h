@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/para.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -33,7 +34,11 @@ bool numberBeforeItsItem(const textWord& number, const textWord& item);
 // above ends in a hyphen, or, the paragraph justified, runs to its right
 // edge without ending a sentence (footnote marks in the margin beside a
 // paragraph's lines stay out of them).
+// Where the drawing decides, section numbers ("5.2") count as well, each
+// where the page drew it just before the first word of its line (a table
+// of contents whose numbers stand in a box of their own left of the
+// titles); a column of figures beside prose, drawn apart, joins nothing.
 // Returns the steps taken (at most kMaxLabelRowStepsPerPara a paragraph).
-std::uint64_t joinListNumbers(paraList& paras);
+std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing = nullptr);
 
 }  // namespace paglex::extractor
