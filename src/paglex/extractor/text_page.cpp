@@ -28,6 +28,7 @@
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
+#include "paglex/extractor/layout/shared_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -51,7 +52,7 @@ struct pageWalls {
   }
   void addRowWalls(const std::vector<cellRowWall>& rows) {
     if (rows.empty()) return;
-    rulingList h = horizontalList;
+    rulingList& h = horizontalList;
     for (const cellRowWall& row : rows) {
       auto wall = std::make_shared<ruling>();
       wall->kind = rulingKind::horizontal;
@@ -79,9 +80,11 @@ struct rowsAndGutters {
 // on a page whose drawing decides, the rows it draws across wide gaps
 // (`row_links`), the breaks it draws within a baseline (`drawn_breaks`) and
 // the blocks a paragraph wraps round (`wrapped_blocks`); the rows of cells
-// it draws one at a time (`drawn_cells`) get walls.
+// it draws one at a time (`drawn_cells`) get walls. Whatever the drawing,
+// the rows that blocks side by side share (`shared_rows`) get walls too.
 rowsAndGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
   rowsAndGutters found{buildPageRows(pageBag, drawing), {}};
+  walls.addRowWalls(findSharedRowWalls(found.rows));
   found.gutters = findColumnGutters(found.rows, drawing);
   const columnGutters& gutters = found.gutters;
   if (drawing.decides()) {
