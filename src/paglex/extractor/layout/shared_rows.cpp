@@ -11,11 +11,13 @@ namespace paglex::extractor {
 namespace {
 
 // White wider than this many font sizes between words of a row parts two
-// cells (a table's columns stand two column separations apart, 1.2 font
-// sizes in pdfTeX's tables at 10 points; a justified line's widest word
-// space stays under 0.6).
-// TODO pin
-constexpr double kCellGap = 0.8;
+// cells: a table's columns stand two column separations apart, 1.2 font
+// sizes in pdfTeX's tables at 10 points. Pinned from above: 1.25 loses the
+// rows of TableRowShapes.WrappedRemarksWithoutRules10 and
+// SectionRowsWithoutRules10; from below: 0.6 moves no test (a justified
+// line spaced wider than it is refused as a cell torn apart), and no real
+// page was measured there.
+constexpr double kCellGap = 1.0;
 // A row at most this many font sizes (baseline to baseline) under the row
 // above goes on its stretch: rows set at the line space stand 1.2 apart.
 // TODO pin
@@ -24,6 +26,13 @@ constexpr double kMaxRowStep = 1.5;
 // label beside a paragraph's first line.
 // TODO pin
 constexpr std::size_t kMinSharedRows = 3;
+// A row standing less than this many font sizes (baseline to baseline)
+// off the row over or under it is a mark raised or lowered off that row,
+// not a line. Pinned: scrguide-en.pdf p.516 (a note's raised number in a
+// table of paper sizes taken for a wrapped line) fails at 0; pdfTeX's
+// lines at the line space stand 1.2 apart.
+// TODO pin from above
+constexpr double kMinLineStep = 0.8;
 // A word space, in font sizes: a line's next word would have stood this
 // far right of its end.
 constexpr double kWordSpace = 0.25;
@@ -162,9 +171,9 @@ class sharedRowSearch {
   }
 
   // Is row k, a row of cells, prose running on from the row above in one
-  // of its columns: the line above leaves no room for the row's first
-  // word in the column, and the row goes on mid-sentence? A cell of one
-  // word wraps nowhere.
+  // of its columns: the line above ends in a hyphen, or leaves no room for
+  // the row's first word in the column while the row goes on
+  // mid-sentence? A cell of one word wraps nowhere.
   bool runsOn(std::size_t k) {
     spansOf(k, lower_);
     spansOf(k - 1, upper_);
@@ -174,7 +183,7 @@ class sharedRowSearch {
       if (u == upper_.end()) break;
       const span& upper = u->second;
       if (u->first != c || upper.first == upper.last) continue;
-      if (!roomFor(upper, lower, c) && (startsMidSentence(*lower.first) || endsInHyphen(*upper.last))) return true;
+      if (endsInHyphen(*upper.last) || (!roomFor(upper, lower, c) && startsMidSentence(*lower.first))) return true;
     }
     return false;
   }
@@ -194,6 +203,29 @@ class sharedRowSearch {
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     return roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c) ? lineAlone::ownLine : lineAlone::wrapped;
+  }
+
+  // Does row k stand less than kMinLineStep under the row above it or
+  // over the row under it?
+  bool offItsRow(std::size_t k, std::size_t to) const {
+    const std::vector<pageRow>& rows = rows_.rows;
+    auto close = [&rows](std::size_t a, std::size_t b) {
+      return rows[a].bottom - rows[b].bottom < kMinLineStep * std::max(rows[a].fontsize, rows[b].fontsize);
+    };
+    return (k > from_ && close(k - 1, k)) || (k + 1 < to && close(k, k + 1));
+  }
+
+  // Does a column hold two pieces of row k: a justified line spaced wider
+  // than a cell gap, whose words only the lines over and under it hold
+  // together (walls between them would leave its words apart)?
+  bool cellTornApart(std::size_t k) {
+    spansOf(k, lower_);
+    std::size_t pieces = 0;
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
+      pieces += end == c + 1;
+    }
+    return pieces > lower_.size();
   }
 
   // The column of row k's line alone.
@@ -221,11 +253,12 @@ class sharedRowSearch {
     double fontsize = 0;
     for (std::size_t k = from; k < to; ++k) fontsize = std::max(fontsize, rows_.rows[k].fontsize);
     cutPieces(from, to);
-    std::size_t shared = 0, firstShared = to;
+    std::size_t shared = 0, firstShared = to, lastShared = from;
     for (std::size_t k = from; k < to; ++k) {
       if (!holdsCells(k)) continue;
       ++shared;
       firstShared = std::min(firstShared, k);
+      lastShared = k;
     }
     if (shared < kMinSharedRows) return;
     findColumns(fontsize);
@@ -238,20 +271,30 @@ class sharedRowSearch {
     bool anyAlone = false;
     for (std::size_t k = firstShared; k < to; ++k) {
       if (holdsCells(k)) {
-        if (k > firstShared && runsOn(k)) return;
+        if (cellTornApart(k) || (k > firstShared && runsOn(k))) return;
         startsRow_[k - from] = true;
         continue;
       }
-      anyAlone = true;
+      // A mark standing less than a line off its row (a note's number
+      // raised) is no line of a cell.
+      if (offItsRow(k, to)) continue;
       const lineAlone line = weighLineAlone(k);
       if (line == lineAlone::ownLine) return;
       startsRow_[k - from] = line == lineAlone::sectionRow;
       if (line == lineAlone::wrapped) wraps_[wrappedColumn(k)] = true;
+      // Lines under the last row of cells may be a listing's going on past
+      // the names in its margin: only a wrapped cell's line between rows
+      // of cells, or a section row, says the stretch is a table.
+      anyAlone = anyAlone || line == lineAlone::sectionRow || k < lastShared;
     }
     if (!anyAlone || !wrappedCellsStartRows(firstShared, to)) return;
     const double Llx = columns_.front().first, Urx = columns_.back().second;
     for (std::size_t k = firstShared; k < to; ++k) {
-      if (startsRow_[k - from]) walls_.push_back(cellRowWall{rows_.rows[k].top, Llx, Urx, k, true});
+      if (!startsRow_[k - from]) continue;
+      // Over the marks raised over the row too.
+      double top = rows_.rows[k].top;
+      for (std::size_t j = k; j > firstShared && offItsRow(j - 1, to); --j) top = std::max(top, rows_.rows[j - 1].top);
+      walls_.push_back(cellRowWall{top, Llx, Urx, k, true});
     }
     walls_.push_back(cellRowWall{rows_.rows[to - 1].bottom, Llx, Urx, to - 1, false});
   }

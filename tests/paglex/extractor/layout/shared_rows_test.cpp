@@ -78,11 +78,11 @@ std::vector<cellText> remarksTable(const std::string& wrapped, const std::string
 // Names and years under a header, a section's name across the first two
 // columns (or all of them) over its rows.
 std::vector<cellText> sectionsTable(const std::string& section) {
-  return {{0, 50, "Name"},        {0, 100, "Born"}, {0, 130, "Town"},
+  return {{0, 50, "Name"},        {0, 100, "Born"}, {0, 140, "Town"},
           {1, 50, section},
-          {2, 50, "Agnes"},        {2, 100, "1921"}, {2, 130, "Durham"},
-          {3, 50, "Clara"},        {3, 100, "1929"}, {3, 130, "Hexham"},
-          {4, 50, "Frank"},        {4, 100, "1925"}, {4, 130, "Petworth"}};
+          {2, 50, "Agnes"},        {2, 100, "1921"}, {2, 140, "Durham"},
+          {3, 50, "Clara"},        {3, 100, "1929"}, {3, 140, "Hexham"},
+          {4, 50, "Frank"},        {4, 100, "1925"}, {4, 140, "Petworth"}};
 }
 
 TEST(SharedRows, WallsStandOverEachRowOfCellsAndUnderTheLast) {
@@ -130,7 +130,7 @@ TEST(SharedRows, TheSearchCostsAFewStepsAWord) {
   constexpr std::size_t kRows = 300, kCells = 40;
   for (std::size_t r = 0; r < kRows; ++r) {
     for (std::size_t c = 0; c < (r % 2 == 0 ? kCells : 1); ++c) {
-      page.add({r, 50 + 20 * static_cast<double>(c), r % 2 == 0 ? "Ab" : "cd"});
+      page.add({r, 50 + 25 * static_cast<double>(c), r % 2 == 0 ? "Ab" : "cd"});
     }
   }
   sharedRowsWork work;
