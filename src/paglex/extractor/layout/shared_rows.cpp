@@ -196,13 +196,26 @@ class sharedRowSearch {
   lineAlone weighLineAlone(std::size_t k) {
     const piece& p = pieces_[rowPieces_[k - from_]];
     const auto [c, end] = columnsUnder(p.Llx, p.Urx);
-    // A section's name starts at the table's left edge and stops short
-    // of its last column; a line across them all is a line of prose.
-    if (end >= c + 2) return c == 0 && end < columns_.size() ? lineAlone::sectionRow : lineAlone::ownLine;
+    // A section's name starts at the table's left edge, stops short of its
+    // last column and starts no sentence's middle; a line across them all,
+    // or one going on from a word cut at a line's end, is prose.
+    if (end >= c + 2) {
+      const bool section = c == 0 && end < columns_.size() && !startsMidSentence(*p.first) && !endsCutWord(k - 1);
+      return section ? lineAlone::sectionRow : lineAlone::ownLine;
+    }
     if (end != c + 1 || k == from_) return lineAlone::ownLine;
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     return roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c) ? lineAlone::ownLine : lineAlone::wrapped;
+  }
+
+  // Does a line of row k end in a hyphen?
+  bool endsCutWord(std::size_t k) const {
+    if (k < from_) return false;
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      if (endsInHyphen(*pieces_[i].last)) return true;
+    }
+    return false;
   }
 
   // Does row k stand less than kMinLineStep under the row above it or
@@ -288,6 +301,10 @@ class sharedRowSearch {
       anyAlone = anyAlone || line == lineAlone::sectionRow || k < lastShared;
     }
     if (!anyAlone || !wrappedCellsStartRows(firstShared, to)) return;
+    // A wall under a word cut at a line's end would part its halves.
+    for (std::size_t k = std::max(firstShared, from + 1); k < to; ++k) {
+      if (startsRow_[k - from] && endsCutWord(k - 1)) return;
+    }
     const double Llx = columns_.front().first, Urx = columns_.back().second;
     for (std::size_t k = firstShared; k < to; ++k) {
       if (!startsRow_[k - from]) continue;

@@ -97,6 +97,8 @@ TEST(SharedRows, WallsStandOverEachRowOfCellsAndUnderTheLast) {
        remarksTable("north gate before the frost", "Order from the usual works"), {0, 1, 3, 4, 5, under5}},
       {"a section's name across two columns is a row of its own",
        sectionsTable("Northern members"), {0, 1, 2, 3, 4, 1004}},
+      {"so is a line across two columns going on mid-sentence",
+       sectionsTable("northern members"), {}},
       {"a line across every column is prose, not a section's name",
        sectionsTable("Northern members of the club"), {}},
       {"a line alone whose first word had room on the line over it is a line of its own (a listing)",
