@@ -20,21 +20,29 @@ namespace {
 constexpr double kCellGap = 1.0;
 // A row at most this many font sizes (baseline to baseline) under the row
 // above goes on its stretch: rows set at the line space stand 1.2 apart.
-// TODO pin
+// No test pins it: at 1.25 and at 2.0 every test passes (rows 1.3 line
+// spaces apart are cut apart by paragraph growth already,
+// TableRowShapes.*13); the real pages it moves were not measured.
 constexpr double kMaxRowStep = 1.5;
 // Rows holding cells on two sides of a strip a stretch needs: two are a
-// label beside a paragraph's first line.
-// TODO pin
+// label beside a paragraph's first line. Pinned from below: 2 fails
+// SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast (a label beside
+// a paragraph); from above: 4 loses the first section of
+// TableRowShapes.SectionRowsUnderBooktabsRules10 (three rows under a rule).
 constexpr std::size_t kMinSharedRows = 3;
 // A row standing less than this many font sizes (baseline to baseline)
 // off the row over or under it is a mark raised or lowered off that row,
-// not a line. Pinned: scrguide-en.pdf p.516 (a note's raised number in a
-// table of paper sizes taken for a wrapped line) fails at 0; pdfTeX's
-// lines at the line space stand 1.2 apart.
-// TODO pin from above
+// not a line. Pinned from below: at 0 scrguide-en.pdf p.516 (a note's
+// raised number in a table of paper sizes taken for a wrapped line) falls
+// from 1.000 to 0.853 against mutool; from above: 1.25 takes the lines
+// of a table set at the line space for raised marks
+// (TableRowShapes.WrappedRemarksWithoutRules10, SectionRowsWithoutRules10
+// and their booktabs twins fail), 1.1 moves no test.
 constexpr double kMinLineStep = 0.8;
 // A word space, in font sizes: a line's next word would have stood this
-// far right of its end.
+// far right of its end. Pinned from below: 0 takes a remark's last word
+// for one that had room (TableRowShapes.WrappedRemarksWithoutRules10
+// fails); 0.5 moves no test, and no real page was measured there.
 constexpr double kWordSpace = 0.25;
 
 // Words of one row standing closer together than kCellGap: a cell's line,

@@ -23,15 +23,19 @@ struct sharedRowsWork {
 };
 
 // The walls of the rows blocks side by side share. A stretch of page rows
-// each at most a line step under the one above holds a table when a white
-// strip crosses all its rows, three rows at least hold words on two sides
-// of a strip, and a row between them holds words in one column only (a
-// wrapped cell's next line, a section row). A stretch whose column goes on
-// as running text from a row to the next (a line reaching the column's
-// right edge, the next going on mid-sentence) is prose and has no rows.
-// Each wall spans the stretch; `overRow` walls stand at the top of a row
-// of cells, the last wall under the stretch's last row. Cost linear in the
-// words after a sort of each stretch's pieces.
+// each at most a line step under the one above holds a table when three
+// rows at least hold cells (pieces of words parted by more than a cell
+// gap), their pieces making the stretch's columns, and a line stands
+// alone between them: the next line of a wrapped cell (the line over it
+// in its column left no room for its first word) or a section row (from
+// the left edge across two columns, not the last). The stretch is refused
+// as prose or a listing when a line alone had room on the line over it,
+// a row of cells goes on from a line that filled its column mid-sentence
+// or from a cut word, a column that wraps starts a row mid-sentence, or a
+// column holds two pieces of one line (a justified line spaced wide).
+// Each wall spans the stretch; `overRow` walls stand at the top of each
+// row of the table, the last wall under the stretch's last row. Cost
+// linear in the words after a sort of each stretch's pieces.
 std::vector<cellRowWall> findSharedRowWalls(const pageRows& rows, sharedRowsWork* work = nullptr);
 
 }  // namespace paglex::extractor
