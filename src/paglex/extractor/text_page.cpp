@@ -28,6 +28,7 @@
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
+#include "paglex/extractor/layout/shared_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -51,7 +52,7 @@ struct pageWalls {
   }
   void addRowWalls(const std::vector<cellRowWall>& rows) {
     if (rows.empty()) return;
-    rulingList h = horizontalList;
+    rulingList& h = horizontalList;
     for (const cellRowWall& row : rows) {
       h.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, row.y, row.Llx, row.Urx)));
     }
@@ -62,14 +63,17 @@ struct pageWalls {
 };
 
 // Rows and gutters: the page's rows of words (`page_rows`, read by the
-// gutter search only), the column gutters among them (the search also
+// shared rows and the gutter search), the column gutters among them (the search also
 // settles the drawing's verdict), then
 // on a page whose drawing decides, the rows it draws across wide gaps
 // (`row_links`), the breaks it draws within a baseline (`drawn_breaks`) and
 // the blocks a paragraph wraps round (`wrapped_blocks`); the rows of cells
-// it draws one at a time (`drawn_cells`) get walls.
+// it draws one at a time (`drawn_cells`) get walls. Whatever the drawing,
+// the rows that blocks side by side share (`shared_rows`) get walls too.
 columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
-  columnGutters gutters = findColumnGutters(buildPageRows(pageBag, drawing), drawing);
+  const pageRows rows = buildPageRows(pageBag, drawing);
+  walls.addRowWalls(findSharedRowWalls(rows));
+  columnGutters gutters = findColumnGutters(rows, drawing);
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
     markDrawnBreaks(drawing.words);

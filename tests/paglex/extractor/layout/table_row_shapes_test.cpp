@@ -126,9 +126,9 @@ std::string paragraphRunFault(const std::string& name, bool inOrder) {
 //
 // A remarks column wrapped over one to three lines, the other cells one
 // line: the row's cells, then the remark's lines, then the next row.
-TEST(TableRowShapes, DISABLED_WrappedRemarksWithoutRules10) { EXPECT_EQ(rowRunFault("remarks_open_10", 0), ""); }
+TEST(TableRowShapes, WrappedRemarksWithoutRules10) { EXPECT_EQ(rowRunFault("remarks_open_10", 0), ""); }
 TEST(TableRowShapes, WrappedRemarksWithoutRules13) { EXPECT_EQ(rowRunFault("remarks_open_13", 0), ""); }
-TEST(TableRowShapes, DISABLED_WrappedRemarksUnderBooktabsRules10) {
+TEST(TableRowShapes, WrappedRemarksUnderBooktabsRules10) {
   EXPECT_EQ(rowRunFault("remarks_booktabs_10", 0), "");
 }
 TEST(TableRowShapes, WrappedRemarksUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("remarks_booktabs_13", 0), ""); }
@@ -163,11 +163,11 @@ TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader13) {
 }
 
 // A row naming each section, spanning the columns, over the section's rows.
-TEST(TableRowShapes, DISABLED_SectionRowsUnderBooktabsRules10) {
+TEST(TableRowShapes, SectionRowsUnderBooktabsRules10) {
   EXPECT_EQ(rowRunFault("sections_booktabs_10", 0), "");
 }
 TEST(TableRowShapes, SectionRowsUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("sections_booktabs_13", 0), ""); }
-TEST(TableRowShapes, DISABLED_SectionRowsWithoutRules10) { EXPECT_EQ(rowRunFault("sections_open_10", 0), ""); }
+TEST(TableRowShapes, SectionRowsWithoutRules10) { EXPECT_EQ(rowRunFault("sections_open_10", 0), ""); }
 TEST(TableRowShapes, SectionRowsWithoutRules13) { EXPECT_EQ(rowRunFault("sections_open_13", 0), ""); }
 
 // An invoice drawn one column at a time, which says nothing of its rows:

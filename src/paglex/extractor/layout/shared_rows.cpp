@@ -1,0 +1,349 @@
+// Rows that blocks side by side share, from the page's rows.
+#include "paglex/extractor/layout/shared_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace paglex::extractor {
+namespace {
+
+// White wider than this many font sizes between words of a row parts two
+// cells: a table's columns stand two column separations apart, 1.2 font
+// sizes in pdfTeX's tables at 10 points. Pinned from above: 1.25 loses the
+// rows of TableRowShapes.WrappedRemarksWithoutRules10 and
+// SectionRowsWithoutRules10; from below: 0.6 moves no test (a justified
+// line spaced wider than it is refused as a cell torn apart), and no real
+// page was measured there.
+constexpr double kCellGap = 1.0;
+// A row at most this many font sizes (baseline to baseline) under the row
+// above goes on its stretch: rows set at the line space stand 1.2 apart.
+// No test pins it: at 1.25 and at 2.0 every test passes (rows 1.3 line
+// spaces apart are cut apart by paragraph growth already,
+// TableRowShapes.*13); the real pages it moves were not measured.
+constexpr double kMaxRowStep = 1.5;
+// Rows holding cells on two sides of a strip a stretch needs: two are a
+// label beside a paragraph's first line. Pinned from below: 2 fails
+// SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast (a label beside
+// a paragraph); from above: 4 loses the first section of
+// TableRowShapes.SectionRowsUnderBooktabsRules10 (three rows under a rule).
+constexpr std::size_t kMinSharedRows = 3;
+// A row standing less than this many font sizes (baseline to baseline)
+// off the row over or under it is a mark raised or lowered off that row,
+// not a line. Pinned from below: at 0 scrguide-en.pdf p.516 (a note's
+// raised number in a table of paper sizes taken for a wrapped line) falls
+// from 1.000 to 0.853 against mutool; from above: 1.25 takes the lines
+// of a table set at the line space for raised marks
+// (TableRowShapes.WrappedRemarksWithoutRules10, SectionRowsWithoutRules10
+// and their booktabs twins fail), 1.1 moves no test.
+constexpr double kMinLineStep = 0.8;
+// A word space, in font sizes: a line's next word would have stood this
+// far right of its end. Pinned from below: 0 takes a remark's last word
+// for one that had room (TableRowShapes.WrappedRemarksWithoutRules10
+// fails); 0.5 moves no test, and no real page was measured there.
+constexpr double kWordSpace = 0.25;
+
+// Words of one row standing closer together than kCellGap: a cell's line,
+// or a line of prose.
+struct piece {
+  double Llx, Urx;
+  const textWord* first;  // its leftmost word
+  const textWord* last;   // its rightmost word
+  std::size_t row;        // in the page's rows
+};
+
+// One row's words in one column of a stretch.
+struct span {
+  double Llx = kInfinity, Urx = -kInfinity;
+  const textWord* first = nullptr;
+  const textWord* last = nullptr;
+};
+
+bool startsMidSentence(const textWord& w) {
+  if (w.text.empty()) return false;
+  const unsigned char c = static_cast<unsigned char>(w.text.front());
+  return (c >= 'a' && c <= 'z') || c >= 0x80;
+}
+
+bool endsInHyphen(const textWord& w) { return !w.text.empty() && w.text.back() == '-'; }
+
+class sharedRowSearch {
+ public:
+  explicit sharedRowSearch(const pageRows& rows) : rows_(rows) {}
+
+  std::vector<cellRowWall> run() {
+    const std::vector<pageRow>& rows = rows_.rows;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k <= rows.size(); ++k) {
+      if (k < rows.size()) {
+        const double size = std::max(rows[k - 1].fontsize, rows[k].fontsize);
+        if (rows[k - 1].bottom - rows[k].bottom <= kMaxRowStep * size && rows[k].bottom < rows[k - 1].bottom) continue;
+      }
+      if (k - start >= kMinSharedRows) weighStretch(start, k);
+      start = k;
+    }
+    return std::move(walls_);
+  }
+
+  std::size_t steps() const { return steps_; }
+
+ private:
+  // The pieces of rows [from, to), in pieces_, row after row, each row's
+  // left to right; rowPieces_[k - from] the first of row k's.
+  void cutPieces(std::size_t from, std::size_t to) {
+    pieces_.clear();
+    rowPieces_.assign(to - from + 1, 0);
+    for (std::size_t k = from; k < to; ++k) {
+      const pageRow& r = rows_.rows[k];
+      rowPieces_[k - from] = pieces_.size();
+      for (std::size_t i = r.begin; i < r.end; ++i) {
+        ++steps_;
+        const textWord* w = rows_.words[i];
+        if (i == r.begin || w->Llx - rows_.reachBefore(r, i) > kCellGap * r.fontsize) {
+          pieces_.push_back(piece{w->Llx, w->Urx, w, w, k});
+        }
+        piece& p = pieces_.back();
+        p.Urx = rows_.reach[i];
+        p.last = w;
+      }
+    }
+    rowPieces_[to - from] = pieces_.size();
+  }
+
+  std::size_t piecesOf(std::size_t k) const { return rowPieces_[k - from_ + 1] - rowPieces_[k - from_]; }
+  bool holdsCells(std::size_t k) const { return piecesOf(k) >= 2; }
+
+  // The columns of the stretch: the pieces of its rows of cells merged
+  // where they overlap or stand closer than kCellGap.
+  void findColumns(double fontsize) {
+    columns_.clear();
+    order_.clear();
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      if (holdsCells(pieces_[i].row)) order_.push_back(i);
+    }
+    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return pieces_[a].Llx < pieces_[b].Llx; });
+    for (std::size_t i : order_) {
+      ++steps_;
+      const piece& p = pieces_[i];
+      if (columns_.empty() || p.Llx - columns_.back().second > kCellGap * fontsize) {
+        columns_.emplace_back(p.Llx, p.Urx);
+      } else {
+        columns_.back().second = std::max(columns_.back().second, p.Urx);
+      }
+    }
+  }
+
+  // The columns [first, end) the extent overlaps.
+  std::pair<std::size_t, std::size_t> columnsUnder(double Llx, double Urx) const {
+    auto first = std::partition_point(columns_.begin(), columns_.end(), [Llx](const auto& c) { return c.second < Llx; });
+    auto end = std::partition_point(first, columns_.end(), [Urx](const auto& c) { return c.first <= Urx; });
+    return {static_cast<std::size_t>(first - columns_.begin()), static_cast<std::size_t>(end - columns_.begin())};
+  }
+
+  // Row k's words in each column that holds some, merged from its pieces
+  // lying in that column alone; left to right (pieces and columns come
+  // so).
+  void spansOf(std::size_t k, std::vector<std::pair<std::size_t, span>>& out) {
+    out.clear();
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      ++steps_;
+      const piece& p = pieces_[i];
+      const auto [c, end] = columnsUnder(p.Llx, p.Urx);
+      if (end != c + 1) continue;
+      if (out.empty() || out.back().first != c) out.emplace_back(c, span{});
+      span& s = out.back().second;
+      if (s.first == nullptr) s.first = p.first;
+      s.last = p.last;
+      s.Llx = std::min(s.Llx, p.Llx);
+      s.Urx = std::max(s.Urx, p.Urx);
+    }
+  }
+
+  // Row k's words in column c, or an empty span.
+  span spanIn(std::size_t k, std::size_t c) {
+    spansOf(k, upper_);
+    for (const auto& [column, s] : upper_) {
+      if (column == c) return s;
+    }
+    return span{};
+  }
+
+  // Would the first word of `lower` have stood at the end of `upper` in
+  // column c: did the line break where it had room to go on?
+  bool roomFor(const span& upper, const span& lower, std::size_t c) const {
+    const double size = std::max(upper.last->fontsize, lower.first->fontsize);
+    const double room = columns_[c].second - upper.Urx - kWordSpace * size;
+    return lower.first->Urx - lower.first->Llx <= room;
+  }
+
+  // Is row k, a row of cells, prose running on from the row above in one
+  // of its columns: the line above ends in a hyphen, or leaves no room for
+  // the row's first word in the column while the row goes on
+  // mid-sentence? A cell of one word wraps nowhere.
+  bool runsOn(std::size_t k) {
+    spansOf(k, lower_);
+    spansOf(k - 1, upper_);
+    auto u = upper_.begin();
+    for (const auto& [c, lower] : lower_) {
+      while (u != upper_.end() && u->first < c) ++u, ++steps_;
+      if (u == upper_.end()) break;
+      const span& upper = u->second;
+      if (u->first != c || upper.first == upper.last) continue;
+      if (endsInHyphen(*upper.last) || (!roomFor(upper, lower, c) && startsMidSentence(*lower.first))) return true;
+    }
+    return false;
+  }
+
+  // What a line alone in its row is: a section row across two columns or
+  // more (not the last), the next line of a wrapped cell (the line over it in its column
+  // left no room for its first word), or neither (a line of its own, as a
+  // listing's: no table of wrapped cells).
+  enum class lineAlone { sectionRow, wrapped, ownLine };
+  lineAlone weighLineAlone(std::size_t k) {
+    const piece& p = pieces_[rowPieces_[k - from_]];
+    const auto [c, end] = columnsUnder(p.Llx, p.Urx);
+    // A section's name starts at the table's left edge, stops short of its
+    // last column and starts no sentence's middle; a line across them all,
+    // or one going on from a word cut at a line's end, is prose.
+    if (end >= c + 2) {
+      const bool section = c == 0 && end < columns_.size() && !startsMidSentence(*p.first) && !endsCutWord(k - 1);
+      return section ? lineAlone::sectionRow : lineAlone::ownLine;
+    }
+    if (end != c + 1 || k == from_) return lineAlone::ownLine;
+    const span upper = spanIn(k - 1, c);
+    if (upper.first == nullptr) return lineAlone::ownLine;
+    return roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c) ? lineAlone::ownLine : lineAlone::wrapped;
+  }
+
+  // Does a line of row k end in a hyphen?
+  bool endsCutWord(std::size_t k) const {
+    if (k < from_) return false;
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      if (endsInHyphen(*pieces_[i].last)) return true;
+    }
+    return false;
+  }
+
+  // Does row k stand less than kMinLineStep under the row above it or
+  // over the row under it?
+  bool offItsRow(std::size_t k, std::size_t to) const {
+    const std::vector<pageRow>& rows = rows_.rows;
+    auto close = [&rows](std::size_t a, std::size_t b) {
+      return rows[a].bottom - rows[b].bottom < kMinLineStep * std::max(rows[a].fontsize, rows[b].fontsize);
+    };
+    return (k > from_ && close(k - 1, k)) || (k + 1 < to && close(k, k + 1));
+  }
+
+  // Does a column hold two pieces of row k: a justified line spaced wider
+  // than a cell gap, whose words only the lines over and under it hold
+  // together (walls between them would leave its words apart)?
+  bool cellTornApart(std::size_t k) {
+    spansOf(k, lower_);
+    std::size_t pieces = 0;
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
+      pieces += end == c + 1;
+    }
+    return pieces > lower_.size();
+  }
+
+  // The column of row k's line alone.
+  std::size_t wrappedColumn(std::size_t k) const {
+    const piece& p = pieces_[rowPieces_[k - from_]];
+    return columnsUnder(p.Llx, p.Urx).first;
+  }
+
+  // Does every cell of a column that wraps start as a cell starts, not in
+  // mid-sentence? Prose beside prose goes on in lower case at the rows
+  // where its lines stand level with the other column's.
+  bool wrappedCellsStartRows(std::size_t firstShared, std::size_t to) {
+    for (std::size_t k = firstShared; k < to; ++k) {
+      if (!holdsCells(k)) continue;
+      spansOf(k, lower_);
+      for (const auto& [c, cellLine] : lower_) {
+        if (wraps_[c] && startsMidSentence(*cellLine.first)) return false;
+      }
+    }
+    return true;
+  }
+
+  void weighStretch(std::size_t from, std::size_t to) {
+    from_ = from;
+    double fontsize = 0;
+    for (std::size_t k = from; k < to; ++k) fontsize = std::max(fontsize, rows_.rows[k].fontsize);
+    cutPieces(from, to);
+    std::size_t shared = 0, firstShared = to, lastShared = from;
+    for (std::size_t k = from; k < to; ++k) {
+      if (!holdsCells(k)) continue;
+      ++shared;
+      firstShared = std::min(firstShared, k);
+      lastShared = k;
+    }
+    if (shared < kMinSharedRows) return;
+    findColumns(fontsize);
+    if (columns_.size() < 2) return;
+    // Under the first row of cells, each row starts a row of the table
+    // (cells, or a section row) or goes on with a wrapped cell; one at
+    // least of the lines alone says the rows are no plain text table's.
+    startsRow_.assign(to - from, false);
+    wraps_.assign(columns_.size(), false);
+    bool anyAlone = false;
+    for (std::size_t k = firstShared; k < to; ++k) {
+      if (holdsCells(k)) {
+        if (cellTornApart(k) || (k > firstShared && runsOn(k))) return;
+        startsRow_[k - from] = true;
+        continue;
+      }
+      // A mark standing less than a line off its row (a note's number
+      // raised) is no line of a cell.
+      if (offItsRow(k, to)) continue;
+      const lineAlone line = weighLineAlone(k);
+      if (line == lineAlone::ownLine) return;
+      startsRow_[k - from] = line == lineAlone::sectionRow;
+      if (line == lineAlone::wrapped) wraps_[wrappedColumn(k)] = true;
+      // Lines under the last row of cells may be a listing's going on past
+      // the names in its margin: only a wrapped cell's line between rows
+      // of cells, or a section row, says the stretch is a table.
+      anyAlone = anyAlone || line == lineAlone::sectionRow || k < lastShared;
+    }
+    if (!anyAlone || !wrappedCellsStartRows(firstShared, to)) return;
+    // A wall under a word cut at a line's end would part its halves.
+    for (std::size_t k = std::max(firstShared, from + 1); k < to; ++k) {
+      if (startsRow_[k - from] && endsCutWord(k - 1)) return;
+    }
+    const double Llx = columns_.front().first, Urx = columns_.back().second;
+    for (std::size_t k = firstShared; k < to; ++k) {
+      if (!startsRow_[k - from]) continue;
+      // Over the marks raised over the row too.
+      double top = rows_.rows[k].top;
+      for (std::size_t j = k; j > firstShared && offItsRow(j - 1, to); --j) top = std::max(top, rows_.rows[j - 1].top);
+      walls_.push_back(cellRowWall{top, Llx, Urx, k, true});
+    }
+    walls_.push_back(cellRowWall{rows_.rows[to - 1].bottom, Llx, Urx, to - 1, false});
+  }
+
+  const pageRows& rows_;
+  std::vector<piece> pieces_;
+  std::vector<std::size_t> order_;
+  std::vector<std::pair<double, double>> columns_;  // (Llx, Urx), left to right
+  std::vector<std::size_t> rowPieces_;
+  std::vector<bool> startsRow_;
+  std::vector<bool> wraps_;  // of each column: holds a wrapped cell's next line
+  std::vector<std::pair<std::size_t, span>> upper_, lower_;  // (column, words) of two rows
+  std::size_t from_ = 0;
+  std::vector<cellRowWall> walls_;
+  std::size_t steps_ = 0;
+};
+
+}  // namespace
+
+std::vector<cellRowWall> findSharedRowWalls(const pageRows& rows, sharedRowsWork* work) {
+  sharedRowSearch search(rows);
+  std::vector<cellRowWall> walls = search.run();
+  if (work != nullptr) work->steps = search.steps();
+  return walls;
+}
+
+}  // namespace paglex::extractor

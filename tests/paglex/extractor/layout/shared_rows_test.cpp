@@ -1,0 +1,145 @@
+// Rows that blocks side by side share, decided from the page's rows before
+// paragraphs grow: which rows of hand-placed cells get a wall over them,
+// and the shapes of prose and listings that get none.
+#include "paglex/extractor/layout/shared_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout_builders.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::kPage;
+using testing::makeWord;
+
+// Words in 10 points, 5 a glyph, 3 a space; rows 12 apart (the line
+// space), so that growth alone would join every cell with the one under
+// it.
+constexpr double kGlyph = 5, kSpace = 3, kPitch = 12, kTop = 700;
+
+// A phrase of a row at a left edge.
+struct cellText {
+  std::size_t row;
+  double x;
+  std::string text;
+};
+
+struct sharedRowsPage {
+  layoutArena arena;
+  std::vector<textWord*> words;
+
+  void add(const cellText& c) {
+    std::istringstream in(c.text);
+    double x = c.x;
+    const double y = kTop - kPitch * static_cast<double>(c.row);
+    for (std::string w; in >> w;) {
+      const double width = kGlyph * static_cast<double>(w.size());
+      textWord* word = makeWord(arena, w, x, y, x + width, y + 10, 10);
+      word->drawOrder = words.size();
+      words.push_back(word);
+      x += width + kSpace;
+    }
+  }
+  std::vector<cellRowWall> walls(sharedRowsWork* work = nullptr) {
+    const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+    return findSharedRowWalls(buildPageRows(bag, pageDrawing{}), work);
+  }
+};
+
+// The rows the walls stand over, then the row the last wall stands under
+// (the page's rows are the cells' rows here: one line a row).
+std::vector<std::size_t> wallRows(const std::vector<cellRowWall>& walls) {
+  std::vector<std::size_t> out;
+  for (const cellRowWall& w : walls) out.push_back(w.overRow ? w.row : 1000 + w.row);
+  return out;
+}
+
+// A name, a count and remarks wrapped over lines; the remarks column ends
+// at 262 ("Check every spindle for wear").
+std::vector<cellText> remarksTable(const std::string& wrapped, const std::string& gasketRemark) {
+  return {{0, 50, "Part"},   {0, 100, "Qty"}, {0, 130, "Remarks"},
+          {1, 50, "Hinge"},  {1, 100, "12"},  {1, 130, "Replace both hinges on the"},
+          {2, 130, wrapped},
+          {3, 50, "Gasket"}, {3, 100, "4"},   {3, 130, gasketRemark},
+          {4, 50, "Spindle"}, {4, 100, "30"}, {4, 130, "Check every spindle for wear"},
+          {5, 50, "Latch"},  {5, 100, "7"},   {5, 130, "Suits the shed door only"}};
+}
+
+// Names and years under a header, a section's name across the first two
+// columns (or all of them) over its rows.
+std::vector<cellText> sectionsTable(const std::string& section) {
+  return {{0, 50, "Name"},        {0, 100, "Born"}, {0, 140, "Town"},
+          {1, 50, section},
+          {2, 50, "Agnes"},        {2, 100, "1921"}, {2, 140, "Durham"},
+          {3, 50, "Clara"},        {3, 100, "1929"}, {3, 140, "Hexham"},
+          {4, 50, "Frank"},        {4, 100, "1925"}, {4, 140, "Petworth"}};
+}
+
+TEST(SharedRows, WallsStandOverEachRowOfCellsAndUnderTheLast) {
+  const std::size_t under5 = 1005;
+  struct sharedRowsCase {
+    const char* name;
+    std::vector<cellText> cells;
+    std::vector<std::size_t> walls;
+  };
+  const sharedRowsCase cases[] = {
+      {"a remark's next line, which had no room on the line over it, goes on with its cell",
+       remarksTable("north gate before the frost", "Order from the usual works"), {0, 1, 3, 4, 5, under5}},
+      {"a section's name across two columns is a row of its own",
+       sectionsTable("Northern members"), {0, 1, 2, 3, 4, 1004}},
+      {"so is a line across two columns going on mid-sentence",
+       sectionsTable("northern members"), {}},
+      {"a line across every column is prose, not a section's name",
+       sectionsTable("Northern members of the club"), {}},
+      {"a line alone whose first word had room on the line over it is a line of its own (a listing)",
+       remarksTable("x + 1", "Order from the usual works"), {}},
+      {"a remark starting mid-sentence at a row of cells is prose beside labels",
+       remarksTable("north gate before the frost", "order from the usual works"), {}},
+      {"so it is under a wrapped line of one word, which may end a cell",
+       remarksTable("frostbitten", "order from the usual works"), {}},
+      {"a line ending in a hyphen with no room left goes on in the row under it",
+       remarksTable("north gate before the fro-", "Order from the usual works"), {}},
+      {"rows of cells alone are a plain text table's, with no wall",
+       {{0, 50, "Part"}, {0, 100, "Qty"}, {1, 50, "Hinge"}, {1, 100, "12"}, {2, 50, "Gasket"}, {2, 100, "4"},
+        {3, 50, "Latch"}, {3, 100, "7"}},
+       {}},
+      {"two rows of cells are a label beside a paragraph's first lines",
+       {{0, 50, "Part"}, {0, 130, "Replace both hinges on the"}, {1, 130, "north gate before the frost"},
+        {2, 50, "Gasket"}, {2, 130, "Check every spindle for wear"}},
+       {}},
+  };
+  for (const sharedRowsCase& c : cases) {
+    sharedRowsPage page;
+    for (const cellText& t : c.cells) page.add(t);
+    EXPECT_EQ(wallRows(page.walls()), c.walls) << c.name;
+  }
+}
+
+// A hostile page: many rows of many cells, each row's line alone between
+// them; the search looks at each word a few times only.
+TEST(SharedRows, TheSearchCostsAFewStepsAWord) {
+  sharedRowsPage page;
+  constexpr std::size_t kRows = 300, kCells = 40;
+  for (std::size_t r = 0; r < kRows; ++r) {
+    for (std::size_t c = 0; c < (r % 2 == 0 ? kCells : 1); ++c) {
+      page.add({r, 50 + 25 * static_cast<double>(c), r % 2 == 0 ? "Ab" : "cd"});
+    }
+  }
+  sharedRowsWork work;
+  page.walls(&work);
+  EXPECT_GT(work.steps, page.words.size());
+  EXPECT_LE(work.steps, 8 * page.words.size());
+}
+
+}  // namespace
+}  // namespace paglex::extractor
