@@ -184,7 +184,7 @@ TEST(TableRowShapes, DISABLED_InvoiceDrawnColumnByColumnHeadersLeft) { EXPECT_EQ
 TEST(TableRowShapes, SymbolRowsFarApartWithCellsOffTheBaseline) { EXPECT_EQ(rowRunFault("symbols_28", 0), ""); }
 // The same with a brace more than two lines tall in one column, reaching
 // far over and under its row (the glyphs of a math font's symbol table).
-TEST(TableRowShapes, DISABLED_SymbolRowsFarApartWithATallGlyphInEachRow) {
+TEST(TableRowShapes, SymbolRowsFarApartWithATallGlyphInEachRow) {
   EXPECT_EQ(rowRunFault("symbols_tall_28", 0), "");
 }
 
