@@ -299,7 +299,10 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
 // The rebuild of a block that holds a text table joined by rows drawn
 // across: the lines of its blocks on one baseline make one line, left to
 // right (the table's cells and the blocks beside it may differ in size, so
-// laying the words out again would part them).
+// laying the words out again would part them). A line that starts before
+// the end of the line it would follow (a mark drawn over a glyph, two
+// paragraphs whose words interleave) starts a line of its own, which the
+// lines after it follow. Linear in the lines, after sorting them.
 textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines,
                          const std::vector<textPara*>& members) {
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
@@ -307,17 +310,28 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
                    [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = boxOf(members);
+  std::vector<textLine*> row;  // the lines made of one baseline's
   for (std::size_t from = 0; from < lines.size();) {
     std::size_t to = from + 1;
     while (to < lines.size() && onOneBaseline(*lines[from].front(), *lines[to].front())) ++to;
     std::stable_sort(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to),
                      [](const auto& a, const auto& b) { return a.front()->Llx < b.front()->Llx; });
-    textLine* line = arena.newLine(*lines[from].front());
+    row.clear();
     for (std::size_t k = from; k < to; ++k) {
-      for (textWord* w : lines[k]) line->appendWord(w);
+      const std::vector<textWord*>& words = lines[k];
+      if (row.empty() || !(row.back()->words.back()->Urx <= words.front()->Llx)) {
+        textLine* line = row.emplace_back(arena.newLine(*words.front()));
+        for (textWord* w : words) line->appendWord(w);
+        continue;
+      }
+      // A cell after another: a space between them, however close.
+      words.front()->spaceBefore = true;
+      for (textWord* w : words) row.back()->appendWord(w);
     }
-    line->markWordBoundaries();
-    block->lines.push_back(line);
+    for (textLine* line : row) {
+      line->markWordBoundaries();
+      block->lines.push_back(line);
+    }
     from = to;
   }
   return block;
