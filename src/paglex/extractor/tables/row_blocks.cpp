@@ -118,6 +118,9 @@ std::vector<std::vector<textWord*>> tableLinesOf(const textTable& t) {
         line.insert(line.end(), words.begin(), words.end());
       }
       if (line.empty()) break;
+      // The cells' words left to right, whatever order the search put
+      // the columns in.
+      std::stable_sort(line.begin(), line.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
       lines.push_back(std::move(line));
     }
   }
@@ -297,12 +300,12 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
 }
 
 // The rebuild of a block that holds a text table joined by rows drawn
-// across: the lines of its blocks on one baseline make one line, left to
+// across: the words of its lines on one baseline make one line, left to
 // right (the table's cells and the blocks beside it may differ in size, so
-// laying the words out again would part them). A line that starts before
-// the end of the line it would follow (a mark drawn over a glyph, two
-// paragraphs whose words interleave) starts a line of its own, which the
-// lines after it follow. Linear in the lines, after sorting them.
+// laying the words out again would part them; the lines of a block of
+// labels interleave with those of the blocks beside it). A space stands
+// before each line's first word unless it overlaps the word before it (a
+// mark drawn over a glyph). n log n in the words.
 textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines,
                          const std::vector<textPara*>& members) {
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
@@ -310,28 +313,29 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
                    [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = boxOf(members);
-  std::vector<textLine*> row;  // the lines made of one baseline's
+  std::vector<textWord*> row;
+  std::vector<const textWord*> starts;  // each line's first word
   for (std::size_t from = 0; from < lines.size();) {
     std::size_t to = from + 1;
     while (to < lines.size() && onOneBaseline(*lines[from].front(), *lines[to].front())) ++to;
-    std::stable_sort(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to),
-                     [](const auto& a, const auto& b) { return a.front()->Llx < b.front()->Llx; });
     row.clear();
+    starts.clear();
     for (std::size_t k = from; k < to; ++k) {
-      const std::vector<textWord*>& words = lines[k];
-      if (row.empty() || !(row.back()->words.back()->Urx <= words.front()->Llx)) {
-        textLine* line = row.emplace_back(arena.newLine(*words.front()));
-        for (textWord* w : words) line->appendWord(w);
-        continue;
+      row.insert(row.end(), lines[k].begin(), lines[k].end());
+      starts.push_back(lines[k].front());
+    }
+    std::stable_sort(row.begin(), row.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+    std::sort(starts.begin(), starts.end());
+    textLine* line = arena.newLine(*row.front());
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      textWord* w = row[k];
+      if (k > 0 && row[k - 1]->Urx <= w->Llx && std::binary_search(starts.begin(), starts.end(), w)) {
+        w->spaceBefore = true;
       }
-      // A cell after another: a space between them, however close.
-      words.front()->spaceBefore = true;
-      for (textWord* w : words) row.back()->appendWord(w);
+      line->appendWord(w);
     }
-    for (textLine* line : row) {
-      line->markWordBoundaries();
-      block->lines.push_back(line);
-    }
+    line->markWordBoundaries();
+    block->lines.push_back(line);
     from = to;
   }
   return block;
