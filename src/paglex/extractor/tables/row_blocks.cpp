@@ -300,12 +300,15 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
 }
 
 // The rebuild of a block that holds a text table joined by rows drawn
-// across: the words of its lines on one baseline make one line, left to
-// right (the table's cells and the blocks beside it may differ in size, so
-// laying the words out again would part them; the lines of a block of
-// labels interleave with those of the blocks beside it). A space stands
-// before each line's first word unless it overlaps the word before it (a
-// mark drawn over a glyph). n log n in the words.
+// across: the lines of its blocks on one baseline make one line (the
+// table's cells and the blocks beside it may differ in size, so laying the
+// words out again would part them). Where no two of the baseline's words
+// overlap, its words left to right (the lines of a block of labels
+// interleave with those of the blocks beside it), a space before each
+// line's first word. Where some overlap (a mark drawn over a glyph, a word
+// drawn twice), the lines by their starts, each joining the one before
+// where it starts past that one's end and starting a line of its own
+// where not. n log n in the words.
 textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines,
                          const std::vector<textPara*>& members) {
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
@@ -313,29 +316,37 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
                    [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = boxOf(members);
-  std::vector<textWord*> row;
-  std::vector<const textWord*> starts;  // each line's first word
+  std::vector<textWord*> words;
+  std::vector<textLine*> row;  // the lines made of one baseline's
   for (std::size_t from = 0; from < lines.size();) {
     std::size_t to = from + 1;
     while (to < lines.size() && onOneBaseline(*lines[from].front(), *lines[to].front())) ++to;
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto last = lines.begin() + static_cast<std::ptrdiff_t>(to);
+    std::stable_sort(first, last, [](const auto& a, const auto& b) { return a.front()->Llx < b.front()->Llx; });
+    for (auto it = first + 1; it < last; ++it) it->front()->spaceBefore = true;
+    words.clear();
+    for (auto it = first; it < last; ++it) words.insert(words.end(), it->begin(), it->end());
+    std::stable_sort(words.begin(), words.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+    bool overlap = false;
+    for (std::size_t k = 1; k < words.size() && !overlap; ++k) overlap = words[k]->Llx < words[k - 1]->Urx;
     row.clear();
-    starts.clear();
-    for (std::size_t k = from; k < to; ++k) {
-      row.insert(row.end(), lines[k].begin(), lines[k].end());
-      starts.push_back(lines[k].front());
-    }
-    std::stable_sort(row.begin(), row.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
-    std::sort(starts.begin(), starts.end());
-    textLine* line = arena.newLine(*row.front());
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      textWord* w = row[k];
-      if (k > 0 && row[k - 1]->Urx <= w->Llx && std::binary_search(starts.begin(), starts.end(), w)) {
-        w->spaceBefore = true;
+    if (!overlap) {
+      row.push_back(arena.newLine(*words.front()));
+      for (textWord* w : words) row.back()->appendWord(w);
+    } else {
+      for (auto it = first; it < last; ++it) {
+        if (row.empty() || !(row.back()->words.back()->Urx <= it->front()->Llx)) {
+          it->front()->spaceBefore = false;
+          row.push_back(arena.newLine(*it->front()));
+        }
+        for (textWord* w : *it) row.back()->appendWord(w);
       }
-      line->appendWord(w);
     }
-    line->markWordBoundaries();
-    block->lines.push_back(line);
+    for (textLine* line : row) {
+      line->markWordBoundaries();
+      block->lines.push_back(line);
+    }
     from = to;
   }
   return block;
