@@ -17,6 +17,7 @@
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
+#include "paglex/extractor/layout/drawing/glyphs_in_rows.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/margin_notes.h"
@@ -122,12 +123,12 @@ void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& dra
   for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
 }
 
-// Drawing: the record of how the page drew its words, and the lead-ins it
-// draws just before their lines (`lead_ins`).
-pageDrawing measureDrawing(std::span<textWord* const> words, std::size_t markCount, wordBag& pageBag) {
+// Drawing, on the words before they are binned: the record of how the page
+// drew its words, and the glyphs it draws within a row whose boxes stand
+// off it, moved onto it (`glyphs_in_rows`).
+pageDrawing measureDrawing(std::span<textWord* const> words, std::size_t markCount) {
   pageDrawing drawing = measurePageDrawing(words, markCount);
-  pageBag.drawing = &drawing;
-  markLeadIns(drawing, pageBag);
+  settleGlyphsInRows(drawing);
   return drawing;
 }
 
@@ -155,10 +156,15 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
+  timer.emplace(common::DebugStage::drawing);
+  pageDrawing drawing = measureDrawing(words, marks.size());
+  timer.emplace(common::DebugStage::words);
   pageWalls walls(rulings);
   wordBag pageBag = buildWordBag(words, pageBox.Ury, walls.vertical(), walls.horizontal());
   timer.emplace(common::DebugStage::drawing);
-  pageDrawing drawing = measureDrawing(words, marks.size(), pageBag);
+  // The lead-ins the page draws just before their lines (`lead_ins`).
+  pageBag.drawing = &drawing;
+  markLeadIns(drawing, pageBag);
   timer.emplace(common::DebugStage::rowsAndGutters);
   const columnGutters gutters = findRowsAndGutters(pageBag, drawing, walls);
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;

@@ -18,6 +18,7 @@
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/tables/row_evidence.h"
+#include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
 namespace {
@@ -26,9 +27,10 @@ namespace {
 // grouping of its places, each group named by its earliest place (its root,
 // the place the block takes in the list), and per group what joined it.
 struct blockGroups {
-  explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), lines(n) {}
+  explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), table(n, false), lines(n) {}
   unionFind sets;
   std::vector<bool> drawn;  // rows drawn across join it
+  std::vector<bool> table;  // a text table is one of its blocks
   // Before rows drawn across join blocks: the lines of each block by its
   // root, its words line by line (a block of labels row by row); none for
   // the other places. The search for rows drawn across and its rebuild
@@ -100,6 +102,87 @@ bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end)
   return false;
 }
 
+// The lines of a text table, row after row: line k of a row holds line k
+// of each of its cells, left to right. A table's rows the page draws on
+// into a block beside it (a wide table parted at a column its cells do not
+// fill in every row) are lines of a block as a paragraph's are.
+std::vector<std::vector<textWord*>> tableLinesOf(const textTable& t) {
+  std::vector<std::vector<textWord*>> lines;
+  for (int y = 0; y < t.h; ++y) {
+    for (std::size_t k = 0;; ++k) {
+      std::vector<textWord*> line;
+      for (int x = 0; x < t.w; ++x) {
+        const textPara* cell = t.get(x, y);
+        if (cell == nullptr || k >= cell->lines.size()) continue;
+        const std::vector<textWord*>& words = cell->lines[k]->words;
+        line.insert(line.end(), words.begin(), words.end());
+      }
+      if (line.empty()) break;
+      // The cells' words left to right, whatever order the search put
+      // the columns in.
+      std::stable_sort(line.begin(), line.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+// Is the paragraph a text table whose cells are paragraphs of lines?
+bool isTextTable(const textPara& p) {
+  return p.table != nullptr && p.table->composites.empty() && !p.table->cellsReadAsParagraphs;
+}
+
+// Where a table's row goes on: the word the page draws right after the
+// row's last word, further along its baseline, the row drawn as one run up
+// to it. Its rows are rows already; the row beside need not jump the same
+// white.
+const textWord* tableRowContinuation(std::span<textWord* const> words) {
+  const std::size_t n = words.size();
+  if (n == 0) return nullptr;
+  const textWord* last = words[n - 1];
+  if (n >= 2 && words[n - 2]->drawnNext != last) return nullptr;
+  return last->drawnNext;
+}
+
+// A block whose first line the page draws right on from a word of a block
+// that holds a text table joined by rows drawn across, along its baseline,
+// is one of its cells: cells close together in one row (a wide glyph, a
+// command and its description) grow into a paragraph of their own, whose
+// line the drawing goes on with and no row beside holds. Taken in the
+// order the page drew them, so a cell drawn on from one just joined joins
+// too. n log n in the blocks, linear in their words.
+void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gutters,
+                                 const std::vector<std::size_t>& blocks, blockGroups& groups) {
+  if (std::none_of(blocks.begin(), blocks.end(), [&](std::size_t i) { return groups.table[groups.sets.root(i)]; })) {
+    return;
+  }
+  std::unordered_map<const textWord*, std::size_t> blockOf;
+  std::vector<std::size_t> starting;  // the blocks with lines, by their first word as drawn
+  for (std::size_t i : blocks) {
+    for (const std::vector<textWord*>& line : groups.lines[i]) {
+      for (const textWord* w : line) blockOf.emplace(w, i);
+    }
+    if (!groups.lines[i].empty() && !groups.lines[i].front().empty()) starting.push_back(i);
+  }
+  auto firstWord = [&](std::size_t i) { return groups.lines[i].front().front(); };
+  std::sort(starting.begin(), starting.end(),
+            [&](std::size_t a, std::size_t b) { return firstWord(a)->drawRank < firstWord(b)->drawRank; });
+  for (std::size_t i : starting) {
+    if (groups.table[groups.sets.root(i)]) continue;
+    const textWord* before = firstWord(i)->drawnPrev;
+    if (before == nullptr || before->drawnNext != firstWord(i)) continue;
+    auto it = blockOf.find(before);
+    if (it == blockOf.end()) continue;
+    const std::size_t table = groups.sets.root(it->second);
+    if (!groups.table[table]) continue;
+    if (gutters != nullptr && separatedByGutter(*gutters, paras[it->second]->bbox(), paras[i]->bbox())) continue;
+    groups.sets.join(table, i);
+    const std::size_t root = groups.sets.root(i);
+    groups.drawn[root] = true;
+    groups.table[root] = true;
+  }
+}
+
 // Rows drawn across: the line ends of the page's blocks where rows go on
 // into another block, through enough of the lines of each. A block of
 // labels is one block here, its rows its lines.
@@ -114,6 +197,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     blocks.push_back(i);
     if (members[i].size() > 1) {
       lines[i] = labelRowsOf(members[i]);
+    } else if (isTextTable(*paras[i])) {
+      lines[i] = tableLinesOf(*paras[i]->table);
     } else {
       for (const textLine* l : paras[i]->lines) lines[i].push_back(l->words);
     }
@@ -126,8 +211,9 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   };
   std::unordered_map<const textWord*, place> at;
   for (std::size_t i : blocks) {
+    const bool rows = members[i].size() == 1 && isTextTable(*paras[i]);
     for (const std::vector<textWord*>& words : lines[i]) {
-      const textWord* next = rowContinuation(words);
+      const textWord* next = rows ? tableRowContinuation(words) : rowContinuation(words);
       if (next == nullptr) continue;
       links.emplace_back(words.back(), next);
       at.emplace(words.back(), place{});
@@ -167,9 +253,14 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     // Blocks on the two sides of a column gutter stay apart, whatever rows
     // of theirs the page draws across it below its end.
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
+    const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
+                       (members[p].size() == 1 && isTextTable(*paras[p])) ||
+                       (members[q].size() == 1 && isTextTable(*paras[q]));
     if (!groups.sets.join(p, q)) continue;
     groups.drawn[groups.sets.root(p)] = true;
+    groups.table[groups.sets.root(p)] = table;
   }
+  joinBlocksDrawnOnFromTables(paras, gutters, blocks, groups);
 }
 
 // The rebuild of a block of labels: one line a row, the columns' words
@@ -208,6 +299,59 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
   }
 }
 
+// The rebuild of a block that holds a text table joined by rows drawn
+// across: the lines of its blocks on one baseline make one line (the
+// table's cells and the blocks beside it may differ in size, so laying the
+// words out again would part them). Where no two of the baseline's words
+// overlap, its words left to right (the lines of a block of labels
+// interleave with those of the blocks beside it), a space before each
+// line's first word. Where some overlap (a mark drawn over a glyph, a word
+// drawn twice), the lines by their starts, each joining the one before
+// where it starts past that one's end and starting a line of its own
+// where not. n log n in the words.
+textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines,
+                         const std::vector<textPara*>& members) {
+  std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
+  textPara* block = arena.newPara();
+  static_cast<PdfRectangle&>(*block) = boxOf(members);
+  std::vector<textWord*> words;
+  std::vector<textLine*> row;  // the lines made of one baseline's
+  for (std::size_t from = 0; from < lines.size();) {
+    std::size_t to = from + 1;
+    while (to < lines.size() && onOneBaseline(*lines[from].front(), *lines[to].front())) ++to;
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto last = lines.begin() + static_cast<std::ptrdiff_t>(to);
+    std::stable_sort(first, last, [](const auto& a, const auto& b) { return a.front()->Llx < b.front()->Llx; });
+    for (auto it = first + 1; it < last; ++it) it->front()->spaceBefore = true;
+    words.clear();
+    for (auto it = first; it < last; ++it) words.insert(words.end(), it->begin(), it->end());
+    std::stable_sort(words.begin(), words.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+    bool overlap = false;
+    for (std::size_t k = 1; k < words.size() && !overlap; ++k) overlap = words[k]->Llx < words[k - 1]->Urx;
+    row.clear();
+    if (!overlap) {
+      row.push_back(arena.newLine(*words.front()));
+      for (textWord* w : words) row.back()->appendWord(w);
+    } else {
+      for (auto it = first; it < last; ++it) {
+        if (row.empty() || !(row.back()->words.back()->Urx <= it->front()->Llx)) {
+          it->front()->spaceBefore = false;
+          row.push_back(arena.newLine(*it->front()));
+        }
+        for (textWord* w : *it) row.back()->appendWord(w);
+      }
+    }
+    for (textLine* line : row) {
+      line->markWordBoundaries();
+      block->lines.push_back(line);
+    }
+    from = to;
+  }
+  return block;
+}
+
 // Each block in the place of its first paragraph.
 void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
@@ -223,11 +367,17 @@ void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, con
       // The words of the blocks joined, block after block, a block of
       // labels row by row.
       std::vector<textWord*> words;
+      std::vector<std::vector<textWord*>> lines;
       for (std::size_t j = i; j < paras.size(); ++j) {
         if (groups.sets.root(j) != i) continue;
         for (const std::vector<textWord*>& line : groups.lines[j]) words.insert(words.end(), line.begin(), line.end());
+        if (groups.table[i]) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
       }
-      relaidOf(arena, std::move(words), *page, out);
+      if (groups.table[i]) {
+        out.push_back(baselineRowsOf(arena, std::move(lines), group));
+      } else {
+        relaidOf(arena, std::move(words), *page, out);
+      }
     } else {
       out.push_back(rowLinesOf(arena, group));
     }

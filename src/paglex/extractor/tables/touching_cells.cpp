@@ -52,6 +52,16 @@ bool touchingCellsCandidate(const textPara& p) {
          std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
 }
 
+// Does the page draw q's first word right on from a word left of it on its
+// baseline? Then q ends a row of the block on its left (the names of a
+// table of glyphs set beside a second such table), and is no term of a
+// row of the column on its right. Terms drawn column by column start their
+// rows.
+bool endsRowOnItsLeft(const textPara& q) {
+  const textWord* first = q.lines.front()->words.front();
+  return first->drawnPrev != nullptr && first->drawnPrev->Urx <= first->Llx;
+}
+
 // The line of p level with the depth, or -1 (also when the budget runs
 // out).
 int lineLevelWith(const textPara& p, double depth, double fontsize, std::uint64_t& steps, std::uint64_t budget) {
@@ -112,7 +122,7 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
     // of several one-line names beside p is rows of one line (texdate.pdf
     // p.5, a table of control letters in groups; typicons.pdf p.6, a chart
     // of glyphs beside their names), which other joins read.
-    if (!touchingCellsCandidate(*q) || (onLeft && q->lines.size() > 2)) return {};
+    if (!touchingCellsCandidate(*q) || (onLeft && (q->lines.size() > 2 || endsRowOnItsLeft(*q)))) return {};
     const int top = lineLevelWith(p, q->lines.front()->depth, q->lines.front()->fontsize, steps, budget);
     if (top < 0) return {};
     if (at.empty()) at.resize(n);

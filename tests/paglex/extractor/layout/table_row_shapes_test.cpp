@@ -184,8 +184,28 @@ TEST(TableRowShapes, DISABLED_InvoiceDrawnColumnByColumnHeadersLeft) { EXPECT_EQ
 TEST(TableRowShapes, SymbolRowsFarApartWithCellsOffTheBaseline) { EXPECT_EQ(rowRunFault("symbols_28", 0), ""); }
 // The same with a brace more than two lines tall in one column, reaching
 // far over and under its row (the glyphs of a math font's symbol table).
-TEST(TableRowShapes, DISABLED_SymbolRowsFarApartWithATallGlyphInEachRow) {
+TEST(TableRowShapes, SymbolRowsFarApartWithATallGlyphInEachRow) {
   EXPECT_EQ(rowRunFault("symbols_tall_28", 0), "");
+}
+// The symbol tables in other shapes: rows closer (20 points, the brace
+// reaching into the rows beside it), no rules, no brace.
+TEST(TableRowShapes, SymbolRowsInOtherPitchesAndRules) {
+  for (const char* name : {"symbols_tall_20", "symbols_tall_open_28", "symbols_open_20"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
+// Three centred columns of letters whose wide letters bring one row's
+// cells closer than a line's word gap: that row's cells grow into one
+// paragraph, and the table found left of them must still read on across
+// them, row by row.
+TEST(TableRowShapes, SymbolRowsWhoseWideGlyphsBringOneRowsCellsClose) {
+  EXPECT_EQ(rowRunFault("symbols_wide_cells", 0), "");
+}
+// Two tables of glyphs side by side, each drawn whole, their rows level:
+// the left table reads whole, then the right one, and no row of one runs
+// into a row of the other.
+TEST(TableRowShapes, TwoGlyphTablesSideBySideReadEachWhole) {
+  EXPECT_EQ(rowRunFault("two_glyph_tables", 0), "");
 }
 
 // A table of contents whose section numbers stand in a column of their
