@@ -52,6 +52,14 @@ bool mayHoldCopies(const wordBin& bin, double tol) {
   return false;
 }
 
+// Does a ruling of `rulings` (none when nullptr) stand between two facing
+// edges of its kind, one at primary p over [lo, hi], the other at q over
+// [qlo, qhi]?
+bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, double lo, double hi, double q, double qlo,
+                  double qhi) {
+  return rulings != nullptr && rulings->blocks(augmentRuling(kind, p, lo, hi), augmentRuling(kind, q, qlo, qhi));
+}
+
 }  // namespace
 
 double fontSizeMismatch(double w, double p) {
@@ -446,24 +454,16 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
 bool wordBag::drawingDecides() const { return drawing != nullptr && drawing->decides(); }
 
 bool wordBag::rulingBeside(const textWord& word) const {
-  if (verticalRulings == nullptr) return false;
-  if (word.Urx < Llx) {
-    return verticalRulings->blocks(augmentRuling(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
-                                   augmentRuling(rulingKind::vertical, Llx, Lly, Ury));
-  }
-  if (Urx < word.Llx) {
-    return verticalRulings->blocks(augmentRuling(rulingKind::vertical, Urx, Lly, Ury),
-                                   augmentRuling(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
-  }
+  constexpr rulingKind v = rulingKind::vertical;
+  if (word.Urx < Llx) return ruledBetween(verticalRulings, v, word.Urx, word.Lly, word.Ury, Llx, Lly, Ury);
+  if (Urx < word.Llx) return ruledBetween(verticalRulings, v, Urx, Lly, Ury, word.Llx, word.Lly, word.Ury);
   return false;
 }
 
 bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const {
-  return horizontalRulings != nullptr &&
-         horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Ury, x0, x1),
-                                   augmentRuling(rulingKind::horizontal, word.Ury + reach, x0, x1)) &&
-         horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Lly - reach, x0, x1),
-                                   augmentRuling(rulingKind::horizontal, word.Lly, x0, x1));
+  constexpr rulingKind h = rulingKind::horizontal;
+  return ruledBetween(horizontalRulings, h, word.Ury, x0, x1, word.Ury + reach, x0, x1) &&
+         ruledBetween(horizontalRulings, h, word.Lly - reach, x0, x1, word.Lly, x0, x1);
 }
 
 bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
@@ -473,16 +473,9 @@ bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
     return true;
   }
   if (besideRulingsWall && rulingBeside(word)) return true;
-  if (word.Ury < Lly) {
-    return horizontalRulings != nullptr &&
-           horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Ury, word.Llx, word.Urx),
-                                     augmentRuling(rulingKind::horizontal, Lly, Llx, Urx));
-  }
-  if (Ury < word.Lly) {
-    return horizontalRulings != nullptr &&
-           horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, Ury, Llx, Urx),
-                                     augmentRuling(rulingKind::horizontal, word.Lly, word.Llx, word.Urx));
-  }
+  constexpr rulingKind h = rulingKind::horizontal;
+  if (word.Ury < Lly) return ruledBetween(horizontalRulings, h, word.Ury, word.Llx, word.Urx, Lly, Llx, Urx);
+  if (Ury < word.Lly) return ruledBetween(horizontalRulings, h, Ury, Llx, Urx, word.Lly, word.Llx, word.Urx);
   return false;
 }
 
