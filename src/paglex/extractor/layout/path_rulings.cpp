@@ -53,19 +53,25 @@ rulingKind classifyEdge(const edge& e, double minLength) {
   return classifySegment(std::fabs(e.from.X - e.to.X), std::fabs(e.from.Y - e.to.Y), minLength);
 }
 
+// The ruling of `kind` along the box: primary the middle across it, extent
+// the box's along it.
+ruling rulingAlong(rulingKind kind, markKind mark, const Color& color, const PdfRectangle& b) {
+  const bool horizontal = kind == rulingKind::horizontal;
+  return ruling{.kind = kind,
+                .mark = mark,
+                .color = color,
+                .primary = horizontal ? (b.Lly + b.Ury) / 2 : (b.Llx + b.Urx) / 2,
+                .secMin = horizontal ? b.Llx : b.Lly,
+                .secMax = horizontal ? b.Urx : b.Ury};
+}
+
 // A stroked segment classified horizontal or vertical: primary the mean of
 // the cross coordinates, extent the along coordinates.
 bool rulingFromSegment(const Point& p1, const Point& p2, const Color& color, ruling& out) {
   const rulingKind kind = classifyEdge(edge{p1, p2}, kMinLineLength);
   if (kind == rulingKind::none) return false;
-  const bool horizontal = kind == rulingKind::horizontal;
-  out = ruling{};
-  out.kind = kind;
-  out.mark = markKind::stroke;
-  out.color = color;
-  out.primary = horizontal ? (p1.Y + p2.Y) / 2 : (p1.X + p2.X) / 2;
-  out.secMin = horizontal ? std::min(p1.X, p2.X) : std::min(p1.Y, p2.Y);
-  out.secMax = horizontal ? std::max(p1.X, p2.X) : std::max(p1.Y, p2.Y);
+  const PdfRectangle box{std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::max(p1.X, p2.X), std::max(p1.Y, p2.Y)};
+  out = rulingAlong(kind, markKind::stroke, color, box);
   return true;
 }
 
@@ -100,20 +106,14 @@ bool makeRectRuling(const subpath& sp, const Color& color, ruling& out) {
   } else {
     return false;
   }
-  const double Lly = std::min(h[0].from.Y, h[1].from.Y), Ury = std::max(h[0].from.Y, h[1].from.Y);
-  const double Llx = std::min(v[0].from.X, v[1].from.X), Urx = std::max(v[0].from.X, v[1].from.X);
-  const double w = std::fabs(Urx - Llx), ht = std::fabs(Ury - Lly);
+  const PdfRectangle box{std::min(v[0].from.X, v[1].from.X), std::min(h[0].from.Y, h[1].from.Y),
+                         std::max(v[0].from.X, v[1].from.X), std::max(h[0].from.Y, h[1].from.Y)};
+  const double w = std::fabs(box.Urx - box.Llx), ht = std::fabs(box.Ury - box.Lly);
   const bool horizontal = w > ht;
   if (!((horizontal ? w : ht) >= kMinLineLength)) return false;
-  const double thickness = horizontal ? Ury - Lly : Urx - Llx;
+  const double thickness = horizontal ? box.Ury - box.Lly : box.Urx - box.Llx;
   if (!(thickness <= kMaxBarThickness)) return false;
-  out = ruling{};
-  out.kind = horizontal ? rulingKind::horizontal : rulingKind::vertical;
-  out.mark = markKind::fill;
-  out.color = color;
-  out.primary = horizontal ? (Lly + Ury) / 2 : (Llx + Urx) / 2;
-  out.secMin = horizontal ? Llx : Lly;
-  out.secMax = horizontal ? Urx : Ury;
+  out = rulingAlong(horizontal ? rulingKind::horizontal : rulingKind::vertical, markKind::fill, color, box);
   out.width = thickness;
   return true;
 }
