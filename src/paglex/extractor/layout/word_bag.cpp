@@ -84,26 +84,20 @@ void wordBin::push_back(textWord* w) {
   orderedByLlx_ = false;
 }
 
-bool wordBin::remove(const textWord* w) {
-  auto it = std::find(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(), w);
-  if (it == slots_.end()) return false;
-  takeOut(static_cast<std::size_t>(it - slots_.begin()));
-  return true;
-}
-
 bool wordBin::remove(const textWord* w, const binCursor& at) {
   // The cursor's search passed no slot holding w (w is in its range), so
   // its slot is w's first.
-  if (at.layout != layout_ || at.slot < head_ || at.slot >= slots_.size() || slots_[at.slot] != w) return remove(w);
-  takeOut(at.slot);
-  return true;
-}
-
-void wordBin::takeOut(std::size_t slot) {
+  std::size_t slot = at.slot;
+  if (at.layout != layout_ || at.slot < head_ || at.slot >= slots_.size() || slots_[at.slot] != w) {
+    auto it = std::find(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(), w);
+    if (it == slots_.end()) return false;
+    slot = static_cast<std::size_t>(it - slots_.begin());
+  }
   slots_[slot] = nullptr;
   --live_;
   while (head_ < slots_.size() && slots_[head_] == nullptr) ++head_;
   if (slots_.size() - head_ > 2 * live_ + kBinSlack) compact();
+  return true;
 }
 
 textWord* wordBin::firstInDepth(double lo, double hi, binCursor& cursor) const {
@@ -230,8 +224,6 @@ void wordBag::holdBeside(textWord* word) {
   Ury = std::max(Ury, word->Ury);
   depthBins[binIndex(word->depth)].push_back(word);
 }
-
-void wordBag::removeWord(textWord* word, int bin) { removeWord(word, bin, binCursor{}); }
 
 void wordBag::removeWord(textWord* word, int bin, const binCursor& at) {
   auto it = depthBins.find(bin);
