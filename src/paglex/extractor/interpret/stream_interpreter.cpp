@@ -3,7 +3,6 @@
 #include "paglex/extractor/interpret/stream_interpreter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,15 +63,6 @@ std::uint64_t pageInterpretation::chargePaths(std::uint64_t n) {
   const std::uint64_t taken = n < room ? n : room;
   paths += taken;
   return taken;
-}
-
-formKey makeFormKey(const core::PdfObjectStream* stream, const Matrix& m, const model::PdfPageResources* resources) {
-  formKey key;
-  key.stream = stream;
-  const double entries[6] = {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
-  for (int i = 0; i < 6; ++i) key.matrix[i] = std::bit_cast<std::uint64_t>(entries[i]);
-  key.resources = resources;
-  return key;
 }
 
 streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
