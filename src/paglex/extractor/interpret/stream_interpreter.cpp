@@ -97,10 +97,12 @@ void pageInterpretation::noteFault(std::string_view op, const common::Error& err
   if (faults++ == 0) firstFault = std::string(op) + ": " + err.Text();
 }
 
-common::Status streamInterpreter::passOver(const ContentStreamOperation& op, common::Status failed) {
-  if (common::Is(failed.error(), errPageBudget)) return failed;
+common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
+                                         model::PdfPageResources* resources) {
+  common::Status st = dispatch(op, gs, resources);
+  if (st.ok() || common::Is(st.error(), errPageBudget)) return st;
   // A bad operation drops only what it concerns.
-  page_->noteFault(op.Operand, failed.error());
+  page_->noteFault(op.Operand, st.error());
   return common::Ok();
 }
 
