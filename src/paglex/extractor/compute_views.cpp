@@ -1,5 +1,6 @@
 // computeViews: rulings and tilings from the page's paths, the layout of
 // each orientation's marks, and the three views of the paragraphs.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -61,9 +62,7 @@ void PageText::computeViews(bool allViews) {
   // toTilings snaps the records it is given; the other orientations map the
   // rulings as the paths made them.
   rulingList deviceRulings;
-  bool rotatedMarks = false;
-  for (const textMark& m : rawMarks) rotatedMarks = rotatedMarks || m.orient != 0;
-  if (rotatedMarks) {
+  if (std::any_of(rawMarks.begin(), rawMarks.end(), [](const textMark& m) { return m.orient != 0; })) {
     deviceRulings.reserve(rulings.size());
     for (const rulingPtr& r : rulings) deviceRulings.push_back(std::make_shared<ruling>(*r));
   }
@@ -98,12 +97,8 @@ void PageText::computeViews(bool allViews) {
   const wordSpellings spellings = spellingsOf(paras);
   textView.clear();
   writeText(textView, paras, spellings);
-  markView.clear();
-  tableView.clear();
-  if (allViews) {
-    markView = toTextMarks(paras, spellings);
-    tableView = tables(paras, spellings);
-  }
+  markView = allViews ? toTextMarks(paras, spellings) : TextMarkArray();
+  tableView = allViews ? tables(paras, spellings) : std::vector<TextTable>();
 }
 
 }  // namespace paglex::extractor

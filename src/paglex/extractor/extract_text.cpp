@@ -1,8 +1,8 @@
 // The extractor's text entry points: interpret the page, then lay it out.
 #include "paglex/extractor/extractor.h"
 
-#include "paglex/extractor/extractor_state.h"
 #include "paglex/extractor/interpret/document_cache.h"
+#include "paglex/extractor/interpret/page_interpretation.h"
 
 namespace paglex::extractor {
 
@@ -12,18 +12,12 @@ common::Result<PageTextResult> Extractor::ExtractPageText() {
   return result;
 }
 
-common::Result<TextWithStats> Extractor::ExtractTextWithStats() {
-  // Only the text view is read: the mark and table views are not built.
+common::Result<std::string> Extractor::ExtractText() {
   PageTextResult page = TRY(interpretPage());
   page.pageText.computeViews(false);
   // The marks' room serves the document's next page.
   state_->cache->recycleMarkBuffer(std::move(page.pageText.rawMarks));
-  return TextWithStats{std::move(page.pageText.textView), page.numChars, page.numMisses};
-}
-
-common::Result<std::string> Extractor::ExtractText() {
-  TextWithStats text = TRY(ExtractTextWithStats());
-  return std::move(text.text);
+  return std::move(page.pageText.textView);
 }
 
 }  // namespace paglex::extractor

@@ -7,7 +7,7 @@
 
 #include "common/debug.h"
 #include "paglex/contentstream/parser.h"
-#include "paglex/extractor/extractor_state.h"
+#include "paglex/extractor/interpret/page_interpretation.h"
 #include "paglex/extractor/interpret/stream_interpreter.h"
 #include "paglex/model/page.h"
 
@@ -27,8 +27,8 @@ common::Result<std::unique_ptr<Extractor>> Extractor::New(const model::PdfPage& 
   if (!mediaBox.ok()) return common::Error(kRequiresMediaBox + mediaBox.error().Text());
 
   std::unique_ptr<Extractor> ex(new Extractor());
-  ex->state_ = std::make_unique<State>();
-  State& st = *ex->state_;
+  ex->state_ = std::make_unique<pageInterpretation>();
+  pageInterpretation& st = *ex->state_;
   st.cache = &cache;
   st.contents = std::move(contents);
   st.resources = page.Resources.get();
@@ -42,7 +42,6 @@ common::Result<PageTextResult> Extractor::extractPageText(const std::string& con
                                                           model::PdfPageResources* resources,
                                                           const internal::transform::Matrix& parent, int level) {
   if (level == 0) state_->resetBudgets(contents.size());
-  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
   contentstream::ContentStreamParser parser(contents);
   common::DebugStageTimer timer(common::DebugStage::interpret);
   return interpretContent(*state_, parser, resources, parent, level);

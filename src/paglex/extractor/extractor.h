@@ -2,7 +2,6 @@
 // into raw marks and paths, and reads the page's text from their views.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,12 +21,7 @@ namespace paglex::extractor {
 // object, parsed form content. Owned by whoever converts the document and
 // outliving every page Extractor made with it.
 class DocumentCache;
-
-struct TextWithStats {
-  std::string text;
-  std::int64_t numChars = 0;
-  std::int64_t numMisses = 0;
-};
+struct pageInterpretation;
 
 class Extractor {
  public:
@@ -38,7 +32,7 @@ class Extractor {
 
   // Interprets the page and computes its views.
   common::Result<PageTextResult> ExtractPageText();
-  common::Result<TextWithStats> ExtractTextWithStats();
+  // The text view alone: the mark and table views are not built.
   common::Result<std::string> ExtractText();
 
   // After an extraction: the operations passed over for a fault and the
@@ -56,10 +50,9 @@ class Extractor {
   // Interprets the page's own content (level 0, identity parent) from a
   // fresh start of the page's budgets and form results.
   common::Result<PageTextResult> interpretPage();
-  // Everything else the interpretation needs is private to it
-  // (extractor_state.h).
-  struct State;
-  std::unique_ptr<State> state_;
+  // The page's inputs and what interpreting it keeps across content
+  // streams; contents, resources, mediaBox and cache are set by New.
+  std::unique_ptr<pageInterpretation> state_;
 };
 
 }  // namespace paglex::extractor

@@ -82,23 +82,20 @@ std::shared_ptr<const parsedForm> DocumentCache::form(core::PdfObjectStream* str
   if (auto it = forms_.find(stream); it != forms_.end()) return it->second;
   if (unreadableForms_.count(stream) != 0) return nullptr;
 
-  auto parsed = std::make_shared<parsedForm>();
-  auto record = model::NewXObjectFormFromStream(stream);
-  if (!record.ok()) {
-    debugForm(stream, "passed over: " + record.error().Text());
+  auto unreadable = [&](const common::Error& err) {
+    debugForm(stream, "passed over: " + err.Text());
     unreadableForms_.insert(stream);
     return nullptr;
-  }
+  };
+  auto parsed = std::make_shared<parsedForm>();
+  auto record = model::NewXObjectFormFromStream(stream);
+  if (!record.ok()) return unreadable(record.error());
   parsed->form = std::move(*record);
   auto content = [&] {
     common::DebugStageTimer timer(common::DebugStage::decode);
     return parsed->form->GetContentStream();
   }();
-  if (!content.ok()) {
-    debugForm(stream, "passed over: " + content.error().Text());
-    unreadableForms_.insert(stream);
-    return nullptr;
-  }
+  if (!content.ok()) return unreadable(content.error());
   parsed->matrix = formMatrix(parsed->form->Matrix);
   parsed->contentBytes = content->size();
   {

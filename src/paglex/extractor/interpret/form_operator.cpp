@@ -4,6 +4,7 @@
 // once under one matrix with one set of resources is not run again on the
 // page: its result is reused.
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -63,6 +64,16 @@ void addFormText(PageText& to, std::size_t& textStart, pageInterpretation& page,
   appendFirst(to.strokedPaths, std::forward<Text>(from).strokedPaths, room);
   room -= std::min<std::uint64_t>(room, stroked);
   appendFirst(to.filledPaths, std::forward<Text>(from).filledPaths, room);
+}
+
+formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
+                    const model::PdfPageResources* resources) {
+  formKey key;
+  key.stream = stream;
+  const double entries[6] = {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
+  for (int i = 0; i < 6; ++i) key.matrix[i] = std::bit_cast<std::uint64_t>(entries[i]);
+  key.resources = resources;
+  return key;
 }
 
 std::uint64_t records(const PageText& text) {

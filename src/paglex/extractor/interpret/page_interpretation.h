@@ -69,8 +69,6 @@ struct formKeyHash {
     return x ^ (x >> 31);
   }
 };
-formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
-                    const model::PdfPageResources* resources);
 
 struct pageInterpretation {
   DocumentCache* cache = nullptr;

@@ -59,21 +59,10 @@ Point shapesState::devicePoint(double x, double y) const {
 
 bool shapesState::roomForPoints(std::size_t n) const { return pointsTaken_ + n <= common::limits::kMaxPathPoints; }
 
-bool shapesState::lastpointEstablished(Point& start) const {
-  if (startAtCursor_) {
-    start = cursor_;
-    return true;
-  }
-  if (!subpaths_.empty() && subpaths_.back()->closed) {
-    start = subpaths_.back()->last();
-    return true;
-  }
-  return false;
-}
-
 subpath* shapesState::establishSubpath() {
-  Point start;
-  if (lastpointEstablished(start)) {
+  // A new subpath starts at the cursor, or at the end of a closed one.
+  if (startAtCursor_ || (!subpaths_.empty() && subpaths_.back()->closed)) {
+    const Point start = startAtCursor_ ? cursor_ : subpaths_.back()->last();
     subpaths_.push_back(newSubpath(start));
     ++pointsTaken_;
   }
@@ -135,10 +124,6 @@ void shapesState::clearPath() {
 }
 
 void shapesState::stroke(std::vector<pathSection>& paths, const Color& color) const {
-  paths.push_back(pathSection{subpaths_, color});
-}
-
-void shapesState::fill(std::vector<pathSection>& paths, const Color& color) const {
   paths.push_back(pathSection{subpaths_, color});
 }
 

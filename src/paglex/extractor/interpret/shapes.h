@@ -48,16 +48,9 @@ class subpathList {
   subpathList(std::initializer_list<subpathPtr> subpaths) {
     for (const subpathPtr& sp : subpaths) push_back(sp);
   }
-  subpathList(const subpathList& other) { *this = other; }
+  subpathList(const subpathList& other) = default;
   subpathList(subpathList&& other) noexcept { *this = std::move(other); }
-  subpathList& operator=(const subpathList& other) {
-    if (this != &other) {
-      one_ = other.one_;
-      many_ = other.many_;
-      size_ = other.size_;
-    }
-    return *this;
-  }
+  subpathList& operator=(const subpathList& other) = default;
   subpathList& operator=(subpathList&& other) noexcept {
     if (this != &other) {
       one_ = std::move(other.one_);
@@ -121,9 +114,9 @@ class shapesState {
   void drawRectangle(double x, double y, double width, double height);
   void clearPath();
   // Appends a section of the current path painted in `color` to `paths`
-  // (even when the path is empty).
+  // (even when the path is empty); stroking and filling record alike.
   void stroke(std::vector<pathSection>& paths, const Color& color) const;
-  void fill(std::vector<pathSection>& paths, const Color& color) const;
+  void fill(std::vector<pathSection>& paths, const Color& color) const { stroke(paths, color); }
   // Appends the current path as a section painted in `color`, handing its
   // subpaths over, then clears it: stroke or fill followed by clearPath,
   // without copying the list.
@@ -138,7 +131,6 @@ class shapesState {
  private:
   void addPoint(double x, double y);
   subpath* establishSubpath();
-  bool lastpointEstablished(Point& start) const;
   // False once the content stream has drawn the most points a path state
   // keeps (common::limits::kMaxPathPoints); later points are dropped.
   bool roomForPoints(std::size_t n) const;

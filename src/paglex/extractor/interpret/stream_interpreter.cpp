@@ -3,7 +3,6 @@
 #include "paglex/extractor/interpret/stream_interpreter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,15 +65,6 @@ std::uint64_t pageInterpretation::chargePaths(std::uint64_t n) {
   return taken;
 }
 
-formKey makeFormKey(const core::PdfObjectStream* stream, const Matrix& m, const model::PdfPageResources* resources) {
-  formKey key;
-  key.stream = stream;
-  const double entries[6] = {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
-  for (int i = 0; i < 6; ++i) key.matrix[i] = std::bit_cast<std::uint64_t>(entries[i]);
-  key.resources = resources;
-  return key;
-}
-
 streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
                                      const Matrix& parent, int level)
     : page_(&page), parent_(parent), level_(level), shapes_(parent) {
@@ -107,10 +97,12 @@ void pageInterpretation::noteFault(std::string_view op, const common::Error& err
   if (faults++ == 0) firstFault = std::string(op) + ": " + err.Text();
 }
 
-common::Status streamInterpreter::passOver(const ContentStreamOperation& op, common::Status failed) {
-  if (common::Is(failed.error(), errPageBudget)) return failed;
+common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
+                                         model::PdfPageResources* resources) {
+  common::Status st = dispatch(op, gs, resources);
+  if (st.ok() || common::Is(st.error(), errPageBudget)) return st;
   // A bad operation drops only what it concerns.
-  page_->noteFault(op.Operand, failed.error());
+  page_->noteFault(op.Operand, st.error());
   return common::Ok();
 }
 
@@ -183,13 +175,30 @@ namespace {
 // pieces cost nothing, few enough that their operands stay small.
 constexpr std::size_t kOperationsPerPiece = std::size_t{1} << 16;
 
-void addInterpreter(contentstream::ContentStreamProcessor& processor, streamInterpreter& interpreter,
-                    pageInterpretation& page) {
+// Runs one stream through a fresh interpreter, a piece of operations at a
+// time: `nextPiece(interpreter)` hands over the next piece, or nullptr when
+// none is left. A page budget that runs out ends the run without error.
+template <typename NextPiece>
+common::Result<PageTextResult> runPieces(pageInterpretation& page, model::PdfPageResources* resources,
+                                         const Matrix& parent, int level, NextPiece nextPiece) {
+  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
+  streamInterpreter interpreter(page, resources, parent, level);
+  const contentstream::ContentStreamOperations none;
+  contentstream::ContentStreamProcessor processor(none);
   processor.SetFaultHandler(
       [&page](const ContentStreamOperation& op, const common::Error& err) { page.noteFault(op.Operand, err); });
   processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",
                        [&interpreter](const ContentStreamOperation& op, const GraphicsState& gs,
                                       model::PdfPageResources* res) { return interpreter.handle(op, gs, res); });
+  processor.Begin();
+  while (const contentstream::ContentStreamOperations* piece = nextPiece(interpreter)) {
+    common::Status st = processor.Run(*piece, resources);
+    if (!st.ok()) {
+      if (common::Is(st.error(), errPageBudget)) break;
+      return std::move(st).error();
+    }
+  }
+  return interpreter.finish();
 }
 
 }  // namespace
@@ -198,42 +207,31 @@ common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                const contentstream::ContentStreamOperations& operations,
                                                model::PdfPageResources* resources, const Matrix& parent,
                                                int level) {
-  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
-  streamInterpreter interpreter(page, resources, parent, level);
-  contentstream::ContentStreamProcessor processor(operations);
-  addInterpreter(processor, interpreter, page);
-  common::Status st = processor.Process(resources);
-  if (!st.ok() && !common::Is(st.error(), errPageBudget)) return std::move(st).error();
-  return interpreter.finish();
+  bool ran = false;
+  return runPieces(page, resources, parent, level, [&](streamInterpreter&) {
+    return std::exchange(ran, true) ? nullptr : &operations;
+  });
 }
 
 common::Result<PageTextResult> interpretContent(pageInterpretation& page, contentstream::ContentStreamParser& parser,
                                                 model::PdfPageResources* resources, const Matrix& parent,
                                                 int level) {
-  if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
-  streamInterpreter interpreter(page, resources, parent, level);
   contentstream::ContentStreamOperations operations;
-  contentstream::ContentStreamProcessor processor(operations);
-  addInterpreter(processor, interpreter, page);
-  processor.Begin();
-  for (;;) {
-    common::Result<bool> more = [&] {
+  bool more = true;
+  auto nextPiece = [&](streamInterpreter& interpreter) -> const contentstream::ContentStreamOperations* {
+    if (!more) return nullptr;
+    common::Result<bool> parsed = [&] {
       common::DebugStageTimer timer(common::DebugStage::parse);
       return parser.ParseSome(operations, kOperationsPerPiece);
     }();
     if (level == 0) interpreter.reserveMarks(shownTextBytes(operations, common::limits::kMaxPageMarks));
-    common::Status st = processor.Run(operations, resources);
-    if (!st.ok()) {
-      if (common::Is(st.error(), errPageBudget)) break;
-      return std::move(st).error();
+    if (!parsed.ok() && common::DebugEnabled()) {
+      common::DebugLog("content ends at a syntax error: " + parsed.error().Text());
     }
-    if (!more.ok()) {
-      if (common::DebugEnabled()) common::DebugLog("content ends at a syntax error: " + more.error().Text());
-      break;
-    }
-    if (!*more) break;
-  }
-  return interpreter.finish();
+    more = parsed.ok() && *parsed;
+    return &operations;
+  };
+  return runPieces(page, resources, parent, level, nextPiece);
 }
 
 }  // namespace paglex::extractor

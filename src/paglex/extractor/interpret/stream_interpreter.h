@@ -58,11 +58,7 @@ class streamInterpreter {
   // own handling of it. An operation that fails is passed over and noted
   // on the page; only the page's budget stops the stream.
   common::Status handle(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
-                        model::PdfPageResources* resources) {
-    common::Status st = dispatch(op, gs, resources);
-    if (!st.ok()) st = passOver(op, std::move(st));
-    return st;
-  }
+                        model::PdfPageResources* resources);
 
   // The result so far, with the open text object's marks added.
   PageTextResult finish();
@@ -80,9 +76,6 @@ class streamInterpreter {
   // The effect of one operation, or the fault that makes it pass over.
   common::Status dispatch(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                           model::PdfPageResources* resources);
-  // A failed operation: noted on the page and passed over, unless the
-  // page's budget ran out.
-  common::Status passOver(const contentstream::ContentStreamOperation& op, common::Status failed);
   // The text-state, positioning and showing operators.
   common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);
   // Path construction and painting.

@@ -57,31 +57,25 @@ const model::PdfFont& textObject::getCurrentFont() const {
 }
 
 Color textObject::getFillColor() {
-  if (!fillValid_) {
-    fill_ = colorToRGBA(gs_.ColorspaceNonStroking.get(), gs_.ColorNonStroking.get());
-    fillValid_ = true;
-  }
-  return fill_;
+  if (!fill_) fill_ = colorToRGBA(gs_.ColorspaceNonStroking.get(), gs_.ColorNonStroking.get());
+  return *fill_;
 }
 
 Color textObject::getStrokeColor() {
-  if (!strokeValid_) {
-    stroke_ = colorToRGBA(gs_.ColorspaceStroking.get(), gs_.ColorStroking.get());
-    strokeValid_ = true;
-  }
-  return stroke_;
+  if (!stroke_) stroke_ = colorToRGBA(gs_.ColorspaceStroking.get(), gs_.ColorStroking.get());
+  return *stroke_;
 }
 
 void textObject::setStrokingColor(const contentstream::GraphicsState& gs) {
   gs_.ColorspaceStroking = gs.ColorspaceStroking;
   gs_.ColorStroking = gs.ColorStroking;
-  strokeValid_ = false;
+  stroke_.reset();
 }
 
 void textObject::setNonStrokingColor(const contentstream::GraphicsState& gs) {
   gs_.ColorspaceNonStroking = gs.ColorspaceNonStroking;
   gs_.ColorNonStroking = gs.ColorNonStroking;
-  fillValid_ = false;
+  fill_.reset();
 }
 
 }  // namespace paglex::extractor

@@ -3,6 +3,7 @@
 // the marks it made, and the showing of strings as positioned glyphs.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -106,10 +107,8 @@ class textObject {
   markedContent* marked_;
 
   // The converted colours, made on first use after a colour change.
-  Color fill_;
-  Color stroke_;
-  bool fillValid_ = false;
-  bool strokeValid_ = false;
+  std::optional<Color> fill_;
+  std::optional<Color> stroke_;
 };
 
 }  // namespace paglex::extractor

@@ -4,16 +4,29 @@
 #include "paglex/contentstream/operand_numbers.h"
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
-#include "paglex/extractor/interpret/operands.h"
 #include "paglex/extractor/interpret/stream_interpreter.h"
 
 namespace paglex::extractor {
 
 using contentstream::ContentStreamOperation;
+using contentstream::FixedOperandNumbers;
 using contentstream::OperandNumber;
-using contentstream::OperandNumbers;
 
 namespace {
+
+const common::ErrorId errIncorrectParameterCount{"incorrect parameter count"};
+
+// Exactly `n` operands, else "incorrect parameter count".
+common::Status checkOp(const ContentStreamOperation& op, std::size_t n) {
+  if (op.Params.size() == n) return common::Ok();
+  return common::Error(errIncorrectParameterCount);
+}
+
+// The one operand as a number; "incorrect parameter count" or "not a number".
+common::Result<double> oneFloatParam(const ContentStreamOperation& op) {
+  TRY(checkOp(op, 1));
+  return OperandNumber(op.Params[0]);
+}
 
 // The string operand of Tj and ', or "type check error".
 common::Result<std::string_view> stringOperand(core::PdfObject* obj) {
@@ -58,14 +71,14 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
     case opKind::Td:
     case opKind::TD: {
       TRY(checkOp(op, 2));
-      auto [tx, ty] = TRY(twoFloatParams(op.Params));
-      if (kind == opKind::TD) state_.leading = -ty;
-      to.moveText(tx, ty);
+      const auto v = TRY(FixedOperandNumbers<2>(op.Params));
+      if (kind == opKind::TD) state_.leading = -v[1];
+      to.moveText(v[0], v[1]);
       break;
     }
     case opKind::Tm: {
       TRY(checkOp(op, 6));
-      std::vector<double> v = TRY(OperandNumbers(op.Params));
+      const auto v = TRY(FixedOperandNumbers<6>(op.Params));
       to.setTextMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
     }

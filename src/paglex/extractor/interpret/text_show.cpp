@@ -10,6 +10,7 @@
 
 #include "common/debug.h"
 #include "common/utf.h"
+#include "paglex/contentstream/operand_numbers.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/core/object.h"
 #include "paglex/extractor/interpret/glyph_text.h"
@@ -174,14 +175,7 @@ common::Status textObject::showText(std::string_view bytes) {
 
 common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
   for (core::PdfObject* element : array.Elements()) {
-    if (core::PdfObject* number = element;
-        number != nullptr &&
-        (number->Kind() == core::PdfKind::Integer || number->Kind() == core::PdfKind::Float)) {
-      double n = number->Kind() == core::PdfKind::Integer
-                     ? static_cast<double>(static_cast<core::PdfObjectInteger*>(number)->Value())
-                     : static_cast<core::PdfObjectFloat*>(number)->Value();
-      if (std::isnan(n)) n = 0;
-      n = std::fmax(-1e9, std::fmin(1e9, n));
+    if (double n; contentstream::operandValue(element, n)) {
       tm_ = product(TranslationMatrix(-n * 0.001 * state_->fontSize * state_->horizScaling / 100, 0), tm_);
     } else if (const auto* str = core::As<core::PdfObjectString>(element)) {
       // Only the page's budget can stop a string.

@@ -53,7 +53,6 @@ class stateStack {
     ts = saved_.back();
     saved_.pop_back();
   }
-  bool empty() const { return saved_.empty() && uncounted_ == 0; }
 
  private:
   std::vector<textState> saved_;

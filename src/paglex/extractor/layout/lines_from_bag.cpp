@@ -37,13 +37,12 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
   for (int a : bag.depthIndexes()) {
     while (bag.depthBins.count(a) != 0) {
       const int idx = bag.firstReadingIndex(a);
-      const textWord* w0 = bag.firstWord(idx);
+      textWord* const w0 = bag.firstWord(idx);
       const double depth = w0->depth;
       double fs = w0->fontsize;
       double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
-      textWord* first = bag.firstWord(idx);
-      textLine* line = arena.newLine(*first);
-      line->pullWord(bag, first, idx, binCursor{});
+      textLine* line = arena.newLine(*w0);
+      line->pullWord(bag, w0, idx, binCursor{});
       cursors.clear();
       for (;;) {
         textWord* best = nullptr;

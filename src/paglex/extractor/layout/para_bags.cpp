@@ -14,6 +14,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -98,17 +99,14 @@ bool mayLeadIntoLine(const wordBag& para, const textWord& w) {
          w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize;
 }
 
-// Leader dots lead the eye across white to a page number: the number is
-// no line end of a cell, whatever the drawing (an index drawn across its
-// columns, each entry a run).
-bool isLeaderDot(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of('.') == std::string::npos; }
-
 // What `endsDrawnLine` asks of the bag's left and right edges and font
 // size alone: all of it but whether the word before lies within the bag's
-// height.
+// height. Leader dots lead the eye across white to a page number: the
+// number is no line end of a cell, whatever the drawing (an index drawn
+// across its columns, each entry a run).
 bool mayEndDrawnLine(const wordBag& para, const textWord& w) {
   const textWord* before = w.drawnPrev;
-  return w.endsWrappedRun && before != nullptr && !isLeaderDot(*before) && insideAcross(para, *before) &&
+  return w.endsWrappedRun && before != nullptr && !isLeaderDots(before->text) && insideAcross(para, *before) &&
          w.Llx - before->Urx > kContinuationGap * para.fontsize && w.Llx - before->Urx <= kLineEndReach * para.fontsize &&
          !(fontSizeMismatch(before->fontsize, w.fontsize) > kSameFontSize);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace paglex::extractor {
 namespace {
@@ -53,28 +54,33 @@ rulingKind classifyEdge(const edge& e, double minLength) {
   return classifySegment(std::fabs(e.from.X - e.to.X), std::fabs(e.from.Y - e.to.Y), minLength);
 }
 
+// The ruling of `kind` along the box: primary the middle across it, extent
+// the box's along it.
+ruling rulingAlong(rulingKind kind, markKind mark, const Color& color, const PdfRectangle& b) {
+  const bool horizontal = kind == rulingKind::horizontal;
+  return ruling{.kind = kind,
+                .mark = mark,
+                .color = color,
+                .primary = horizontal ? (b.Lly + b.Ury) / 2 : (b.Llx + b.Urx) / 2,
+                .secMin = horizontal ? b.Llx : b.Lly,
+                .secMax = horizontal ? b.Urx : b.Ury};
+}
+
 // A stroked segment classified horizontal or vertical: primary the mean of
 // the cross coordinates, extent the along coordinates.
-bool rulingFromSegment(const Point& p1, const Point& p2, const Color& color, ruling& out) {
+rulingPtr rulingFromSegment(const Point& p1, const Point& p2, const Color& color) {
   const rulingKind kind = classifyEdge(edge{p1, p2}, kMinLineLength);
-  if (kind == rulingKind::none) return false;
-  const bool horizontal = kind == rulingKind::horizontal;
-  out = ruling{};
-  out.kind = kind;
-  out.mark = markKind::stroke;
-  out.color = color;
-  out.primary = horizontal ? (p1.Y + p2.Y) / 2 : (p1.X + p2.X) / 2;
-  out.secMin = horizontal ? std::min(p1.X, p2.X) : std::min(p1.Y, p2.Y);
-  out.secMax = horizontal ? std::max(p1.X, p2.X) : std::max(p1.Y, p2.Y);
-  return true;
+  if (kind == rulingKind::none) return nullptr;
+  const PdfRectangle box{std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::max(p1.X, p2.X), std::max(p1.Y, p2.Y)};
+  return std::make_shared<ruling>(rulingAlong(kind, markKind::stroke, color, box));
 }
 
 // A filled quadrilateral recognised as a bar, from its first four points:
-// primary the middle across the bar; false when the bar is thicker than
+// primary the middle across the bar; nullptr when the bar is thicker than
 // kMaxBarThickness.
-bool makeRectRuling(const subpath& sp, const Color& color, ruling& out) {
+rulingPtr makeRectRuling(const subpath& sp, const Color& color) {
   const std::vector<Point>& p = sp.points;
-  if (p.size() < 4) return false;
+  if (p.size() < 4) return nullptr;
   const edge edges[4] = {{p[0], p[1]}, {p[1], p[2]}, {p[2], p[3]}, {p[3], p[0]}};
   edge h[4], v[4], other[4];
   std::size_t nh = 0, nv = 0, no = 0;
@@ -98,24 +104,19 @@ bool makeRectRuling(const subpath& sp, const Color& color, ruling& out) {
   } else if (nv == 2 && nh == 0 && isNearlyVertical(v[0].from, v[1].from)) {
     h[0] = other[0], h[1] = other[1];
   } else {
-    return false;
+    return nullptr;
   }
-  const double Lly = std::min(h[0].from.Y, h[1].from.Y), Ury = std::max(h[0].from.Y, h[1].from.Y);
-  const double Llx = std::min(v[0].from.X, v[1].from.X), Urx = std::max(v[0].from.X, v[1].from.X);
-  const double w = std::fabs(Urx - Llx), ht = std::fabs(Ury - Lly);
+  const PdfRectangle box{std::min(v[0].from.X, v[1].from.X), std::min(h[0].from.Y, h[1].from.Y),
+                         std::max(v[0].from.X, v[1].from.X), std::max(h[0].from.Y, h[1].from.Y)};
+  const double w = std::fabs(box.Urx - box.Llx), ht = std::fabs(box.Ury - box.Lly);
   const bool horizontal = w > ht;
-  if (!((horizontal ? w : ht) >= kMinLineLength)) return false;
-  const double thickness = horizontal ? Ury - Lly : Urx - Llx;
-  if (!(thickness <= kMaxBarThickness)) return false;
-  out = ruling{};
-  out.kind = horizontal ? rulingKind::horizontal : rulingKind::vertical;
-  out.mark = markKind::fill;
-  out.color = color;
-  out.primary = horizontal ? (Lly + Ury) / 2 : (Llx + Urx) / 2;
-  out.secMin = horizontal ? Llx : Lly;
-  out.secMax = horizontal ? Urx : Ury;
-  out.width = thickness;
-  return true;
+  if (!((horizontal ? w : ht) >= kMinLineLength)) return nullptr;
+  const double thickness = horizontal ? box.Ury - box.Lly : box.Urx - box.Llx;
+  if (!(thickness <= kMaxBarThickness)) return nullptr;
+  auto bar = std::make_shared<ruling>(
+      rulingAlong(horizontal ? rulingKind::horizontal : rulingKind::vertical, markKind::fill, color, box));
+  bar->width = thickness;
+  return bar;
 }
 
 }  // namespace
@@ -127,8 +128,7 @@ rulingList rulingsFromStrokes(std::vector<pathSection>& sections) {
     for (const subpathPtr& sp : section.subpaths) {
       const std::vector<Point>& pts = sp->points;
       for (std::size_t i = 1; i < pts.size(); ++i) {
-        ruling r;
-        if (rulingFromSegment(pts[i - 1], pts[i], section.color, r)) rulings.push_back(std::make_shared<ruling>(r));
+        if (rulingPtr r = rulingFromSegment(pts[i - 1], pts[i], section.color)) rulings.push_back(std::move(r));
       }
     }
   }
@@ -141,8 +141,7 @@ rulingList rulingsFromFills(std::vector<pathSection>& sections) {
   for (const pathSection& section : sections) {
     for (const subpathPtr& sp : section.subpaths) {
       if (!sp->isQuadrilateral()) continue;
-      ruling r;
-      if (makeRectRuling(*sp, section.color, r)) rulings.push_back(std::make_shared<ruling>(r));
+      if (rulingPtr r = makeRectRuling(*sp, section.color)) rulings.push_back(std::move(r));
     }
   }
   return rulings;

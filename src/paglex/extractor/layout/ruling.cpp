@@ -141,19 +141,15 @@ rulingList rulingList::removeDuplicates() {
 
 rulingList rulingList::tidied() {
   rulingList snapped = removeDuplicates().snapToGroups();
-  if (snapped.empty()) return snapped;
   snapped.sortByComp();
   return snapped;
 }
 
 rulingList rulingList::snapToGroups() const {
   auto [verts, horzs] = vertsHorzs();
-  rulingList out;
-  if (!verts.empty()) out = verts.snapToGroupsDirection();
-  if (!horzs.empty()) {
-    rulingList h = horzs.snapToGroupsDirection();
-    out.insert(out.end(), h.begin(), h.end());
-  }
+  rulingList out = verts.snapToGroupsDirection();
+  rulingList h = horzs.snapToGroupsDirection();
+  out.insert(out.end(), h.begin(), h.end());
   return out;
 }
 

@@ -41,11 +41,7 @@ void textLine::markWordBoundaries() {
 }
 
 std::string textLine::text() const {
-  std::string s;
-  for (const textWord* w : words) {
-    if (w->spaceBefore) s += ' ';
-    s += w->text;
-  }
+  std::string s = text(kNone);
   if (!paglex::extractor::holdsRightToLeft(s)) return s;
   s.clear();
   for (const textMark* m : marksInReadingOrder()) s += m == nullptr ? std::string_view(" ") : m->text;

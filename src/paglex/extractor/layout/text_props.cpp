@@ -39,10 +39,6 @@ static_assert(std::is_sorted(kHyphens.begin(), kHyphens.end()));
 static_assert(std::is_sorted(kDiacritics.begin(), kDiacritics.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; }));
 
-}  // namespace
-
-namespace {
-
 // The ASCII entries of kWhiteSpace: tab to carriage return, and space.
 bool isAsciiWhiteSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
 

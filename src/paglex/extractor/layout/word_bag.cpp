@@ -52,6 +52,14 @@ bool mayHoldCopies(const wordBin& bin, double tol) {
   return false;
 }
 
+// Does a ruling of `rulings` (none when nullptr) stand between two facing
+// edges of its kind, one at primary p over [lo, hi], the other at q over
+// [qlo, qhi]?
+bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, double lo, double hi, double q, double qlo,
+                  double qhi) {
+  return rulings != nullptr && rulings->blocks(augmentRuling(kind, p, lo, hi), augmentRuling(kind, q, qlo, qhi));
+}
+
 }  // namespace
 
 double fontSizeMismatch(double w, double p) {
@@ -76,26 +84,20 @@ void wordBin::push_back(textWord* w) {
   orderedByLlx_ = false;
 }
 
-bool wordBin::remove(const textWord* w) {
-  auto it = std::find(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(), w);
-  if (it == slots_.end()) return false;
-  takeOut(static_cast<std::size_t>(it - slots_.begin()));
-  return true;
-}
-
 bool wordBin::remove(const textWord* w, const binCursor& at) {
   // The cursor's search passed no slot holding w (w is in its range), so
   // its slot is w's first.
-  if (at.layout != layout_ || at.slot < head_ || at.slot >= slots_.size() || slots_[at.slot] != w) return remove(w);
-  takeOut(at.slot);
-  return true;
-}
-
-void wordBin::takeOut(std::size_t slot) {
+  std::size_t slot = at.slot;
+  if (at.layout != layout_ || at.slot < head_ || at.slot >= slots_.size() || slots_[at.slot] != w) {
+    auto it = std::find(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(), w);
+    if (it == slots_.end()) return false;
+    slot = static_cast<std::size_t>(it - slots_.begin());
+  }
   slots_[slot] = nullptr;
   --live_;
   while (head_ < slots_.size() && slots_[head_] == nullptr) ++head_;
   if (slots_.size() - head_ > 2 * live_ + kBinSlack) compact();
+  return true;
 }
 
 textWord* wordBin::firstInDepth(double lo, double hi, binCursor& cursor) const {
@@ -222,8 +224,6 @@ void wordBag::holdBeside(textWord* word) {
   Ury = std::max(Ury, word->Ury);
   depthBins[binIndex(word->depth)].push_back(word);
 }
-
-void wordBag::removeWord(textWord* word, int bin) { removeWord(word, bin, binCursor{}); }
 
 void wordBag::removeWord(textWord* word, int bin, const binCursor& at) {
   auto it = depthBins.find(bin);
@@ -446,24 +446,16 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
 bool wordBag::drawingDecides() const { return drawing != nullptr && drawing->decides(); }
 
 bool wordBag::rulingBeside(const textWord& word) const {
-  if (verticalRulings == nullptr) return false;
-  if (word.Urx < Llx) {
-    return verticalRulings->blocks(augmentRuling(rulingKind::vertical, word.Urx, word.Lly, word.Ury),
-                                   augmentRuling(rulingKind::vertical, Llx, Lly, Ury));
-  }
-  if (Urx < word.Llx) {
-    return verticalRulings->blocks(augmentRuling(rulingKind::vertical, Urx, Lly, Ury),
-                                   augmentRuling(rulingKind::vertical, word.Llx, word.Lly, word.Ury));
-  }
+  constexpr rulingKind v = rulingKind::vertical;
+  if (word.Urx < Llx) return ruledBetween(verticalRulings, v, word.Urx, word.Lly, word.Ury, Llx, Lly, Ury);
+  if (Urx < word.Llx) return ruledBetween(verticalRulings, v, Urx, Lly, Ury, word.Llx, word.Lly, word.Ury);
   return false;
 }
 
 bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const {
-  return horizontalRulings != nullptr &&
-         horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Ury, x0, x1),
-                                   augmentRuling(rulingKind::horizontal, word.Ury + reach, x0, x1)) &&
-         horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Lly - reach, x0, x1),
-                                   augmentRuling(rulingKind::horizontal, word.Lly, x0, x1));
+  constexpr rulingKind h = rulingKind::horizontal;
+  return ruledBetween(horizontalRulings, h, word.Ury, x0, x1, word.Ury + reach, x0, x1) &&
+         ruledBetween(horizontalRulings, h, word.Lly - reach, x0, x1, word.Lly, x0, x1);
 }
 
 bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
@@ -473,16 +465,9 @@ bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
     return true;
   }
   if (besideRulingsWall && rulingBeside(word)) return true;
-  if (word.Ury < Lly) {
-    return horizontalRulings != nullptr &&
-           horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, word.Ury, word.Llx, word.Urx),
-                                     augmentRuling(rulingKind::horizontal, Lly, Llx, Urx));
-  }
-  if (Ury < word.Lly) {
-    return horizontalRulings != nullptr &&
-           horizontalRulings->blocks(augmentRuling(rulingKind::horizontal, Ury, Llx, Urx),
-                                     augmentRuling(rulingKind::horizontal, word.Lly, word.Llx, word.Urx));
-  }
+  constexpr rulingKind h = rulingKind::horizontal;
+  if (word.Ury < Lly) return ruledBetween(horizontalRulings, h, word.Ury, word.Llx, word.Urx, Lly, Llx, Urx);
+  if (Ury < word.Lly) return ruledBetween(horizontalRulings, h, Ury, Llx, Urx, word.Lly, word.Llx, word.Urx);
   return false;
 }
 

@@ -78,10 +78,9 @@ class wordBin {
   std::vector<textWord*> words() const { return std::vector<textWord*>(begin(), end()); }
 
   void push_back(textWord* w);
-  // Takes out the first entry that is `w` (by identity); false when absent.
-  bool remove(const textWord* w);
-  // remove(w), done in place when the cursor stands on w.
-  bool remove(const textWord* w, const binCursor& at);
+  // Takes out the first entry that is `w` (by identity), in place when the
+  // cursor stands on it; false when absent.
+  bool remove(const textWord* w, const binCursor& at = binCursor{});
   // Takes out every word of the list; the others keep their order.
   void removeAll(const std::vector<textWord*>& gone);
   // The first word with lo <= depth <= hi, searched from the cursor on;
@@ -99,7 +98,6 @@ class wordBin {
 
  private:
   void compact();
-  void takeOut(std::size_t slot);
   std::vector<textWord*> slots_;
   std::uint64_t layout_ = 1;  // changes whenever slots move (cursors start at 0)
   std::size_t head_ = 0;  // slots before head_ are holes
@@ -194,9 +192,9 @@ struct wordBag : PdfRectangle {
   // column (a line number in the gutter before it): the box grows only in
   // height, so the bag stays on its side of the gutter.
   void holdBeside(textWord* word);
-  void removeWord(textWord* word, int bin);
-  // removeWord, in place when the bin's cursor stands on the word.
-  void removeWord(textWord* word, int bin, const binCursor& at);
+  // Takes the word out of its bin, in place when the bin's cursor stands
+  // on it.
+  void removeWord(textWord* word, int bin, const binCursor& at = binCursor{});
   removalSet makeRemovals() const;
   void applyRemovals(const removalSet& removals);
   // Moves every word of other into this bag; other ends empty.

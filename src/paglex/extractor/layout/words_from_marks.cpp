@@ -22,26 +22,26 @@ constexpr double kMaxJoinDepthDiff = 0.04;
 // 8% of its instructions). Only the cost depends on it.
 constexpr std::size_t kMarksReserved = 8;
 
-}  // namespace
-
-textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox) {
+// A word of the one mark, the `at`-th the page drew.
+textWord* wordFromMark(layoutArena& arena, textMark* mark, std::size_t at, const PdfRectangle& pageBox) {
   textWord* w = arena.newWord();
-  static_cast<PdfRectangle&>(*w) = marks.front()->bbox();
-  w->fontsize = marks.front()->fontsize;
-  for (std::size_t i = 1; i < marks.size(); ++i) {
-    static_cast<PdfRectangle&>(*w) = unionRect(*w, marks[i]->bbox());
-    w->fontsize = largerOf(w->fontsize, marks[i]->fontsize);
-  }
+  static_cast<PdfRectangle&>(*w) = mark->bbox();
+  w->fontsize = mark->fontsize;
   w->depth = pageBox.Ury - w->Lly;
-  w->marks.reserve(std::max(marks.size(), kMarksReserved));
-  w->marks.assign(marks.begin(), marks.end());
+  w->marks.reserve(kMarksReserved);
+  w->marks.push_back(mark);
+  w->drawOrder = at;
   return w;
 }
 
+// Does the diacritic d sit over the base mark m? Centres less than a quarter
+// of m's width apart and bottoms less than half its height apart.
 bool inDiacriticArea(const textMark& m, const textMark& d) {
   return 0.5 * std::fabs(m.Urx - m.Llx) > std::fabs((m.Llx - d.Llx) + (m.Urx - d.Urx)) &&
          0.5 * std::fabs(m.Ury - m.Lly) > std::fabs(m.Lly - d.Lly);
 }
+
+}  // namespace
 
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
                                            const PdfRectangle& pageBox) {
@@ -88,8 +88,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       continue;
     }
     if (current == nullptr) {
-      current = wordFromMarks(arena, std::span(&mark, 1), pageBox);
-      current->drawOrder = at;
+      current = wordFromMark(arena, mark, at, pageBox);
       continue;
     }
     const double fs = current->fontsize;
@@ -101,8 +100,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       current->appendMark(mark, pageBox);
     } else {
       close();
-      current = wordFromMarks(arena, std::span(&mark, 1), pageBox);
-      current->drawOrder = at;
+      current = wordFromMark(arena, mark, at, pageBox);
     }
   }
   close();

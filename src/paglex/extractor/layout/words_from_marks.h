@@ -14,15 +14,9 @@ namespace paglex::extractor {
 // everything else holds plain pointers into it.
 class layoutArena;
 
-textWord* wordFromMarks(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox);
-
 // The words of one orientation's marks (in content order), in the order
 // they were closed.
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
                                            const PdfRectangle& pageBox);
-
-// Does the diacritic d sit over the base mark m? Centres less than a quarter
-// of m's width apart and bottoms less than half its height apart.
-bool inDiacriticArea(const textMark& m, const textMark& d);
 
 }  // namespace paglex::extractor
