@@ -146,7 +146,7 @@ TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader13) {
 TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader10) {
   EXPECT_EQ(rowRunFault("span_last_one_10", 0), "");
 }
-TEST(TableRowShapes, DISABLED_HeaderOverTheLastTwoColumnsInTheOneHeader13) {
+TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader13) {
   EXPECT_EQ(rowRunFault("span_last_one_13", 0), "");
 }
 TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader10) {
@@ -160,6 +160,30 @@ TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader10) {
 }
 TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader13) {
   EXPECT_EQ(rowRunFault("span_middle_one_13", 0), "");
+}
+// The same tables under the other kinds of rules (none, booktabs, a rule
+// round every cell; the header of two rows with a short rule under the
+// centred word), each in both pitches: every body row one row, whatever
+// the rules.
+TEST(TableRowShapes, HeaderOverTwoColumnsUnderEveryKindOfRules) {
+  struct shape {
+    const char* where;
+    const char* heads;
+    std::size_t looseLines;
+    const char* rules[2];
+  };
+  const shape shapes[] = {{"last", "two", 2, {"open", "hline"}},
+                          {"last", "one", 0, {"booktabs", "hline"}},
+                          {"middle", "two", 2, {"open", "booktabs"}},
+                          {"middle", "one", 0, {"open", "hline"}}};
+  for (const shape& s : shapes) {
+    for (const char* rules : s.rules) {
+      for (const char* pitch : {"10", "13"}) {
+        const std::string name = std::string("span_") + s.where + "_" + s.heads + "_" + rules + "_" + pitch;
+        EXPECT_EQ(rowRunFault(name, s.looseLines), "") << name;
+      }
+    }
+  }
 }
 
 // A row naming each section, spanning the columns, over the section's rows.
