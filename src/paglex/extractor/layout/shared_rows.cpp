@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "paglex/extractor/interpret/text_mark.h"
+
 namespace paglex::extractor {
 namespace {
 
@@ -68,6 +70,9 @@ bool startsMidSentence(const textWord& w) {
 }
 
 bool endsInHyphen(const textWord& w) { return !w.text.empty() && w.text.back() == '-'; }
+
+// The font of the word's first mark; none for a word built without marks.
+const void* fontOf(const textWord& w) { return w.marks.empty() ? nullptr : w.marks.front()->font; }
 
 class sharedRowSearch {
  public:
@@ -211,10 +216,43 @@ class sharedRowSearch {
       const bool section = c == 0 && end < columns_.size() && !startsMidSentence(*p.first) && !endsCutWord(k - 1);
       return section ? lineAlone::sectionRow : lineAlone::ownLine;
     }
-    if (end != c + 1 || k == from_) return lineAlone::ownLine;
+    if (end != c + 1) return lineAlone::ownLine;
+    // A section's name short enough for the first column stands in it
+    // alone, set off from the cells by its face (italic or bold names over
+    // upright cells).
+    if (c == 0 && !startsMidSentence(*p.first) && !endsCutWord(k - 1) && inOtherFaceThanItsCells(k)) {
+      return lineAlone::sectionRow;
+    }
+    if (k == from_) return lineAlone::ownLine;
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     return roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c) ? lineAlone::ownLine : lineAlone::wrapped;
+  }
+
+  // Does row k, a line alone in the first column, stand in another font
+  // than the first cells of the rows of cells round it: the nearest under
+  // it, or, with none under it (the stretch ends at a rule under the
+  // name), the nearest over it? Every word of the line in one font.
+  bool inOtherFaceThanItsCells(std::size_t k) const {
+    const pageRow& r = rows_.rows[k];
+    const void* font = fontOf(*rows_.words[r.begin]);
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+      if (fontOf(*rows_.words[i]) != font) return false;
+    }
+    auto cellFont = [this](std::size_t j) -> std::pair<bool, const void*> {
+      if (!holdsCells(j)) return {false, nullptr};
+      const piece& first = pieces_[rowPieces_[j - from_]];
+      if (columnsUnder(first.Llx, first.Urx).first != 0) return {false, nullptr};
+      return {true, fontOf(*first.first)};
+    };
+    const std::size_t to = from_ + rowPieces_.size() - 1;
+    for (std::size_t j = k + 1; j < to; ++j) {
+      if (const auto [found, cell] = cellFont(j); found) return cell != font;
+    }
+    for (std::size_t j = k; j-- > from_;) {
+      if (const auto [found, cell] = cellFont(j); found) return cell != font;
+    }
+    return false;
   }
 
   // Does a line of row k end in a hyphen?

@@ -97,6 +97,11 @@ TEST(SharedRows, WallsStandOverEachRowOfCellsAndUnderTheLast) {
        remarksTable("north gate before the frost", "Order from the usual works"), {0, 1, 3, 4, 5, under5}},
       {"a section's name across two columns is a row of its own",
        sectionsTable("Northern members"), {0, 1, 2, 3, 4, 1004}},
+      {"a short line in the first column alone, in the cells' face, with room on the line over it, is a line of "
+       "its own (a listing)",
+       {{0, 50, "Name"}, {0, 120, "Born"}, {1, 50, "Agnes Holt"}, {1, 120, "1921"}, {2, 50, "Clara"},
+        {2, 120, "1929"}, {3, 50, "Tay"}, {4, 50, "Frank"}, {4, 120, "1925"}},
+       {}},
       {"so is a line across two columns going on mid-sentence",
        sectionsTable("northern members"), {}},
       {"a line across every column is prose, not a section's name",

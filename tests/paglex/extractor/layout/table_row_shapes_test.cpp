@@ -193,6 +193,15 @@ TEST(TableRowShapes, SectionRowsUnderBooktabsRules10) {
 TEST(TableRowShapes, SectionRowsUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("sections_booktabs_13", 0), ""); }
 TEST(TableRowShapes, SectionRowsWithoutRules10) { EXPECT_EQ(rowRunFault("sections_open_10", 0), ""); }
 TEST(TableRowShapes, SectionRowsWithoutRules13) { EXPECT_EQ(rowRunFault("sections_open_13", 0), ""); }
+// Sections named by one word standing in the first column alone, in
+// italics over a mid rule or in bold without rules, three and four rows a
+// section; the last section's name ends a stretch of rows at its rule.
+TEST(TableRowShapes, SectionRowsNamedByOneWordInTheFirstColumn) {
+  for (const char* name : {"sections_word_booktabs_10", "sections_word_booktabs_13", "sections_word_open_10",
+                           "sections_word_open_13"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
 
 // An invoice drawn one column at a time, which says nothing of its rows:
 // the cells stand level, the headers centred over their columns or at
