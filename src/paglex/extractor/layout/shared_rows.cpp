@@ -71,6 +71,10 @@ bool startsMidSentence(const textWord& w) {
 
 bool endsInHyphen(const textWord& w) { return !w.text.empty() && w.text.back() == '-'; }
 
+bool isNumber(const textWord& w) {
+  return !w.text.empty() && std::all_of(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The font of the word's first mark; none for a word built without marks.
 const void* fontOf(const textWord& w) { return w.marks.empty() ? nullptr : w.marks.front()->font; }
 
@@ -226,7 +230,38 @@ class sharedRowSearch {
     if (k == from_) return lineAlone::ownLine;
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
-    return roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c) ? lineAlone::ownLine : lineAlone::wrapped;
+    if (roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c)) return lineAlone::ownLine;
+    // Numbers standing under the numbers of a full line of numbers are the
+    // next row of a grid inside the column (a month's last days under its
+    // weeks), not a cell's text going on.
+    return numbersUnderNumbers(k, upper) ? lineAlone::ownLine : lineAlone::wrapped;
+  }
+
+  // Is every word of row k (a line alone) a number standing under a
+  // number of `upper` (overlapping at least half its width), every word of
+  // `upper` a number too?
+  bool numbersUnderNumbers(std::size_t k, const span& upper) {
+    const pageRow& above = rows_.rows[k - 1];
+    const std::size_t from = rows_.firstAtOrRightOf(above, upper.Llx);
+    std::size_t to = from;
+    while (to < above.end && rows_.words[to]->Urx <= upper.Urx) {
+      ++steps_;
+      if (!isNumber(*rows_.words[to++])) return false;
+    }
+    if (to == from) return false;
+    const pageRow& r = rows_.rows[k];
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+      const textWord& w = *rows_.words[i];
+      if (!isNumber(w)) return false;
+      bool under = false;
+      for (std::size_t j = from; j < to && !under; ++j) {
+        ++steps_;
+        const textWord& n = *rows_.words[j];
+        under = 2 * (std::min(w.Urx, n.Urx) - std::max(w.Llx, n.Llx)) >= w.Urx - w.Llx;
+      }
+      if (!under) return false;
+    }
+    return true;
   }
 
   // Does row k, a line alone in the first column, stand in another font

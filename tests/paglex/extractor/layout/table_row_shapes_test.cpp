@@ -276,6 +276,16 @@ TEST(TableRowShapes, PoemParagraphAndPoemSideBySideStayWhole) {
 TEST(TableRowShapes, ShortLinesEndingInColonsBesideAParagraphStayWhole) {
   EXPECT_EQ(paragraphRunFault("colon_lines", true), "");
 }
+// A year's month calendars three a line, the lines of months at the line
+// space, a month's sixth week (its last day or two alone under a full
+// week) standing level with no other: each month reads whole, its name
+// and then its weeks, and no week runs into another month's. Weeks from
+// Sunday (2018) and from Monday (2021).
+TEST(TableRowShapes, MonthCalendarsSideBySideReadMonthByMonth) {
+  for (const char* name : {"calendars_sunday", "calendars_monday"}) {
+    EXPECT_EQ(paragraphRunFault(name, false), "") << name;
+  }
+}
 // The numbers in the margin may come before or after the paragraph, never
 // inside it.
 TEST(TableRowShapes, ParagraphWithMarksInTheMarginStaysWhole) {
