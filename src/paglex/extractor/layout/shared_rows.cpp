@@ -239,7 +239,9 @@ class sharedRowSearch {
 
   // Is every word of row k (a line alone) a number standing under a
   // number of `upper` (overlapping at least half its width), every word of
-  // `upper` a number too?
+  // `upper` a number too? Both rows go by left edge: one pass over each,
+  // looking at the first two numbers of `upper` not ending left of a word
+  // (two side by side at most can each hold half of it).
   bool numbersUnderNumbers(std::size_t k, const span& upper) {
     const pageRow& above = rows_.rows[k - 1];
     const std::size_t from = rows_.firstAtOrRightOf(above, upper.Llx);
@@ -250,14 +252,16 @@ class sharedRowSearch {
     }
     if (to == from) return false;
     const pageRow& r = rows_.rows[k];
+    std::size_t j = from;
     for (std::size_t i = r.begin; i < r.end; ++i) {
+      ++steps_;
       const textWord& w = *rows_.words[i];
       if (!isNumber(w)) return false;
+      while (j < to && rows_.words[j]->Urx <= w.Llx) ++j, ++steps_;
       bool under = false;
-      for (std::size_t j = from; j < to && !under; ++j) {
-        ++steps_;
-        const textWord& n = *rows_.words[j];
-        under = 2 * (std::min(w.Urx, n.Urx) - std::max(w.Llx, n.Llx)) >= w.Urx - w.Llx;
+      for (std::size_t n = j; n < std::min(to, j + 2) && !under; ++n) {
+        const textWord& number = *rows_.words[n];
+        under = 2 * (std::min(w.Urx, number.Urx) - std::max(w.Llx, number.Llx)) >= w.Urx - w.Llx;
       }
       if (!under) return false;
     }

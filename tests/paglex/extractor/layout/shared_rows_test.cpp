@@ -152,5 +152,23 @@ TEST(SharedRows, TheSearchCostsAFewStepsAWord) {
   EXPECT_LE(work.steps, 8 * page.words.size());
 }
 
+// A hostile page of numbers: rows of a name and a long line of numbers,
+// each followed by a long line of numbers alone under them; each line
+// alone is weighed against the line over it in one pass over both.
+TEST(SharedRows, NumbersUnderNumbersCostAFewStepsAWord) {
+  sharedRowsPage page;
+  constexpr std::size_t kRows = 60, kNumbers = 100;
+  std::string numbers;
+  for (std::size_t n = 0; n < kNumbers; ++n) numbers += (n == 0 ? "" : " ") + std::to_string(10 + n % 90);
+  for (std::size_t r = 0; r < kRows; ++r) {
+    if (r % 2 == 0) page.add({r, 10, "Name"});
+    page.add({r, 50, numbers});
+  }
+  sharedRowsWork work;
+  page.walls(&work);
+  EXPECT_GT(work.steps, page.words.size());
+  EXPECT_LE(work.steps, 8 * page.words.size());
+}
+
 }  // namespace
 }  // namespace paglex::extractor
