@@ -269,29 +269,32 @@ class sharedRowSearch {
   }
 
   // Does row k, a line alone in the first column, stand in another font
-  // than the first cells of the rows of cells round it: the nearest under
-  // it, or, with none under it (the stretch ends at a rule under the
-  // name), the nearest over it? Every word of the line in one font.
+  // than the row right over it and the first cell of the nearest row of
+  // cells under it (one of them at least there; with none under it the
+  // stretch ends at a rule under the name)? Every word of the line in one
+  // font. A paragraph's last line under its other lines, over the next
+  // paragraph in another face (type specimens beside their names), is in
+  // the face of the line over it: weighed against the cells under it alone,
+  // dejavu-otf-doc.pdf pp.4-6 fall from 1.000 to 0.97 against mutool.
   bool inOtherFaceThanItsCells(std::size_t k) const {
     const pageRow& r = rows_.rows[k];
     const void* font = fontOf(*rows_.words[r.begin]);
     for (std::size_t i = r.begin; i < r.end; ++i) {
       if (fontOf(*rows_.words[i]) != font) return false;
     }
-    auto cellFont = [this](std::size_t j) -> std::pair<bool, const void*> {
-      if (!holdsCells(j)) return {false, nullptr};
-      const piece& first = pieces_[rowPieces_[j - from_]];
-      if (columnsUnder(first.Llx, first.Urx).first != 0) return {false, nullptr};
-      return {true, fontOf(*first.first)};
-    };
+    bool besideAny = false;
+    if (k > from_) {
+      if (fontOf(*rows_.words[rows_.rows[k - 1].begin]) == font) return false;
+      besideAny = true;
+    }
     const std::size_t to = from_ + rowPieces_.size() - 1;
     for (std::size_t j = k + 1; j < to; ++j) {
-      if (const auto [found, cell] = cellFont(j); found) return cell != font;
+      if (!holdsCells(j)) continue;
+      const piece& first = pieces_[rowPieces_[j - from_]];
+      if (columnsUnder(first.Llx, first.Urx).first != 0) continue;
+      return fontOf(*first.first) != font;
     }
-    for (std::size_t j = k; j-- > from_;) {
-      if (const auto [found, cell] = cellFont(j); found) return cell != font;
-    }
-    return false;
+    return besideAny;
   }
 
   // Does a line of row k end in a hyphen?
