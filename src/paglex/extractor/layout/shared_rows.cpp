@@ -41,6 +41,15 @@ constexpr std::size_t kMinSharedRows = 3;
 // (TableRowShapes.WrappedRemarksWithoutRules10, SectionRowsWithoutRules10
 // and their booktabs twins fail), 1.1 moves no test.
 constexpr double kMinLineStep = 0.8;
+// Numbers side by side in the line over a line alone of numbers that make
+// it a grid's row (a week of days), not a column of one number a row (a
+// listing's line numbers, whose next number stands alone where a code line
+// runs over two rows). Pinned from below: 1 takes reledmac.pdf p.226's
+// line numbers for a grid and it falls from 1.000 to 0.986 against
+// mutool (and SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
+// fails: a number alone under one); from above: 3 fails that test too (a
+// number alone under a full line of two).
+constexpr std::size_t kMinGridNumbers = 2;
 // A word space, in font sizes: a line's next word would have stood this
 // far right of its end. Pinned from below: 0 takes a remark's last word
 // for one that had room (TableRowShapes.WrappedRemarksWithoutRules10
@@ -238,8 +247,8 @@ class sharedRowSearch {
   }
 
   // Is every word of row k (a line alone) a number standing under a
-  // number of `upper` (overlapping at least half its width), every word of
-  // `upper` a number too? Both rows go by left edge: one pass over each,
+  // number of `upper` (overlapping at least half its width), `upper` a
+  // line of kMinGridNumbers numbers or more? Both rows go by left edge: one pass over each,
   // looking at the first two numbers of `upper` not ending left of a word
   // (two side by side at most can each hold half of it).
   bool numbersUnderNumbers(std::size_t k, const span& upper) {
@@ -250,7 +259,7 @@ class sharedRowSearch {
       ++steps_;
       if (!isNumber(*rows_.words[to++])) return false;
     }
-    if (to == from) return false;
+    if (to - from < kMinGridNumbers) return false;
     const pageRow& r = rows_.rows[k];
     std::size_t j = from;
     for (std::size_t i = r.begin; i < r.end; ++i) {
