@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "paglex/extractor/interpret/text_mark.h"
+
 namespace paglex::extractor {
 namespace {
 
@@ -39,6 +41,15 @@ constexpr std::size_t kMinSharedRows = 3;
 // (TableRowShapes.WrappedRemarksWithoutRules10, SectionRowsWithoutRules10
 // and their booktabs twins fail), 1.1 moves no test.
 constexpr double kMinLineStep = 0.8;
+// Numbers side by side in the line over a line alone of numbers that make
+// it a grid's row (a week of days), not a column of one number a row (a
+// listing's line numbers, whose next number stands alone where a code line
+// runs over two rows). Pinned from below: 1 takes reledmac.pdf p.226's
+// line numbers for a grid and it falls from 1.000 to 0.986 against
+// mutool (and SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
+// fails: a number alone under one); from above: 3 fails that test too (a
+// number alone under a full line of two).
+constexpr std::size_t kMinGridNumbers = 2;
 // A word space, in font sizes: a line's next word would have stood this
 // far right of its end. Pinned from below: 0 takes a remark's last word
 // for one that had room (TableRowShapes.WrappedRemarksWithoutRules10
@@ -68,6 +79,13 @@ bool startsMidSentence(const textWord& w) {
 }
 
 bool endsInHyphen(const textWord& w) { return !w.text.empty() && w.text.back() == '-'; }
+
+bool isNumber(const textWord& w) {
+  return !w.text.empty() && std::all_of(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The font of the word's first mark; none for a word built without marks.
+const void* fontOf(const textWord& w) { return w.marks.empty() ? nullptr : w.marks.front()->font; }
 
 class sharedRowSearch {
  public:
@@ -211,10 +229,81 @@ class sharedRowSearch {
       const bool section = c == 0 && end < columns_.size() && !startsMidSentence(*p.first) && !endsCutWord(k - 1);
       return section ? lineAlone::sectionRow : lineAlone::ownLine;
     }
-    if (end != c + 1 || k == from_) return lineAlone::ownLine;
+    if (end != c + 1) return lineAlone::ownLine;
+    // A section's name short enough for the first column stands in it
+    // alone, set off from the cells by its face (italic or bold names over
+    // upright cells).
+    if (c == 0 && !startsMidSentence(*p.first) && !endsCutWord(k - 1) && inOtherFaceThanItsCells(k)) {
+      return lineAlone::sectionRow;
+    }
+    if (k == from_) return lineAlone::ownLine;
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
-    return roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c) ? lineAlone::ownLine : lineAlone::wrapped;
+    if (roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c)) return lineAlone::ownLine;
+    // Numbers standing under the numbers of a full line of numbers are the
+    // next row of a grid inside the column (a month's last days under its
+    // weeks), not a cell's text going on.
+    return numbersUnderNumbers(k, upper) ? lineAlone::ownLine : lineAlone::wrapped;
+  }
+
+  // Is every word of row k (a line alone) a number standing under a
+  // number of `upper` (overlapping at least half its width), `upper` a
+  // line of kMinGridNumbers numbers or more? Both rows go by left edge: one pass over each,
+  // looking at the first two numbers of `upper` not ending left of a word
+  // (two side by side at most can each hold half of it).
+  bool numbersUnderNumbers(std::size_t k, const span& upper) {
+    const pageRow& above = rows_.rows[k - 1];
+    const std::size_t from = rows_.firstAtOrRightOf(above, upper.Llx);
+    std::size_t to = from;
+    while (to < above.end && rows_.words[to]->Urx <= upper.Urx) {
+      ++steps_;
+      if (!isNumber(*rows_.words[to++])) return false;
+    }
+    if (to - from < kMinGridNumbers) return false;
+    const pageRow& r = rows_.rows[k];
+    std::size_t j = from;
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+      ++steps_;
+      const textWord& w = *rows_.words[i];
+      if (!isNumber(w)) return false;
+      while (j < to && rows_.words[j]->Urx <= w.Llx) ++j, ++steps_;
+      bool under = false;
+      for (std::size_t n = j; n < std::min(to, j + 2) && !under; ++n) {
+        const textWord& number = *rows_.words[n];
+        under = 2 * (std::min(w.Urx, number.Urx) - std::max(w.Llx, number.Llx)) >= w.Urx - w.Llx;
+      }
+      if (!under) return false;
+    }
+    return true;
+  }
+
+  // Does row k, a line alone in the first column, stand in another font
+  // than the row right over it and the first cell of the nearest row of
+  // cells under it (one of them at least there; with none under it the
+  // stretch ends at a rule under the name)? Every word of the line in one
+  // font. A paragraph's last line under its other lines, over the next
+  // paragraph in another face (type specimens beside their names), is in
+  // the face of the line over it: weighed against the cells under it alone,
+  // dejavu-otf-doc.pdf pp.4-6 fall from 1.000 to 0.97 against mutool.
+  bool inOtherFaceThanItsCells(std::size_t k) const {
+    const pageRow& r = rows_.rows[k];
+    const void* font = fontOf(*rows_.words[r.begin]);
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+      if (fontOf(*rows_.words[i]) != font) return false;
+    }
+    bool besideAny = false;
+    if (k > from_) {
+      if (fontOf(*rows_.words[rows_.rows[k - 1].begin]) == font) return false;
+      besideAny = true;
+    }
+    const std::size_t to = from_ + rowPieces_.size() - 1;
+    for (std::size_t j = k + 1; j < to; ++j) {
+      if (!holdsCells(j)) continue;
+      const piece& first = pieces_[rowPieces_[j - from_]];
+      if (columnsUnder(first.Llx, first.Urx).first != 0) continue;
+      return fontOf(*first.first) != font;
+    }
+    return besideAny;
   }
 
   // Does a line of row k end in a hyphen?

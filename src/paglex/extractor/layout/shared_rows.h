@@ -27,8 +27,11 @@ struct sharedRowsWork {
 // rows at least hold cells (pieces of words parted by more than a cell
 // gap), their pieces making the stretch's columns, and a line stands
 // alone between them: the next line of a wrapped cell (the line over it
-// in its column left no room for its first word) or a section row (from
-// the left edge across two columns, not the last). The stretch is refused
+// in its column left no room for its first word; numbers under a full
+// line of numbers are a grid's next row instead, a month's last days) or
+// a section row (from the left edge across two columns, not the last, or
+// in the first column alone in another face than the cells round it).
+// The stretch is refused
 // as prose or a listing when a line alone had room on the line over it,
 // a row of cells goes on from a line that filled its column mid-sentence
 // or from a cut word, a column that wraps starts a row mid-sentence, or a

@@ -97,12 +97,31 @@ TEST(SharedRows, WallsStandOverEachRowOfCellsAndUnderTheLast) {
        remarksTable("north gate before the frost", "Order from the usual works"), {0, 1, 3, 4, 5, under5}},
       {"a section's name across two columns is a row of its own",
        sectionsTable("Northern members"), {0, 1, 2, 3, 4, 1004}},
+      {"a short line in the first column alone, in the cells' face, with room on the line over it, is a line of "
+       "its own (a listing)",
+       {{0, 50, "Name"}, {0, 120, "Born"}, {1, 50, "Agnes Holt"}, {1, 120, "1921"}, {2, 50, "Clara"},
+        {2, 120, "1929"}, {3, 50, "Tay"}, {4, 50, "Frank"}, {4, 120, "1925"}},
+       {}},
       {"so is a line across two columns going on mid-sentence",
        sectionsTable("northern members"), {}},
       {"a line across every column is prose, not a section's name",
        sectionsTable("Northern members of the club"), {}},
       {"a line alone whose first word had room on the line over it is a line of its own (a listing)",
        remarksTable("x + 1", "Order from the usual works"), {}},
+      {"a number alone under a line of words with no room left goes on with its cell",
+       remarksTable("30", "Order from the usual works"), {0, 1, 3, 4, 5, under5}},
+      {"numbers alone under a full line of numbers are a grid's next row (a month's last days), no wrapped cell",
+       {{0, 50, "Name"}, {0, 130, "Days"}, {1, 50, "Agnes"}, {1, 130, "21 22 23 24 25"}, {2, 130, "28 29"},
+        {3, 50, "Clara"}, {3, 130, "01 02"}, {4, 50, "Frank"}, {4, 130, "03 04 05"}},
+       {}},
+      {"so is a number alone under a full line of two",
+       {{0, 50, "Name"}, {0, 130, "Days"}, {1, 50, "Agnes"}, {1, 130, "21 22"}, {2, 130, "28"},
+        {3, 50, "Clara"}, {3, 130, "01 02"}, {4, 50, "Frank"}, {4, 130, "03 04"}},
+       {}},
+      {"but a number alone under one number goes on with its cell (a listing's line numbers)",
+       {{0, 50, "Name"}, {0, 130, "Days"}, {1, 50, "Agnes"}, {1, 130, "21"}, {2, 130, "28"},
+        {3, 50, "Clara"}, {3, 130, "01"}, {4, 50, "Frank"}, {4, 130, "03"}},
+       {0, 1, 3, 4, 1004}},
       {"a remark starting mid-sentence at a row of cells is prose beside labels",
        remarksTable("north gate before the frost", "order from the usual works"), {}},
       {"so it is under a wrapped line of one word, which may end a cell",
@@ -134,6 +153,24 @@ TEST(SharedRows, TheSearchCostsAFewStepsAWord) {
     for (std::size_t c = 0; c < (r % 2 == 0 ? kCells : 1); ++c) {
       page.add({r, 50 + 25 * static_cast<double>(c), r % 2 == 0 ? "Ab" : "cd"});
     }
+  }
+  sharedRowsWork work;
+  page.walls(&work);
+  EXPECT_GT(work.steps, page.words.size());
+  EXPECT_LE(work.steps, 8 * page.words.size());
+}
+
+// A hostile page of numbers: rows of a name and a long line of numbers,
+// each followed by a long line of numbers alone under them; each line
+// alone is weighed against the line over it in one pass over both.
+TEST(SharedRows, NumbersUnderNumbersCostAFewStepsAWord) {
+  sharedRowsPage page;
+  constexpr std::size_t kRows = 60, kNumbers = 100;
+  std::string numbers;
+  for (std::size_t n = 0; n < kNumbers; ++n) numbers += (n == 0 ? "" : " ") + std::to_string(10 + n % 90);
+  for (std::size_t r = 0; r < kRows; ++r) {
+    if (r % 2 == 0) page.add({r, 10, "Name"});
+    page.add({r, 50, numbers});
   }
   sharedRowsWork work;
   page.walls(&work);

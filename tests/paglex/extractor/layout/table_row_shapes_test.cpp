@@ -146,7 +146,7 @@ TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader13) {
 TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader10) {
   EXPECT_EQ(rowRunFault("span_last_one_10", 0), "");
 }
-TEST(TableRowShapes, DISABLED_HeaderOverTheLastTwoColumnsInTheOneHeader13) {
+TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader13) {
   EXPECT_EQ(rowRunFault("span_last_one_13", 0), "");
 }
 TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader10) {
@@ -161,6 +161,30 @@ TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader10) {
 TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader13) {
   EXPECT_EQ(rowRunFault("span_middle_one_13", 0), "");
 }
+// The same tables under the other kinds of rules (none, booktabs, a rule
+// round every cell; the header of two rows with a short rule under the
+// centred word), each in both pitches: every body row one row, whatever
+// the rules.
+TEST(TableRowShapes, HeaderOverTwoColumnsUnderEveryKindOfRules) {
+  struct shape {
+    const char* where;
+    const char* heads;
+    std::size_t looseLines;
+    const char* rules[2];
+  };
+  const shape shapes[] = {{"last", "two", 2, {"open", "hline"}},
+                          {"last", "one", 0, {"booktabs", "hline"}},
+                          {"middle", "two", 2, {"open", "booktabs"}},
+                          {"middle", "one", 0, {"open", "hline"}}};
+  for (const shape& s : shapes) {
+    for (const char* rules : s.rules) {
+      for (const char* pitch : {"10", "13"}) {
+        const std::string name = std::string("span_") + s.where + "_" + s.heads + "_" + rules + "_" + pitch;
+        EXPECT_EQ(rowRunFault(name, s.looseLines), "") << name;
+      }
+    }
+  }
+}
 
 // A row naming each section, spanning the columns, over the section's rows.
 TEST(TableRowShapes, SectionRowsUnderBooktabsRules10) {
@@ -169,6 +193,15 @@ TEST(TableRowShapes, SectionRowsUnderBooktabsRules10) {
 TEST(TableRowShapes, SectionRowsUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("sections_booktabs_13", 0), ""); }
 TEST(TableRowShapes, SectionRowsWithoutRules10) { EXPECT_EQ(rowRunFault("sections_open_10", 0), ""); }
 TEST(TableRowShapes, SectionRowsWithoutRules13) { EXPECT_EQ(rowRunFault("sections_open_13", 0), ""); }
+// Sections named by one word standing in the first column alone, in
+// italics over a mid rule or in bold without rules, three and four rows a
+// section; the last section's name ends a stretch of rows at its rule.
+TEST(TableRowShapes, SectionRowsNamedByOneWordInTheFirstColumn) {
+  for (const char* name : {"sections_word_booktabs_10", "sections_word_booktabs_13", "sections_word_open_10",
+                           "sections_word_open_13"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
 
 // An invoice drawn one column at a time, which says nothing of its rows:
 // the cells stand level, the headers centred over their columns or at
@@ -242,6 +275,16 @@ TEST(TableRowShapes, PoemParagraphAndPoemSideBySideStayWhole) {
 }
 TEST(TableRowShapes, ShortLinesEndingInColonsBesideAParagraphStayWhole) {
   EXPECT_EQ(paragraphRunFault("colon_lines", true), "");
+}
+// A year's month calendars three a line, the lines of months at the line
+// space, a month's sixth week (its last day or two alone under a full
+// week) standing level with no other: each month reads whole, its name
+// and then its weeks, and no week runs into another month's. Weeks from
+// Sunday (2018) and from Monday (2021).
+TEST(TableRowShapes, MonthCalendarsSideBySideReadMonthByMonth) {
+  for (const char* name : {"calendars_sunday", "calendars_monday"}) {
+    EXPECT_EQ(paragraphRunFault(name, false), "") << name;
+  }
 }
 // The numbers in the margin may come before or after the paragraph, never
 // inside it.
