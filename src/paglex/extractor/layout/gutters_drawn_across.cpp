@@ -144,6 +144,24 @@ bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
   return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
 }
 
+bool gutterSearch::bandWiderThanRightSpaces(const gutterRun& r) const {
+  double band = kInfinity, space = kInfinity;
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const pageRow& row = page_.rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(row, r.x);
+    if (i == row.end) continue;
+    if (i > row.begin) band = std::min(band, page_.words[i]->Llx - page_.reachBefore(row, i));
+    // The right line: its words up to a wider gap.
+    for (std::size_t j = i + 1; j < row.end; ++j) {
+      const double gap = page_.words[j]->Llx - page_.reach[j - 1];
+      if (gap > kMaxLineGap * row.fontsize) break;
+      space = std::min(space, gap);
+    }
+  }
+  // Right lines of one word each have no spaces to go by.
+  return space == kInfinity || band > space + kSameSpacing * r.fontsize;
+}
+
 columnGutters gutterSearch::byDrawnAcross() {
   const std::vector<landing> all = landings();
   std::vector<landingEdge> edges;
@@ -211,10 +229,13 @@ columnGutters gutterSearch::byDrawnAcross() {
       return {};
     }
   }
-  // Runs beside code, figures or ragged lines go before any measuring:
-  // both tests walk only the run's rows.
+  // Runs beside code, figures or ragged lines, and those no wider than a
+  // word space of their right side, go before any measuring: the tests
+  // walk only the run's rows.
   runs.erase(std::remove_if(runs.begin(), runs.end(),
-                            [&](const gutterRun& r) { return !wordsOfLetters(r) || !leftColumnJustified(r); }),
+                            [&](const gutterRun& r) {
+                              return !wordsOfLetters(r) || !leftColumnJustified(r) || !bandWiderThanRightSpaces(r);
+                            }),
              runs.end());
   // Each run's sides reach to the runs beside it that run through at least
   // as many rows: a few lines of a column that happen to start at one
