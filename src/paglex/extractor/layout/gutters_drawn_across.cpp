@@ -229,13 +229,10 @@ columnGutters gutterSearch::byDrawnAcross() {
       return {};
     }
   }
-  // Runs beside code, figures or ragged lines, and those no wider than a
-  // word space of their right side, go before any measuring: the tests
-  // walk only the run's rows.
+  // Runs beside code, figures or ragged lines go before any measuring:
+  // both tests walk only the run's rows.
   runs.erase(std::remove_if(runs.begin(), runs.end(),
-                            [&](const gutterRun& r) {
-                              return !wordsOfLetters(r) || !leftColumnJustified(r) || !bandWiderThanRightSpaces(r);
-                            }),
+                            [&](const gutterRun& r) { return !wordsOfLetters(r) || !leftColumnJustified(r); }),
              runs.end());
   // Each run's sides reach to the runs beside it that run through at least
   // as many rows: a few lines of a column that happen to start at one
@@ -256,8 +253,11 @@ columnGutters gutterSearch::byDrawnAcross() {
     for (std::size_t k = from; k < to; ++k) {
       gutterRun& r = measured[k];
       // Too few rows to tell two columns from a table's, unless one column
-      // goes on above or below the other.
-      const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines;
+      // goes on above or below the other. A band no wider than a word space
+      // of its right side parts nothing, but it still bounds the sides of
+      // the runs beside it (the cells of a table).
+      const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines &&
+                          bandWiderThanRightSpaces(r);
       debugRun("drawn across", r, gutter ? "gutter" : "none");
       if (gutter) gutters.push_back(gutterOf(r, kDrawingRules));
     }
