@@ -41,7 +41,12 @@ inline constexpr double kMinDrawnGutterWidth = 0.3;
 // lines set with their natural spaces (code, a table's cells) share one,
 // the lines of a justified column seldom do. Pinned: 0.05 takes the
 // justified columns of bibliography_right_rows, short_right_rows,
-// across_short_right_14_6 and across_three_wide for lines of one spacing.
+// across_short_right_14_6 and across_three_wide for lines of one spacing;
+// as the play of a gutter drawn across over the right side's narrowest
+// space (bandWiderThanRightSpaces), 0.03 takes the band of
+// across_narrow_3.2 (0.02 wider than its columns' natural spaces) for one
+// of them, and 0 parts the names of glyph_names_10 (pdfTeX's rounding
+// leaves the band a hair wider than some of the names' spaces).
 inline constexpr double kSameSpacing = 0.01;
 
 // How the search finds its candidates: the least white before a flush
@@ -104,6 +109,13 @@ class gutterSearch {
   // Do the run's rows hold running text, words of letters rather than
   // figures, symbols and leader dots?
   bool wordsOfLetters(const gutterRun& r) const;
+
+  // Is the white band wider than the narrowest word space of the lines
+  // right of it, by more than one spacing's play (kSameSpacing)? A band
+  // no wider is one of that column's spaces: the next word of one phrase
+  // that starts at one place in row after row (names in a table that all
+  // begin with the same word).
+  bool bandWiderThanRightSpaces(const gutterRun& r) const;
 
   // Where the drawing jumps over white within a row: the word drawn right
   // after the one before it on its line, at least kMinDrawnGutterWidth

@@ -144,6 +144,24 @@ bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
   return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
 }
 
+bool gutterSearch::bandWiderThanRightSpaces(const gutterRun& r) const {
+  double band = kInfinity, space = kInfinity;
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const pageRow& row = page_.rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(row, r.x);
+    if (i == row.end) continue;
+    if (i > row.begin) band = std::min(band, page_.words[i]->Llx - page_.reachBefore(row, i));
+    // The right line: its words up to a wider gap.
+    for (std::size_t j = i + 1; j < row.end; ++j) {
+      const double gap = page_.words[j]->Llx - page_.reach[j - 1];
+      if (gap > kMaxLineGap * row.fontsize) break;
+      space = std::min(space, gap);
+    }
+  }
+  // Right lines of one word each have no spaces to go by.
+  return space == kInfinity || band > space + kSameSpacing * r.fontsize;
+}
+
 columnGutters gutterSearch::byDrawnAcross() {
   const std::vector<landing> all = landings();
   std::vector<landingEdge> edges;
@@ -235,8 +253,11 @@ columnGutters gutterSearch::byDrawnAcross() {
     for (std::size_t k = from; k < to; ++k) {
       gutterRun& r = measured[k];
       // Too few rows to tell two columns from a table's, unless one column
-      // goes on above or below the other.
-      const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines;
+      // goes on above or below the other. A band no wider than a word space
+      // of its right side parts nothing, but it still bounds the sides of
+      // the runs beside it (the cells of a table).
+      const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines &&
+                          bandWiderThanRightSpaces(r);
       debugRun("drawn across", r, gutter ? "gutter" : "none");
       if (gutter) gutters.push_back(gutterOf(r, kDrawingRules));
     }

@@ -100,8 +100,33 @@ TEST(ColumnGutters, ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses) {
   for (const char* name : {"markers_right_numbers_first", "short_right_rows", "bibliography_right_rows",
                            "narrow_gutter_rows", "wide_spaces_rows", "across_short_right_12_8",
                            "across_short_right_14_6", "across_short_right_11_12", "across_hanging_6",
-                           "across_hanging_18", "across_narrow_3.5", "across_narrow_5", "across_three_wide"}) {
+                           "across_hanging_18", "across_narrow_3.2", "across_narrow_3.5", "across_narrow_5",
+                           "across_three_wide"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+// A font's table of glyphs drawn row by row (pdfTeX, Latin Modern): each
+// row a code, the glyph centred in its column and a name set with the
+// font's word spaces, most names starting "LATIN CAPITAL". The page lands
+// on the second word row after row, and the glyphs' widths make the white
+// before the names uneven, as a justified column's spaces are; but the
+// white before that word is one of the names' own word spaces, so no
+// gutter parts them and every name reads whole on its row. At 10 points
+// with rules, and at 11 points 1.2 line spaces apart without.
+TEST(ColumnGutters, GlyphNamesStartingAlikeReadWholeOnTheirRows) {
+  // Each row one line; blank lines (under the header's rule) aside.
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty()) out.push_back(line);
+    }
+    return out;
+  };
+  for (const char* name : {"glyph_names_10", "glyph_names_11"}) {
+    EXPECT_EQ(lines(firstPageText(fixture(std::string(name) + ".pdf"))), lines(readFile(fixture(std::string(name) + ".txt"))))
         << name;
   }
 }
