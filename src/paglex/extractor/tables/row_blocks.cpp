@@ -153,29 +153,39 @@ const textWord* tableRowContinuation(std::span<textWord* const> words) {
 // sizes), whose next row the page draws right after a row's last name, under
 // the row's phrase of touching cells.
 constexpr double kCellLinePitch = 1.5;
+// ... and at least this many: a brace or a bracket drawn under a formula's
+// letter right after it (0.27 font sizes under it, unimath-concrete.pdf
+// p.7, whose descriptions in the next column then broke at "mathemat-")
+// is no next line. Pinned from above by the same glyph table test (1.36).
+constexpr double kCellLineMin = 0.8;
 
 // Does w start the next line of a wrapped cell whose line above ends in
 // `above`, the word the page drew right before it? It lies on the next
-// line down, at most kCellLinePitch font sizes under it, and starts under
-// that line's phrase, left of the end of `above`. A table's next row drawn
-// right after a row's last cell starts under the row's first cells, not
-// under the last one's phrase.
-bool wrapsUnder(const textWord& w, const textWord& above) {
+// line down, kCellLineMin to kCellLinePitch font sizes under it, in the size
+// of `above` (a glyph drawn under a formula beside the cell is none), and
+// starts under that line, from `lineStart` (where the page began drawing it
+// along its baseline) or its phrase to the end of `above`. A table's next
+// row drawn right after a row's last cell starts under the row's first
+// cells, not under the last one.
+bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
   const double fs = largerOf(w.fontsize, above.fontsize);
-  if (!(above.depth < w.depth) || !(w.depth - above.depth <= kCellLinePitch * fs) || onOneBaseline(w, above)) {
+  const double down = w.depth - above.depth;
+  if (!(kCellLineMin * fs <= down && down <= kCellLinePitch * fs) ||
+      fontSizeMismatch(w.fontsize, above.fontsize) > kSameFontSize) {
     return false;
   }
-  const double phraseLlx = std::isnan(above.phraseLlx) ? above.Llx : above.phraseLlx;
-  return w.Llx < above.Urx && phraseLlx < w.Urx;
+  const double start = std::isnan(above.phraseLlx) ? lineStart : std::min(lineStart, above.phraseLlx);
+  return w.Llx < above.Urx && start < w.Urx;
 }
 
 // A cell's lines: where the page draws a cell whole and its text wraps,
-// the words of its next lines (each drawn right after the word before it:
-// a next line's first word under the line above, `wrapsUnder`, its other
-// words further along its baseline), by the word its first line ends in,
-// the one the page drew before them. Its next lines read right after that
-// word; the page draws its row on after them, from that word. Built from
-// the words of the blocks it reads, n log n in them.
+// then goes back up to draw the next cell of its row beside it, the words
+// of its next lines (each drawn right after the word before it: a next
+// line's first word under the line above, `wrapsUnder`, its other words
+// further along its baseline), by the word its first line ends in, the one
+// the page drew before them. Its next lines read right after that word;
+// the page draws its row on after them, from that word. Built from the
+// words of the blocks it reads, n log n in them.
 class wrappedCells {
  public:
   explicit wrappedCells(std::span<textWord* const> words) {
@@ -186,12 +196,19 @@ class wrappedCells {
     ranked.reserve(byRank_.size());
     for (const auto& [rank, w] : byRank_) ranked.push_back(w);
     std::sort(ranked.begin(), ranked.end(), [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
+    // Where the page began drawing each word's run along its baseline.
+    std::unordered_map<const textWord*, double> lineStart;
+    for (textWord* w : ranked) {
+      const textWord* prev = w->drawnPrev;
+      auto from = prev != nullptr && prev->drawnNext == w ? lineStart.find(prev) : lineStart.end();
+      lineStart.emplace(w, from == lineStart.end() ? w->Llx : from->second);
+    }
     for (textWord* w : ranked) {
       const textWord* before = drawnBefore(*w);
       if (before == nullptr) continue;
       auto at = cellOf_.find(before);
       const textWord* end = nullptr;
-      if (wrapsUnder(*w, *before)) {
+      if (wrapsUnder(*w, *before, lineStart.at(before))) {
         end = at == cellOf_.end() ? before : at->second;
       } else if (at != cellOf_.end() && onOneBaseline(*before, *w) && before->Llx <= w->Llx) {
         end = at->second;
@@ -199,6 +216,18 @@ class wrappedCells {
       if (end == nullptr) continue;
       cellOf_.emplace(w, end);
       next_[end].push_back(w);
+    }
+    // A cell the page leaves for the next row, or for lines under it, may be
+    // a block's lines drawn one after the other: only one it goes back up
+    // beside, on its first line, is a cell of a row.
+    for (auto it = next_.begin(); it != next_.end();) {
+      auto after = byRank_.find(it->second.back()->drawRank + 1);
+      if (after != byRank_.end() && onOneBaseline(*it->first, *after->second) && it->first->Urx <= after->second->Llx) {
+        ++it;
+        continue;
+      }
+      for (const textWord* w : it->second) cellOf_.erase(w);
+      it = next_.erase(it);
     }
   }
 
