@@ -345,12 +345,21 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   // The line ends where rows go on, and the words they go on with; where
   // each end lies: block and line.
   // A row the page draws on past a wrapped cell (its next lines drawn in
-  // between) links only where one of the blocks is a table.
+  // between) to the cell touching it, no further than a line's word gap
+  // (a glyph table's names side by side), links only where one of the
+  // blocks is a table. Across a wider gap the row jump decides, as for any
+  // line (emoji-doc.pdf pp.72-92, a name wrapped beside its description,
+  // read worse joined).
   std::vector<textWord*> blockWords;
   for (std::size_t i : blocks) {
     for (const std::vector<textWord*>& line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
   }
   const wrappedCells cells(blockWords);
+  auto touchingPastCell = [&](const textWord& end) -> const textWord* {
+    const textWord* next = cells.drawnOnTo(end);
+    if (next == nullptr || !(next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize))) return nullptr;
+    return next;
+  };
   struct link {
     const textWord* from;
     const textWord* to;
@@ -365,7 +374,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     const bool rows = members[i].size() == 1 && isTextTable(*paras[i]);
     for (const std::vector<textWord*>& words : lines[i]) {
       const textWord* next = rows ? tableRowContinuation(words) : rowContinuation(words);
-      const bool pastCell = next == nullptr && !words.empty() && (next = cells.drawnOnTo(*words.back())) != nullptr;
+      const bool pastCell = next == nullptr && !words.empty() && (next = touchingPastCell(*words.back())) != nullptr;
       if (next == nullptr) continue;
       links.push_back({words.back(), next, pastCell});
       at.emplace(words.back(), place{});
@@ -477,7 +486,9 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
     line->appendWord(w);
   };
   for (textWord* w : run) {
-    if (line == nullptr && w != run.front()) w->spaceBefore = false;
+    // A line's first word takes no space; the run's first (a baseline's
+    // words) keeps what it had where no cell wraps.
+    if (line == nullptr && (w != run.front() || !cells.empty())) w->spaceBefore = false;
     append(w, false);
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
     if (next == nullptr) continue;
