@@ -149,14 +149,15 @@ const textWord* tableRowContinuation(std::span<textWord* const> words) {
 // line above it: a glyph table's names in 4.2 points on lines 6 apart (1.43,
 // TechnicalReportFiraSans.pdf pp.25-35). Pinned from below by
 // TableRowShapes.GlyphNamesWrappedInTheirCellsReadWhole (4.42 points on lines
-// 6 apart, 1.36); from above by the same test's rows 40 points apart (9 font
-// sizes), whose next row the page draws right after a row's last name, under
-// the row's phrase of touching cells.
+// 6 apart, 1.36); from above, the same test's rows 40 points apart (9 font
+// sizes) stay rows only because the page goes on down after them, not back
+// up: no test fails below 9, and no page names a value between.
 constexpr double kCellLinePitch = 1.5;
 // ... and at least this many: a brace or a bracket drawn under a formula's
 // letter right after it (0.27 font sizes under it, unimath-concrete.pdf
-// p.7, whose descriptions in the next column then broke at "mathemat-")
-// is no next line. Pinned from above by the same glyph table test (1.36).
+// p.7, whose descriptions in the next column broke at "mathemat-" when
+// this was 0, before a cell had to have the page go back up beside it) is
+// no next line. Pinned from above by the same glyph table test (1.36).
 constexpr double kCellLineMin = 0.8;
 
 // Does w start the next line of a wrapped cell whose line above ends in
