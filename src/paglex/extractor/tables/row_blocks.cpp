@@ -4,6 +4,7 @@
 #include "paglex/extractor/tables/row_blocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -144,15 +145,147 @@ const textWord* tableRowContinuation(std::span<textWord* const> words) {
   return last->drawnNext;
 }
 
+// A wrapped cell's next line lies at most this many font sizes under the
+// line above it: a glyph table's names in 4.2 points on lines 6 apart (1.43,
+// TechnicalReportFiraSans.pdf pp.25-35). Pinned from below by
+// TableRowShapes.GlyphNamesWrappedInTheirCellsReadWhole (4.42 points on lines
+// 6 apart, 1.36); from above, the same test's rows 40 points apart (9 font
+// sizes) stay rows only because the page goes on down after them, not back
+// up: no test fails below 9, and no page names a value between.
+constexpr double kCellLinePitch = 1.5;
+// ... and at least this many: a brace or a bracket drawn under a formula's
+// letter right after it (0.27 font sizes under it, unimath-concrete.pdf
+// p.7, whose descriptions in the next column broke at "mathemat-" when
+// this was 0, before a cell had to have the page go back up beside it) is
+// no next line. Pinned from above by the same glyph table test (1.36).
+constexpr double kCellLineMin = 0.8;
+
+// Does w start the next line of a wrapped cell whose line above ends in
+// `above`, the word the page drew right before it? It lies on the next
+// line down, kCellLineMin to kCellLinePitch font sizes under it, in the size
+// of `above` (a glyph drawn under a formula beside the cell is none), and
+// starts under that line, from `lineStart` (where the page began drawing it
+// along its baseline) or its phrase to the end of `above`. A table's next
+// row drawn right after a row's last cell starts under the row's first
+// cells, not under the last one.
+bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
+  const double fs = largerOf(w.fontsize, above.fontsize);
+  const double down = w.depth - above.depth;
+  if (!(kCellLineMin * fs <= down && down <= kCellLinePitch * fs) ||
+      fontSizeMismatch(w.fontsize, above.fontsize) > kSameFontSize) {
+    return false;
+  }
+  const double start = std::isnan(above.phraseLlx) ? lineStart : std::min(lineStart, above.phraseLlx);
+  return w.Llx < above.Urx && start < w.Urx;
+}
+
+// A cell's lines: where the page draws a cell whole and its text wraps,
+// then goes back up to draw the next cell of its row beside it, the words
+// of its next lines (each drawn right after the word before it: a next
+// line's first word under the line above, `wrapsUnder`, its other words
+// further along its baseline), by the word its first line ends in, the one
+// the page drew before them. Its next lines read right after that word;
+// the page draws its row on after them, from that word. Built from the
+// words of the blocks it reads, n log n in them.
+class wrappedCells {
+ public:
+  explicit wrappedCells(std::span<textWord* const> words) {
+    for (textWord* w : words) {
+      if (w->drawRank != kNone) byRank_.emplace(w->drawRank, w);
+    }
+    std::vector<textWord*> ranked;
+    ranked.reserve(byRank_.size());
+    for (const auto& [rank, w] : byRank_) ranked.push_back(w);
+    std::sort(ranked.begin(), ranked.end(), [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
+    // Where the page began drawing each word's run along its baseline.
+    std::unordered_map<const textWord*, double> lineStart;
+    for (textWord* w : ranked) {
+      const textWord* prev = w->drawnPrev;
+      auto from = prev != nullptr && prev->drawnNext == w ? lineStart.find(prev) : lineStart.end();
+      lineStart.emplace(w, from == lineStart.end() ? w->Llx : from->second);
+    }
+    for (textWord* w : ranked) {
+      const textWord* before = drawnBefore(*w);
+      if (before == nullptr) continue;
+      auto at = cellOf_.find(before);
+      const textWord* end = nullptr;
+      if (wrapsUnder(*w, *before, lineStart.at(before))) {
+        end = at == cellOf_.end() ? before : at->second;
+      } else if (at != cellOf_.end() && onOneBaseline(*before, *w) && before->Llx <= w->Llx) {
+        end = at->second;
+      }
+      if (end == nullptr) continue;
+      cellOf_.emplace(w, end);
+      next_[end].push_back(w);
+    }
+    // A cell the page leaves for the next row, or for lines under it, may be
+    // a block's lines drawn one after the other: only one it goes back up
+    // beside, on its first line, is a cell of a row.
+    for (auto it = next_.begin(); it != next_.end();) {
+      auto after = byRank_.find(it->second.back()->drawRank + 1);
+      if (after != byRank_.end() && onOneBaseline(*it->first, *after->second) && it->first->Urx <= after->second->Llx) {
+        ++it;
+        continue;
+      }
+      for (const textWord* w : it->second) cellOf_.erase(w);
+      it = next_.erase(it);
+    }
+  }
+
+  bool empty() const { return next_.empty(); }
+  // Is w a word of a cell's next lines?
+  bool continues(const textWord* w) const { return cellOf_.contains(w); }
+  // The words of the next lines of the cell whose first line ends in w, as
+  // drawn; none for none.
+  const std::vector<textWord*>* nextLinesAfter(const textWord* w) const {
+    auto it = next_.find(w);
+    return it == next_.end() ? nullptr : &it->second;
+  }
+  // The word the page draws w right on from past a wrapped cell: the end
+  // of the cell's first line, on w's baseline left of it, whose next lines
+  // it drew right before w; nullptr for none.
+  const textWord* drawnOnFrom(const textWord& w) const {
+    const textWord* before = drawnBefore(w);
+    auto at = before == nullptr ? cellOf_.end() : cellOf_.find(before);
+    if (at == cellOf_.end()) return nullptr;
+    const textWord* end = at->second;
+    return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
+  }
+  // The word the page draws on to from w past the next lines of w's cell:
+  // the one drawn right after them, on w's baseline right of it; nullptr
+  // for none.
+  const textWord* drawnOnTo(const textWord& w) const {
+    const std::vector<textWord*>* next = nextLinesAfter(&w);
+    if (next == nullptr) return nullptr;
+    auto it = byRank_.find(next->back()->drawRank + 1);
+    if (it == byRank_.end()) return nullptr;
+    return drawnOnFrom(*it->second) == &w ? it->second : nullptr;
+  }
+
+ private:
+  const textWord* drawnBefore(const textWord& w) const {
+    if (w.drawRank == kNone || w.drawRank == 0) return nullptr;
+    auto it = byRank_.find(w.drawRank - 1);
+    return it == byRank_.end() ? nullptr : it->second;
+  }
+
+  std::unordered_map<std::size_t, textWord*> byRank_;
+  std::unordered_map<const textWord*, const textWord*> cellOf_;  // a next line's word: its cell's first line's end
+  std::unordered_map<const textWord*, std::vector<textWord*>> next_;
+};
+
 // A block whose first line the page draws right on from a word of a block
 // that holds a text table joined by rows drawn across, along its baseline,
 // is one of its cells: cells close together in one row (a wide glyph, a
 // command and its description) grow into a paragraph of their own, whose
 // line the drawing goes on with and no row beside holds. Taken in the
 // order the page drew them, so a cell drawn on from one just joined joins
-// too. n log n in the blocks, linear in their words.
+// too. A wrapped cell drawn whole in between (its next lines) does not part
+// the row: the page draws on from the end of the cell's first line. n log n
+// in the blocks and their words.
 void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gutters,
-                                 const std::vector<std::size_t>& blocks, blockGroups& groups) {
+                                 const std::vector<std::size_t>& blocks, const wrappedCells& cells,
+                                 blockGroups& groups) {
   if (std::none_of(blocks.begin(), blocks.end(), [&](std::size_t i) { return groups.table[groups.sets.root(i)]; })) {
     return;
   }
@@ -165,12 +298,19 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
     if (!groups.lines[i].empty() && !groups.lines[i].front().empty()) starting.push_back(i);
   }
   auto firstWord = [&](std::size_t i) { return groups.lines[i].front().front(); };
+  // The word the page drew a block's first word right on from: the one
+  // right before it along its baseline, or the end of a wrapped cell's
+  // first line there whose next lines it drew in between.
+  auto drawnOnFrom = [&](const textWord& w) -> const textWord* {
+    if (w.drawnPrev != nullptr && w.drawnPrev->drawnNext == &w) return w.drawnPrev;
+    return cells.drawnOnFrom(w);
+  };
   std::sort(starting.begin(), starting.end(),
             [&](std::size_t a, std::size_t b) { return firstWord(a)->drawRank < firstWord(b)->drawRank; });
   for (std::size_t i : starting) {
     if (groups.table[groups.sets.root(i)]) continue;
-    const textWord* before = firstWord(i)->drawnPrev;
-    if (before == nullptr || before->drawnNext != firstWord(i)) continue;
+    const textWord* before = drawnOnFrom(*firstWord(i));
+    if (before == nullptr) continue;
     auto it = blockOf.find(before);
     if (it == blockOf.end()) continue;
     const std::size_t table = groups.sets.root(it->second);
@@ -205,7 +345,28 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   }
   // The line ends where rows go on, and the words they go on with; where
   // each end lies: block and line.
-  std::vector<std::pair<const textWord*, const textWord*>> links;
+  // A row the page draws on past a wrapped cell (its next lines drawn in
+  // between) to the cell touching it, no further than a line's word gap
+  // (a glyph table's names side by side), links only where one of the
+  // blocks is a table. Across a wider gap the row jump decides, as for any
+  // line (emoji-doc.pdf pp.72-92, a name wrapped beside its description,
+  // read worse joined).
+  std::vector<textWord*> blockWords;
+  for (std::size_t i : blocks) {
+    for (const std::vector<textWord*>& line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
+  }
+  const wrappedCells cells(blockWords);
+  auto touchingPastCell = [&](const textWord& end) -> const textWord* {
+    const textWord* next = cells.drawnOnTo(end);
+    if (next == nullptr || !(next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize))) return nullptr;
+    return next;
+  };
+  struct link {
+    const textWord* from;
+    const textWord* to;
+    bool pastCell;
+  };
+  std::vector<link> links;
   struct place {
     std::size_t block = kNone, line = 0;
   };
@@ -214,8 +375,9 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     const bool rows = members[i].size() == 1 && isTextTable(*paras[i]);
     for (const std::vector<textWord*>& words : lines[i]) {
       const textWord* next = rows ? tableRowContinuation(words) : rowContinuation(words);
+      const bool pastCell = next == nullptr && !words.empty() && (next = touchingPastCell(*words.back())) != nullptr;
       if (next == nullptr) continue;
-      links.emplace_back(words.back(), next);
+      links.push_back({words.back(), next, pastCell});
       at.emplace(words.back(), place{});
       at.emplace(next, place{});
     }
@@ -231,7 +393,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   }
   // The first and last line of each block that a row runs through.
   std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
-  for (const auto& [from, to] : links) {
+  for (const auto& [from, to, pastCell] : links) {
     for (const place& e : {at.at(from), at.at(to)}) {
       if (e.block == kNone) continue;
       auto& [first, last] = rowLines[e.block];
@@ -239,15 +401,23 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
       last = std::max(last, e.line);
     }
   }
-  // Do the rows reach through enough of block i's lines (and not into a
+  // The rows of each block: its lines but a wrapped cell's next lines.
+  std::vector<std::size_t> rows(paras.size(), 0);
+  for (std::size_t i : blocks) {
+    rows[i] = static_cast<std::size_t>(
+        std::count_if(lines[i].begin(), lines[i].end(), [&](const std::vector<textWord*>& line) {
+          return !std::all_of(line.begin(), line.end(), [&](const textWord* w) { return cells.continues(w); });
+        }));
+  }
+  // Do the rows reach through enough of block i's rows (and not into a
   // line or two of its running text, such as a note in the margin beside
   // it)?
   auto runThrough = [&](std::size_t i) {
-    return kRowShare * static_cast<double>(lines[i].size()) <=
+    return kRowShare * static_cast<double>(rows[i]) <=
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
   auto box = [&](std::size_t i) { return members[i].size() > 1 ? boxOf(members[i]) : paras[i]->bbox(); };
-  for (const auto& [from, to] : links) {
+  for (const auto& [from, to, pastCell] : links) {
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
     // Blocks on the two sides of a column gutter stay apart, whatever rows
@@ -256,11 +426,12 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
                        (members[p].size() == 1 && isTextTable(*paras[p])) ||
                        (members[q].size() == 1 && isTextTable(*paras[q]));
+    if (pastCell && !table) continue;
     if (!groups.sets.join(p, q)) continue;
     groups.drawn[groups.sets.root(p)] = true;
     groups.table[groups.sets.root(p)] = table;
   }
-  joinBlocksDrawnOnFromTables(paras, gutters, blocks, groups);
+  joinBlocksDrawnOnFromTables(paras, gutters, blocks, cells, groups);
 }
 
 // The rebuild of a block of labels: one line a row, the columns' words
@@ -299,6 +470,41 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
   }
 }
 
+// Writes a row's run of words into the block: a wrapped cell's next lines
+// each a line of its own right after the line above ends (so that a word
+// broken at a hyphen joins), the row going on in a line after them.
+void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const> run, const wrappedCells& cells) {
+  textLine* line = nullptr;
+  auto close = [&] {
+    if (line == nullptr) return;
+    line->markWordBoundaries();
+    block.lines.push_back(line);
+    line = nullptr;
+  };
+  auto append = [&](textWord* w, bool starts) {
+    if (line != nullptr && starts) close();
+    if (line == nullptr) line = arena.newLine(*w);
+    line->appendWord(w);
+  };
+  for (textWord* w : run) {
+    // A line's first word takes no space; the run's first (a baseline's
+    // words) keeps what it had where no cell wraps.
+    if (line == nullptr && (w != run.front() || !cells.empty())) w->spaceBefore = false;
+    append(w, false);
+    const std::vector<textWord*>* next = cells.nextLinesAfter(w);
+    if (next == nullptr) continue;
+    close();
+    for (std::size_t k = 0; k < next->size(); ++k) {
+      textWord* n = (*next)[k];
+      const bool starts = k > 0 && !onOneBaseline(*(*next)[k - 1], *n);
+      if (k == 0 || starts) n->spaceBefore = false;
+      append(n, starts);
+    }
+    close();
+  }
+  close();
+}
+
 // The rebuild of a block that holds a text table joined by rows drawn
 // across: the lines of its blocks on one baseline make one line (the
 // table's cells and the blocks beside it may differ in size, so laying the
@@ -308,16 +514,17 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
 // line's first word. Where some overlap (a mark drawn over a glyph, a word
 // drawn twice), the lines by their starts, each joining the one before
 // where it starts past that one's end and starting a line of its own
-// where not. n log n in the words.
+// where not. A wrapped cell's lines read together in its row
+// (`wrappedCells`). n log n in the words.
 textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines,
                          const std::vector<textPara*>& members) {
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
-  textPara* block = arena.newPara();
-  static_cast<PdfRectangle&>(*block) = boxOf(members);
-  std::vector<textWord*> words;
-  std::vector<textLine*> row;  // the lines made of one baseline's
+  // The baselines: their lines by their starts, their words left to right.
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  std::vector<std::vector<textWord*>> rows;
+  std::vector<textWord*> all;
   for (std::size_t from = 0; from < lines.size();) {
     std::size_t to = from + 1;
     while (to < lines.size() && onOneBaseline(*lines[from].front(), *lines[to].front())) ++to;
@@ -325,29 +532,41 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
     const auto last = lines.begin() + static_cast<std::ptrdiff_t>(to);
     std::stable_sort(first, last, [](const auto& a, const auto& b) { return a.front()->Llx < b.front()->Llx; });
     for (auto it = first + 1; it < last; ++it) it->front()->spaceBefore = true;
-    words.clear();
+    std::vector<textWord*>& words = rows.emplace_back();
     for (auto it = first; it < last; ++it) words.insert(words.end(), it->begin(), it->end());
     std::stable_sort(words.begin(), words.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+    all.insert(all.end(), words.begin(), words.end());
+    spans.emplace_back(from, to);
+    from = to;
+  }
+  const wrappedCells cells(all);
+  textPara* block = arena.newPara();
+  static_cast<PdfRectangle&>(*block) = boxOf(members);
+  std::vector<std::vector<textWord*>> runs;  // the runs of one baseline's
+  for (std::size_t b = 0; b < rows.size(); ++b) {
+    std::vector<textWord*>& words = rows[b];
+    if (!cells.empty()) std::erase_if(words, [&](const textWord* w) { return cells.continues(w); });
+    if (words.empty()) continue;
     bool overlap = false;
     for (std::size_t k = 1; k < words.size() && !overlap; ++k) overlap = words[k]->Llx < words[k - 1]->Urx;
-    row.clear();
+    runs.clear();
     if (!overlap) {
-      row.push_back(arena.newLine(*words.front()));
-      for (textWord* w : words) row.back()->appendWord(w);
+      runs.push_back(std::move(words));
     } else {
-      for (auto it = first; it < last; ++it) {
-        if (row.empty() || !(row.back()->words.back()->Urx <= it->front()->Llx)) {
-          it->front()->spaceBefore = false;
-          row.push_back(arena.newLine(*it->front()));
+      double end = -kInfinity;
+      for (std::size_t i = spans[b].first; i < spans[b].second; ++i) {
+        std::vector<textWord*> line = lines[i];
+        if (!cells.empty()) std::erase_if(line, [&](const textWord* w) { return cells.continues(w); });
+        if (line.empty()) continue;
+        if (runs.empty() || !(end <= line.front()->Llx)) {
+          line.front()->spaceBefore = false;
+          runs.emplace_back();
         }
-        for (textWord* w : *it) row.back()->appendWord(w);
+        runs.back().insert(runs.back().end(), line.begin(), line.end());
+        end = runs.back().back()->Urx;
       }
     }
-    for (textLine* line : row) {
-      line->markWordBoundaries();
-      block->lines.push_back(line);
-    }
-    from = to;
+    for (const std::vector<textWord*>& run : runs) writeRowRun(arena, *block, run, cells);
   }
   return block;
 }

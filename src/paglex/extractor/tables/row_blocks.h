@@ -11,7 +11,8 @@
 //   - lines, one a row: labels beside values (each row's words in one
 //     line) and rows drawn across (the block's words laid out again in
 //     lines, so that each row reads as one line; where a text table is
-//     one of the blocks, the lines of all on one baseline make one line);
+//     one of the blocks, the lines of all on one baseline make one line,
+//     a cell wrapped over lines reading whole inside its row);
 //   - a table whose cells read as paragraphs, row by row: a column of
 //     touching cells cut into rows with the terms and remarks beside it;
 //     the table keeps the block's place in the reading order;

@@ -241,6 +241,20 @@ TEST(TableRowShapes, TwoGlyphTablesSideBySideReadEachWhole) {
   EXPECT_EQ(rowRunFault("two_glyph_tables", 0), "");
 }
 
+// A font's glyph table drawn row by row, each cell a box and the glyph's
+// name under it, some names wrapped over two lines in their cells, broken
+// at a hyphen or after their twentieth letter (made by
+// make_glyph_names.py): each row reads its cells left to right, a wrapped
+// name's second line right after its first (a name broken at its hyphen
+// joins whole), and the row goes on after it. Rows far apart or closer,
+// boxes or none, each cell drawn whole or a row's boxes first.
+TEST(TableRowShapes, GlyphNamesWrappedInTheirCellsReadWhole) {
+  for (const char* name : {"glyph_names_68_boxed_cells", "glyph_names_68_boxed_names", "glyph_names_68_open_cells",
+                           "glyph_names_40_boxed_cells", "glyph_names_40_boxed_names", "glyph_names_40_open_cells"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
+
 // A table of contents whose section numbers stand in a column of their
 // own, a number's box left of the titles, the subsections' numbers
 // indented under the section titles (made by make_section_numbers.py):
