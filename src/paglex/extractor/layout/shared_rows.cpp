@@ -358,7 +358,21 @@ class sharedRowSearch {
     return true;
   }
 
+  // Does row r hold cells: is a word of it more than kCellGap right of
+  // the words before it (as cutPieces parts them)? Read before the pieces
+  // are cut, so that a stretch of prose costs one look at each word.
+  bool rowHoldsCells(const pageRow& r) {
+    for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+      ++steps_;
+      if (rows_.words[i]->Llx - rows_.reach[i - 1] > kCellGap * r.fontsize) return true;
+    }
+    return false;
+  }
+
   void weighStretch(std::size_t from, std::size_t to) {
+    std::size_t rowsOfCells = 0;
+    for (std::size_t k = from; k < to && rowsOfCells < kMinSharedRows; ++k) rowsOfCells += rowHoldsCells(rows_.rows[k]);
+    if (rowsOfCells < kMinSharedRows) return;
     from_ = from;
     double fontsize = 0;
     for (std::size_t k = from; k < to; ++k) fontsize = std::max(fontsize, rows_.rows[k].fontsize);

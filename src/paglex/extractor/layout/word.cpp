@@ -1,6 +1,8 @@
 // What a word holds and says of itself: its marks, box, size and text.
 #include "paglex/extractor/layout/word.h"
 
+#include <algorithm>
+
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/text_props.h"
 
@@ -20,8 +22,20 @@ void textWord::addDiacritic(std::string_view combining) {
 }
 
 std::string textWord::computeText() const {
-  std::string s;
-  for (const textMark* m : marks) s += m->text;
+  // Sized once and filled in place: most marks hold one byte, which an
+  // append per mark would pay a call for.
+  std::size_t size = 0;
+  for (const textMark* m : marks) size += m->text.size();
+  std::string s(size, '\0');
+  char* out = s.data();
+  for (const textMark* m : marks) {
+    const std::string& t = m->text;
+    if (t.size() == 1) {
+      *out++ = t.front();
+    } else {
+      out = std::copy(t.begin(), t.end(), out);
+    }
+  }
   return s;
 }
 

@@ -3,6 +3,8 @@
 
 #include <unicode/uchar.h>
 
+#include <utility>
+
 #include "common/utf.h"
 #include "paglex/extractor/layout/text_props.h"
 
@@ -49,6 +51,13 @@ void wordSpellings::add(std::string_view text) {
   }
 }
 
-bool wordSpellings::spells(std::string_view word) const { return !word.empty() && words_.contains(word); }
+bool wordSpellings::spells(std::string_view word) const {
+  if (unread_) {
+    wordSpellings read;
+    std::exchange(unread_, nullptr)(read);
+    words_.merge(read.words_);
+  }
+  return !word.empty() && words_.contains(word);
+}
 
 }  // namespace paglex::extractor

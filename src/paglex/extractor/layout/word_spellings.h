@@ -3,6 +3,7 @@
 // "Script" without its hyphen, "Jean-Paul" keeps it.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 
@@ -10,6 +11,13 @@ namespace paglex::extractor {
 
 class wordSpellings {
  public:
+  wordSpellings() = default;
+  // Spellings that `read` adds the first time one is asked: most pages
+  // break no word where the spellings decide and never ask, and reading
+  // every word of the page would cost them more than the rest of their
+  // views. The words `read` adds must not change until then.
+  explicit wordSpellings(std::function<void(wordSpellings&)> read) : unread_(std::move(read)) {}
+
   // Adds a word's text as the page writes it: taken without the marks
   // round it ("(PostScript)," is "PostScript") and, where hyphens stand
   // between its letters, each part too ("PostScript-Datei" spells
@@ -21,7 +29,8 @@ class wordSpellings {
 
  private:
   void insert(std::string_view word);
-  std::unordered_set<std::string_view> words_;
+  mutable std::function<void(wordSpellings&)> unread_;
+  mutable std::unordered_set<std::string_view> words_;
 };
 
 bool isLetterOrDigit(char32_t cp);

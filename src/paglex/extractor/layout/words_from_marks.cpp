@@ -22,6 +22,19 @@ constexpr double kMaxJoinDepthDiff = 0.04;
 // 8% of its instructions). Only the cost depends on it.
 constexpr std::size_t kMarksReserved = 8;
 
+// Does the text start with an ASCII letter or digit? Such a glyph is
+// neither white space nor a spacing diacritic, and most marks are one:
+// asked first, it spares them the full look-ups (`isAllSpace`,
+// `diacriticOf`), which every mark and word went through.
+bool startsAlphanumeric(std::string_view text) {
+  if (text.empty()) return false;
+  const auto c = static_cast<unsigned char>(text.front());
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+// One ASCII letter or digit.
+bool isAlphanumericGlyph(std::string_view text) { return text.size() == 1 && startsAlphanumeric(text); }
+
 // A word of the one mark, the `at`-th the page drew.
 textWord* wordFromMark(layoutArena& arena, textMark* mark, std::size_t at, const PdfRectangle& pageBox) {
   textWord* w = arena.newWord();
@@ -50,7 +63,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   auto close = [&] {
     if (current == nullptr) return;
     std::string text = current->computeText();
-    if (!isAllSpace(text)) {
+    if (startsAlphanumeric(text) || !isAllSpace(text)) {
       current->text = std::move(text);
       words.push_back(current);
     }
@@ -62,7 +75,8 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   std::string_view seenAccent;
   for (std::size_t at = 0; at < marks.size(); ++at) {
     textMark* mark = marks[at];
-    const std::string_view markAccent = diacriticOf(mark->text);
+    const bool alphanumeric = isAlphanumericGlyph(mark->text);
+    const std::string_view markAccent = alphanumeric ? std::string_view() : diacriticOf(mark->text);
     if (current != nullptr && !current->marks.empty()) {
       textMark* last = current->marks.back();
       const std::string_view lastAccent = last == seen ? seenAccent : diacriticOf(last->text);
@@ -83,7 +97,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     seenAccent = markAccent;
     // An empty mark inside a replacement-text span, or one whose control
     // characters were dropped, is part of its word.
-    if (isAllSpace(mark->text) && !((mark->inSpan || mark->controlsOnly) && mark->text.empty())) {
+    if (!alphanumeric && isAllSpace(mark->text) && !((mark->inSpan || mark->controlsOnly) && mark->text.empty())) {
       close();
       continue;
     }

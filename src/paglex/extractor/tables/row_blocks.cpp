@@ -28,15 +28,18 @@ namespace {
 // grouping of its places, each group named by its earliest place (its root,
 // the place the block takes in the list), and per group what joined it.
 struct blockGroups {
-  explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), table(n, false), lines(n) {}
+  explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), table(n, false), lines(n), built(n) {}
   unionFind sets;
   std::vector<bool> drawn;  // rows drawn across join it
   std::vector<bool> table;  // a text table is one of its blocks
   // Before rows drawn across join blocks: the lines of each block by its
   // root, its words line by line (a block of labels row by row); none for
   // the other places. The search for rows drawn across and its rebuild
-  // read them.
-  std::vector<std::vector<std::vector<textWord*>>> lines;
+  // read them. A paragraph's lines are viewed where they stand.
+  std::vector<std::vector<std::span<textWord* const>>> lines;
+  // The rows made for a block of labels or a text table, which `lines`
+  // views.
+  std::vector<std::vector<std::vector<textWord*>>> built;
 };
 
 // The members of each group by its root, in list order; none for a root
@@ -292,7 +295,7 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
   std::unordered_map<const textWord*, std::size_t> blockOf;
   std::vector<std::size_t> starting;  // the blocks with lines, by their first word as drawn
   for (std::size_t i : blocks) {
-    for (const std::vector<textWord*>& line : groups.lines[i]) {
+    for (std::span<textWord* const> line : groups.lines[i]) {
       for (const textWord* w : line) blockOf.emplace(w, i);
     }
     if (!groups.lines[i].empty() && !groups.lines[i].front().empty()) starting.push_back(i);
@@ -331,16 +334,16 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   // The blocks as they stand before rows drawn across join them, by their
   // roots, and their lines.
   std::vector<std::size_t> blocks;
-  std::vector<std::vector<std::vector<textWord*>>>& lines = groups.lines;
+  std::vector<std::vector<std::span<textWord* const>>>& lines = groups.lines;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     if (groups.sets.root(i) != i) continue;
     blocks.push_back(i);
-    if (members[i].size() > 1) {
-      lines[i] = labelRowsOf(members[i]);
-    } else if (isTextTable(*paras[i])) {
-      lines[i] = tableLinesOf(*paras[i]->table);
+    if (members[i].size() > 1 || isTextTable(*paras[i])) {
+      groups.built[i] = members[i].size() > 1 ? labelRowsOf(members[i]) : tableLinesOf(*paras[i]->table);
+      lines[i].assign(groups.built[i].begin(), groups.built[i].end());
     } else {
-      for (const textLine* l : paras[i]->lines) lines[i].push_back(l->words);
+      lines[i].reserve(paras[i]->lines.size());
+      for (const textLine* l : paras[i]->lines) lines[i].emplace_back(l->words);
     }
   }
   // The line ends where rows go on, and the words they go on with; where
@@ -353,7 +356,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   // read worse joined).
   std::vector<textWord*> blockWords;
   for (std::size_t i : blocks) {
-    for (const std::vector<textWord*>& line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
+    for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
   }
   const wrappedCells cells(blockWords);
   auto touchingPastCell = [&](const textWord& end) -> const textWord* {
@@ -373,7 +376,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   std::unordered_map<const textWord*, place> at;
   for (std::size_t i : blocks) {
     const bool rows = members[i].size() == 1 && isTextTable(*paras[i]);
-    for (const std::vector<textWord*>& words : lines[i]) {
+    for (std::span<textWord* const> words : lines[i]) {
       const textWord* next = rows ? tableRowContinuation(words) : rowContinuation(words);
       const bool pastCell = next == nullptr && !words.empty() && (next = touchingPastCell(*words.back())) != nullptr;
       if (next == nullptr) continue;
@@ -405,7 +408,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   std::vector<std::size_t> rows(paras.size(), 0);
   for (std::size_t i : blocks) {
     rows[i] = static_cast<std::size_t>(
-        std::count_if(lines[i].begin(), lines[i].end(), [&](const std::vector<textWord*>& line) {
+        std::count_if(lines[i].begin(), lines[i].end(), [&](std::span<textWord* const> line) {
           return !std::all_of(line.begin(), line.end(), [&](const textWord* w) { return cells.continues(w); });
         }));
   }
@@ -589,8 +592,10 @@ void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, con
       std::vector<std::vector<textWord*>> lines;
       for (std::size_t j = i; j < paras.size(); ++j) {
         if (groups.sets.root(j) != i) continue;
-        for (const std::vector<textWord*>& line : groups.lines[j]) words.insert(words.end(), line.begin(), line.end());
-        if (groups.table[i]) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
+        for (std::span<textWord* const> line : groups.lines[j]) {
+          words.insert(words.end(), line.begin(), line.end());
+          if (groups.table[i]) lines.emplace_back(line.begin(), line.end());
+        }
       }
       if (groups.table[i]) {
         out.push_back(baselineRowsOf(arena, std::move(lines), group));

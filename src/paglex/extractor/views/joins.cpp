@@ -182,9 +182,9 @@ std::uint64_t joinOneAfterAnother(joinedPieces& to, std::span<const textPara* co
 }  // namespace
 
 wordSpellings spellingsOf(std::span<const textPara* const> paras) {
-  wordSpellings spellings;
-  for (const textPara* p : paras) addSpellings(spellings, *p);
-  return spellings;
+  return wordSpellings([paras = std::vector<const textPara*>(paras.begin(), paras.end())](wordSpellings& spellings) {
+    for (const textPara* p : paras) addSpellings(spellings, *p);
+  });
 }
 
 bool onSameLine(const textPara& p, const textPara& q) {

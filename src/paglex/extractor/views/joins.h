@@ -33,8 +33,9 @@ class joinedPieces {
 };
 
 // The words the paragraphs spell whole, in their lines and their tables'
-// cells: what hyphenJoinOf weighs a hyphen before a capital with. The
-// texts they point into live as long as the paragraphs.
+// cells: what hyphenJoinOf weighs a hyphen before a capital with, read
+// the first time it asks. The texts they point into live as long as the
+// paragraphs.
 wordSpellings spellingsOf(std::span<const textPara* const> paras);
 
 // Each join below returns the steps the walk of its line ends took (lines

@@ -34,6 +34,31 @@ TEST(WordSpellings, AWordSpellsItsCoreAndItsPartsBetweenHyphens) {
   }
 }
 
+// Spellings read when first asked: nothing is read until a word is asked
+// for, then the page's words once, whatever is asked after; the words
+// added before stay spelt.
+TEST(WordSpellings, SpellingsReadWhenFirstAskedAreReadOnce) {
+  const std::vector<std::string> texts = {"(PostScript),", "Jean-Paul", "MiKTeX"};
+  int reads = 0;
+  wordSpellings page([&](wordSpellings& read) {
+    ++reads;
+    for (const std::string& t : texts) read.add(t);
+  });
+  const std::string added = "LaTeX";
+  page.add(added);
+  EXPECT_EQ(reads, 0);
+  EXPECT_TRUE(page.spells("PostScript"));
+  EXPECT_TRUE(page.spells("Paul"));
+  EXPECT_TRUE(page.spells("LaTeX"));
+  EXPECT_FALSE(page.spells("JeanPaul"));
+  EXPECT_FALSE(page.spells(""));
+  EXPECT_EQ(reads, 1);
+  const wordSpellings none([&](wordSpellings&) { ++reads; });
+  EXPECT_FALSE(none.spells("PostScript"));
+  EXPECT_FALSE(none.spells("MiKTeX"));
+  EXPECT_EQ(reads, 2);
+}
+
 TEST(WordSpellings, TheCoreLeavesOutWhatIsNoLetterOrDigitRoundIt) {
   struct coreCase {
     const char* text;

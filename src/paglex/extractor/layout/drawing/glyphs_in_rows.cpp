@@ -14,11 +14,14 @@ std::size_t settleGlyphsInRows(const pageDrawing& drawing) {
     textWord& w = *words[k];
     const textWord& before = *words[k - 1];
     const textWord& after = *words[k + 1];
-    if (w.marks.size() != 1 || !onOneBaseline(before, after) || onOneBaseline(before, w)) continue;
-    if (!(before.Urx <= w.Llx && w.Urx <= after.Llx)) continue;
+    if (w.marks.size() != 1) continue;
+    // Most glyphs of one mark stand on the baseline of the word before:
+    // the distance off it is weighed first.
     const double fs = largerOf(w.fontsize, largerOf(before.fontsize, after.fontsize));
     const double off = std::fabs(w.depth - before.depth);
     if (!(off > kMinGlyphOffRow * fs && off <= kMaxGlyphOffRow * fs)) continue;
+    if (!onOneBaseline(before, after) || onOneBaseline(before, w)) continue;
+    if (!(before.Urx <= w.Llx && w.Urx <= after.Llx)) continue;
     const double dy = before.Lly - w.Lly;
     w.Lly += dy;
     w.Ury += dy;
