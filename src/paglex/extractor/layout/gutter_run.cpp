@@ -240,6 +240,12 @@ struct sideText {
   double longEnd = 0;       // where its long lines end (kLongLineRank)
 };
 
+// Rows where one side starts an item beside the other going on: fewer
+// tell no blocks from a table's rows. Pinned both ways by
+// BlocksSideBySide.ThreeRowsGoingOnBesideItemsPartTheBlocks (two rows read
+// as rows, three as blocks).
+constexpr std::size_t kMinCrossedRows = 3;
+
 sideText measureSide(std::span<const runRow> rows, int side) {
   sideText t;
   std::vector<double> ends;
@@ -262,7 +268,8 @@ sideText measureSide(std::span<const runRow> rows, int side) {
 
 // Does line k of the side go on with the sentence of the line above it:
 // it starts in lower case, and the line right above, on the same side,
-// ends in a cut word or fills the side without ending a sentence?
+// ends in a cut word or fills the side without ending a sentence? A line
+// of one word wraps nowhere (a table's column of words).
 bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideText& t) {
   const std::size_t s = static_cast<std::size_t>(side);
   const sideLine& l = rows[k].sides[s];
@@ -270,7 +277,7 @@ bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideTex
   std::size_t pos = 0;
   if (!isLowercaseLetter(common::NextUtf8(l.first->text, pos))) return false;
   const sideLine& above = rows[k - 1].sides[s];
-  if (above.first == nullptr) return false;
+  if (above.first == nullptr || above.words < 2) return false;
   if (isHyphen(lastCodePoint(above.last->text))) return true;
   return !endsSentence(above.last->text) && above.urx - t.left >= kMinColumnFill * (t.longEnd - t.left);
 }
@@ -279,7 +286,7 @@ bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideTex
 
 bool blocksSideBySide(const gutterRun& r, std::span<const runRow> rows) {
   std::array<sideText, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
-  std::size_t crossings = 0;
+  std::size_t crossed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     std::array<bool, 2> item{}, on{};
     for (int side : {kLeftSide, kRightSide}) {
@@ -292,20 +299,19 @@ bool blocksSideBySide(const gutterRun& r, std::span<const runRow> rows) {
       sides[s].numbers += item[s] && isListNumber(*l.first) ? 1 : 0;
       sides[s].goingOn += on[s] ? 1 : 0;
     }
-    if ((item[0] && on[1]) || (on[0] && item[1])) ++crossings;
+    if ((item[0] && on[1]) || (on[0] && item[1])) ++crossed;
   }
-  if (crossings < kMinDrawnGutterLines) return false;
-  auto oneItemALine = [](const sideText& t) { return t.lines >= kMinGutterLines && t.items == t.lines; };
-  auto numberedList = [](const sideText& t) {
-    return t.lines >= kMinGutterLines && t.numbers >= kMinDrawnGutterLines && t.numbers + t.goingOn == t.lines &&
-           t.items == t.numbers;
+  if (crossed < kMinCrossedRows) return false;
+  // One item a line (a list, a poem), or items that each start with a
+  // list's number and go on over the lines below.
+  auto items = [](const sideText& t) {
+    return t.lines > 0 && (t.items == t.lines || (t.numbers == t.items && t.numbers + t.goingOn == t.lines));
   };
   auto runningText = [&](sideText& t) {
     return holdsText(r, t.lines, t.words, t.width) && fillOf(t.width, t.widths).average >= kMinColumnFill;
   };
-  auto list = [&](const sideText& t) { return oneItemALine(t) || numberedList(t); };
-  return (list(sides[0]) && (numberedList(sides[1]) || runningText(sides[1]))) ||
-         (list(sides[1]) && (numberedList(sides[0]) || runningText(sides[0])));
+  return (items(sides[0]) && (items(sides[1]) || runningText(sides[1]))) ||
+         (items(sides[1]) && runningText(sides[0]));
 }
 
 }  // namespace paglex::extractor

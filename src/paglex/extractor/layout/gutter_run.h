@@ -110,14 +110,15 @@ struct runRow {
   bool underPrevious = false;
 };
 
-// Blocks side by side, each read whole however the page drew them: each
-// side holds one kind of text on its own, one item a line (every line
-// starting with a capital or a list's number: a list, a poem), running
-// text (its lines fill the column and go on mid-sentence), or a numbered
-// list whose items wrap (every line a number's or going on); and the two
-// do not share their rows, as a table's cells do: in kMinDrawnGutterLines
-// rows at least, one side starts an item while the other goes on with the
-// sentence of the line above. `rows` are the run's rows, top to bottom.
+// Blocks side by side, each read whole however the page drew them: one
+// side holds items (one a line, each starting with a capital or a list's
+// number: a list, a poem; or a numbered list whose items go on over the
+// lines below), the other such items too or running
+// text (lines that fill their column); and the two do not share their
+// rows, as a table's cells do: in a few rows at least, one side starts an
+// item while the other goes on mid-sentence (in lower case, after a line
+// that filled its side, kMinColumnFill of its long lines, without ending a
+// sentence, or after a cut word). `rows` are the run's rows, top to bottom.
 bool blocksSideBySide(const gutterRun& r, std::span<const runRow> rows);
 
 }  // namespace paglex::extractor

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "paglex/extractor/fixture_page_text.h"
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/tables/text_table.h"
 #include "paglex/extractor/text_page.h"
@@ -273,6 +277,68 @@ TEST(BlocksSideBySide, NumberedListsSideBySideDrawnAcrossReadEachWhole) {
           << "seed " << seed << ", leading " << leading;
     }
   }
+}
+
+// Seven one-word items beside seven lines of running text, drawn row by
+// row: the text's lines start sentences but in `goingOn` rows, where they
+// go on in lower case from a line above that ends no sentence. Three such
+// rows beside items part the two blocks; two are too few to tell them
+// from a table's rows, which read row by row.
+TEST(BlocksSideBySide, ThreeRowsGoingOnBesideItemsPartTheBlocks) {
+  for (const std::vector<int>& goingOn : {std::vector<int>{2, 5}, std::vector<int>{1, 3, 5}, std::vector<int>{2, 4, 5, 6}}) {
+    std::vector<std::string> items, lines;
+    for (int k = 0; k < 7; ++k) {
+      items.push_back(capitalised(kVocabulary[(3 * k) % std::size(kVocabulary)]));
+      std::string line;
+      for (int i = 0; i < 8; ++i) line += (i ? " " : "") + std::string(kVocabulary[(5 * k + 7 * i) % std::size(kVocabulary)]);
+      const bool on = std::find(goingOn.begin(), goingOn.end(), k) != goingOn.end();
+      if (!on) line = capitalised(line);
+      if (k > 0 && !on) lines.back() += ".";
+      lines.push_back(line);
+    }
+    lines.back() += ".";
+    markPage page;
+    wordList asRows, asBlocks = wordsOf(items);
+    for (std::size_t k = 0; k < 7; ++k) {
+      const double y = 800 - 12 * static_cast<double>(k);
+      writePhrase(page, items[k], 40, y);
+      writePhrase(page, lines[k], 150, y);
+      const wordList row = wordsOf({items[k], lines[k]});
+      asRows.insert(asRows.end(), row.begin(), row.end());
+    }
+    const wordList text = wordsOf(lines);
+    asBlocks.insert(asBlocks.end(), text.begin(), text.end());
+    EXPECT_EQ(wordsRead(page), goingOn.size() >= 3 ? asBlocks : asRows) << goingOn.size() << " rows going on";
+  }
+}
+
+// A list of 4,000 items beside as many lines of running text, every line
+// going on from the one above, drawn row by row on a page taken to be
+// drawn coherently: the search walks each side's lines once a run and
+// finds the one gutter through all the rows.
+TEST(BlocksSideBySide, ALongListBesideProseCostsLittle) {
+  layoutArena arena;
+  std::vector<textWord*> words;
+  const int rows = 4000;
+  for (int k = 0; k < rows; ++k) {
+    const double y = 12.0 * (rows - k);
+    auto add = [&](const std::string& text, double x) {
+      textWord* w = testing::makeWord(arena, text, x, y, x + 5.0 * static_cast<double>(text.size()), y + 10, 10);
+      w->drawOrder = words.size();
+      words.push_back(w);
+      return x + 5.0 * static_cast<double>(text.size()) + 3;
+    };
+    add(capitalised(kVocabulary[k % std::size(kVocabulary)]), 40);
+    double x = 150;
+    for (int i = 0; i < 8; ++i) x = add(kVocabulary[(5 * k + 7 * i) % std::size(kVocabulary)], x);
+  }
+  wordBag bag = buildWordBag(words, 12.0 * (rows + 2), nullptr, nullptr);
+  pageDrawing drawing(drawingVerdict::coherent, inDrawingOrder(words, words.size()));
+  bag.drawing = &drawing;
+  const columnGutters found = findColumnGutters(buildPageRows(bag, drawing), drawing);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].right, 150);
+  EXPECT_LE(found[0].bottom, 12.0);
 }
 
 // The page drawn from the bench's pages (reportlab): a ragged list left and
