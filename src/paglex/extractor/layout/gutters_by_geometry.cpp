@@ -1,6 +1,8 @@
 // The gutter search on geometry alone: the white runs along each candidate
 // edge, and a run stands where both sides hold running text rather than the
-// cells of a table or the labels of a form or list.
+// cells of a table or the labels of a form or list; and, whatever the
+// drawing, where a list stands beside running text or another list
+// without sharing its rows (blocksSideBySide).
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include "paglex/extractor/layout/layout_limits.h"
