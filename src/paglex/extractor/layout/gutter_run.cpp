@@ -207,11 +207,15 @@ bool runningTextDrawnAcross(gutterRun& r) {
 
 namespace {
 
-// Does the line start an item: a list's number first, or a capital?
+// Does the line start an item: a list's number first, or a capitalised
+// word (a capital, then a small letter: a lone capital or a code such as
+// "U+0041" in a table's column is none)?
 bool startsItem(const sideLine& l) {
   if (isListNumber(*l.first)) return true;
+  const std::string& t = l.first->text;
   std::size_t pos = 0;
-  return !l.first->text.empty() && isUppercaseLetter(common::NextUtf8(l.first->text, pos));
+  if (t.empty() || !isUppercaseLetter(common::NextUtf8(t, pos))) return false;
+  return pos < t.size() && isLowercaseLetter(common::NextUtf8(t, pos));
 }
 
 // Does the text end a sentence or a clause (".", "!", "?", ":", ";",
@@ -269,7 +273,10 @@ sideText measureSide(std::span<const runRow> rows, int side) {
 // Does line k of the side go on with the sentence of the line above it:
 // it starts in lower case, and the line right above, on the same side,
 // ends in a cut word or fills the side without ending a sentence? A line
-// of one word wraps nowhere (a table's column of words).
+// of one word wraps nowhere (a table's column of words), and a line
+// starting with the word the line above starts with is a table's next
+// row ("yes yes", "mathematical italic ...") rather than a sentence going
+// on.
 bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideText& t) {
   const std::size_t s = static_cast<std::size_t>(side);
   const sideLine& l = rows[k].sides[s];
@@ -277,14 +284,17 @@ bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideTex
   std::size_t pos = 0;
   if (!isLowercaseLetter(common::NextUtf8(l.first->text, pos))) return false;
   const sideLine& above = rows[k - 1].sides[s];
-  if (above.first == nullptr || above.words < 2) return false;
+  if (above.first == nullptr || above.words < 2 || above.first->text == l.first->text) return false;
   if (isHyphen(lastCodePoint(above.last->text))) return true;
   return !endsSentence(above.last->text) && above.urx - t.left >= kMinColumnFill * (t.longEnd - t.left);
 }
 
 }  // namespace
 
-bool blocksSideBySide(const gutterRun& r, std::span<const runRow> rows) {
+bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
+  // The white between them is clearly wider than a word space (a line's
+  // first word and the rest of it are no blocks).
+  if (!clearOfSpaces(r)) return false;
   std::array<sideText, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
   std::size_t crossed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -305,7 +315,7 @@ bool blocksSideBySide(const gutterRun& r, std::span<const runRow> rows) {
   // One item a line (a list, a poem), or items that each start with a
   // list's number and go on over the lines below.
   auto items = [](const sideText& t) {
-    return t.lines > 0 && (t.items == t.lines || (t.numbers == t.items && t.numbers + t.goingOn == t.lines));
+    return t.lines > 0 && (t.items == t.lines || (t.numbers > 0 && t.numbers == t.items && t.numbers + t.goingOn == t.lines));
   };
   auto runningText = [&](sideText& t) {
     return holdsText(r, t.lines, t.words, t.width) && fillOf(t.width, t.widths).average >= kMinColumnFill;

@@ -119,6 +119,8 @@ struct runRow {
 // item while the other goes on mid-sentence (in lower case, after a line
 // that filled its side, kMinColumnFill of its long lines, without ending a
 // sentence, or after a cut word). `rows` are the run's rows, top to bottom.
-bool blocksSideBySide(const gutterRun& r, std::span<const runRow> rows);
+// The white between them must be clearly wider than the spaces beside it
+// (as for running text). Sorts the run's list of spaces.
+bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows);
 
 }  // namespace paglex::extractor
