@@ -3,7 +3,11 @@
 // or rows, by the drawing.
 #include "paglex/extractor/layout/gutter_run.h"
 
+#include <string_view>
+
+#include "common/utf.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
 namespace {
@@ -199,6 +203,125 @@ bool runningTextDrawnAcross(gutterRun& r) {
                                       [&](double w) { return w <= narrowest + kFlushTolerance * r.fontsize; });
   return static_cast<double>(straight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
          drawnRowAfterRow(r);
+}
+
+namespace {
+
+// Does the line start an item: a list's number first, or a capitalised
+// word (a capital, then a small letter: a lone capital or a code such as
+// "U+0041" in a table's column is none)?
+bool startsItem(const sideLine& l) {
+  if (isListNumber(*l.first)) return true;
+  const std::string& t = l.first->text;
+  std::size_t pos = 0;
+  if (t.empty() || !isUppercaseLetter(common::NextUtf8(t, pos))) return false;
+  return pos < t.size() && isLowercaseLetter(common::NextUtf8(t, pos));
+}
+
+// Does the text end a sentence or a clause (".", "!", "?", ":", ";",
+// before closing quotes or brackets)?
+bool endsSentence(std::string_view text) {
+  while (!text.empty()) {
+    const char32_t last = lastCodePoint(text);
+    if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';') return true;
+    if (last != U')' && last != U']' && last != U'"' && last != U'\'' && last != U'\u2019' && last != U'\u201D') {
+      return false;
+    }
+    text.remove_suffix(lastCodePointLength(text));
+  }
+  return false;
+}
+
+// What one side of a run holds, row by row.
+struct sideText {
+  std::size_t lines = 0, words = 0;
+  std::size_t items = 0;    // lines starting an item
+  std::size_t numbers = 0;  // of them, lines starting with a list's number
+  std::size_t goingOn = 0;  // lines going on with the sentence above
+  double width = 0;
+  std::vector<double> widths;
+  double left = kInfinity;  // where its leftmost line starts
+  double longEnd = 0;       // where its long lines end (kLongLineRank)
+};
+
+// Rows where one side starts an item beside the other going on: fewer
+// tell no blocks from a table's rows. Pinned both ways by
+// BlocksSideBySide.ThreeRowsGoingOnBesideItemsPartTheBlocks (two rows read
+// as rows, three as blocks).
+constexpr std::size_t kMinCrossedRows = 3;
+
+sideText measureSide(std::span<const runRow> rows, int side) {
+  sideText t;
+  std::vector<double> ends;
+  for (const runRow& row : rows) {
+    const sideLine& l = row.sides[static_cast<std::size_t>(side)];
+    if (l.first == nullptr) continue;
+    ++t.lines;
+    t.words += l.words;
+    t.width += l.urx - l.llx;
+    t.widths.push_back(l.urx - l.llx);
+    t.left = std::min(t.left, l.llx);
+    ends.push_back(l.urx);
+  }
+  if (ends.empty()) return t;
+  const auto rank = ends.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(ends.size() - 1));
+  std::nth_element(ends.begin(), rank, ends.end());
+  t.longEnd = *rank;
+  return t;
+}
+
+// Does line k of the side go on with the sentence of the line above it:
+// it starts in lower case, and the line right above, on the same side,
+// ends in a cut word or fills the side without ending a sentence? A line
+// of one word wraps nowhere (a table's column of words), and a line
+// starting with the word the line above starts with is a table's next
+// row ("yes yes", "mathematical italic ...") rather than a sentence going
+// on.
+bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideText& t) {
+  const std::size_t s = static_cast<std::size_t>(side);
+  const sideLine& l = rows[k].sides[s];
+  if (l.first == nullptr || l.first->text.empty() || k == 0 || !rows[k].underPrevious) return false;
+  std::size_t pos = 0;
+  if (!isLowercaseLetter(common::NextUtf8(l.first->text, pos))) return false;
+  const sideLine& above = rows[k - 1].sides[s];
+  if (above.first == nullptr || above.words < 2 || above.first->text == l.first->text) return false;
+  if (isHyphen(lastCodePoint(above.last->text))) return true;
+  return !endsSentence(above.last->text) && above.urx - t.left >= kMinColumnFill * (t.longEnd - t.left);
+}
+
+}  // namespace
+
+bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
+  // The white between them is clearly wider than a word space (a line's
+  // first word and the rest of it are no blocks).
+  if (!clearOfSpaces(r)) return false;
+  std::array<sideText, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
+  std::size_t crossed = 0;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    std::array<bool, 2> item{}, on{};
+    for (int side : {kLeftSide, kRightSide}) {
+      const std::size_t s = static_cast<std::size_t>(side);
+      const sideLine& l = rows[k].sides[s];
+      if (l.first == nullptr) continue;
+      item[s] = startsItem(l);
+      on[s] = !item[s] && goesOn(rows, k, side, sides[s]);
+      sides[s].items += item[s] ? 1 : 0;
+      sides[s].numbers += item[s] && isListNumber(*l.first) ? 1 : 0;
+      sides[s].goingOn += on[s] ? 1 : 0;
+    }
+    if ((item[0] && on[1]) || (on[0] && item[1])) ++crossed;
+  }
+  if (crossed < kMinCrossedRows) return false;
+  // One item a line (a list, a poem), or items that each start with a
+  // list's number and go on over the lines below.
+  auto items = [](const sideText& t) {
+    return t.lines > 0 && (t.items == t.lines || (t.numbers > 0 && t.numbers == t.items && t.numbers + t.goingOn == t.lines));
+  };
+  auto runningText = [&](sideText& t) {
+    return holdsText(r, t.lines, t.words, t.width) && fillOf(t.width, t.widths).average >= kMinColumnFill;
+  };
+  return (items(sides[0]) && (items(sides[1]) || runningText(sides[1]))) ||
+         (items(sides[1]) && runningText(sides[0]));
 }
 
 }  // namespace paglex::extractor

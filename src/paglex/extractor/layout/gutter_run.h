@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "paglex/extractor/layout/word.h"
@@ -91,5 +93,34 @@ bool drawnRowAfterRow(const gutterRun& r);
 // That tells a gutter too narrow or too short for the geometry alone from
 // code with comments, a table's rows and the rivers of one column.
 bool runningTextDrawnAcross(gutterRun& r);
+
+// A row of a run as each side holds it: the line left of the white band
+// and the line right of it, each as far as its words stand no wider apart
+// than a line's (kMaxLineGap); `first` is nullptr on a side left empty.
+struct sideLine {
+  const textWord* first = nullptr;  // the leftmost word
+  const textWord* last = nullptr;   // the word reaching furthest right
+  double llx = 0, urx = 0;
+  std::size_t words = 0;
+};
+struct runRow {
+  std::array<sideLine, 2> sides;  // by kLeftSide, kRightSide
+  // The run's row before stands right above, no break between (a line on
+  // a side there is the line above this one's).
+  bool underPrevious = false;
+};
+
+// Blocks side by side, each read whole however the page drew them: one
+// side holds items (one a line, each starting with a capital or a list's
+// number: a list, a poem; or a numbered list whose items go on over the
+// lines below), the other such items too or running
+// text (lines that fill their column); and the two do not share their
+// rows, as a table's cells do: in a few rows at least, one side starts an
+// item while the other goes on mid-sentence (in lower case, after a line
+// that filled its side, kMinColumnFill of its long lines, without ending a
+// sentence, or after a cut word). `rows` are the run's rows, top to bottom.
+// The white between them must be clearly wider than the spaces beside it
+// (as for running text). Sorts the run's list of spaces.
+bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows);
 
 }  // namespace paglex::extractor

@@ -56,13 +56,14 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     debug("drawn sorted by font");
   }
   columnGutters gutters;
+  geometryResult geometry;
   if (!drawing.decides()) {
-    gutters = byGeometry(false).gutters;
+    geometry = byGeometry(false);
+    gutters = std::move(geometry.gutters);
   } else {
     // A page drawn straight across its columns says nothing of them: the
     // geometry alone decides. Only a page that jumps right over a white
     // band on many rows can draw so.
-    geometryResult geometry;
     const whiteJumps jumps = jumpsAcrossWhite();
     if (jumps.mostAtOnePlace >= kMinGutterLines) geometry = byGeometry(true);
     if (geometry.drawnAcross) {
@@ -86,6 +87,15 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
       // The drawing still decides the rest of the page (line numbers drawn
       // just before their lines, rows drawn across elsewhere).
       if (!across.empty()) debug("drawn straight across columns the geometry misses");
+    }
+  }
+  // Blocks side by side stand however drawn, where no gutter found runs
+  // beside them.
+  for (const columnGutter& g : geometry.besideBlocks) {
+    if (std::none_of(gutters.begin(), gutters.end(), [&](const columnGutter& f) {
+          return f.left <= g.right && g.left <= f.right && f.bottom <= g.top && g.bottom <= f.top;
+        })) {
+      gutters.push_back(g);
     }
   }
   if (!gutters.empty()) markPhrases(gutters);

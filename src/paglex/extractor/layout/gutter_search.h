@@ -80,6 +80,9 @@ class gutterSearch {
   struct geometryResult {
     columnGutters gutters;
     bool drawnAcross = false;  // a gutter of running text drawn row after row
+    // Gutters between blocks side by side (blocksSideBySide), which stand
+    // whatever the drawing.
+    columnGutters besideBlocks;
   };
 
   // The search on geometry alone, with at most a few candidates. With
@@ -125,6 +128,9 @@ class gutterSearch {
     std::size_t row;
   };
   std::vector<landing> landings() const;
+
+  // The run's rows as each side holds them, for blocksSideBySide.
+  std::vector<runRow> rowsBySide(const gutterRun& r) const;
 
   // Does the run stand right of a list's numbers only ("1.", "2)"), one a
   // line, with its items right of it? Numbers drawn before all the items

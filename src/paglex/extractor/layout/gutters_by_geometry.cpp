@@ -1,9 +1,12 @@
 // The gutter search on geometry alone: the white runs along each candidate
 // edge, and a run stands where both sides hold running text rather than the
-// cells of a table or the labels of a form or list.
+// cells of a table or the labels of a form or list; and, whatever the
+// drawing, where a list stands beside running text or another list
+// without sharing its rows (blocksSideBySide).
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include "paglex/extractor/layout/layout_limits.h"
+#include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor::columnSearch {
 
@@ -26,10 +29,48 @@ gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
   for (gutterRun& r : runs) {
     const geometryVerdict v = judgeGeometry(r);
     if (measureDrawing && v.strong && drawnRowAfterRow(r)) result.drawnAcross = true;
-    debugRun("geometry", r, v.runningText ? "gutter" : "none");
+    // A list beside prose, or two lists side by side: no running text on
+    // both sides, yet two blocks whatever the drawing (a list's numbers
+    // beside its items, a form's labels beside their values are none).
+    const bool blocks = !v.runningText && r.sideLines() >= kMinGutterLines && blocksSideBySide(r, rowsBySide(r)) &&
+                        !besideListNumbers(r) && !labelsBesideValues(r);
+    debugRun("geometry", r, v.runningText ? "gutter" : blocks ? "blocks side by side" : "none");
     if (v.runningText) result.gutters.push_back(gutterOf(r, kGeometryRules));
+    if (blocks) result.besideBlocks.push_back(gutterOf(r, kGeometryRules));
   }
   return result;
+}
+
+std::vector<runRow> gutterSearch::rowsBySide(const gutterRun& r) const {
+  std::vector<runRow> out;
+  out.reserve(r.lastRow - r.firstRow + 1);
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const pageRow& row = page_.rows[k];
+    const double lineGap = kMaxLineGap * row.fontsize;
+    const std::size_t at = page_.firstAtOrRightOf(row, r.x);
+    runRow& rr = out.emplace_back();
+    rr.underPrevious = k > r.firstRow && !farApart(k - 1, k, r.fontsize);
+    // Each side's line: from the band out, up to the first gap wider than a
+    // line's.
+    auto setLine = [&](sideLine& l, std::size_t from, std::size_t to) {
+      l.first = page_.words[from];
+      l.last = page_.words[page_.reachingWord[to - 1]];
+      l.llx = page_.words[from]->Llx;
+      l.urx = page_.reach[to - 1];
+      l.words = to - from;
+    };
+    if (at > row.begin) {
+      std::size_t from = at - 1;
+      while (from > row.begin && page_.words[from]->Llx - page_.reach[from - 1] <= lineGap) --from;
+      setLine(rr.sides[kLeftSide], from, at);
+    }
+    if (at < row.end) {
+      std::size_t to = at + 1;
+      while (to < row.end && page_.words[to]->Llx - page_.reach[to - 1] <= lineGap) ++to;
+      setLine(rr.sides[kRightSide], at, to);
+    }
+  }
+  return out;
 }
 
 void gutterSearch::whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const {
