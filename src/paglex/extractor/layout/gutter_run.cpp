@@ -218,20 +218,6 @@ bool startsItem(const sideLine& l) {
   return pos < t.size() && isLowercaseLetter(common::NextUtf8(t, pos));
 }
 
-// Does the text end a sentence or a clause (".", "!", "?", ":", ";",
-// before closing quotes or brackets)?
-bool endsSentence(std::string_view text) {
-  while (!text.empty()) {
-    const char32_t last = lastCodePoint(text);
-    if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';') return true;
-    if (last != U')' && last != U']' && last != U'"' && last != U'\'' && last != U'\u2019' && last != U'\u201D') {
-      return false;
-    }
-    text.remove_suffix(lastCodePointLength(text));
-  }
-  return false;
-}
-
 // What one side of a run holds, row by row.
 struct sideText {
   std::size_t lines = 0, words = 0;

@@ -122,4 +122,16 @@ std::size_t lastCodePointLength(std::string_view text) {
   return text.size() - start;
 }
 
+bool endsSentence(std::string_view text) {
+  while (!text.empty()) {
+    const char32_t last = lastCodePoint(text);
+    if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';') return true;
+    if (last != U')' && last != U']' && last != U'"' && last != U'\'' && last != U'\u2019' && last != U'\u201D') {
+      return false;
+    }
+    text.remove_suffix(lastCodePointLength(text));
+  }
+  return false;
+}
+
 }  // namespace paglex::extractor

@@ -33,5 +33,8 @@ std::size_t codePointCount(std::string_view text);
 char32_t lastCodePoint(std::string_view text);
 // The byte length of the last code point as lastCodePoint reads it (0 for "").
 std::size_t lastCodePointLength(std::string_view text);
+// Does the text end a sentence or a clause (".", "!", "?", ":", ";",
+// before closing quotes or brackets)? A list or an item may follow it.
+bool endsSentence(std::string_view text);
 
 }  // namespace paglex::extractor

@@ -17,20 +17,6 @@ namespace paglex::extractor {
 
 namespace {
 
-// Does the text end a sentence or a clause a list may follow (".", "!",
-// "?", ":", ";", before closing quotes or brackets)?
-bool endsSentence(std::string_view text) {
-  while (!text.empty()) {
-    const char32_t last = lastCodePoint(text);
-    if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';') return true;
-    if (last != U')' && last != U']' && last != U'"' && last != U'\'' && last != U'\u2019' && last != U'\u201D') {
-      return false;
-    }
-    text.remove_suffix(lastCodePointLength(text));
-  }
-  return false;
-}
-
 // The last line of the row above line k of the paragraph (the lines before
 // it on its baseline left aside); nullptr for none. Each line looked at is
 // a step, none past the budget.
