@@ -182,6 +182,33 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
   return w.Llx < above.Urx && start < w.Urx;
 }
 
+// Does the page, right after drawing one of the words, draw the next one
+// higher, on another baseline? A wrapped cell has a row drawn on beside it
+// only where the page goes back up past its next lines; where it never
+// does (prose drawn as read), there is none to find. Linear in the words
+// where their ranks lie close together, as the page's do; where they are
+// spread thin, the answer is yes and the full search decides.
+bool goesBackUp(std::span<textWord* const> words) {
+  std::size_t lo = kNone, hi = 0;
+  for (const textWord* w : words) {
+    if (w->drawRank == kNone) continue;
+    lo = std::min(lo, w->drawRank);
+    hi = std::max(hi, w->drawRank);
+  }
+  if (lo == kNone) return false;
+  if (hi - lo >= 4 * words.size()) return true;
+  std::vector<const textWord*> byRank(hi - lo + 1, nullptr);
+  for (const textWord* w : words) {
+    if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
+  }
+  for (std::size_t r = 1; r < byRank.size(); ++r) {
+    const textWord* before = byRank[r - 1];
+    const textWord* w = byRank[r];
+    if (before != nullptr && w != nullptr && w->depth < before->depth && !onOneBaseline(*w, *before)) return true;
+  }
+  return false;
+}
+
 // A cell's lines: where the page draws a cell whole and its text wraps,
 // then goes back up to draw the next cell of its row beside it, the words
 // of its next lines (each drawn right after the word before it: a next
@@ -193,6 +220,7 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
 class wrappedCells {
  public:
   explicit wrappedCells(std::span<textWord* const> words) {
+    if (!goesBackUp(words)) return;
     for (textWord* w : words) {
       if (w->drawRank != kNone) byRank_.emplace(w->drawRank, w);
     }
