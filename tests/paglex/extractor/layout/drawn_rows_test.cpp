@@ -773,6 +773,104 @@ TEST(DrawnRows, ManyMarginNotesCostLittle) {
   }
 }
 
+// Code documentation: a heading, then the names the code defines, drawn
+// as a stack flush right in the margin, then the text beside them (two
+// lines of prose, three of code) at a smaller pitch. Each name reads right
+// before the line it stands level with (the third beside the second line
+// of code), after the heading. Names that are not so (a column further
+// off, drawn after the text, ragged) read as before: not between the
+// lines.
+TEST(DrawnRows, NamesDrawnAsAStackReadBesideTheirLines) {
+  struct namesCase {
+    const char* name;
+    double gap;        // from the names' right edge to the text
+    bool textFirst;    // the text drawn before the names
+    double ragged;     // the second name's right edge moved left by this
+    int names;
+    bool beside;
+  };
+  const std::vector<namesCase> cases = {
+      {"names half a font size off the text", 5, false, 0, 3, true},
+      {"names a font size off the text", 10, false, 0, 3, true},
+      {"a column 2 font sizes apart", 20, false, 0, 3, false},
+      // Half a font size off, the names stand in their lines by geometry.
+      {"drawn after the text", 10, true, 0, 3, false},
+      {"ragged right edges", 10, false, 12, 3, false},
+  };
+  const std::vector<std::string> nameTexts = {"alphaname", "betaname", "gammaname"};
+  const std::vector<std::string> lineTexts = {"Prose about these names runs on here",
+                                              "and ends on its second line now", "code one(a, b) here",
+                                              "code two(c) there", "code three(d, e) end"};
+  for (const namesCase& c : cases) {
+    markPage page;
+    writePhrase(page, "Heading of the section", 150, 860);
+    auto drawNames = [&] {
+      for (int k = 0; k < c.names; ++k) {
+        const std::string& n = nameTexts[static_cast<std::size_t>(k)];
+        const double right = 150 - c.gap - (k == 1 ? c.ragged : 0);
+        writePhrase(page, n, right - 5 * static_cast<double>(n.size()), 830 - 17 * k);
+      }
+    };
+    if (!c.textFirst) drawNames();
+    for (std::size_t k = 0; k < lineTexts.size(); ++k) {
+      writePhrase(page, lineTexts[k], 150, 830 - 13 * static_cast<double>(k));
+    }
+    if (c.textFirst) drawNames();
+    std::string text;
+    for (const std::string& p : layOut(page)) text += p + "/";
+    const std::size_t heading = text.find("Heading"), alpha = text.find("alphaname"),
+                      prose = text.find("Prose"), beta = text.find("betaname"), second = text.find("and ends"),
+                      gamma = text.find("gammaname"), code = text.find("code two");
+    const bool beside = heading < alpha && alpha < prose && prose < beta && beta < second && second < gamma &&
+                        gamma < code && code != std::string::npos;
+    EXPECT_EQ(beside, c.beside) << c.name << ": " << text;
+  }
+}
+
+TEST(DrawnRows, ManyMarginNamesCostLittle) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto paraOf = [&](const std::vector<std::pair<double, double>>& at, double width, const char* text) {
+    textPara* p = arena.newPara();
+    for (const auto& [x, y] : at) {
+      textWord* w = makeWord(arena, text, x, y, x + width, y + 10, 10);
+      w->drawOrder = w->drawRank = drawn.size();
+      drawn.push_back(w);
+      textLine* l = arena.newLine();
+      static_cast<PdfRectangle&>(*l) = w->bbox();
+      l->appendWord(w);
+      l->fontsize = 10;
+      p->lines.push_back(l);
+      static_cast<PdfRectangle&>(*p) = p->lines.size() == 1 ? l->bbox() : unionRect(*p, l->bbox());
+    }
+    return p;
+  };
+  const std::size_t n = 20000;
+  paraList paras;
+  // A stack of names, each level with a line of the text beside it.
+  for (std::size_t k = 0; k < n; ++k) paras.push_back(paraOf({{50, 12.0 * static_cast<double>(n - k)}}, 40, "name"));
+  std::vector<std::pair<double, double>> body;
+  for (std::size_t k = 0; k < n; ++k) body.emplace_back(100, 12.0 * static_cast<double>(n - k));
+  paras.push_back(paraOf(body, 40, "text"));
+  // One line of many words without a letter, each word a start to try.
+  textPara* digits = arena.newPara();
+  textLine* l = arena.newLine();
+  for (std::size_t k = 0; k < n; ++k) {
+    textWord* w = makeWord(arena, "42", 10.0 * static_cast<double>(k), -100, 10.0 * static_cast<double>(k) + 8, -90, 10);
+    w->drawOrder = w->drawRank = drawn.size();
+    drawn.push_back(w);
+    l->appendWord(w);
+  }
+  static_cast<PdfRectangle&>(*l) = PdfRectangle{0, -100, 10.0 * static_cast<double>(n), -90};
+  digits->lines.push_back(l);
+  static_cast<PdfRectangle&>(*digits) = l->bbox();
+  paras.push_back(digits);
+  marginNotesWork work;
+  markMarginNames(arena, paras, drawn, &work);
+  EXPECT_EQ(paras.size(), 2 * n + 1);  // the names, the text in one part a line, the digits
+  EXPECT_LE(work.stackSteps + work.lineSteps, 16 * (drawn.size() + paras.size()));
+}
+
 // A gutter from x 130 to 300 (the words at 100 and 300 of the tests below),
 // running from `bottom` to `top`, beside 10-unit text.
 columnGutters gutterBetweenColumns(double bottom, double top) {

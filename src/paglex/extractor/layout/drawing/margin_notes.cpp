@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "paglex/extractor/layout/layout_arena.h"
@@ -19,6 +21,17 @@ namespace {
 // goes on below the row's end"); margin notes here are 7 to 9 points beside
 // 10.
 constexpr double kNoteSizeShare = 0.95;
+
+// Margin names stand this close (font sizes) left of the text beside them:
+// ltjsclasses.pdf p.43 sets them 0.46 apart. Pinned both ways by cases of
+// DrawnRows.NamesDrawnAsAStackReadBesideTheirLines: 3 fails "a column 2
+// font sizes apart", 0.8 fails "names a font size off the text".
+constexpr double kNameGap = 1.5;
+// The names of a stack end flush within this many font sizes.
+constexpr double kNameFlush = 0.5;
+// Lines looked at for the one a name stands level with: more lines level
+// with one name than this are no text beside a margin.
+constexpr std::size_t kLevelLines = 8;
 
 struct drawnSpan {
   textPara* para;
@@ -146,7 +159,148 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
   return parts;
 }
 
+// A line of a paragraph that may stand beside margin names.
+struct besideLine {
+  double lly, ury, llx;
+  textPara* para;
+  std::size_t line;
+};
+
+// The line (among `lines`, sorted by their bottoms) standing right of a
+// name within kNameGap font sizes of `edge` and overlapping it most in
+// height; nullptr for none.
+const besideLine* lineBeside(const std::vector<besideLine>& lines, const textPara& name, double edge,
+                             std::size_t& steps) {
+  const double gap = kNameGap * name.fontsize();
+  auto it = std::lower_bound(lines.begin(), lines.end(), name.Ury,
+                             [](const besideLine& l, double y) { return l.lly < y; });
+  const besideLine* best = nullptr;
+  double bestOverlap = 0;
+  for (std::size_t k = 0; k < kLevelLines && it != lines.begin(); ++k) {
+    --it;
+    ++steps;
+    if (!(it->llx >= edge - kNameFlush * name.fontsize() && it->llx <= edge + gap)) continue;
+    const double overlap = std::min(it->ury, name.Ury) - std::max(it->lly, name.Lly);
+    if (overlap > bestOverlap) {
+      bestOverlap = overlap;
+      best = &*it;
+    }
+  }
+  return best;
+}
+
 }  // namespace
+
+void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
+                     marginNotesWork* work) {
+  marginNotesWork count;
+  // Each word's paragraph and line, for the paragraphs that may be names or
+  // text beside them.
+  std::unordered_map<const textWord*, std::pair<textPara*, std::size_t>> placeOf;
+  for (textPara* p : paras) {
+    if (p->table != nullptr || p->noteOf != nullptr) continue;
+    for (std::size_t k = 0; k < p->lines.size(); ++k) {
+      ++count.lineSteps;
+      for (const textWord* w : p->lines[k]->words) placeOf.emplace(w, std::make_pair(p, k));
+    }
+  }
+  auto paraAt = [&](std::size_t rank) -> std::pair<textPara*, std::size_t> {
+    if (rank >= drawn.size()) return {nullptr, 0};
+    const auto it = placeOf.find(drawn[rank]);
+    return it == placeOf.end() ? std::make_pair(nullptr, std::size_t{0}) : it->second;
+  };
+  // A one-line paragraph drawn in one go from `rank` on: its word count,
+  // else 0.
+  auto nameFrom = [&](std::size_t rank) -> std::size_t {
+    const auto [p, k] = paraAt(rank);
+    if (p == nullptr || p->lines.size() != 1) return 0;
+    const std::vector<textWord*>& words = p->lines.front()->words;
+    // Only from its first word: each paragraph is walked once or twice.
+    if (words.empty() || drawn[rank] != words.front()) return 0;
+    bool letter = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      ++count.lineSteps;
+      if (paraAt(rank + i).first != p) return 0;
+      letter = letter || holdsLetter(*words[i]);
+    }
+    return letter ? words.size() : 0;
+  };
+  // The stacks, each with the paragraph and line drawn right after it.
+  std::vector<std::vector<textPara*>> stacks;
+  for (std::size_t rank = 0; rank < drawn.size();) {
+    std::vector<textPara*> stack;
+    std::size_t at = rank;
+    for (std::size_t n = nameFrom(at); n > 0; n = nameFrom(at)) {
+      textPara* p = paraAt(at).first;
+      if (!stack.empty()) {
+        const textPara& last = *stack.back();
+        const double tol = kNameFlush * std::max(p->fontsize(), last.fontsize());
+        if (!(p->Ury <= last.Lly + tol && p->Lly < last.Lly) ||
+            !(std::fabs(p->Urx - stack.front()->Urx) <= tol)) {
+          break;
+        }
+      }
+      stack.push_back(p);
+      at += n;
+    }
+    if (stack.size() >= 2) {
+      const auto [next, line] = paraAt(at);
+      double edge = -kInfinity;
+      for (const textPara* p : stack) edge = std::max(edge, p->Urx);
+      const textPara& first = *stack.front();
+      if (next != nullptr && next->lines.size() > line && next->Llx >= edge &&
+          next->Llx <= edge + kNameGap * first.fontsize() &&
+          overlapsInHeight(first.bbox(), next->lines[line]->bbox())) {
+        stacks.push_back(std::move(stack));
+      }
+    }
+    rank = std::max(at, rank + 1);
+  }
+  if (stacks.empty()) {
+    if (work != nullptr) *work = count;
+    return;
+  }
+  std::unordered_set<const textPara*> names;
+  for (const auto& stack : stacks) names.insert(stack.begin(), stack.end());
+  std::vector<besideLine> lines;
+  for (textPara* p : paras) {
+    if (p->table != nullptr || p->noteOf != nullptr || names.count(p) != 0) continue;
+    for (std::size_t k = 0; k < p->lines.size(); ++k) {
+      const textLine& l = *p->lines[k];
+      if (!(l.Lly <= l.Ury)) continue;  // NaN stays out of the sort
+      lines.push_back(besideLine{l.Lly, l.Ury, p->Llx, p, k});
+    }
+  }
+  std::sort(lines.begin(), lines.end(), [](const besideLine& a, const besideLine& b) { return a.lly < b.lly; });
+  std::unordered_map<const textPara*, std::vector<std::pair<std::size_t, textPara*>>> notesOf;
+  for (const auto& stack : stacks) {
+    double edge = -kInfinity;
+    for (const textPara* p : stack) edge = std::max(edge, p->Urx);
+    const besideLine* last = nullptr;
+    for (textPara* name : stack) {
+      const besideLine* at = lineBeside(lines, *name, edge, count.lineSteps);
+      if (at == nullptr) at = last;
+      if (at == nullptr) continue;
+      notesOf[at->para].emplace_back(at->line, name);
+      last = at;
+    }
+  }
+  paraList out;
+  out.reserve(2 * paras.size());
+  for (textPara* p : paras) {
+    auto it = notesOf.find(p);
+    if (it == notesOf.end()) {
+      out.push_back(p);
+      continue;
+    }
+    std::stable_sort(it->second.begin(), it->second.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<textPara*> parts = cutForNotes(arena, *p, it->second, count.lineSteps);
+    out.insert(out.end(), parts.begin(), parts.end());
+  }
+  paras = std::move(out);
+  if (work != nullptr) *work = count;
+}
 
 void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
                      marginNotesWork* work) {
