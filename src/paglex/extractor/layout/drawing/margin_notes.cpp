@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,9 @@ constexpr double kNoteSizeShare = 0.95;
 // DrawnRows.NamesDrawnAsAStackReadBesideTheirLines: 3 fails "a column 2
 // font sizes apart", 0.8 fails "names a font size off the text".
 constexpr double kNameGap = 1.5;
+// A name has this many bytes at least: `\date` has five; pieces of a
+// formula set one over another (`lim`, `d t`) have fewer.
+constexpr std::size_t kNameLetters = 4;
 // The names of a stack end flush within this many font sizes.
 constexpr double kNameFlush = 0.5;
 // Lines looked at for the one a name stands level with: more lines level
@@ -215,15 +219,15 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
     const auto [p, k] = paraAt(rank);
     if (p == nullptr || p->lines.size() != 1) return 0;
     const std::vector<textWord*>& words = p->lines.front()->words;
-    // Only from its first word: each paragraph is walked once or twice.
-    if (words.empty() || drawn[rank] != words.front()) return 0;
-    bool letter = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      ++count.lineSteps;
-      if (paraAt(rank + i).first != p) return 0;
-      letter = letter || holdsLetter(*words[i]);
-    }
-    return letter ? words.size() : 0;
+    // One word (a line of a column beside another, a piece of a formula
+    // set apart, is none), a name: kNameLetters bytes at least, a letter
+    // of the alphabet among them.
+    if (words.size() != 1 || words.front() != drawn[rank] || words.front()->text.size() < kNameLetters) return 0;
+    ++count.lineSteps;
+    const std::string& t = words.front()->text;
+    return std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })
+               ? 1
+               : 0;
   };
   // The stacks, each with the paragraph and line drawn right after it.
   std::vector<std::vector<textPara*>> stacks;
@@ -248,7 +252,8 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       double edge = -kInfinity;
       for (const textPara* p : stack) edge = std::max(edge, p->Urx);
       const textPara& first = *stack.front();
-      if (next != nullptr && next->lines.size() > line && next->Llx >= edge &&
+      // The text beside starts level with the first name.
+      if (next != nullptr && line == 0 && !next->lines.empty() && next->Llx >= edge &&
           next->Llx <= edge + kNameGap * first.fontsize() &&
           overlapsInHeight(first.bbox(), next->lines[line]->bbox())) {
         stacks.push_back(std::move(stack));

@@ -42,12 +42,11 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
 
 // Names in a margin, one a line, that the page drew as a stack right before
 // the text beside them (the names a piece of code documentation defines,
-// flush right beside its first lines): each one-line paragraph of the
-// stack, two at least, drawn in one go one after the other, each lower
-// than the one before, flush at their right edges, a letter in each; the
-// word drawn right after the stack starts a line level with its first
-// name, in a paragraph standing right of the names within kNameGap font
-// sizes. Each name reads right before the line it stands level with
+// flush right beside its first lines): each a paragraph of one word of a
+// few letters, two at least, drawn one after the other, each lower than
+// the one before, flush at their right edges; the word drawn right after
+// the stack starts the first line of a paragraph, level with the first
+// name, standing right of the names within kNameGap font sizes. Each name reads right before the line it stands level with
 // beside it (of any paragraph so close to its right): the paragraph is cut
 // above that line as for a note (`markMarginNotes`); a name level with no
 // such line reads with the one before it. Linear in the words but for a
