@@ -796,6 +796,7 @@ TEST(DrawnRows, NamesDrawnAsAStackReadBesideTheirLines) {
       // Half a font size off, the names stand in their lines by geometry.
       {"drawn after the text", 10, true, 0, 3, false},
       {"ragged right edges", 10, false, 12, 3, false},
+      {"right edges 0.3 font sizes apart", 10, false, 3, 3, true},
   };
   const std::vector<std::string> nameTexts = {"alphaname", "betaname", "gammaname"};
   const std::vector<std::string> lineTexts = {"Prose about these names runs on here",

@@ -31,7 +31,9 @@ constexpr double kNameGap = 1.5;
 // A name has this many bytes at least: `\date` has five; pieces of a
 // formula set one over another (`lim`, `d t`) have fewer.
 constexpr std::size_t kNameLetters = 4;
-// The names of a stack end flush within this many font sizes.
+// The names of a stack end flush within this many font sizes. Pinned both
+// ways by cases of DrawnRows.NamesDrawnAsAStackReadBesideTheirLines: 1.5
+// fails "ragged right edges", 0.2 fails "right edges 0.3 font sizes apart".
 constexpr double kNameFlush = 0.5;
 // Lines looked at for the one a name stands level with: more lines level
 // with one name than this are no text beside a margin.
