@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "paglex/extractor/layout/layout_arena.h"
@@ -25,19 +24,18 @@ constexpr double kNoteSizeShare = 0.95;
 
 // Margin names stand this close (font sizes) left of the text beside them:
 // ltjsclasses.pdf p.43 sets them 0.46 apart. Pinned both ways by cases of
-// DrawnRows.NamesDrawnAsAStackReadBesideTheirLines: 3 fails "a column 2
-// font sizes apart", 0.8 fails "names a font size off the text".
+// DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 3 fails "2 font
+// sizes off", 0.8 fails "a font size off".
 constexpr double kNameGap = 1.5;
 // A name has this many bytes at least: `\date` has five; pieces of a
-// formula set one over another (`lim`, `d t`) have fewer.
+// formula set one over another (`lim`, `d t`) have fewer (3 fails "a name
+// of three bytes" of DrawnRows.MarginNamesFoundWhereStackedBesideTheText).
 constexpr std::size_t kNameLetters = 4;
 // The names of a stack end flush within this many font sizes. Pinned both
-// ways by cases of DrawnRows.NamesDrawnAsAStackReadBesideTheirLines: 1.5
-// fails "ragged right edges", 0.2 fails "right edges 0.3 font sizes apart".
+// ways by cases of DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 1.5
+// fails "right edges 1.2 font sizes apart", 0.2 fails "right edges 0.3
+// font sizes apart".
 constexpr double kNameFlush = 0.5;
-// Lines looked at for the one a name stands level with: more lines level
-// with one name than this are no text beside a margin.
-constexpr std::size_t kLevelLines = 8;
 
 struct drawnSpan {
   textPara* para;
@@ -165,40 +163,9 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
   return parts;
 }
 
-// A line of a paragraph that may stand beside margin names.
-struct besideLine {
-  double lly, ury, llx;
-  textPara* para;
-  std::size_t line;
-};
-
-// The line (among `lines`, sorted by their bottoms) standing right of a
-// name within kNameGap font sizes of `edge` and overlapping it most in
-// height; nullptr for none.
-const besideLine* lineBeside(const std::vector<besideLine>& lines, const textPara& name, double edge,
-                             std::size_t& steps) {
-  const double gap = kNameGap * name.fontsize();
-  auto it = std::lower_bound(lines.begin(), lines.end(), name.Ury,
-                             [](const besideLine& l, double y) { return l.lly < y; });
-  const besideLine* best = nullptr;
-  double bestOverlap = 0;
-  for (std::size_t k = 0; k < kLevelLines && it != lines.begin(); ++k) {
-    --it;
-    ++steps;
-    if (!(it->llx >= edge - kNameFlush * name.fontsize() && it->llx <= edge + gap)) continue;
-    const double overlap = std::min(it->ury, name.Ury) - std::max(it->lly, name.Lly);
-    if (overlap > bestOverlap) {
-      bestOverlap = overlap;
-      best = &*it;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
-void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
-                     marginNotesWork* work) {
+void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
   marginNotesWork count;
   // Each word's paragraph and line, for the paragraphs that may be names or
   // text beside them.
@@ -231,8 +198,10 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
                ? 1
                : 0;
   };
-  // The stacks, each with the paragraph and line drawn right after it.
-  std::vector<std::vector<textPara*>> stacks;
+  // Each stack's names become notes of the paragraph drawn right after
+  // it: they head it together, whatever lines of it they stand level with
+  // (the names a block of code defines, stacked at its top, name none of
+  // the lines beside them; a line level with a name may go on a sentence).
   for (std::size_t rank = 0; rank < drawn.size();) {
     std::vector<textPara*> stack;
     std::size_t at = rank;
@@ -258,54 +227,12 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       if (next != nullptr && line == 0 && !next->lines.empty() && next->Llx >= edge &&
           next->Llx <= edge + kNameGap * first.fontsize() &&
           overlapsInHeight(first.bbox(), next->lines[line]->bbox())) {
-        stacks.push_back(std::move(stack));
+        for (textPara* name : stack) name->noteOf = next;
+        count.lineSteps += stack.size();
       }
     }
     rank = std::max(at, rank + 1);
   }
-  if (stacks.empty()) {
-    if (work != nullptr) *work = count;
-    return;
-  }
-  std::unordered_set<const textPara*> names;
-  for (const auto& stack : stacks) names.insert(stack.begin(), stack.end());
-  std::vector<besideLine> lines;
-  for (textPara* p : paras) {
-    if (p->table != nullptr || p->noteOf != nullptr || names.count(p) != 0) continue;
-    for (std::size_t k = 0; k < p->lines.size(); ++k) {
-      const textLine& l = *p->lines[k];
-      if (!(l.Lly <= l.Ury)) continue;  // NaN stays out of the sort
-      lines.push_back(besideLine{l.Lly, l.Ury, p->Llx, p, k});
-    }
-  }
-  std::sort(lines.begin(), lines.end(), [](const besideLine& a, const besideLine& b) { return a.lly < b.lly; });
-  std::unordered_map<const textPara*, std::vector<std::pair<std::size_t, textPara*>>> notesOf;
-  for (const auto& stack : stacks) {
-    double edge = -kInfinity;
-    for (const textPara* p : stack) edge = std::max(edge, p->Urx);
-    const besideLine* last = nullptr;
-    for (textPara* name : stack) {
-      const besideLine* at = lineBeside(lines, *name, edge, count.lineSteps);
-      if (at == nullptr) at = last;
-      if (at == nullptr) continue;
-      notesOf[at->para].emplace_back(at->line, name);
-      last = at;
-    }
-  }
-  paraList out;
-  out.reserve(2 * paras.size());
-  for (textPara* p : paras) {
-    auto it = notesOf.find(p);
-    if (it == notesOf.end()) {
-      out.push_back(p);
-      continue;
-    }
-    std::stable_sort(it->second.begin(), it->second.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::vector<textPara*> parts = cutForNotes(arena, *p, it->second, count.lineSteps);
-    out.insert(out.end(), parts.begin(), parts.end());
-  }
-  paras = std::move(out);
   if (work != nullptr) *work = count;
 }
 

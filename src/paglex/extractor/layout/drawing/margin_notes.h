@@ -42,17 +42,15 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
 
 // Names in a margin, one a line, that the page drew as a stack right before
 // the text beside them (the names a piece of code documentation defines,
-// flush right beside its first lines): each a paragraph of one word of a
-// few letters, two at least, drawn one after the other, each lower than
-// the one before, flush at their right edges; the word drawn right after
-// the stack starts the first line of a paragraph, level with the first
-// name, standing right of the names within kNameGap font sizes. Each name reads right before the line it stands level with
-// beside it (of any paragraph so close to its right): the paragraph is cut
-// above that line as for a note (`markMarginNotes`); a name level with no
-// such line reads with the one before it. Linear in the words but for a
-// sort of the lines beside stacks; `work` counts lines and paragraphs
-// walked.
-void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
-                     marginNotesWork* work = nullptr);
+// stacked flush right at the top of its text): each a paragraph of one
+// word of a few letters, two at least, drawn one after the other, each
+// lower than the one before, flush at their right edges; the word drawn
+// right after the stack starts the first line of a paragraph, level with
+// the first name, standing right of the names within kNameGap font sizes.
+// The names become notes of that paragraph (`noteOf`) and read together
+// right before it, its lines never cut: the lines they stand level with
+// are no lines they name, and may go on a sentence. Linear in the words;
+// `work` counts the lines walked.
+void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work = nullptr);
 
 }  // namespace paglex::extractor
