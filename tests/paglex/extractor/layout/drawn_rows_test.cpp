@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "paglex/core/byte_source.h"
@@ -771,6 +772,196 @@ TEST(DrawnRows, ManyMarginNotesCostLittle) {
     EXPECT_EQ(paras.size(), depth);
     EXPECT_LE(work.stackSteps + work.lineSteps, 8 * (drawn.size() + paras.size()));
   }
+}
+
+// Code documentation: a heading, then the names the code defines, drawn
+// as a stack flush right in the margin, then the text beside them (two
+// lines of prose, three of code). The names head the text as one stack:
+// they read together after the heading, right before the text's first
+// line, whatever lines they stand level with (the second name beside the
+// prose's second line, which goes on its sentence; at the text's pitch,
+// each beside a line of code it does not name), and no line of the text
+// is cut from the one above. Whatever the names, the prose reads whole.
+TEST(DrawnRows, NamesDrawnAsAStackReadBeforeTheTextBeside) {
+  struct namesCase {
+    const char* name;
+    double gap;        // from the names' right edge to the text
+    bool textFirst;    // the text drawn before the names
+    double ragged;     // the second name's right edge moved left by this
+    double pitch;      // from one name's baseline to the next
+    bool stack;
+  };
+  const std::vector<namesCase> cases = {
+      // Half a font size off, the names stand in their lines by geometry.
+      {"names half a font size off the text", 5, false, 0, 17, false},
+      {"names a font size off the text", 10, false, 0, 17, true},
+      {"names at the text's pitch", 10, false, 0, 13, true},
+      {"right edges 0.3 font sizes apart", 10, false, 3, 17, true},
+      // By geometry alone these too read as a stack before the text; which
+      // stacks are found is pinned by DrawnRows.MarginNamesFoundWhereStackedBesideTheText.
+      {"a column 2 font sizes apart", 20, false, 0, 17, true},
+      {"drawn after the text", 10, true, 0, 17, true},
+      {"ragged right edges", 10, false, 12, 17, true},
+  };
+  const std::vector<std::string> nameTexts = {"alphaname", "betaname", "gammaname", "deltaname"};
+  const std::vector<std::string> lineTexts = {"Prose about these names runs on here",
+                                              "and ends on its second line now", "code one(a, b) here",
+                                              "code two(c) there", "code three(d, e) end"};
+  for (const namesCase& c : cases) {
+    markPage page;
+    writePhrase(page, "Heading of the section", 150, 892);
+    writePhrase(page, "1 code above(x)", 150, 864);
+    writePhrase(page, "2 code above(y)", 150, 851);
+    auto drawNames = [&] {
+      for (std::size_t k = 0; k < nameTexts.size(); ++k) {
+        const std::string& n = nameTexts[k];
+        const double right = 150 - c.gap - (k == 1 ? c.ragged : 0);
+        writePhrase(page, n, right - 5 * static_cast<double>(n.size()), 830 - c.pitch * static_cast<double>(k));
+      }
+    };
+    if (!c.textFirst) drawNames();
+    for (std::size_t k = 0; k < lineTexts.size(); ++k) {
+      writePhrase(page, lineTexts[k], 150, 830 - 13 * static_cast<double>(k));
+    }
+    if (c.textFirst) drawNames();
+    std::string text;
+    for (const std::string& p : layOut(page)) text += p + "|";  // lines within one join with "/"
+    const std::size_t heading = text.find("Heading"), alpha = text.find("alphaname"), beta = text.find("betaname"),
+                      gamma = text.find("gammaname"), delta = text.find("deltaname"), prose = text.find("Prose"),
+                      code = text.find("code two");
+    const bool stack = text.find("code above(y)") < alpha && heading < alpha && alpha < beta && beta < gamma && gamma < delta && delta < prose &&
+                       prose < code && code != std::string::npos;
+    EXPECT_EQ(stack, c.stack) << c.name << ": " << text;
+    // The prose reads whole: its second line goes on from the first.
+    const std::size_t runsOn = text.find("runs on here");
+    ASSERT_NE(runsOn, std::string::npos) << c.name << ": " << text;
+    EXPECT_LT(text.find("and ends"), text.find('|', runsOn)) << c.name << ": " << text;
+    if (c.stack) {
+      EXPECT_EQ(text.find("code one"), text.find("and ends") + 32) << c.name << ": " << text;
+    }
+  }
+}
+
+// Which stacks markMarginNames finds: three one-word paragraphs drawn one
+// after the other, each 12 units lower, right edges at 100, then a
+// paragraph of four lines at the names' pitch starting `gap` font sizes
+// right of them. Found, the names become notes of that paragraph, which
+// stays whole.
+TEST(DrawnRows, MarginNamesFoundWhereStackedBesideTheText) {
+  struct stackCase {
+    const char* name;
+    double gap;       // font sizes from the names' right edge to the text
+    double ragged;    // font sizes the second name's right edge moves left
+    const char* second;  // the second name's text
+    bool textFirst;   // the text drawn before the names
+    double drop;      // the text's first line this far below the first name
+    bool found;
+  };
+  const std::vector<stackCase> cases = {
+      {"a font size off", 1, 0, "betaname", false, 0, true},
+      {"1.4 font sizes off", 1.4, 0, "betaname", false, 0, true},
+      {"2 font sizes off", 2, 0, "betaname", false, 0, false},
+      {"right edges 0.3 font sizes apart", 1, 0.3, "betaname", false, 0, true},
+      {"right edges 1.2 font sizes apart", 1, 1.2, "betaname", false, 0, false},
+      {"a name of three bytes", 1, 0, "lim", false, 0, false},
+      {"a name without a letter", 1, 0, "1234", false, 0, false},
+      {"drawn after the text", 1, 0, "betaname", true, 0, false},
+      {"the text starting a line below the first name", 1, 0, "betaname", false, 12, false},
+  };
+  const double fs = 10;
+  for (const stackCase& c : cases) {
+    layoutArena arena;
+    std::vector<textWord*> drawn;
+    auto paraOf = [&](const std::vector<std::tuple<double, double, double, std::string>>& at) {
+      textPara* p = arena.newPara();
+      for (const auto& [x0, x1, y, text] : at) {
+        textWord* w = makeWord(arena, text, x0, y, x1, y + fs, fs);
+        textLine* l = arena.newLine();
+        static_cast<PdfRectangle&>(*l) = w->bbox();
+        l->appendWord(w);
+        l->fontsize = fs;
+        p->lines.push_back(l);
+        static_cast<PdfRectangle&>(*p) = p->lines.size() == 1 ? l->bbox() : unionRect(*p, l->bbox());
+      }
+      return p;
+    };
+    auto drawIn = [&](textPara* p) {
+      for (textLine* l : p->lines) {
+        for (textWord* w : l->words) {
+          w->drawOrder = w->drawRank = drawn.size();
+          drawn.push_back(w);
+        }
+      }
+    };
+    paraList paras;
+    const std::vector<std::string> names = {"alphaname", c.second, "gammaname"};
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const double right = 100 - (k == 1 ? c.ragged * fs : 0);
+      paras.push_back(paraOf({{right - 40, right, 800 - 12 * static_cast<double>(k), names[k]}}));
+    }
+    std::vector<std::tuple<double, double, double, std::string>> lines;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double x = 100 + c.gap * fs;
+      lines.emplace_back(x, x + 200, 800 - c.drop - 12 * static_cast<double>(k), "text");
+    }
+    textPara* text = paraOf(lines);
+    paras.push_back(text);
+    if (c.textFirst) drawIn(text);
+    for (std::size_t k = 0; k < names.size(); ++k) drawIn(paras[k]);
+    if (!c.textFirst) drawIn(text);
+    markMarginNames(paras, drawn);
+    bool found = true;
+    for (std::size_t k = 0; k < names.size(); ++k) found = found && paras[k]->noteOf == text;
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(paras.size(), names.size() + 1) << c.name;
+    EXPECT_EQ(text->lines.size(), 4u) << c.name;
+  }
+}
+
+TEST(DrawnRows, ManyMarginNamesCostLittle) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto paraOf = [&](const std::vector<std::pair<double, double>>& at, double width, const char* text) {
+    textPara* p = arena.newPara();
+    for (const auto& [x, y] : at) {
+      textWord* w = makeWord(arena, text, x, y, x + width, y + 10, 10);
+      w->drawOrder = w->drawRank = drawn.size();
+      drawn.push_back(w);
+      textLine* l = arena.newLine();
+      static_cast<PdfRectangle&>(*l) = w->bbox();
+      l->appendWord(w);
+      l->fontsize = 10;
+      p->lines.push_back(l);
+      static_cast<PdfRectangle&>(*p) = p->lines.size() == 1 ? l->bbox() : unionRect(*p, l->bbox());
+    }
+    return p;
+  };
+  const std::size_t n = 20000;
+  paraList paras;
+  // A stack of names, each level with a line of the text beside it.
+  for (std::size_t k = 0; k < n; ++k) paras.push_back(paraOf({{50, 12.0 * static_cast<double>(n - k)}}, 40, "name"));
+  std::vector<std::pair<double, double>> body;
+  for (std::size_t k = 0; k < n; ++k) body.emplace_back(100, 12.0 * static_cast<double>(n - k));
+  paras.push_back(paraOf(body, 40, "text"));
+  // One line of many words without a letter, each word a start to try.
+  textPara* digits = arena.newPara();
+  textLine* l = arena.newLine();
+  for (std::size_t k = 0; k < n; ++k) {
+    textWord* w = makeWord(arena, "42", 10.0 * static_cast<double>(k), -100, 10.0 * static_cast<double>(k) + 8, -90, 10);
+    w->drawOrder = w->drawRank = drawn.size();
+    drawn.push_back(w);
+    l->appendWord(w);
+  }
+  static_cast<PdfRectangle&>(*l) = PdfRectangle{0, -100, 10.0 * static_cast<double>(n), -90};
+  digits->lines.push_back(l);
+  static_cast<PdfRectangle&>(*digits) = l->bbox();
+  paras.push_back(digits);
+  marginNotesWork work;
+  markMarginNames(paras, drawn, &work);
+  EXPECT_EQ(paras.size(), n + 2);  // the names, the text whole, the digits
+  EXPECT_EQ(paras.front()->noteOf, paras[n]);
+  EXPECT_EQ(paras[n - 1]->noteOf, paras[n]);
+  EXPECT_LE(work.stackSteps + work.lineSteps, 16 * (drawn.size() + paras.size()));
 }
 
 // A gutter from x 130 to 300 (the words at 100 and 300 of the tests below),

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +21,21 @@ namespace {
 // goes on below the row's end"); margin notes here are 7 to 9 points beside
 // 10.
 constexpr double kNoteSizeShare = 0.95;
+
+// Margin names stand this close (font sizes) left of the text beside them:
+// ltjsclasses.pdf p.43 sets them 0.46 apart. Pinned both ways by cases of
+// DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 3 fails "2 font
+// sizes off", 0.8 fails "a font size off".
+constexpr double kNameGap = 1.5;
+// A name has this many bytes at least: `\date` has five; pieces of a
+// formula set one over another (`lim`, `d t`) have fewer (3 fails "a name
+// of three bytes" of DrawnRows.MarginNamesFoundWhereStackedBesideTheText).
+constexpr std::size_t kNameLetters = 4;
+// The names of a stack end flush within this many font sizes. Pinned both
+// ways by cases of DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 1.5
+// fails "right edges 1.2 font sizes apart", 0.2 fails "right edges 0.3
+// font sizes apart".
+constexpr double kNameFlush = 0.5;
 
 struct drawnSpan {
   textPara* para;
@@ -147,6 +164,77 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
 }
 
 }  // namespace
+
+void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
+  marginNotesWork count;
+  // Each word's paragraph and line, for the paragraphs that may be names or
+  // text beside them.
+  std::unordered_map<const textWord*, std::pair<textPara*, std::size_t>> placeOf;
+  for (textPara* p : paras) {
+    if (p->table != nullptr || p->noteOf != nullptr) continue;
+    for (std::size_t k = 0; k < p->lines.size(); ++k) {
+      ++count.lineSteps;
+      for (const textWord* w : p->lines[k]->words) placeOf.emplace(w, std::make_pair(p, k));
+    }
+  }
+  auto paraAt = [&](std::size_t rank) -> std::pair<textPara*, std::size_t> {
+    if (rank >= drawn.size()) return {nullptr, 0};
+    const auto it = placeOf.find(drawn[rank]);
+    return it == placeOf.end() ? std::make_pair(nullptr, std::size_t{0}) : it->second;
+  };
+  // A one-line paragraph drawn in one go from `rank` on: its word count,
+  // else 0.
+  auto nameFrom = [&](std::size_t rank) -> std::size_t {
+    const auto [p, k] = paraAt(rank);
+    if (p == nullptr || p->lines.size() != 1) return 0;
+    const std::vector<textWord*>& words = p->lines.front()->words;
+    // One word (a line of a column beside another, a piece of a formula
+    // set apart, is none), a name: kNameLetters bytes at least, a letter
+    // of the alphabet among them.
+    if (words.size() != 1 || words.front() != drawn[rank] || words.front()->text.size() < kNameLetters) return 0;
+    ++count.lineSteps;
+    const std::string& t = words.front()->text;
+    return std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })
+               ? 1
+               : 0;
+  };
+  // Each stack's names become notes of the paragraph drawn right after
+  // it: they head it together, whatever lines of it they stand level with
+  // (the names a block of code defines, stacked at its top, name none of
+  // the lines beside them; a line level with a name may go on a sentence).
+  for (std::size_t rank = 0; rank < drawn.size();) {
+    std::vector<textPara*> stack;
+    std::size_t at = rank;
+    for (std::size_t n = nameFrom(at); n > 0; n = nameFrom(at)) {
+      textPara* p = paraAt(at).first;
+      if (!stack.empty()) {
+        const textPara& last = *stack.back();
+        const double tol = kNameFlush * std::max(p->fontsize(), last.fontsize());
+        if (!(p->Ury <= last.Lly + tol && p->Lly < last.Lly) ||
+            !(std::fabs(p->Urx - stack.front()->Urx) <= tol)) {
+          break;
+        }
+      }
+      stack.push_back(p);
+      at += n;
+    }
+    if (stack.size() >= 2) {
+      const auto [next, line] = paraAt(at);
+      double edge = -kInfinity;
+      for (const textPara* p : stack) edge = std::max(edge, p->Urx);
+      const textPara& first = *stack.front();
+      // The text beside starts level with the first name.
+      if (next != nullptr && line == 0 && !next->lines.empty() && next->Llx >= edge &&
+          next->Llx <= edge + kNameGap * first.fontsize() &&
+          overlapsInHeight(first.bbox(), next->lines[line]->bbox())) {
+        for (textPara* name : stack) name->noteOf = next;
+        count.lineSteps += stack.size();
+      }
+    }
+    rank = std::max(at, rank + 1);
+  }
+  if (work != nullptr) *work = count;
+}
 
 void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
                      marginNotesWork* work) {
