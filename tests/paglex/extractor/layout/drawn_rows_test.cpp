@@ -107,6 +107,30 @@ TEST(DrawnRows, TheSameGeometryDrawnOtherwiseReadsAsThePageShows) {
   }
 }
 
+// A contents page whose chapter rows are drawn as number, backslash, title
+// and page, the numbers and backslashes a column of their own, with the
+// section entries of each chapter between the rows (their page numbers
+// right after their titles, with and without a leader). The chapter rows
+// are drawn across, but the sections stand between them: each chapter row
+// reads in place, before its sections, as mutool reads them, never gathered
+// after the sections as one block.
+TEST(DrawnRows, ChapterRowsReadInPlaceBetweenTheirSections) {
+  const bool mutool = std::system("mutool -v >/dev/null 2>&1") == 0;
+  for (const char* name : {"contents_chapters_rows", "contents_leaders_rows"}) {
+    const std::string path = fixture(std::string(name) + ".pdf");
+    const std::string ours = firstPageText(path);
+    EXPECT_EQ(ours, readFile(fixture(std::string(name) + ".txt"))) << name;
+    if (!mutool) continue;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("mutool draw -q -F txt '" + path + "' 2>/dev/null").c_str(), "r"),
+                                               pclose);
+    ASSERT_NE(pipe, nullptr);
+    std::string theirs;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) theirs.append(buf, n);
+    EXPECT_EQ(wordsOf(ours), wordsOf(theirs)) << name;
+  }
+}
+
 // A form, a price list, a list of labels with dot leaders and a numbered
 // list, each drawn column by column (or, the form, in a random order; the
 // list, every item, then every number). The source is the same table,
