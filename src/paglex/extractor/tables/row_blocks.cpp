@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "common/limits.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/union_find.h"
@@ -578,10 +582,13 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
 // stands between them within its width (a contents page's chapter rows,
 // drawn as number, title and page, with the section entries between them).
 // One part, the lines as they are, where none stands between. Each
-// paragraph of the page is weighed once for each such block.
+// paragraph of the page is weighed once for each such block of two rows or
+// more, a step each, while `steps` stay within `budget`; past it the block
+// stays whole.
 std::vector<std::vector<std::vector<textWord*>>> partsInPlace(const paraList& paras, unionFind& sets,
                                                               std::size_t root,
-                                                              std::vector<std::vector<textWord*>> lines) {
+                                                              std::vector<std::vector<textWord*>> lines,
+                                                              std::uint64_t& steps, std::uint64_t budget) {
   std::vector<std::vector<std::vector<textWord*>>> parts;
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
   auto middle = [](const std::vector<textWord*>& l) { return 0.5 * (l.front()->Lly + l.front()->Ury); };
@@ -596,10 +603,16 @@ std::vector<std::vector<std::vector<textWord*>>> partsInPlace(const paraList& pa
     }
   }
   std::sort(rows.begin(), rows.end(), std::greater<>());
+  if (rows.size() < 2 || steps + paras.size() > budget) {
+    if (rows.size() >= 2) layoutNote("readRowBlocks: in-place budget reached, block left whole");
+    parts.push_back(std::move(lines));
+    return parts;
+  }
+  steps += paras.size();
   // cut[k]: a paragraph stands between rows k and k + 1.
   std::vector<bool> cut(rows.size(), false);
   bool any = false;
-  for (std::size_t q = 0; q < paras.size() && rows.size() >= 2; ++q) {
+  for (std::size_t q = 0; q < paras.size(); ++q) {
     const textPara& p = *paras[q];
     if (sets.root(q) == root || !(p.Llx < right && left < p.Urx)) continue;
     // The first row whose middle lies below the paragraph's top.
@@ -645,9 +658,11 @@ PdfRectangle boxOfLines(const std::vector<std::vector<textWord*>>& lines) {
 }
 
 // Each block in the place of its first paragraph.
-void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
+std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
+  std::uint64_t steps = 0;
+  const std::uint64_t budget = common::limits::kMaxInPlaceStepsPerPara * paras.size();
   std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
-  if (std::all_of(members.begin(), members.end(), [](const auto& m) { return m.size() <= 1; })) return;
+  if (std::all_of(members.begin(), members.end(), [](const auto& m) { return m.size() <= 1; })) return steps;
   paraList out;
   out.reserve(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) {
@@ -663,7 +678,7 @@ void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, con
         if (groups.sets.root(j) != i) continue;
         for (std::span<textWord* const> line : groups.lines[j]) lines.emplace_back(line.begin(), line.end());
       }
-      std::vector<std::vector<std::vector<textWord*>>> parts = partsInPlace(paras, groups.sets, i, std::move(lines));
+      std::vector<std::vector<std::vector<textWord*>>> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
       for (std::vector<std::vector<textWord*>>& part : parts) {
         if (groups.table[i]) {
           const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
@@ -679,6 +694,7 @@ void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, con
     }
   }
   paras = std::move(out);
+  return steps;
 }
 
 }  // namespace
@@ -689,7 +705,7 @@ rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockP
   blockGroups groups(paras.size());
   if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
   if (page.evidence.drawnRows && page.bag != nullptr) readRowsDrawnAcross(paras, page.gutters, groups);
-  rebuildBlocks(arena, paras, groups, page.bag);
+  steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
   if (page.evidence.drawnTableRows) {
     for (textPara* p : paras) {
       if (p->table != nullptr) readTableRowsDrawnAcross(arena, *p->table);

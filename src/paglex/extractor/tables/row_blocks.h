@@ -54,10 +54,12 @@ struct rowBlockPage {
 };
 
 // Steps the geometry's searches took, each at most its budget a paragraph
-// (kMaxStackedCellStepsPerPara, kMaxLabelRowStepsPerPara).
+// (kMaxStackedCellStepsPerPara, kMaxLabelRowStepsPerPara,
+// kMaxInPlaceStepsPerPara).
 struct rowBlockSteps {
   std::uint64_t touchingCells = 0;
   std::uint64_t labels = 0;
+  std::uint64_t inPlace = 0;
 };
 
 // Reads the blocks of `paras` (a page's paragraphs and tables): the
