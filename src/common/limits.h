@@ -209,6 +209,12 @@ inline constexpr std::uint64_t kMaxLabelRowStepsPerPara = 64;
 // looks for the line each starts level with; a page of thousands of
 // paragraphs beside one tall one stops there and cuts no more.
 inline constexpr std::uint64_t kMaxStackedCellStepsPerPara = 64;
+// Steps the parting of blocks joined by rows drawn across takes on one
+// page orientation, per paragraph: each such block of two rows or more
+// weighs every paragraph of the page for one standing between its rows (a
+// few such blocks on a real page); a page of thousands of them stops there
+// and leaves the rest whole.
+inline constexpr std::uint64_t kMaxInPlaceStepsPerPara = 64;
 
 // CHM files the unpacking helper writes (names refused or skipped do not
 // count) and the bytes it writes in all; files past either cap are left out.

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "common/limits.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/union_find.h"
@@ -547,8 +551,7 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
 // where it starts past that one's end and starting a line of its own
 // where not. A wrapped cell's lines read together in its row
 // (`wrappedCells`). n log n in the words.
-textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines,
-                         const std::vector<textPara*>& members) {
+textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines, const PdfRectangle& box) {
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
@@ -572,7 +575,7 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
   }
   const wrappedCells cells(all);
   textPara* block = arena.newPara();
-  static_cast<PdfRectangle&>(*block) = boxOf(members);
+  static_cast<PdfRectangle&>(*block) = box;
   std::vector<std::vector<textWord*>> runs;  // the runs of one baseline's
   for (std::size_t b = 0; b < rows.size(); ++b) {
     std::vector<textWord*>& words = rows[b];
@@ -602,10 +605,92 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
   return block;
 }
 
+// The parts of a block joined by rows drawn across that read in place:
+// its lines cut between two of its rows where a paragraph it does not hold
+// stands between them within its width (a contents page's chapter rows,
+// drawn as number, title and page, with the section entries between them).
+// One part, the lines as they are, where none stands between. Each
+// paragraph of the page is weighed once for each such block of two rows or
+// more, a step each, while `steps` stay within `budget`; past it the block
+// stays whole.
+std::vector<std::vector<std::vector<textWord*>>> partsInPlace(const paraList& paras, unionFind& sets,
+                                                              std::size_t root,
+                                                              std::vector<std::vector<textWord*>> lines,
+                                                              std::uint64_t& steps, std::uint64_t budget) {
+  std::vector<std::vector<std::vector<textWord*>>> parts;
+  std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
+  auto middle = [](const std::vector<textWord*>& l) { return 0.5 * (l.front()->Lly + l.front()->Ury); };
+  // The middles of the rows, top down, and the block's width.
+  std::vector<double> rows;
+  double left = kInfinity, right = -kInfinity;
+  for (const std::vector<textWord*>& l : lines) {
+    rows.push_back(middle(l));
+    for (const textWord* w : l) {
+      left = std::min(left, w->Llx);
+      right = std::max(right, w->Urx);
+    }
+  }
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  if (rows.size() < 2 || steps + paras.size() > budget) {
+    if (rows.size() >= 2) layoutNote("readRowBlocks: in-place budget reached, block left whole");
+    parts.push_back(std::move(lines));
+    return parts;
+  }
+  steps += paras.size();
+  // cut[k]: a paragraph stands between rows k and k + 1.
+  std::vector<bool> cut(rows.size(), false);
+  bool any = false;
+  for (std::size_t q = 0; q < paras.size(); ++q) {
+    const textPara& p = *paras[q];
+    if (sets.root(q) == root || !(p.Llx < right && left < p.Urx)) continue;
+    // The first row whose middle lies below the paragraph's top.
+    auto below = std::upper_bound(rows.begin(), rows.end(), p.Ury, std::greater<>());
+    if (below == rows.begin() || below == rows.end() || !(*below < p.Lly)) continue;
+    const std::size_t k = static_cast<std::size_t>(below - rows.begin()) - 1;
+    if (rows[k] == rows[k + 1]) continue;
+    cut[k] = true;
+    any = true;
+  }
+  if (!any) {
+    parts.push_back(std::move(lines));
+    return parts;
+  }
+  // The depth under which each part starts: midway between the rows cut.
+  std::vector<double> bounds;
+  for (std::size_t k = 0; k + 1 < rows.size(); ++k) {
+    if (cut[k]) bounds.push_back(0.5 * (rows[k] + rows[k + 1]));
+  }
+  parts.resize(bounds.size() + 1);
+  for (std::vector<textWord*>& l : lines) {
+    const double m = middle(l);
+    const std::size_t part = static_cast<std::size_t>(
+        std::count_if(bounds.begin(), bounds.end(), [&](double b) { return m < b; }));
+    parts[part].push_back(std::move(l));
+  }
+  std::erase_if(parts, [](const auto& part) { return part.empty(); });
+  return parts;
+}
+
+// The box of the words of some lines.
+PdfRectangle boxOfLines(const std::vector<std::vector<textWord*>>& lines) {
+  PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+  for (const std::vector<textWord*>& l : lines) {
+    for (const textWord* w : l) {
+      box.Llx = std::min(box.Llx, w->Llx);
+      box.Lly = std::min(box.Lly, w->Lly);
+      box.Urx = std::max(box.Urx, w->Urx);
+      box.Ury = std::max(box.Ury, w->Ury);
+    }
+  }
+  return box;
+}
+
 // Each block in the place of its first paragraph.
-void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
+std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
+  std::uint64_t steps = 0;
+  const std::uint64_t budget = common::limits::kMaxInPlaceStepsPerPara * paras.size();
   std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
-  if (std::all_of(members.begin(), members.end(), [](const auto& m) { return m.size() <= 1; })) return;
+  if (std::all_of(members.begin(), members.end(), [](const auto& m) { return m.size() <= 1; })) return steps;
   paraList out;
   out.reserve(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) {
@@ -616,25 +701,28 @@ void rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, con
     } else if (groups.drawn[i]) {
       // The words of the blocks joined, block after block, a block of
       // labels row by row.
-      std::vector<textWord*> words;
       std::vector<std::vector<textWord*>> lines;
       for (std::size_t j = i; j < paras.size(); ++j) {
         if (groups.sets.root(j) != i) continue;
-        for (std::span<textWord* const> line : groups.lines[j]) {
-          words.insert(words.end(), line.begin(), line.end());
-          if (groups.table[i]) lines.emplace_back(line.begin(), line.end());
-        }
+        for (std::span<textWord* const> line : groups.lines[j]) lines.emplace_back(line.begin(), line.end());
       }
-      if (groups.table[i]) {
-        out.push_back(baselineRowsOf(arena, std::move(lines), group));
-      } else {
-        relaidOf(arena, std::move(words), *page, out);
+      std::vector<std::vector<std::vector<textWord*>>> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
+      for (std::vector<std::vector<textWord*>>& part : parts) {
+        if (groups.table[i]) {
+          const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
+          out.push_back(baselineRowsOf(arena, std::move(part), box));
+        } else {
+          std::vector<textWord*> words;
+          for (const std::vector<textWord*>& l : part) words.insert(words.end(), l.begin(), l.end());
+          relaidOf(arena, std::move(words), *page, out);
+        }
       }
     } else {
       out.push_back(rowLinesOf(arena, group));
     }
   }
   paras = std::move(out);
+  return steps;
 }
 
 }  // namespace
@@ -645,7 +733,7 @@ rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockP
   blockGroups groups(paras.size());
   if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
   if (page.evidence.drawnRows && page.bag != nullptr) readRowsDrawnAcross(paras, page.gutters, groups);
-  rebuildBlocks(arena, paras, groups, page.bag);
+  steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
   if (page.evidence.drawnTableRows) {
     for (textPara* p : paras) {
       if (p->table != nullptr) readTableRowsDrawnAcross(arena, *p->table);

@@ -18,6 +18,9 @@
 //     the table keeps the block's place in the reading order;
 //   - a table's rows: a text table's row drawn across its cells becomes
 //     one row a baseline.
+// A block joined by rows drawn across reads in place: it parts between two
+// of its rows where a paragraph it does not hold stands between them within
+// its width (a contents page's chapter rows with their sections between).
 // A block found is one paragraph to the evidence weighed after it: a term
 // or a remark of touching cells joins no labels, and rows drawn across
 // read the rows of a block of labels as its lines.
@@ -54,10 +57,12 @@ struct rowBlockPage {
 };
 
 // Steps the geometry's searches took, each at most its budget a paragraph
-// (kMaxStackedCellStepsPerPara, kMaxLabelRowStepsPerPara).
+// (kMaxStackedCellStepsPerPara, kMaxLabelRowStepsPerPara,
+// kMaxInPlaceStepsPerPara).
 struct rowBlockSteps {
   std::uint64_t touchingCells = 0;
   std::uint64_t labels = 0;
+  std::uint64_t inPlace = 0;
 };
 
 // Reads the blocks of `paras` (a page's paragraphs and tables): the

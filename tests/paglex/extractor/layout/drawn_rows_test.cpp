@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/limits.h"
 #include "paglex/core/byte_source.h"
 #include "paglex/extractor/extractor.h"
 #include "paglex/extractor/fixture_page_text.h"
@@ -105,6 +106,30 @@ TEST(DrawnRows, TheSameGeometryDrawnOtherwiseReadsAsThePageShows) {
   for (const char* name : {"prose_table_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
+  }
+}
+
+// A contents page whose chapter rows are drawn as number, backslash, title
+// and page, the numbers and backslashes a column of their own, with the
+// section entries of each chapter between the rows (their page numbers
+// right after their titles, with and without a leader). The chapter rows
+// are drawn across, but the sections stand between them: each chapter row
+// reads in place, before its sections, as mutool reads them, never gathered
+// after the sections as one block.
+TEST(DrawnRows, ChapterRowsReadInPlaceBetweenTheirSections) {
+  const bool mutool = std::system("mutool -v >/dev/null 2>&1") == 0;
+  for (const char* name : {"contents_chapters_rows", "contents_leaders_rows"}) {
+    const std::string path = fixture(std::string(name) + ".pdf");
+    const std::string ours = firstPageText(path);
+    EXPECT_EQ(ours, readFile(fixture(std::string(name) + ".txt"))) << name;
+    if (!mutool) continue;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("mutool draw -q -F txt '" + path + "' 2>/dev/null").c_str(), "r"),
+                                               pclose);
+    ASSERT_NE(pipe, nullptr);
+    std::string theirs;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) theirs.append(buf, n);
+    EXPECT_EQ(wordsOf(ours), wordsOf(theirs)) << name;
   }
 }
 
@@ -1231,6 +1256,42 @@ TEST(DrawnRows, ColumnsReadInTheOrderDrawnWhereTheirTopsDiffer) {
   }
   many.sortReadingOrder(&coherent, &four);
   for (std::size_t k = 0; k < many.size(); ++k) ASSERT_EQ(many[k]->drawOrder, k);
+}
+
+// A page of many blocks of two rows drawn across, each a left and a right
+// paragraph of two lines, stacked so that every block's rows stand level
+// with the others' (no paragraph between any two rows of one): each block
+// weighs the page's paragraphs once, and past the budget blocks stay
+// whole; every block reads row by row either way.
+TEST(DrawnRows, ManyBlocksOfRowsDrawnAcrossPartCheaply) {
+  for (const int blocks : {3, 600}) {
+    drawnWords d;
+    std::vector<std::vector<textWord*>> sides(2 * static_cast<std::size_t>(blocks));
+    for (int b = 0; b < blocks; ++b) {
+      for (int r = 0; r < 2; ++r) {
+        sides[2 * b].push_back(d.add("left", 100 + 200.0 * b, 800 - 12 * r));
+        sides[2 * b + 1].push_back(d.add("right", 160 + 200.0 * b, 800 - 12 * r));
+      }
+    }
+    linkDrawnRows(d.words, nullptr);
+    const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    paraList paras;
+    for (const std::vector<textWord*>& side : sides) {
+      wordBag bag = buildWordBag(side, kPage.Ury, nullptr, nullptr);
+      paras.push_back(arrangeText(d.arena, bag));
+    }
+    const std::size_t n = paras.size();
+    const std::uint64_t steps = readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters}).inPlace;
+    EXPECT_LE(steps, common::limits::kMaxInPlaceStepsPerPara * n) << blocks;
+    if (blocks == 3) {
+      EXPECT_EQ(steps, 3 * n);
+    }
+    ASSERT_EQ(paras.size(), static_cast<std::size_t>(blocks)) << blocks;
+    for (const textPara* p : paras) {
+      ASSERT_EQ(p->lines.size(), 2u);
+      EXPECT_EQ(p->lines[0]->text(), "left right");
+    }
+  }
 }
 
 // Hostile pages: rows of tens of thousands of words, every word its own
