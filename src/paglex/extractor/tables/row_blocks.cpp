@@ -186,13 +186,15 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
   return w.Llx < above.Urx && start < w.Urx;
 }
 
-// Does the page, right after drawing one of the words, draw the next one
-// higher, on another baseline? A wrapped cell has a row drawn on beside it
-// only where the page goes back up past its next lines; where it never
-// does (prose drawn as read), there is none to find. Linear in the words
-// where their ranks lie close together, as the page's do; where they are
-// spread thin, the answer is yes and the full search decides.
-bool goesBackUp(std::span<textWord* const> words) {
+// Does the page, right after drawing a word, go back up to the baseline
+// of a word it drew before, right of it, all the words drawn between
+// standing lower? That is how it leaves a cell of several lines to draw
+// its row on beside it; where it never does (prose drawn as read), there
+// is no such cell to find. Linear in the words where their ranks lie close
+// together, as a page's do (each walk back passes lower words, at most
+// the page's words in all); where they are spread thin, or the walks run
+// long, the answer is yes and the full search decides.
+bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
   std::size_t lo = kNone, hi = 0;
   for (const textWord* w : words) {
     if (w->drawRank == kNone) continue;
@@ -205,10 +207,18 @@ bool goesBackUp(std::span<textWord* const> words) {
   for (const textWord* w : words) {
     if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
   }
+  auto lower = [](const textWord& w, const textWord& than) { return w.depth > than.depth && !onOneBaseline(w, than); };
+  std::size_t steps = 0;
   for (std::size_t r = 1; r < byRank.size(); ++r) {
-    const textWord* before = byRank[r - 1];
-    const textWord* w = byRank[r];
-    if (before != nullptr && w != nullptr && w->depth < before->depth && !onOneBaseline(*w, *before)) return true;
+    const textWord* up = byRank[r];
+    if (up == nullptr || byRank[r - 1] == nullptr || !lower(*byRank[r - 1], *up)) continue;
+    std::size_t k = r - 1;
+    while (k > 0 && byRank[k] != nullptr && lower(*byRank[k], *up)) {
+      if (++steps > 4 * words.size()) return true;
+      --k;
+    }
+    const textWord* left = byRank[k];
+    if (left != nullptr && onOneBaseline(*left, *up) && left->Urx <= up->Llx) return true;
   }
   return false;
 }
@@ -224,7 +234,7 @@ bool goesBackUp(std::span<textWord* const> words) {
 class wrappedCells {
  public:
   explicit wrappedCells(std::span<textWord* const> words) {
-    if (!goesBackUp(words)) return;
+    if (!leavesCellsToGoBackUp(words)) return;
     for (textWord* w : words) {
       if (w->drawRank != kNone) byRank_.emplace(w->drawRank, w);
     }

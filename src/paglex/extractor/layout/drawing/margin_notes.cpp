@@ -167,15 +167,28 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
 
 void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
   marginNotesWork count;
-  // Each word's paragraph and line, for the paragraphs that may be names or
-  // text beside them.
+  // A stack has two names at least, each a paragraph of one word on one
+  // line: a page with fewer (most pages) has none.
+  std::size_t names = 0;
+  for (const textPara* p : paras) {
+    ++count.lineSteps;
+    if (p->table == nullptr && p->noteOf == nullptr && p->lines.size() == 1 && p->lines.front()->words.size() == 1 &&
+        p->lines.front()->words.front()->text.size() >= kNameLetters) {
+      ++names;
+    }
+  }
+  if (names < 2) {
+    if (work != nullptr) *work = count;
+    return;
+  }
+  // The paragraph of each word of a first line, for the paragraphs that
+  // may be names or text beside them: a name is a first line, and the text
+  // beside starts level with the first name.
   std::unordered_map<const textWord*, std::pair<textPara*, std::size_t>> placeOf;
   for (textPara* p : paras) {
-    if (p->table != nullptr || p->noteOf != nullptr) continue;
-    for (std::size_t k = 0; k < p->lines.size(); ++k) {
-      ++count.lineSteps;
-      for (const textWord* w : p->lines[k]->words) placeOf.emplace(w, std::make_pair(p, k));
-    }
+    if (p->table != nullptr || p->noteOf != nullptr || p->lines.empty()) continue;
+    ++count.lineSteps;
+    for (const textWord* w : p->lines.front()->words) placeOf.emplace(w, std::make_pair(p, std::size_t{0}));
   }
   auto paraAt = [&](std::size_t rank) -> std::pair<textPara*, std::size_t> {
     if (rank >= drawn.size()) return {nullptr, 0};
