@@ -188,7 +188,7 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
 
 // Does the page, right after drawing a word, go back up to the baseline
 // of a word it drew before, right of it, all the words drawn between
-// standing lower? That is how it leaves a cell of several lines to draw
+// standing lower, the first of them on the next line under it? That is how it leaves a cell of several lines to draw
 // its row on beside it; where it never does (prose drawn as read), there
 // is no such cell to find. Linear in the words where their ranks lie close
 // together, as a page's do (each walk back passes lower words, at most
@@ -217,8 +217,13 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
       if (++steps > 4 * words.size()) return true;
       --k;
     }
+    // The word left there ends a cell's first line only where the word
+    // drawn next starts its next line (wherever its own line began).
     const textWord* left = byRank[k];
-    if (left != nullptr && onOneBaseline(*left, *up) && left->Urx <= up->Llx) return true;
+    const textWord* next = byRank[k + 1];
+    if (left != nullptr && onOneBaseline(*left, *up) && left->Urx <= up->Llx && wrapsUnder(*next, *left, -kInfinity)) {
+      return true;
+    }
   }
   return false;
 }
