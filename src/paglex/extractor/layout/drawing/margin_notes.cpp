@@ -168,45 +168,43 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
 void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
   marginNotesWork count;
   // A stack has two names at least, each a paragraph of one word on one
-  // line: a page with fewer (most pages) has none.
-  std::size_t names = 0;
-  for (const textPara* p : paras) {
+  // line of kNameLetters bytes at least: a page with fewer (most pages)
+  // has none.
+  std::unordered_map<const textWord*, textPara*> nameParaOf;
+  for (textPara* p : paras) {
     ++count.lineSteps;
     if (p->table == nullptr && p->noteOf == nullptr && p->lines.size() == 1 && p->lines.front()->words.size() == 1 &&
         p->lines.front()->words.front()->text.size() >= kNameLetters) {
-      ++names;
+      nameParaOf.emplace(p->lines.front()->words.front(), p);
     }
   }
-  if (names < 2) {
+  if (nameParaOf.size() < 2) {
     if (work != nullptr) *work = count;
     return;
   }
-  // The paragraph of each word of a first line, for the paragraphs that
-  // may be names or text beside them: a name is a first line, and the text
-  // beside starts level with the first name.
-  std::unordered_map<const textWord*, std::pair<textPara*, std::size_t>> placeOf;
-  for (textPara* p : paras) {
-    if (p->table != nullptr || p->noteOf != nullptr || p->lines.empty()) continue;
-    ++count.lineSteps;
-    for (const textWord* w : p->lines.front()->words) placeOf.emplace(w, std::make_pair(p, std::size_t{0}));
-  }
-  auto paraAt = [&](std::size_t rank) -> std::pair<textPara*, std::size_t> {
-    if (rank >= drawn.size()) return {nullptr, 0};
-    const auto it = placeOf.find(drawn[rank]);
-    return it == placeOf.end() ? std::make_pair(nullptr, std::size_t{0}) : it->second;
+  // The paragraph of each word of a first line, for the text beside a
+  // stack (it starts level with the first name): indexed the first time a
+  // stack asks.
+  std::unordered_map<const textWord*, textPara*> firstLineOf;
+  auto textAt = [&](std::size_t rank) -> textPara* {
+    if (rank >= drawn.size()) return nullptr;
+    if (firstLineOf.empty()) {
+      for (textPara* p : paras) {
+        if (p->table != nullptr || p->noteOf != nullptr || p->lines.empty()) continue;
+        ++count.lineSteps;
+        for (const textWord* w : p->lines.front()->words) firstLineOf.emplace(w, p);
+      }
+    }
+    const auto it = firstLineOf.find(drawn[rank]);
+    return it == firstLineOf.end() ? nullptr : it->second;
   };
-  // A one-line paragraph drawn in one go from `rank` on: its word count,
-  // else 0.
+  // A name drawn at `rank`: a paragraph of that one word (a line of a
+  // column beside another, a piece of a formula set apart, is none) with a
+  // letter of the alphabet among its bytes. Its word count, else 0.
   auto nameFrom = [&](std::size_t rank) -> std::size_t {
-    const auto [p, k] = paraAt(rank);
-    if (p == nullptr || p->lines.size() != 1) return 0;
-    const std::vector<textWord*>& words = p->lines.front()->words;
-    // One word (a line of a column beside another, a piece of a formula
-    // set apart, is none), a name: kNameLetters bytes at least, a letter
-    // of the alphabet among them.
-    if (words.size() != 1 || words.front() != drawn[rank] || words.front()->text.size() < kNameLetters) return 0;
+    if (rank >= drawn.size() || !nameParaOf.contains(drawn[rank])) return 0;
     ++count.lineSteps;
-    const std::string& t = words.front()->text;
+    const std::string& t = drawn[rank]->text;
     return std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })
                ? 1
                : 0;
@@ -219,7 +217,7 @@ void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, ma
     std::vector<textPara*> stack;
     std::size_t at = rank;
     for (std::size_t n = nameFrom(at); n > 0; n = nameFrom(at)) {
-      textPara* p = paraAt(at).first;
+      textPara* p = nameParaOf.at(drawn[at]);
       if (!stack.empty()) {
         const textPara& last = *stack.back();
         const double tol = kNameFlush * std::max(p->fontsize(), last.fontsize());
@@ -232,14 +230,14 @@ void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, ma
       at += n;
     }
     if (stack.size() >= 2) {
-      const auto [next, line] = paraAt(at);
+      textPara* next = textAt(at);
       double edge = -kInfinity;
       for (const textPara* p : stack) edge = std::max(edge, p->Urx);
       const textPara& first = *stack.front();
       // The text beside starts level with the first name.
-      if (next != nullptr && line == 0 && !next->lines.empty() && next->Llx >= edge &&
+      if (next != nullptr && !next->lines.empty() && next->Llx >= edge &&
           next->Llx <= edge + kNameGap * first.fontsize() &&
-          overlapsInHeight(first.bbox(), next->lines[line]->bbox())) {
+          overlapsInHeight(first.bbox(), next->lines.front()->bbox())) {
         for (textPara* name : stack) name->noteOf = next;
         count.lineSteps += stack.size();
       }
