@@ -190,23 +190,12 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
 // of a word it drew before, right of it, all the words drawn between
 // standing lower, the first of them on the next line under it? That is how it leaves a cell of several lines to draw
 // its row on beside it; where it never does (prose drawn as read), there
-// is no such cell to find. Linear in the words where their ranks lie close
-// together, as a page's do (each walk back passes lower words, at most
-// the page's words in all); where they are spread thin, or the walks run
-// long, the answer is yes and the full search decides.
-bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
-  std::size_t lo = kNone, hi = 0;
-  for (const textWord* w : words) {
-    if (w->drawRank == kNone) continue;
-    lo = std::min(lo, w->drawRank);
-    hi = std::max(hi, w->drawRank);
-  }
-  if (lo == kNone) return false;
-  if (hi - lo >= 4 * words.size()) return true;
-  std::vector<const textWord*> byRank(hi - lo + 1, nullptr);
-  for (const textWord* w : words) {
-    if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
-  }
+// is no such cell to find. `byRank`: the words by their ranks from the
+// lowest, nullptr for a rank none of them has; `count`: how many words.
+// Linear in the words (each walk back passes lower words, at most the
+// page's words in all); where the walks run long, the answer is yes and
+// the full search decides.
+bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::size_t count) {
   auto lower = [](const textWord& w, const textWord& than) { return w.depth > than.depth && !onOneBaseline(w, than); };
   std::size_t steps = 0;
   for (std::size_t r = 1; r < byRank.size(); ++r) {
@@ -214,7 +203,7 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
     if (up == nullptr || byRank[r - 1] == nullptr || !lower(*byRank[r - 1], *up)) continue;
     std::size_t k = r - 1;
     while (k > 0 && byRank[k] != nullptr && lower(*byRank[k], *up)) {
-      if (++steps > 4 * words.size()) return true;
+      if (++steps > 4 * count) return true;
       --k;
     }
     // The word left there ends a cell's first line only where the word
@@ -235,59 +224,91 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
 // further along its baseline), by the word its first line ends in, the one
 // the page drew before them. Its next lines read right after that word;
 // the page draws its row on after them, from that word. Built from the
-// words of the blocks it reads, n log n in them.
+// words of the blocks it reads, n log n in them; the words are kept in
+// the order the page drew them, each word's facts at its place there.
 class wrappedCells {
  public:
   explicit wrappedCells(std::span<textWord* const> words) {
-    if (!leavesCellsToGoBackUp(words)) return;
-    for (textWord* w : words) {
-      if (w->drawRank != kNone) byRank_.emplace(w->drawRank, w);
+    std::size_t lo = kNone, hi = 0;
+    for (const textWord* w : words) {
+      if (w->drawRank == kNone) continue;
+      lo = std::min(lo, w->drawRank);
+      hi = std::max(hi, w->drawRank);
     }
-    std::vector<textWord*> ranked;
-    ranked.reserve(byRank_.size());
-    for (const auto& [rank, w] : byRank_) ranked.push_back(w);
-    std::sort(ranked.begin(), ranked.end(), [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
-    // Where the page began drawing each word's run along its baseline.
-    std::unordered_map<const textWord*, double> lineStart;
-    for (textWord* w : ranked) {
-      const textWord* prev = w->drawnPrev;
-      auto from = prev != nullptr && prev->drawnNext == w ? lineStart.find(prev) : lineStart.end();
-      lineStart.emplace(w, from == lineStart.end() ? w->Llx : from->second);
-    }
-    for (textWord* w : ranked) {
-      const textWord* before = drawnBefore(*w);
-      if (before == nullptr) continue;
-      auto at = cellOf_.find(before);
-      const textWord* end = nullptr;
-      if (wrapsUnder(*w, *before, lineStart.at(before))) {
-        end = at == cellOf_.end() ? before : at->second;
-      } else if (at != cellOf_.end() && onOneBaseline(*before, *w) && before->Llx <= w->Llx) {
-        end = at->second;
+    if (lo == kNone) return;
+    if (hi - lo < 4 * words.size()) {
+      // Ranks close together, as a page's are: each word set at its rank,
+      // which also orders them for the search.
+      std::vector<textWord*> byRank(hi - lo + 1, nullptr);
+      for (textWord* w : words) {
+        if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
       }
-      if (end == nullptr) continue;
-      cellOf_.emplace(w, end);
-      next_[end].push_back(w);
+      if (!leavesCellsToGoBackUp(byRank, words.size())) return;
+      ranked_.reserve(words.size());
+      for (textWord* w : byRank) {
+        if (w != nullptr) ranked_.push_back(w);
+      }
+    } else {
+      // Spread thin: no quick test, the search decides.
+      for (textWord* w : words) {
+        if (w->drawRank != kNone) ranked_.push_back(w);
+      }
+      std::sort(ranked_.begin(), ranked_.end(),
+                [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
+      ranked_.erase(std::unique(ranked_.begin(), ranked_.end(),
+                                [](const textWord* a, const textWord* b) { return a->drawRank == b->drawRank; }),
+                    ranked_.end());
+    }
+    const std::size_t n = ranked_.size();
+    // Where the page began drawing each word's run along its baseline.
+    std::vector<double> lineStart(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const textWord* w = ranked_[i];
+      const textWord* prev = w->drawnPrev;
+      const std::size_t from = prev != nullptr && prev->drawnNext == w ? placeOf(prev) : kNone;
+      lineStart[i] = from < i ? lineStart[from] : w->Llx;
+    }
+    cellOf_.assign(n, kNone);
+    for (std::size_t i = 1; i < n; ++i) {
+      textWord* w = ranked_[i];
+      if (ranked_[i - 1]->drawRank + 1 != w->drawRank) continue;
+      const textWord* before = ranked_[i - 1];
+      const std::size_t at = cellOf_[i - 1];
+      std::size_t end = kNone;
+      if (wrapsUnder(*w, *before, lineStart[i - 1])) {
+        end = at == kNone ? i - 1 : at;
+      } else if (at != kNone && onOneBaseline(*before, *w) && before->Llx <= w->Llx) {
+        end = at;
+      }
+      if (end == kNone) continue;
+      cellOf_[i] = end;
+      next_[ranked_[end]].push_back(w);
     }
     // A cell the page leaves for the next row, or for lines under it, may be
     // a block's lines drawn one after the other: only one it goes back up
     // beside, on its first line, is a cell of a row.
     for (auto it = next_.begin(); it != next_.end();) {
-      auto after = byRank_.find(it->second.back()->drawRank + 1);
-      if (after != byRank_.end() && onOneBaseline(*it->first, *after->second) && it->first->Urx <= after->second->Llx) {
+      const textWord* after = wordAt(it->second.back()->drawRank + 1);
+      if (after != nullptr && onOneBaseline(*it->first, *after) && it->first->Urx <= after->Llx) {
         ++it;
         continue;
       }
-      for (const textWord* w : it->second) cellOf_.erase(w);
+      for (const textWord* w : it->second) cellOf_[placeOf(w)] = kNone;
       it = next_.erase(it);
     }
   }
 
   bool empty() const { return next_.empty(); }
   // Is w a word of a cell's next lines?
-  bool continues(const textWord* w) const { return cellOf_.contains(w); }
+  bool continues(const textWord* w) const {
+    if (empty()) return false;
+    const std::size_t i = placeOf(w);
+    return i != kNone && cellOf_[i] != kNone;
+  }
   // The words of the next lines of the cell whose first line ends in w, as
   // drawn; none for none.
   const std::vector<textWord*>* nextLinesAfter(const textWord* w) const {
+    if (empty()) return nullptr;
     auto it = next_.find(w);
     return it == next_.end() ? nullptr : &it->second;
   }
@@ -295,10 +316,10 @@ class wrappedCells {
   // of the cell's first line, on w's baseline left of it, whose next lines
   // it drew right before w; nullptr for none.
   const textWord* drawnOnFrom(const textWord& w) const {
-    const textWord* before = drawnBefore(w);
-    auto at = before == nullptr ? cellOf_.end() : cellOf_.find(before);
-    if (at == cellOf_.end()) return nullptr;
-    const textWord* end = at->second;
+    if (empty() || w.drawRank == kNone || w.drawRank == 0) return nullptr;
+    const std::size_t before = placeOfRank(w.drawRank - 1);
+    if (before == kNone || cellOf_[before] == kNone) return nullptr;
+    const textWord* end = ranked_[cellOf_[before]];
     return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
   }
   // The word the page draws on to from w past the next lines of w's cell:
@@ -307,20 +328,33 @@ class wrappedCells {
   const textWord* drawnOnTo(const textWord& w) const {
     const std::vector<textWord*>* next = nextLinesAfter(&w);
     if (next == nullptr) return nullptr;
-    auto it = byRank_.find(next->back()->drawRank + 1);
-    if (it == byRank_.end()) return nullptr;
-    return drawnOnFrom(*it->second) == &w ? it->second : nullptr;
+    const textWord* after = wordAt(next->back()->drawRank + 1);
+    if (after == nullptr) return nullptr;
+    return drawnOnFrom(*after) == &w ? after : nullptr;
   }
 
  private:
-  const textWord* drawnBefore(const textWord& w) const {
-    if (w.drawRank == kNone || w.drawRank == 0) return nullptr;
-    auto it = byRank_.find(w.drawRank - 1);
-    return it == byRank_.end() ? nullptr : it->second;
+  // The place in `ranked_` of the word of that rank; kNone for none.
+  std::size_t placeOfRank(std::size_t rank) const {
+    auto it = std::lower_bound(ranked_.begin(), ranked_.end(), rank,
+                               [](const textWord* w, std::size_t r) { return w->drawRank < r; });
+    return it == ranked_.end() || (*it)->drawRank != rank ? kNone : static_cast<std::size_t>(it - ranked_.begin());
+  }
+  // The place of w in `ranked_`; kNone for a word not there.
+  std::size_t placeOf(const textWord* w) const {
+    if (w->drawRank == kNone) return kNone;
+    const std::size_t i = placeOfRank(w->drawRank);
+    return i != kNone && ranked_[i] == w ? i : kNone;
+  }
+  const textWord* wordAt(std::size_t rank) const {
+    const std::size_t i = placeOfRank(rank);
+    return i == kNone ? nullptr : ranked_[i];
   }
 
-  std::unordered_map<std::size_t, textWord*> byRank_;
-  std::unordered_map<const textWord*, const textWord*> cellOf_;  // a next line's word: its cell's first line's end
+  std::vector<textWord*> ranked_;  // the words as drawn, one a rank
+  // At a next line's word's place: the place of its cell's first line's
+  // end; kNone for other words.
+  std::vector<std::size_t> cellOf_;
   std::unordered_map<const textWord*, std::vector<textWord*>> next_;
 };
 
