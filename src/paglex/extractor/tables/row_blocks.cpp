@@ -186,6 +186,19 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
   return w.Llx < above.Urx && start < w.Urx;
 }
 
+// Does w stand lower than `than`, off its baseline?
+bool standsLower(const textWord& w, const textWord& than) {
+  return w.depth > than.depth && !onOneBaseline(w, than);
+}
+
+// Might the page have gone back up to draw w, the word it drew right
+// before standing lower? Yes where the page's record does not hold w at
+// its rank (or there is none).
+bool mayGoBackUpTo(const textWord& w, const pageDrawing* drawing) {
+  if (drawing == nullptr || !drawing->ranks(w)) return true;
+  return w.drawRank > 0 && standsLower(*drawing->words[w.drawRank - 1], w);
+}
+
 // Does the page, right after drawing a word, go back up to the baseline
 // of a word it drew before, right of it, all the words drawn between
 // standing lower, the first of them on the next line under it? That is how it leaves a cell of several lines to draw
@@ -196,7 +209,7 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
 // page's words in all); where the walks run long, the answer is yes and
 // the full search decides.
 bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::size_t count) {
-  auto lower = [](const textWord& w, const textWord& than) { return w.depth > than.depth && !onOneBaseline(w, than); };
+  auto lower = standsLower;
   std::size_t steps = 0;
   for (std::size_t r = 1; r < byRank.size(); ++r) {
     const textWord* up = byRank[r];
@@ -226,17 +239,24 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::size_t count)
 // the page draws its row on after them, from that word. Built from the
 // words of the blocks it reads, n log n in them; the words are kept in
 // the order the page drew them, each word's facts at its place there.
+// `drawing`, the page's record, tells whether the page goes back up at
+// all before any index is made; nullptr for none.
 class wrappedCells {
  public:
-  explicit wrappedCells(std::span<textWord* const> words) {
+  wrappedCells(std::span<textWord* const> words, const pageDrawing* drawing) {
     std::size_t lo = kNone, hi = 0;
+    bool goesBackUp = false;
     for (const textWord* w : words) {
       if (w->drawRank == kNone) continue;
       lo = std::min(lo, w->drawRank);
       hi = std::max(hi, w->drawRank);
+      goesBackUp = goesBackUp || mayGoBackUpTo(*w, drawing);
     }
     if (lo == kNone) return;
     if (hi - lo < 4 * words.size()) {
+      // Where the page never goes back up to one of them from the word
+      // drawn right before, the quick test would find nothing.
+      if (!goesBackUp) return;
       // Ranks close together, as a page's are: each word set at its rank,
       // which also orders them for the search.
       std::vector<textWord*> byRank(hi - lo + 1, nullptr);
@@ -265,7 +285,7 @@ class wrappedCells {
     for (std::size_t i = 0; i < n; ++i) {
       const textWord* w = ranked_[i];
       const textWord* prev = w->drawnPrev;
-      const std::size_t from = prev != nullptr && prev->drawnNext == w ? placeOf(prev) : kNone;
+      const std::size_t from = prev != nullptr && prev->drawnNext == w ? placeOf(prev, i - 1) : kNone;
       lineStart[i] = from < i ? lineStart[from] : w->Llx;
     }
     cellOf_.assign(n, kNone);
@@ -293,7 +313,13 @@ class wrappedCells {
         ++it;
         continue;
       }
-      for (const textWord* w : it->second) cellOf_[placeOf(w)] = kNone;
+      // A cell's next lines stand one after the other in `ranked_`.
+      std::size_t hint = 0;
+      for (const textWord* w : it->second) {
+        const std::size_t i = placeOf(w, hint);
+        cellOf_[i] = kNone;
+        hint = i + 1;
+      }
       it = next_.erase(it);
     }
   }
@@ -340,8 +366,10 @@ class wrappedCells {
                                [](const textWord* w, std::size_t r) { return w->drawRank < r; });
     return it == ranked_.end() || (*it)->drawRank != rank ? kNone : static_cast<std::size_t>(it - ranked_.begin());
   }
-  // The place of w in `ranked_`; kNone for a word not there.
-  std::size_t placeOf(const textWord* w) const {
+  // The place of w in `ranked_`, looked for first at `hint`; kNone for a
+  // word not there.
+  std::size_t placeOf(const textWord* w, std::size_t hint = kNone) const {
+    if (hint < ranked_.size() && ranked_[hint] == w) return hint;
     if (w->drawRank == kNone) return kNone;
     const std::size_t i = placeOfRank(w->drawRank);
     return i != kNone && ranked_[i] == w ? i : kNone;
@@ -410,7 +438,8 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
 // Rows drawn across: the line ends of the page's blocks where rows go on
 // into another block, through enough of the lines of each. A block of
 // labels is one block here, its rows its lines.
-void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, blockGroups& groups) {
+void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, const pageDrawing* drawing,
+                         blockGroups& groups) {
   const std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
   // The blocks as they stand before rows drawn across join them, by their
   // roots, and their lines.
@@ -439,7 +468,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   for (std::size_t i : blocks) {
     for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
   }
-  const wrappedCells cells(blockWords);
+  const wrappedCells cells(blockWords, drawing);
   auto touchingPastCell = [&](const textWord& end) -> const textWord* {
     const textWord* next = cells.drawnOnTo(end);
     if (next == nullptr || !(next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize))) return nullptr;
@@ -600,7 +629,8 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
 // where it starts past that one's end and starting a line of its own
 // where not. A wrapped cell's lines read together in its row
 // (`wrappedCells`). n log n in the words.
-textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines, const PdfRectangle& box) {
+textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines, const PdfRectangle& box,
+                         const pageDrawing* drawing) {
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
@@ -622,7 +652,7 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
     spans.emplace_back(from, to);
     from = to;
   }
-  const wrappedCells cells(all);
+  const wrappedCells cells(all, drawing);
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = box;
   std::vector<std::vector<textWord*>> runs;  // the runs of one baseline's
@@ -759,7 +789,7 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
       for (std::vector<std::vector<textWord*>>& part : parts) {
         if (groups.table[i]) {
           const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
-          out.push_back(baselineRowsOf(arena, std::move(part), box));
+          out.push_back(baselineRowsOf(arena, std::move(part), box, page->drawing));
         } else {
           std::vector<textWord*> words;
           for (const std::vector<textWord*>& l : part) words.insert(words.end(), l.begin(), l.end());
@@ -781,7 +811,7 @@ rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockP
   if (page.evidence.touchingCells) readTouchingCells(arena, paras, steps.touchingCells);
   blockGroups groups(paras.size());
   if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
-  if (page.evidence.drawnRows && page.bag != nullptr) readRowsDrawnAcross(paras, page.gutters, groups);
+  if (page.evidence.drawnRows && page.bag != nullptr) readRowsDrawnAcross(paras, page.gutters, page.bag->drawing, groups);
   steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
   if (page.evidence.drawnTableRows) {
     for (textPara* p : paras) {
