@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -52,6 +53,14 @@ std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& 
   std::vector<std::vector<textPara*>> members(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) members[sets.root(i)].push_back(paras[i]);
   return members;
+}
+
+// Does some set hold two members or more? None does on most pages.
+bool anyJoined(unionFind& sets) {
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (sets.root(i) != i) return true;
+  }
+  return false;
 }
 
 // The rows of a block of labels: row k holds line k of each column, the
@@ -191,31 +200,24 @@ bool standsLower(const textWord& w, const textWord& than) {
   return w.depth > than.depth && !onOneBaseline(w, than);
 }
 
-// Might the page have gone back up to draw w, the word it drew right
-// before standing lower? Yes where the page's record does not hold w at
-// its rank (or there is none).
-bool mayGoBackUpTo(const textWord& w, const pageDrawing* drawing) {
-  if (drawing == nullptr || !drawing->ranks(w)) return true;
-  return w.drawRank > 0 && standsLower(*drawing->words[w.drawRank - 1], w);
-}
-
 // Does the page, right after drawing a word, go back up to the baseline
 // of a word it drew before, right of it, all the words drawn between
 // standing lower, the first of them on the next line under it? That is how it leaves a cell of several lines to draw
 // its row on beside it; where it never does (prose drawn as read), there
 // is no such cell to find. `byRank`: the words by their ranks from the
-// lowest, nullptr for a rank none of them has; `count`: how many words.
-// Linear in the words (each walk back passes lower words, at most the
-// page's words in all); where the walks run long, the answer is yes and
-// the full search decides.
-bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::size_t count) {
-  auto lower = standsLower;
+// lowest, nullptr for a rank none of them has; `ups`: the places in
+// `byRank` to try, in order, among them every one whose word the word
+// before stands lower than; `count`: how many words. Linear in the words
+// (each walk back passes lower words, at most the page's words in all);
+// where the walks run long, the answer is yes and the full search decides.
+bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::span<const std::size_t> ups, std::size_t count) {
   std::size_t steps = 0;
-  for (std::size_t r = 1; r < byRank.size(); ++r) {
+  for (std::size_t r : ups) {
+    if (r == 0) continue;
     const textWord* up = byRank[r];
-    if (up == nullptr || byRank[r - 1] == nullptr || !lower(*byRank[r - 1], *up)) continue;
+    if (up == nullptr || byRank[r - 1] == nullptr || !standsLower(*byRank[r - 1], *up)) continue;
     std::size_t k = r - 1;
-    while (k > 0 && byRank[k] != nullptr && lower(*byRank[k], *up)) {
+    while (k > 0 && byRank[k] != nullptr && standsLower(*byRank[k], *up)) {
       if (++steps > 4 * count) return true;
       --k;
     }
@@ -239,31 +241,49 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::size_t count)
 // the page draws its row on after them, from that word. Built from the
 // words of the blocks it reads, n log n in them; the words are kept in
 // the order the page drew them, each word's facts at its place there.
-// `drawing`, the page's record, tells whether the page goes back up at
-// all before any index is made; nullptr for none.
+// `drawing`, the page's record, tells where the page goes back up before
+// any index is made; nullptr for none.
 class wrappedCells {
  public:
   wrappedCells(std::span<textWord* const> words, const pageDrawing* drawing) {
+    // The range of the ranks, and the ranks of the words the page drew
+    // right after one standing lower; every rank may be one where the
+    // record does not hold a word at its rank (or there is none).
     std::size_t lo = kNone, hi = 0;
-    bool goesBackUp = false;
+    std::vector<std::size_t> ups;
+    bool unknown = drawing == nullptr;
+    const std::span<textWord* const> drawn = drawing == nullptr ? std::span<textWord* const>() : drawing->words;
     for (const textWord* w : words) {
-      if (w->drawRank == kNone) continue;
-      lo = std::min(lo, w->drawRank);
-      hi = std::max(hi, w->drawRank);
-      goesBackUp = goesBackUp || mayGoBackUpTo(*w, drawing);
+      const std::size_t r = w->drawRank;
+      if (r == kNone) continue;
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
+      if (r >= drawn.size() || drawn[r] != w) {
+        unknown = true;
+      } else if (r > 0 && standsLower(*drawn[r - 1], *w)) {
+        ups.push_back(r);
+      }
     }
     if (lo == kNone) return;
     if (hi - lo < 4 * words.size()) {
       // Where the page never goes back up to one of them from the word
       // drawn right before, the quick test would find nothing.
-      if (!goesBackUp) return;
+      if (!unknown && ups.empty()) return;
       // Ranks close together, as a page's are: each word set at its rank,
       // which also orders them for the search.
       std::vector<textWord*> byRank(hi - lo + 1, nullptr);
       for (textWord* w : words) {
         if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
       }
-      if (!leavesCellsToGoBackUp(byRank, words.size())) return;
+      if (unknown) {
+        ups.resize(byRank.size());
+        std::iota(ups.begin(), ups.end(), lo);
+      } else {
+        std::sort(ups.begin(), ups.end());
+        ups.erase(std::unique(ups.begin(), ups.end()), ups.end());
+      }
+      for (std::size_t& r : ups) r -= lo;
+      if (!leavesCellsToGoBackUp(byRank, ups, words.size())) return;
       ranked_.reserve(words.size());
       for (textWord* w : byRank) {
         if (w != nullptr) ranked_.push_back(w);
@@ -440,7 +460,10 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
 // labels is one block here, its rows its lines.
 void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, const pageDrawing* drawing,
                          blockGroups& groups) {
-  const std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
+  // The members of each block of labels (none where no labels joined).
+  const std::vector<std::vector<textPara*>> members =
+      anyJoined(groups.sets) ? membersOf(paras, groups.sets) : std::vector<std::vector<textPara*>>();
+  auto labels = [&](std::size_t i) { return !members.empty() && members[i].size() > 1; };
   // The blocks as they stand before rows drawn across join them, by their
   // roots, and their lines.
   std::vector<std::size_t> blocks;
@@ -448,8 +471,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   for (std::size_t i = 0; i < paras.size(); ++i) {
     if (groups.sets.root(i) != i) continue;
     blocks.push_back(i);
-    if (members[i].size() > 1 || isTextTable(*paras[i])) {
-      groups.built[i] = members[i].size() > 1 ? labelRowsOf(members[i]) : tableLinesOf(*paras[i]->table);
+    if (labels(i) || isTextTable(*paras[i])) {
+      groups.built[i] = labels(i) ? labelRowsOf(members[i]) : tableLinesOf(*paras[i]->table);
       lines[i].assign(groups.built[i].begin(), groups.built[i].end());
     } else {
       lines[i].reserve(paras[i]->lines.size());
@@ -485,7 +508,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   };
   std::unordered_map<const textWord*, place> at;
   for (std::size_t i : blocks) {
-    const bool rows = members[i].size() == 1 && isTextTable(*paras[i]);
+    const bool rows = !labels(i) && isTextTable(*paras[i]);
     for (std::span<textWord* const> words : lines[i]) {
       const textWord* next = rows ? tableRowContinuation(words) : rowContinuation(words);
       const bool pastCell = next == nullptr && !words.empty() && (next = touchingPastCell(*words.back())) != nullptr;
@@ -529,7 +552,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
     return kRowShare * static_cast<double>(rows[i]) <=
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
-  auto box = [&](std::size_t i) { return members[i].size() > 1 ? boxOf(members[i]) : paras[i]->bbox(); };
+  auto box = [&](std::size_t i) { return labels(i) ? boxOf(members[i]) : paras[i]->bbox(); };
   for (const auto& [from, to, pastCell] : links) {
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
@@ -537,8 +560,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
     // of theirs the page draws across it below its end.
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
     const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
-                       (members[p].size() == 1 && isTextTable(*paras[p])) ||
-                       (members[q].size() == 1 && isTextTable(*paras[q]));
+                       (!labels(p) && isTextTable(*paras[p])) || (!labels(q) && isTextTable(*paras[q]));
     if (pastCell && !table) continue;
     if (!groups.sets.join(p, q)) continue;
     groups.drawn[groups.sets.root(p)] = true;
@@ -768,8 +790,9 @@ PdfRectangle boxOfLines(const std::vector<std::vector<textWord*>>& lines) {
 std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::uint64_t steps = 0;
   const std::uint64_t budget = common::limits::kMaxInPlaceStepsPerPara * paras.size();
+  // Nothing joined: every paragraph its own block, as it is.
+  if (!anyJoined(groups.sets)) return steps;
   std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
-  if (std::all_of(members.begin(), members.end(), [](const auto& m) { return m.size() <= 1; })) return steps;
   paraList out;
   out.reserve(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) {
