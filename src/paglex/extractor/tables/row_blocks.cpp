@@ -487,6 +487,20 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   // blocks is a table. Across a wider gap the row jump decides, as for any
   // line (emoji-doc.pdf pp.72-92, a name wrapped beside its description,
   // read worse joined).
+  // A text table's rows, or a block's line drawn on past its end.
+  auto tableRows = [&](std::size_t i) { return !labels(i) && isTextTable(*paras[i]); };
+  auto continuation = [&](std::size_t i, std::span<textWord* const> words) {
+    return tableRows(i) ? tableRowContinuation(words) : rowContinuation(words);
+  };
+  // Past a wrapped cell rows join only a table: with no text table and no
+  // line drawn on past its end (most pages), no rows join, and the cells
+  // need not be found.
+  const bool anyDrawnOn = std::any_of(blocks.begin(), blocks.end(), [&](std::size_t i) {
+    return tableRows(i) || std::any_of(lines[i].begin(), lines[i].end(), [&](std::span<textWord* const> words) {
+             return continuation(i, words) != nullptr;
+           });
+  });
+  if (!anyDrawnOn) return;
   std::vector<textWord*> blockWords;
   for (std::size_t i : blocks) {
     for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
@@ -508,9 +522,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   };
   std::unordered_map<const textWord*, place> at;
   for (std::size_t i : blocks) {
-    const bool rows = !labels(i) && isTextTable(*paras[i]);
     for (std::span<textWord* const> words : lines[i]) {
-      const textWord* next = rows ? tableRowContinuation(words) : rowContinuation(words);
+      const textWord* next = continuation(i, words);
       const bool pastCell = next == nullptr && !words.empty() && (next = touchingPastCell(*words.back())) != nullptr;
       if (next == nullptr) continue;
       links.push_back({words.back(), next, pastCell});
@@ -560,7 +573,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
     // of theirs the page draws across it below its end.
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
     const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
-                       (!labels(p) && isTextTable(*paras[p])) || (!labels(q) && isTextTable(*paras[q]));
+                       tableRows(p) || tableRows(q);
     if (pastCell && !table) continue;
     if (!groups.sets.join(p, q)) continue;
     groups.drawn[groups.sets.root(p)] = true;
