@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -52,6 +53,14 @@ std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& 
   std::vector<std::vector<textPara*>> members(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) members[sets.root(i)].push_back(paras[i]);
   return members;
+}
+
+// Does some set hold two members or more? None does on most pages.
+bool anyJoined(unionFind& sets) {
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (sets.root(i) != i) return true;
+  }
+  return false;
 }
 
 // The rows of a block of labels: row k holds line k of each column, the
@@ -186,35 +195,30 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
   return w.Llx < above.Urx && start < w.Urx;
 }
 
+// Does w stand lower than `than`, off its baseline?
+bool standsLower(const textWord& w, const textWord& than) {
+  return w.depth > than.depth && !onOneBaseline(w, than);
+}
+
 // Does the page, right after drawing a word, go back up to the baseline
 // of a word it drew before, right of it, all the words drawn between
 // standing lower, the first of them on the next line under it? That is how it leaves a cell of several lines to draw
 // its row on beside it; where it never does (prose drawn as read), there
-// is no such cell to find. Linear in the words where their ranks lie close
-// together, as a page's do (each walk back passes lower words, at most
-// the page's words in all); where they are spread thin, or the walks run
-// long, the answer is yes and the full search decides.
-bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
-  std::size_t lo = kNone, hi = 0;
-  for (const textWord* w : words) {
-    if (w->drawRank == kNone) continue;
-    lo = std::min(lo, w->drawRank);
-    hi = std::max(hi, w->drawRank);
-  }
-  if (lo == kNone) return false;
-  if (hi - lo >= 4 * words.size()) return true;
-  std::vector<const textWord*> byRank(hi - lo + 1, nullptr);
-  for (const textWord* w : words) {
-    if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
-  }
-  auto lower = [](const textWord& w, const textWord& than) { return w.depth > than.depth && !onOneBaseline(w, than); };
+// is no such cell to find. `byRank`: the words by their ranks from the
+// lowest, nullptr for a rank none of them has; `ups`: the places in
+// `byRank` to try, in order, among them every one whose word the word
+// before stands lower than; `count`: how many words. Linear in the words
+// (each walk back passes lower words, at most the page's words in all);
+// where the walks run long, the answer is yes and the full search decides.
+bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::span<const std::size_t> ups, std::size_t count) {
   std::size_t steps = 0;
-  for (std::size_t r = 1; r < byRank.size(); ++r) {
+  for (std::size_t r : ups) {
+    if (r == 0) continue;
     const textWord* up = byRank[r];
-    if (up == nullptr || byRank[r - 1] == nullptr || !lower(*byRank[r - 1], *up)) continue;
+    if (up == nullptr || byRank[r - 1] == nullptr || !standsLower(*byRank[r - 1], *up)) continue;
     std::size_t k = r - 1;
-    while (k > 0 && byRank[k] != nullptr && lower(*byRank[k], *up)) {
-      if (++steps > 4 * words.size()) return true;
+    while (k > 0 && byRank[k] != nullptr && standsLower(*byRank[k], *up)) {
+      if (++steps > 4 * count) return true;
       --k;
     }
     // The word left there ends a cell's first line only where the word
@@ -235,59 +239,122 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
 // further along its baseline), by the word its first line ends in, the one
 // the page drew before them. Its next lines read right after that word;
 // the page draws its row on after them, from that word. Built from the
-// words of the blocks it reads, n log n in them.
+// words of the blocks it reads, n log n in them; the words are kept in
+// the order the page drew them, each word's facts at its place there.
+// `drawing`, the page's record, tells where the page goes back up before
+// any index is made; nullptr for none.
 class wrappedCells {
  public:
-  explicit wrappedCells(std::span<textWord* const> words) {
-    if (!leavesCellsToGoBackUp(words)) return;
-    for (textWord* w : words) {
-      if (w->drawRank != kNone) byRank_.emplace(w->drawRank, w);
-    }
-    std::vector<textWord*> ranked;
-    ranked.reserve(byRank_.size());
-    for (const auto& [rank, w] : byRank_) ranked.push_back(w);
-    std::sort(ranked.begin(), ranked.end(), [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
-    // Where the page began drawing each word's run along its baseline.
-    std::unordered_map<const textWord*, double> lineStart;
-    for (textWord* w : ranked) {
-      const textWord* prev = w->drawnPrev;
-      auto from = prev != nullptr && prev->drawnNext == w ? lineStart.find(prev) : lineStart.end();
-      lineStart.emplace(w, from == lineStart.end() ? w->Llx : from->second);
-    }
-    for (textWord* w : ranked) {
-      const textWord* before = drawnBefore(*w);
-      if (before == nullptr) continue;
-      auto at = cellOf_.find(before);
-      const textWord* end = nullptr;
-      if (wrapsUnder(*w, *before, lineStart.at(before))) {
-        end = at == cellOf_.end() ? before : at->second;
-      } else if (at != cellOf_.end() && onOneBaseline(*before, *w) && before->Llx <= w->Llx) {
-        end = at->second;
+  wrappedCells(std::span<textWord* const> words, const pageDrawing* drawing) {
+    // The range of the ranks, and the ranks of the words the page drew
+    // right after one standing lower; every rank may be one where the
+    // record does not hold a word at its rank (or there is none).
+    std::size_t lo = kNone, hi = 0;
+    std::vector<std::size_t> ups;
+    bool unknown = drawing == nullptr;
+    const std::span<textWord* const> drawn = drawing == nullptr ? std::span<textWord* const>() : drawing->words;
+    for (const textWord* w : words) {
+      const std::size_t r = w->drawRank;
+      if (r == kNone) continue;
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
+      if (r >= drawn.size() || drawn[r] != w) {
+        unknown = true;
+      } else if (r > 0 && standsLower(*drawn[r - 1], *w)) {
+        ups.push_back(r);
       }
-      if (end == nullptr) continue;
-      cellOf_.emplace(w, end);
-      next_[end].push_back(w);
+    }
+    if (lo == kNone) return;
+    if (hi - lo < 4 * words.size()) {
+      // Where the page never goes back up to one of them from the word
+      // drawn right before, the quick test would find nothing.
+      if (!unknown && ups.empty()) return;
+      // Ranks close together, as a page's are: each word set at its rank,
+      // which also orders them for the search.
+      std::vector<textWord*> byRank(hi - lo + 1, nullptr);
+      for (textWord* w : words) {
+        if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
+      }
+      if (unknown) {
+        ups.resize(byRank.size());
+        std::iota(ups.begin(), ups.end(), lo);
+      } else {
+        std::sort(ups.begin(), ups.end());
+        ups.erase(std::unique(ups.begin(), ups.end()), ups.end());
+      }
+      for (std::size_t& r : ups) r -= lo;
+      if (!leavesCellsToGoBackUp(byRank, ups, words.size())) return;
+      ranked_.reserve(words.size());
+      for (textWord* w : byRank) {
+        if (w != nullptr) ranked_.push_back(w);
+      }
+    } else {
+      // Spread thin: no quick test, the search decides.
+      for (textWord* w : words) {
+        if (w->drawRank != kNone) ranked_.push_back(w);
+      }
+      std::sort(ranked_.begin(), ranked_.end(),
+                [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
+      ranked_.erase(std::unique(ranked_.begin(), ranked_.end(),
+                                [](const textWord* a, const textWord* b) { return a->drawRank == b->drawRank; }),
+                    ranked_.end());
+    }
+    const std::size_t n = ranked_.size();
+    // Where the page began drawing each word's run along its baseline.
+    std::vector<double> lineStart(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const textWord* w = ranked_[i];
+      const textWord* prev = w->drawnPrev;
+      const std::size_t from = prev != nullptr && prev->drawnNext == w ? placeOf(prev, i - 1) : kNone;
+      lineStart[i] = from < i ? lineStart[from] : w->Llx;
+    }
+    cellOf_.assign(n, kNone);
+    for (std::size_t i = 1; i < n; ++i) {
+      textWord* w = ranked_[i];
+      if (ranked_[i - 1]->drawRank + 1 != w->drawRank) continue;
+      const textWord* before = ranked_[i - 1];
+      const std::size_t at = cellOf_[i - 1];
+      std::size_t end = kNone;
+      if (wrapsUnder(*w, *before, lineStart[i - 1])) {
+        end = at == kNone ? i - 1 : at;
+      } else if (at != kNone && onOneBaseline(*before, *w) && before->Llx <= w->Llx) {
+        end = at;
+      }
+      if (end == kNone) continue;
+      cellOf_[i] = end;
+      next_[ranked_[end]].push_back(w);
     }
     // A cell the page leaves for the next row, or for lines under it, may be
     // a block's lines drawn one after the other: only one it goes back up
     // beside, on its first line, is a cell of a row.
     for (auto it = next_.begin(); it != next_.end();) {
-      auto after = byRank_.find(it->second.back()->drawRank + 1);
-      if (after != byRank_.end() && onOneBaseline(*it->first, *after->second) && it->first->Urx <= after->second->Llx) {
+      const textWord* after = wordAt(it->second.back()->drawRank + 1);
+      if (after != nullptr && onOneBaseline(*it->first, *after) && it->first->Urx <= after->Llx) {
         ++it;
         continue;
       }
-      for (const textWord* w : it->second) cellOf_.erase(w);
+      // A cell's next lines stand one after the other in `ranked_`.
+      std::size_t hint = 0;
+      for (const textWord* w : it->second) {
+        const std::size_t i = placeOf(w, hint);
+        cellOf_[i] = kNone;
+        hint = i + 1;
+      }
       it = next_.erase(it);
     }
   }
 
   bool empty() const { return next_.empty(); }
   // Is w a word of a cell's next lines?
-  bool continues(const textWord* w) const { return cellOf_.contains(w); }
+  bool continues(const textWord* w) const {
+    if (empty()) return false;
+    const std::size_t i = placeOf(w);
+    return i != kNone && cellOf_[i] != kNone;
+  }
   // The words of the next lines of the cell whose first line ends in w, as
   // drawn; none for none.
   const std::vector<textWord*>* nextLinesAfter(const textWord* w) const {
+    if (empty()) return nullptr;
     auto it = next_.find(w);
     return it == next_.end() ? nullptr : &it->second;
   }
@@ -295,10 +362,10 @@ class wrappedCells {
   // of the cell's first line, on w's baseline left of it, whose next lines
   // it drew right before w; nullptr for none.
   const textWord* drawnOnFrom(const textWord& w) const {
-    const textWord* before = drawnBefore(w);
-    auto at = before == nullptr ? cellOf_.end() : cellOf_.find(before);
-    if (at == cellOf_.end()) return nullptr;
-    const textWord* end = at->second;
+    if (empty() || w.drawRank == kNone || w.drawRank == 0) return nullptr;
+    const std::size_t before = placeOfRank(w.drawRank - 1);
+    if (before == kNone || cellOf_[before] == kNone) return nullptr;
+    const textWord* end = ranked_[cellOf_[before]];
     return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
   }
   // The word the page draws on to from w past the next lines of w's cell:
@@ -307,20 +374,35 @@ class wrappedCells {
   const textWord* drawnOnTo(const textWord& w) const {
     const std::vector<textWord*>* next = nextLinesAfter(&w);
     if (next == nullptr) return nullptr;
-    auto it = byRank_.find(next->back()->drawRank + 1);
-    if (it == byRank_.end()) return nullptr;
-    return drawnOnFrom(*it->second) == &w ? it->second : nullptr;
+    const textWord* after = wordAt(next->back()->drawRank + 1);
+    if (after == nullptr) return nullptr;
+    return drawnOnFrom(*after) == &w ? after : nullptr;
   }
 
  private:
-  const textWord* drawnBefore(const textWord& w) const {
-    if (w.drawRank == kNone || w.drawRank == 0) return nullptr;
-    auto it = byRank_.find(w.drawRank - 1);
-    return it == byRank_.end() ? nullptr : it->second;
+  // The place in `ranked_` of the word of that rank; kNone for none.
+  std::size_t placeOfRank(std::size_t rank) const {
+    auto it = std::lower_bound(ranked_.begin(), ranked_.end(), rank,
+                               [](const textWord* w, std::size_t r) { return w->drawRank < r; });
+    return it == ranked_.end() || (*it)->drawRank != rank ? kNone : static_cast<std::size_t>(it - ranked_.begin());
+  }
+  // The place of w in `ranked_`, looked for first at `hint`; kNone for a
+  // word not there.
+  std::size_t placeOf(const textWord* w, std::size_t hint = kNone) const {
+    if (hint < ranked_.size() && ranked_[hint] == w) return hint;
+    if (w->drawRank == kNone) return kNone;
+    const std::size_t i = placeOfRank(w->drawRank);
+    return i != kNone && ranked_[i] == w ? i : kNone;
+  }
+  const textWord* wordAt(std::size_t rank) const {
+    const std::size_t i = placeOfRank(rank);
+    return i == kNone ? nullptr : ranked_[i];
   }
 
-  std::unordered_map<std::size_t, textWord*> byRank_;
-  std::unordered_map<const textWord*, const textWord*> cellOf_;  // a next line's word: its cell's first line's end
+  std::vector<textWord*> ranked_;  // the words as drawn, one a rank
+  // At a next line's word's place: the place of its cell's first line's
+  // end; kNone for other words.
+  std::vector<std::size_t> cellOf_;
   std::unordered_map<const textWord*, std::vector<textWord*>> next_;
 };
 
@@ -376,8 +458,12 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
 // Rows drawn across: the line ends of the page's blocks where rows go on
 // into another block, through enough of the lines of each. A block of
 // labels is one block here, its rows its lines.
-void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, blockGroups& groups) {
-  const std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
+void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, const pageDrawing* drawing,
+                         blockGroups& groups) {
+  // The members of each block of labels (none where no labels joined).
+  const std::vector<std::vector<textPara*>> members =
+      anyJoined(groups.sets) ? membersOf(paras, groups.sets) : std::vector<std::vector<textPara*>>();
+  auto labels = [&](std::size_t i) { return !members.empty() && members[i].size() > 1; };
   // The blocks as they stand before rows drawn across join them, by their
   // roots, and their lines.
   std::vector<std::size_t> blocks;
@@ -385,8 +471,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   for (std::size_t i = 0; i < paras.size(); ++i) {
     if (groups.sets.root(i) != i) continue;
     blocks.push_back(i);
-    if (members[i].size() > 1 || isTextTable(*paras[i])) {
-      groups.built[i] = members[i].size() > 1 ? labelRowsOf(members[i]) : tableLinesOf(*paras[i]->table);
+    if (labels(i) || isTextTable(*paras[i])) {
+      groups.built[i] = labels(i) ? labelRowsOf(members[i]) : tableLinesOf(*paras[i]->table);
       lines[i].assign(groups.built[i].begin(), groups.built[i].end());
     } else {
       lines[i].reserve(paras[i]->lines.size());
@@ -401,11 +487,25 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   // blocks is a table. Across a wider gap the row jump decides, as for any
   // line (emoji-doc.pdf pp.72-92, a name wrapped beside its description,
   // read worse joined).
+  // A text table's rows, or a block's line drawn on past its end.
+  auto tableRows = [&](std::size_t i) { return !labels(i) && isTextTable(*paras[i]); };
+  auto continuation = [&](std::size_t i, std::span<textWord* const> words) {
+    return tableRows(i) ? tableRowContinuation(words) : rowContinuation(words);
+  };
+  // Past a wrapped cell rows join only a table: with no text table and no
+  // line drawn on past its end (most pages), no rows join, and the cells
+  // need not be found.
+  const bool anyDrawnOn = std::any_of(blocks.begin(), blocks.end(), [&](std::size_t i) {
+    return tableRows(i) || std::any_of(lines[i].begin(), lines[i].end(), [&](std::span<textWord* const> words) {
+             return continuation(i, words) != nullptr;
+           });
+  });
+  if (!anyDrawnOn) return;
   std::vector<textWord*> blockWords;
   for (std::size_t i : blocks) {
     for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
   }
-  const wrappedCells cells(blockWords);
+  const wrappedCells cells(blockWords, drawing);
   auto touchingPastCell = [&](const textWord& end) -> const textWord* {
     const textWord* next = cells.drawnOnTo(end);
     if (next == nullptr || !(next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize))) return nullptr;
@@ -422,9 +522,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   };
   std::unordered_map<const textWord*, place> at;
   for (std::size_t i : blocks) {
-    const bool rows = members[i].size() == 1 && isTextTable(*paras[i]);
     for (std::span<textWord* const> words : lines[i]) {
-      const textWord* next = rows ? tableRowContinuation(words) : rowContinuation(words);
+      const textWord* next = continuation(i, words);
       const bool pastCell = next == nullptr && !words.empty() && (next = touchingPastCell(*words.back())) != nullptr;
       if (next == nullptr) continue;
       links.push_back({words.back(), next, pastCell});
@@ -466,7 +565,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     return kRowShare * static_cast<double>(rows[i]) <=
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
-  auto box = [&](std::size_t i) { return members[i].size() > 1 ? boxOf(members[i]) : paras[i]->bbox(); };
+  auto box = [&](std::size_t i) { return labels(i) ? boxOf(members[i]) : paras[i]->bbox(); };
   for (const auto& [from, to, pastCell] : links) {
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
@@ -474,8 +573,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     // of theirs the page draws across it below its end.
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
     const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
-                       (members[p].size() == 1 && isTextTable(*paras[p])) ||
-                       (members[q].size() == 1 && isTextTable(*paras[q]));
+                       tableRows(p) || tableRows(q);
     if (pastCell && !table) continue;
     if (!groups.sets.join(p, q)) continue;
     groups.drawn[groups.sets.root(p)] = true;
@@ -566,7 +664,8 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
 // where it starts past that one's end and starting a line of its own
 // where not. A wrapped cell's lines read together in its row
 // (`wrappedCells`). n log n in the words.
-textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines, const PdfRectangle& box) {
+textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines, const PdfRectangle& box,
+                         const pageDrawing* drawing) {
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
@@ -588,7 +687,7 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
     spans.emplace_back(from, to);
     from = to;
   }
-  const wrappedCells cells(all);
+  const wrappedCells cells(all, drawing);
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = box;
   std::vector<std::vector<textWord*>> runs;  // the runs of one baseline's
@@ -704,8 +803,9 @@ PdfRectangle boxOfLines(const std::vector<std::vector<textWord*>>& lines) {
 std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::uint64_t steps = 0;
   const std::uint64_t budget = common::limits::kMaxInPlaceStepsPerPara * paras.size();
+  // Nothing joined: every paragraph its own block, as it is.
+  if (!anyJoined(groups.sets)) return steps;
   std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
-  if (std::all_of(members.begin(), members.end(), [](const auto& m) { return m.size() <= 1; })) return steps;
   paraList out;
   out.reserve(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) {
@@ -725,7 +825,7 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
       for (std::vector<std::vector<textWord*>>& part : parts) {
         if (groups.table[i]) {
           const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
-          out.push_back(baselineRowsOf(arena, std::move(part), box));
+          out.push_back(baselineRowsOf(arena, std::move(part), box, page->drawing));
         } else {
           std::vector<textWord*> words;
           for (const std::vector<textWord*>& l : part) words.insert(words.end(), l.begin(), l.end());
@@ -747,7 +847,7 @@ rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockP
   if (page.evidence.touchingCells) readTouchingCells(arena, paras, steps.touchingCells);
   blockGroups groups(paras.size());
   if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
-  if (page.evidence.drawnRows && page.bag != nullptr) readRowsDrawnAcross(paras, page.gutters, groups);
+  if (page.evidence.drawnRows && page.bag != nullptr) readRowsDrawnAcross(paras, page.gutters, page.bag->drawing, groups);
   steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
   if (page.evidence.drawnTableRows) {
     for (textPara* p : paras) {

@@ -213,7 +213,18 @@ void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, ma
   // it: they head it together, whatever lines of it they stand level with
   // (the names a block of code defines, stacked at its top, name none of
   // the lines beside them; a line level with a name may go on a sentence).
-  for (std::size_t rank = 0; rank < drawn.size();) {
+  // A stack starts at a name: the ranks of the names, in order, and the
+  // first at or after a rank (past the words when none).
+  std::vector<std::size_t> nameRanks;
+  for (const auto& [w, p] : nameParaOf) {
+    if (w->drawRank < drawn.size() && drawn[w->drawRank] == w) nameRanks.push_back(w->drawRank);
+  }
+  std::sort(nameRanks.begin(), nameRanks.end());
+  auto nextName = [&](std::size_t from) {
+    const auto it = std::lower_bound(nameRanks.begin(), nameRanks.end(), from);
+    return it == nameRanks.end() ? drawn.size() : *it;
+  };
+  for (std::size_t rank = nextName(0); rank < drawn.size();) {
     std::vector<textPara*> stack;
     std::size_t at = rank;
     for (std::size_t n = nameFrom(at); n > 0; n = nameFrom(at)) {
@@ -242,7 +253,7 @@ void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, ma
         count.lineSteps += stack.size();
       }
     }
-    rank = std::max(at, rank + 1);
+    rank = nextName(std::max(at, rank + 1));
   }
   if (work != nullptr) *work = count;
 }
