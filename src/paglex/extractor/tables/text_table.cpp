@@ -283,10 +283,15 @@ bool runningTextCell(const textPara& cell) {
 // other (every cell of one side before any of the other: left first, or
 // right first as frames in z-order may be), or none. The top row is left
 // out of the drawing: a header drawn across first says nothing of how the
-// body was drawn.
-const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters) {
+// body was drawn. The search starts past `after` when it is one of them.
+const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters, const columnGutter* after) {
   const PdfRectangle box = t.computeBbox();
+  bool past = after == nullptr;
   for (const columnGutter& g : gutters) {
+    if (!past) {
+      past = &g == after;
+      continue;
+    }
     if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) continue;
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
@@ -343,6 +348,132 @@ std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool 
     ++side.w;
   }
   return side;
+}
+
+// Columns whose shares of cells holding a digit differ by no more than
+// this hold the same kind of entry. Pinned from above: 0.75 takes an
+// invoice's items and prices for one kind and splits it two columns a
+// side (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred); from
+// below by real pages: a glyph list's columns hold broken cells (a name's
+// second line, a code whose glyph stands apart), at 0.25 schola-otf-doc
+// p.12 and heros-otf-doc p.13 read across.
+constexpr double kMaxKindShareGap = 0.5;
+
+// The share of column x's cells whose first line holds a digit (a code, a
+// count, an amount), or -1 where it has none.
+double digitShare(const textTable& t, int x) {
+  int cells = 0, digits = 0;
+  for (int y = 0; y < t.h; ++y) {
+    const textPara* cell = t.get(x, y);
+    if (cell == nullptr || cell->lines.empty()) continue;
+    ++cells;
+    const std::string text = cell->lines.front()->text();
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) ++digits;
+  }
+  return cells == 0 ? -1 : static_cast<double>(digits) / cells;
+}
+
+// Are t's columns one list set in columns: their kinds repeat, an entry's
+// fields (a font's code, glyph and name; a word) column after column, at
+// least twice across the table? A table may start or end mid-entry (a
+// glyph left of the codes). A record's fields differ from column to
+// column: an invoice's items beside its quantities and prices make no
+// period. Linear in the columns for each period tried.
+bool columnsRepeatOneEntry(const textTable& t) {
+  std::vector<double> shares(static_cast<std::size_t>(t.w));
+  for (int x = 0; x < t.w; ++x) shares[static_cast<std::size_t>(x)] = digitShare(t, x);
+  for (int period = 1; 2 * period <= t.w; ++period) {
+    // Each field's least and greatest share over the entries.
+    std::vector<std::pair<double, double>> field(static_cast<std::size_t>(period), {2, -1});
+    bool repeats = true;
+    for (int x = 0; x < t.w && repeats; ++x) {
+      const double share = shares[static_cast<std::size_t>(x)];
+      if (share < 0) continue;
+      auto& [least, most] = field[static_cast<std::size_t>(x % period)];
+      least = std::min(least, share);
+      most = std::max(most, share);
+      repeats = most - least <= kMaxKindShareGap;
+    }
+    if (repeats) return true;
+  }
+  return false;
+}
+
+// Did the page draw t one column at a time: each column's cells, the
+// header row left out, all before or all after the next column's? A
+// list set in columns whose entries hold several fields draws each
+// entry's fields together, so the columns of one side interleave.
+// Rows under the header a table needs before its drawing tells whether
+// its columns were drawn one at a time (one row's cells are always drawn
+// one after the other). Pinned from below by real pages: at 1, glyph
+// tables of two rows (iwona-info p.12, the codes and glyphs of one entry
+// in two columns) keep their rows; no test moves up to the invoices' 7.
+constexpr int kMinRowsDrawn = 2;
+
+// Does the page draw the cell's first line right on from a word before
+// it on its baseline, outside the cell: a later field of an entry drawn
+// whole (a glyph's name after its code and the glyph, left of the table)?
+bool drawnOnFromBefore(const textPara& cell) {
+  const std::vector<textWord*>& words = cell.lines.front()->words;
+  const auto first = std::min_element(words.begin(), words.end(), [](const textWord* a, const textWord* b) {
+    return a->drawOrder < b->drawOrder;
+  });
+  return first != words.end() && (*first)->drawnPrev != nullptr;
+}
+
+bool drawnOneColumnAtATime(const textTable& t) {
+  if (t.h - 1 < kMinRowsDrawn) return false;
+  // A column most of whose cells go on from words drawn before them was
+  // drawn entry by entry, beside the fields left of the table.
+  std::vector<std::pair<int, int>> drawnOn(static_cast<std::size_t>(t.w), {0, 0});  // cells, drawn on
+  for (const auto& [key, cell] : t.cells) {
+    if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
+    const auto x = static_cast<std::size_t>(key >> 24);
+    if (x >= drawnOn.size()) continue;
+    ++drawnOn[x].first;
+    if (drawnOnFromBefore(*cell)) ++drawnOn[x].second;
+  }
+  for (const auto& [cells, on] : drawnOn) {
+    // The names of ap-info's glyph lists (pp.21-28) are all drawn on.
+    if (cells > 0 && 2 * on >= cells) return false;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> drawn(static_cast<std::size_t>(t.w), {kNone, 0});  // first, last
+  for (const auto& [key, cell] : t.cells) {
+    if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
+    const auto x = static_cast<std::size_t>(key >> 24);
+    if (x >= drawn.size()) continue;
+    for (const textLine* l : cell->lines) {
+      drawn[x].first = std::min(drawn[x].first, l->firstDrawn());
+      drawn[x].second = std::max(drawn[x].second, l->lastDrawn());
+    }
+  }
+  for (std::size_t x = 0; x + 1 < drawn.size(); ++x) {
+    const auto& [firstLeft, lastLeft] = drawn[x];
+    const auto& [firstRight, lastRight] = drawn[x + 1];
+    if (firstLeft == kNone || firstRight == kNone) continue;
+    if (!(lastLeft < firstRight || lastRight < firstLeft)) return false;
+  }
+  return true;
+}
+
+struct tableSides {
+  textTable left, right;
+};
+
+// The two tables t parts into at a gutter the page drew one side after
+// the other, or none: each side a table, and unless the page drew every
+// column alone, as report writers draw a record table, the two of one
+// list set in columns.
+std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutters& gutters) {
+  const bool record = drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t);
+  for (const columnGutter* g = gutterDrawnApart(t, gutters, nullptr); g != nullptr;
+       g = gutterDrawnApart(t, gutters, g)) {
+    std::optional<textTable> left = sideOf(t, *g, true), right = sideOf(t, *g, false);
+    if (!left || !right || left->w == 0 || right->w == 0) continue;
+    if (record) continue;
+    return tableSides{std::move(*left), std::move(*right)};
+  }
+  return std::nullopt;
 }
 
 // Blocks of running text side by side, each drawn whole before the next
@@ -462,12 +593,11 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
       textTable part = std::move(parts.back());
       parts.pop_back();
       if (part.w < 2 || !enoughCells(part)) continue;
-      if (const columnGutter* g = drawnColumns == nullptr ? nullptr : gutterDrawnApart(part, *drawnColumns)) {
+      if (drawnColumns != nullptr && gutterDrawnApart(part, *drawnColumns, nullptr) != nullptr) {
         if (mostlyRunningText(part)) continue;
-        std::optional<textTable> left = sideOf(part, *g, true), right = sideOf(part, *g, false);
-        if (left && right && left->w > 0 && right->w > 0) {
-          parts.push_back(std::move(*right));
-          parts.push_back(std::move(*left));
+        if (std::optional<tableSides> sides = sidesDrawnApart(part, *drawnColumns)) {
+          parts.push_back(std::move(sides->right));
+          parts.push_back(std::move(sides->left));
           continue;
         }
       }
