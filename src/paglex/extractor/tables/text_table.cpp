@@ -350,27 +350,43 @@ std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool 
   return side;
 }
 
-// Columns whose shares of cells holding a digit differ by no more than
-// this hold the same kind of entry. Pinned from above: 0.75 takes an
-// invoice's items and prices for one kind and splits it two columns a
-// side (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred); from
-// below by real pages: a glyph list's columns hold broken cells (a name's
-// second line, a code whose glyph stands apart), at 0.25 schola-otf-doc
-// p.12 and heros-otf-doc p.13 read across.
+// Columns whose shares of cells starting with a figure differ by no more
+// than this hold the same kind of entry. Pinned from above: 1 takes an
+// invoice's items and prices for one kind
+// (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred); from below
+// by real pages: a glyph list's columns hold broken cells (a name's second
+// line, a code whose glyph stands apart), at 0.25 schola-otf-doc p.12 and
+// heros-otf-doc p.13 read across.
 constexpr double kMaxKindShareGap = 0.5;
 
-// The share of column x's cells whose first line holds a digit (a code, a
-// count, an amount), or -1 where it has none.
-double digitShare(const textTable& t, int x) {
-  int cells = 0, digits = 0;
+// A figure or a code: a digit, and nothing but digits, hexadecimal
+// letters, an x and the marks amounts carry ("400.55", "1,200", "00BE",
+// "x3F", "7843:"). An item's name is none, whatever figures follow its
+// first word ("M8 bolt", "Hinge 75 mm").
+bool isFigure(const std::string& word) {
+  bool digit = false;
+  for (const char c : word) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (!((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == '.' || c == ',' ||
+                 c == ':' || c == '-' || c == '+')) {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// The share of column x's cells whose first word is a figure, or -1
+// where it has no cell.
+double figureShare(const textTable& t, int x) {
+  int cells = 0, figures = 0;
   for (int y = 0; y < t.h; ++y) {
     const textPara* cell = t.get(x, y);
-    if (cell == nullptr || cell->lines.empty()) continue;
+    if (cell == nullptr || cell->lines.empty() || cell->lines.front()->words.empty()) continue;
     ++cells;
-    const std::string text = cell->lines.front()->text();
-    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) ++digits;
+    if (isFigure(cell->lines.front()->words.front()->text)) ++figures;
   }
-  return cells == 0 ? -1 : static_cast<double>(digits) / cells;
+  return cells == 0 ? -1 : static_cast<double>(figures) / cells;
 }
 
 // Are t's columns one list set in columns: their kinds repeat, an entry's
@@ -381,7 +397,7 @@ double digitShare(const textTable& t, int x) {
 // period. Linear in the columns for each period tried.
 bool columnsRepeatOneEntry(const textTable& t) {
   std::vector<double> shares(static_cast<std::size_t>(t.w));
-  for (int x = 0; x < t.w; ++x) shares[static_cast<std::size_t>(x)] = digitShare(t, x);
+  for (int x = 0; x < t.w; ++x) shares[static_cast<std::size_t>(x)] = figureShare(t, x);
   for (int period = 1; 2 * period <= t.w; ++period) {
     // Each field's least and greatest share over the entries.
     std::vector<std::pair<double, double>> field(static_cast<std::size_t>(period), {2, -1});
@@ -586,8 +602,10 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
     // Where the page drew the two sides of a gutter one after the other,
     // blocks of running text are two columns, and other cells two tables
     // (two groups of label/value pairs side by side), one each side, each
-    // split again at the next such gutter (a list in four columns). Every
-    // split leaves fewer columns, so at most w tables are looked at.
+    // split again at the next such gutter (a list in four columns); a
+    // record table drawn one column at a time stays whole
+    // (sidesDrawnApart). Every split leaves fewer columns, so at most w
+    // tables are looked at.
     std::vector<textTable> parts{std::move(*table)};
     while (!parts.empty()) {
       textTable part = std::move(parts.back());

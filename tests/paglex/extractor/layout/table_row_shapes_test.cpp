@@ -212,8 +212,9 @@ TEST(TableRowShapes, InvoiceDrawnColumnByColumnHeadersCentred) {
 TEST(TableRowShapes, InvoiceDrawnColumnByColumnHeadersLeft) { EXPECT_EQ(rowRunFault("invoice_left", 0), ""); }
 // The invoice in three, four and five columns (the fifth a column of
 // words, the units), its headers centred, left or right, with its rules
-// and without, and once drawn right to left: each row reads whole, as the
-// columns' kinds (an item, then figures) make no list set in columns.
+// and without, once drawn right to left, and with items whose names hold
+// sizes ("M8 bolt", "Hinge 75 mm"): each row reads whole, as the columns'
+// kinds (an item, then figures) make no list set in columns.
 TEST(TableRowShapes, InvoicesDrawnColumnByColumnInEveryShape) {
   for (const char* columns : {"3", "4", "5"}) {
     for (const char* heads : {"centred", "left", "right"}) {
@@ -224,7 +225,10 @@ TEST(TableRowShapes, InvoicesDrawnColumnByColumnInEveryShape) {
       }
     }
   }
-  EXPECT_EQ(rowRunFault("invoice_4_left_rules_back", 0), "");
+  for (const char* name : {"invoice_4_left_rules_back", "invoice_3_left_rules_sized", "invoice_4_left_rules_sized",
+                           "invoice_5_left_rules_sized"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
 }
 
 // Lists set in columns and drawn one column at a time stay column by
