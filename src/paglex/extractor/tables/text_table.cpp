@@ -353,10 +353,11 @@ std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool 
 // Columns whose shares of cells starting with a figure differ by no more
 // than this hold the same kind of entry. Pinned from above: 1 takes an
 // invoice's items and prices for one kind
-// (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred); from below
-// by real pages: a glyph list's columns hold broken cells (a name's second
-// line, a code whose glyph stands apart), at 0.25 schola-otf-doc p.12 and
-// heros-otf-doc p.13 read across.
+// (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred and the other
+// invoices); from below by real pages: a glyph list's columns hold broken
+// cells (a name's second line, a code whose glyph stands apart), and at
+// 0.25 the lists of schola-otf-doc, heros-otf-doc and termes-otf-doc p.12
+// read three columns across.
 constexpr double kMaxKindShareGap = 0.5;
 
 // A figure or a code: a digit, and nothing but digits, hexadecimal
@@ -415,15 +416,10 @@ bool columnsRepeatOneEntry(const textTable& t) {
   return false;
 }
 
-// Did the page draw t one column at a time: each column's cells, the
-// header row left out, all before or all after the next column's? A
-// list set in columns whose entries hold several fields draws each
-// entry's fields together, so the columns of one side interleave.
 // Rows under the header a table needs before its drawing tells whether
-// its columns were drawn one at a time (one row's cells are always drawn
-// one after the other). Pinned from below by real pages: at 1, glyph
-// tables of two rows (iwona-info p.12, the codes and glyphs of one entry
-// in two columns) keep their rows; no test moves up to the invoices' 7.
+// its columns were drawn one at a time: the cells of one row are always
+// drawn one after the other. Not tuned: no test or real page moves at 1,
+// and none up to the invoices' 7.
 constexpr int kMinRowsDrawn = 2;
 
 // Does the page draw the cell's first line right on from a word before
@@ -437,37 +433,40 @@ bool drawnOnFromBefore(const textPara& cell) {
   return first != words.end() && (*first)->drawnPrev != nullptr;
 }
 
+// Did the page draw t one column at a time: each column's cells, the
+// header row left out, all before or all after the next column's, and
+// none of them on from a word before it? A list set in columns whose
+// entries hold several fields draws each entry's fields together, so its
+// columns interleave or go on from the fields left of the table.
 bool drawnOneColumnAtATime(const textTable& t) {
   if (t.h - 1 < kMinRowsDrawn) return false;
-  // A column most of whose cells go on from words drawn before them was
-  // drawn entry by entry, beside the fields left of the table.
-  std::vector<std::pair<int, int>> drawnOn(static_cast<std::size_t>(t.w), {0, 0});  // cells, drawn on
+  struct columnDrawn {
+    std::size_t first = kNone, last = 0;
+    int cells = 0, drawnOn = 0;
+  };
+  std::vector<columnDrawn> columns(static_cast<std::size_t>(t.w));
   for (const auto& [key, cell] : t.cells) {
     if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
     const auto x = static_cast<std::size_t>(key >> 24);
-    if (x >= drawnOn.size()) continue;
-    ++drawnOn[x].first;
-    if (drawnOnFromBefore(*cell)) ++drawnOn[x].second;
-  }
-  for (const auto& [cells, on] : drawnOn) {
-    // The names of ap-info's glyph lists (pp.21-28) are all drawn on.
-    if (cells > 0 && 2 * on >= cells) return false;
-  }
-  std::vector<std::pair<std::size_t, std::size_t>> drawn(static_cast<std::size_t>(t.w), {kNone, 0});  // first, last
-  for (const auto& [key, cell] : t.cells) {
-    if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
-    const auto x = static_cast<std::size_t>(key >> 24);
-    if (x >= drawn.size()) continue;
+    if (x >= columns.size()) continue;
+    columnDrawn& c = columns[x];
     for (const textLine* l : cell->lines) {
-      drawn[x].first = std::min(drawn[x].first, l->firstDrawn());
-      drawn[x].second = std::max(drawn[x].second, l->lastDrawn());
+      c.first = std::min(c.first, l->firstDrawn());
+      c.last = std::max(c.last, l->lastDrawn());
     }
+    ++c.cells;
+    if (drawnOnFromBefore(*cell)) ++c.drawnOn;
   }
-  for (std::size_t x = 0; x + 1 < drawn.size(); ++x) {
-    const auto& [firstLeft, lastLeft] = drawn[x];
-    const auto& [firstRight, lastRight] = drawn[x + 1];
-    if (firstLeft == kNone || firstRight == kNone) continue;
-    if (!(lastLeft < firstRight || lastRight < firstLeft)) return false;
+  for (std::size_t x = 0; x < columns.size(); ++x) {
+    const columnDrawn& c = columns[x];
+    // Without this, iwona-info p.11 (and kurier-info's) reads each glyph's
+    // name beside the next column's code ("cent.oldstyle F63F"); its
+    // names are all drawn on, so the share is not tuned.
+    if (c.cells > 0 && 2 * c.drawnOn >= c.cells) return false;
+    if (x + 1 == columns.size()) break;
+    const columnDrawn& next = columns[x + 1];
+    if (c.first == kNone || next.first == kNone) continue;
+    if (!(c.last < next.first || next.last < c.first)) return false;
   }
   return true;
 }
