@@ -361,16 +361,15 @@ std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool 
 constexpr double kMaxKindShareGap = 0.5;
 
 // A figure or a code: a digit, and nothing but digits, hexadecimal
-// letters, an x and the marks amounts carry ("400.55", "1,200", "00BE",
-// "x3F", "7843:"). An item's name is none, whatever figures follow its
-// first word ("M8 bolt", "Hinge 75 mm").
+// letters, an x and the marks amounts carry ("400.55", "1,200", "$12",
+// "00BE", "x3F"). An item's name is none ("M8").
 bool isFigure(const std::string& word) {
   bool digit = false;
   for (const char c : word) {
     if (c >= '0' && c <= '9') {
       digit = true;
     } else if (!((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == '.' || c == ',' ||
-                 c == ':' || c == '-' || c == '+')) {
+                 c == ':' || c == '-' || c == '+' || c == '$' || c == '%')) {
       return false;
     }
   }
@@ -388,6 +387,24 @@ double figureShare(const textTable& t, int x) {
     if (isFigure(cell->lines.front()->words.front()->text)) ++figures;
   }
   return cells == 0 ? -1 : static_cast<double>(figures) / cells;
+}
+
+// Does t hold a column of amounts: most of its cells one figure alone on
+// one line (a quantity, a price), not a line of code or of page numbers
+// after its number, nor a glyph's code over its glyph and name?
+bool hasColumnOfFigures(const textTable& t) {
+  for (int x = 0; x < t.w; ++x) {
+    int cells = 0, figures = 0;
+    for (int y = 0; y < t.h; ++y) {
+      const textPara* cell = t.get(x, y);
+      if (cell == nullptr || cell->lines.empty() || cell->lines.front()->words.empty()) continue;
+      ++cells;
+      const std::vector<textWord*>& words = cell->lines.front()->words;
+      if (cell->lines.size() == 1 && words.size() == 1 && isFigure(words.front()->text)) ++figures;
+    }
+    if (2 * figures > cells) return true;
+  }
+  return false;
 }
 
 // Are t's columns one list set in columns: their kinds repeat, an entry's
@@ -476,11 +493,11 @@ struct tableSides {
 };
 
 // The two tables t parts into at a gutter the page drew one side after
-// the other, or none: each side a table, and unless the page drew every
-// column alone, as report writers draw a record table, the two of one
-// list set in columns.
+// the other, or none: each side a table, and unless t is a record table
+// (a column of amounts, every column drawn alone, as report writers draw
+// one), the two of one list set in columns.
 std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutters& gutters) {
-  const bool record = drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t);
+  const bool record = hasColumnOfFigures(t) && drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t);
   for (const columnGutter* g = gutterDrawnApart(t, gutters, nullptr); g != nullptr;
        g = gutterDrawnApart(t, gutters, g)) {
     std::optional<textTable> left = sideOf(t, *g, true), right = sideOf(t, *g, false);
