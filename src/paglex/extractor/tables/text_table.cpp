@@ -356,8 +356,8 @@ std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool 
 // (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred and the other
 // invoices); from below by real pages: a glyph list's columns hold broken
 // cells (a name's second line, a code whose glyph stands apart), and at
-// 0.25 the lists of schola-otf-doc, heros-otf-doc and termes-otf-doc p.12
-// read three columns across.
+// 0.25 the lists of schola-otf-doc p.12 and heros-otf-doc p.13 read
+// their columns across.
 constexpr double kMaxKindShareGap = 0.5;
 
 // A figure or a code: a digit, and nothing but digits, hexadecimal
