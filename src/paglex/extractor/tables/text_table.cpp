@@ -283,10 +283,15 @@ bool runningTextCell(const textPara& cell) {
 // other (every cell of one side before any of the other: left first, or
 // right first as frames in z-order may be), or none. The top row is left
 // out of the drawing: a header drawn across first says nothing of how the
-// body was drawn.
-const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters) {
+// body was drawn. The search starts past `after` when it is one of them.
+const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters, const columnGutter* after) {
   const PdfRectangle box = t.computeBbox();
+  bool past = after == nullptr;
   for (const columnGutter& g : gutters) {
+    if (!past) {
+      past = &g == after;
+      continue;
+    }
     if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) continue;
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
@@ -343,6 +348,164 @@ std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool 
     ++side.w;
   }
   return side;
+}
+
+// Columns whose shares of cells starting with a figure differ by no more
+// than this hold the same kind of entry. Pinned from above: 1 takes an
+// invoice's items and prices for one kind
+// (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred and the other
+// invoices); from below by real pages: a glyph list's columns hold broken
+// cells (a name's second line, a code whose glyph stands apart), and at
+// 0.25 the lists of schola-otf-doc p.12 and heros-otf-doc p.13 read
+// their columns across.
+constexpr double kMaxKindShareGap = 0.5;
+
+// A figure or a code: a digit, and nothing but digits, hexadecimal
+// letters, an x and the marks amounts carry ("400.55", "1,200", "$12",
+// "00BE", "x3F"). An item's name is none ("M8").
+bool isFigure(const std::string& word) {
+  bool digit = false;
+  for (const char c : word) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (!((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == '.' || c == ',' ||
+                 c == ':' || c == '-' || c == '+' || c == '$' || c == '%')) {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// The share of column x's cells whose first word is a figure, or -1
+// where it has no cell.
+double figureShare(const textTable& t, int x) {
+  int cells = 0, figures = 0;
+  for (int y = 0; y < t.h; ++y) {
+    const textPara* cell = t.get(x, y);
+    if (cell == nullptr || cell->lines.empty() || cell->lines.front()->words.empty()) continue;
+    ++cells;
+    if (isFigure(cell->lines.front()->words.front()->text)) ++figures;
+  }
+  return cells == 0 ? -1 : static_cast<double>(figures) / cells;
+}
+
+// Does t hold a column of amounts: most of its cells one figure alone on
+// one line (a quantity, a price), not a line of code or of page numbers
+// after its number, nor a glyph's code over its glyph and name?
+bool hasColumnOfFigures(const textTable& t) {
+  for (int x = 0; x < t.w; ++x) {
+    int cells = 0, figures = 0;
+    for (int y = 0; y < t.h; ++y) {
+      const textPara* cell = t.get(x, y);
+      if (cell == nullptr || cell->lines.empty() || cell->lines.front()->words.empty()) continue;
+      ++cells;
+      const std::vector<textWord*>& words = cell->lines.front()->words;
+      if (cell->lines.size() == 1 && words.size() == 1 && isFigure(words.front()->text)) ++figures;
+    }
+    if (2 * figures > cells) return true;
+  }
+  return false;
+}
+
+// Are t's columns one list set in columns: their kinds repeat, an entry's
+// fields (a font's code, glyph and name; a word) column after column, at
+// least twice across the table? A table may start or end mid-entry (a
+// glyph left of the codes). A record's fields differ from column to
+// column: an invoice's items beside its quantities and prices make no
+// period. Linear in the columns for each period tried.
+bool columnsRepeatOneEntry(const textTable& t) {
+  std::vector<double> shares(static_cast<std::size_t>(t.w));
+  for (int x = 0; x < t.w; ++x) shares[static_cast<std::size_t>(x)] = figureShare(t, x);
+  for (int period = 1; 2 * period <= t.w; ++period) {
+    // Each field's least and greatest share over the entries.
+    std::vector<std::pair<double, double>> field(static_cast<std::size_t>(period), {2, -1});
+    bool repeats = true;
+    for (int x = 0; x < t.w && repeats; ++x) {
+      const double share = shares[static_cast<std::size_t>(x)];
+      if (share < 0) continue;
+      auto& [least, most] = field[static_cast<std::size_t>(x % period)];
+      least = std::min(least, share);
+      most = std::max(most, share);
+      repeats = most - least <= kMaxKindShareGap;
+    }
+    if (repeats) return true;
+  }
+  return false;
+}
+
+// Rows under the header a table needs before its drawing tells whether
+// its columns were drawn one at a time: the cells of one row are always
+// drawn one after the other. Not tuned: no test or real page moves at 1,
+// and none up to the invoices' 7.
+constexpr int kMinRowsDrawn = 2;
+
+// Does the page draw the cell's first line right on from a word before
+// it on its baseline, outside the cell: a later field of an entry drawn
+// whole (a glyph's name after its code and the glyph, left of the table)?
+bool drawnOnFromBefore(const textPara& cell) {
+  const std::vector<textWord*>& words = cell.lines.front()->words;
+  const auto first = std::min_element(words.begin(), words.end(), [](const textWord* a, const textWord* b) {
+    return a->drawOrder < b->drawOrder;
+  });
+  return first != words.end() && (*first)->drawnPrev != nullptr;
+}
+
+// Did the page draw t one column at a time: each column's cells, the
+// header row left out, all before or all after the next column's, and
+// none of them on from a word before it? A list set in columns whose
+// entries hold several fields draws each entry's fields together, so its
+// columns interleave or go on from the fields left of the table.
+bool drawnOneColumnAtATime(const textTable& t) {
+  if (t.h - 1 < kMinRowsDrawn) return false;
+  struct columnDrawn {
+    std::size_t first = kNone, last = 0;
+    int cells = 0, drawnOn = 0;
+  };
+  std::vector<columnDrawn> columns(static_cast<std::size_t>(t.w));
+  for (const auto& [key, cell] : t.cells) {
+    if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
+    const auto x = static_cast<std::size_t>(key >> 24);
+    if (x >= columns.size()) continue;
+    columnDrawn& c = columns[x];
+    for (const textLine* l : cell->lines) {
+      c.first = std::min(c.first, l->firstDrawn());
+      c.last = std::max(c.last, l->lastDrawn());
+    }
+    ++c.cells;
+    if (drawnOnFromBefore(*cell)) ++c.drawnOn;
+  }
+  for (std::size_t x = 0; x < columns.size(); ++x) {
+    const columnDrawn& c = columns[x];
+    // Without this, iwona-info p.11 (and kurier-info's) reads each glyph's
+    // name beside the next column's code ("cent.oldstyle F63F"); its
+    // names are all drawn on, so the share is not tuned.
+    if (c.cells > 0 && 2 * c.drawnOn >= c.cells) return false;
+    if (x + 1 == columns.size()) break;
+    const columnDrawn& next = columns[x + 1];
+    if (c.first == kNone || next.first == kNone) continue;
+    if (!(c.last < next.first || next.last < c.first)) return false;
+  }
+  return true;
+}
+
+struct tableSides {
+  textTable left, right;
+};
+
+// The two tables t parts into at a gutter the page drew one side after
+// the other, or none: each side a table, and unless t is a record table
+// (a column of amounts, every column drawn alone, as report writers draw
+// one), the two of one list set in columns.
+std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutters& gutters) {
+  const bool record = hasColumnOfFigures(t) && drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t);
+  for (const columnGutter* g = gutterDrawnApart(t, gutters, nullptr); g != nullptr;
+       g = gutterDrawnApart(t, gutters, g)) {
+    std::optional<textTable> left = sideOf(t, *g, true), right = sideOf(t, *g, false);
+    if (!left || !right || left->w == 0 || right->w == 0) continue;
+    if (record) continue;
+    return tableSides{std::move(*left), std::move(*right)};
+  }
+  return std::nullopt;
 }
 
 // Blocks of running text side by side, each drawn whole before the next
@@ -455,19 +618,20 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
     // Where the page drew the two sides of a gutter one after the other,
     // blocks of running text are two columns, and other cells two tables
     // (two groups of label/value pairs side by side), one each side, each
-    // split again at the next such gutter (a list in four columns). Every
-    // split leaves fewer columns, so at most w tables are looked at.
+    // split again at the next such gutter (a list in four columns); a
+    // record table drawn one column at a time stays whole
+    // (sidesDrawnApart). Every split leaves fewer columns, so at most w
+    // tables are looked at.
     std::vector<textTable> parts{std::move(*table)};
     while (!parts.empty()) {
       textTable part = std::move(parts.back());
       parts.pop_back();
       if (part.w < 2 || !enoughCells(part)) continue;
-      if (const columnGutter* g = drawnColumns == nullptr ? nullptr : gutterDrawnApart(part, *drawnColumns)) {
+      if (drawnColumns != nullptr && gutterDrawnApart(part, *drawnColumns, nullptr) != nullptr) {
         if (mostlyRunningText(part)) continue;
-        std::optional<textTable> left = sideOf(part, *g, true), right = sideOf(part, *g, false);
-        if (left && right && left->w > 0 && right->w > 0) {
-          parts.push_back(std::move(*right));
-          parts.push_back(std::move(*left));
+        if (std::optional<tableSides> sides = sidesDrawnApart(part, *drawnColumns)) {
+          parts.push_back(std::move(sides->right));
+          parts.push_back(std::move(sides->left));
           continue;
         }
       }

@@ -206,10 +206,43 @@ TEST(TableRowShapes, SectionRowsNamedByOneWordInTheFirstColumn) {
 // An invoice drawn one column at a time, which says nothing of its rows:
 // the cells stand level, the headers centred over their columns or at
 // their left edges.
-TEST(TableRowShapes, DISABLED_InvoiceDrawnColumnByColumnHeadersCentred) {
+TEST(TableRowShapes, InvoiceDrawnColumnByColumnHeadersCentred) {
   EXPECT_EQ(rowRunFault("invoice_centred", 0), "");
 }
-TEST(TableRowShapes, DISABLED_InvoiceDrawnColumnByColumnHeadersLeft) { EXPECT_EQ(rowRunFault("invoice_left", 0), ""); }
+TEST(TableRowShapes, InvoiceDrawnColumnByColumnHeadersLeft) { EXPECT_EQ(rowRunFault("invoice_left", 0), ""); }
+// The invoice in three, four and five columns (the fifth a column of
+// words, the units), its headers centred, left or right, with its rules
+// and without, once drawn right to left, and with items whose names hold
+// sizes ("M8 bolt", "Hinge 75 mm"): each row reads whole, as the columns'
+// kinds (an item, then figures) make no list set in columns.
+TEST(TableRowShapes, InvoicesDrawnColumnByColumnInEveryShape) {
+  for (const char* columns : {"3", "4", "5"}) {
+    for (const char* heads : {"centred", "left", "right"}) {
+      for (const char* rules : {"rules", "open"}) {
+        const std::string name = std::string("invoice_") + columns + "_" + heads + "_" + rules;
+        if (name == "invoice_4_centred_rules" || name == "invoice_4_left_rules") continue;  // the two above
+        EXPECT_EQ(rowRunFault(name, 0), "") << name;
+      }
+    }
+  }
+  for (const char* name : {"invoice_4_left_rules_back", "invoice_3_left_rules_sized", "invoice_4_left_rules_sized",
+                           "invoice_5_left_rules_sized"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
+
+// Lists set in columns and drawn one column at a time stay column by
+// column: a font's symbols in three and four columns (the glyph and its
+// name, or its code in hexadecimal or decimal before them), a book's index
+// in two columns (the page numbers after the term or flush right). Each
+// column's entries are of one kind with the next column's, so the table
+// parts at every gutter the page drew apart.
+TEST(TableRowShapes, ListsSetInColumnsDrawnColumnByColumnReadColumnByColumn) {
+  for (const char* name : {"symbols_pairs_3", "symbols_pairs_4", "symbols_hex_3", "symbols_hex_4",
+                           "symbols_decimal_3", "symbols_decimal_4", "index_inline", "index_flush"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
 
 // Twelve rows 28 points apart, each drawn across its ten cells, the
 // letters of seven styles a size larger and each a little off the row's
