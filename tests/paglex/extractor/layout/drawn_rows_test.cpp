@@ -934,7 +934,7 @@ TEST(DrawnRows, MarginNamesFoundWhereStackedBesideTheText) {
     if (c.textFirst) drawIn(text);
     for (std::size_t k = 0; k < names.size(); ++k) drawIn(paras[k]);
     if (!c.textFirst) drawIn(text);
-    markMarginNames(paras, drawn);
+    markMarginNames(arena, paras, drawn);
     bool found = true;
     for (std::size_t k = 0; k < names.size(); ++k) found = found && paras[k]->noteOf == text;
     EXPECT_EQ(found, c.found) << c.name;
@@ -982,7 +982,7 @@ TEST(DrawnRows, ManyMarginNamesCostLittle) {
   static_cast<PdfRectangle&>(*digits) = l->bbox();
   paras.push_back(digits);
   marginNotesWork work;
-  markMarginNames(paras, drawn, &work);
+  markMarginNames(arena, paras, drawn, &work);
   EXPECT_EQ(paras.size(), n + 2);  // the names, the text whole, the digits
   EXPECT_EQ(paras.front()->noteOf, paras[n]);
   EXPECT_EQ(paras[n - 1]->noteOf, paras[n]);
