@@ -1062,6 +1062,43 @@ TEST(DrawnRows, MarginNamesSetSmallerOrGrownIntoOneParagraph) {
   }
 }
 
+// Words glossed one under the other, pair after pair along a line (an
+// interlinear gloss), each pair flush right and drawn just before the
+// next, level with it: each pair may look like a stack of names of the
+// next, but a note is never the text of another, so no pair is lost
+// between two others: the first pair is a note of the second, the second
+// a note of nothing, the third of the fourth.
+TEST(DrawnRows, GlossedWordsMakeNoChainOfNotes) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  paraList paras;
+  const std::vector<std::pair<const char*, const char*>> pairs = {
+      {"stören", "annoy"}, {"würde", "would"}, {"seiner", "his-dat"}, {"Freundin", "girlfriend"}};
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    textPara* p = arena.newPara();
+    const double right = 100 + 50 * static_cast<double>(k);
+    for (const auto& [text, y] : {std::pair{pairs[k].first, 800.0}, std::pair{pairs[k].second, 788.0}}) {
+      textWord* w = makeWord(arena, text, right - 40, y, right, y + 10, 10);
+      w->drawOrder = w->drawRank = drawn.size();
+      drawn.push_back(w);
+      textLine* l = arena.newLine();
+      static_cast<PdfRectangle&>(*l) = w->bbox();
+      l->appendWord(w);
+      l->fontsize = 10;
+      p->lines.push_back(l);
+    }
+    static_cast<PdfRectangle&>(*p) = boxOf(p->lines);
+    paras.push_back(p);
+  }
+  const paraList before = paras;
+  markMarginNames(arena, paras, drawn);
+  ASSERT_EQ(paras.size(), before.size());
+  EXPECT_EQ(before[0]->noteOf, before[1]);
+  EXPECT_EQ(before[1]->noteOf, nullptr);
+  EXPECT_EQ(before[2]->noteOf, before[3]);
+  EXPECT_EQ(before[3]->noteOf, nullptr);
+}
+
 TEST(DrawnRows, ManyMarginNamesCostLittle) {
   layoutArena arena;
   std::vector<textWord*> drawn;

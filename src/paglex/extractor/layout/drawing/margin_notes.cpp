@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "paglex/extractor/layout/layout_arena.h"
@@ -238,6 +239,7 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
   };
   // The text each name line heads, by paragraph and line.
   std::unordered_map<const textPara*, std::vector<textPara*>> headsOf;
+  std::unordered_set<const textPara*> texts;
   // Each stack's names become notes of the paragraph drawn right after
   // it: they head it together, whatever lines of it they stand level with
   // (the names a block of code defines, stacked at its top, name none of
@@ -265,8 +267,15 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       double edge = -kInfinity;
       for (const nameLine& n : stack) edge = std::max(edge, n.para->lines[n.line]->Urx);
       const textLine& first = *stack.front().para->lines[stack.front().line];
-      if (text != nullptr && text->Llx >= edge && text->Llx <= edge + nameGap(first, *text->lines.front()) &&
+      // A note is never the text of another, nor a text a note: words
+      // glossed one under the other, side by side, may each look like
+      // names of the next.
+      const bool chained =
+          std::any_of(stack.begin(), stack.end(), [&](const nameLine& n) { return texts.contains(n.para); });
+      if (text != nullptr && !chained && !headsOf.contains(text) && text->Llx >= edge &&
+          text->Llx <= edge + nameGap(first, *text->lines.front()) &&
           overlapsInHeight(first.bbox(), text->lines.front()->bbox())) {
+        texts.insert(text);
         for (const nameLine& n : stack) {
           std::vector<textPara*>& heads = headsOf[n.para];
           if (heads.empty()) heads.resize(n.para->lines.size(), nullptr);
