@@ -187,10 +187,11 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
   // code among them). A stack has two names at least: a page with fewer
   // (most pages) has none.
   struct nameLine {
+    std::size_t rank;  // where the page drew its word
     textPara* para;
     std::size_t line;
   };
-  std::unordered_map<const textWord*, nameLine> nameAt;
+  std::vector<nameLine> names;
   for (textPara* p : paras) {
     ++count.lineSteps;
     if (p->table != nullptr || p->noteOf != nullptr || p->lines.empty()) continue;
@@ -201,13 +202,21 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
     if (!oneWordLines) continue;
     for (std::size_t k = 0; k < p->lines.size(); ++k) {
       const textWord* w = p->lines[k]->words.front();
-      if (w->text.size() >= kNameLetters) nameAt.emplace(w, nameLine{p, k});
+      // A letter of the alphabet among its bytes: a piece of a formula
+      // set apart, a column of numbers, is none. Ranks past the record
+      // say nothing.
+      const std::string& t = w->text;
+      if (t.size() >= kNameLetters && w->drawRank < drawn.size() && drawn[w->drawRank] == w &&
+          std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) {
+        names.push_back(nameLine{w->drawRank, p, k});
+      }
     }
   }
-  if (nameAt.size() < 2) {
+  if (names.size() < 2) {
     if (work != nullptr) *work = count;
     return;
   }
+  std::sort(names.begin(), names.end(), [](const nameLine& a, const nameLine& b) { return a.rank < b.rank; });
   // The paragraph of each word of a first line, for the text beside a
   // stack (it starts level with the first name): indexed the first time a
   // stack asks.
@@ -224,19 +233,6 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
     const auto it = firstLineOf.find(drawn[rank]);
     return it == firstLineOf.end() ? nullptr : it->second;
   };
-  // The name drawn at `rank`, with a letter of the alphabet among its
-  // bytes (a line of a column beside another, a piece of a formula set
-  // apart, is none); nullptr for none.
-  auto nameFrom = [&](std::size_t rank) -> const nameLine* {
-    if (rank >= drawn.size()) return nullptr;
-    const auto it = nameAt.find(drawn[rank]);
-    if (it == nameAt.end()) return nullptr;
-    ++count.lineSteps;
-    const std::string& t = drawn[rank]->text;
-    return std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })
-               ? &it->second
-               : nullptr;
-  };
   // The text each name line heads, by paragraph and line.
   std::unordered_map<const textPara*, std::vector<textPara*>> headsOf;
   std::unordered_set<const textPara*> texts;
@@ -244,33 +240,41 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
   // it: they head it together, whatever lines of it they stand level with
   // (the names a block of code defines, stacked at its top, name none of
   // the lines beside them; a line level with a name may go on a sentence).
-  for (std::size_t rank = 0; rank < drawn.size();) {
-    std::vector<nameLine> stack;
-    std::size_t at = rank;
-    for (const nameLine* n = nameFrom(at); n != nullptr; n = nameFrom(at)) {
-      if (!stack.empty()) {
-        const nameLine& last = stack.back();
-        const textLine& l = *n->para->lines[n->line];
-        const textLine& above = *last.para->lines[last.line];
-        const textLine& top = *stack.front().para->lines[stack.front().line];
-        const double tol = kNameFlush * std::max(l.fontsize, above.fontsize);
-        // Lower than the name before (the next line, in one paragraph),
-        // flush right with the first.
-        const bool next = n->para != last.para || n->line == last.line + 1;
-        if (!next || !(l.Ury <= above.Lly + tol && l.Lly < above.Lly) || !(std::fabs(l.Urx - top.Urx) <= tol)) break;
-      }
-      stack.push_back(*n);
-      ++at;
+  // A stack is a run of names drawn one right after the other.
+  for (std::size_t i = 0; i < names.size();) {
+    // The stack: names[i, j).
+    std::size_t j = i + 1;
+    for (; j < names.size() && names[j].rank == names[j - 1].rank + 1; ++j) {
+      const nameLine& n = names[j];
+      const nameLine& last = names[j - 1];
+      const textLine& l = *n.para->lines[n.line];
+      const textLine& above = *last.para->lines[last.line];
+      const textLine& top = *names[i].para->lines[names[i].line];
+      const double tol = kNameFlush * std::max(l.fontsize, above.fontsize);
+      // Lower than the name before (the next line, in one paragraph),
+      // flush right with the first.
+      const bool next = n.para != last.para || n.line == last.line + 1;
+      if (!next || !(l.Ury <= above.Lly + tol && l.Lly < above.Lly) || !(std::fabs(l.Urx - top.Urx) <= tol)) break;
     }
+    count.lineSteps += j - i;
+    const std::span<const nameLine> stack(names.data() + i, j - i);
+    const std::size_t at = stack.back().rank + 1;
     if (stack.size() >= 2) {
-      textPara* text = textAt(at);
       double edge = -kInfinity;
       for (const nameLine& n : stack) edge = std::max(edge, n.para->lines[n.line]->Urx);
       const textLine& first = *stack.front().para->lines[stack.front().line];
+      // The word drawn next must stand beside the first name before its
+      // paragraph is looked up.
+      const textWord* after = at < drawn.size() ? drawn[at] : nullptr;
+      const bool beside = after != nullptr && after->Llx >= edge &&
+                          after->Llx <= edge + kSmallNameGap * first.fontsize &&
+                          overlapsInHeight(first.bbox(), after->bbox());
+      textPara* text = beside ? textAt(at) : nullptr;
       // A note is never the text of another, nor a text a note: words
       // glossed one under the other, side by side, may each look like
       // names of the next.
       const bool chained =
+          text != nullptr &&
           std::any_of(stack.begin(), stack.end(), [&](const nameLine& n) { return texts.contains(n.para); });
       if (text != nullptr && !chained && !headsOf.contains(text) && text->Llx >= edge &&
           text->Llx <= edge + nameGap(first, *text->lines.front()) &&
@@ -284,7 +288,7 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
         count.lineSteps += stack.size();
       }
     }
-    rank = std::max(at, rank + 1);
+    i = j;
   }
   if (headsOf.empty()) {
     if (work != nullptr) *work = count;
