@@ -1099,6 +1099,36 @@ TEST(DrawnRows, GlossedWordsMakeNoChainOfNotes) {
   EXPECT_EQ(before[3]->noteOf, nullptr);
 }
 
+// A margin entry whose name and arguments stand apart on one row, the
+// next entry under its arguments, flush right with them, and the text
+// beside drawn right after: the arguments and the next entry look like a
+// stack of names, but the arguments end a row the page drew from its left
+// (the name), so they are none and read on their row.
+TEST(DrawnRows, ArgumentsEndingARowAreNoMarginName) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto paraAt = [&](double x0, double x1, double y, const char* text, double size) {
+    textWord* w = makeWord(arena, text, x0, y, x1, y + size, size);
+    w->drawOrder = w->drawRank = drawn.size();
+    drawn.push_back(w);
+    textLine* l = arena.newLine();
+    static_cast<PdfRectangle&>(*l) = w->bbox();
+    l->appendWord(w);
+    l->fontsize = size;
+    textPara* p = arena.newPara();
+    p->lines.push_back(l);
+    static_cast<PdfRectangle&>(*p) = l->bbox();
+    return p;
+  };
+  paraList paras;
+  paras.push_back(paraAt(20, 60, 800, "\\passexpanded", 8));
+  paras.push_back(paraAt(80, 110, 800, "<arg1><arg2>", 8));
+  paras.push_back(paraAt(20, 110, 788, "\\passexpandednobraces", 8));
+  paras.push_back(paraAt(124, 324, 799, "text", 10));
+  markMarginNames(arena, paras, drawn);
+  for (const textPara* p : paras) EXPECT_EQ(p->noteOf, nullptr);
+}
+
 TEST(DrawnRows, ManyMarginNamesCostLittle) {
   layoutArena arena;
   std::vector<textWord*> drawn;

@@ -269,7 +269,12 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       const bool beside = after != nullptr && after->Llx >= edge &&
                           after->Llx <= edge + kSmallNameGap * first.fontsize &&
                           overlapsInHeight(first.bbox(), after->bbox());
-      textPara* text = beside ? textAt(at) : nullptr;
+      // Nor may the first name end a row the page drew from its left (a
+      // name's arguments set apart from it): the stack is no stack.
+      const textWord* ahead = stack.front().rank > 0 ? drawn[stack.front().rank - 1] : nullptr;
+      const textWord& top = *first.words.front();
+      const bool rowTail = ahead != nullptr && ahead->Urx <= top.Llx && overlapsInHeight(ahead->bbox(), top.bbox());
+      textPara* text = beside && !rowTail ? textAt(at) : nullptr;
       // A note is never the text of another, nor a text a note: words
       // glossed one under the other, side by side, may each look like
       // names of the next.
