@@ -120,7 +120,7 @@ void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& dra
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
   markMarginNotes(arena, paras, drawing.words);
-  markMarginNames(paras, drawing.words);
+  markMarginNames(arena, paras, drawing.words);
   for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
 }
 

@@ -215,6 +215,21 @@ TEST(ColumnGutters, OnlyNumbersBesideAColumnStandInAGutter) {
   EXPECT_EQ(firstPageText(fixture("index_small_names.pdf")), readFile(fixture("index_small_names.txt")));
 }
 
+TEST(ColumnGutters, CodeDocumentationNamesReadBeforeTheirText) {
+  // Code documentation (make_code_doc_names.py): each stack of names in
+  // the margin reads right before the sentence beside its first name,
+  // though the stacks run on down the margin as one column, whether the
+  // names stand 2.5 of their font sizes off the text, set smaller than it,
+  // or grow into one paragraph. Beside them, what must stay: notes in the
+  // margin drawn after a line read after it, a list's labels with their
+  // items, a column of short terms before the paragraph beside it.
+  for (const char* name : {"code_doc_names_wide", "code_doc_names_close", "code_doc_names_tight", "code_doc_lookalikes"}) {
+    EXPECT_EQ(wordsOf(firstPageText(fixture(std::string(name) + ".pdf"))),
+              wordsOf(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
+}
+
 TEST(ColumnGutters, DrawingsThatSayNothingLeaveItToTheGeometry) {
   // Glyph by glyph in a shuffled order, straight across both columns, and
   // sorted by font (every bold label before every value).

@@ -934,13 +934,199 @@ TEST(DrawnRows, MarginNamesFoundWhereStackedBesideTheText) {
     if (c.textFirst) drawIn(text);
     for (std::size_t k = 0; k < names.size(); ++k) drawIn(paras[k]);
     if (!c.textFirst) drawIn(text);
-    markMarginNames(paras, drawn);
+    markMarginNames(arena, paras, drawn);
     bool found = true;
     for (std::size_t k = 0; k < names.size(); ++k) found = found && paras[k]->noteOf == text;
     EXPECT_EQ(found, c.found) << c.name;
     EXPECT_EQ(paras.size(), names.size() + 1) << c.name;
     EXPECT_EQ(text->lines.size(), 4u) << c.name;
   }
+}
+
+// Stacks set as code documentation sets them: names smaller than the text
+// (a wider margin between), names close enough to grow into one paragraph
+// of one-word lines, one paragraph holding the stacks of two texts. The
+// names, each 12 units under the one before with right edges at 100, are
+// drawn right before the text beside the first of them (four lines of 10
+// units at that pitch); where a second stack heads a second text under the
+// first, it is drawn right before that one. Found, the names of each stack
+// make one paragraph, a note of their text, and no text is cut.
+TEST(DrawnRows, MarginNamesSetSmallerOrGrownIntoOneParagraph) {
+  struct stackCase {
+    const char* name;
+    double nameSize;     // the names' font size beside text of 10
+    double gap;          // the names' font sizes from their right edge to the text
+    bool oneParagraph;   // every name a line of one paragraph
+    bool twoTexts;       // two names beside the first text, two beside a second under it
+    const char* second;  // the second name's text
+    bool found;
+  };
+  const std::vector<stackCase> cases = {
+      {"smaller names 2.5 font sizes off", 8, 2.5, false, false, "betaname", true},
+      {"smaller names 3.5 font sizes off", 8, 3.5, false, false, "betaname", false},
+      {"names of nearly the text's size 2.5 font sizes off", 9.6, 2.5, false, false, "betaname", false},
+      {"names in one paragraph", 9, 1, true, false, "betaname", true},
+      {"smaller names in one paragraph 2.5 font sizes off", 8, 2.5, true, false, "betaname", true},
+      {"one paragraph of names heading two texts", 9, 1, true, true, "betaname", true},
+      {"separate names heading two texts", 9, 1, false, true, "betaname", true},
+      {"a paragraph with a line of two words", 9, 1, true, false, "beta name", false},
+      {"names with a star and braces", 9, 1, true, true, "\\beta*{env}", true},
+  };
+  const double fs = 10;
+  for (const stackCase& c : cases) {
+    layoutArena arena;
+    std::vector<textWord*> drawn;
+    auto lineOf = [&](double x0, double x1, double y, const std::string& text, double size) {
+      textLine* l = arena.newLine();
+      double x = x0;
+      std::istringstream words(text);
+      for (std::string w; words >> w;) {
+        const double width = (x1 - x0) * static_cast<double>(w.size()) / static_cast<double>(text.size());
+        l->appendWord(makeWord(arena, w, x, y, x + width, y + size, size));
+        x += width + 0.3 * size;
+      }
+      static_cast<PdfRectangle&>(*l) = PdfRectangle{x0, y, x1, y + size};
+      l->fontsize = size;
+      return l;
+    };
+    auto paraOf = [&](const std::vector<textLine*>& lines) {
+      textPara* p = arena.newPara();
+      for (textLine* l : lines) {
+        p->lines.push_back(l);
+        static_cast<PdfRectangle&>(*p) = p->lines.size() == 1 ? l->bbox() : unionRect(*p, l->bbox());
+      }
+      return p;
+    };
+    auto drawIn = [&](const std::vector<textLine*>& lines) {
+      for (textLine* l : lines) {
+        for (textWord* w : l->words) {
+          w->drawOrder = w->drawRank = drawn.size();
+          drawn.push_back(w);
+        }
+      }
+    };
+    const std::vector<std::string> names = {"alphaname", c.second, "gammaname", "deltaname"};
+    const std::size_t count = c.twoTexts ? 4 : 3;
+    std::vector<textLine*> nameLines;
+    for (std::size_t k = 0; k < count; ++k) {
+      nameLines.push_back(lineOf(60, 100, 800 - 12 * static_cast<double>(k), names[k], c.nameSize));
+    }
+    // Without a second text, four lines beside the names; with one, two
+    // lines beside the first two names, then the second text.
+    auto textLines = [&](double top, std::size_t n) {
+      std::vector<textLine*> lines;
+      const double x = 100 + c.gap * c.nameSize;
+      for (std::size_t k = 0; k < n; ++k) {
+        lines.push_back(lineOf(x, x + 200, top - 12 * static_cast<double>(k), "text of a line", fs));
+      }
+      return lines;
+    };
+    const std::vector<textLine*> firstLines = textLines(800, c.twoTexts ? 2 : 4);
+    const std::vector<textLine*> secondLines = c.twoTexts ? textLines(776, 3) : std::vector<textLine*>{};
+    paraList paras;
+    if (c.oneParagraph) {
+      paras.push_back(paraOf(nameLines));
+    } else {
+      for (textLine* l : nameLines) paras.push_back(paraOf({l}));
+    }
+    textPara* first = paraOf(firstLines);
+    paras.push_back(first);
+    textPara* second = c.twoTexts ? paraOf(secondLines) : nullptr;
+    if (second != nullptr) paras.push_back(second);
+    const std::size_t firstStack = c.twoTexts ? 2 : count;
+    drawIn(std::vector<textLine*>(nameLines.begin(), nameLines.begin() + static_cast<std::ptrdiff_t>(firstStack)));
+    drawIn(firstLines);
+    if (second != nullptr) {
+      drawIn(std::vector<textLine*>(nameLines.begin() + 2, nameLines.end()));
+      drawIn(secondLines);
+    }
+    const std::size_t before = paras.size();
+    markMarginNames(arena, paras, drawn);
+    // Each name line's paragraph, and the text it heads.
+    bool found = true;
+    for (std::size_t k = 0; k < count; ++k) {
+      const textPara* heads = second != nullptr && k >= 2 ? second : first;
+      const auto at = std::find_if(paras.begin(), paras.end(), [&](const textPara* p) {
+        return std::find(p->lines.begin(), p->lines.end(), nameLines[k]) != p->lines.end();
+      });
+      ASSERT_NE(at, paras.end()) << c.name;
+      found = found && (*at)->noteOf == heads;
+    }
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(first->lines.size(), firstLines.size()) << c.name;
+    if (second != nullptr) {
+      EXPECT_EQ(second->lines.size(), secondLines.size()) << c.name;
+    }
+    // A paragraph of names heading two texts is cut in two; nothing else is.
+    EXPECT_EQ(paras.size(), before + (c.found && c.oneParagraph && c.twoTexts ? 1 : 0)) << c.name;
+  }
+}
+
+// Words glossed one under the other, pair after pair along a line (an
+// interlinear gloss), each pair flush right and drawn just before the
+// next, level with it: each pair may look like a stack of names of the
+// next, but a note is never the text of another, so no pair is lost
+// between two others: the first pair is a note of the second, the second
+// a note of nothing, the third of the fourth.
+TEST(DrawnRows, GlossedWordsMakeNoChainOfNotes) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  paraList paras;
+  const std::vector<std::pair<const char*, const char*>> pairs = {
+      {"stören", "annoy"}, {"würde", "would"}, {"seiner", "his-dat"}, {"Freundin", "girlfriend"}};
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    textPara* p = arena.newPara();
+    const double right = 100 + 50 * static_cast<double>(k);
+    for (const auto& [text, y] : {std::pair{pairs[k].first, 800.0}, std::pair{pairs[k].second, 788.0}}) {
+      textWord* w = makeWord(arena, text, right - 40, y, right, y + 10, 10);
+      w->drawOrder = w->drawRank = drawn.size();
+      drawn.push_back(w);
+      textLine* l = arena.newLine();
+      static_cast<PdfRectangle&>(*l) = w->bbox();
+      l->appendWord(w);
+      l->fontsize = 10;
+      p->lines.push_back(l);
+    }
+    static_cast<PdfRectangle&>(*p) = boxOf(p->lines);
+    paras.push_back(p);
+  }
+  const paraList before = paras;
+  markMarginNames(arena, paras, drawn);
+  ASSERT_EQ(paras.size(), before.size());
+  EXPECT_EQ(before[0]->noteOf, before[1]);
+  EXPECT_EQ(before[1]->noteOf, nullptr);
+  EXPECT_EQ(before[2]->noteOf, before[3]);
+  EXPECT_EQ(before[3]->noteOf, nullptr);
+}
+
+// A margin entry whose name and arguments stand apart on one row, the
+// next entry under its arguments, flush right with them, and the text
+// beside drawn right after: the arguments and the next entry look like a
+// stack of names, but the arguments end a row the page drew from its left
+// (the name), so they are none and read on their row.
+TEST(DrawnRows, ArgumentsEndingARowAreNoMarginName) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto paraAt = [&](double x0, double x1, double y, const char* text, double size) {
+    textWord* w = makeWord(arena, text, x0, y, x1, y + size, size);
+    w->drawOrder = w->drawRank = drawn.size();
+    drawn.push_back(w);
+    textLine* l = arena.newLine();
+    static_cast<PdfRectangle&>(*l) = w->bbox();
+    l->appendWord(w);
+    l->fontsize = size;
+    textPara* p = arena.newPara();
+    p->lines.push_back(l);
+    static_cast<PdfRectangle&>(*p) = l->bbox();
+    return p;
+  };
+  paraList paras;
+  paras.push_back(paraAt(20, 60, 800, "\\passexpanded", 8));
+  paras.push_back(paraAt(80, 110, 800, "<arg1><arg2>", 8));
+  paras.push_back(paraAt(20, 110, 788, "\\passexpandednobraces", 8));
+  paras.push_back(paraAt(124, 324, 799, "text", 10));
+  markMarginNames(arena, paras, drawn);
+  for (const textPara* p : paras) EXPECT_EQ(p->noteOf, nullptr);
 }
 
 TEST(DrawnRows, ManyMarginNamesCostLittle) {
@@ -982,10 +1168,59 @@ TEST(DrawnRows, ManyMarginNamesCostLittle) {
   static_cast<PdfRectangle&>(*digits) = l->bbox();
   paras.push_back(digits);
   marginNotesWork work;
-  markMarginNames(paras, drawn, &work);
+  markMarginNames(arena, paras, drawn, &work);
   EXPECT_EQ(paras.size(), n + 2);  // the names, the text whole, the digits
   EXPECT_EQ(paras.front()->noteOf, paras[n]);
   EXPECT_EQ(paras[n - 1]->noteOf, paras[n]);
+  EXPECT_LE(work.stackSteps + work.lineSteps, 16 * (drawn.size() + paras.size()));
+}
+
+// One paragraph of 20,000 one-word lines, every two of them a stack drawn
+// right before a text of its own beside them: the paragraph is cut 9,999
+// times, in work linear in the lines.
+TEST(DrawnRows, OneParagraphOfManyStacksCostsLittle) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto lineAt = [&](double x, double y, const char* text) {
+    textWord* w = makeWord(arena, text, x, y, x + 40, y + 8, 8);
+    textLine* l = arena.newLine();
+    static_cast<PdfRectangle&>(*l) = w->bbox();
+    l->appendWord(w);
+    l->fontsize = 8;
+    return l;
+  };
+  auto draw = [&](textLine* l) {
+    for (textWord* w : l->words) {
+      w->drawOrder = w->drawRank = drawn.size();
+      drawn.push_back(w);
+    }
+  };
+  const std::size_t n = 20000;
+  textPara* names = arena.newPara();
+  paraList paras{names};
+  for (std::size_t k = 0; k < n; k += 2) {
+    const double y = 12.0 * static_cast<double>(n - k);
+    textLine* a = lineAt(60, y, "alphaname");
+    textLine* b = lineAt(60, y - 12, "betaname");
+    names->lines.push_back(a);
+    names->lines.push_back(b);
+    draw(a);
+    draw(b);
+    textPara* text = arena.newPara();
+    text->lines.push_back(lineAt(110, y, "text"));
+    static_cast<PdfRectangle&>(*text) = text->lines.front()->bbox();
+    draw(text->lines.front());
+    paras.push_back(text);
+  }
+  static_cast<PdfRectangle&>(*names) = boxOf(names->lines);
+  marginNotesWork work;
+  markMarginNames(arena, paras, drawn, &work);
+  // The 10,000 stacks of two names in place of the paragraph, then the
+  // 10,000 texts, each stack a note of its text.
+  ASSERT_EQ(paras.size(), n);
+  EXPECT_EQ(paras.front()->noteOf, paras[n / 2]);
+  EXPECT_EQ(paras[n / 2 - 1]->noteOf, paras[n - 1]);
+  EXPECT_EQ(paras[n / 2 - 1]->lines.size(), 2u);
   EXPECT_LE(work.stackSteps + work.lineSteps, 16 * (drawn.size() + paras.size()));
 }
 

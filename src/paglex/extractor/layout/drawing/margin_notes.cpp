@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "paglex/extractor/layout/layout_arena.h"
@@ -27,6 +28,12 @@ constexpr double kNoteSizeShare = 0.95;
 // DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 3 fails "2 font
 // sizes off", 0.8 fails "a font size off".
 constexpr double kNameGap = 1.5;
+// Names set smaller than the text beside them (in the code's smaller
+// face) stand up to this many of their font sizes off it: microtype-DE.pdf
+// p.42 sets them 2.5 apart. Pinned both ways by cases of
+// DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 2.4 fails "smaller
+// names 2.5 font sizes off", 3.6 fails "smaller names 3.5 font sizes off".
+constexpr double kSmallNameGap = 3;
 // A name has this many bytes at least: `\date` has five; pieces of a
 // formula set one over another (`lim`, `d t`) have fewer (3 fails "a name
 // of three bytes" of DrawnRows.MarginNamesFoundWhereStackedBesideTheText).
@@ -163,25 +170,53 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
   return parts;
 }
 
+// How far right of a stack's names the text beside it may start, from the
+// first name's line and the text's first line.
+double nameGap(const textLine& name, const textLine& text) {
+  const bool smaller = name.fontsize <= kNoteSizeShare * text.fontsize;
+  return (smaller ? kSmallNameGap : kNameGap) * name.fontsize;
+}
+
 }  // namespace
 
-void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
+void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
   marginNotesWork count;
-  // A stack has two names at least, each a paragraph of one word on one
-  // line of kNameLetters bytes at least: a page with fewer (most pages)
-  // has none.
-  std::unordered_map<const textWord*, textPara*> nameParaOf;
+  // A name is a line of one word of kNameLetters bytes at least, in a
+  // paragraph whose every line is one word (names set at a pitch close to
+  // their size grow into one paragraph, the stacks of several pieces of
+  // code among them). A stack has two names at least: a page with fewer
+  // (most pages) has none.
+  struct nameLine {
+    std::size_t rank;  // where the page drew its word
+    textPara* para;
+    std::size_t line;
+  };
+  std::vector<nameLine> names;
   for (textPara* p : paras) {
     ++count.lineSteps;
-    if (p->table == nullptr && p->noteOf == nullptr && p->lines.size() == 1 && p->lines.front()->words.size() == 1 &&
-        p->lines.front()->words.front()->text.size() >= kNameLetters) {
-      nameParaOf.emplace(p->lines.front()->words.front(), p);
+    if (p->table != nullptr || p->noteOf != nullptr || p->lines.empty()) continue;
+    const bool oneWordLines = std::all_of(p->lines.begin(), p->lines.end(), [&](const textLine* l) {
+      ++count.lineSteps;
+      return l->words.size() == 1;
+    });
+    if (!oneWordLines) continue;
+    for (std::size_t k = 0; k < p->lines.size(); ++k) {
+      const textWord* w = p->lines[k]->words.front();
+      // A letter of the alphabet among its bytes: a piece of a formula
+      // set apart, a column of numbers, is none. Ranks past the record
+      // say nothing.
+      const std::string& t = w->text;
+      if (t.size() >= kNameLetters && w->drawRank < drawn.size() && drawn[w->drawRank] == w &&
+          std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) {
+        names.push_back(nameLine{w->drawRank, p, k});
+      }
     }
   }
-  if (nameParaOf.size() < 2) {
+  if (names.size() < 2) {
     if (work != nullptr) *work = count;
     return;
   }
+  std::sort(names.begin(), names.end(), [](const nameLine& a, const nameLine& b) { return a.rank < b.rank; });
   // The paragraph of each word of a first line, for the text beside a
   // stack (it starts level with the first name): indexed the first time a
   // stack asks.
@@ -198,63 +233,103 @@ void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, ma
     const auto it = firstLineOf.find(drawn[rank]);
     return it == firstLineOf.end() ? nullptr : it->second;
   };
-  // A name drawn at `rank`: a paragraph of that one word (a line of a
-  // column beside another, a piece of a formula set apart, is none) with a
-  // letter of the alphabet among its bytes. Its word count, else 0.
-  auto nameFrom = [&](std::size_t rank) -> std::size_t {
-    if (rank >= drawn.size() || !nameParaOf.contains(drawn[rank])) return 0;
-    ++count.lineSteps;
-    const std::string& t = drawn[rank]->text;
-    return std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })
-               ? 1
-               : 0;
-  };
+  // The text each name line heads, by paragraph and line.
+  std::unordered_map<const textPara*, std::vector<textPara*>> headsOf;
+  std::unordered_set<const textPara*> texts;
   // Each stack's names become notes of the paragraph drawn right after
   // it: they head it together, whatever lines of it they stand level with
   // (the names a block of code defines, stacked at its top, name none of
   // the lines beside them; a line level with a name may go on a sentence).
-  // A stack starts at a name: the ranks of the names, in order, and the
-  // first at or after a rank (past the words when none).
-  std::vector<std::size_t> nameRanks;
-  for (const auto& [w, p] : nameParaOf) {
-    if (w->drawRank < drawn.size() && drawn[w->drawRank] == w) nameRanks.push_back(w->drawRank);
-  }
-  std::sort(nameRanks.begin(), nameRanks.end());
-  auto nextName = [&](std::size_t from) {
-    const auto it = std::lower_bound(nameRanks.begin(), nameRanks.end(), from);
-    return it == nameRanks.end() ? drawn.size() : *it;
-  };
-  for (std::size_t rank = nextName(0); rank < drawn.size();) {
-    std::vector<textPara*> stack;
-    std::size_t at = rank;
-    for (std::size_t n = nameFrom(at); n > 0; n = nameFrom(at)) {
-      textPara* p = nameParaOf.at(drawn[at]);
-      if (!stack.empty()) {
-        const textPara& last = *stack.back();
-        const double tol = kNameFlush * std::max(p->fontsize(), last.fontsize());
-        if (!(p->Ury <= last.Lly + tol && p->Lly < last.Lly) ||
-            !(std::fabs(p->Urx - stack.front()->Urx) <= tol)) {
-          break;
-        }
-      }
-      stack.push_back(p);
-      at += n;
+  // A stack is a run of names drawn one right after the other.
+  for (std::size_t i = 0; i < names.size();) {
+    // The stack: names[i, j).
+    std::size_t j = i + 1;
+    for (; j < names.size() && names[j].rank == names[j - 1].rank + 1; ++j) {
+      const nameLine& n = names[j];
+      const nameLine& last = names[j - 1];
+      const textLine& l = *n.para->lines[n.line];
+      const textLine& above = *last.para->lines[last.line];
+      const textLine& top = *names[i].para->lines[names[i].line];
+      const double tol = kNameFlush * std::max(l.fontsize, above.fontsize);
+      // Lower than the name before (the next line, in one paragraph),
+      // flush right with the first.
+      const bool next = n.para != last.para || n.line == last.line + 1;
+      if (!next || !(l.Ury <= above.Lly + tol && l.Lly < above.Lly) || !(std::fabs(l.Urx - top.Urx) <= tol)) break;
     }
+    count.lineSteps += j - i;
+    const std::span<const nameLine> stack(names.data() + i, j - i);
+    const std::size_t at = stack.back().rank + 1;
     if (stack.size() >= 2) {
-      textPara* next = textAt(at);
       double edge = -kInfinity;
-      for (const textPara* p : stack) edge = std::max(edge, p->Urx);
-      const textPara& first = *stack.front();
-      // The text beside starts level with the first name.
-      if (next != nullptr && !next->lines.empty() && next->Llx >= edge &&
-          next->Llx <= edge + kNameGap * first.fontsize() &&
-          overlapsInHeight(first.bbox(), next->lines.front()->bbox())) {
-        for (textPara* name : stack) name->noteOf = next;
+      for (const nameLine& n : stack) edge = std::max(edge, n.para->lines[n.line]->Urx);
+      const textLine& first = *stack.front().para->lines[stack.front().line];
+      // The word drawn next must stand beside the first name before its
+      // paragraph is looked up.
+      const textWord* after = at < drawn.size() ? drawn[at] : nullptr;
+      const bool beside = after != nullptr && after->Llx >= edge &&
+                          after->Llx <= edge + kSmallNameGap * first.fontsize &&
+                          overlapsInHeight(first.bbox(), after->bbox());
+      // Nor may the first name end a row the page drew from its left (a
+      // name's arguments set apart from it): the stack is no stack.
+      const textWord* ahead = stack.front().rank > 0 ? drawn[stack.front().rank - 1] : nullptr;
+      const textWord& top = *first.words.front();
+      const bool rowTail = ahead != nullptr && ahead->Urx <= top.Llx && overlapsInHeight(ahead->bbox(), top.bbox());
+      textPara* text = beside && !rowTail ? textAt(at) : nullptr;
+      // A note is never the text of another, nor a text a note: words
+      // glossed one under the other, side by side, may each look like
+      // names of the next.
+      const bool chained =
+          text != nullptr &&
+          std::any_of(stack.begin(), stack.end(), [&](const nameLine& n) { return texts.contains(n.para); });
+      if (text != nullptr && !chained && !headsOf.contains(text) && text->Llx >= edge &&
+          text->Llx <= edge + nameGap(first, *text->lines.front()) &&
+          overlapsInHeight(first.bbox(), text->lines.front()->bbox())) {
+        texts.insert(text);
+        for (const nameLine& n : stack) {
+          std::vector<textPara*>& heads = headsOf[n.para];
+          if (heads.empty()) heads.resize(n.para->lines.size(), nullptr);
+          heads[n.line] = text;
+        }
         count.lineSteps += stack.size();
       }
     }
-    rank = nextName(std::max(at, rank + 1));
+    i = j;
   }
+  if (headsOf.empty()) {
+    if (work != nullptr) *work = count;
+    return;
+  }
+  // A paragraph of names is cut where the text its lines head changes:
+  // each run of lines heading one text becomes a note of it.
+  paraList out;
+  out.reserve(paras.size() + headsOf.size());
+  for (textPara* p : paras) {
+    const auto it = headsOf.find(p);
+    if (it == headsOf.end()) {
+      out.push_back(p);
+      continue;
+    }
+    const std::vector<textPara*>& heads = it->second;
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < heads.size(); ++k) {
+      if (heads[k] != heads[k - 1]) starts.push_back(k);
+    }
+    count.lineSteps += heads.size();
+    p->noteOf = heads.front();
+    out.push_back(p);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : p->lines.size();
+      textPara* part = arena.newPara(std::span(p->lines).subspan(starts[i], end - starts[i]));
+      part->drawOrder = part->lines.front()->firstDrawn();
+      part->noteOf = heads[starts[i]];
+      out.push_back(part);
+    }
+    if (starts.size() > 1) {
+      p->lines.resize(starts[1]);
+      static_cast<PdfRectangle&>(*p) = boxOf(p->lines);
+    }
+  }
+  paras = std::move(out);
   if (work != nullptr) *work = count;
 }
 

@@ -42,15 +42,21 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
 
 // Names in a margin, one a line, that the page drew as a stack right before
 // the text beside them (the names a piece of code documentation defines,
-// stacked flush right at the top of its text): each a paragraph of one
-// word of a few letters, two at least, drawn one after the other, each
-// lower than the one before, flush at their right edges; the word drawn
-// right after the stack starts the first line of a paragraph, level with
-// the first name, standing right of the names within kNameGap font sizes.
-// The names become notes of that paragraph (`noteOf`) and read together
-// right before it, its lines never cut: the lines they stand level with
-// are no lines they name, and may go on a sentence. Linear in the words;
-// `work` counts the lines walked.
-void markMarginNames(const paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work = nullptr);
+// stacked flush right at the top of its text): each a line of one word of
+// a few letters, two at least, in paragraphs whose every line is one word
+// (names set close grow into one, the stacks of several pieces of code
+// among them), drawn one after the other, each lower than the one before,
+// flush at their right edges, the first ending no row the page drew from
+// its left; the word drawn right after the stack starts
+// the first line of a paragraph, level with the first name, standing right
+// of the names within kNameGap font sizes (kSmallNameGap where the names
+// are set smaller than that text). The names become notes of that
+// paragraph (`noteOf`) and read together right before it, its lines never
+// cut: the lines they stand level with are no lines they name, and may go
+// on a sentence. A paragraph of names heading several texts is cut between
+// them; a note is never the text of another. Linear in the words and
+// lines; `work` counts the lines walked.
+void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
+                     marginNotesWork* work = nullptr);
 
 }  // namespace paglex::extractor
