@@ -639,6 +639,92 @@ TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
   }
 }
 
+// A grid of time labels at 60 and cells whose columns start `pitch` apart
+// from 100, in 10 points. A first row, "09:00" and its cells (`above`,
+// the columns they stand in, each a word 30 points wide, drawn whole one
+// after the other, or straight across the row where `across`), then a
+// second row, "09:30" and a cell `gap` columns right of the first one. A
+// label whose jump crosses two cells side by side drawn one at a time
+// between the rows, clear white between them, crosses more than a cell of
+// white with nothing between: it is no row, and holds none.
+// Across one cell (a table's empty cell) or cells one over another it
+// holds as before.
+TEST(DrawnRows, AJumpAcrossMoreThanACellIsNoRow) {
+  struct gridCase {
+    const char* name;
+    std::vector<int> above;  // the first row's columns
+    bool across;             // the first row drawn as one run
+    int gap;                 // the second row's cell: its column
+    bool held;               // the second label's jump
+    double pitch = 100;      // the columns' pitch; each cell is 30 wide
+  };
+  const std::vector<gridCase> cases = {
+      {"an empty column between, cells drawn whole", {0, 1, 2}, false, 1, true},
+      {"two empty columns between, cells drawn whole", {0, 1, 2}, false, 2, false},
+      {"five empty columns between, cells drawn whole", {0, 1, 2, 3, 4, 5}, false, 5, false},
+      // A row drawn across its cells is a row however many of them the
+      // row beside leaves empty (a glyph table's rows,
+      // encoding-samples.pdf p.7).
+      {"an empty column between, the row drawn across", {0, 1, 2}, true, 1, true},
+      {"two empty columns between, the row drawn across", {0, 1, 2}, true, 2, true},
+      {"four empty columns between, the row drawn across", {0, 1, 2, 3, 4}, true, 4, true},
+      // The row above has one cell in the white: nothing shows a second.
+      {"the row above as empty between", {0, 3}, false, 3, true},
+      // Pieces set close together (a formula's parts between two equations
+      // and their numbers, firamath-otf-doc.pdf p.2) are one block: kRowGap
+      // parts blocks, 0.8 font sizes of white does not, 1.5 does.
+      {"pieces 0.8 font sizes apart", {0, 1, 2, 3}, false, 6, true, 38},
+      {"pieces 1.5 font sizes apart", {0, 1, 2, 3}, false, 6, false, 45},
+  };
+  for (const gridCase& c : cases) {
+    drawnWords d;
+    textWord* first = d.add("09:00", 60, 800);
+    for (int col : c.above) {
+      d.add("acorn" + std::to_string(col), 100 + c.pitch * col, 800);
+      // A cell drawn whole goes down to its next line before the next cell.
+      if (!c.across) d.add("oakelm", 100 + c.pitch * col, 788);
+    }
+    textWord* second = d.add("09:30", 60, 770);
+    d.add("Lumber", 100 + c.pitch * c.gap, 770);
+    linkDrawnRows(d.words, nullptr);
+    EXPECT_EQ(second->rowJump, c.held) << c.name;
+    // The first row's label jumps one column's white, held only by a
+    // second row that is a row.
+    if (!c.across) {
+      EXPECT_EQ(first->rowJump, c.held) << c.name;
+    }
+  }
+}
+
+// Rows that jump wide white with nothing in it, whatever its width, stay
+// rows: a contents line and its page number, a form's label and its value,
+// each row's white as wide as the row beside's.
+TEST(DrawnRows, RowsAcrossWideEmptyWhiteStayRows) {
+  struct wideCase {
+    const char* name;
+    double valueX;
+  };
+  for (const wideCase& c : std::vector<wideCase>{{"a page number at 540", 540}, {"a value at 400", 400}}) {
+    drawnWords d;
+    for (int r = 0; r < 4; ++r) {
+      d.add("Orchards" + std::to_string(r), 72, 700 - 18 * r);
+      d.add(std::to_string(3 + r), c.valueX, 700 - 18 * r);
+    }
+    linkDrawnRows(d.words, nullptr);
+    EXPECT_EQ(d.jumps(), (std::vector<bool>{true, false, true, false, true, false, true, false})) << c.name;
+  }
+}
+
+// A contents page, a form and a table with an empty middle cell, each drawn
+// row by row with wide white between a row's parts: each row reads as one
+// line.
+TEST(DrawnRows, FarPartsOfOneRowReadOnOneLine) {
+  for (const char* name : {"contents_far", "form_far", "table_empty_cell"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
 TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
   // A line of running text ending at 140, then a note 30 to its right;
   // `between` lines of `betweenText` drawn before the next such pair, ending

@@ -47,6 +47,14 @@ struct jump {
   textWord* to;
   bool held = false;  // a neighbouring row jumps across the same white
   bool fontsDiffer = false;  // the sides' sizes differ by more than kSameFontSize
+  bool acrossCells = false;  // its white holds two pieces side by side
+};
+
+// A stretch of words the page draws along one baseline with no gap wider
+// than kRowGap: a cell's line, a label, a value. Its left start, right end
+// and depth.
+struct drawnPiece {
+  double start, end, depth;
 };
 
 // The jumps [first, last) of one baseline drawn without a break, the
@@ -98,6 +106,43 @@ class runsBetween {
   std::vector<std::vector<double>> minStart_;
 };
 
+// The pieces drawn between two rows that stand between their baselines,
+// gathered into blocks side by side: pieces less than `gap` apart (a
+// formula's parts, the lines of a cell one over another) are one block,
+// and clear white wider than `gap` parts two. Sorted left to right, so
+// whether two blocks stand wholly within a stretch of white costs one
+// binary search. n log n in the pieces.
+class piecesSideBySide {
+ public:
+  void assign(std::span<const drawnPiece> pieces, double top, double bottom, double gap) {
+    starts_.clear();
+    blocks_.clear();
+    for (const drawnPiece& p : pieces) {
+      // NaN fails the tests and stays out of the sort.
+      if (p.depth >= top && p.depth <= bottom && p.start <= p.end) starts_.emplace_back(p.start, p.end);
+    }
+    std::sort(starts_.begin(), starts_.end());
+    for (const auto& [start, end] : starts_) {
+      if (!blocks_.empty() && start <= blocks_.back().second + gap) {
+        blocks_.back().second = std::fmax(blocks_.back().second, end);
+      } else {
+        blocks_.emplace_back(start, end);
+      }
+    }
+  }
+  // Do two blocks stand wholly within [lo, hi]?
+  bool twoWithin(double lo, double hi) const {
+    auto it = std::lower_bound(blocks_.begin(), blocks_.end(), lo,
+                               [](const std::pair<double, double>& b, double v) { return b.first < v; });
+    const std::size_t i = static_cast<std::size_t>(it - blocks_.begin());
+    return i + 1 < blocks_.size() && blocks_[i + 1].second <= hi;
+  }
+
+ private:
+  std::vector<std::pair<double, double>> starts_;  // (left start, right end)
+  std::vector<std::pair<double, double>> blocks_;  // the same, pieces close together joined
+};
+
 bool overlapping(const jump& a, const jump& b) {
   return a.from->Urx <= b.to->Llx && b.from->Urx <= a.to->Llx;
 }
@@ -106,11 +151,33 @@ bool overlapping(const jump& a, const jump& b) {
 // white. The jumps of a row go left to right, so one merge-like walk finds
 // every overlapping pair.
 // `between` holds the runs drawn between the two rows.
-void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below,
-                const runsBetween& between) {
+bool withinReach(const drawnRow& above, const drawnRow& below) {
   const double fs = std::fmax(above.fontsize, below.fontsize);
   const double down = below.depth - above.depth;
-  if (!(down > kSameBaseline * fs && down <= kRowReach * fs)) return;
+  return down > kSameBaseline * fs && down <= kRowReach * fs;
+}
+
+// Marks the jumps of two rows drawn one after the other whose white holds
+// two blocks side by side (`pieces`: those drawn between the rows, standing
+// between their baselines, parted by clear white wider than kRowGap). Such a jump crosses more than
+// one cell of a grid with nothing between: a time label and the one event
+// of its row two columns or more to the right, the columns between empty.
+// It is no row, and it holds no other: the rows beside hold one another
+// across their own white. A table's one empty cell holds pieces one over
+// another, never side by side.
+void markAcrossCells(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below,
+                     const piecesSideBySide& pieces) {
+  if (!withinReach(above, below)) return;
+  for (const drawnRow* row : {&above, &below}) {
+    for (std::size_t k = row->first; k < row->last; ++k) {
+      jumps[k].acrossCells = jumps[k].acrossCells || pieces.twoWithin(jumps[k].from->Urx, jumps[k].to->Llx);
+    }
+  }
+}
+
+void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below,
+                const runsBetween& between) {
+  if (!withinReach(above, below)) return;
   auto leftSideRunsOn = [&](const jump& j) {
     if (!j.fontsDiffer) return false;
     const double tol = kFlushEnd * j.from->fontsize;
@@ -118,7 +185,8 @@ void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow&
   };
   std::size_t i = above.first, j = below.first;
   while (i < above.last && j < below.last) {
-    if (overlapping(jumps[i], jumps[j]) && !leftSideRunsOn(jumps[i]) && !leftSideRunsOn(jumps[j])) {
+    if (overlapping(jumps[i], jumps[j]) && !jumps[i].acrossCells && !jumps[j].acrossCells &&
+        !leftSideRunsOn(jumps[i]) && !leftSideRunsOn(jumps[j])) {
       jumps[i].held = true;
       jumps[j].held = true;
     }
@@ -138,10 +206,20 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
   // The right end and left start of every run the page draws, in drawing
   // order.
   std::vector<std::pair<double, double>> runs;
+  // The pieces the page draws, in drawing order, and how many it has drawn
+  // by the end of each run.
+  std::vector<drawnPiece> pieces;
+  std::vector<std::size_t> piecesByRun;
   std::size_t rowStart = 0, run = 0;
   const textWord* runStart = words.empty() ? nullptr : words.front();
+  const textWord* pieceStart = runStart;
+  auto endPiece = [&](const textWord& lastOfPiece, const textWord* next) {
+    pieces.push_back(drawnPiece{pieceStart->Llx, lastOfPiece.Urx, lastOfPiece.depth});
+    pieceStart = next;
+  };
   auto endRow = [&](const textWord& lastOfRun) {
     ++run;
+    piecesByRun.push_back(pieces.size());
     // A NaN would break the sort's order; such a run is flush with nothing.
     runs.emplace_back(std::isnan(lastOfRun.Urx) ? kInfinity : lastOfRun.Urx,
                       std::isnan(runStart->Llx) ? kInfinity : runStart->Llx);
@@ -161,6 +239,7 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     const double fs = largerOf(a.fontsize, b.fontsize);
     // NaN boxes and depths fail every test and end the row.
     if (!drawnAlongBaseline(a, b)) {
+      endPiece(a, &b);
       endRow(a);
       runStart = &b;
       continue;
@@ -168,13 +247,28 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     a.drawnNext = &b;
     b.drawnPrev = &a;
     const double mismatch = fontSizeMismatch(a.fontsize, b.fontsize);
+    if (b.Llx - a.Urx > kRowGap * fs) endPiece(a, &b);
     if (b.Llx - a.Urx > kRowGap * fs && !(mismatch > kRowFontTol) &&
         (gutters == nullptr || !separatedByGutter(*gutters, a.bbox(), b))) {
       jumps.push_back(jump{&a, &b, false, mismatch > kSameFontSize});
     }
   }
   if (words.empty()) return;
+  endPiece(*words.back(), nullptr);
   endRow(*words.back());
+  piecesSideBySide cells;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    // The pieces of the runs drawn between row r - 1's and row r's: cells
+    // drawn one at a time. A row drawn across its cells is a row, however
+    // many of them the row beside leaves empty (a glyph table's rows).
+    const std::size_t from = piecesByRun[rows[r - 1].run - 1];
+    const std::size_t to = piecesByRun[rows[r].run - 2];
+    const double fs = std::fmax(rows[r - 1].fontsize, rows[r].fontsize);
+    const double tol = kSameBaseline * fs;
+    cells.assign(std::span(pieces).subspan(from, to - from), std::fmin(rows[r - 1].depth, rows[r].depth) - tol,
+                 std::fmax(rows[r - 1].depth, rows[r].depth) + tol, kRowGap * fs);
+    markAcrossCells(jumps, rows[r - 1], rows[r], cells);
+  }
   runsBetween between;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     // Run numbers count from one; `runs` from zero.
