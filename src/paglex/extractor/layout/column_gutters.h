@@ -60,6 +60,13 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, cons
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box);
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word);
 
+// Does a gutter that `above` stands beside end over `below`, with another
+// gutter along the same edge starting under it, `below` not under its
+// end? The
+// page drew the blocks beside the two one after the other (code beside a
+// table, example after example): nothing beside one goes on into the next.
+bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below);
+
 // Do a and b stand in the two columns of one gutter, each beside it, one
 // left of it and one right of it? A box across the gutter is in neither.
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b);

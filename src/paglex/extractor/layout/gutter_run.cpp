@@ -98,6 +98,7 @@ void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
     const bool up = row < drawnRow;
     if (up) ++upwardChanges;
     if (side == kRightSide ? !up : row <= lowestDrawnRow) ++contraryChanges;
+    if (side == kLeftSide && row > lowestDrawnRow) blockStarts.push_back(row);
   } else if (drawnSide >= 0) {
     ++drawnPairs;
     if (row >= drawnRow && drawnAsNeighbours(*drawnWord, word)) ++neighbourPairs;
