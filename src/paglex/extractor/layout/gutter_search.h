@@ -152,8 +152,9 @@ class gutterSearch {
 
   // Cuts each run judged a gutter (`gutters`, one a run) whose drawing
   // starts new blocks of two columns one under another (blockStarts) into
-  // a run a block, each trimmed to its flush rows and kept as keepRun
-  // keeps a walk's; every run is then bare, to be measured again. Does
+  // a run a block, each from its first flush row to its last (or on down
+  // the rows that fit, above the next block) and kept as keepRun keeps a
+  // walk's; every run is then bare, to be measured again. Does
   // nothing and returns false where no such run starts one.
   bool cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vector<bool>& gutters) const;
 

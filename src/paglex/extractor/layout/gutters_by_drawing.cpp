@@ -91,6 +91,13 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
       for (std::size_t k = first; k <= last && flush > 0; ++k) {
         if (!along(c, kDrawingRules, k).white) ++overshot;
       }
+      // Above the next block, the part runs on down the rows that fit: the
+      // block's left side may go on past its right side's end.
+      for (; b < starts && flush > 0 && last < to; ++last) {
+        const rowAlong row = along(c, kDrawingRules, last + 1);
+        if (!row.fits) break;
+        if (!row.white) ++overshot;
+      }
       const std::size_t before = cut.size();
       if (flush > 0) keepRun(c, kDrawingRules, first, last, flush, overshot, cut);
       if (cut.size() > before) cut.back().startsBlock = b > 0;
