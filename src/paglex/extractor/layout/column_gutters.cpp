@@ -59,7 +59,7 @@ bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, co
   for (const columnGutter& g : gutters) {
     if (!besideGutter(above.Lly, above.Ury, g) || !(below.Ury < g.bottom)) continue;
     for (const columnGutter& next : gutters) {
-      if (next.top < g.bottom && below.Lly >= next.bottom &&
+      if (next.startsBlock && next.top < g.bottom && below.Lly >= next.bottom &&
           std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
         return true;
       }

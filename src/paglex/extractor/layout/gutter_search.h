@@ -165,7 +165,7 @@ class gutterSearch {
   columnGutters mergeOverlapping(std::vector<gutterRun*>& kept) const;
 
   columnGutter gutterOf(const gutterRun& r, const searchRules& rules) const {
-    return columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r, rules)};
+    return columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r, rules), r.startsBlock};
   }
 
   // Were the words at a and b drawn one right after the other?
