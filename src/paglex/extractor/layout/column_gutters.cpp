@@ -56,10 +56,11 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, cons
 }
 
 bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
-  for (const columnGutter& g : gutters) {
-    if (!besideGutter(above.Lly, above.Ury, g) || !(below.Ury < g.bottom)) continue;
-    for (const columnGutter& next : gutters) {
-      if (next.startsBlock && next.top < g.bottom && below.Lly >= next.bottom &&
+  // Most pages have no block's gutter: one look at each.
+  for (const columnGutter& next : gutters) {
+    if (!next.startsBlock || below.Lly < next.bottom) continue;
+    for (const columnGutter& g : gutters) {
+      if (next.top < g.bottom && below.Ury < g.bottom && besideGutter(above.Lly, above.Ury, g) &&
           std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
         return true;
       }
