@@ -55,6 +55,20 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, cons
   return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);
 }
 
+bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
+  // Most pages have no block's gutter: one look at each.
+  for (const columnGutter& next : gutters) {
+    if (!next.startsBlock || below.Lly < next.bottom) continue;
+    for (const columnGutter& g : gutters) {
+      if (next.top < g.bottom && below.Ury < g.bottom && besideGutter(above.Lly, above.Ury, g) &&
+          std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
   for (const columnGutter& g : gutters) {
     if (!besideGutter(a.Lly, a.Ury, g) || !besideGutter(b.Lly, b.Ury, g)) continue;

@@ -25,6 +25,10 @@ struct columnGutter {
   // How far past `right` an overfull line of the left column may run below
   // the right column's end, beyond the overshoot every gutter allows.
   double overfullBelow = 0;
+  // The gutter of a block the drawing started under another block's
+  // gutter along the same edge (code beside a table, example after
+  // example).
+  bool startsBlock = false;
 
   // Where words of the right column start, with the flush tolerance.
   double rightColumnEdge() const;
@@ -59,6 +63,13 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, cons
 // ends where the gutter begins, so that the reading order sees the gutter.
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box);
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word);
+
+// Does a gutter that `above` stands beside end over `below`, with the
+// gutter of a block started under it along the same edge, `below` not
+// under its end? The
+// page drew the blocks beside the two one after the other (code beside a
+// table, example after example): nothing beside one goes on into the next.
+bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below);
 
 // Do a and b stand in the two columns of one gutter, each beside it, one
 // left of it and one right of it? A box across the gutter is in neither.

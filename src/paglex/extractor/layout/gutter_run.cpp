@@ -98,6 +98,13 @@ void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
     const bool up = row < drawnRow;
     if (up) ++upwardChanges;
     if (side == kRightSide ? !up : row <= lowestDrawnRow) ++contraryChanges;
+    // A block's columns: its left side, then up to the top of its right
+    // side; then back to the left side below all of it, the next block.
+    if (side == kRightSide && up) blockColumnsDrawn = true;
+    if (side == kLeftSide && row > lowestDrawnRow && blockColumnsDrawn) {
+      blockStarts.push_back(row);
+      blockColumnsDrawn = false;
+    }
   } else if (drawnSide >= 0) {
     ++drawnPairs;
     if (row >= drawnRow && drawnAsNeighbours(*drawnWord, word)) ++neighbourPairs;

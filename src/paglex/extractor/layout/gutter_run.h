@@ -58,6 +58,17 @@ struct gutterRun {
   int drawnSide = -1;
   std::size_t drawnRow = 0, lowestDrawnRow = 0;
   const textWord* drawnWord = nullptr;
+  // The rows where the drawing, having drawn a block's left side and gone
+  // up to the top of its right side, comes back to the left side below
+  // all it drew: a new block of two columns starts there (code beside a
+  // table, example after example), top to bottom. A right side drawn
+  // first (a margin's captions drawn after the text's first lines) starts
+  // none.
+  std::vector<std::size_t> blockStarts;
+  bool blockColumnsDrawn = false;  // since the last block start
+  // The run is the part of a longer one from one of its block starts on:
+  // no gutter above it goes on into it.
+  bool startsBlock = false;
 
   std::size_t sideLines() const { return std::min(leftLines, rightLines); }
   // The page draws `word`, in `row`, on `side` of the run.

@@ -150,6 +150,14 @@ class gutterSearch {
   // from the one before.
   bool labelBefore(std::size_t k, double split, labelLine& label, valueLine& value) const;
 
+  // Cuts each run judged a gutter (`gutters`, one a run) whose drawing
+  // starts new blocks of two columns one under another (blockStarts) into
+  // a run a block, each from its first flush row to its last (or on down
+  // the rows that fit, above the next block) and kept as keepRun keeps a
+  // walk's; every run is then bare, to be measured again. Does
+  // nothing and returns false where no such run starts one.
+  bool cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vector<bool>& gutters) const;
+
   // A column whose lines start at several indents (a list, hanging
   // indents) has a run along each indent, over the rows where its lines
   // start there. Runs whose white bands overlap, over rows close together,
@@ -157,7 +165,7 @@ class gutterSearch {
   columnGutters mergeOverlapping(std::vector<gutterRun*>& kept) const;
 
   columnGutter gutterOf(const gutterRun& r, const searchRules& rules) const {
-    return columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r, rules)};
+    return columnGutter{r.left, r.x, r.bottom, r.top, r.fontsize, overfullBelow(r, rules), r.startsBlock};
   }
 
   // Were the words at a and b drawn one right after the other?

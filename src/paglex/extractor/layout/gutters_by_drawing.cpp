@@ -23,16 +23,26 @@ columnGutters gutterSearch::byDrawing() {
   for (const edgeCluster& c : clusters) drawnRuns(c, runs);
   if (runs.empty()) return {};
   measureSides(runs, kDrawingRules, true);
+  // Neither one side after the other nor row after row (a slide made with
+  // dvipdfmx draws its right box before its left one): the geometry
+  // decides.
+  auto columns = [&](gutterRun& r) {
+    return (drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText)) && !besideListNumbers(r) &&
+           !labelsBesideValues(r);
+  };
+  std::vector<bool> verdicts;
+  for (gutterRun& r : runs) verdicts.push_back(columns(r));
+  // A gutter whose drawing starts blocks of two columns one under another
+  // (code beside a table, example after example) is one a block.
+  if (cutAtBlockStarts(runs, verdicts)) {
+    measureSides(runs, kDrawingRules, true);
+    verdicts.clear();
+    for (gutterRun& r : runs) verdicts.push_back(columns(r));
+  }
   std::vector<gutterRun*> kept;
-  for (gutterRun& r : runs) {
-    // Neither one side after the other nor row after row (a slide made
-    // with dvipdfmx draws its right box before its left one): the
-    // geometry decides.
-    const bool columns =
-        (drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText)) && !besideListNumbers(r) &&
-        !labelsBesideValues(r);
-    debugRun("drawing", r, columns ? "gutter" : "none");
-    if (columns) kept.push_back(&r);
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    debugRun("drawing", runs[k], verdicts[k] ? "gutter" : "none");
+    if (verdicts[k]) kept.push_back(&runs[k]);
   }
   // Real pages have a few columns; a grid of thousands of tiny ones
   // keeps the runs with the most lines beside them.
@@ -43,6 +53,59 @@ columnGutters gutterSearch::byDrawing() {
     debug("more gutters than kept");
   }
   return mergeOverlapping(kept);
+}
+
+bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vector<bool>& gutters) const {
+  bool any = false;
+  for (std::size_t k = 0; k < runs.size(); ++k) any = any || (gutters[k] && !runs[k].blockStarts.empty());
+  if (!any) return false;
+  std::vector<gutterRun> cut;
+  cut.reserve(runs.size());
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const gutterRun& r = runs[k];
+    const edgeCluster c{r.x, r.fontsize, r.firstRow, r.lastRow, 0, 0};
+    const std::size_t starts = gutters[k] ? r.blockStarts.size() : 0;
+    if (starts == 0) {
+      gutterRun bare;
+      bare.x = r.x;
+      bare.fontsize = r.fontsize;
+      bare.firstRow = r.firstRow;
+      bare.lastRow = r.lastRow;
+      bare.whiteAround = r.whiteAround;
+      bare.startsBlock = r.startsBlock;
+      cut.push_back(std::move(bare));
+      continue;
+    }
+    std::size_t from = r.firstRow;
+    for (std::size_t b = 0; b <= starts; ++b) {
+      const std::size_t to = b < starts ? r.blockStarts[b] - 1 : r.lastRow;
+      // The part's first and last flush rows, and the rows it overshoots.
+      std::size_t first = to + 1, last = from, flush = 0, overshot = 0;
+      for (std::size_t k = from; k <= to; ++k) {
+        const rowAlong row = along(c, kDrawingRules, k);
+        if (!row.flush) continue;
+        first = std::min(first, k);
+        last = k;
+        ++flush;
+      }
+      for (std::size_t k = first; k <= last && flush > 0; ++k) {
+        if (!along(c, kDrawingRules, k).white) ++overshot;
+      }
+      // Above the next block, the part runs on down the rows that fit: the
+      // block's left side may go on past its right side's end.
+      for (; b < starts && flush > 0 && last < to; ++last) {
+        const rowAlong row = along(c, kDrawingRules, last + 1);
+        if (!row.fits) break;
+        if (!row.white) ++overshot;
+      }
+      const std::size_t before = cut.size();
+      if (flush > 0) keepRun(c, kDrawingRules, first, last, flush, overshot, cut);
+      if (cut.size() > before) cut.back().startsBlock = b > 0;
+      from = to + 1;
+    }
+  }
+  runs = std::move(cut);
+  return true;
 }
 
 columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) const {
@@ -59,6 +122,7 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
     // The rows between them must be white along the shared band too (a
     // heading across both columns between two of its runs parts them).
     auto joins = [&](const merged& m) {
+      if (r->startsBlock) return false;
       const double left = std::max(m.gutter.left, g.left), right = std::min(m.gutter.right, g.right);
       const double fs = std::max(m.gutter.fontsize, g.fontsize);
       if (right - left < kMinDrawnGutterWidth * fs) return false;

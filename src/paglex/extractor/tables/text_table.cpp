@@ -148,6 +148,7 @@ std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls)
     if (b == nullptr || !headsUnlinked(*p, *b, walls)) return std::nullopt;
   }
   if (b == nullptr || c == nullptr || b->isCell || c->isCell || c != b->right) return std::nullopt;
+  if (walls.all != nullptr && inStackedBlocks(*walls.all, *p, *b)) return std::nullopt;
   return newTable2x2(p, r, b, c);
 }
 
@@ -167,12 +168,15 @@ std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& wall
   return column;
 }
 
-std::optional<std::vector<textPara*>> textTable::getDown() const {
+std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls) const {
   std::vector<textPara*> row;
   for (int x = 0; x < w; ++x) {
     const textPara* cell = get(x, h - 1);
     textPara* b = cell == nullptr ? nullptr : cell->below;
     if (b == nullptr || b->isCell) return std::nullopt;
+    // A table beside one of a stack of blocks drawn one after the other
+    // ends with its block.
+    if (walls.all != nullptr && inStackedBlocks(*walls.all, *cell, *b)) return std::nullopt;
     row.push_back(b);
   }
   for (std::size_t x = 0; x + 1 < row.size(); ++x) {
@@ -203,7 +207,7 @@ void textTable::growTable(const tableWalls& walls) {
     members.insert(column.begin(), column.end());
   };
   while (w + 1 < kMaxTableIndex && h + 1 < kMaxTableIndex) {
-    std::optional<std::vector<textPara*>> down = getDown();
+    std::optional<std::vector<textPara*>> down = getDown(walls);
     std::optional<std::vector<textPara*>> right = getRight(walls);
     if (down && !fresh(*down)) down.reset();
     if (right && !fresh(*right)) right.reset();

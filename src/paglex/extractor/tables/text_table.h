@@ -72,7 +72,7 @@ struct textTable : PdfRectangle {
   // The column just right of the table (its top cell may be such a
   // header cell), or the row just below it.
   std::optional<std::vector<textPara*>> getRight(const tableWalls& walls = {}) const;
-  std::optional<std::vector<textPara*>> getDown() const;
+  std::optional<std::vector<textPara*>> getDown(const tableWalls& walls = {}) const;
   // Adds rows below while it can, else columns to the right.
   void growTable(const tableWalls& walls = {});
 

@@ -140,6 +140,32 @@ TEST(ColumnGutters, CodeWithCommentsDrawnColumnByColumnReadsRowByRow) {
   EXPECT_EQ(firstPageText(fixture("comments_columns.pdf")), readFile(fixture("comments_columns.txt")));
 }
 
+// The text with all white space taken out: code and table cells space
+// their words their own way, and Japanese text has no spaces to keep.
+std::string withoutWhiteSpace(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\f') out += c;
+  }
+  return out;
+}
+
+// Examples one under another, each a block of code beside a table whose
+// rows stand level with the code's lines (or a table beside code), drawn
+// one box after the other: the white between the boxes runs down the
+// page, but each example reads whole, its left box, then its right one,
+// before the next. Pages that look alike keep their columns: prose in
+// two columns with a rule between, paragraphs a skip apart; a listing
+// between paragraphs of the left column. (Made by pdf_code_beside_table/
+// make_fixtures.py; the text is the document's, in reading order.)
+TEST(ColumnGutters, ExamplesOfCodeBesideATableReadExampleByExample) {
+  for (const char* name : {"latin_plain", "latin_ruled", "latin_code_right", "latin_hung", "japanese_plain",
+                           "japanese_code_right", "japanese_hung", "prose_columns_rule", "listing_in_column"}) {
+    const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_code_beside_table/" + name;
+    EXPECT_EQ(withoutWhiteSpace(firstPageText(dir + ".pdf")), withoutWhiteSpace(readFile(dir + ".txt"))) << name;
+  }
+}
+
 // A spreadsheet printed without grid lines, its cells wrapping their text,
 // drawn every one-line cell first row by row, then every wrapped cell. The
 // source reads row by row, each cell whole: the names read as no column
