@@ -47,6 +47,10 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
 // for none. A left column's tail drawn before the right column, or right
 // after the rest of its own column, is none. n log n in the paragraphs.
 double drawnUnderBoth(const paraList& paras, const columnGutter& g) {
+  // Where the drawing decides nothing, no paragraph knows where it was drawn.
+  if (std::any_of(paras.begin(), paras.end(), [](const textPara* p) { return p->drawOrder == kNone; })) {
+    return -kInfinity;
+  }
   // Headings over the columns aside: a page may draw its title late.
   std::vector<const textPara*> byTop;
   for (const textPara* q : paras) {

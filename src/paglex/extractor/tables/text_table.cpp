@@ -3,6 +3,7 @@
 #include "paglex/extractor/tables/text_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -307,6 +308,45 @@ const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gu
   return nullptr;
 }
 
+// A paragraph of prose: several lines, more than this share of its words
+// starting with a letter. The halves of a table of figures set side by
+// side (a name, then numbers on each row) are none. No test moves between
+// 0.1 and 0.97; 0 (any paragraph of several lines) fails
+// TableRows.TexTablesDrawnAcrossReadRowByRow, 1 fails
+// ColumnGutters.TextsSideBySideDrawnAcrossReadEachWhole.
+constexpr double kProseLetterWordShare = 0.5;
+
+bool proseParagraph(const textPara& cell) {
+  if (cell.lines.size() < 2) return false;
+  std::size_t words = 0, lettered = 0;
+  for (const textLine* l : cell.lines) {
+    for (const textWord* w : l->words) {
+      ++words;
+      const unsigned char first = w->text.empty() ? 0 : static_cast<unsigned char>(w->text.front());
+      // A byte past ASCII starts a letter of another script as often as not.
+      if (std::isalpha(first) != 0 || first >= 0x80) ++lettered;
+    }
+  }
+  return static_cast<double>(lettered) > kProseLetterWordShare * static_cast<double>(words);
+}
+
+// Does the table reach over one of the gutters, from its left column into
+// its right one, with a paragraph of prose among its cells on each side
+// (one-line headings over a table's halves are no such)?
+bool paragraphsOverGutter(const textTable& t, const columnGutters& gutters) {
+  const PdfRectangle box = t.computeBbox();
+  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
+    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
+    bool left = false, right = false;
+    for (const auto& [key, cell] : t.cells) {
+      if (cell == nullptr || !proseParagraph(*cell)) continue;
+      left = left || cell->Urx <= g.right;
+      right = right || cell->Llx >= g.left;
+    }
+    return left && right;
+  });
+}
+
 // Blocks of running text: most of the lines in cells of running text (the
 // one-line headings and short paragraphs of two pages set side by side
 // stand level across as much as rows do). On the two sides of a gutter
@@ -441,6 +481,8 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
                                        const columnGutters* gutters) {
   const bool drawingDecides = drawing != nullptr && drawing->decides();
   const columnGutters* drawnColumns = drawingDecides ? gutters : nullptr;
+  const bool drawnAcross =
+      drawing != nullptr && drawing->verdict == drawingVerdict::drawnAcross && gutters != nullptr;
   const tableWalls walls{gutters};
   std::vector<textTable*> tables;
   auto accept = [&](textTable&& table) {
@@ -462,6 +504,10 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
       textTable part = std::move(parts.back());
       parts.pop_back();
       if (part.w < 2 || !enoughCells(part)) continue;
+      // A page drawn straight across its columns draws no side apart, but
+      // its gutters stand where each row's drawing lands past the white:
+      // paragraphs of running text level over one are two columns.
+      if (drawnAcross && mostlyRunningText(part) && paragraphsOverGutter(part, *gutters)) continue;
       if (const columnGutter* g = drawnColumns == nullptr ? nullptr : gutterDrawnApart(part, *drawnColumns)) {
         if (mostlyRunningText(part)) continue;
         std::optional<textTable> left = sideOf(part, *g, true), right = sideOf(part, *g, false);
