@@ -308,16 +308,20 @@ const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gu
   return nullptr;
 }
 
-// A paragraph of prose: several lines, more than this share of its words
+// A paragraph of prose: more than this share of its words
 // starting with a letter. The halves of a table of figures set side by
 // side (a name, then numbers on each row) are none. No test moves between
-// 0.1 and 0.97; 0 (any paragraph of several lines) fails
-// TableRows.TexTablesDrawnAcrossReadRowByRow, 1 fails
+// 0 and 0.97 (the ieee tables of TableRows.TexTablesDrawnAcrossReadRowByRow
+// hold no word of letters in their right halves); 1 fails
 // ColumnGutters.TextsSideBySideDrawnAcrossReadEachWhole.
 constexpr double kProseLetterWordShare = 0.5;
+// ...and at least this many lines: an option's name over its default
+// beside its description is a label (2 reads pythontex p.20's options
+// below their descriptions; 6 leaves parallel_texts_three a table).
+constexpr std::size_t kProseMinLines = 3;
 
 bool proseParagraph(const textPara& cell) {
-  if (cell.lines.size() < 2) return false;
+  if (cell.lines.size() < kProseMinLines) return false;
   std::size_t words = 0, lettered = 0;
   for (const textLine* l : cell.lines) {
     for (const textWord* w : l->words) {
