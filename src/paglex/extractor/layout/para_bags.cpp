@@ -162,7 +162,7 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos* mem
   // of the bag's right edge, in a font no more than this much larger.
   const double leadInReach =
       (numberLeadIns ? kNumberLeadInGap : kLeadInGap) * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
-  const int leadIn = para.drawingDecides()
+  const int leadIn = para.readsLeadIns()
                          ? page.scanBand(para, {.overlaps = [](const wordBag& p,
                                                                const textWord& w) { return leadsIntoLine(p, w); },
                                                 .minDepth = para.topDepth(),
@@ -224,7 +224,7 @@ wordBag seededBag(textWord* seed, const wordBag& pageBag) {
 // lies anywhere left of them, so no reach of growth finds them all.
 std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines) {
   std::vector<textWord*> aside;
-  if (!pageBag.drawingDecides() || (pageBag.gutters == nullptr && !afterLines)) return aside;
+  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines)) return aside;
   removalSet removals;
   for (const auto& [k, bin] : pageBag.depthBins) {
     for (textWord* w : bin) {
@@ -319,7 +319,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   // Numbers standing after their lines are set aside from growth.
   bool numberLeadIns = false;
   bool afterLines = false;
-  if (pageBag.drawingDecides()) {
+  if (pageBag.readsLeadIns()) {
     for (const auto& [depth, bin] : pageBag.depthBins) {
       for (const textWord* w : bin) {
         if (w->leadsInto == nullptr) continue;

@@ -39,16 +39,57 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
   return (startsFirst(q, j, p, i) && activeAt(q, p.Lly)) || (startsFirst(p, i, q, j) && activeAt(p, q.Lly));
 }
 
+// The top of the highest paragraph under a gutter's left column, wholly
+// below the gutter's end, that the page drew after everything standing
+// above it along the gutter and, of those, right after a paragraph of the
+// right column: the page left the left column for the right one and came
+// back under both (a footer too short to reach across the gutter); -inf
+// for none. A left column's tail drawn before the right column, or right
+// after the rest of its own column, is none. n log n in the paragraphs.
+double drawnUnderBoth(const paraList& paras, const columnGutter& g) {
+  // Where the drawing decides nothing, no paragraph knows where it was drawn.
+  if (std::any_of(paras.begin(), paras.end(), [](const textPara* p) { return p->drawOrder == kNone; })) {
+    return -kInfinity;
+  }
+  // Headings over the columns aside: a page may draw its title late.
+  std::vector<const textPara*> byTop;
+  for (const textPara* q : paras) {
+    if (q->Lly <= g.top) byTop.push_back(q);
+  }
+  std::vector<const textPara*> byDrawing = byTop;
+  std::stable_sort(byDrawing.begin(), byDrawing.end(),
+                   [](const textPara* a, const textPara* b) { return a->drawOrder < b->drawOrder; });
+  std::stable_sort(byTop.begin(), byTop.end(), [](const textPara* a, const textPara* b) { return a->Lly > b->Lly; });
+  // The last drawn among the paragraphs whose bottoms are the k highest.
+  std::vector<std::size_t> lastDrawnAbove(byTop.size());
+  for (std::size_t k = 0; k < byTop.size(); ++k) {
+    lastDrawnAbove[k] = k == 0 ? byTop[k]->drawOrder : std::max(lastDrawnAbove[k - 1], byTop[k]->drawOrder);
+  }
+  const double edge = g.rightColumnEdge();
+  double top = -kInfinity;
+  for (std::size_t k = 1; k < byDrawing.size(); ++k) {
+    const textPara& p = *byDrawing[k];
+    const textPara& before = *byDrawing[k - 1];
+    if (p.pullQuote || !(p.Ury < g.bottom && p.Llx < g.left && p.Urx <= g.right)) continue;
+    if (!(before.Llx >= edge && before.Lly <= g.top && before.Ury >= g.bottom)) continue;
+    const auto above = std::partition_point(byTop.begin(), byTop.end(), [&](const textPara* q) { return q->Lly > p.Ury; });
+    if (above == byTop.begin() || lastDrawnAbove[static_cast<std::size_t>(above - byTop.begin()) - 1] > p.drawOrder) continue;
+    top = std::max(top, p.Ury);
+  }
+  return top;
+}
+
 // How far down a gutter's columns reach below its end, where one column
 // runs on past the other's end: to the top of the first paragraph across
-// the gutter, pull quotes aside (-inf for none). Everything from there
-// down comes after both columns.
+// the gutter, pull quotes aside, or of one the page drew under both
+// columns after them (`drawnUnderBoth`); -inf for none. Everything from
+// there down comes after both columns.
 double columnsReachDown(const paraList& paras, const columnGutter& g) {
   double across = -kInfinity;
   for (const textPara* p : paras) {
     if (!p->pullQuote && p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
   }
-  return across;
+  return std::max(across, drawnUnderBoth(paras, g));
 }
 
 struct drawnSpan {

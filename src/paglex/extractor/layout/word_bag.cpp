@@ -445,6 +445,10 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
 
 bool wordBag::drawingDecides() const { return drawing != nullptr && drawing->decides(); }
 
+bool wordBag::readsLeadIns() const {
+  return drawingDecides() || (drawing != nullptr && drawing->verdict == drawingVerdict::drawnAcross);
+}
+
 bool wordBag::rulingBeside(const textWord& word) const {
   constexpr rulingKind v = rulingKind::vertical;
   if (word.Urx < Llx) return ruledBetween(verticalRulings, v, word.Urx, word.Lly, word.Ury, Llx, Lly, Ury);

@@ -164,6 +164,11 @@ struct wordBag : PdfRectangle {
   const PdfRectangle& bbox() const { return *this; }
   // May the page's drawing decide where the geometry leaves a choice?
   bool drawingDecides() const;
+  // Are the lead-ins the drawing marked read with their lines? Where it
+  // decides, and on a page drawn straight across its columns: the lead-ins
+  // were marked before the gutter search found it so, and a line number
+  // drawn just before its line reads with it however the rows are drawn.
+  bool readsLeadIns() const;
   // Depth of the bottom of a line of the bag's font size at its top edge,
   // and of its bottom edge.
   double topDepth() const { return pageTop - (Ury - fontsize); }

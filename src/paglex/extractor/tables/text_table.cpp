@@ -3,6 +3,7 @@
 #include "paglex/extractor/tables/text_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -316,6 +317,49 @@ const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gu
   return nullptr;
 }
 
+// A paragraph of prose: more than this share of its words
+// starting with a letter. The halves of a table of figures set side by
+// side (a name, then numbers on each row) are none. No test moves between
+// 0 and 0.97 (the ieee tables of TableRows.TexTablesDrawnAcrossReadRowByRow
+// hold no word of letters in their right halves); 1 fails
+// ColumnGutters.TextsSideBySideDrawnAcrossReadEachWhole.
+constexpr double kProseLetterWordShare = 0.5;
+// ...and at least this many lines: an option's name over its default
+// beside its description is a label (2 reads pythontex p.20's options
+// below their descriptions; 6 leaves parallel_texts_three a table).
+constexpr std::size_t kProseMinLines = 3;
+
+bool proseParagraph(const textPara& cell) {
+  if (cell.lines.size() < kProseMinLines) return false;
+  std::size_t words = 0, lettered = 0;
+  for (const textLine* l : cell.lines) {
+    for (const textWord* w : l->words) {
+      ++words;
+      const unsigned char first = w->text.empty() ? 0 : static_cast<unsigned char>(w->text.front());
+      // A byte past ASCII starts a letter of another script as often as not.
+      if (std::isalpha(first) != 0 || first >= 0x80) ++lettered;
+    }
+  }
+  return static_cast<double>(lettered) > kProseLetterWordShare * static_cast<double>(words);
+}
+
+// Does the table reach over one of the gutters, from its left column into
+// its right one, with a paragraph of prose among its cells on each side
+// (one-line headings over a table's halves are no such)?
+bool paragraphsOverGutter(const textTable& t, const columnGutters& gutters) {
+  const PdfRectangle box = t.computeBbox();
+  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
+    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
+    bool left = false, right = false;
+    for (const auto& [key, cell] : t.cells) {
+      if (cell == nullptr || !proseParagraph(*cell)) continue;
+      left = left || cell->Urx <= g.right;
+      right = right || cell->Llx >= g.left;
+    }
+    return left && right;
+  });
+}
+
 // Blocks of running text: most of the lines in cells of running text (the
 // one-line headings and short paragraphs of two pages set side by side
 // stand level across as much as rows do). On the two sides of a gutter
@@ -608,6 +652,8 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
                                        const columnGutters* gutters) {
   const bool drawingDecides = drawing != nullptr && drawing->decides();
   const columnGutters* drawnColumns = drawingDecides ? gutters : nullptr;
+  const bool drawnAcross =
+      drawing != nullptr && drawing->verdict == drawingVerdict::drawnAcross && gutters != nullptr;
   const tableWalls walls{gutters};
   std::vector<textTable*> tables;
   auto accept = [&](textTable&& table) {
@@ -631,6 +677,10 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
       textTable part = std::move(parts.back());
       parts.pop_back();
       if (part.w < 2 || !enoughCells(part)) continue;
+      // A page drawn straight across its columns draws no side apart, but
+      // its gutters stand where each row's drawing lands past the white:
+      // paragraphs of running text level over one are two columns.
+      if (drawnAcross && mostlyRunningText(part) && paragraphsOverGutter(part, *gutters)) continue;
       if (drawnColumns != nullptr && gutterDrawnApart(part, *drawnColumns, nullptr) != nullptr) {
         if (mostlyRunningText(part)) continue;
         if (std::optional<tableSides> sides = sidesDrawnApart(part, *drawnColumns)) {

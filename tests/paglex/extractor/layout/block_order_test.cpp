@@ -1,7 +1,8 @@
 // The order of blocks on hand-placed pages (tests/fixtures/pdf_blocks): a
 // column's tail that runs on below the other columns' end is read with its
 // column, over a footer or none, over a footline in pieces too; a footer
-// line under columns is read last; a pull quote over the middle of three
+// line under columns is read last, and so is one under the longest column
+// drawn after them all; a pull quote over the middle of three
 // columns reads with that column;
 // sections stacked down the page read top down whichever the page drew
 // first.
@@ -49,6 +50,16 @@ TEST(BlockOrder, AColumnTailInParagraphsReadsBeforeTheNextColumnOverAFootline) {
   // footline's right-hand piece, the tail one paragraph.
   expectPages({"footline_tail_paragraphs", "footline_tail_paragraphs_three",
                "footline_tail_paragraphs_right_only", "footline_tail_one_paragraph"});
+}
+
+TEST(BlockOrder, AShortFooterUnderTheLongestColumnReadsLast) {
+  // A footer too short to reach across the gutter, under the left column
+  // that runs on below the others, drawn after all the columns: two or
+  // three columns, a heading over them drawn late. A look-alike: the left
+  // column's last paragraph, one line as short as the footer, drawn before
+  // the right column, reads with its column.
+  expectPages({"short_footer_left_tail", "short_footer_three", "short_footer_heading_late",
+               "short_tail_before_right"});
 }
 
 TEST(BlockOrder, APullQuoteReadsWithItsColumnAndPartsNone) {

@@ -107,6 +107,20 @@ TEST(ColumnGutters, ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses) {
   }
 }
 
+// Two texts side by side whose paragraphs start level in pairs (an
+// original beside its translation), drawn straight across: each text reads
+// whole, no table of their level paragraphs, a line number drawn just
+// before its line in the margin reading with it. Three pairs or five, a
+// gutter of 24 or 40, numbered or not, the right text longer. A look-alike
+// that stays: a table of three columns of short cells drawn row by row.
+TEST(ColumnGutters, TextsSideBySideDrawnAcrossReadEachWhole) {
+  for (const char* name : {"parallel_texts_three", "parallel_texts_numbered", "parallel_texts_wide",
+                           "parallel_short_rows"}) {
+    EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
 // A font's table of glyphs drawn row by row (pdfTeX, Latin Modern): each
 // row a code, the glyph centred in its column and a name set with the
 // font's word spaces, most names starting "LATIN CAPITAL". The page lands
