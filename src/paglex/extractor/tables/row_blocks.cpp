@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -175,46 +176,73 @@ constexpr double kCellLineMin = 0.8;
 // along its baseline) or its phrase to the end of `above`. A table's next
 // row drawn right after a row's last cell starts under the row's first
 // cells, not under the last one.
-bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
+// `least` is the nearest the next line may stand, in font sizes.
+bool linesUnder(const textWord& w, const textWord& above, double lineStart, double least) {
   const double fs = largerOf(w.fontsize, above.fontsize);
   const double down = w.depth - above.depth;
-  if (!(kCellLineMin * fs <= down && down <= kCellLinePitch * fs) ||
+  if (!(least * fs <= down && down <= kCellLinePitch * fs) ||
       fontSizeMismatch(w.fontsize, above.fontsize) > kSameFontSize) {
     return false;
   }
   const double start = std::isnan(above.phraseLlx) ? lineStart : std::min(lineStart, above.phraseLlx);
   return w.Llx < above.Urx && start < w.Urx;
 }
+bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
+  return linesUnder(w, above, lineStart, kCellLineMin);
+}
 
-// Does the page, right after drawing a word, go back up to the baseline
-// of a word it drew before, right of it, all the words drawn between
-// standing lower, the first of them on the next line under it? That is how it leaves a cell of several lines to draw
-// its row on beside it; where it never does (prose drawn as read), there
-// is no such cell to find. Linear in the words where their ranks lie close
-// together, as a page's do (each walk back passes lower words, at most
-// the page's words in all); where they are spread thin, or the walks run
-// long, the answer is yes and the full search decides.
-bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
+// Does w start the next line of a cell set level with its row's middle
+// (`wrappedCells::findCellsLevelWithRows`)? As `wrapsUnder`, but the lines
+// may stand as close as two baselines can: a glyph report sets a name's
+// two lines 0.77 font sizes apart beside its code and glyphs
+// (qag-info.pdf and qpl-info.pdf pp.18-19).
+bool levelCellLineUnder(const textWord& w, const textWord& above, double lineStart) {
+  return !onOneBaseline(w, above) && linesUnder(w, above, lineStart, 0);
+}
+
+// What the page's drawing allows of wrapped cells: does it, right after
+// drawing a word, go back up to the baseline of a word it drew before,
+// right of it, all the words drawn between standing lower, the first of
+// them on the next line under it? That is how it leaves a cell of several
+// lines to draw its row on beside it. Does it go up right of a word to a
+// line whose next line it draws right after, under it? That is how it
+// starts a cell set level with its row's middle. Where it never does
+// either (prose drawn as read), there is no such cell to find. Linear in
+// the words where their ranks lie close together, as a page's do (each
+// walk back passes lower words, at most the page's words in all); where
+// they are spread thin, or the walks run long, the answer is yes to both
+// and the full searches decide.
+struct cellShapesDrawn {
+  bool backUp = false;
+  bool levelWithRow = false;
+};
+cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> words) {
+  cellShapesDrawn drawn;
   std::size_t lo = kNone, hi = 0;
   for (const textWord* w : words) {
     if (w->drawRank == kNone) continue;
     lo = std::min(lo, w->drawRank);
     hi = std::max(hi, w->drawRank);
   }
-  if (lo == kNone) return false;
-  if (hi - lo >= 4 * words.size()) return true;
+  if (lo == kNone) return drawn;
+  if (hi - lo >= 4 * words.size()) return {true, true};
   std::vector<const textWord*> byRank(hi - lo + 1, nullptr);
   for (const textWord* w : words) {
     if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
   }
   auto lower = [](const textWord& w, const textWord& than) { return w.depth > than.depth && !onOneBaseline(w, than); };
   std::size_t steps = 0;
-  for (std::size_t r = 1; r < byRank.size(); ++r) {
+  for (std::size_t r = 1; r < byRank.size() && !(drawn.backUp && drawn.levelWithRow); ++r) {
     const textWord* up = byRank[r];
     if (up == nullptr || byRank[r - 1] == nullptr || !lower(*byRank[r - 1], *up)) continue;
+    const textWord* below = r + 1 < byRank.size() ? byRank[r + 1] : nullptr;
+    if (byRank[r - 1]->Urx <= up->Llx && below != nullptr && levelCellLineUnder(*below, *up, up->Llx)) {
+      drawn.levelWithRow = true;
+    }
+    if (drawn.backUp) continue;
     std::size_t k = r - 1;
     while (k > 0 && byRank[k] != nullptr && lower(*byRank[k], *up)) {
-      if (++steps > 4 * words.size()) return true;
+      if (++steps > 4 * words.size()) return {true, true};
       --k;
     }
     // The word left there ends a cell's first line only where the word
@@ -222,10 +250,10 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
     const textWord* left = byRank[k];
     const textWord* next = byRank[k + 1];
     if (left != nullptr && onOneBaseline(*left, *up) && left->Urx <= up->Llx && wrapsUnder(*next, *left, -kInfinity)) {
-      return true;
+      drawn.backUp = true;
     }
   }
-  return false;
+  return drawn;
 }
 
 // A cell's lines: where the page draws a cell whole and its text wraps,
@@ -234,12 +262,15 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> words) {
 // line's first word under the line above, `wrapsUnder`, its other words
 // further along its baseline), by the word its first line ends in, the one
 // the page drew before them. Its next lines read right after that word;
-// the page draws its row on after them, from that word. Built from the
-// words of the blocks it reads, n log n in them.
+// the page draws its row on after them, from that word. And a cell set
+// level with its row's middle (`findCellsLevelWithRows`): all its lines
+// read right after the row's last word. Built from the words of the
+// blocks it reads, n log n in them.
 class wrappedCells {
  public:
   explicit wrappedCells(std::span<textWord* const> words) {
-    if (!leavesCellsToGoBackUp(words)) return;
+    const cellShapesDrawn drawn = cellShapesDrawnOn(words);
+    if (!drawn.backUp && !drawn.levelWithRow) return;
     for (textWord* w : words) {
       if (w->drawRank != kNone) byRank_.emplace(w->drawRank, w);
     }
@@ -247,6 +278,51 @@ class wrappedCells {
     ranked.reserve(byRank_.size());
     for (const auto& [rank, w] : byRank_) ranked.push_back(w);
     std::sort(ranked.begin(), ranked.end(), [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
+    if (drawn.backUp) findCellsLeftToGoBackUp(ranked);
+    if (drawn.levelWithRow) findCellsLevelWithRows(ranked);
+  }
+
+  bool empty() const { return next_.empty(); }
+  // Is w a word of a cell's next lines, or of a cell set level with its
+  // row's middle?
+  bool continues(const textWord* w) const { return cellOf_.contains(w); }
+  // The words of the next lines of the cell whose first line ends in w, or
+  // of the cell set level with the middle of the row that w ends, as
+  // drawn; none for none.
+  const std::vector<textWord*>* nextLinesAfter(const textWord* w) const {
+    auto it = next_.find(w);
+    return it == next_.end() ? nullptr : &it->second;
+  }
+  // The first word of the cell set level with the middle of the row that
+  // w ends, drawn right after w; nullptr for none.
+  const textWord* levelCellAfter(const textWord& w) const {
+    if (!levelWithRow_.contains(&w)) return nullptr;
+    return next_.at(&w).front();
+  }
+
+  // The word the page draws w right on from past a wrapped cell: the end
+  // of the cell's first line, on w's baseline left of it, whose next lines
+  // it drew right before w; nullptr for none.
+  const textWord* drawnOnFrom(const textWord& w) const {
+    const textWord* before = drawnBefore(w);
+    auto at = before == nullptr ? cellOf_.end() : cellOf_.find(before);
+    if (at == cellOf_.end()) return nullptr;
+    const textWord* end = at->second;
+    return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
+  }
+  // The word the page draws on to from w past the next lines of w's cell:
+  // the one drawn right after them, on w's baseline right of it; nullptr
+  // for none.
+  const textWord* drawnOnTo(const textWord& w) const {
+    const std::vector<textWord*>* next = nextLinesAfter(&w);
+    if (next == nullptr) return nullptr;
+    auto it = byRank_.find(next->back()->drawRank + 1);
+    if (it == byRank_.end()) return nullptr;
+    return drawnOnFrom(*it->second) == &w ? it->second : nullptr;
+  }
+
+ private:
+  void findCellsLeftToGoBackUp(const std::vector<textWord*>& ranked) {
     // Where the page began drawing each word's run along its baseline.
     std::unordered_map<const textWord*, double> lineStart;
     for (textWord* w : ranked) {
@@ -282,37 +358,50 @@ class wrappedCells {
     }
   }
 
-  bool empty() const { return next_.empty(); }
-  // Is w a word of a cell's next lines?
-  bool continues(const textWord* w) const { return cellOf_.contains(w); }
-  // The words of the next lines of the cell whose first line ends in w, as
-  // drawn; none for none.
-  const std::vector<textWord*>* nextLinesAfter(const textWord* w) const {
-    auto it = next_.find(w);
-    return it == next_.end() ? nullptr : &it->second;
-  }
-  // The word the page draws w right on from past a wrapped cell: the end
-  // of the cell's first line, on w's baseline left of it, whose next lines
-  // it drew right before w; nullptr for none.
-  const textWord* drawnOnFrom(const textWord& w) const {
-    const textWord* before = drawnBefore(w);
-    auto at = before == nullptr ? cellOf_.end() : cellOf_.find(before);
-    if (at == cellOf_.end()) return nullptr;
-    const textWord* end = at->second;
-    return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
-  }
-  // The word the page draws on to from w past the next lines of w's cell:
-  // the one drawn right after them, on w's baseline right of it; nullptr
-  // for none.
-  const textWord* drawnOnTo(const textWord& w) const {
-    const std::vector<textWord*>* next = nextLinesAfter(&w);
-    if (next == nullptr) return nullptr;
-    auto it = byRank_.find(next->back()->drawRank + 1);
-    if (it == byRank_.end()) return nullptr;
-    return drawnOnFrom(*it->second) == &w ? it->second : nullptr;
+  // A cell set level with its row's middle: the words the page draws
+  // right after the row's last word x, right of it, in two lines or more,
+  // each line's first word drawn right after the line above and standing
+  // under it (`levelCellLineUnder`), the first line over x's baseline and
+  // x's baseline less than half a line's step off the middle of the
+  // lines (a glyph's name wrapped beside its code and glyphs, centred on
+  // them). Nothing need be drawn beside it after: the row reads x, then
+  // the cell's lines. A walk from x passes words drawn after it in one
+  // cell, which starts no other walk: linear in the words.
+  void findCellsLevelWithRows(const std::vector<textWord*>& ranked) {
+    std::vector<textWord*> cell;
+    for (textWord* x : ranked) {
+      if (next_.contains(x) || cellOf_.contains(x)) continue;
+      auto it = byRank_.find(x->drawRank + 1);
+      if (it == byRank_.end()) continue;
+      textWord* first = it->second;
+      if (!(x->Urx <= first->Llx && first->depth < x->depth) || onOneBaseline(*first, *x)) continue;
+      cell.assign(1, first);
+      std::size_t lines = 1;
+      double lineStart = first->Llx;
+      for (auto at = byRank_.find(first->drawRank + 1); at != byRank_.end(); at = byRank_.find(at->first + 1)) {
+        textWord* w = at->second;
+        const textWord& above = *cell.back();
+        if (cellOf_.contains(w) || !(x->Urx <= w->Llx)) break;
+        if (onOneBaseline(above, *w) && above.Urx <= w->Llx) {
+          cell.push_back(w);
+        } else if (levelCellLineUnder(*w, above, lineStart)) {
+          cell.push_back(w);
+          lineStart = w->Llx;
+          ++lines;
+        } else {
+          break;
+        }
+      }
+      if (lines < 2) continue;
+      const double top = first->depth, bottom = cell.back()->depth;
+      const double step = (bottom - top) / static_cast<double>(lines - 1);
+      if (!(std::fabs(x->depth - 0.5 * (top + bottom)) < 0.5 * step)) continue;
+      for (textWord* w : cell) cellOf_.emplace(w, x);
+      next_.emplace(x, cell);
+      levelWithRow_.insert(x);
+    }
   }
 
- private:
   const textWord* drawnBefore(const textWord& w) const {
     if (w.drawRank == kNone || w.drawRank == 0) return nullptr;
     auto it = byRank_.find(w.drawRank - 1);
@@ -322,6 +411,7 @@ class wrappedCells {
   std::unordered_map<std::size_t, textWord*> byRank_;
   std::unordered_map<const textWord*, const textWord*> cellOf_;  // a next line's word: its cell's first line's end
   std::unordered_map<const textWord*, std::vector<textWord*>> next_;
+  std::unordered_set<const textWord*> levelWithRow_;  // rows' last words with a cell set level with them
 };
 
 // A block whose first line the page draws right on from a word of a block
@@ -415,6 +505,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     const textWord* from;
     const textWord* to;
     bool pastCell;
+    bool intoLevelCell;
   };
   std::vector<link> links;
   struct place {
@@ -426,8 +517,10 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
     for (std::span<textWord* const> words : lines[i]) {
       const textWord* next = rows ? tableRowContinuation(words) : rowContinuation(words);
       const bool pastCell = next == nullptr && !words.empty() && (next = touchingPastCell(*words.back())) != nullptr;
+      const bool intoLevelCell =
+          next == nullptr && !words.empty() && (next = cells.levelCellAfter(*words.back())) != nullptr;
       if (next == nullptr) continue;
-      links.push_back({words.back(), next, pastCell});
+      links.push_back({words.back(), next, pastCell, intoLevelCell});
       at.emplace(words.back(), place{});
       at.emplace(next, place{});
     }
@@ -443,7 +536,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
   }
   // The first and last line of each block that a row runs through.
   std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
-  for (const auto& [from, to, pastCell] : links) {
+  for (const auto& [from, to, pastCell, intoLevelCell] : links) {
     for (const place& e : {at.at(from), at.at(to)}) {
       if (e.block == kNone) continue;
       auto& [first, last] = rowLines[e.block];
@@ -467,15 +560,17 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, bl
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
   auto box = [&](std::size_t i) { return members[i].size() > 1 ? boxOf(members[i]) : paras[i]->bbox(); };
-  for (const auto& [from, to, pastCell] : links) {
+  for (const auto& [from, to, pastCell, intoLevelCell] : links) {
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
     // Blocks on the two sides of a column gutter stay apart, whatever rows
     // of theirs the page draws across it below its end.
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
+    // A cell set level with its row's middle is a table's: the blocks
+    // read one line a baseline, the cell's lines after its row.
     const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
                        (members[p].size() == 1 && isTextTable(*paras[p])) ||
-                       (members[q].size() == 1 && isTextTable(*paras[q]));
+                       (members[q].size() == 1 && isTextTable(*paras[q])) || intoLevelCell;
     if (pastCell && !table) continue;
     if (!groups.sets.join(p, q)) continue;
     groups.drawn[groups.sets.root(p)] = true;
