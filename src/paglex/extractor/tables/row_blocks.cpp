@@ -235,9 +235,16 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> words) {
   for (std::size_t r = 1; r < byRank.size() && !(drawn.backUp && drawn.levelWithRow); ++r) {
     const textWord* up = byRank[r];
     if (up == nullptr || byRank[r - 1] == nullptr || !lower(*byRank[r - 1], *up)) continue;
-    const textWord* below = r + 1 < byRank.size() ? byRank[r + 1] : nullptr;
-    if (byRank[r - 1]->Urx <= up->Llx && below != nullptr && levelCellLineUnder(*below, *up, up->Llx)) {
-      drawn.levelWithRow = true;
+    if (byRank[r - 1]->Urx <= up->Llx) {
+      // Along up's line as drawn (each run passed once: it starts where
+      // the page went up), then the word drawn after it.
+      std::size_t end = r;
+      while (end + 1 < byRank.size() && byRank[end + 1] != nullptr && onOneBaseline(*byRank[end], *byRank[end + 1]) &&
+             byRank[end]->Urx <= byRank[end + 1]->Llx) {
+        ++end;
+      }
+      const textWord* below = end + 1 < byRank.size() ? byRank[end + 1] : nullptr;
+      if (below != nullptr && levelCellLineUnder(*below, *byRank[end], up->Llx)) drawn.levelWithRow = true;
     }
     if (drawn.backUp) continue;
     std::size_t k = r - 1;
@@ -362,10 +369,9 @@ class wrappedCells {
   // right after the row's last word x, right of it, in two lines or more,
   // each line's first word drawn right after the line above and standing
   // under it (`levelCellLineUnder`), the first line over x's baseline and
-  // x's baseline less than half a line's step off the middle of the
-  // lines (a glyph's name wrapped beside its code and glyphs, centred on
-  // them). Nothing need be drawn beside it after: the row reads x, then
-  // the cell's lines. A walk from x passes words drawn after it in one
+  // the last on it or under it (a glyph's name wrapped beside its code and
+  // glyphs, centred on them). Nothing need be drawn beside it after: the
+  // row reads x, then the cell's lines. A walk from x passes words drawn after it in one
   // cell, which starts no other walk: linear in the words.
   void findCellsLevelWithRows(const std::vector<textWord*>& ranked) {
     std::vector<textWord*> cell;
@@ -392,10 +398,7 @@ class wrappedCells {
           break;
         }
       }
-      if (lines < 2) continue;
-      const double top = first->depth, bottom = cell.back()->depth;
-      const double step = (bottom - top) / static_cast<double>(lines - 1);
-      if (!(std::fabs(x->depth - 0.5 * (top + bottom)) < 0.5 * step)) continue;
+      if (lines < 2 || !(x->depth <= cell.back()->depth || onOneBaseline(*x, *cell.back()))) continue;
       for (textWord* w : cell) cellOf_.emplace(w, x);
       next_.emplace(x, cell);
       levelWithRow_.insert(x);

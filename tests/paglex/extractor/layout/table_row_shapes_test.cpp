@@ -260,14 +260,14 @@ TEST(TableRowShapes, GlyphNamesWrappedInTheirCellsReadWhole) {
 // in four faces), two tables side by side each drawn whole, each row left
 // to right and the name's lines top down (made by make_centred_names.py):
 // each row reads its code, its glyphs and then the name's lines, whether
-// the one-line cells stand level with the name's middle (the page never
-// goes back up beside the name, and its first line stands over the row)
-// or on its first line. Names' lines 0.77 font sizes apart or 1.2, rules
+// the one-line cells stand level with the name's middle or its last line
+// (the page never goes back up beside the name, and its first line stands
+// over the row) or on its first line. Names' lines 0.77 font sizes apart or 1.2, rules
 // under the rows or none.
 TEST(TableRowShapes, GlyphNamesWrappedBesideTheRowsOneLineCellsReadAfterThem) {
   for (const char* step : {"tight", "loose"}) {
     for (const char* rules : {"open", "ruled"}) {
-      for (const char* align : {"middle", "top"}) {
+      for (const char* align : {"middle", "top", "foot"}) {
         const std::string name = std::string("centred_names_") + step + "_" + rules + "_" + align;
         EXPECT_EQ(rowRunFault(name, 0), "") << name;
       }
