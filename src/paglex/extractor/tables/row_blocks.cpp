@@ -370,9 +370,12 @@ class wrappedCells {
   // each line's first word drawn right after the line above and standing
   // under it (`levelCellLineUnder`), the first line over x's baseline and
   // the last on it or under it (a glyph's name wrapped beside its code and
-  // glyphs, centred on them). Nothing need be drawn beside it after: the
-  // row reads x, then the cell's lines. A walk from x passes words drawn after it in one
-  // cell, which starts no other walk: linear in the words.
+  // glyphs, centred on them). x's row is one line: the page did not draw
+  // it as the next line of a block over it (a note's last line beside the
+  // paragraph drawn after it is none). Nothing need be drawn beside the
+  // cell after: the row reads x, then the cell's lines. A walk from x
+  // passes words drawn after it in one cell, which starts no other walk,
+  // and the words drawn before it on its line: linear in the words.
   void findCellsLevelWithRows(const std::vector<textWord*>& ranked) {
     std::vector<textWord*> cell;
     for (textWord* x : ranked) {
@@ -399,12 +402,25 @@ class wrappedCells {
         }
       }
       if (lines < 2 || !(x->depth <= cell.back()->depth || onOneBaseline(*x, *cell.back()))) continue;
+      const textWord* rowStart = runStart(*x);
+      const textWord* above = drawnBefore(*rowStart);
+      if (above != nullptr && levelCellLineUnder(*rowStart, *above, runStart(*above)->Llx)) continue;
       for (textWord* w : cell) cellOf_.emplace(w, x);
       next_.emplace(x, cell);
       levelWithRow_.insert(x);
     }
   }
 
+  // The first word of w's run along its baseline as drawn: the words drawn
+  // right before it, each left of the next.
+  const textWord* runStart(const textWord& w) const {
+    const textWord* start = &w;
+    for (const textWord* b = drawnBefore(w); b != nullptr && onOneBaseline(*b, *start) && b->Urx <= start->Llx;
+         b = drawnBefore(*b)) {
+      start = b;
+    }
+    return start;
+  }
   const textWord* drawnBefore(const textWord& w) const {
     if (w.drawRank == kNone || w.drawRank == 0) return nullptr;
     auto it = byRank_.find(w.drawRank - 1);
