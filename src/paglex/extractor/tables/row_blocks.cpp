@@ -200,6 +200,60 @@ bool levelCellLineUnder(const textWord& w, const textWord& above, double lineSta
   return !onOneBaseline(w, above) && linesUnder(w, above, lineStart, 0);
 }
 
+// The first word of the run along its baseline the page drew ending in the
+// word of rank r: the words drawn right before, each left of the next.
+// `at(rank)` is the word of that rank, nullptr for none.
+template <class At>
+std::size_t runStartRank(const At& at, std::size_t r) {
+  while (r > 0) {
+    const textWord* b = at(r - 1);
+    const textWord* w = at(r);
+    if (b == nullptr || !onOneBaseline(*b, *w) || !(b->Urx <= w->Llx)) break;
+    --r;
+  }
+  return r;
+}
+
+// A cell set level with its row's middle: the words the page draws right
+// after the row's last word x (of rank r), right of it, in two lines or
+// more, each line's first word drawn right after the line above and
+// standing under it (`levelCellLineUnder`), the first line over x's
+// baseline and the last on it or under it (a glyph's name wrapped beside
+// its code and glyphs, centred on them). x's row is one line: the page did
+// not draw it as the next line of a block over it (a note's last line
+// beside the paragraph drawn after it is none). The rank of the cell's
+// last word, kNone for none. Walks the cell's words and x's line.
+template <class At>
+std::size_t levelCellEndRank(const At& at, std::size_t r) {
+  const textWord* x = at(r);
+  const textWord* first = at(r + 1);
+  if (x == nullptr || first == nullptr || !(x->Urx <= first->Llx && first->depth < x->depth) ||
+      onOneBaseline(*first, *x)) {
+    return kNone;
+  }
+  std::size_t end = r + 1, lines = 1;
+  double lineStart = first->Llx;
+  for (const textWord* w = at(end + 1); w != nullptr && x->Urx <= w->Llx; w = at(end + 1)) {
+    const textWord& above = *at(end);
+    if (onOneBaseline(above, *w) && above.Urx <= w->Llx) {
+      ++end;
+    } else if (levelCellLineUnder(*w, above, lineStart)) {
+      ++end;
+      lineStart = w->Llx;
+      ++lines;
+    } else {
+      break;
+    }
+  }
+  if (lines < 2 || !(x->depth <= at(end)->depth || onOneBaseline(*x, *at(end)))) return kNone;
+  const std::size_t rowStart = runStartRank(at, r);
+  if (rowStart > 0 && at(rowStart - 1) != nullptr) {
+    const textWord& above = *at(rowStart - 1);
+    if (levelCellLineUnder(*at(rowStart), above, at(runStartRank(at, rowStart - 1))->Llx)) return kNone;
+  }
+  return end;
+}
+
 // What the page's drawing allows of wrapped cells: does it, right after
 // drawing a word, go back up to the baseline of a word it drew before,
 // right of it, all the words drawn between standing lower, the first of
@@ -230,22 +284,13 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> words) {
   for (const textWord* w : words) {
     if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
   }
+  auto at = [&byRank](std::size_t r) { return r < byRank.size() ? byRank[r] : nullptr; };
   auto lower = [](const textWord& w, const textWord& than) { return w.depth > than.depth && !onOneBaseline(w, than); };
   std::size_t steps = 0;
   for (std::size_t r = 1; r < byRank.size() && !(drawn.backUp && drawn.levelWithRow); ++r) {
     const textWord* up = byRank[r];
     if (up == nullptr || byRank[r - 1] == nullptr || !lower(*byRank[r - 1], *up)) continue;
-    if (byRank[r - 1]->Urx <= up->Llx) {
-      // Along up's line as drawn (each run passed once: it starts where
-      // the page went up), then the word drawn after it.
-      std::size_t end = r;
-      while (end + 1 < byRank.size() && byRank[end + 1] != nullptr && onOneBaseline(*byRank[end], *byRank[end + 1]) &&
-             byRank[end]->Urx <= byRank[end + 1]->Llx) {
-        ++end;
-      }
-      const textWord* below = end + 1 < byRank.size() ? byRank[end + 1] : nullptr;
-      if (below != nullptr && levelCellLineUnder(*below, *byRank[end], up->Llx)) drawn.levelWithRow = true;
-    }
+    if (!drawn.levelWithRow && levelCellEndRank(at, r - 1) != kNone) drawn.levelWithRow = true;
     if (drawn.backUp) continue;
     std::size_t k = r - 1;
     while (k > 0 && byRank[k] != nullptr && lower(*byRank[k], *up)) {
@@ -365,62 +410,27 @@ class wrappedCells {
     }
   }
 
-  // A cell set level with its row's middle: the words the page draws
-  // right after the row's last word x, right of it, in two lines or more,
-  // each line's first word drawn right after the line above and standing
-  // under it (`levelCellLineUnder`), the first line over x's baseline and
-  // the last on it or under it (a glyph's name wrapped beside its code and
-  // glyphs, centred on them). x's row is one line: the page did not draw
-  // it as the next line of a block over it (a note's last line beside the
-  // paragraph drawn after it is none). Nothing need be drawn beside the
-  // cell after: the row reads x, then the cell's lines. A walk from x
-  // passes words drawn after it in one cell, which starts no other walk,
-  // and the words drawn before it on its line: linear in the words.
+  // Cells set level with their rows' middles (`levelCellEndRank`), each
+  // read after its row's last word: linear in the words, a cell's words
+  // starting no other cell.
   void findCellsLevelWithRows(const std::vector<textWord*>& ranked) {
-    std::vector<textWord*> cell;
+    auto at = [this](std::size_t r) -> const textWord* {
+      auto it = byRank_.find(r);
+      return it == byRank_.end() ? nullptr : it->second;
+    };
     for (textWord* x : ranked) {
       if (next_.contains(x) || cellOf_.contains(x)) continue;
-      auto it = byRank_.find(x->drawRank + 1);
-      if (it == byRank_.end()) continue;
-      textWord* first = it->second;
-      if (!(x->Urx <= first->Llx && first->depth < x->depth) || onOneBaseline(*first, *x)) continue;
-      cell.assign(1, first);
-      std::size_t lines = 1;
-      double lineStart = first->Llx;
-      for (auto at = byRank_.find(first->drawRank + 1); at != byRank_.end(); at = byRank_.find(at->first + 1)) {
-        textWord* w = at->second;
-        const textWord& above = *cell.back();
-        if (cellOf_.contains(w) || !(x->Urx <= w->Llx)) break;
-        if (onOneBaseline(above, *w) && above.Urx <= w->Llx) {
-          cell.push_back(w);
-        } else if (levelCellLineUnder(*w, above, lineStart)) {
-          cell.push_back(w);
-          lineStart = w->Llx;
-          ++lines;
-        } else {
-          break;
-        }
-      }
-      if (lines < 2 || !(x->depth <= cell.back()->depth || onOneBaseline(*x, *cell.back()))) continue;
-      const textWord* rowStart = runStart(*x);
-      const textWord* above = drawnBefore(*rowStart);
-      if (above != nullptr && levelCellLineUnder(*rowStart, *above, runStart(*above)->Llx)) continue;
+      const std::size_t end = levelCellEndRank(at, x->drawRank);
+      if (end == kNone) continue;
+      std::vector<textWord*> cell;
+      for (std::size_t r = x->drawRank + 1; r <= end; ++r) cell.push_back(byRank_.at(r));
+      if (std::any_of(cell.begin(), cell.end(), [this](const textWord* w) { return cellOf_.contains(w); })) continue;
       for (textWord* w : cell) cellOf_.emplace(w, x);
-      next_.emplace(x, cell);
+      next_.emplace(x, std::move(cell));
       levelWithRow_.insert(x);
     }
   }
 
-  // The first word of w's run along its baseline as drawn: the words drawn
-  // right before it, each left of the next.
-  const textWord* runStart(const textWord& w) const {
-    const textWord* start = &w;
-    for (const textWord* b = drawnBefore(w); b != nullptr && onOneBaseline(*b, *start) && b->Urx <= start->Llx;
-         b = drawnBefore(*b)) {
-      start = b;
-    }
-    return start;
-  }
   const textWord* drawnBefore(const textWord& w) const {
     if (w.drawRank == kNone || w.drawRank == 0) return nullptr;
     auto it = byRank_.find(w.drawRank - 1);
