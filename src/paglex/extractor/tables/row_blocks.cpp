@@ -192,7 +192,7 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
 }
 
 // Does w start the next line of a cell set level with its row's middle
-// (`wrappedCells::findCellsLevelWithRows`)? As `wrapsUnder`, but the lines
+// (`levelCellEndRank`)? As `wrapsUnder`, but the lines
 // may stand as close as two baselines can: a glyph report sets a name's
 // two lines 0.77 font sizes apart beside its code and glyphs
 // (qag-info.pdf and qpl-info.pdf pp.18-19).
@@ -315,7 +315,7 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> words) {
 // further along its baseline), by the word its first line ends in, the one
 // the page drew before them. Its next lines read right after that word;
 // the page draws its row on after them, from that word. And a cell set
-// level with its row's middle (`findCellsLevelWithRows`): all its lines
+// level with its row's middle (`levelCellEndRank`): all its lines
 // read right after the row's last word. Built from the words of the
 // blocks it reads, n log n in them.
 class wrappedCells {
