@@ -10,12 +10,14 @@
 #include <numeric>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
@@ -184,15 +186,85 @@ constexpr double kCellLineMin = 0.8;
 // along its baseline) or its phrase to the end of `above`. A table's next
 // row drawn right after a row's last cell starts under the row's first
 // cells, not under the last one.
-bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
+// `least` is the nearest the next line may stand, in font sizes.
+bool linesUnder(const textWord& w, const textWord& above, double lineStart, double least) {
   const double fs = largerOf(w.fontsize, above.fontsize);
   const double down = w.depth - above.depth;
-  if (!(kCellLineMin * fs <= down && down <= kCellLinePitch * fs) ||
+  if (!(least * fs <= down && down <= kCellLinePitch * fs) ||
       fontSizeMismatch(w.fontsize, above.fontsize) > kSameFontSize) {
     return false;
   }
   const double start = std::isnan(above.phraseLlx) ? lineStart : std::min(lineStart, above.phraseLlx);
   return w.Llx < above.Urx && start < w.Urx;
+}
+bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
+  return linesUnder(w, above, lineStart, kCellLineMin);
+}
+
+// Does w start the next line of a cell set level with its row's middle
+// (`levelCellEndRank`)? As `wrapsUnder`, but the lines
+// may stand as close as two baselines can: a glyph report sets a name's
+// two lines 0.77 font sizes apart beside its code and glyphs
+// (qag-info.pdf and qpl-info.pdf pp.18-19).
+bool levelCellLineUnder(const textWord& w, const textWord& above, double lineStart) {
+  return !onOneBaseline(w, above) && linesUnder(w, above, lineStart, 0);
+}
+
+// The first word of the run along its baseline the page drew ending in the
+// word of rank r: the words drawn right before, each left of the next.
+// `at(rank)` is the word of that rank, nullptr for none.
+template <class At>
+std::size_t runStartRank(const At& at, std::size_t r) {
+  while (r > 0) {
+    const textWord* b = at(r - 1);
+    const textWord* w = at(r);
+    if (b == nullptr || !onOneBaseline(*b, *w) || !(b->Urx <= w->Llx)) break;
+    --r;
+  }
+  return r;
+}
+
+// A cell set level with its row's middle: the words the page draws right
+// after the row's last word x (of rank r), right of it, in two lines or
+// more, each line's first word drawn right after the line above and
+// standing under it (`levelCellLineUnder`), the first line over x's
+// baseline and the last on it or under it (a glyph's name wrapped beside
+// its code and glyphs, centred on them). x's row is one line: the page did
+// not draw it as the next line of a block over it (a note's last line
+// beside the paragraph drawn after it is none). The rank of the cell's
+// last word, kNone for none. Walks the cell's words and x's line.
+template <class At>
+std::size_t levelCellEndRank(const At& at, std::size_t r) {
+  const textWord* x = at(r);
+  const textWord* first = at(r + 1);
+  if (x == nullptr || first == nullptr || !(x->Urx <= first->Llx && first->depth < x->depth) ||
+      onOneBaseline(*first, *x)) {
+    return kNone;
+  }
+  // A cell's lines start flush with its first (a fraction's numerator and
+  // denominator beside an equals sign stand centred on each other).
+  const double fs = largerOf(x->fontsize, first->fontsize);
+  std::size_t end = r + 1, lines = 1;
+  double lineStart = first->Llx;
+  for (const textWord* w = at(end + 1); w != nullptr && x->Urx <= w->Llx; w = at(end + 1)) {
+    const textWord& above = *at(end);
+    if (onOneBaseline(above, *w) && above.Urx <= w->Llx) {
+      ++end;
+    } else if (levelCellLineUnder(*w, above, lineStart) && std::fabs(w->Llx - first->Llx) <= kFlushTolerance * fs) {
+      ++end;
+      lineStart = w->Llx;
+      ++lines;
+    } else {
+      break;
+    }
+  }
+  if (lines < 2 || !(x->depth <= at(end)->depth || onOneBaseline(*x, *at(end)))) return kNone;
+  const std::size_t rowStart = runStartRank(at, r);
+  if (rowStart > 0 && at(rowStart - 1) != nullptr) {
+    const textWord& above = *at(rowStart - 1);
+    if (levelCellLineUnder(*at(rowStart), above, at(runStartRank(at, rowStart - 1))->Llx)) return kNone;
+  }
+  return end;
 }
 
 // Does w stand lower than `than`, off its baseline?
@@ -200,25 +272,39 @@ bool standsLower(const textWord& w, const textWord& than) {
   return w.depth > than.depth && !onOneBaseline(w, than);
 }
 
-// Does the page, right after drawing a word, go back up to the baseline
-// of a word it drew before, right of it, all the words drawn between
-// standing lower, the first of them on the next line under it? That is how it leaves a cell of several lines to draw
-// its row on beside it; where it never does (prose drawn as read), there
-// is no such cell to find. `byRank`: the words by their ranks from the
-// lowest, nullptr for a rank none of them has; `ups`: the places in
-// `byRank` to try, in order, among them every one whose word the word
-// before stands lower than; `count`: how many words. Linear in the words
-// (each walk back passes lower words, at most the page's words in all);
-// where the walks run long, the answer is yes and the full search decides.
-bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::span<const std::size_t> ups, std::size_t count) {
+// What the page's drawing allows of wrapped cells: does it, right after
+// drawing a word, go back up to the baseline of a word it drew before,
+// right of it, all the words drawn between standing lower, the first of
+// them on the next line under it? That is how it leaves a cell of several
+// lines to draw its row on beside it. Does it go up right of a word to a
+// line whose next line it draws right after, under it? That is how it
+// starts a cell set level with its row's middle (`levelCellEndRank`).
+// Where it never does either (prose drawn as read), there is no such cell
+// to find. `byRank`: the words by their ranks from the lowest, nullptr for
+// a rank none of them has; `ups`: the places in `byRank` to try, in order,
+// among them every one whose word the word before stands lower than;
+// `count`: how many words. Linear in the words (each walk back passes
+// lower words, at most the page's words in all); where the walks run long,
+// the answer is yes to both and the full searches decide.
+struct cellShapesDrawn {
+  bool backUp = false;
+  bool levelWithRow = false;
+};
+cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<const std::size_t> ups,
+                                  std::size_t count) {
+  cellShapesDrawn drawn;
+  auto at = [&byRank](std::size_t r) -> const textWord* { return r < byRank.size() ? byRank[r] : nullptr; };
   std::size_t steps = 0;
   for (std::size_t r : ups) {
+    if (drawn.backUp && drawn.levelWithRow) break;
     if (r == 0) continue;
     const textWord* up = byRank[r];
     if (up == nullptr || byRank[r - 1] == nullptr || !standsLower(*byRank[r - 1], *up)) continue;
+    if (!drawn.levelWithRow && levelCellEndRank(at, r - 1) != kNone) drawn.levelWithRow = true;
+    if (drawn.backUp) continue;
     std::size_t k = r - 1;
     while (k > 0 && byRank[k] != nullptr && standsLower(*byRank[k], *up)) {
-      if (++steps > 4 * count) return true;
+      if (++steps > 4 * count) return {true, true};
       --k;
     }
     // The word left there ends a cell's first line only where the word
@@ -226,10 +312,10 @@ bool leavesCellsToGoBackUp(std::span<textWord* const> byRank, std::span<const st
     const textWord* left = byRank[k];
     const textWord* next = byRank[k + 1];
     if (left != nullptr && onOneBaseline(*left, *up) && left->Urx <= up->Llx && wrapsUnder(*next, *left, -kInfinity)) {
-      return true;
+      drawn.backUp = true;
     }
   }
-  return false;
+  return drawn;
 }
 
 // A cell's lines: where the page draws a cell whole and its text wraps,
@@ -252,6 +338,7 @@ class wrappedCells {
     std::size_t lo = kNone, hi = 0;
     std::vector<std::size_t> ups;
     bool unknown = drawing == nullptr;
+    cellShapesDrawn shapes{true, true};
     const std::span<textWord* const> drawn = drawing == nullptr ? std::span<textWord* const>() : drawing->words;
     for (const textWord* w : words) {
       const std::size_t r = w->drawRank;
@@ -283,7 +370,8 @@ class wrappedCells {
         ups.erase(std::unique(ups.begin(), ups.end()), ups.end());
       }
       for (std::size_t& r : ups) r -= lo;
-      if (!leavesCellsToGoBackUp(byRank, ups, words.size())) return;
+      shapes = cellShapesDrawnOn(byRank, ups, words.size());
+      if (!shapes.backUp && !shapes.levelWithRow) return;
       ranked_.reserve(words.size());
       for (textWord* w : byRank) {
         if (w != nullptr) ranked_.push_back(w);
@@ -309,6 +397,56 @@ class wrappedCells {
       lineStart[i] = from < i ? lineStart[from] : w->Llx;
     }
     cellOf_.assign(n, kNone);
+    if (shapes.backUp) findCellsLeftToGoBackUp(lineStart);
+    if (shapes.levelWithRow) findCellsLevelWithRows();
+  }
+
+  bool empty() const { return next_.empty(); }
+  // Is w a word of a cell's next lines, or of a cell set level with its
+  // row's middle?
+  bool continues(const textWord* w) const {
+    if (empty()) return false;
+    const std::size_t i = placeOf(w);
+    return i != kNone && cellOf_[i] != kNone;
+  }
+  // The words of the next lines of the cell whose first line ends in w, or
+  // of the cell set level with the middle of the row that w ends, as
+  // drawn; none for none.
+  const std::vector<textWord*>* nextLinesAfter(const textWord* w) const {
+    if (empty()) return nullptr;
+    auto it = next_.find(w);
+    return it == next_.end() ? nullptr : &it->second;
+  }
+  // The first word of the cell set level with the middle of the row that
+  // w ends, drawn right after w; nullptr for none.
+  const textWord* levelCellAfter(const textWord& w) const {
+    if (!levelWithRow_.contains(&w)) return nullptr;
+    return next_.at(&w).front();
+  }
+  // The word the page draws w right on from past a wrapped cell: the end
+  // of the cell's first line, on w's baseline left of it, whose next lines
+  // it drew right before w; nullptr for none.
+  const textWord* drawnOnFrom(const textWord& w) const {
+    if (empty() || w.drawRank == kNone || w.drawRank == 0) return nullptr;
+    const std::size_t before = placeOfRank(w.drawRank - 1);
+    if (before == kNone || cellOf_[before] == kNone) return nullptr;
+    const textWord* end = ranked_[cellOf_[before]];
+    return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
+  }
+  // The word the page draws on to from w past the next lines of w's cell:
+  // the one drawn right after them, on w's baseline right of it; nullptr
+  // for none.
+  const textWord* drawnOnTo(const textWord& w) const {
+    const std::vector<textWord*>* next = nextLinesAfter(&w);
+    if (next == nullptr) return nullptr;
+    const textWord* after = wordAt(next->back()->drawRank + 1);
+    if (after == nullptr) return nullptr;
+    return drawnOnFrom(*after) == &w ? after : nullptr;
+  }
+
+ private:
+  void findCellsLeftToGoBackUp(const std::vector<double>& lineStart) {
+    const std::size_t n = ranked_.size();
     for (std::size_t i = 1; i < n; ++i) {
       textWord* w = ranked_[i];
       if (ranked_[i - 1]->drawRank + 1 != w->drawRank) continue;
@@ -343,40 +481,27 @@ class wrappedCells {
       it = next_.erase(it);
     }
   }
-
-  bool empty() const { return next_.empty(); }
-  // Is w a word of a cell's next lines?
-  bool continues(const textWord* w) const {
-    if (empty()) return false;
-    const std::size_t i = placeOf(w);
-    return i != kNone && cellOf_[i] != kNone;
-  }
-  // The words of the next lines of the cell whose first line ends in w, as
-  // drawn; none for none.
-  const std::vector<textWord*>* nextLinesAfter(const textWord* w) const {
-    if (empty()) return nullptr;
-    auto it = next_.find(w);
-    return it == next_.end() ? nullptr : &it->second;
-  }
-  // The word the page draws w right on from past a wrapped cell: the end
-  // of the cell's first line, on w's baseline left of it, whose next lines
-  // it drew right before w; nullptr for none.
-  const textWord* drawnOnFrom(const textWord& w) const {
-    if (empty() || w.drawRank == kNone || w.drawRank == 0) return nullptr;
-    const std::size_t before = placeOfRank(w.drawRank - 1);
-    if (before == kNone || cellOf_[before] == kNone) return nullptr;
-    const textWord* end = ranked_[cellOf_[before]];
-    return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
-  }
-  // The word the page draws on to from w past the next lines of w's cell:
-  // the one drawn right after them, on w's baseline right of it; nullptr
-  // for none.
-  const textWord* drawnOnTo(const textWord& w) const {
-    const std::vector<textWord*>* next = nextLinesAfter(&w);
-    if (next == nullptr) return nullptr;
-    const textWord* after = wordAt(next->back()->drawRank + 1);
-    if (after == nullptr) return nullptr;
-    return drawnOnFrom(*after) == &w ? after : nullptr;
+  // Cells set level with their rows' middles (`levelCellEndRank`), each
+  // read after its row's last word: linear in the words, a cell's words
+  // starting no other cell.
+  void findCellsLevelWithRows() {
+    auto at = [this](std::size_t r) { return wordAt(r); };
+    for (std::size_t i = 0; i < ranked_.size(); ++i) {
+      textWord* x = ranked_[i];
+      if (cellOf_[i] != kNone || next_.contains(x)) continue;
+      const std::size_t end = levelCellEndRank(at, x->drawRank);
+      if (end == kNone) continue;
+      std::vector<std::size_t> places;
+      for (std::size_t r = x->drawRank + 1; r <= end; ++r) places.push_back(placeOfRank(r));
+      if (std::any_of(places.begin(), places.end(), [this](std::size_t k) { return cellOf_[k] != kNone; })) continue;
+      std::vector<textWord*> cell;
+      for (std::size_t k : places) {
+        cellOf_[k] = i;
+        cell.push_back(ranked_[k]);
+      }
+      next_.emplace(x, std::move(cell));
+      levelWithRow_.insert(x);
+    }
   }
 
  private:
@@ -404,6 +529,7 @@ class wrappedCells {
   // end; kNone for other words.
   std::vector<std::size_t> cellOf_;
   std::unordered_map<const textWord*, std::vector<textWord*>> next_;
+  std::unordered_set<const textWord*> levelWithRow_;  // rows' last words with a cell set level with them
 };
 
 // A block whose first line the page draws right on from a word of a block
@@ -515,6 +641,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
     const textWord* from;
     const textWord* to;
     bool pastCell;
+    bool intoLevelCell;
   };
   std::vector<link> links;
   struct place {
@@ -525,8 +652,10 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
     for (std::span<textWord* const> words : lines[i]) {
       const textWord* next = continuation(i, words);
       const bool pastCell = next == nullptr && !words.empty() && (next = touchingPastCell(*words.back())) != nullptr;
+      const bool intoLevelCell =
+          next == nullptr && !words.empty() && (next = cells.levelCellAfter(*words.back())) != nullptr;
       if (next == nullptr) continue;
-      links.push_back({words.back(), next, pastCell});
+      links.push_back({words.back(), next, pastCell, intoLevelCell});
       at.emplace(words.back(), place{});
       at.emplace(next, place{});
     }
@@ -542,7 +671,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   }
   // The first and last line of each block that a row runs through.
   std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
-  for (const auto& [from, to, pastCell] : links) {
+  for (const auto& [from, to, pastCell, intoLevelCell] : links) {
     for (const place& e : {at.at(from), at.at(to)}) {
       if (e.block == kNone) continue;
       auto& [first, last] = rowLines[e.block];
@@ -566,14 +695,16 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
   auto box = [&](std::size_t i) { return labels(i) ? boxOf(members[i]) : paras[i]->bbox(); };
-  for (const auto& [from, to, pastCell] : links) {
+  for (const auto& [from, to, pastCell, intoLevelCell] : links) {
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
     // Blocks on the two sides of a column gutter stay apart, whatever rows
     // of theirs the page draws across it below its end.
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
+    // A cell set level with its row's middle is a table's: the blocks
+    // read one line a baseline, the cell's lines after its row.
     const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
-                       tableRows(p) || tableRows(q);
+                       tableRows(p) || tableRows(q) || intoLevelCell;
     if (pastCell && !table) continue;
     if (!groups.sets.join(p, q)) continue;
     groups.drawn[groups.sets.root(p)] = true;

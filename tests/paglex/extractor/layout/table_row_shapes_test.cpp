@@ -288,6 +288,38 @@ TEST(TableRowShapes, GlyphNamesWrappedInTheirCellsReadWhole) {
   }
 }
 
+// A font's glyph table whose last cell, the glyph's name, wraps over two
+// or three lines beside the row's one-line cells (its code and the glyph
+// in four faces), two tables side by side each drawn whole, each row left
+// to right and the name's lines top down (made by make_centred_names.py):
+// each row reads its code, its glyphs and then the name's lines, whether
+// the one-line cells stand level with the name's middle or its last line
+// (the page never goes back up beside the name, and its first line stands
+// over the row) or on its first line. Names' lines 0.77 font sizes apart or 1.2, rules
+// under the rows or none.
+TEST(TableRowShapes, GlyphNamesWrappedBesideTheRowsOneLineCellsReadAfterThem) {
+  for (const char* step : {"tight", "loose"}) {
+    for (const char* rules : {"open", "ruled"}) {
+      for (const char* align : {"middle", "top", "foot"}) {
+        const std::string name = std::string("centred_names_") + step + "_" + rules + "_" + align;
+        EXPECT_EQ(rowRunFault(name, 0), "") << name;
+      }
+    }
+  }
+}
+// What stands like it and must read as it does: terms each level with the
+// middle line of its description of three lines, drawn term first, read
+// as rows (each term, then its description, before the next term); a
+// caption of two lines drawn right after the line of a paragraph it
+// stands level with, and two columns of prose, the right one's lines half
+// a line lower, read each whole.
+TEST(TableRowShapes, TermsLevelWithTheirDescriptionsReadAsRowsAndProseBesideStaysWhole) {
+  EXPECT_EQ(rowRunFault("centred_terms", 0), "");
+  for (const char* name : {"caption_beside", "two_columns"}) {
+    EXPECT_EQ(paragraphRunFault(name, true), "") << name;
+  }
+}
+
 // A table of contents whose section numbers stand in a column of their
 // own, a number's box left of the titles, the subsections' numbers
 // indented under the section titles (made by make_section_numbers.py):
