@@ -320,6 +320,14 @@ TEST(TableRowShapes, TermsLevelWithTheirDescriptionsReadAsRowsAndProseBesideStay
   }
 }
 
+// Displayed fractions beside equals signs, a table further down the page
+// (fraction_displays.tex): the numerator and denominator stand centred on
+// each other, over and under the equation's line, drawn right after its
+// last sign, as a glyph's name over two lines stands beside its row; they
+// are no cell of that row, and read after the signs, the equation's number
+// last.
+TEST(TableRowShapes, FractionsBesideEqualsSignsReadAfterThem) { EXPECT_EQ(rowRunFault("fraction_displays", 0), ""); }
+
 // A table of contents whose section numbers stand in a column of their
 // own, a number's box left of the titles, the subsections' numbers
 // indented under the section titles (made by make_section_numbers.py):
