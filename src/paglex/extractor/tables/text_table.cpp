@@ -328,6 +328,12 @@ constexpr double kProseLetterWordShare = 0.5;
 // beside its description is a label (2 reads pythontex p.20's options
 // below their descriptions; 6 leaves parallel_texts_three a table).
 constexpr std::size_t kProseMinLines = 3;
+// ...of this many words a line on the average: a table's cell of names
+// over three lines (a font family's faces, four words each) is none.
+// Pinned from below by luatexja-en.pdf p.53 (at 4 its table of fonts reads
+// column by column), from above by
+// ColumnGutters.TextsSideBySideDrawnAcrossReadEachWhole (7 fails it).
+constexpr double kProseLineWords = 5;
 
 bool proseParagraph(const textPara& cell) {
   if (cell.lines.size() < kProseMinLines) return false;
@@ -340,7 +346,8 @@ bool proseParagraph(const textPara& cell) {
       if (std::isalpha(first) != 0 || first >= 0x80) ++lettered;
     }
   }
-  return static_cast<double>(lettered) > kProseLetterWordShare * static_cast<double>(words);
+  return static_cast<double>(lettered) > kProseLetterWordShare * static_cast<double>(words) &&
+         static_cast<double>(words) >= kProseLineWords * static_cast<double>(cell.lines.size());
 }
 
 // Does the table reach over one of the gutters, from its left column into
