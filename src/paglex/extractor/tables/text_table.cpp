@@ -552,12 +552,11 @@ struct tableSides {
 // (a column of amounts, every column drawn alone, as report writers draw
 // one), the two of one list set in columns.
 std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutters& gutters) {
-  const bool record = hasColumnOfFigures(t) && drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t);
+  if (hasColumnOfFigures(t) && drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t)) return std::nullopt;
   for (const columnGutter* g = gutterDrawnApart(t, gutters, nullptr); g != nullptr;
        g = gutterDrawnApart(t, gutters, g)) {
     std::optional<textTable> left = sideOf(t, *g, true), right = sideOf(t, *g, false);
     if (!left || !right || left->w == 0 || right->w == 0) continue;
-    if (record) continue;
     return tableSides{std::move(*left), std::move(*right)};
   }
   return std::nullopt;
