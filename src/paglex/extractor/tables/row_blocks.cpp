@@ -154,12 +154,25 @@ bool isTextTable(const textPara& p) {
 // Where a table's row goes on: the word the page draws right after the
 // row's last word, further along its baseline, the row drawn as one run up
 // to it. Its rows are rows already; the row beside need not jump the same
-// white.
-const textWord* tableRowContinuation(std::span<textWord* const> words) {
+// white. But a row is the page's only where, between its words, the page
+// drew none but the table's own (a wrapped cell's next lines, a column
+// drawn down before the next): a row it went back up to after drawing the
+// next line of a text outside the table is the first lines of two texts
+// side by side that the table took in under its cells (glyph samples over
+// a text and its translation), and goes on nowhere. `afterTable(w)`: was
+// the word drawn right before w one of the table's? Walks the row once.
+template <class AfterTable>
+const textWord* tableRowContinuation(std::span<textWord* const> words, const AfterTable& afterTable) {
   const std::size_t n = words.size();
   if (n == 0) return nullptr;
   const textWord* last = words[n - 1];
   if (n >= 2 && words[n - 2]->drawnNext != last) return nullptr;
+  if (last->drawnNext == nullptr) return nullptr;
+  const textWord* first = *std::min_element(
+      words.begin(), words.end(), [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
+  for (const textWord* w : words) {
+    if (w != first && !afterTable(*w)) return nullptr;
+  }
   return last->drawnNext;
 }
 
@@ -615,8 +628,22 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   // read worse joined).
   // A text table's rows, or a block's line drawn on past its end.
   auto tableRows = [&](std::size_t i) { return !labels(i) && isTextTable(*paras[i]); };
+  // The text tables' words, by the block holding them.
+  std::unordered_map<const textWord*, std::size_t> tableOf;
+  for (std::size_t i : blocks) {
+    if (!tableRows(i)) continue;
+    for (std::span<textWord* const> line : lines[i]) {
+      for (const textWord* w : line) tableOf.emplace(w, i);
+    }
+  }
   auto continuation = [&](std::size_t i, std::span<textWord* const> words) {
-    return tableRows(i) ? tableRowContinuation(words) : rowContinuation(words);
+    if (!tableRows(i)) return static_cast<const textWord*>(rowContinuation(words));
+    return tableRowContinuation(words, [&](const textWord& w) {
+      // Unranked, the word tells nothing against the row.
+      if (drawing == nullptr || !drawing->ranks(w) || w.drawRank == 0) return true;
+      auto it = tableOf.find(drawing->words[w.drawRank - 1]);
+      return it != tableOf.end() && it->second == i;
+    });
   };
   // Past a wrapped cell rows join only a table: with no text table and no
   // line drawn on past its end (most pages), no rows join, and the cells
