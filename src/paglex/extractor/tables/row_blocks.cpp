@@ -154,12 +154,26 @@ bool isTextTable(const textPara& p) {
 // Where a table's row goes on: the word the page draws right after the
 // row's last word, further along its baseline, the row drawn as one run up
 // to it. Its rows are rows already; the row beside need not jump the same
-// white.
-const textWord* tableRowContinuation(std::span<textWord* const> words) {
+// white. But a row is the page's only where, from the first of its words
+// the page drew up to that last word, it drew none but the table's (a
+// wrapped cell's next lines, a column drawn down before the next) and
+// words on the row's baseline (a cell of a block beside; a mark drawn
+// after the row is no matter): a row it went back up to after drawing the
+// next line of a text outside the table is the first lines of two texts
+// side by side that the table took in under its cells (glyph samples over
+// a text and its translation), and goes on nowhere.
+// `drawnInRow(from, to, row)`: are the words the page drew from rank
+// `from` to rank `to` all the table's or on the baseline of `row`?
+template <class DrawnInRow>
+const textWord* tableRowContinuation(std::span<textWord* const> words, const DrawnInRow& drawnInRow) {
   const std::size_t n = words.size();
   if (n == 0) return nullptr;
   const textWord* last = words[n - 1];
   if (n >= 2 && words[n - 2]->drawnNext != last) return nullptr;
+  if (last->drawnNext == nullptr) return nullptr;
+  std::size_t from = last->drawRank;
+  for (const textWord* w : words) from = std::min(from, w->drawRank);
+  if (!drawnInRow(from, last->drawRank, *last)) return nullptr;
   return last->drawnNext;
 }
 
@@ -615,8 +629,44 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   // read worse joined).
   // A text table's rows, or a block's line drawn on past its end.
   auto tableRows = [&](std::size_t i) { return !labels(i) && isTextTable(*paras[i]); };
+  // Over the page's words as drawn: the text table block each is a word
+  // of, and where the run of words of one table drawn one after the other
+  // from it ends (one pass). A row's walk jumps each run of the table's
+  // words and stops at the first word off its baseline: its steps are the
+  // words on the row's baseline outside the table, and as many runs.
+  const std::size_t drawnCount = drawing == nullptr ? 0 : drawing->words.size();
+  std::vector<std::size_t> tableAt, tableRunEnd;
+  if (std::any_of(blocks.begin(), blocks.end(), tableRows) && drawnCount > 0) {
+    tableAt.assign(drawnCount, kNone);
+    for (std::size_t i : blocks) {
+      if (!tableRows(i)) continue;
+      for (std::span<textWord* const> line : lines[i]) {
+        for (const textWord* w : line) {
+          if (drawing->ranks(*w)) tableAt[w->drawRank] = i;
+        }
+      }
+    }
+    tableRunEnd.assign(drawnCount, drawnCount);
+    for (std::size_t r = drawnCount - 1; r-- > 0;) {
+      tableRunEnd[r] = tableAt[r] != kNone && tableAt[r] == tableAt[r + 1] ? tableRunEnd[r + 1] : r + 1;
+    }
+  }
   auto continuation = [&](std::size_t i, std::span<textWord* const> words) {
-    return tableRows(i) ? tableRowContinuation(words) : rowContinuation(words);
+    if (!tableRows(i)) return static_cast<const textWord*>(rowContinuation(words));
+    return tableRowContinuation(words, [&](std::size_t from, std::size_t to, const textWord& row) {
+      // Unranked words tell nothing against the row.
+      if (to >= tableAt.size() || from > to) return true;
+      for (std::size_t r = from; r <= to;) {
+        if (tableAt[r] == i) {
+          r = tableRunEnd[r];
+        } else if (onOneBaseline(*drawing->words[r], row)) {
+          ++r;
+        } else {
+          return false;
+        }
+      }
+      return true;
+    });
   };
   // Past a wrapped cell rows join only a table: with no text table and no
   // line drawn on past its end (most pages), no rows join, and the cells

@@ -121,6 +121,28 @@ TEST(ColumnGutters, TextsSideBySideDrawnAcrossReadEachWhole) {
   }
 }
 
+// A type specimen's page: glyph samples, a pair a row centred on the page,
+// over two texts side by side (a sentence and its translation, two lines
+// each, set in pieces wider apart than their words), drawn the samples row
+// by row, then the left text whole, then the right one. The samples and the
+// pieces under them stand as a table, but the page drew the left text's
+// next line before going back up to the right one: the table's last row is
+// no row the page drew, and the right text does not join the left one's
+// lines line by line. The phrases read in the order given. The leading, the
+// gutter and the samples vary.
+TEST(ColumnGutters, TextsSideBySideUnderGlyphSamplesReadEachWhole) {
+  for (const char* name : {"texts_under_samples", "texts_under_samples_16", "texts_under_samples_wide"}) {
+    const std::string text = firstPageText(fixture(std::string(name) + ".pdf"));
+    std::istringstream phrases(readFile(fixture(std::string(name) + ".txt")));
+    std::size_t at = 0;
+    for (std::string phrase; std::getline(phrases, phrase);) {
+      const std::size_t found = text.find(phrase, at);
+      ASSERT_NE(found, std::string::npos) << name << ": \"" << phrase << "\" out of order in\n" << text;
+      at = found + phrase.size();
+    }
+  }
+}
+
 // A font's table of glyphs drawn row by row (pdfTeX, Latin Modern): each
 // row a code, the glyph centred in its column and a name set with the
 // font's word spaces, most names starting "LATIN CAPITAL". The page lands
