@@ -5,8 +5,10 @@
 // page that draws every number first makes the numbers look like a column
 // of figures beside prose. Read from the page's rows before paragraphs
 // grow: the number leads into its title (`leadsInto`, `ledInBy`), so that
-// the gutter search takes no gutter between them, the drawing no break, and
-// paragraph growth reads the number with its line however the page drew it.
+// the drawing takes no break between them (`drawn_breaks`), paragraph
+// growth reads the number with its line (across a gutter too, as a line
+// number) and a block's rebuild takes the numbers drawn down their column
+// for no cell (`row_blocks`), however the page drew them.
 #pragma once
 
 #include <cstddef>

@@ -14,7 +14,6 @@
 #include <numeric>
 
 #include "common/limits.h"
-#include "paglex/extractor/layout/contents_numbers.h"
 
 namespace paglex::extractor::columnSearch {
 
@@ -159,16 +158,6 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
   return result;
 }
 
-namespace {
-
-// A list's number, or a contents entry's section number before its title
-// (`right`, the first word right of the run; none past a row's end).
-bool numbersLine(const textWord& number, const textWord* right) {
-  return isListNumber(number) || (right != nullptr && numbersContentsEntry(number, *right));
-}
-
-}  // namespace
-
 bool gutterSearch::besideListNumbers(const gutterRun& r) const {
   // The numbers' left edge; the words just left of the run in its other
   // rows must end before it (the column left of the list).
@@ -177,7 +166,7 @@ bool gutterSearch::besideListNumbers(const gutterRun& r) const {
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
     const pageRow& row = page_.rows[k];
     const std::size_t i = page_.firstAtOrRightOf(row, r.x);
-    if (i > row.begin && numbersLine(*page_.words[i - 1], i < row.end ? page_.words[i] : nullptr)) {
+    if (i > row.begin && isListNumber(*page_.words[i - 1])) {
       edge = std::min(edge, page_.words[i - 1]->Llx);
       ++numbers;
     }
@@ -186,8 +175,7 @@ bool gutterSearch::besideListNumbers(const gutterRun& r) const {
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
     const pageRow& row = page_.rows[k];
     const std::size_t i = page_.firstAtOrRightOf(row, r.x);
-    const textWord* right = i < row.end ? page_.words[i] : nullptr;
-    if (i > row.begin && !numbersLine(*page_.words[i - 1], right) && page_.reachBefore(row, i) > edge) return false;
+    if (i > row.begin && !isListNumber(*page_.words[i - 1]) && page_.reachBefore(row, i) > edge) return false;
   }
   return true;
 }
