@@ -29,6 +29,7 @@ struct entryRow {
   textWord* number;
   textWord* title;
   double end, fontsize;
+  bool drawnTogether;  // the page drew the title right after the number
 };
 
 }  // namespace
@@ -48,7 +49,9 @@ std::size_t markContentsNumbers(const pageRows& rows) {
     const double fs = std::fmax(number.fontsize, title.fontsize);
     const double gap = title.Llx - number.Urx;
     if (!(gap > 0 && gap <= kListNumberReach * fs)) continue;
-    entries.push_back(entryRow{&number, &title, page.Urx, fs});
+    const bool drawnTogether =
+        rows.rankedByDrawing() && rows.drawnPlace[r.begin + 1] == rows.drawnPlace[r.begin] + 1;
+    entries.push_back(entryRow{&number, &title, page.Urx, fs, drawnTogether});
   }
   // The entries by where their page numbers end; each run ending within
   // kFlushTolerance of its first is one right edge.
@@ -61,6 +64,7 @@ std::size_t markContentsNumbers(const pageRows& rows) {
     }
     if (last - first >= kMinLabelRows) {
       for (std::size_t k = first; k < last; ++k) {
+        if (entries[k].drawnTogether) continue;
         entries[k].number->leadsInto = entries[k].title;
         entries[k].title->ledInBy = entries[k].number;
         ++marked;

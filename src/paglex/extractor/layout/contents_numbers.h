@@ -25,8 +25,11 @@ namespace paglex::extractor {
 // word a page number; at least kMinLabelRows such rows whose page numbers
 // end within kFlushTolerance of one right edge. A column of figures beside
 // prose (no line ending in a page number) or a grid of figures (no title)
-// is none. Words already leading in or led into stay as they are. Returns
-// the numbers marked; linear in the words but for a sort of the entries.
+// is none. An entry whose title the page drew right after its number is
+// left to the drawing, which reads it as a row already (and reads the
+// entries numbered otherwise, a chapter's "1", with it); so are words
+// already leading in or led into. Returns the numbers marked; linear in
+// the words but for a sort of the entries.
 std::size_t markContentsNumbers(const pageRows& rows);
 
 // Does `number` start the contents entry whose title starts with `title`?

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/page_rows.h"
@@ -35,9 +36,16 @@ struct contentsPage {
   void row(double y, const std::vector<placed>& row) {
     for (const placed& p : row) words.push_back(makeWord(arena, p.text, p.llx, y, p.llx + p.width, y + 10, 10));
   }
-  std::size_t mark() const {
+  // With `drawn`, the page drew the words in that order (places in
+  // `words`); without, the rows know no drawing.
+  std::size_t mark(const std::vector<std::size_t>& drawn = {}) const {
+    for (std::size_t k = 0; k < drawn.size(); ++k) words[drawn[k]]->drawOrder = k;
+    std::vector<textWord*> asDrawn;
+    for (std::size_t k : drawn) asDrawn.push_back(words[k]);
+    const pageDrawing drawing =
+        drawn.empty() ? pageDrawing{} : pageDrawing(drawingVerdict::coherent, inDrawingOrder(asDrawn, asDrawn.size()));
     const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
-    return markContentsNumbers(buildPageRows(bag, pageDrawing{}));
+    return markContentsNumbers(buildPageRows(bag, drawing));
   }
   // "number>title" for each word leading in.
   std::vector<std::string> leads() const {
@@ -111,6 +119,23 @@ TEST(ContentsNumbers, AnEntrysSectionNumberLeadsIntoItsTitle) {
     EXPECT_EQ(page.mark(), c.leads.size()) << c.name;
     EXPECT_EQ(page.leads(), c.leads) << c.name;
   }
+}
+
+// The page drew every number first, then the rows without them: the
+// numbers lead into their titles. Drawn row by row, each title right after
+// its number, the drawing reads the rows already and nothing is marked.
+TEST(ContentsNumbers, EntriesDrawnAsRowsAreLeftToTheDrawing) {
+  contentsPage page;
+  page.row(700, entry("5.1", 90, "Custom", 10.5, "65", 470));
+  page.row(686, entry("5.2", 90, "Fonts", 10.5, "68", 470));
+  page.row(672, entry("5.3", 90, "Spacing", 10.5, "72", 470));
+  // Each row's four words are at 4k .. 4k+3.
+  const std::vector<std::size_t> rows = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const std::vector<std::size_t> numbersFirst = {0, 4, 8, 1, 2, 3, 5, 6, 7, 9, 10, 11};
+  EXPECT_EQ(page.mark(rows), 0u);
+  EXPECT_EQ(page.leads(), std::vector<std::string>{});
+  EXPECT_EQ(page.mark(numbersFirst), 3u);
+  EXPECT_EQ(page.leads(), (std::vector<std::string>{"5.1>Custom", "5.2>Fonts", "5.3>Spacing"}));
 }
 
 // Thousands of rows shaped as entries: each is looked at once, and only
