@@ -13,6 +13,7 @@
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/contents_numbers.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
@@ -64,7 +65,8 @@ struct pageWalls {
 };
 
 // Rows and gutters: the page's rows of words (`page_rows`, read by the
-// shared rows and the gutter search), the column gutters among them (the search also
+// shared rows and the gutter search), the section numbers of a table of
+// contents led into their titles (`contents_numbers`), the column gutters among them (the search also
 // settles the drawing's verdict), then
 // on a page whose drawing decides, the rows it draws across wide gaps
 // (`row_links`), the breaks it draws within a baseline (`drawn_breaks`) and
@@ -73,6 +75,9 @@ struct pageWalls {
 // the rows that blocks side by side share (`shared_rows`) get walls too.
 columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
   const pageRows rows = buildPageRows(pageBag, drawing);
+  // A contents entry's section number reads with its title, as a lead-in
+  // does (read only where the drawing decides).
+  if (drawing.decides()) markContentsNumbers(rows);
   walls.addRowWalls(findSharedRowWalls(rows));
   columnGutters gutters = findColumnGutters(rows, drawing);
   if (drawing.decides()) {

@@ -138,7 +138,7 @@ struct growthMemos {
 
 // One pass of growth; false when the bag is complete. Without memos every
 // scan walks every bin of its band.
-bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos* memos) {
+bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* memos) {
   const double fs = para.fontsize;
   auto memo = [memos](scanMemo growthMemos::*kind) { return memos != nullptr ? &(memos->*kind) : nullptr; };
   const int vertical = page.scanBand(
@@ -160,8 +160,7 @@ bool growPass(wordBag& page, wordBag& para, bool numberLeadIns, growthMemos* mem
              .testFs = fs});
   // Words of the line a lead-in stands before lie within the lead-in's gap
   // of the bag's right edge, in a font no more than this much larger.
-  const double leadInReach =
-      (numberLeadIns ? kNumberLeadInGap : kLeadInGap) * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
+  const double leadInReach = leadInShare * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
   const int leadIn = para.readsLeadIns()
                          ? page.scanBand(para, {.overlaps = [](const wordBag& p,
                                                                const textWord& w) { return leadsIntoLine(p, w); },
@@ -281,7 +280,7 @@ std::map<std::uint32_t, std::vector<textWord*>> setAsideWrappedBlocks(wordBag& p
 // each grown until complete; the page bag ends empty.
 // Grows the paragraphs of `page` until no word is left in it, within a
 // budget of scan steps per word (past it each paragraph stays as grown).
-void growBags(wordBag& page, std::vector<wordBag>& bags, bool numberLeadIns, growthWalk walk) {
+void growBags(wordBag& page, std::vector<wordBag>& bags, double leadInShare, growthWalk walk) {
   std::size_t words = 0;
   for (const auto& [k, bin] : page.depthBins) words += bin.size();
   const std::size_t budget = page.scanSteps + (words + 1) * common::limits::kMaxScanStepsPerWord;
@@ -293,13 +292,13 @@ void growBags(wordBag& page, std::vector<wordBag>& bags, bool numberLeadIns, gro
       wordBag para = seededBag(seed, page);
       page.removeWord(seed, idx);
       if (walk == growthWalk::everyBin) {
-        while (growPass(page, para, numberLeadIns, nullptr)) {
+        while (growPass(page, para, leadInShare, nullptr)) {
         }
         bags.push_back(std::move(para));
         continue;
       }
       growthMemos memos;
-      while (page.scanSteps <= budget && growPass(page, para, numberLeadIns, &memos)) {
+      while (page.scanSteps <= budget && growPass(page, para, leadInShare, &memos)) {
       }
       if (page.scanSteps > budget && !noted) {
         layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");
@@ -315,16 +314,17 @@ void growBags(wordBag& page, std::vector<wordBag>& bags, bool numberLeadIns, gro
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
                                        const sortedRulings* horizontalRulings, growthWalk walk) {
   std::vector<wordBag> bags;
-  // Only a page that draws a number just before a line reaches that far.
-  // Numbers standing after their lines are set aside from growth.
-  bool numberLeadIns = false;
+  // Lead-ins reach as far as the widest gap of the page's own (a page that
+  // draws a number just before a line reaches far). Numbers standing after
+  // their lines are set aside from growth.
+  double leadInShare = kLeadInGap;
   bool afterLines = false;
   if (pageBag.readsLeadIns()) {
     for (const auto& [depth, bin] : pageBag.depthBins) {
       for (const textWord* w : bin) {
         if (w->leadsInto == nullptr) continue;
         afterLines = afterLines || w->standsAfterLine;
-        numberLeadIns = numberLeadIns || (!w->standsAfterLine && isNumber(*w));
+        if (!w->standsAfterLine) leadInShare = std::max(leadInShare, leadInGap(*w));
       }
     }
   }
@@ -334,12 +334,12 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.horizontalRulings = horizontalRulings;
   const std::map<std::uint32_t, std::vector<textWord*>> wrapped = setAsideWrappedBlocks(pageBag);
   const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines);
-  growBags(pageBag, bags, numberLeadIns, walk);
+  growBags(pageBag, bags, leadInShare, walk);
   for (const auto& [block, words] : wrapped) {
     wordBag blockBag = buildWordBag(words, pageTop, verticalRulings, horizontalRulings);
     blockBag.gutters = pageBag.gutters;
     blockBag.drawing = pageBag.drawing;
-    growBags(blockBag, bags, numberLeadIns, walk);
+    growBags(blockBag, bags, leadInShare, walk);
     pageBag.scanSteps += blockBag.scanSteps;
   }
   returnLeadIns(bags, aside, pageBag);

@@ -95,7 +95,9 @@ constexpr double kRowShare = 0.3;
 // there: such a cell reads whole. `words` are in drawing order. The cell:
 // the words drawn last, from the line level with words[end] down, all left
 // of words[end], each right of the one before on its baseline or starting a
-// lower line no further right than the line above starts. The walk back
+// lower line no further right than the line above starts, none leading
+// into a line right of them (numbers drawn down their column before the
+// lines they number read with those lines). The walk back
 // from words[end - 1] goes through words drawn in reading order, after the
 // last place the drawing went up or back left, and such a place starts it:
 // linear in the words over all `end`.
@@ -107,6 +109,9 @@ bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end)
   for (std::size_t k = end; k-- > 0;) {
     const textWord& w = *words[k];
     if (!(w.Urx <= next.Llx)) return false;
+    // A word leading into a line beside the cell (a contents entry's
+    // number) reads with that line: the words drawn down are no cell.
+    if (w.leadsInto != nullptr && w.leadsInto->Llx >= next.Llx) return false;
     const bool startsLine = k == 0 || !onOneBaseline(*words[k - 1], w);
     if (!startsLine) {
       if (!(words[k - 1]->Urx <= w.Llx + kBackwardOverlap * w.fontsize)) return false;

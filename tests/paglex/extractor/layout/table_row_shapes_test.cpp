@@ -350,7 +350,7 @@ std::string contentsFault(const char* order) {
 TEST(TableRowShapes, ContentsSectionNumbersDrawnBeforeTheirTitles) { EXPECT_EQ(contentsFault("rows"), ""); }
 // Every section number drawn first, then the rows without them: nothing
 // but the geometry says the numbers are no figures beside prose.
-TEST(TableRowShapes, DISABLED_ContentsSectionNumbersDrawnFirst) { EXPECT_EQ(contentsFault("numbers"), ""); }
+TEST(TableRowShapes, ContentsSectionNumbersDrawnFirst) { EXPECT_EQ(contentsFault("numbers"), ""); }
 // A column of decimal numbers beside prose, level with its lines and
 // drawn after it: the prose reads whole, the numbers apart.
 TEST(TableRowShapes, NumbersBesideProseStayApart) { EXPECT_EQ(paragraphRunFault("prose_numbers", false), ""); }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "paglex/extractor/layout/contents_numbers.h"
 #include "paglex/extractor/layout/drawing/list_numbers.h"
 
 namespace paglex::extractor {
@@ -91,7 +92,8 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
                             right.Llx - left.Urx > kDrawnBreakGap * fs && !(reach >= right.Llx) &&
                             !(l + 1 < drawn.size() && standsInGap(*drawn[l + 1], left, right, fs)) &&
                             !(r > 0 && standsInGap(*drawn[r - 1], left, right, fs)) &&
-                            !(before->loWord == before->hiWord && numberBeforeItsItem(left, right));
+                            !(before->loWord == before->hiWord && numberBeforeItsItem(left, right)) &&
+                            !numbersContentsEntry(left, right);
         if (broken) {
           left.drawnApartRight = true;
           right.drawnApartLeft = true;

@@ -6,6 +6,7 @@
 // reads each with its line.
 #pragma once
 
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 
 namespace paglex::extractor {
@@ -33,8 +34,12 @@ inline constexpr double kNumberLeadInGap = 8;
 
 bool isNumber(const textWord& w);
 
-// How far (in the line's font sizes) a lead-in may stand left of its line.
-inline double leadInGap(const textWord& small) { return isNumber(small) ? kNumberLeadInGap : kLeadInGap; }
+// How far (in the line's font sizes) a lead-in may stand left of its line:
+// a section number as far as a list's number from its item (a contents
+// entry's number in a box of its own, `contents_numbers`).
+inline double leadInGap(const textWord& small) {
+  return isNumber(small) ? kNumberLeadInGap : isSectionNumber(small) ? kListNumberReach : kLeadInGap;
+}
 
 // Sets `leadsInto` and `ledInBy` of each small word the page draws as a
 // run of its own just before the rest of its line, or alone just after a

@@ -1,0 +1,78 @@
+// Finding the section numbers of a table of contents in the page's rows.
+#include "paglex/extractor/layout/contents_numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/label_column.h"
+
+namespace paglex::extractor {
+namespace {
+
+// Does the word start with a letter, after an opening bracket or quote
+// (a title, not a figure of a grid)?
+bool startsWithLetter(const std::string& t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;
+  if (i == t.size()) return false;
+  const auto c = static_cast<unsigned char>(t[i]);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+// A row that may be a contents entry: its number, its title's first word,
+// and where its page number ends.
+struct entryRow {
+  textWord* number;
+  textWord* title;
+  double end, fontsize;
+  bool drawnTogether;  // the page drew the title right after the number
+};
+
+}  // namespace
+
+std::size_t markContentsNumbers(const pageRows& rows) {
+  std::vector<entryRow> entries;
+  for (const pageRow& r : rows.rows) {
+    if (r.end - r.begin < 3) continue;
+    textWord& number = *rows.words[r.begin];
+    textWord& title = *rows.words[r.begin + 1];
+    const textWord& page = *rows.words[rows.reachingWord[r.end - 1]];
+    if (&page == &number || &page == &title || !isSectionNumber(number) || !startsWithLetter(title.text) ||
+        !isNumber(page) || number.leadsInto != nullptr || number.ledInBy != nullptr || title.ledInBy != nullptr ||
+        !onOneBaseline(number, title)) {
+      continue;
+    }
+    const double fs = std::fmax(number.fontsize, title.fontsize);
+    const double gap = title.Llx - number.Urx;
+    if (!(gap > 0 && gap <= kListNumberReach * fs)) continue;
+    const bool drawnTogether =
+        rows.rankedByDrawing() && rows.drawnPlace[r.begin + 1] == rows.drawnPlace[r.begin] + 1;
+    entries.push_back(entryRow{&number, &title, page.Urx, fs, drawnTogether});
+  }
+  // The entries by where their page numbers end; each run ending within
+  // kFlushTolerance of its first is one right edge.
+  std::sort(entries.begin(), entries.end(), [](const entryRow& a, const entryRow& b) { return a.end < b.end; });
+  std::size_t marked = 0;
+  for (std::size_t first = 0; first < entries.size();) {
+    std::size_t last = first + 1;
+    while (last < entries.size() && entries[last].end - entries[first].end <= kFlushTolerance * entries[first].fontsize) {
+      ++last;
+    }
+    if (last - first >= kMinLabelRows) {
+      for (std::size_t k = first; k < last; ++k) {
+        if (entries[k].drawnTogether) continue;
+        entries[k].number->leadsInto = entries[k].title;
+        entries[k].title->ledInBy = entries[k].number;
+        ++marked;
+      }
+    }
+    first = last;
+  }
+  return marked;
+}
+
+}  // namespace paglex::extractor
