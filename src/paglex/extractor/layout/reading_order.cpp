@@ -133,11 +133,14 @@ std::vector<bool> drawnWhileAbove(const std::vector<drawnSpan>& spans, const std
 // nothing below i across its width, only lines of their own above it, and
 // between the nearest of those and its row the lines on its left run on a
 // line or more with nothing beside them. A glyph table's rows hold more
-// than two (EBGaramond-Regular-Glyphs.pdf); a column of lines of their own
-// set row for row beside another (kotex fntexp.pdf p.1, two columns of
-// one-line paragraphs) is none: its last line's neighbour above stands
-// level with the line right above the one left of it. Linear in the
-// paragraphs.
+// than two and its cells stand off the edges: either guard alone keeps it
+// (EBGaramond-Regular-Glyphs.pdf p.14 fell from 1.000 to 0.122 against
+// mutool with neither); without the edges twelve corpus files change
+// (forms beside text, erewhon-doc.pdf, bibleref-german among them). A
+// column of lines of their own set row for row beside another (kotex
+// fntexp.pdf p.1, two columns of one-line paragraphs) is none: its last
+// line's neighbour above stands level with the line right above the one
+// left of it. Linear in the paragraphs.
 bool endsRowOnItsLeft(const paraList& paras, std::size_t i, const textPara& c, double textLeft, double textRight) {
   const textPara& p = *paras[i];
   const double flush = kFlushTolerance * p.fontsize();
