@@ -5,9 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/para.h"
 #include "paglex/extractor/layout/text_line.h"
 
@@ -135,6 +137,44 @@ inline void addNeighbours(paraList& paras) {
   }
 }
 
+// Is paragraph i a line of its own ending the row of the line of its own
+// c on its baseline left of it: the two alone in i's band, c at the text's
+// left edge and i at its right edge, nothing below i across its width,
+// only lines of their own above it, and a line on its left wholly between
+// the nearest of those and it (or none above it)?
+inline bool endsRowOf(const paraList& paras, std::size_t i, const textPara& c, const std::vector<int>& band) {
+  const textPara& p = *paras[i];
+  if (p.lines.size() != 1 || c.lines.size() != 1) return false;
+  const double fs = std::max(p.lines[0]->fontsize, c.lines[0]->fontsize);
+  if (std::abs(p.lines[0]->depth - c.lines[0]->depth) > kSameBaseline * fs) return false;
+  double left = 1e9, right = -1e9;
+  for (const textPara* q : paras) {
+    left = std::min(left, q->Llx);
+    right = std::max(right, q->Urx);
+  }
+  const double flush = kFlushTolerance * p.lines[0]->fontsize;
+  if (c.Llx > left + flush || p.Urx < right - flush) return false;
+  for (int k : band) {
+    if (paras[static_cast<std::size_t>(k)] != &c) return false;
+  }
+  bool above = false;
+  double nearest = 0;
+  for (const textPara* q : paras) {
+    if (q == &p || !(q->Llx < p.Urx && q->Urx > p.Llx)) continue;
+    if (q->Ury <= p.Lly) return false;
+    if (q->Lly >= p.Ury) {
+      if (q->lines.size() != 1) return false;
+      nearest = above ? std::min(nearest, q->Lly) : q->Lly;
+      above = true;
+    }
+  }
+  if (!above) return true;
+  for (const textPara* q : paras) {
+    if (q->Urx < p.Llx && q->Lly >= p.Ury && q->Ury < nearest) return true;
+  }
+  return false;
+}
+
 inline void computeEBBoxes(paraList& paras) {
   for (textPara* p : paras) p->eBBox = p->bbox();
   const candidateMap band = yNeighbours(paras, 0);
@@ -144,6 +184,7 @@ inline void computeEBBoxes(paraList& paras) {
     for (int k : band[i]) {
       const PdfRectangle& c = paras[static_cast<std::size_t>(k)]->eBBox;
       if (c.Urx < e.Llx) {
+        if (endsRowOf(paras, i, *paras[static_cast<std::size_t>(k)], band[i])) continue;
         leftLimit = std::max(leftLimit, c.Urx);
       } else if (e.Urx < c.Llx) {
         rightLimit = std::min(rightLimit, c.Llx);
@@ -167,6 +208,12 @@ inline void computeEBBoxes(paraList& paras) {
 inline bool readBefore(const paraList& paras, const std::vector<int>& ordering, int a, int b) {
   const textPara& A = *paras[static_cast<std::size_t>(a)];
   const textPara& B = *paras[static_cast<std::size_t>(b)];
+  if (B.eBBox.Llx <= A.eBBox.Urx && A.eBBox.Llx <= B.eBBox.Urx && (A.Urx < B.Llx || B.Urx < A.Llx) &&
+      A.lines.size() == 1 && B.lines.size() == 1 &&
+      std::abs(A.lines[0]->depth - B.lines[0]->depth) <=
+          kSameBaseline * std::max(A.lines[0]->fontsize, B.lines[0]->fontsize)) {
+    return A.Urx < B.Llx;
+  }
   if (B.eBBox.Llx <= A.eBBox.Urx && A.eBBox.Llx <= B.eBBox.Urx && A.Lly > B.Lly) return true;
   if (!(A.eBBox.Urx < B.eBBox.Llx)) return false;
   const double lo = std::min(A.Lly, B.Lly), hi = std::max(A.Lly, B.Lly);

@@ -3,6 +3,7 @@
 #include "paglex/extractor/layout/reading_order.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/pull_quotes.h"
@@ -124,6 +126,51 @@ std::vector<bool> drawnWhileAbove(const std::vector<drawnSpan>& spans, const std
   return interleaved;
 }
 
+// Is paragraph i a line of its own set at the end of the row of the one
+// line c left of it (a date flush right on a job title's line, the page
+// drawing it after the lines under the title)? The two alone on their row,
+// c starting at the text's left edge and i ending at its right edge;
+// nothing below i across its width, only lines of their own above it, and
+// between the nearest of those and its row the lines on its left run on a
+// line or more with nothing beside them. A glyph table's rows hold more
+// than two and its cells stand off the edges: either guard alone keeps it
+// (EBGaramond-Regular-Glyphs.pdf p.14 fell from 1.000 to 0.122 against
+// mutool with neither); without the edges twelve corpus files change
+// (forms beside text, erewhon-doc.pdf, bibleref-german among them). A
+// column of lines of their own set row for row beside another (kotex
+// fntexp.pdf p.1, two columns of one-line paragraphs) is none: its last
+// line's neighbour above stands level with the line right above the one
+// left of it. Linear in the paragraphs.
+bool endsRowOnItsLeft(const paraList& paras, std::size_t i, const textPara& c, double textLeft, double textRight) {
+  const textPara& p = *paras[i];
+  const double flush = kFlushTolerance * p.fontsize();
+  if (!(c.Llx <= textLeft + flush && p.Urx >= textRight - flush)) return false;
+  double nearestAbove = kNoLimit;
+  for (std::size_t j = 0; j < paras.size(); ++j) {
+    const textPara* q = paras[j];
+    if (q == &p) continue;
+    if (q != &c && bandCandidates(paras, i, j)) return false;
+    if (!(q->Llx < p.Urx && q->Urx > p.Llx)) continue;
+    if (q->Ury <= p.Lly) return false;
+    if (q->Lly >= p.Ury) {
+      if (q->lines.size() != 1) return false;
+      nearestAbove = std::min(nearestAbove, q->Lly);
+    }
+  }
+  if (nearestAbove == kNoLimit) return true;
+  return std::any_of(paras.begin(), paras.end(), [&](const textPara* q) {
+    return q->Urx < p.Llx && q->Lly >= p.Ury && q->Ury < nearestAbove;
+  });
+}
+
+// Are p and c lines of their own on one baseline?
+bool lineLevelWith(const textPara& p, const textPara& c) {
+  if (p.lines.size() != 1 || c.lines.size() != 1) return false;
+  const textLine& l = *p.lines.front();
+  const textLine& cl = *c.lines.front();
+  return std::fabs(l.depth - cl.depth) <= kSameBaseline * std::fmax(l.fontsize, cl.fontsize);
+}
+
 }  // namespace
 
 double textPara::fontsize() const { return lines.empty() ? 0 : lines.front()->fontsize; }
@@ -217,13 +264,40 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
     }
     return false;
   };
+  // Is p in the right column of a gutter, or under it as far as the
+  // columns reach down? The page set it as a column beside the left one,
+  // not at the end of a row (dates drawn after all the titles and lines).
+  auto inRightColumn = [&](const textPara& p) {
+    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
+      const columnGutter& g = (*gutters)[k];
+      if (p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= columnsDown[k]) return true;
+    }
+    return false;
+  };
+  // The left and right edges of the text.
+  double textLeft = kNoLimit, textRight = -kNoLimit;
+  for (const textPara* p : *this) {
+    textLeft = std::min(textLeft, p->Llx);
+    textRight = std::max(textRight, p->Urx);
+  }
   for (std::size_t i = 0; i < n; ++i) {
     PdfRectangle e = (*this)[i]->eBBox;
     double leftLimit = -kNoLimit, rightLimit = kNoLimit;
+    // Asked once a paragraph, only of one with a line level with it on its left.
+    std::optional<bool> endsRow;
     for (std::size_t j = 0; j < n; ++j) {
       if (j == i || !bandCandidates(*this, i, j)) continue;
       const PdfRectangle& c = (*this)[j]->eBBox;
       if (c.Urx < e.Llx) {
+        // A line ending the row of the line on its left reads right after
+        // it: it takes no left limit from it, and stretches over what
+        // stands under that line.
+        if (lineLevelWith(*(*this)[i], *(*this)[j])) {
+          if (!endsRow) {
+            endsRow = !inRightColumn(*(*this)[i]) && endsRowOnItsLeft(*this, i, *(*this)[j], textLeft, textRight);
+          }
+          if (*endsRow) continue;
+        }
         leftLimit = std::max(leftLimit, c.Urx);
       } else if (e.Urx < c.Llx) {
         rightLimit = std::min(rightLimit, c.Llx);
@@ -430,6 +504,11 @@ bool readBeforeIndex::readBefore(int a, int b) {
   if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx &&
       !sectionHeadingUnder(A, B)) {
     return false;
+  }
+  // Of two lines on one baseline whose extended boxes meet (one ends the
+  // other's row, see `endsRowOnItsLeft`), the left one reads first.
+  if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && (A.Urx < B.Llx || B.Urx < A.Llx) && lineLevelWith(A, B)) {
+    return A.Urx < B.Llx;
   }
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
