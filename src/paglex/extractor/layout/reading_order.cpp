@@ -431,6 +431,9 @@ bool readBeforeIndex::readBefore(int a, int b) {
       !sectionHeadingUnder(A, B)) {
     return false;
   }
+  // Blocks read whole side by side: the left one's lines all come first,
+  // its last line too, though it stands lower than the right one's top.
+  if (drawnColumns_ != nullptr && leftBlockOf(*drawnColumns_, A, B)) return true;
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
   // A line across a gutter under its columns (a footer, the pieces of a
