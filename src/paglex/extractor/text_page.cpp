@@ -25,6 +25,7 @@
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/drawing/row_over_cells.h"
+#include "paglex/extractor/layout/drawing/stacked_blocks.h"
 #include "paglex/extractor/layout/drawing/wrapped_blocks.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
@@ -69,7 +70,9 @@ struct pageWalls {
 // contents led into their titles (`contents_numbers`), the column gutters among them (the search also
 // settles the drawing's verdict), then
 // on a page whose drawing decides, the rows it draws across wide gaps
-// (`row_links`), the breaks it draws within a baseline (`drawn_breaks`) and
+// (`row_links`), but for blocks read whole that it draws row by row, whose
+// white becomes gutters (`stacked_blocks`), the breaks it draws within a
+// baseline (`drawn_breaks`) and
 // the blocks a paragraph wraps round (`wrapped_blocks`); the rows of cells
 // it draws one at a time (`drawn_cells`) get walls. Whatever the drawing,
 // the rows that blocks side by side share (`shared_rows`) get walls too.
@@ -82,6 +85,7 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, p
   columnGutters gutters = findColumnGutters(rows, drawing);
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
+    releaseStackedBlocks(drawing.words, gutters);
     markDrawnBreaks(drawing.words);
     const drawnLines lines = findDrawnLines(drawing.words);
     drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);

@@ -78,6 +78,14 @@ bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, cons
   return false;
 }
 
+bool leftBlockOf(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
+  for (const columnGutter& g : gutters) {
+    if (!g.betweenBlocks || !besideGutter(a.Lly, a.Ury, g) || !besideGutter(b.Lly, b.Ury, g)) continue;
+    if (sideOf(a.Llx, a.Urx, g) == gutterSide::left && sideOf(b.Llx, b.Urx, g) == gutterSide::right) return true;
+  }
+  return false;
+}
+
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word) {
   const bool phrased = !std::isnan(word.phraseLlx) && !std::isnan(word.phraseUrx);
   return separated(gutters, box, phrased ? word.phraseLlx : word.Llx, phrased ? word.phraseUrx : word.Urx, word.Lly,

@@ -29,6 +29,10 @@ struct columnGutter {
   // gutter along the same edge (code beside a table, example after
   // example).
   bool startsBlock = false;
+  // The white between blocks of short lines the page draws row by row
+  // though each reads whole (`drawing/stacked_blocks`): every line beside
+  // it on the left reads before every line beside it on the right.
+  bool betweenBlocks = false;
 
   // Where words of the right column start, with the flush tolerance.
   double rightColumnEdge() const;
@@ -74,5 +78,9 @@ bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, co
 // Do a and b stand in the two columns of one gutter, each beside it, one
 // left of it and one right of it? A box across the gutter is in neither.
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b);
+
+// Does a stand left and b right of a gutter between blocks read whole, both
+// beside it?
+bool leftBlockOf(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b);
 
 }  // namespace paglex::extractor

@@ -505,6 +505,9 @@ bool readBeforeIndex::readBefore(int a, int b) {
       !sectionHeadingUnder(A, B)) {
     return false;
   }
+  // Blocks read whole side by side: the left one's lines all come first,
+  // its last line too, though it stands lower than the right one's top.
+  if (drawnColumns_ != nullptr && leftBlockOf(*drawnColumns_, A, B)) return true;
   // Of two lines on one baseline whose extended boxes meet (one ends the
   // other's row, see `endsRowOnItsLeft`), the left one reads first.
   if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && (A.Urx < B.Llx || B.Urx < A.Llx) && lineLevelWith(A, B)) {

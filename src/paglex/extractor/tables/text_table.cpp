@@ -284,6 +284,16 @@ bool runningTextCell(const textPara& cell) {
          }) >= kRunningTextWords;
 }
 
+// Does the table span the white between blocks read whole
+// (`drawing/stacked_blocks`)? Two such blocks of one length beside each
+// other stand level as a table's columns do; they are blocks all the same.
+bool spansBlocksGutter(const textTable& t, const columnGutters& gutters) {
+  const PdfRectangle box = t.computeBbox();
+  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
+    return g.betweenBlocks && box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top;
+  });
+}
+
 // The gutter the table spans whose two sides the page drew one after the
 // other (every cell of one side before any of the other: left first, or
 // right first as frames in z-order may be), or none. The top row is left
@@ -695,6 +705,7 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
           continue;
         }
       }
+      if (drawnColumns != nullptr && spansBlocksGutter(part, *drawnColumns)) continue;
       if (drawingDecides && blocksDrawnWhole(part)) continue;
       if (drawingDecides && leavesRowCellsOut(part, drawing->cellRowWalls)) continue;
       accept(std::move(part));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -23,6 +24,7 @@
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/drawing/stacked_blocks.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/reading_order.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -722,6 +724,135 @@ TEST(DrawnRows, FarPartsOfOneRowReadOnOneLine) {
   for (const char* name : {"contents_far", "form_far", "table_empty_cell"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
+  }
+}
+
+// The text's non-blank lines, each with its white space squeezed to one
+// space and trimmed.
+std::vector<std::string> squeezedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::string out;
+    for (char c : line) {
+      const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\f';
+      if (space && (out.empty() || out.back() == ' ')) continue;
+      out += space ? ' ' : c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (!out.empty()) lines.push_back(out);
+  }
+  return lines;
+}
+
+// Author blocks side by side, drawn row by row, each closed by its mail
+// address in Courier: where one block is shorter its address stands level
+// with the others' towns, and each block reads whole, left to right
+// (two, three or four blocks, centred or flush left, about two font sizes
+// of white between them or over a hundred points). Blocks of one length,
+// blocks whose addresses are set as their other lines, and a table whose
+// totals row leaves a column a row short read row by row.
+TEST(DrawnRows, AuthorBlocksDrawnRowByRowReadWhole) {
+  for (const char* name : {"authors_3_middle_short", "authors_2_right_short", "authors_2_left_short",
+                           "authors_4_one_short", "authors_4_two_short", "authors_3_left_aligned",
+                           "authors_3_narrow", "authors_3_wide", "authors_3_equal", "authors_3_roman_mail",
+                           "totals_empty_cell"}) {
+    EXPECT_EQ(squeezedLines(firstPageText(fixture(std::string(name) + ".pdf"))),
+              squeezedLines(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
+}
+
+// Words of blocks side by side drawn row by row, each block a column of
+// one-word lines 13 apart from 700 down, its letters the faces of its
+// lines ('B' bold, 'R' roman, 'C' typewriter, '.' no line; 'r' a roman
+// line set in 20 points, 'M' a roman word and a typewriter word close
+// together), the columns 150 apart from 72; the rows are linked as drawn,
+// then weighed.
+struct stackedPage {
+  layoutArena arena;
+  std::vector<textWord*> words;
+  std::deque<textMark> marks;
+  explicit stackedPage(const std::vector<std::string>& columns) {
+    static const char faces[3] = {};
+    std::size_t rows = 0;
+    for (const std::string& c : columns) rows = std::max(rows, c.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (r >= columns[k].size() || columns[k][r] == '.') continue;
+        const char face = columns[k][r];
+        const double x = 72 + 150 * static_cast<double>(k) + (face == 'r' ? 20 : 0);
+        const double y = 700 - 13 * static_cast<double>(r);
+        auto add = [&](double from, double to, char f) {
+          textWord* w = makeWord(arena, std::string(8, 'a'), from, y, to, y + 10, 10);
+          textMark& m = marks.emplace_back();
+          m.font = reinterpret_cast<const model::PdfFont*>(&faces[f == 'B' ? 0 : f == 'C' ? 2 : 1]);
+          w->marks.push_back(&m);
+          w->drawOrder = words.size();
+          words.push_back(w);
+        };
+        if (face == 'M') {
+          add(x, x + 22, 'R');
+          add(x + 25, x + 50, 'C');
+        } else {
+          add(x, x + 50, face);
+        }
+      }
+    }
+    linkDrawnRows(words, nullptr);
+  }
+  bool anyJump() const {
+    return std::any_of(words.begin(), words.end(), [](const textWord* w) { return w->rowJump; });
+  }
+};
+
+TEST(DrawnRows, StacksReadWholeWhereTheirClosingLinesStandApart) {
+  struct stackCase {
+    const char* name;
+    std::vector<std::string> columns;
+    bool whole;  // no row jump is left, and a gutter stands between each two
+  };
+  const std::vector<stackCase> cases = {
+      {"the middle block a line short", {"BRRRC", "BRRC", "BRRRC"}, true},
+      {"the right block a line short", {"BRRRC", "BRRC"}, true},
+      {"the left block a line short", {"BRRC", "BRRRC"}, true},
+      {"two blocks of one length between longer ones", {"BRRRC", "BRRC", "BRRC", "BRRRC"}, true},
+      {"blocks of one length", {"BRRC", "BRRC", "BRRC"}, false},
+      {"closing faces differ", {"BRRRC", "BRRR"}, false},
+      {"the closing face stands inside a block", {"BRCRC", "BRRC"}, false},
+      // A table's empty cell leaves a hole, not a shorter stack.
+      {"a hole in a column", {"BRRRC", "BR.RC"}, false},
+      {"a block of one line", {"BRRRC", "C", "BRRRC"}, false},
+      // A description wrapped under its label, a line of text with code in
+      // it: no block's lines.
+      {"a line set in", {"BRRRC", "BrRC"}, false},
+      {"a line of two faces", {"BRRRC", "BMRC"}, false},
+  };
+  for (const stackCase& c : cases) {
+    stackedPage page(c.columns);
+    ASSERT_TRUE(page.anyJump()) << c.name;
+    columnGutters gutters;
+    releaseStackedBlocks(page.words, gutters);
+    EXPECT_EQ(!page.anyJump(), c.whole) << c.name;
+    EXPECT_EQ(gutters.size(), c.whole ? c.columns.size() - 1 : 0) << c.name;
+  }
+}
+
+// Many rows drawn across many columns cost a few pieces a word: the rows of
+// stacks thousands of lines long, and rows whose columns each hold a hole.
+TEST(DrawnRows, ManyStackedRowsCostLittle) {
+  for (const bool holes : {false, true}) {
+    std::vector<std::string> columns;
+    for (int k = 0; k < 6; ++k) {
+      std::string c = "B" + std::string(2000 + static_cast<std::size_t>(k % 2), 'R') + "C";
+      if (holes) c[static_cast<std::size_t>(100 + k)] = '.';
+      columns.push_back(c);
+    }
+    stackedPage page(columns);
+    columnGutters gutters;
+    const std::size_t weighed = releaseStackedBlocks(page.words, gutters);
+    EXPECT_LE(weighed, 2 * page.words.size()) << holes;
+    EXPECT_EQ(gutters.size(), holes ? 0U : 5U) << holes;
   }
 }
 

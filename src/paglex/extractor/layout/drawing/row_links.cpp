@@ -35,11 +35,6 @@ constexpr double kRowFontTol = 0.15;
 // between a font size short", 0.25 fails "lines between 0.4 font sizes
 // short".
 constexpr double kFlushEnd = 0.5;
-// The row drawn before or after lies below within this many font sizes:
-// rows of a table, items of a list several lines long. Pinned both ways by
-// cases of DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite: 12
-// fails "more than 8 font sizes below", 5 fails "6 font sizes below".
-constexpr double kRowReach = 8;
 
 // One gap the drawing jumps across, from the end of `from` to `to`.
 struct jump {

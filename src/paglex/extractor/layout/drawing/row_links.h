@@ -14,6 +14,12 @@
 
 namespace paglex::extractor {
 
+// The row drawn before or after lies below within this many font sizes:
+// rows of a table, items of a list several lines long. Pinned both ways by
+// cases of DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite: 12
+// fails "more than 8 font sizes below", 5 fails "6 font sizes below".
+inline constexpr double kRowReach = 8;
+
 // Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
 // whose row the page draws on across such a gap. The words come in drawing
 // order; the caller checks that the page is drawn coherently. A column

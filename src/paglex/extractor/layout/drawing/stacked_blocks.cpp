@@ -1,0 +1,236 @@
+// Rows drawn across blocks that read whole.
+#include "paglex/extractor/layout/drawing/stacked_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/word.h"
+#include "paglex/extractor/layout/word_bag.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A run of words the page draws along one baseline, [first, last) of the
+// words in drawing order.
+struct drawnRun {
+  std::size_t first, last;
+  double depth, fontsize;
+  bool jumps;  // some word of it jumps across white to the next
+};
+
+// A stretch of a run between its jumps (or a run drawn alone under the
+// rows): one block's line, of one kind where all its words share a face
+// and size (`face` null where not).
+struct piece {
+  double llx, urx, lly, ury, depth, fontsize;
+  const void* face;
+  std::size_t column = 0, row = 0;
+};
+
+const void* faceOf(const textWord& w) { return w.marks.empty() ? nullptr : w.marks.front()->font; }
+
+bool sameKind(const piece& a, const piece& b) {
+  return a.face != nullptr && a.face == b.face && !(fontSizeMismatch(a.fontsize, b.fontsize) > kSameFontSize);
+}
+
+piece pieceOf(std::span<textWord* const> words, std::size_t first, std::size_t last) {
+  const textWord& w = *words[first];
+  piece p{w.Llx, w.Urx, w.Lly, w.Ury, w.depth, w.fontsize, faceOf(w)};
+  for (std::size_t k = first + 1; k < last; ++k) {
+    // A line of several faces (running text with code in it, a table's
+    // explanation) is of no one kind.
+    if (faceOf(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize) {
+      p.face = nullptr;
+    }
+    p.llx = std::fmin(p.llx, words[k]->Llx);
+    p.urx = std::fmax(p.urx, words[k]->Urx);
+    p.lly = std::fmin(p.lly, words[k]->Lly);
+    p.ury = std::fmax(p.ury, words[k]->Ury);
+  }
+  return p;
+}
+
+// Is `below` the run drawn next under `above`, within reach?
+bool nextBelow(const drawnRun& above, const drawnRun& below, double maxStep) {
+  const double fs = largerOf(above.fontsize, below.fontsize);
+  const double down = below.depth - above.depth;
+  return down > kSameBaseline * fs && down <= maxStep;
+}
+
+// The pieces' columns: pieces overlapping across are one column. Returns
+// the number of columns, or 0 where two pieces of one run share a column.
+std::size_t assignColumns(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf) {
+  std::vector<std::size_t> order(pieces.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pieces[a].llx < pieces[b].llx; });
+  std::size_t columns = 0;
+  double reach = 0;
+  for (std::size_t k : order) {
+    if (columns == 0 || !(pieces[k].llx <= reach)) {
+      ++columns;
+      reach = pieces[k].urx;
+    } else {
+      reach = std::fmax(reach, pieces[k].urx);
+    }
+    pieces[k].column = columns - 1;
+  }
+  // Two pieces of one run in one column: a cell spanning columns, no stack.
+  std::vector<std::pair<std::size_t, std::size_t>> seen;
+  seen.reserve(pieces.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k) seen.emplace_back(pieces[k].column, runOf[k]);
+  std::sort(seen.begin(), seen.end());
+  if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) return 0;
+  return columns;
+}
+
+// Numbers the rows of the pieces by baseline, top down.
+void assignRows(std::vector<piece>& pieces) {
+  std::vector<std::size_t> order(pieces.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pieces[a].depth < pieces[b].depth; });
+  std::size_t row = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k > 0) {
+      const piece& a = pieces[order[k - 1]];
+      const piece& b = pieces[order[k]];
+      if (std::fabs(b.depth - a.depth) > kSameBaseline * largerOf(a.fontsize, b.fontsize)) ++row;
+    }
+    pieces[order[k]].row = row;
+  }
+}
+
+// Is the stack a block's lines: each of one kind, all centred on one axis
+// or all flush left? A table's cell wrapped under its label (a hanging
+// description) or a paragraph's lines beside a heading are not
+// (texlive's luatex.pdf p.141, ketcindy's KeTPicStyleE.pdf p.8).
+bool alignedStack(const std::vector<const piece*>& stack) {
+  double fs = 0;
+  for (const piece* p : stack) {
+    if (p->face == nullptr) return false;
+    fs = largerOf(fs, p->fontsize);
+  }
+  const double tol = kFlushTolerance * fs;
+  const piece& top = *stack.front();
+  auto all = [&](auto&& same) { return std::all_of(stack.begin(), stack.end(), same); };
+  return all([&](const piece* p) { return std::fabs(p->llx - top.llx) <= tol; }) ||
+         all([&](const piece* p) { return std::fabs((p->llx + p->urx) - (top.llx + top.urx)) <= 2 * tol; });
+}
+
+// Are the pieces blocks read whole: columns of two pieces or more, each a
+// stack from the first row down with no row missing, not all as long,
+// each closed by a piece of one kind that stands nowhere else in them?
+// Where they are, the white between each two blocks is a gutter as high as
+// the blocks.
+bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf, columnGutters& gutters) {
+  const std::size_t columns = assignColumns(pieces, runOf);
+  if (columns < 2) return false;
+  assignRows(pieces);
+  std::vector<std::vector<const piece*>> stacks(columns);
+  for (const piece& p : pieces) stacks[p.column].push_back(&p);
+  for (std::vector<const piece*>& s : stacks) {
+    std::sort(s.begin(), s.end(), [](const piece* a, const piece* b) { return a->row < b->row; });
+    if (s.size() < 2 || !alignedStack(s)) return false;
+    for (std::size_t r = 0; r < s.size(); ++r) {
+      if (s[r]->row != r) return false;
+    }
+  }
+  const piece& closing = *stacks.front().back();
+  bool unequal = false;
+  for (const std::vector<const piece*>& s : stacks) {
+    if (!sameKind(*s.back(), closing)) return false;
+    unequal = unequal || s.back()->row != closing.row;
+    for (std::size_t r = 0; r + 1 < s.size(); ++r) {
+      if (sameKind(*s[r], closing)) return false;
+    }
+  }
+  if (!unequal) return false;
+  double top = -kInfinity, bottom = kInfinity, fontsize = 0;
+  for (const piece& p : pieces) {
+    top = std::fmax(top, p.ury);
+    bottom = std::fmin(bottom, p.lly);
+    fontsize = largerOf(fontsize, p.fontsize);
+  }
+  for (std::size_t c = 0; c + 1 < columns; ++c) {
+    columnGutter g;
+    g.left = -kInfinity;
+    g.right = kInfinity;
+    for (const piece* p : stacks[c]) g.left = std::fmax(g.left, p->urx);
+    for (const piece* p : stacks[c + 1]) g.right = std::fmin(g.right, p->llx);
+    g.top = top;
+    g.bottom = bottom;
+    g.fontsize = fontsize;
+    g.betweenBlocks = true;
+    gutters.push_back(g);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t releaseStackedBlocks(std::span<textWord* const> words, columnGutters& gutters) {
+  std::vector<drawnRun> runs;
+  for (std::size_t first = 0; first < words.size();) {
+    std::size_t last = first + 1;
+    while (last < words.size() && words[last - 1]->drawnNext == words[last]) ++last;
+    drawnRun run{first, last, words[first]->depth, 0, false};
+    for (std::size_t k = first; k < last; ++k) {
+      run.fontsize = largerOf(run.fontsize, words[k]->fontsize);
+      run.jumps = run.jumps || (k + 1 < last && words[k]->rowJump);
+    }
+    runs.push_back(run);
+    first = last;
+  }
+  std::size_t weighed = 0;
+  std::vector<piece> pieces;
+  std::vector<std::size_t> runOf;
+  for (std::size_t r = 0; r < runs.size();) {
+    if (!runs[r].jumps) {
+      ++r;
+      continue;
+    }
+    // The rows drawn across, one under the other within the reach of rows
+    // held together, then the runs drawn alone under them no further down
+    // than the rows' widest step (give or take a baseline's tolerance): a
+    // longer block's last lines. No such tail fails the two-block cases of
+    // DrawnRows.AuthorBlocksDrawnRowByRowReadWhole (the longer block's mail
+    // address stands alone under the rows); a reach of three steps takes in
+    // the abstract's heading, centred between them, and fails them too.
+    std::size_t end = r + 1;
+    double step = 0;
+    while (end < runs.size() && runs[end].jumps &&
+           nextBelow(runs[end - 1], runs[end], kRowReach * largerOf(runs[end - 1].fontsize, runs[end].fontsize))) {
+      step = std::fmax(step, runs[end].depth - runs[end - 1].depth);
+      ++end;
+    }
+    std::size_t tail = end;
+    while (tail < runs.size() && !runs[tail].jumps &&
+           nextBelow(runs[tail - 1], runs[tail],
+                     step + kSameBaseline * largerOf(runs[tail - 1].fontsize, runs[tail].fontsize))) {
+      ++tail;
+    }
+    pieces.clear();
+    runOf.clear();
+    for (std::size_t k = r; k < tail; ++k) {
+      std::size_t start = runs[k].first;
+      for (std::size_t w = runs[k].first; w < runs[k].last; ++w) {
+        if (w + 1 < runs[k].last && !words[w]->rowJump) continue;
+        pieces.push_back(pieceOf(words, start, w + 1));
+        runOf.push_back(k);
+        start = w + 1;
+      }
+    }
+    weighed += pieces.size();
+    if (end - r >= 2 && stackedBlocks(pieces, runOf, gutters)) {
+      for (std::size_t k = r; k < end; ++k) {
+        for (std::size_t w = runs[k].first; w < runs[k].last; ++w) words[w]->rowJump = false;
+      }
+    }
+    r = end;
+  }
+  return weighed;
+}
+
+}  // namespace paglex::extractor
