@@ -163,14 +163,15 @@ void paragraphBreak(joinedPieces& to) {
 }
 
 // Paragraphs one after the other, each joined to the next by " " when it
-// starts on the line the other ends on, else by a blank line.
+// starts on the line the other ends on, else by a blank line. A margin
+// note starts apart from the line it stands beside.
 std::uint64_t joinOneAfterAnother(joinedPieces& to, std::span<const textPara* const> paras,
                                   const wordSpellings& spellings) {
   std::uint64_t steps = 0;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     steps += joinParagraph(to, *paras[i], spellings);
     if (i + 1 == paras.size()) break;
-    if (onSameLine(*paras[i], *paras[i + 1])) {
+    if (paras[i + 1]->noteOf == nullptr && onSameLine(*paras[i], *paras[i + 1])) {
       to.join(" ");
     } else {
       paragraphBreak(to);

@@ -839,7 +839,16 @@ TEST(DrawnRows, AMarginNoteReadsWithTheParagraphItIsDrawnIn) {
 TEST(DrawnRows, AMarginNoteCalledAtAParagraphsEndReadsAfterIt) {
   const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_margin_notes/";
   for (const char* name : {"end_short", "end_long", "end_left", "end_script", "several", "first_line"}) {
-    EXPECT_EQ(withoutSpace(firstPageText(dir + name + ".pdf")), withoutSpace(readFile(dir + name + ".txt"))) << name;
+    const std::string text = firstPageText(dir + name + ".pdf");
+    EXPECT_EQ(withoutSpace(text), withoutSpace(readFile(dir + name + ".txt"))) << name;
+    // Each note starts a paragraph of its own, never going on the line
+    // it stands level with.
+    for (const char* start : {"As with slides", "You can create", "Note that there"}) {
+      const std::size_t at = text.find(start);
+      if (at != std::string::npos) {
+        EXPECT_TRUE(at >= 2 && text.compare(at - 2, 2, "\n\n") == 0) << name << ": " << start;
+      }
+    }
   }
 }
 
