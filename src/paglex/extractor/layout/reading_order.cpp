@@ -201,14 +201,19 @@ void paraList::placeMarginNotes() {
   if (std::none_of(begin(), end(), [](const textPara* p) { return p->noteOf != nullptr; })) return;
   std::unordered_map<const textPara*, std::vector<textPara*>> notesOf;
   std::unordered_set<const textPara*> members(begin(), end());
+  auto notes = [&](const textPara* p) { return p->noteOf != nullptr && p->noteOf != p && members.count(p->noteOf) != 0; };
+  // A note of a paragraph that is itself a note stays in place: moved
+  // before a paragraph that is never reached in the walk below, it would
+  // be lost.
+  auto moves = [&](const textPara* p) { return notes(p) && !notes(p->noteOf); };
   for (textPara* p : *this) {
-    if (p->noteOf != nullptr && p->noteOf != p && members.count(p->noteOf) != 0) notesOf[p->noteOf].push_back(p);
+    if (moves(p)) notesOf[p->noteOf].push_back(p);
   }
   if (notesOf.empty()) return;
   paraList placed;
   placed.reserve(size());
   for (textPara* p : *this) {
-    if (p->noteOf != nullptr && p->noteOf != p && members.count(p->noteOf) != 0) continue;
+    if (moves(p)) continue;
     if (const auto it = notesOf.find(p); it != notesOf.end()) placed.insert(placed.end(), it->second.begin(), it->second.end());
     placed.push_back(p);
   }

@@ -157,20 +157,32 @@ std::uint64_t joinTable(joinedPieces& to, const textTable& t, const wordSpelling
 
 // A blank line: the text view writes it as "\n\n", the mark view as two
 // spacers.
+// A paragraph of this many lines is running text: a margin note level
+// with its last line starts apart. 3 fails the end_short page of
+// DrawnRows.AMarginNoteCalledAtAParagraphsEndReadsAfterIt (a heading over a
+// one-line body); 1 splits table rows whose cell the margin rules take for
+// a note (pdftex-a.pdf "key type meaning", emoji-doc.pdf an emoji and its
+// name).
+constexpr std::size_t kRunningLines = 2;
+
 void paragraphBreak(joinedPieces& to) {
   to.join("\n");
   to.join("\n");
 }
 
 // Paragraphs one after the other, each joined to the next by " " when it
-// starts on the line the other ends on, else by a blank line.
+// starts on the line the other ends on, else by a blank line. A margin
+// note starts apart from the last line of running text it stands level
+// with (a paragraph of kRunningLines lines or more), but goes on a
+// one-line block's row: a key or a glyph with its cells.
 std::uint64_t joinOneAfterAnother(joinedPieces& to, std::span<const textPara* const> paras,
                                   const wordSpellings& spellings) {
   std::uint64_t steps = 0;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     steps += joinParagraph(to, *paras[i], spellings);
     if (i + 1 == paras.size()) break;
-    if (onSameLine(*paras[i], *paras[i + 1])) {
+    const bool noteBesideText = paras[i + 1]->noteOf != nullptr && paras[i]->lines.size() >= kRunningLines;
+    if (!noteBesideText && onSameLine(*paras[i], *paras[i + 1])) {
       to.join(" ");
     } else {
       paragraphBreak(to);

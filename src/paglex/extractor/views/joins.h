@@ -44,7 +44,8 @@ wordSpellings spellingsOf(std::span<const textPara* const> paras);
 //
 // Paragraphs apart by " " when one's last line shares a baseline with the
 // next one's first (a label and its value, the cells of a row, a line cut in
-// two), else by "\n" "\n"; "\n" "\n" after the last one, also for none.
+// two) unless the next is a margin note beside running text, else by "\n"
+// "\n"; "\n" "\n" after the last one, also for none.
 std::uint64_t joinParagraphs(joinedPieces& to, const paraList& paras, const wordSpellings& spellings);
 // A table row by row (an empty cell "\t", " " between cells, "\n" between
 // rows: a row ends where its last cell does, as a line of labels and

@@ -45,6 +45,7 @@ using testing::readFile;
 using testing::makePara;
 using testing::makeWord;
 using testing::markPage;
+using testing::H;
 using testing::V;
 using testing::wordsOf;
 using testing::writePhrase;
@@ -959,6 +960,76 @@ TEST(DrawnRows, AMarginNoteReadsWithTheParagraphItIsDrawnIn) {
   }
 }
 
+// Entries of a reference manual set by pdfTeX, a margin note called at the
+// end of an entry's body: the page draws the note right after that line,
+// level with it, and it runs down beside the entries below. It reads right
+// after that entry, before the next, not gathered after the entries it
+// stands beside (one-line and three-line bodies, notes left and right, a
+// note two sizes smaller, several notes on a page; a note called in a
+// body's first line still reads right before that body).
+TEST(DrawnRows, AMarginNoteCalledAtAParagraphsEndReadsAfterIt) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_margin_notes/";
+  for (const char* name : {"end_short", "end_long", "end_left", "end_script", "several", "first_line"}) {
+    const std::string text = firstPageText(dir + name + ".pdf");
+    EXPECT_EQ(withoutSpace(text), withoutSpace(readFile(dir + name + ".txt"))) << name;
+    // Each note starts a paragraph of its own, never going on the line
+    // it stands level with.
+    for (const char* start : {"As with slides", "You can create", "Note that there"}) {
+      const std::size_t at = text.find(start);
+      if (at != std::string::npos) {
+        EXPECT_TRUE(at >= 2 && text.compare(at - 2, 2, "\n\n") == 0) << name << ": " << start;
+      }
+    }
+  }
+}
+
+// Paragraphs of two lines in 10 at 100 to 250, the second 36 under the
+// first's last line (or `step`), the third 24 under it; a block of five
+// lines at 270 drawn right after the first paragraph's last line, down
+// beside the next two. Only a
+// note (smaller, level with that line, beside it) reads between the two
+// paragraphs; otherwise the block keeps its place by geometry, after the
+// body beside it.
+TEST(DrawnRows, ABlockDrawnAfterAParagraphsEndIsANoteOnlyWhereItLooksOne) {
+  struct endCase {
+    const char* name;
+    double noteFs;
+    double noteDrop;  // how far the block's first baseline stands below the line drawn before it
+    double noteX;
+    bool between;  // read between the paragraphs
+    double step = 36;  // from the first paragraph's last baseline down to the next one's first
+  };
+  const std::vector<endCase> cases = {
+      {"a note in 8 beside 10", 8, 0, 270, true},
+      {"a note in 9 beside 10", 9, 0, 270, true},
+      {"in the body's own size: a column", 10, 0, 270, false},
+      {"its first line a line lower: a block of its own", 8, 12, 270, false},
+      {"over the body, not beside it", 8, 0, 200, false},
+      {"paragraphs 0.4 font sizes further apart", 8, 0, 270, true, 16},
+        };
+  for (const endCase& c : cases) {
+    markPage page;
+    writePhrase(page, "alpha one two three", 100, 800);
+    writePhrase(page, "four five six.", 100, 788);
+    const std::vector<std::string> note = {"note runs on", "and down beside", "the paragraphs", "below it to",
+                                           "their end"};
+    for (std::size_t k = 0; k < note.size(); ++k) {
+      writePhrase(page, note[k], c.noteX, 788 - c.noteDrop - 1.2 * c.noteFs * static_cast<double>(k), c.noteFs);
+    }
+    const double y = 788 - c.step;
+    writePhrase(page, "beta seven eight nine", 100, y);
+    writePhrase(page, "ten eleven.", 100, y - 12);
+    writePhrase(page, "gamma twelve thirteen", 100, y - 36);
+    writePhrase(page, "fourteen.", 100, y - 48);
+    const std::vector<std::string> got = layOut(page);
+    const auto at = std::find(got.begin(), got.end(), "note runs on/and down beside/the paragraphs/below it to/their end");
+    const auto alpha = std::find(got.begin(), got.end(), "alpha one two three/four five six.");
+    const bool between = at != got.end() && alpha != got.end() && at == alpha + 1 && at + 1 != got.end() &&
+                         at[1] == "beta seven eight nine/ten eleven.";
+    EXPECT_EQ(between, c.between) << c.name << ": " << ::testing::PrintToString(got);
+  }
+}
+
 // A body of 20,000 lines with a note of two lines drawn after every other
 // line, and 2,000 paragraphs drawn nested one inside the next: finding the
 // notes walks each paragraph's lines a few times and the stack once.
@@ -1014,6 +1085,84 @@ TEST(DrawnRows, ManyMarginNotesCostLittle) {
     EXPECT_EQ(paras.size(), depth);
     EXPECT_LE(work.stackSteps + work.lineSteps, 8 * (drawn.size() + paras.size()));
   }
+}
+
+// A paragraph of nine lines in 11 at a pitch of 13, a figure's caption of
+// two lines in 9 framed right of it, level with its fifth line and drawn
+// right after it; the lines after it `extra` lower. The drawing parts the
+// paragraph where it went to the caption, but the paragraph goes on at
+// its pitch, or nearly: its parts read one after the other, then the
+// caption.
+TEST(DrawnRows, ACaptionDrawnInAParagraphsMidstLeavesItWhole) {
+  const std::vector<std::string> lines = {"The printer set the first proofs of the book in the",
+                                          "spring, and the author read them slowly, line by line,",
+                                          "marking each fault in the margin with a small sign and",
+                                          "a word of what should stand there instead. The faults",
+                                          "were few in the early chapters but grew in number as",
+                                          "the work went on, for the compositor had been ill and",
+                                          "a younger hand had taken over the cases for a month,",
+                                          "setting the type faster than he could read it. All of",
+                                          "this was mended before the second proofs went out."};
+  for (const double extra : {0.0, 2.2}) {
+    markPage page;
+    const double top = 740;
+    std::string above, below;  // the paragraph as the drawing parts it
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const double y = top - 13 * static_cast<double>(k) - (k > 4 ? extra : 0);
+      writePhrase(page, lines[k], 57, y, 11);
+      std::string& part = k > 4 ? below : above;
+      part += (part.empty() ? "" : "/") + lines[k];
+      if (k == 4) {
+        writePhrase(page, "Figure 2. The proof of page twelve", 410, y + 5, 9);
+        writePhrase(page, "with the marks in the margin", 410, y - 5, 9);
+      }
+    }
+    const rulingList frame = {H(top - 44, 405, 590), H(top + 36, 405, 590), V(405, top - 44, top + 36),
+                              V(590, top - 44, top + 36)};
+    const std::vector<std::string> want = {above, below,
+                                           "Figure 2. The proof of page twelve/with the marks in the margin"};
+    EXPECT_EQ(layOut(page, frame), want) << "lines after the caption " << extra << " lower";
+  }
+}
+
+// 10,000 paragraphs of two lines, a note of two lines drawn right after
+// each one's last line: each note reads before the next paragraph, and
+// finding them maps each word to its line once.
+TEST(DrawnRows, ManyNotesDrawnAfterParagraphEndsCostLittle) {
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto line = [&](textPara& p, double x, double y, double fs) {
+    textWord* w = makeWord(arena, "word", x, y, x + 2 * fs, y + fs, fs);
+    w->drawOrder = w->drawRank = drawn.size();
+    drawn.push_back(w);
+    textLine* l = arena.newLine();
+    static_cast<PdfRectangle&>(*l) = w->bbox();
+    l->fontsize = fs;
+    l->appendWord(w);
+    p.lines.push_back(l);
+    static_cast<PdfRectangle&>(p) = p.lines.size() == 1 ? l->bbox() : unionRect(p, l->bbox());
+  };
+  const std::size_t count = 10000;
+  paraList paras, body, notes;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double y = 40.0 * static_cast<double>(count - k);
+    textPara* p = arena.newPara();
+    line(*p, 100, y, 10);
+    line(*p, 100, y - 12, 10);
+    textPara* note = arena.newPara();
+    line(*note, 300, y - 12, 8);
+    line(*note, 300, y - 22, 8);
+    paras.push_back(p);
+    paras.push_back(note);
+    body.push_back(p);
+    notes.push_back(note);
+  }
+  marginNotesWork work;
+  markMarginNotes(arena, paras, drawn, &work);
+  EXPECT_EQ(paras.size(), 2 * count);
+  for (std::size_t k = 0; k + 1 < count; ++k) EXPECT_EQ(notes[k]->noteOf, body[k + 1]) << k;
+  EXPECT_EQ(notes.back()->noteOf, nullptr);  // nothing drawn after it
+  EXPECT_LE(work.stackSteps + work.lineSteps, 8 * (drawn.size() + paras.size()));
 }
 
 // Code documentation: a heading, then the names the code defines, drawn

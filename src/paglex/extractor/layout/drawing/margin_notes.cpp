@@ -20,7 +20,9 @@ namespace {
 // of the host's. A block of the body's size drawn after the first line of a
 // paragraph beside it is a column of its own (drawn_rows_test: "the drawing
 // goes on below the row's end"); margin notes here are 7 to 9 points beside
-// 10.
+// 10. A note drawn after a paragraph's end too: 0.85 fails "a note in 9
+// beside 10", 1 fails "in the body's own size: a column" of
+// DrawnRows.ABlockDrawnAfterAParagraphsEndIsANoteOnlyWhereItLooksOne.
 constexpr double kNoteSizeShare = 0.95;
 
 // Margin names stand this close (font sizes) left of the text beside them:
@@ -43,6 +45,18 @@ constexpr std::size_t kNameLetters = 4;
 // fails "right edges 1.2 font sizes apart", 0.2 fails "right edges 0.3
 // font sizes apart".
 constexpr double kNameFlush = 0.5;
+
+// A note drawn after a paragraph's last line reads before the next one
+// down only where the two stand apart: the step from that line down to
+// the next one's first exceeds the lines' own pitch by this share of the
+// font size (0.6 on a page parted by \medskip, 1.2 on lecturer-doc.pdf
+// p.13). A paragraph the drawing cut where a caption was drawn beside it
+// goes on at its pitch, and reads whole. Pinned both ways: 0.5 fails
+// "paragraphs 0.4 font sizes further apart" of
+// DrawnRows.ABlockDrawnAfterAParagraphsEndIsANoteOnlyWhereItLooksOne, 0.1
+// fails DrawnRows.ACaptionDrawnInAParagraphsMidstLeavesItWhole (the lines
+// after the caption 0.2 font sizes lower).
+constexpr double kParagraphStep = 0.3;
 
 struct drawnSpan {
   textPara* para;
@@ -168,6 +182,71 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
     note->noteOf = parts[static_cast<std::size_t>(at - starts.begin()) - 1];
   }
   return parts;
+}
+
+// Which paragraph and line hold each word of the paragraphs (tables and
+// notes aside): built once, the first time a note drawn between two
+// paragraphs asks.
+class paraLines {
+ public:
+  explicit paraLines(const paraList& paras) : paras_(paras) {}
+  std::pair<textPara*, std::size_t> at(const textWord* w, std::size_t& steps) {
+    if (!built_) {
+      built_ = true;
+      for (textPara* p : paras_) {
+        if (p->table != nullptr || p->noteOf != nullptr) continue;
+        for (std::size_t k = 0; k < p->lines.size(); ++k) {
+          for (const textWord* pw : p->lines[k]->words) {
+            ++steps;
+            map_.emplace(pw, std::pair(p, k));
+          }
+        }
+      }
+    }
+    const auto it = map_.find(w);
+    return it == map_.end() ? std::pair<textPara*, std::size_t>(nullptr, 0) : it->second;
+  }
+
+ private:
+  const paraList& paras_;
+  bool built_ = false;
+  std::unordered_map<const textWord*, std::pair<textPara*, std::size_t>> map_;
+};
+
+// The paragraph a note drawn right after the last line of a paragraph beside
+// it reads before: the one whose first line the page drew next, further down
+// and apart (the note's first line level with that last line, the note
+// smaller than the paragraph it ends, that paragraph with a letter); nullptr
+// otherwise. The note then reads between the two, neither cut.
+textPara* drawnAfterParagraph(const drawnSpan& note, const drawnDetail& noteDetail, std::span<textWord* const> drawn,
+                              paraLines& lines, std::size_t& steps) {
+  const std::size_t low = noteDetail.lowRank, high = noteDetail.highRank;
+  if (high >= drawn.size() || low == 0 || high + 1 >= drawn.size()) return nullptr;
+  const auto [ended, lastLine] = lines.at(drawn[low - 1], steps);
+  const auto [next, firstLine] = lines.at(drawn[high + 1], steps);
+  if (ended == nullptr || next == nullptr || ended == next || next == note.para || ended == note.para ||
+      ended->noteOf != nullptr || next->noteOf != nullptr) {
+    return nullptr;
+  }
+  if (lastLine + 1 != ended->lines.size() || firstLine != 0) return nullptr;
+  const textLine& end = *ended->lines.back();
+  const textPara& n = *note.para;
+  const bool beside = n.Llx >= ended->Urx || n.Urx <= ended->Llx;
+  double size = 0;
+  for (const textLine* l : ended->lines) size = std::max(size, l->fontsize);
+  steps += ended->lines.size();
+  if (!beside || !(note.fontsize <= kNoteSizeShare * size) ||
+      !overlapsInHeight(n.lines.front()->bbox(), end.bbox()) || !detailOf(*ended, steps).hasLetter) {
+    return nullptr;
+  }
+  // The two stand apart: the step down to the next one's first line is
+  // wider than the pitch of the lines of either.
+  const std::vector<textLine*>& pitched = ended->lines.size() >= 2 ? ended->lines : next->lines;
+  if (pitched.size() < 2) return nullptr;
+  const double pitch = pitched[pitched.size() - 2]->Lly - pitched.back()->Lly;
+  const double step = end.Lly - next->lines.front()->Lly;
+  if (!(pitch > 0) || !(step > pitch + kParagraphStep * end.fontsize)) return nullptr;
+  return next;
 }
 
 // How far right of a stack's names the text beside it may start, from the
@@ -371,6 +450,9 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   // top; for each host, the line each of its notes was drawn after.
   std::vector<const drawnSpan*> open;
   std::unordered_map<const textPara*, std::vector<std::pair<std::size_t, textPara*>>> notesOf;
+  // The spans drawn inside no other: notes, if any, of the paragraph they
+  // were drawn after.
+  std::vector<const drawnSpan*> outside;
   hostLines lines;
   std::unordered_map<const textPara*, bool> hostsWithLetters;
   auto hostHasLetter = [&](const textPara& h) {
@@ -383,6 +465,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
       open.pop_back();
       ++count.stackSteps;
     }
+    if (open.empty() || open.back()->last < s.last) outside.push_back(&s);
     if (!open.empty()) {
       const drawnSpan& host = *open.back();
       const textPara& h = *host.para;
@@ -398,7 +481,27 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
     open.push_back(&s);
     ++count.stackSteps;
   }
+  // A note drawn right after a paragraph's last line, before the next
+  // paragraph down, reads between the two (the paragraphs as cut below,
+  // notes aside): a note called at the end of a paragraph runs on beside
+  // the ones below it.
+  auto markNotesAfterEnds = [&] {
+    paraLines lineOf(paras);
+    std::unordered_set<const textPara*> read;  // paragraphs notes read before
+    for (const drawnSpan* s : outside) {
+      // A paragraph notes read before is no note (nor is a host of notes):
+      // its notes would read before a paragraph that moves.
+      if (s->para->noteOf != nullptr || notesOf.contains(s->para) || read.contains(s->para)) continue;
+      const drawnDetail note = detailOf(*s->para, count.lineSteps);
+      if (!note.inOneGo || !note.hasLetter) continue;
+      if (textPara* next = drawnAfterParagraph(*s, note, drawn, lineOf, count.lineSteps)) {
+        s->para->noteOf = next;
+        read.insert(next);
+      }
+    }
+  };
   if (notesOf.empty()) {
+    markNotesAfterEnds();
     if (work != nullptr) *work = count;
     return;
   }
@@ -426,6 +529,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
     out.insert(out.end(), parts.begin(), parts.end());
   }
   paras = std::move(out);
+  markNotesAfterEnds();
   if (work != nullptr) *work = count;
 }
 

@@ -33,7 +33,11 @@ struct marginNotesWork {
 // right above each line a note stands level with, unless that is its first
 // line or the line above ends in a hyphen (a word would break), and the
 // note becomes a note of the part that holds its line (`noteOf`): it reads
-// right before it. `drawn` holds the page's words by `drawRank`; the caller
+// right before it. A note drawn right after the last line of a paragraph
+// beside it, its first line level with that line, is a note of the
+// paragraph whose first line the page drew next (further down, set apart
+// from the first by more than the lines' pitch): it reads between the two,
+// neither cut. `drawn` holds the page's words by `drawRank`; the caller
 // checks that the page is drawn coherently. A sort of the paragraphs by
 // where they were drawn, one pass with a stack of the paragraphs still
 // being drawn, each host's words mapped to their lines once. `work`, when given, receives the count.
