@@ -209,6 +209,11 @@ inline constexpr std::uint64_t kMaxLabelRowStepsPerPara = 64;
 // looks for the line each starts level with; a page of thousands of
 // paragraphs beside one tall one stops there and cuts no more.
 inline constexpr std::uint64_t kMaxStackedCellStepsPerPara = 64;
+// Steps the search for rows of a grid led by labels takes on one page
+// orientation, per paragraph: each column of three one-line labels or more
+// flush left weighs every paragraph of the page once; a page of thousands
+// of such columns stops there and finds no more grids.
+inline constexpr std::uint64_t kMaxLabelledRowStepsPerPara = 64;
 // Steps the parting of blocks joined by rows drawn across takes on one
 // page orientation, per paragraph: each such block of two rows or more
 // weighs every paragraph of the page for one standing between its rows (a

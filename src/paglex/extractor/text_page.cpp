@@ -7,6 +7,7 @@
 #include "paglex/extractor/text_page.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout/words_from_marks.h"
+#include "paglex/extractor/tables/labelled_cell_rows.h"
 #include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -142,14 +144,21 @@ pageDrawing measureDrawing(std::span<textWord* const> words, std::size_t markCou
   return drawing;
 }
 
-// Tables: grid and text tables; then the blocks that read row by row
+// Tables: rows of a grid led by labels (`labelled_cell_rows`), grid and
+// text tables; then the blocks that read row by row
 // (`row_blocks`: the drawing's evidence only where it ranks the words) and
 // a list's numbers with their items (`list_numbers`). A page drawn straight
 // across its columns says nothing of its columns, but it ranks every word,
 // and a table it drew row by row across the cells has those rows.
 paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const std::vector<gridTiling>& tilings,
                                 const pageDrawing& drawing, const wordBag& pageBag, const columnGutters* gutters) {
-  paraList paras = extractTables(arena, grown, tilings, &drawing, gutters);
+  // Rows of a grid led by labels first: the text tables would read their
+  // cells across, a line of each.
+  paraList rest = grown;
+  std::uint64_t labelledSteps = 0;
+  paraList paras = readLabelledCellRows(arena, rest, labelledSteps);
+  const paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
+  paras.insert(paras.end(), tables.begin(), tables.end());
   const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
   readRowBlocks(arena, paras,
                 rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},

@@ -1,0 +1,260 @@
+// Rows of a grid led by labels.
+//
+// A timetable set as a browser sets a grid: a time a row down the left,
+// events of a title and a speaker in the room columns beside it, some
+// empty. Each event grows into a paragraph (or one a line, where its lines
+// differ in face), and the text tables would read a row's events across,
+// their first lines together. A column of one-line labels flush left, each
+// heading a band down to the next label, where every paragraph right of
+// the labels stands wholly within one band, each band's cells start level
+// with its label and the page drew each cell of text of several lines
+// whole (a typesetter's table, drawn line by line across its cells, reads
+// row by row as it is), is such a grid: each row reads its label, then its
+// cells whole (the paragraphs of a band standing one over another within
+// one column's width are one cell), left to right.
+#include "paglex/extractor/tables/labelled_cell_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "common/limits.h"
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word.h"
+#include "paglex/extractor/tables/text_table.h"
+
+namespace paglex::extractor {
+namespace {
+
+// Rows a grid needs, and rows of it holding a cell of several lines: two
+// could be two paragraphs beside a heading and a note, and a table whose
+// cells wrap in a row or two reads row by row as it is. Pinned by
+// Timetables.LabelledRowsOfCellsReadCellByCell ("two rows of wrapped
+// cells" stays a table, "three rows" reads cell by cell).
+constexpr std::size_t kMinLabelledRows = 3;
+
+bool candidate(const textPara& p) {
+  return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&
+         std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
+}
+
+// One label's row: the depths [top, bottom) its cells' lines lie in, and
+// the paragraphs found there.
+struct labelledRow {
+  textPara* label;
+  double top, bottom;
+  std::vector<textPara*> members;
+  bool broken = false;  // a paragraph reaches out of it or into the labels
+};
+
+// A band's cells: its paragraphs gathered where they overlap across, left
+// to right, each cell's paragraphs top down.
+std::vector<std::vector<textPara*>> cellsOf(std::vector<textPara*> members) {
+  std::sort(members.begin(), members.end(), [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
+  std::vector<std::vector<textPara*>> cells;
+  double right = -kInfinity;
+  for (textPara* p : members) {
+    if (cells.empty() || !(p->Llx < right)) cells.emplace_back();
+    cells.back().push_back(p);
+    right = cells.back().size() == 1 ? p->Urx : std::fmax(right, p->Urx);
+  }
+  for (std::vector<textPara*>& cell : cells) {
+    std::stable_sort(cell.begin(), cell.end(), [](const textPara* a, const textPara* b) {
+      return a->lines.front()->depth < b->lines.front()->depth;
+    });
+  }
+  return cells;
+}
+
+// Is the cell text of several lines: two lines or more, one of them of two
+// words or more (an event's title or its speaker)? A glyph over its code,
+// a chart's cell, is none.
+bool textOfLines(const std::vector<textPara*>& cell) {
+  std::size_t n = 0;
+  bool words = false;
+  for (const textPara* p : cell) {
+    n += p->lines.size();
+    for (const textLine* l : p->lines) words = words || l->words.size() >= 2;
+  }
+  return n >= 2 && words;
+}
+
+// Did the page draw the cell whole, its words one after the other with no
+// other word between? A browser draws a grid's cells so; a table whose
+// rows the page draws across its cells line by line (a typesetter's), or
+// a contents page whose numbers it draws with their titles, does not, and
+// reads row by row as it is.
+bool drawnWhole(const std::vector<textPara*>& cell) {
+  std::size_t count = 0, lo = kNone, hi = 0;
+  for (const textPara* p : cell) {
+    for (const textLine* l : p->lines) {
+      for (const textWord* w : l->words) {
+        if (w->drawRank == kNone) return false;
+        ++count;
+        lo = std::min(lo, w->drawRank);
+        hi = std::max(hi, w->drawRank);
+      }
+    }
+  }
+  return count > 0 && hi - lo + 1 == count;
+}
+
+// Does a row hold what a grid of cells shows: a cell whose first line
+// stands level with the label?
+bool startsLevel(const labelledRow& row, const std::vector<std::vector<textPara*>>& cells) {
+  const textLine& label = *row.label->lines.front();
+  return std::any_of(cells.begin(), cells.end(), [&](const std::vector<textPara*>& cell) {
+    const textLine& first = *cell.front()->lines.front();
+    return std::fabs(first.depth - label.depth) <= kSameBaseline * std::fmax(first.fontsize, label.fontsize);
+  });
+}
+
+textPara* cellParaOf(layoutArena& arena, const std::vector<textPara*>& cell) {
+  for (textPara* p : cell) p->isCell = true;
+  if (cell.size() == 1) return cell.front();
+  std::vector<textLine*> lines;
+  std::size_t drawOrder = kNone;
+  for (const textPara* p : cell) {
+    lines.insert(lines.end(), p->lines.begin(), p->lines.end());
+    drawOrder = std::min(drawOrder, p->drawOrder);
+  }
+  textPara* para = arena.newPara(lines);
+  para->drawOrder = drawOrder;
+  para->isCell = true;
+  return para;
+}
+
+// The grid of rows [first, last) when they make one: enough rows, enough
+// of them holding a cell of text of several lines, each such cell drawn
+// whole, one row holding two such cells side by side, each row's cells
+// starting level with its label. nullptr for none.
+textPara* gridOf(layoutArena& arena, std::span<const labelledRow> rows) {
+  if (rows.size() < kMinLabelledRows) return nullptr;
+  std::vector<std::vector<std::vector<textPara*>>> cells;
+  std::size_t wrapped = 0;
+  bool sideBySide = false;
+  for (const labelledRow& row : rows) {
+    cells.push_back(cellsOf(row.members));
+    const auto& c = cells.back();
+    if (!c.empty() && !startsLevel(row, c)) return nullptr;
+    sideBySide = sideBySide || std::count_if(c.begin(), c.end(), textOfLines) >= 2;
+    for (const std::vector<textPara*>& cell : c) {
+      if (textOfLines(cell) && !drawnWhole(cell)) return nullptr;
+    }
+    if (std::any_of(c.begin(), c.end(), textOfLines)) ++wrapped;
+  }
+  if (!sideBySide || wrapped < kMinLabelledRows) return nullptr;
+  textTable t;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const int y = static_cast<int>(r);
+    rows[r].label->isCell = true;
+    t.put(0, y, rows[r].label);
+    for (std::size_t k = 0; k < cells[r].size(); ++k) t.put(static_cast<int>(k) + 1, y, cellParaOf(arena, cells[r][k]));
+    t.w = std::max(t.w, static_cast<int>(cells[r].size()) + 1);
+  }
+  t.h = static_cast<int>(rows.size());
+  t.cellsReadAsParagraphs = true;
+  return arena.newPara(arena.newTable(std::move(t)));
+}
+
+// The rows led by one column of labels (top down), each paragraph of
+// `paras` weighed once, a step each.
+std::vector<labelledRow> rowsOf(const std::vector<textPara*>& labels, const paraList& paras, std::uint64_t& steps) {
+  std::vector<labelledRow> rows;
+  double left = kInfinity, right = -kInfinity, pitch = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const textPara& l = *labels[i];
+    const double tol = kSameBaseline * l.lines.front()->fontsize;
+    const double top = l.lines.front()->depth - tol;
+    if (i > 0) {
+      rows.back().bottom = top;
+      pitch = std::fmax(pitch, top - rows.back().top);
+    }
+    rows.push_back(labelledRow{labels[i], top, kInfinity, {}});
+    left = std::fmin(left, l.Llx);
+    right = std::fmax(right, l.Urx);
+  }
+  // The last row reaches down as far as the tallest above it.
+  rows.back().bottom = rows.back().top + pitch;
+  auto rowAt = [&](double depth) -> std::size_t {
+    auto it = std::upper_bound(rows.begin(), rows.end(), depth,
+                               [](double d, const labelledRow& r) { return d < r.top; });
+    if (it == rows.begin()) return kNone;
+    const std::size_t k = static_cast<std::size_t>(it - rows.begin()) - 1;
+    return depth < rows[k].bottom ? k : kNone;
+  };
+  const double gridTop = rows.front().top, gridBottom = rows.back().bottom;
+  for (textPara* p : paras) {
+    ++steps;
+    if (!candidate(*p) || std::find(labels.begin(), labels.end(), p) != labels.end()) continue;
+    const double first = p->lines.front()->depth, last = p->lines.back()->depth;
+    if (!(last >= gridTop && first < gridBottom)) continue;
+    const std::size_t a = rowAt(first), b = rowAt(last);
+    if (p->Llx > right && a != kNone && a == b) {
+      rows[a].members.push_back(p);
+      continue;
+    }
+    // Left of the labels (they lead their rows), across them, or out of
+    // one row: the rows it touches are none.
+    for (labelledRow& r : rows) {
+      if (r.top <= last && first < r.bottom) r.broken = true;
+    }
+    if (a == kNone && b == kNone && first < gridTop && last >= gridBottom) {
+      for (labelledRow& r : rows) r.broken = true;
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t& steps) {
+  const std::uint64_t budget = common::limits::kMaxLabelledRowStepsPerPara * paras.size();
+  // The one-line paragraphs by their left edges, then by depth.
+  std::vector<textPara*> oneLine;
+  for (textPara* p : paras) {
+    if (candidate(*p) && p->lines.size() == 1) oneLine.push_back(p);
+  }
+  if (oneLine.size() < kMinLabelledRows) return {};
+  std::sort(oneLine.begin(), oneLine.end(), [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
+  paraList grids;
+  for (std::size_t from = 0; from < oneLine.size();) {
+    // Labels flush left: starting within kFlushTolerance font sizes of the
+    // first.
+    const double fs = oneLine[from]->lines.front()->fontsize;
+    std::size_t to = from + 1;
+    while (to < oneLine.size() && oneLine[to]->Llx - oneLine[from]->Llx <= kFlushTolerance * fs) ++to;
+    std::vector<textPara*> labels(oneLine.begin() + static_cast<std::ptrdiff_t>(from),
+                                  oneLine.begin() + static_cast<std::ptrdiff_t>(to));
+    from = to;
+    if (labels.size() < kMinLabelledRows) continue;
+    if (steps + paras.size() > budget) {
+      layoutNote("readLabelledCellRows: budget reached, no more grids");
+      break;
+    }
+    std::sort(labels.begin(), labels.end(), [](const textPara* a, const textPara* b) {
+      return a->lines.front()->depth < b->lines.front()->depth;
+    });
+    std::vector<labelledRow> rows = rowsOf(labels, paras, steps);
+    // Each run of whole rows is a grid when it makes one.
+    for (std::size_t r = 0; r < rows.size();) {
+      if (rows[r].broken) {
+        ++r;
+        continue;
+      }
+      std::size_t end = r + 1;
+      while (end < rows.size() && !rows[end].broken) ++end;
+      if (textPara* grid = gridOf(arena, std::span(rows).subspan(r, end - r))) grids.push_back(grid);
+      r = end;
+    }
+  }
+  if (grids.empty()) return grids;
+  std::erase_if(paras, [](const textPara* p) { return p->isCell; });
+  return grids;
+}
+
+}  // namespace paglex::extractor
