@@ -464,6 +464,14 @@ bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, dou
 
 bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
+  // Blocks the page drew one after the other beside one edge (a paragraph
+  // beside its translation, pair after pair) keep their lines apart
+  // (ColumnGutters.ShortBlocksSideBySideReadPairByPair, latin_pairs: the
+  // pairs a small skip apart).
+  if (gutters != nullptr &&
+      (inStackedBlocks(*gutters, *this, word.bbox()) || inStackedBlocks(*gutters, word.bbox(), *this))) {
+    return true;
+  }
   // A break in the drawing beside the bag is a wall too.
   if (drawingDecides() && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
     return true;
