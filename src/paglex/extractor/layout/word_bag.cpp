@@ -469,7 +469,7 @@ bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   // (ColumnGutters.ShortBlocksSideBySideReadPairByPair, latin_pairs: the
   // pairs a small skip apart).
   if (gutters != nullptr &&
-      (inStackedBlocks(*gutters, *this, word.bbox()) || inStackedBlocks(*gutters, word.bbox(), *this))) {
+      (besideStackedBlocks(*gutters, *this, word.bbox()) || besideStackedBlocks(*gutters, word.bbox(), *this))) {
     return true;
   }
   // A break in the drawing beside the bag is a wall too.
