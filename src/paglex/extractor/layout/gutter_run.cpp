@@ -185,8 +185,8 @@ bool tooShortToJudge(const gutterRun& r) {
 }
 
 bool drawnAsOneBlock(const gutterRun& r) {
-  return r.leftLines > 0 && r.rightLines > 0 && r.sideChanges == 1 && r.upwardChanges == 1 &&
-         r.contraryChanges == 0 &&
+  return r.leftLines > 0 && r.rightLines > 0 && r.flushLines + 1 >= r.rightLines && r.sideChanges == 1 &&
+         r.upwardChanges == 1 && r.contraryChanges == 0 &&
          static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
 }
 

@@ -96,7 +96,9 @@ bool drawnAsColumns(const gutterRun& r);
 bool tooShortToJudge(const gutterRun& r);
 
 // The page draws the run as one block of two columns: its left side, then
-// once up to its right side's top, each side's words in order.
+// once up to its right side's top, each side's words in order; the right
+// side's lines start at the edge, all but a paragraph's first (a display
+// of formulas starts them where its terms fall).
 bool drawnAsOneBlock(const gutterRun& r);
 
 // The page draws the run row by row: it changes side on at least every

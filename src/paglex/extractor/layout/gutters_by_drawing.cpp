@@ -37,14 +37,16 @@ columnGutters gutterSearch::byDrawing() {
   // too short to be judged by its own lines (a paragraph beside its
   // translation, a line of code beside what it prints) stays a gutter
   // where it is drawn as one: its left side, then its right side from the
-  // top. One judged otherwise on its own lines stays so (a block drawn
+  // top, its right side's lines flush at the edge but for a paragraph's
+  // first. One judged otherwise on its own lines stays so (a block drawn
   // row by row, or a list beside a paragraph).
   if (cutAtBlockStarts(runs, verdicts)) {
     measureSides(runs, kDrawingRules, true);
     verdicts.clear();
     for (gutterRun& r : runs) {
-      verdicts.push_back(columns(r) || (r.blockOfGutter && tooShortToJudge(r) && drawnAsOneBlock(r) &&
-                                        !besideListNumbers(r) && !labelsBesideValues(r)));
+      verdicts.push_back((r.flushLines >= kMinDrawnGutterLines && columns(r)) ||
+                         (r.blockOfGutter && tooShortToJudge(r) && drawnAsOneBlock(r) && !besideListNumbers(r) &&
+                          !labelsBesideValues(r)));
     }
   }
   std::vector<gutterRun*> kept;
@@ -97,12 +99,17 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
         ++flush;
       }
       // The block's top row may hold its right side's first line indented
-      // (a paragraph's): the part starts there where it fits. Pinned: not
+      // (a paragraph's): the part starts there where it fits (a heading
+      // over the block, nothing right of the edge, stays out). Pinned: not
       // taking it fails japanese_pairs of
       // ColumnGutters.ShortBlocksSideBySideReadPairByPair; taking every
       // row that fits up to the top lowers MnSymbol.pdf p.15 (a glyph
       // table) 0.978 to 0.919 against mutool.
-      if (flush > 0 && first == from + 1 && along(c, kDrawingRules, from).fits) first = from;
+      const pageRow& top = page_.rows[from];
+      if (flush > 0 && first == from + 1 && page_.firstAtOrRightOf(top, c.x) < top.end &&
+          along(c, kDrawingRules, from).fits) {
+        first = from;
+      }
       for (std::size_t k = first; k <= last && flush > 0; ++k) {
         if (!along(c, kDrawingRules, k).white) ++overshot;
       }
