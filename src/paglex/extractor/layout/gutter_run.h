@@ -98,7 +98,9 @@ bool tooShortToJudge(const gutterRun& r);
 // The page draws the run as one block of two columns: its left side, then
 // once up to its right side's top, each side's words in order; the right
 // side's lines start at the edge, all but a paragraph's first (a display
-// of formulas starts them where its terms fall).
+// of formulas starts them where its terms fall: MD-Bitstream-Bitstream-
+// Charter-example.pdf p.3, 2 of 5). Every line flush fails all but
+// pairs_beside_table of ColumnGutters.ShortBlocksSideBySideReadPairByPair.
 bool drawnAsOneBlock(const gutterRun& r);
 
 // The page draws the run row by row: it changes side on at least every
