@@ -18,6 +18,10 @@
 namespace paglex::extractor {
 namespace {
 
+// The white (in font sizes) that parts two blocks stacked beside one edge.
+constexpr double kStackedBlocksSkip = 0.3;
+
+
 // Words whose edges all lie within this share of the font size, with the
 // same text, are copies of one word. Pinned both ways: 0.1 and 0.4 fail
 // WordBag.RemoveDuplicates (0.1 also Lines.ArrangeTable).
@@ -468,7 +472,13 @@ bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   // beside its translation, pair after pair) keep their lines apart
   // (ColumnGutters.ShortBlocksSideBySideReadPairByPair, latin_pairs: the
   // pairs a small skip apart).
-  if (gutters != nullptr &&
+  // Only where a skip parts them: lines at the text's own pitch are one
+  // paragraph, whatever block starts the cut finds among them. Pinned: at 0
+  // microtype-DE.pdf p.194 (a two-column licence, its definitions hung)
+  // breaks three paragraphs mid-sentence; at 0.6 japanese_pairs and
+  // latin_pairs of ColumnGutters.ShortBlocksSideBySideReadPairByPair fail.
+  const double white = std::max(Lly - word.Ury, word.Lly - Ury);
+  if (gutters != nullptr && white > kStackedBlocksSkip * fontsize &&
       (besideStackedBlocks(*gutters, *this, word.bbox()) || besideStackedBlocks(*gutters, word.bbox(), *this))) {
     return true;
   }
