@@ -21,7 +21,6 @@ namespace {
 // The white (in font sizes) that parts two blocks stacked beside one edge.
 constexpr double kStackedBlocksSkip = 0.3;
 
-
 // Words whose edges all lie within this share of the font size, with the
 // same text, are copies of one word. Pinned both ways: 0.1 and 0.4 fail
 // WordBag.RemoveDuplicates (0.1 also Lines.ArrangeTable).
