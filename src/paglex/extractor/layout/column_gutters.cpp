@@ -69,6 +69,19 @@ bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, co
   return false;
 }
 
+bool besideStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
+  for (const columnGutter& next : gutters) {
+    if (!next.startsBlock || !besideGutter(below.Lly, below.Ury, next)) continue;
+    for (const columnGutter& g : gutters) {
+      if (next.top < g.bottom && besideGutter(above.Lly, above.Ury, g) &&
+          std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
   for (const columnGutter& g : gutters) {
     if (!besideGutter(a.Lly, a.Ury, g) || !besideGutter(b.Lly, b.Ury, g)) continue;

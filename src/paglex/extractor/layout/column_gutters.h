@@ -75,6 +75,12 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, co
 // table, example after example): nothing beside one goes on into the next.
 bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below);
 
+// Does `above` stand beside a gutter and `below` beside the gutter of a
+// block the page drew under it along the same edge? Lines of the two
+// blocks (a paragraph beside its translation, pair after pair) belong to
+// no one paragraph.
+bool besideStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below);
+
 // Do a and b stand in the two columns of one gutter, each beside it, one
 // left of it and one right of it? A box across the gutter is in neither.
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b);

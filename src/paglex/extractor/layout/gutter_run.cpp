@@ -180,6 +180,16 @@ bool drawnAsColumns(const gutterRun& r) {
          static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
 }
 
+bool tooShortToJudge(const gutterRun& r) {
+  return r.flushLines < kMinDrawnGutterLines || r.sideLines() < kMinDrawnGutterLines;
+}
+
+bool drawnAsOneBlock(const gutterRun& r) {
+  return r.leftLines > 0 && r.rightLines > 0 && r.flushLines + 1 >= r.rightLines && r.sideChanges == 1 &&
+         r.upwardChanges == 1 && r.contraryChanges == 0 &&
+         static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
+}
+
 // One change of side per two lines. Pinned both ways: one per three lines
 // fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and
 // ColumnGutters.SearchFollowsTheDrawing; two per three lines fails

@@ -69,6 +69,8 @@ struct gutterRun {
   // The run is the part of a longer one from one of its block starts on:
   // no gutter above it goes on into it.
   bool startsBlock = false;
+  // The run is one block of a gutter cut at its block starts.
+  bool blockOfGutter = false;
 
   std::size_t sideLines() const { return std::min(leftLines, rightLines); }
   // The page draws `word`, in `row`, on `side` of the run.
@@ -88,6 +90,18 @@ geometryVerdict judgeGeometry(gutterRun& r);
 
 // The page draws the run's two sides one after the other, as columns.
 bool drawnAsColumns(const gutterRun& r);
+
+// Too few lines for a verdict of its own: fewer than kMinDrawnGutterLines
+// flush, or on a side.
+bool tooShortToJudge(const gutterRun& r);
+
+// The page draws the run as one block of two columns: its left side, then
+// once up to its right side's top, each side's words in order; the right
+// side's lines start at the edge, all but a paragraph's first (a display
+// of formulas starts them where its terms fall: MD-Bitstream-Bitstream-
+// Charter-example.pdf p.3, 2 of 5). Every line flush fails all but
+// pairs_beside_table of ColumnGutters.ShortBlocksSideBySideReadPairByPair.
+bool drawnAsOneBlock(const gutterRun& r);
 
 // The page draws the run row by row: it changes side on at least every
 // other line beside it (a table's rows, a list's items).

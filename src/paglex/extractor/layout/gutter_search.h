@@ -58,6 +58,12 @@ struct searchRules {
 };
 inline constexpr searchRules kGeometryRules{kMinGutterWidth, kMinGutterLines, false};
 inline constexpr searchRules kDrawingRules{kMinDrawnGutterWidth, kMinDrawnGutterLines, true};
+// A block of a gutter cut where its drawing starts blocks one under
+// another needs one flush line: the gutter stood through all of them.
+// Pinned: two fails japanese_pairs of
+// ColumnGutters.ShortBlocksSideBySideReadPairByPair (a pair of two-line
+// paragraphs, the right one's first line indented).
+inline constexpr searchRules kBlockPartRules{kMinDrawnGutterWidth, 1, true};
 
 // Where enough rows start flush after a gap.
 struct edgeCluster {

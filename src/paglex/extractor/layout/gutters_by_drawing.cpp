@@ -33,11 +33,21 @@ columnGutters gutterSearch::byDrawing() {
   std::vector<bool> verdicts;
   for (gutterRun& r : runs) verdicts.push_back(columns(r));
   // A gutter whose drawing starts blocks of two columns one under another
-  // (code beside a table, example after example) is one a block.
+  // (code beside a table, example after example) is one a block. A block
+  // too short to be judged by its own lines (a paragraph beside its
+  // translation, a line of code beside what it prints) stays a gutter
+  // where it is drawn as one: its left side, then its right side from the
+  // top, its right side's lines flush at the edge but for a paragraph's
+  // first. One judged otherwise on its own lines stays so (a block drawn
+  // row by row, or a list beside a paragraph).
   if (cutAtBlockStarts(runs, verdicts)) {
     measureSides(runs, kDrawingRules, true);
     verdicts.clear();
-    for (gutterRun& r : runs) verdicts.push_back(columns(r));
+    for (gutterRun& r : runs) {
+      verdicts.push_back((r.flushLines >= kMinDrawnGutterLines && columns(r)) ||
+                         (r.blockOfGutter && tooShortToJudge(r) && drawnAsOneBlock(r) && !besideListNumbers(r) &&
+                          !labelsBesideValues(r)));
+    }
   }
   std::vector<gutterRun*> kept;
   for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -88,6 +98,18 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
         last = k;
         ++flush;
       }
+      // The block's top row may hold its right side's first line indented
+      // (a paragraph's): the part starts there where it fits (a heading
+      // over the block, nothing right of the edge, stays out). Pinned: not
+      // taking it fails japanese_pairs of
+      // ColumnGutters.ShortBlocksSideBySideReadPairByPair; taking every
+      // row that fits up to the top lowers MnSymbol.pdf p.15 (a glyph
+      // table) 0.978 to 0.919 against mutool.
+      const pageRow& top = page_.rows[from];
+      if (flush > 0 && first == from + 1 && page_.firstAtOrRightOf(top, c.x) < top.end &&
+          along(c, kDrawingRules, from).fits) {
+        first = from;
+      }
       for (std::size_t k = first; k <= last && flush > 0; ++k) {
         if (!along(c, kDrawingRules, k).white) ++overshot;
       }
@@ -98,9 +120,15 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
         if (!row.fits) break;
         if (!row.white) ++overshot;
       }
+      // A block's part is kept from one flush line on: the part is judged
+      // again, and one too short to judge keeps the gutter only where it
+      // is drawn as one block.
       const std::size_t before = cut.size();
-      if (flush > 0) keepRun(c, kDrawingRules, first, last, flush, overshot, cut);
-      if (cut.size() > before) cut.back().startsBlock = b > 0;
+      if (flush > 0) keepRun(c, kBlockPartRules, first, last, flush, overshot, cut);
+      if (cut.size() > before) {
+        cut.back().startsBlock = b > 0;
+        cut.back().blockOfGutter = true;
+      }
       from = to + 1;
     }
   }

@@ -18,6 +18,9 @@
 namespace paglex::extractor {
 namespace {
 
+// The white (in font sizes) that parts two blocks stacked beside one edge.
+constexpr double kStackedBlocksSkip = 0.3;
+
 // Words whose edges all lie within this share of the font size, with the
 // same text, are copies of one word. Pinned both ways: 0.1 and 0.4 fail
 // WordBag.RemoveDuplicates (0.1 also Lines.ArrangeTable).
@@ -464,6 +467,20 @@ bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, dou
 
 bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
+  // Blocks the page drew one after the other beside one edge (a paragraph
+  // beside its translation, pair after pair) keep their lines apart
+  // (ColumnGutters.ShortBlocksSideBySideReadPairByPair, latin_pairs: the
+  // pairs a small skip apart).
+  // Only where a skip parts them: lines at the text's own pitch are one
+  // paragraph, whatever block starts the cut finds among them. Pinned: at 0
+  // microtype-DE.pdf p.194 (a two-column licence, its definitions hung)
+  // breaks three paragraphs mid-sentence; at 0.6 japanese_pairs and
+  // latin_pairs of ColumnGutters.ShortBlocksSideBySideReadPairByPair fail.
+  const double white = std::max(Lly - word.Ury, word.Lly - Ury);
+  if (gutters != nullptr && white > kStackedBlocksSkip * fontsize &&
+      (besideStackedBlocks(*gutters, *this, word.bbox()) || besideStackedBlocks(*gutters, word.bbox(), *this))) {
+    return true;
+  }
   // A break in the drawing beside the bag is a wall too.
   if (drawingDecides() && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
     return true;

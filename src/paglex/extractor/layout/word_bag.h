@@ -238,8 +238,9 @@ struct wordBag : PdfRectangle {
   // returns how many joined, or in detect-only mode how many bins hold one
   // that would.
   int scanBand(wordBag& para, const bandScan& scan);
-  // Does a ruling, a column gutter or a break in the page's drawing lie
-  // between the word and this bag? Without `besideRulingsWall`, vertical
+  // Does a ruling, a column gutter, the end of a block drawn before the
+  // other's or a break in the page's drawing lie between the word and
+  // this bag? Without `besideRulingsWall`, vertical
   // rulings are not asked.
   bool blocked(const textWord& word, bool besideRulingsWall = true) const;
   // Does a vertical ruling stand between the bag and a word beside it?

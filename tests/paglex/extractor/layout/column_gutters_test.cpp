@@ -202,6 +202,23 @@ TEST(ColumnGutters, ExamplesOfCodeBesideATableReadExampleByExample) {
   }
 }
 
+// Short blocks side by side, pair after pair, each pair's left box drawn
+// whole before its right one: a paragraph of two or three lines beside its
+// translation (English beside Japanese or German), a list beside its
+// translation, two lines of code beside what they print. Each block is too
+// short for a gutter of its own, yet the white runs down the page through
+// them all: each pair reads whole, its left block, then its right one,
+// before the next, as mutool reads them; a table set between them, its two
+// columns where the boxes stand and drawn row by row, reads row by row.
+// (Made by pdf_code_beside_table/make_short_pairs.py.)
+TEST(ColumnGutters, ShortBlocksSideBySideReadPairByPair) {
+  for (const char* name :
+       {"japanese_pairs", "japanese_pairs_top", "latin_pairs", "code_result_pairs", "pairs_beside_table"}) {
+    const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_code_beside_table/" + name;
+    EXPECT_EQ(withoutWhiteSpace(firstPageText(dir + ".pdf")), withoutWhiteSpace(readFile(dir + ".txt"))) << name;
+  }
+}
+
 // A spreadsheet printed without grid lines, its cells wrapping their text,
 // drawn every one-line cell first row by row, then every wrapped cell. The
 // source reads row by row, each cell whole: the names read as no column
@@ -923,6 +940,22 @@ TEST(ColumnGutters, HostilePagesCostLittle) {
       for (int c = 0; c < 200; ++c) g.line(11.0 * c, 12 * r, {1}, 0);
     }
     EXPECT_TRUE(g.gutters().empty());
+  }
+  {
+    // 2,000 blocks one under another, each drawn left side whole, then
+    // right side from its top, eight rows and two rows in turn: one white
+    // band runs down them all and is cut a block each, and every short
+    // block is weighed on its own rows; the gutters kept are bounded.
+    wordGrid g;
+    g.coherent = true;
+    double y = 100000;
+    for (int b = 0; b < 2000; ++b) {
+      const int rows = b % 2 == 0 ? 8 : 2;
+      for (int l = 0; l < rows; ++l) g.line(100, y - 12 * l, {6, 4, 7, 5}, 2);
+      for (int l = 0; l < rows; ++l) g.line(232, y - 12 * l, {5, 6, 4, 6}, 2);
+      y -= 12 * rows;
+    }
+    EXPECT_EQ(g.gutters().size(), common::limits::kMaxColumnGutters);
   }
   {
     // NaN and infinite boxes are left out.
