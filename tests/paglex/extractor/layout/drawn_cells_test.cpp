@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout_builders.h"
@@ -17,8 +18,11 @@ namespace paglex::extractor {
 namespace {
 
 using testing::drawWord;
+using testing::firstPageText;
 using testing::kPage;
 using testing::markPage;
+using testing::readFile;
+using testing::wordsOf;
 using testing::writePhrase;
 
 // A cell: its lines, top down.
@@ -158,6 +162,21 @@ TEST(DrawnCells, RowsOfCellsDrawnOneAtATimeReadRowByRow) {
   };
   for (const sheetCase& c : cases) {
     EXPECT_EQ(readUnits(drawSheet(kSheet, c.pitch, c.rowStep, c.order)), cellsOf(kSheet)) << c.name;
+  }
+}
+
+// Sheets printed to PDF whose rows hold wrapped cells read row by row,
+// each cell whole: Calc sheets (its rows' heights follow its own measure
+// of the text, so the next row stands from a little less than a line to
+// two lines under a wrapped cell's last line; the wrapped columns between
+// or last; ruled or bare) and reportlab pages of the same shape
+// drawing every one-line cell first or each row whole. The .txt beside
+// each holds the source rows (make_fixtures.py).
+TEST(DrawnCells, PrintedSheetsReadRowByRow) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_sheets/";
+  for (const char* name : {"calc_wrapped", "calc_wrapped_ruled", "calc_wrapped_last",
+                           "reportlab_one_line_first", "reportlab_row_by_row", "reportlab_ruled_one_line_first"}) {
+    EXPECT_EQ(wordsOf(firstPageText(dir + name + ".pdf")), wordsOf(readFile(dir + name + ".txt"))) << name;
   }
 }
 

@@ -44,4 +44,19 @@ struct cellRowsWork {
 std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> wordsInDrawingOrder, const drawnLines& drawn,
                                           cellRowsWork* work = nullptr);
 
+// A wall at a column's left edge, from `Ury` down to `Lly`.
+struct cellColumnWall {
+  double x, Lly, Ury;
+};
+
+// The left edges of a sheet's wrapped columns as walls down its rows: a
+// column some of whose rows wrap (a description, remarks) starts at the
+// same edge in the rows where it holds one line, where the cell before it
+// (a count set right, close to it) would otherwise read as one line with
+// it in some rows and apart in others. An edge counts where the wrapped
+// cells of kMinWrappedRows rows at least start; each wall runs from the
+// first row's top to the last row's bottom. Linear in the walls after a
+// sort.
+std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& rows);
+
 }  // namespace paglex::extractor
