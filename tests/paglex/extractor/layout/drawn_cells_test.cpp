@@ -165,6 +165,29 @@ TEST(DrawnCells, RowsOfCellsDrawnOneAtATimeReadRowByRow) {
   }
 }
 
+TEST(DrawnCells, RowsCloserOrFartherThanALineUnderAWrappedCellReadRowByRow) {
+  // A sheet sizes its rows by its own measure of the text, so the printed
+  // lines of a wrapped cell may overrun its row (the next row's top stands
+  // 0.95 or 1.03 of a line pitch under its last line, the column's wrapped
+  // cells drawn one after the other as if one paragraph) or fall short of
+  // it (two pitches under); every row reads whole, however drawn.
+  struct sheetCase {
+    const char* name;
+    double pitch, rowStep;
+    cellOrder order;
+  };
+  const std::vector<sheetCase> cases = {
+      {"rows 0.95 pitches under, one-line cells first", 11.7, 11.1, cellOrder::oneLineFirst},
+      {"rows 1.03 pitches under, one-line cells first", 11.7, 12.1, cellOrder::oneLineFirst},
+      {"rows two pitches under, one-line cells first", 11.7, 23.4, cellOrder::oneLineFirst},
+      {"rows 0.95 pitches under, row by row", 11.7, 11.1, cellOrder::rowByRow},
+      {"rows two pitches under, row by row", 11.7, 23.4, cellOrder::rowByRow},
+  };
+  for (const sheetCase& c : cases) {
+    EXPECT_EQ(readUnits(drawSheet(kSheet, c.pitch, c.rowStep, c.order)), cellsOf(kSheet)) << c.name;
+  }
+}
+
 // Sheets printed to PDF whose rows hold wrapped cells read row by row,
 // each cell whole: Calc sheets (its rows' heights follow its own measure
 // of the text, so the next row stands from a little less than a line to
