@@ -33,8 +33,11 @@ constexpr double kRowPitchRatio = 1.06;
 // above the next row's top): the rows follow one another. Pinned from
 // below: 1.1 loses the rows of every sheet of
 // DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow (steps of 1.13 to 1.17
-// pitches). Up to 3.5 moves no page of the corpora: the cells of one line
-// level with the wrapped one keep what a longer reach would take.
+// pitches), and 1.5 the last row of reportlab_one_line_first (two pitches
+// under the cell above, nothing under it;
+// DrawnCells.PrintedSheetsReadRowByRow). Up to 3.5 moved no page of the
+// corpora: the cells of one line level with the wrapped one keep what a
+// longer reach would take.
 constexpr double kMaxRowStep = 2.5;
 // Wrapped cells starting rows on the page before it counts as a sheet:
 // one alone is a paragraph beside two labels. Pinned: 1 lowers
@@ -248,8 +251,9 @@ class cellRowSearch {
   // a row's step to a line over or under it?
   bool standsApartInColumn(std::size_t c) {
     const neighbour up = nearestOutside(c, true), down = nearestOutside(c, false);
-    if (up.step <= kRowPitchRatio && !edgeOfRowCell(up.line, true)) return false;
-    if (down.step <= kRowPitchRatio && !edgeOfRowCell(down.line, false)) return false;
+    auto offPitch = [](double step) { return std::fabs(step - 1) > kRowStepDeviation; };
+    if (up.step <= kRowPitchRatio && !(offPitch(up.step) && edgeOfRowCell(up.line, true))) return false;
+    if (down.step <= kRowPitchRatio && !(offPitch(down.step) && edgeOfRowCell(down.line, false))) return false;
     return std::isfinite(up.step) || std::isfinite(down.step);
   }
 

@@ -29,12 +29,18 @@ struct cellRowsWork {
 // The walls of the rows of cells the page draws one at a time. A cell is
 // a stretch of lines the page draws one after the other, each a line pitch
 // under the one before (a block of `drawn_lines`), cut where the pitch
-// grows past the pitch beside it. A wrapped cell (two lines at least)
-// starts a row when no line over or under it in its column stands within
-// its pitch (a paragraph drawn in two passes goes on at its pitch), a line
-// of its column stands a row's step (a little more than its pitch) over or
-// under it, and two cells' first lines at least stand level with its
-// first line, clear of it by more than a word space. Only a column where
+// grows past the pitch beside it, or where a step off the pitch leads to
+// a line level with two cells of one line standing alone in their columns
+// (a sheet that sizes its rows by its own measure of the text draws a
+// column's wrapped cells as if one paragraph). A wrapped cell (two lines
+// at least) starts a row when no line over or under it in its column
+// stands within its pitch (a paragraph drawn in two passes goes on at its
+// pitch) but the edge of another row's cell (one whose first line stands
+// level with two cells of one line or such wrapped cells), a line of its
+// column stands a row's step over or under it, and two cells' first
+// lines at least stand level with its first line, clear of it by more
+// than a word space. The walls over a row cover every cell beside its
+// first line; wrapped ones get a wall under them too. Only a column where
 // two such wrapped cells at least, and half its wrapped cells, start rows
 // is a sheet's. The words come in drawing order, after `linkDrawnRows`;
 // the caller checks that the page is drawn coherently. The search stops
