@@ -60,15 +60,17 @@ constexpr std::size_t kMinLevelCells = 2;
 // word).
 constexpr std::size_t kMinFirstLineWords = 2;
 
-// A step into a line of a cell that differs from the steps beside it by
-// more than this share of them may start the next row's cell in the same
-// column (a sheet sizes its rows by its own measure of the text: Calc's
-// rows stand 0.95 or 1.03 line pitches under a wrapped cell's last line in
-// lo_calc_order_wrapped_cells). Pinned from above: 0.04 leaves the rows
+// A step that differs from a cell's pitch by more than this share of it
+// may part two rows of one column: a step into a line of a cell (cutting
+// it there) or to the nearest line of another row's cell over or under
+// it. A sheet sizes its rows by its own measure of the text: Calc's rows
+// stand 0.95 or 1.03 line pitches under a wrapped cell's last line in
+// lo_calc_order_wrapped_cells. Pinned from above: 0.04 leaves the rows
 // 1.03 pitches apart in one cell (DrawnCells.PrintedSheetsReadRowByRow,
-// calc_wrapped); from below: 0 cuts the column of touching cells of
-// DrawnRows.TouchingCellsOfSeveralLinesReadRowByRow, each row a pitch
-// under the last, at every term.
+// DrawnCells.RowsCloserOrFartherThanALineUnderAWrappedCellReadRowByRow);
+// from below: 0 takes rows at the very pitch for a sheet's and changes
+// cyklop-info.pdf (p.8 from 1.0 to 0.58 against mutool), cmtiup.pdf,
+// stix2.pdf and scrguide-en.pdf (glyph tables and samples).
 constexpr double kRowStepDeviation = 0.02;
 
 // Left edges of wrapped cells this close (points) stand in one column: a
