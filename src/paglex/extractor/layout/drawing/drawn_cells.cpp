@@ -73,9 +73,6 @@ constexpr std::size_t kMinFirstLineWords = 2;
 // stix2.pdf and scrguide-en.pdf (glyph tables and samples).
 constexpr double kRowStepDeviation = 0.02;
 
-// Left edges of wrapped cells this close (points) stand in one column: a
-// sheet sets a column's cells flush at one edge.
-constexpr double kEdgeTolerance = 0.5;
 
 struct cell {
   std::size_t first, end;  // its lines
@@ -392,7 +389,8 @@ std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& 
   std::sort(edges.begin(), edges.end());
   for (std::size_t i = 0; i < edges.size();) {
     std::size_t j = i + 1;
-    while (j < edges.size() && edges[j].first - edges[i].first <= kEdgeTolerance) ++j;
+    // A sheet sets a column's cells flush at one edge.
+    while (j < edges.size() && edges[j].first == edges[i].first) ++j;
     std::size_t distinctRows = 0;
     for (std::size_t k = i; k < j; ++k) distinctRows += k == i || edges[k].second != edges[k - 1].second ? 1 : 0;
     if (distinctRows >= kMinWrappedRows) out.push_back(cellColumnWall{edges[i].first, bottom, top});
