@@ -92,7 +92,7 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, p
     drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
     drawing.cellRowWalls = findCellRowWalls(drawing.words, lines);
     walls.addRowWalls(drawing.cellRowWalls);
-    walls.addColumnWalls(findCellColumnWalls(drawing.cellRowWalls));
+    walls.addColumnWalls(findCellColumnWalls(drawing.cellRowWalls, drawing.words));
   }
   return gutters;
 }

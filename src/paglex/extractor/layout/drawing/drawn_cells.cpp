@@ -44,6 +44,11 @@ constexpr double kMaxRowStep = 2.5;
 // tb133chernoff-widows.pdf p.1 (0.958 to 0.942 against mutool) and
 // pythontex_gallery.pdf p.5 (0.779 to 0.767).
 constexpr std::size_t kMinWrappedRows = 2;
+// A word ending closer than this share of its size to a column's edge
+// touches it. Pinned: at 0 scholax-doc.pdf p.7 parts the subscripts of a
+// matrix from their letters; at 0.3 DrawnCells.PrintedSheetsReadRowByRow
+// fails (a sheet's counts end 0.2 of their size before the next column).
+constexpr double kTouchingShare = 0.1;
 // Cells of one line standing level with a wrapped cell's first line,
 // beside it, for it to start a row: a sheet's row holds a name and a count
 // beside a wrapped description, while in prose a paragraph's first line
@@ -376,7 +381,8 @@ std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> words, cons
   return walls;
 }
 
-std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& rows) {
+std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& rows,
+                                                 std::span<textWord* const> words) {
   std::vector<cellColumnWall> out;
   if (rows.empty()) return out;
   double top = -INFINITY, bottom = INFINITY;
@@ -393,7 +399,16 @@ std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& 
     while (j < edges.size() && edges[j].first == edges[i].first) ++j;
     std::size_t distinctRows = 0;
     for (std::size_t k = i; k < j; ++k) distinctRows += k == i || edges[k].second != edges[k - 1].second ? 1 : 0;
-    if (distinctRows >= kMinWrappedRows) out.push_back(cellColumnWall{edges[i].first, bottom, top});
+    const double x = edges[i].first;
+    // No edge through a word, nor right at its end (a subscript set on
+    // its letter): a sheet's cells stand clear of the edge of the next.
+    auto touches = [&](const textWord* w) {
+      if (w->Ury < bottom || w->Lly > top) return false;
+      return (w->Llx < x && x < w->Urx) || (w->Urx <= x && x - w->Urx < kTouchingShare * w->fontsize);
+    };
+    if (distinctRows >= kMinWrappedRows && std::none_of(words.begin(), words.end(), touches)) {
+      out.push_back(cellColumnWall{x, bottom, top});
+    }
     i = j;
   }
   return out;

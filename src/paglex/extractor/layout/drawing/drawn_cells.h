@@ -61,8 +61,9 @@ struct cellColumnWall {
 // (a count set right, close to it) would otherwise read as one line with
 // it in some rows and apart in others. An edge counts where the wrapped
 // cells of kMinWrappedRows rows at least start; each wall runs from the
-// first row's top to the last row's bottom. Linear in the walls after a
-// sort.
-std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& rows);
+// first row's top to the last row's bottom; no edge through a word of
+// `words` or touching its end. Each edge found looks at every word once.
+std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& rows,
+                                                 std::span<textWord* const> words);
 
 }  // namespace paglex::extractor
