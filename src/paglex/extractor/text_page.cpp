@@ -45,15 +45,17 @@ namespace paglex::extractor {
 namespace {
 
 // The page's rulings as walls, sorted by direction for the word bags; the
-// walls of rows of cells the drawing finds are walls as well.
+// walls of rows of cells the drawing finds, and the left edges of their
+// wrapped columns, are walls as well.
 struct pageWalls {
-  rulingList horizontalList;
+  rulingList horizontalList, verticalList;
   std::optional<sortedRulings> verticals, horizontals;
   explicit pageWalls(const rulingList& rulings) {
     const auto [v, h] = rulings.vertsHorzs();
     if (!v.empty()) verticals.emplace(v);
     if (!h.empty()) horizontals.emplace(h);
     horizontalList = h;
+    verticalList = v;
   }
   void addRowWalls(const std::vector<cellRowWall>& rows) {
     if (rows.empty()) return;
@@ -62,6 +64,14 @@ struct pageWalls {
       h.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, row.y, row.Llx, row.Urx)));
     }
     horizontals.emplace(h);
+  }
+  void addColumnWalls(const std::vector<cellColumnWall>& columns) {
+    if (columns.empty()) return;
+    rulingList& v = verticalList;
+    for (const cellColumnWall& c : columns) {
+      v.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::vertical, c.x, c.Lly, c.Ury)));
+    }
+    verticals.emplace(v);
   }
   const sortedRulings* vertical() const { return verticals ? &*verticals : nullptr; }
   const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
@@ -93,6 +103,7 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, p
     drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
     drawing.cellRowWalls = findCellRowWalls(drawing.words, lines);
     walls.addRowWalls(drawing.cellRowWalls);
+    walls.addColumnWalls(findCellColumnWalls(drawing.cellRowWalls, drawing.words));
   }
   return gutters;
 }

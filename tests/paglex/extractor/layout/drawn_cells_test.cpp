@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout_builders.h"
@@ -17,8 +18,11 @@ namespace paglex::extractor {
 namespace {
 
 using testing::drawWord;
+using testing::firstPageText;
 using testing::kPage;
 using testing::markPage;
+using testing::readFile;
+using testing::wordsOf;
 using testing::writePhrase;
 
 // A cell: its lines, top down.
@@ -158,6 +162,44 @@ TEST(DrawnCells, RowsOfCellsDrawnOneAtATimeReadRowByRow) {
   };
   for (const sheetCase& c : cases) {
     EXPECT_EQ(readUnits(drawSheet(kSheet, c.pitch, c.rowStep, c.order)), cellsOf(kSheet)) << c.name;
+  }
+}
+
+TEST(DrawnCells, RowsCloserOrFartherThanALineUnderAWrappedCellReadRowByRow) {
+  // A sheet sizes its rows by its own measure of the text, so the printed
+  // lines of a wrapped cell may overrun its row (the next row's top stands
+  // 0.95 or 1.03 of a line pitch under its last line, the column's wrapped
+  // cells drawn one after the other as if one paragraph) or fall short of
+  // it (two pitches under); every row reads whole, however drawn.
+  struct sheetCase {
+    const char* name;
+    double pitch, rowStep;
+    cellOrder order;
+  };
+  const std::vector<sheetCase> cases = {
+      {"rows 0.95 pitches under, one-line cells first", 11.7, 11.1, cellOrder::oneLineFirst},
+      {"rows 1.03 pitches under, one-line cells first", 11.7, 12.1, cellOrder::oneLineFirst},
+      {"rows two pitches under, one-line cells first", 11.7, 23.4, cellOrder::oneLineFirst},
+      {"rows 0.95 pitches under, row by row", 11.7, 11.1, cellOrder::rowByRow},
+      {"rows two pitches under, row by row", 11.7, 23.4, cellOrder::rowByRow},
+  };
+  for (const sheetCase& c : cases) {
+    EXPECT_EQ(readUnits(drawSheet(kSheet, c.pitch, c.rowStep, c.order)), cellsOf(kSheet)) << c.name;
+  }
+}
+
+// Sheets printed to PDF whose rows hold wrapped cells read row by row,
+// each cell whole: Calc sheets (its rows' heights follow its own measure
+// of the text, so the next row stands from a little less than a line to
+// two lines under a wrapped cell's last line; the wrapped columns between
+// or last; ruled or bare) and reportlab pages of the same shape
+// drawing every one-line cell first or each row whole. The .txt beside
+// each holds the source rows (make_fixtures.py).
+TEST(DrawnCells, PrintedSheetsReadRowByRow) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_sheets/";
+  for (const char* name : {"calc_wrapped", "calc_wrapped_ruled", "calc_wrapped_last",
+                           "reportlab_one_line_first", "reportlab_row_by_row", "reportlab_ruled_one_line_first"}) {
+    EXPECT_EQ(wordsOf(firstPageText(dir + name + ".pdf")), wordsOf(readFile(dir + name + ".txt"))) << name;
   }
 }
 

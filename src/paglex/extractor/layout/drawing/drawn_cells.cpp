@@ -33,14 +33,22 @@ constexpr double kRowPitchRatio = 1.06;
 // above the next row's top): the rows follow one another. Pinned from
 // below: 1.1 loses the rows of every sheet of
 // DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow (steps of 1.13 to 1.17
-// pitches). Up to 3.5 moves no page of the corpora: the cells of one line
-// level with the wrapped one keep what a longer reach would take.
-constexpr double kMaxRowStep = 1.5;
+// pitches), and 1.5 the last row of reportlab_one_line_first (two pitches
+// under the cell above, nothing under it;
+// DrawnCells.PrintedSheetsReadRowByRow). Up to 3.5 moved no page of the
+// corpora: the cells of one line level with the wrapped one keep what a
+// longer reach would take.
+constexpr double kMaxRowStep = 2.5;
 // Wrapped cells starting rows on the page before it counts as a sheet:
 // one alone is a paragraph beside two labels. Pinned: 1 lowers
 // tb133chernoff-widows.pdf p.1 (0.958 to 0.942 against mutool) and
 // pythontex_gallery.pdf p.5 (0.779 to 0.767).
 constexpr std::size_t kMinWrappedRows = 2;
+// A word ending closer than this share of its size to a column's edge
+// touches it. Pinned: at 0 scholax-doc.pdf p.7 parts the subscripts of a
+// matrix from their letters; at 0.3 DrawnCells.PrintedSheetsReadRowByRow
+// fails (a sheet's counts end 0.2 of their size before the next column).
+constexpr double kTouchingShare = 0.1;
 // Cells of one line standing level with a wrapped cell's first line,
 // beside it, for it to start a row: a sheet's row holds a name and a count
 // beside a wrapped description, while in prose a paragraph's first line
@@ -57,6 +65,20 @@ constexpr std::size_t kMinLevelCells = 2;
 // word).
 constexpr std::size_t kMinFirstLineWords = 2;
 
+// A step that differs from a cell's pitch by more than this share of it
+// may part two rows of one column: a step into a line of a cell (cutting
+// it there) or to the nearest line of another row's cell over or under
+// it. A sheet sizes its rows by its own measure of the text: Calc's rows
+// stand 0.95 or 1.03 line pitches under a wrapped cell's last line in
+// lo_calc_order_wrapped_cells. Pinned from above: 0.04 leaves the rows
+// 1.03 pitches apart in one cell (DrawnCells.PrintedSheetsReadRowByRow,
+// DrawnCells.RowsCloserOrFartherThanALineUnderAWrappedCellReadRowByRow);
+// from below: 0 takes rows at the very pitch for a sheet's and changes
+// cyklop-info.pdf (p.8 from 1.0 to 0.58 against mutool), cmtiup.pdf,
+// stix2.pdf and scrguide-en.pdf (glyph tables and samples).
+constexpr double kRowStepDeviation = 0.02;
+
+
 struct cell {
   std::size_t first, end;  // its lines
   double pitch;            // the largest step between its lines; 0 for one line
@@ -71,12 +93,14 @@ class cellRowSearch {
     lineCell_.assign(lines_.size(), 0);
     cells_.reserve(lines_.size());
     for (const drawnBlock& b : blocks_) splitBlock(b);
+    splitAtRowTops();
   }
 
   // The wrapped cells that start rows, with the cells level with their
   // first lines; false when there are none or the budget ran out.
   bool findRowTops() {
     std::size_t wrapped = 0;
+    oneLine_.clear();
     for (const cell& c : cells_) {
       if (c.end - c.first >= 2) {
         ++wrapped;
@@ -88,22 +112,22 @@ class cellRowSearch {
     // One-line cells are few on a page of prose: weighing them first spares
     // most pages the order of all their lines.
     std::sort(oneLine_.begin(), oneLine_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    candidate_.assign(cells_.size(), false);
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       if (cells_[c].end - cells_[c].first < 2) continue;
       const drawnLine& first = lines_[cells_[c].first];
       if (first.last - first.first + 1 < kMinFirstLineWords) continue;
       levelCells(c, oneLine_);
       if (steps_ > budget_) return false;
-      if (level_.size() < kMinLevelCells) continue;
-      if (byDepth_.empty()) {
-        byDepth_.resize(lines_.size());
-        for (std::size_t i = 0; i < lines_.size(); ++i) byDepth_[i] = {lines_[i].depth, i};
-        std::sort(byDepth_.begin(), byDepth_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      }
+      candidate_[c] = level_.size() >= kMinLevelCells;
+    }
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+      if (!candidate_[c]) continue;
+      sortLinesByDepth();
       const bool apart = standsApartInColumn(c);
       if (steps_ > budget_) return false;
       if (!apart) continue;
-      levelCells(c, byDepth_);
+      levelWithLine(cells_[c].first, byDepth_, false);
       if (steps_ > budget_) return false;
       tops_.push_back(rowTop{c, level_});
     }
@@ -124,6 +148,10 @@ class cellRowSearch {
       for (std::size_t c : top.level) out.push_back(cellRowWall{y, across(c).first, across(c).second, row, true});
       const cell& wrapped = cells_[top.cell];
       out.push_back(cellRowWall{lines_[wrapped.end - 1].box.Lly, across(top.cell).first, across(top.cell).second, row, false});
+      for (std::size_t c : top.level) {
+        if (cells_[c].end - cells_[c].first < 2) continue;
+        out.push_back(cellRowWall{lines_[cells_[c].end - 1].box.Lly, across(c).first, across(c).second, row, false});
+      }
     }
     return out;
   }
@@ -134,7 +162,7 @@ class cellRowSearch {
  private:
   struct rowTop {
     std::size_t cell;
-    std::vector<std::size_t> level;  // cells whose first lines stand level with its first line
+    std::vector<std::size_t> level;  // cells whose first lines stand beside its first line
   };
 
   // The cell's extent across: its lines' least left and greatest right
@@ -146,6 +174,13 @@ class cellRowSearch {
       Urx = std::fmax(Urx, lines_[k].box.Urx);
     }
     return {Llx, Urx};
+  }
+
+  void sortLinesByDepth() {
+    if (!byDepth_.empty()) return;
+    byDepth_.resize(lines_.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i) byDepth_[i] = {lines_[i].depth, i};
+    std::sort(byDepth_.begin(), byDepth_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
 
   double step(std::size_t line) const { return lines_[line].depth - lines_[line - 1].depth; }
@@ -174,10 +209,14 @@ class cellRowSearch {
     cells_.push_back(cell{first, end, pitch});
   }
 
-  // The step from the cell's first line up to the nearest line over it in
-  // its column (or from its last line down), in pitches of the cell; NaN
+  // The nearest line over the cell's first line in its column (or under
+  // its last line) and its step from it, in pitches of the cell; a NaN step
   // for no line within kMaxRowStep pitches.
-  double stepOutside(std::size_t c, bool above) {
+  struct neighbour {
+    double step = NAN;
+    std::size_t line = 0;
+  };
+  neighbour nearestOutside(std::size_t c, bool above) {
     const drawnLine& edge = lines_[above ? cells_[c].first : cells_[c].end - 1];
     const double pitch = cells_[c].pitch;
     const double reach = kMaxRowStep * pitch;
@@ -185,34 +224,60 @@ class cellRowSearch {
     const double to = above ? edge.depth - kLineDepthTolerance * edge.fontsize : edge.depth + reach;
     auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), from,
                                [](const auto& a, double d) { return a.first < d; });
-    double nearest = NAN;
+    neighbour nearest;
     for (; it != byDepth_.end() && it->first <= to; ++it) {
-      if (++steps_ > budget_) return NAN;
+      if (++steps_ > budget_) return neighbour{};
       const drawnLine& l = lines_[it->second];
       if (lineCell_[it->second] == c || !(l.box.Llx < edge.box.Urx && l.box.Urx > edge.box.Llx)) continue;
       const double step = std::fabs(l.depth - edge.depth) / pitch;
-      if (!(step >= nearest)) nearest = step;
+      if (!(step >= nearest.step)) nearest = neighbour{step, it->second};
     }
     return nearest;
   }
 
+  // Does the line, the nearest over or under a cell in its column, end
+  // (over) or start (under) a cell of another row: a cell whose first line
+  // stands level with cells of one line, as a wrapped cell's own does? A
+  // sheet sizes its rows by its own measure of the text, so the next row
+  // may stand closer than the cell's pitch under its last line.
+  bool edgeOfRowCell(std::size_t line, bool above) {
+    const std::size_t d = lineCell_[line];
+    if (line != (above ? cells_[d].end - 1 : cells_[d].first)) return false;
+    levelCells(d, byDepth_);
+    std::size_t rowCells = 0;
+    for (std::size_t o : level_) rowCells += cells_[o].end - cells_[o].first < 2 || candidate_[o] ? 1 : 0;
+    return rowCells >= kMinLevelCells;
+  }
+
   // Does the cell stand apart in its column as a sheet's cell does: no
   // line over or under it within its pitch (a paragraph drawn in two
-  // passes goes on at its pitch), and a row's step to a line over or under
-  // it?
+  // passes goes on at its pitch) but the edge of another row's cell, and
+  // a row's step to a line over or under it?
   bool standsApartInColumn(std::size_t c) {
-    const double up = stepOutside(c, true), down = stepOutside(c, false);
-    if (up <= kRowPitchRatio || down <= kRowPitchRatio) return false;
-    return std::isfinite(up) || std::isfinite(down);
+    const neighbour up = nearestOutside(c, true), down = nearestOutside(c, false);
+    auto offPitch = [](double step) { return std::fabs(step - 1) > kRowStepDeviation; };
+    if (up.step <= kRowPitchRatio && !(offPitch(up.step) && edgeOfRowCell(up.line, true))) return false;
+    if (down.step <= kRowPitchRatio && !(offPitch(down.step) && edgeOfRowCell(down.line, false))) return false;
+    return std::isfinite(up.step) || std::isfinite(down.step);
   }
 
   // The cells whose first lines (of those in byDepth) stand on the cell's
   // first line's baseline, clear of it by more than a word space, into
   // level_.
   void levelCells(std::size_t c, const std::vector<std::pair<double, std::size_t>>& byDepth) {
+    levelWithLine(cells_[c].first, byDepth);
+  }
+
+  // The cells whose first lines (of those in byDepth) stand on the line's
+  // baseline beside it, into level_: clear of it by more than a word space
+  // (a cell that counts for a row), else by any white (a cell the row's
+  // walls cover: a count set right ends close to the remarks after it).
+  void levelWithLine(std::size_t line, const std::vector<std::pair<double, std::size_t>>& byDepth,
+                     bool clear = true) {
     std::vector<std::size_t>& level = level_;
     level.clear();
-    const drawnLine& top = lines_[cells_[c].first];
+    const drawnLine& top = lines_[line];
+    const std::size_t c = lineCell_[line];
     const double reach = kSameBaseline * top.fontsize;
     auto it = std::lower_bound(byDepth.begin(), byDepth.end(), top.depth - reach,
                                [](const auto& a, double d) { return a.first < d; });
@@ -221,8 +286,66 @@ class cellRowSearch {
       const drawnLine& l = lines_[it->second];
       const std::size_t other = lineCell_[it->second];
       if (other == c || cells_[other].first != it->second) continue;
-      const double gap = kDrawnBreakGap * std::fmax(l.fontsize, top.fontsize);
+      const double gap = clear ? kDrawnBreakGap * std::fmax(l.fontsize, top.fontsize) : 0.0;
       if (l.box.Urx <= top.box.Llx - gap || l.box.Llx >= top.box.Urx + gap) level.push_back(other);
+    }
+  }
+
+  // How many of the cells in level_ stand alone in their columns, no line
+  // over or under them within the pitch: the cells of a sheet's row, not
+  // words set far apart on lines of running text.
+  std::size_t aloneInColumns(double pitch) {
+    std::size_t alone = 0;
+    for (std::size_t c : level_) {
+      const drawnLine& l = lines_[cells_[c].first];
+      const double reach = kRowPitchRatio * pitch;
+      auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), l.depth - reach,
+                                 [](const auto& a, double d) { return a.first < d; });
+      bool crowded = false;
+      for (; it != byDepth_.end() && it->first <= l.depth + reach && !crowded; ++it) {
+        if (++steps_ > budget_) return 0;
+        const drawnLine& o = lines_[it->second];
+        crowded = std::fabs(o.depth - l.depth) > kLineDepthTolerance * l.fontsize && o.box.Llx < l.box.Urx &&
+                  o.box.Urx > l.box.Llx;
+      }
+      if (!crowded) ++alone;
+    }
+    return alone;
+  }
+
+  // Cells of consecutive rows in one column, drawn one after the other,
+  // may stand at their pitch (the sheet sized its rows by its own measure
+  // of the text): a line of a wrapped cell level with cells of one line
+  // starts a cell of its own, the next row's.
+  void splitAtRowTops() {
+    std::vector<std::pair<double, std::size_t>> oneLine;
+    for (const cell& c : cells_) {
+      if (c.end - c.first < 2) oneLine.emplace_back(lines_[c.first].depth, c.first);
+    }
+    if (oneLine.size() < kMinLevelCells) return;
+    std::sort(oneLine.begin(), oneLine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sortLinesByDepth();
+    std::vector<bool> cut(lines_.size(), false);
+    for (const cell& c : cells_) {
+      for (std::size_t k = c.first + 1; k < c.end && steps_ <= budget_; ++k) {
+        const double before = k - 1 > c.first ? step(k - 1) : INFINITY;
+        const double after = k + 1 < c.end ? step(k + 1) : INFINITY;
+        const double pitch = std::fmin(before, after);
+        if (!std::isfinite(pitch) || std::fabs(step(k) - pitch) <= kRowStepDeviation * pitch) continue;
+        levelWithLine(k, oneLine);
+        cut[k] = level_.size() >= kMinLevelCells && aloneInColumns(c.pitch) >= kMinLevelCells;
+      }
+    }
+    const std::vector<cell> cells = std::move(cells_);
+    cells_.clear();
+    for (const cell& c : cells) {
+      std::size_t start = c.first;
+      for (std::size_t k = c.first + 1; k < c.end; ++k) {
+        if (!cut[k]) continue;
+        addCell(start, k);
+        start = k;
+      }
+      addCell(start, c.end);
     }
   }
 
@@ -240,6 +363,7 @@ class cellRowSearch {
   std::vector<std::pair<double, std::size_t>> byDepth_;  // (depth, line)
   std::vector<rowTop> tops_;
   std::vector<std::size_t> level_;  // the cells level with the one weighed
+  std::vector<bool> candidate_;      // wrapped cells whose first lines stand level with cells of one line
   std::vector<std::pair<double, std::size_t>> oneLine_;  // (depth, line) of the one-line cells
   std::size_t steps_ = 0;
   std::size_t budget_;
@@ -255,6 +379,39 @@ std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> words, cons
   if (search.spent()) layoutNote("findCellRowWalls: step budget spent, no rows of cells found");
   if (work != nullptr) work->steps = search.steps();
   return walls;
+}
+
+std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& rows,
+                                                 std::span<textWord* const> words) {
+  std::vector<cellColumnWall> out;
+  if (rows.empty()) return out;
+  double top = -INFINITY, bottom = INFINITY;
+  std::vector<std::pair<double, std::size_t>> edges;  // (left edge, row) of the wrapped cells
+  for (const cellRowWall& w : rows) {
+    top = std::fmax(top, w.y);
+    bottom = std::fmin(bottom, w.y);
+    if (!w.overRow) edges.emplace_back(w.Llx, w.row);
+  }
+  std::sort(edges.begin(), edges.end());
+  for (std::size_t i = 0; i < edges.size();) {
+    std::size_t j = i + 1;
+    // A sheet sets a column's cells flush at one edge.
+    while (j < edges.size() && edges[j].first == edges[i].first) ++j;
+    std::size_t distinctRows = 0;
+    for (std::size_t k = i; k < j; ++k) distinctRows += k == i || edges[k].second != edges[k - 1].second ? 1 : 0;
+    const double x = edges[i].first;
+    // No edge through a word, nor right at its end (a subscript set on
+    // its letter): a sheet's cells stand clear of the edge of the next.
+    auto touches = [&](const textWord* w) {
+      if (w->Ury < bottom || w->Lly > top) return false;
+      return (w->Llx < x && x < w->Urx) || (w->Urx <= x && x - w->Urx < kTouchingShare * w->fontsize);
+    };
+    if (distinctRows >= kMinWrappedRows && std::none_of(words.begin(), words.end(), touches)) {
+      out.push_back(cellColumnWall{x, bottom, top});
+    }
+    i = j;
+  }
+  return out;
 }
 
 }  // namespace paglex::extractor
