@@ -240,17 +240,11 @@ paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t
       return a->lines.front()->depth < b->lines.front()->depth;
     });
     std::vector<labelledRow> rows = rowsOf(labels, paras, steps);
-    // Each run of whole rows is a grid when it makes one.
-    for (std::size_t r = 0; r < rows.size();) {
-      if (rows[r].broken) {
-        ++r;
-        continue;
-      }
-      std::size_t end = r + 1;
-      while (end < rows.size() && !rows[end].broken) ++end;
-      if (textPara* grid = gridOf(arena, std::span(rows).subspan(r, end - r))) grids.push_back(grid);
-      r = end;
-    }
+    // The labels' rows are a grid only whole: a row some paragraph crosses
+    // (an entry of a list set in two columns beside labelled entries) shows
+    // a page in columns, not a grid.
+    if (std::any_of(rows.begin(), rows.end(), [](const labelledRow& r) { return r.broken; })) continue;
+    if (textPara* grid = gridOf(arena, rows)) grids.push_back(grid);
   }
   if (grids.empty()) return grids;
   std::erase_if(paras, [](const textPara* p) { return p->isCell; });

@@ -116,6 +116,15 @@ TEST(Timetables, LabelledRowsOfCellsReadCellByCell) {
          return std::vector<textPara*>{oneWordLines(a, 400, 700, std::vector<std::string>(6, "prose"))};
        },
        false},
+      // Labelled entries in two columns (a bibliography): the right
+      // column's entries cross the left labels' rows further down, though
+      // the first rows hold whole cells.
+      {"a paragraph across two rows under whole rows",
+       {{{2, 2, 0}, {2, 0, 3}, {0, 2, 2}, {2, 0, 0}, {2, 0, 0}}},
+       [](layoutArena& a) {
+         return std::vector<textPara*>{oneWordLines(a, 400, 580, std::vector<std::string>(6, "prose"))};
+       },
+       false},
       // A heading's paragraph under a label, in the labels' column.
       {"a paragraph among the labels",
        {{{2, 2, 0}, {2, 0, 3}, {0, 2, 2}}},
