@@ -13,16 +13,6 @@
 namespace paglex::extractor {
 namespace {
 
-// Does the word start with a letter, after an opening bracket or quote
-// (a title, not a figure of a grid)?
-bool startsWithLetter(const std::string& t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;
-  if (i == t.size()) return false;
-  const auto c = static_cast<unsigned char>(t[i]);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-}
-
 // A row that may be a contents entry: its number, its title's first word,
 // and where its page number ends.
 struct entryRow {

@@ -300,15 +300,6 @@ bool gutterSearch::labelsBesideValues(const gutterRun& r) const {
 
 namespace {
 
-// Does the word start with a letter, after an opening bracket or quote?
-bool startsWithLetter(const std::string& t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;
-  if (i == t.size()) return false;
-  const auto c = static_cast<unsigned char>(t[i]);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-}
-
 // The narrow jumps over a band of the last rows that had some, as drawn,
 // for jumpsAcrossWhite: where each jump left its line and where it landed,
 // and the word space before. A row beside a gutter holds a few lines, so a

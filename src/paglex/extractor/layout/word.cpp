@@ -51,6 +51,14 @@ bool isListNumber(const textWord& w) {
   return digits > 0 && digits + 1 == t.size() && (t.back() == '.' || t.back() == ')');
 }
 
+bool startsWithLetter(const std::string& t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;
+  if (i == t.size()) return false;
+  const auto c = static_cast<unsigned char>(t[i]);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
 bool isSectionNumber(const textWord& w) {
   const std::string& t = w.text;
   std::size_t groups = 0, at = 0;

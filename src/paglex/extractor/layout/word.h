@@ -109,4 +109,8 @@ bool isListNumber(const textWord& w);
 // figure looks the same; only where it was drawn tells them apart.
 bool isSectionNumber(const textWord& w);
 
+// Does the text start with a letter (any non-ASCII character counts), after
+// an opening bracket or quote? A title or a name does, a figure does not.
+bool startsWithLetter(const std::string& t);
+
 }  // namespace paglex::extractor
