@@ -48,7 +48,6 @@ struct labelledRow {
   textPara* label;
   double top, bottom;
   std::vector<textPara*> members;
-  bool broken = false;  // a paragraph reaches out of it or into the labels
 };
 
 // A band's cells: its paragraphs gathered where they overlap across, left
@@ -162,7 +161,8 @@ textPara* gridOf(layoutArena& arena, std::span<const labelledRow> rows) {
 }
 
 // The rows led by one column of labels (top down), each paragraph of
-// `paras` weighed once, a step each.
+// `paras` weighed once, a step each; none where a paragraph reaches out of
+// a row or into the labels.
 std::vector<labelledRow> rowsOf(const std::vector<textPara*>& labels, const paraList& paras, std::uint64_t& steps) {
   std::vector<labelledRow> rows;
   double left = kInfinity, right = -kInfinity, pitch = 0;
@@ -199,12 +199,11 @@ std::vector<labelledRow> rowsOf(const std::vector<textPara*>& labels, const para
       continue;
     }
     // Left of the labels (they lead their rows), across them, or out of
-    // one row: the rows it touches are none.
-    for (labelledRow& r : rows) {
-      if (r.top <= last && first < r.bottom) r.broken = true;
-    }
-    if (a == kNone && b == kNone && first < gridTop && last >= gridBottom) {
-      for (labelledRow& r : rows) r.broken = true;
+    // one row: the rows it touches are none, and so the labels no grid.
+    const bool across = a == kNone && b == kNone && first < gridTop && last >= gridBottom;
+    if (across || std::any_of(rows.begin(), rows.end(),
+                              [&](const labelledRow& r) { return r.top <= last && first < r.bottom; })) {
+      return {};
     }
   }
   return rows;
@@ -239,11 +238,11 @@ paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t
     std::sort(labels.begin(), labels.end(), [](const textPara* a, const textPara* b) {
       return a->lines.front()->depth < b->lines.front()->depth;
     });
-    std::vector<labelledRow> rows = rowsOf(labels, paras, steps);
     // The labels' rows are a grid only whole: a row some paragraph crosses
     // (an entry of a list set in two columns beside labelled entries) shows
     // a page in columns, not a grid.
-    if (std::any_of(rows.begin(), rows.end(), [](const labelledRow& r) { return r.broken; })) continue;
+    const std::vector<labelledRow> rows = rowsOf(labels, paras, steps);
+    if (rows.empty()) continue;
     if (textPara* grid = gridOf(arena, rows)) grids.push_back(grid);
   }
   if (grids.empty()) return grids;

@@ -324,8 +324,7 @@ class cellRowSearch {
     }
     if (oneLine.size() < kMinLevelCells) return;
     std::sort(oneLine.begin(), oneLine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    sortLinesByDepth();
-    std::vector<bool> cut(lines_.size(), false);
+    std::vector<bool> cut;
     for (const cell& c : cells_) {
       for (std::size_t k = c.first + 1; k < c.end && steps_ <= budget_; ++k) {
         const double before = k - 1 > c.first ? step(k - 1) : INFINITY;
@@ -333,9 +332,16 @@ class cellRowSearch {
         const double pitch = std::fmin(before, after);
         if (!std::isfinite(pitch) || std::fabs(step(k) - pitch) <= kRowStepDeviation * pitch) continue;
         levelWithLine(k, oneLine);
-        cut[k] = level_.size() >= kMinLevelCells && aloneInColumns(c.pitch) >= kMinLevelCells;
+        if (level_.size() < kMinLevelCells) continue;
+        // All lines in depth order only where a cut is in sight: most
+        // pages never need them.
+        sortLinesByDepth();
+        if (aloneInColumns(c.pitch) < kMinLevelCells) continue;
+        if (cut.empty()) cut.assign(lines_.size(), false);
+        cut[k] = true;
       }
     }
+    if (cut.empty()) return;
     const std::vector<cell> cells = std::move(cells_);
     cells_.clear();
     for (const cell& c : cells) {

@@ -171,6 +171,8 @@ bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& r
 }  // namespace
 
 std::size_t releaseStackedBlocks(std::span<textWord* const> words, columnGutters& gutters) {
+  // Most pages draw no row across white: nothing to weigh.
+  if (std::none_of(words.begin(), words.end(), [](const textWord* w) { return w->rowJump; })) return 0;
   std::vector<drawnRun> runs;
   for (std::size_t first = 0; first < words.size();) {
     std::size_t last = first + 1;
