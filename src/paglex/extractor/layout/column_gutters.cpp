@@ -55,12 +55,19 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, cons
   return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);
 }
 
-bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
+namespace {
+
+// Does `above` stand beside a gutter g, and a block's gutter `next` start
+// under g along the same edge, `below` placed against next as `nextFits`
+// and against g as `overFits` ask?
+template <class NextFits, class OverFits>
+bool blockUnderBlock(const columnGutters& gutters, const PdfRectangle& above, const NextFits& nextFits,
+                     const OverFits& overFits) {
   // Most pages have no block's gutter: one look at each.
   for (const columnGutter& next : gutters) {
-    if (!next.startsBlock || below.Lly < next.bottom) continue;
+    if (!next.startsBlock || !nextFits(next)) continue;
     for (const columnGutter& g : gutters) {
-      if (next.top < g.bottom && below.Ury < g.bottom && besideGutter(above.Lly, above.Ury, g) &&
+      if (next.top < g.bottom && overFits(g) && besideGutter(above.Lly, above.Ury, g) &&
           std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
         return true;
       }
@@ -69,17 +76,18 @@ bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, co
   return false;
 }
 
+}  // namespace
+
+bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
+  return blockUnderBlock(
+      gutters, above, [&](const columnGutter& next) { return !(below.Lly < next.bottom); },
+      [&](const columnGutter& g) { return below.Ury < g.bottom; });
+}
+
 bool besideStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
-  for (const columnGutter& next : gutters) {
-    if (!next.startsBlock || !besideGutter(below.Lly, below.Ury, next)) continue;
-    for (const columnGutter& g : gutters) {
-      if (next.top < g.bottom && besideGutter(above.Lly, above.Ury, g) &&
-          std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
-        return true;
-      }
-    }
-  }
-  return false;
+  return blockUnderBlock(
+      gutters, above, [&](const columnGutter& next) { return besideGutter(below.Lly, below.Ury, next); },
+      [](const columnGutter&) { return true; });
 }
 
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {

@@ -166,9 +166,7 @@ bool endsRowOnItsLeft(const paraList& paras, std::size_t i, const textPara& c, d
 // Are p and c lines of their own on one baseline?
 bool lineLevelWith(const textPara& p, const textPara& c) {
   if (p.lines.size() != 1 || c.lines.size() != 1) return false;
-  const textLine& l = *p.lines.front();
-  const textLine& cl = *c.lines.front();
-  return std::fabs(l.depth - cl.depth) <= kSameBaseline * std::fmax(l.fontsize, cl.fontsize);
+  return onOneBaseline(*p.lines.front(), *c.lines.front());
 }
 
 }  // namespace

@@ -96,7 +96,10 @@ struct textWord : PdfRectangle {
 // unimath-concrete.pdf p.10 0.855 to 0.827, libertinus-otf-doc.pdf p.6
 // 0.930 to 0.910 among them) while raising 40.
 inline constexpr double kSameBaseline = 0.25;
-inline bool onOneBaseline(const textWord& a, const textWord& b) {
+// Do two words, lines or pieces of lines stand on one baseline? The one
+// test for it, for anything with a depth and a font size.
+template <class A, class B>
+inline bool onOneBaseline(const A& a, const B& b) {
   return std::fabs(a.depth - b.depth) <= kSameBaseline * largerOf(a.fontsize, b.fontsize);
 }
 

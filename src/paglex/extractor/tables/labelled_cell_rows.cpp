@@ -107,8 +107,7 @@ bool drawnWhole(const std::vector<textPara*>& cell) {
 bool startsLevel(const labelledRow& row, const std::vector<std::vector<textPara*>>& cells) {
   const textLine& label = *row.label->lines.front();
   return std::any_of(cells.begin(), cells.end(), [&](const std::vector<textPara*>& cell) {
-    const textLine& first = *cell.front()->lines.front();
-    return std::fabs(first.depth - label.depth) <= kSameBaseline * std::fmax(first.fontsize, label.fontsize);
+    return onOneBaseline(*cell.front()->lines.front(), label);
   });
 }
 

@@ -96,7 +96,7 @@ void assignRows(std::vector<piece>& pieces) {
     if (k > 0) {
       const piece& a = pieces[order[k - 1]];
       const piece& b = pieces[order[k]];
-      if (std::fabs(b.depth - a.depth) > kSameBaseline * largerOf(a.fontsize, b.fontsize)) ++row;
+      if (!onOneBaseline(a, b)) ++row;
     }
     pieces[order[k]].row = row;
   }
