@@ -29,6 +29,24 @@ bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx,
   return false;
 }
 
+// Does `above` stand beside a gutter g with a block's gutter `next` started
+// under it along the same edge, `below` as `nextFits` and `overFits` ask?
+template <class NextFits, class OverFits>
+bool blockUnderBlock(const columnGutters& gutters, const PdfRectangle& above, const NextFits& nextFits,
+                     const OverFits& overFits) {
+  // Most pages have no block's gutter: one look at each.
+  for (const columnGutter& next : gutters) {
+    if (!next.startsBlock || !nextFits(next)) continue;
+    for (const columnGutter& g : gutters) {
+      if (next.top < g.bottom && overFits(g) && besideGutter(above.Lly, above.Ury, g) &&
+          std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // A word that starts past the middle of the white band (a quotation mark
@@ -50,28 +68,6 @@ void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
   return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);
 }
-
-namespace {
-
-// Does `above` stand beside a gutter g with a block's gutter `next` started
-// under it along the same edge, `below` as `nextFits` and `overFits` ask?
-template <class NextFits, class OverFits>
-bool blockUnderBlock(const columnGutters& gutters, const PdfRectangle& above, const NextFits& nextFits,
-                     const OverFits& overFits) {
-  // Most pages have no block's gutter: one look at each.
-  for (const columnGutter& next : gutters) {
-    if (!next.startsBlock || !nextFits(next)) continue;
-    for (const columnGutter& g : gutters) {
-      if (next.top < g.bottom && overFits(g) && besideGutter(above.Lly, above.Ury, g) &&
-          std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
   return blockUnderBlock(

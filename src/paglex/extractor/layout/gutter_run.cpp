@@ -90,54 +90,6 @@ columnFill fillOf(double width, std::vector<double>& widths) {
   return {width / static_cast<double>(widths.size()) / longLine, middle(widths) / longLine};
 }
 
-}  // namespace
-
-void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
-  if (drawnSide >= 0 && side != drawnSide) {
-    ++sideChanges;
-    const bool up = row < drawnRow;
-    if (up) ++upwardChanges;
-    if (side == kRightSide ? !up : row <= lowestDrawnRow) ++contraryChanges;
-    // A block's columns: its left side, then up to the top of its right
-    // side; then back to the left side below all of it, the next block.
-    if (side == kRightSide && up) blockColumnsDrawn = true;
-    if (side == kLeftSide && row > lowestDrawnRow && blockColumnsDrawn) {
-      blockStarts.push_back(row);
-      blockColumnsDrawn = false;
-    }
-  } else if (drawnSide >= 0) {
-    ++drawnPairs;
-    if (row >= drawnRow && drawnAsNeighbours(*drawnWord, word)) ++neighbourPairs;
-  }
-  drawnSide = side;
-  drawnRow = row;
-  lowestDrawnRow = std::max(lowestDrawnRow, row);
-  drawnWord = &word;
-}
-
-// Code with a comment lined up after each line has short comments on the
-// right.
-geometryVerdict judgeGeometry(gutterRun& r) {
-  if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth) || !holdsText(r, r.rightLines, r.rightWords, r.rightWidth)) {
-    return {};
-  }
-  const columnFill left = fillOf(r.leftWidth, r.leftLines_), right = fillOf(r.rightWidth, r.rightLines_);
-  const bool runningText = right.average >= kMinColumnFill &&
-                           (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&
-                           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
-                           clearOfSpaces(r);
-  return {runningText, runningText && left.average >= kMinColumnFill};
-}
-
-// Columns change side about once per column, not per row: blocks one below
-// another (sections under headings across them) change twice each, up to the
-// right column's top and down to the next block's left one, each side in
-// order. A right side drawn whole before the left changes once, against
-// that order: still columns where the sides stand level row for row, white
-// above and below (a form's two halves). A shorter right side drawn first is
-// a float or margin notes (enigma-doc p.8, lecturer-doc p.21), or a heading
-// in the margin level with a paragraph's first lines (gates-doc p.2).
-namespace {
 bool levelRowForRow(const gutterRun& r) {
   const std::size_t rows = r.lastRow - r.firstRow + 1;
   return r.whiteAround && r.leftLines == rows && r.rightLines == rows;
@@ -164,53 +116,6 @@ bool labelsBesideWrappedCells(const gutterRun& r) {
          static_cast<double>(r.leftWords) <= kMaxLabelWordsPerLine * static_cast<double>(r.leftLines) &&
          kMinCellLinesPerLabel * static_cast<double>(r.leftLines) <= static_cast<double>(r.rightLines);
 }
-}  // namespace
-
-bool drawnAsColumns(const gutterRun& r) {
-  if (labelsBesideWrappedCells(r)) return false;
-  const bool sideAfterSide = r.contraryChanges == 0 || (r.sideChanges == 1 && levelRowForRow(r));
-  return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && sideAfterSide &&
-         !drawnAsRows(r) &&
-         static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
-}
-
-bool tooShortToJudge(const gutterRun& r) {
-  return r.flushLines < kMinDrawnGutterLines || r.sideLines() < kMinDrawnGutterLines;
-}
-
-bool drawnAsOneBlock(const gutterRun& r) {
-  return r.leftLines > 0 && r.rightLines > 0 && r.flushLines + 1 >= r.rightLines && r.sideChanges == 1 &&
-         r.upwardChanges == 1 && r.contraryChanges == 0 &&
-         static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
-}
-
-// One change per two lines. Pinned: one per three fails
-// ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and SearchFollowsTheDrawing;
-// two per three SearchFollowsTheDrawing, DrawnRows.PagesDrawnRowByRowReadRowByRow
-// and DrawnRows.WordsComeInTheOrderMutoolReadsThem.
-bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
-
-// One change per line. No test fails at three or five per four lines; real
-// pages move: three changes lua-typo.pdf, five pythontex.pdf.
-bool drawnRowAfterRow(const gutterRun& r) { return r.sideChanges >= r.sideLines(); }
-
-bool runningTextDrawnAcross(gutterRun& r) {
-  // Narrow justified columns hold fewer words a line. Pinned: 2.5 fails
-  // wide_spaces_rows (its last column holds 2.3).
-  constexpr double kMinWordsPerLineDrawnAcross = 2;
-  if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
-      !holdsText(r, r.rightLines, r.rightWords, r.rightWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
-      r.widths.empty()) {
-    return false;
-  }
-  if (fillOf(r.leftWidth, r.leftLines_).average < kMinColumnFill ||
-      fillOf(r.rightWidth, r.rightLines_).average < kMinColumnFill) {
-    return false;
-  }
-  return bandEdgeStraight(r) && drawnRowAfterRow(r);
-}
-
-namespace {
 
 // Does the line start an item: a list's number, or a capital then a small
 // letter (a lone capital or a code such as "U+0041" is none)?
@@ -273,6 +178,96 @@ bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideTex
 }
 
 }  // namespace
+
+void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
+  if (drawnSide >= 0 && side != drawnSide) {
+    ++sideChanges;
+    const bool up = row < drawnRow;
+    if (up) ++upwardChanges;
+    if (side == kRightSide ? !up : row <= lowestDrawnRow) ++contraryChanges;
+    // A block's columns: its left side, then up to the top of its right
+    // side; then back to the left side below all of it, the next block.
+    if (side == kRightSide && up) blockColumnsDrawn = true;
+    if (side == kLeftSide && row > lowestDrawnRow && blockColumnsDrawn) {
+      blockStarts.push_back(row);
+      blockColumnsDrawn = false;
+    }
+  } else if (drawnSide >= 0) {
+    ++drawnPairs;
+    if (row >= drawnRow && drawnAsNeighbours(*drawnWord, word)) ++neighbourPairs;
+  }
+  drawnSide = side;
+  drawnRow = row;
+  lowestDrawnRow = std::max(lowestDrawnRow, row);
+  drawnWord = &word;
+}
+
+// Code with a comment lined up after each line has short comments on the
+// right.
+geometryVerdict judgeGeometry(gutterRun& r) {
+  if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth) || !holdsText(r, r.rightLines, r.rightWords, r.rightWidth)) {
+    return {};
+  }
+  const columnFill left = fillOf(r.leftWidth, r.leftLines_), right = fillOf(r.rightWidth, r.rightLines_);
+  const bool runningText = right.average >= kMinColumnFill &&
+                           (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&
+                           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
+                           clearOfSpaces(r);
+  return {runningText, runningText && left.average >= kMinColumnFill};
+}
+
+// Columns change side about once per column, not per row: blocks one below
+// another (sections under headings across them) change twice each, up to the
+// right column's top and down to the next block's left one, each side in
+// order. A right side drawn whole before the left changes once, against
+// that order: still columns where the sides stand level row for row, white
+// above and below (a form's two halves). A shorter right side drawn first is
+// a float or margin notes (enigma-doc p.8, lecturer-doc p.21), or a heading
+// in the margin level with a paragraph's first lines (gates-doc p.2).
+
+bool drawnAsColumns(const gutterRun& r) {
+  if (labelsBesideWrappedCells(r)) return false;
+  const bool sideAfterSide = r.contraryChanges == 0 || (r.sideChanges == 1 && levelRowForRow(r));
+  return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && sideAfterSide &&
+         !drawnAsRows(r) &&
+         static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
+}
+
+bool tooShortToJudge(const gutterRun& r) {
+  return r.flushLines < kMinDrawnGutterLines || r.sideLines() < kMinDrawnGutterLines;
+}
+
+bool drawnAsOneBlock(const gutterRun& r) {
+  return r.leftLines > 0 && r.rightLines > 0 && r.flushLines + 1 >= r.rightLines && r.sideChanges == 1 &&
+         r.upwardChanges == 1 && r.contraryChanges == 0 &&
+         static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
+}
+
+// One change per two lines. Pinned: one per three fails
+// ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and SearchFollowsTheDrawing;
+// two per three SearchFollowsTheDrawing, DrawnRows.PagesDrawnRowByRowReadRowByRow
+// and DrawnRows.WordsComeInTheOrderMutoolReadsThem.
+bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
+
+// One change per line. No test fails at three or five per four lines; real
+// pages move: three changes lua-typo.pdf, five pythontex.pdf.
+bool drawnRowAfterRow(const gutterRun& r) { return r.sideChanges >= r.sideLines(); }
+
+bool runningTextDrawnAcross(gutterRun& r) {
+  // Narrow justified columns hold fewer words a line. Pinned: 2.5 fails
+  // wide_spaces_rows (its last column holds 2.3).
+  constexpr double kMinWordsPerLineDrawnAcross = 2;
+  if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
+      !holdsText(r, r.rightLines, r.rightWords, r.rightWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
+      r.widths.empty()) {
+    return false;
+  }
+  if (fillOf(r.leftWidth, r.leftLines_).average < kMinColumnFill ||
+      fillOf(r.rightWidth, r.rightLines_).average < kMinColumnFill) {
+    return false;
+  }
+  return bandEdgeStraight(r) && drawnRowAfterRow(r);
+}
 
 bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
   // (A line's first word and the rest of it are no blocks.)

@@ -91,29 +91,14 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
 }
 
 std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
-  struct start {
-    double x, fontsize;
-    std::size_t row;
-  };
-  std::vector<start> starts;
-  starts.reserve(page_.words.size());
-  for (std::size_t k = 0; k < page_.rows.size(); ++k) {
-    const pageRow& r = page_.rows[k];
-    for (std::size_t i = r.begin; i < r.end; ++i) {
-      const textWord& w = *page_.words[i];
-      if (w.Llx - page_.reachBefore(r, i) >= minGap(r, i, 0, rules.minGutterWidth) && w.fontsize > 0 &&
-          !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)))) {
-        starts.push_back(start{w.Llx, w.fontsize, k});
-      }
-    }
-  }
-  std::sort(starts.begin(), starts.end(),
-            [](const start& a, const start& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
+  const std::vector<rowStart> starts = startsAfterWhite(rules.minGutterWidth, [&](const pageRow& r, std::size_t i) {
+    return !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)));
+  });
   std::vector<edgeCluster> clusters;
   std::vector<double> sizes;
   startRows_.clear();
   for (std::size_t i = 0; i < starts.size();) {
-    const start& s = starts[i];
+    const rowStart& s = starts[i];
     std::size_t j = i;
     std::size_t firstRow = s.row, lastRow = s.row;
     while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) {

@@ -5,9 +5,8 @@
 // ones the page calls for. Only the gutter files include this.
 #pragma once
 
-#include <cmath>
+#include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,14 +102,6 @@ class gutterSearch {
   // table that all begin with the same word).
   bool bandWiderThanRightSpaces(const gutterRun& r) const;
 
-  // Where the drawing jumps over kMinDrawnGutterWidth of white within a row;
-  // by place, then row.
-  struct landing {
-    double x, fontsize;
-    std::size_t row;
-  };
-  std::vector<landing> landings() const;
-
   std::vector<runRow> rowsBySide(const gutterRun& r) const;
 
   // Does the run stand right of a list's numbers only (numbers drawn before
@@ -179,6 +170,32 @@ class gutterSearch {
     double fs = page_.words[page_.reachingWord[i - 1]]->fontsize;
     if (i < r.end) fs = std::min(fs, page_.words[i]->fontsize);
     return width * std::max(fs, bodyFontsize);
+  }
+
+  // A word starting after white on its row: a phrase's start, or where the
+  // drawing lands.
+  struct rowStart {
+    double x, fontsize;
+    std::size_t row;
+  };
+  // The words at least `width` (minGap) right of all before them on their
+  // rows that `picks(row, i)` takes; by place, then row.
+  template <class Picks>
+  std::vector<rowStart> startsAfterWhite(double width, const Picks& picks) const {
+    std::vector<rowStart> starts;
+    starts.reserve(page_.words.size());
+    for (std::size_t k = 0; k < page_.rows.size(); ++k) {
+      const pageRow& r = page_.rows[k];
+      for (std::size_t i = r.begin; i < r.end; ++i) {
+        const textWord& w = *page_.words[i];
+        if (w.Llx - page_.reachBefore(r, i) >= minGap(r, i, 0, width) && w.fontsize > 0 && picks(r, i)) {
+          starts.push_back(rowStart{w.Llx, w.fontsize, k});
+        }
+      }
+    }
+    std::sort(starts.begin(), starts.end(),
+              [](const rowStart& a, const rowStart& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
+    return starts;
   }
 
   // The places where at least `minLines` rows start a phrase flush with the

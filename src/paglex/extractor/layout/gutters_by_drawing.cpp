@@ -10,6 +10,85 @@
 
 namespace paglex::extractor::columnSearch {
 
+namespace {
+
+// A gutter drawn as columns runs at most this many rows past a flush line
+// (beside a figure or an indented block); below, it starts again at the next
+// flush line, keeping the walks linear in the rows. Pinned against mutool:
+// 40 lowers mtpaper.pdf p.4 0.963 to 0.914 and selnolig-english-test.pdf p.4
+// 1.000 to 0.978; 20 fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter
+// and lowers 7 pages against 40 (STIXTwoMath-Regular.pdf p.42 0.862 to
+// 0.646). 120 changes no page more than 60 does.
+constexpr std::size_t kMaxRowsPastFlush = 60;
+
+// A longer row (leader dots included) left of a block's white holds no
+// label; the walk stays short. Pinned: 16 fails dot_leaders_columns of
+// DrawnRows.TablesDrawnColumnByColumnReadRowByRow (34 words).
+constexpr std::size_t kMaxLabelPhraseWords = 64;
+
+// For jumpsAcrossWhite, the narrow jumps over white of the last rows with
+// some: where each left its line and landed, and the word space before.
+class bandJumps {
+ public:
+  std::size_t rowsLandingAlike = 0;
+
+  // A jump on `row` after a word space `space`. Out of line: few pairs get here.
+  [[gnu::noinline]] void add(const textWord& left, const textWord& right, std::size_t row, double space) {
+    if (!(startsWithLetter(right.text) || isListNumber(right))) return;
+    if (rows_[current_].row != row) {
+      current_ = (current_ + 1) % rows_.size();
+      rows_[current_].row = row;
+      rows_[current_].n = 0;
+      rows_[current_].matched = false;
+    }
+    rowOf& here = rows_[current_];
+    const double fs = std::max(left.fontsize, right.fontsize);
+    const jump j{left.Urx, right.Llx, space};
+    // A row lands as one of the two rows above (the row right above may end
+    // after the same word space). Pinned: the row right above only loses the
+    // second page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
+    for (std::size_t k = 0; k < rows_.size() && !here.matched; ++k) {
+      const rowOf& above = rows_[k];
+      if (above.row < row && above.row + 2 >= row && above.holdsAlike(j, kFlushTolerance * fs, kSameSpacing * fs)) {
+        here.matched = true;
+        ++rowsLandingAlike;
+      }
+    }
+    if (here.n < kKept) here.jumps[here.n++] = j;
+  }
+
+ private:
+  // Jumps kept a row: enough for a line's wider spaces (after commas, stops)
+  // before its jump to the next column, and a bound on comparisons. Pinned:
+  // 7 loses a row's jump on the first page of
+  // AJumpOverTheBandAfterWiderSpacesStillLandsAlike, and no gutter is looked for.
+  static constexpr std::size_t kKept = 32;
+  struct jump {
+    double end, start, spaceBefore;
+  };
+  struct rowOf {
+    std::size_t row = kNone;
+    std::size_t n = 0;
+    std::array<jump, kKept> jumps;
+    bool matched = false;
+
+    // Does a jump of this row leave and land within tol of j, after another space?
+    bool holdsAlike(const jump& j, double tol, double sameSpace) const {
+      for (std::size_t k = 0; k < n; ++k) {
+        if (std::abs(jumps[k].start - j.start) <= tol && std::abs(jumps[k].end - j.end) <= tol &&
+            std::abs(jumps[k].spaceBefore - j.spaceBefore) > sameSpace) {
+          return true;
+        }
+      }
+      return false;
+    }
+  };
+  std::array<rowOf, 3> rows_;  // this row's, and those of the two rows before
+  std::size_t current_ = 0;
+};
+
+}  // namespace
+
 columnGutters gutterSearch::byDrawing() {
   const std::vector<edgeCluster> clusters = findClusters(kDrawingRules);
   std::vector<gutterRun> runs;
@@ -189,24 +268,6 @@ bool gutterSearch::besideListNumbers(const gutterRun& r) const {
   return true;
 }
 
-namespace {
-
-// A gutter drawn as columns runs at most this many rows past a flush line
-// (beside a figure or an indented block); below, it starts again at the next
-// flush line, keeping the walks linear in the rows. Pinned against mutool:
-// 40 lowers mtpaper.pdf p.4 0.963 to 0.914 and selnolig-english-test.pdf p.4
-// 1.000 to 0.978; 20 fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter
-// and lowers 7 pages against 40 (STIXTwoMath-Regular.pdf p.42 0.862 to
-// 0.646). 120 changes no page more than 60 does.
-constexpr std::size_t kMaxRowsPastFlush = 60;
-
-// A longer row (leader dots included) left of a block's white holds no
-// label; the walk stays short. Pinned: 16 fails dot_leaders_columns of
-// DrawnRows.TablesDrawnColumnByColumnReadRowByRow (34 words).
-constexpr std::size_t kMaxLabelPhraseWords = 64;
-
-}  // namespace
-
 bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, valueLine& value) const {
   const pageRow& row = page_.rows[k];
   const std::size_t end = page_.firstAtOrRightOf(row, split);
@@ -271,71 +332,6 @@ bool gutterSearch::labelsBesideValues(const gutterRun& r) const {
   }
   return labelsOfValues(labels, values);
 }
-
-namespace {
-
-// For jumpsAcrossWhite, the narrow jumps over white of the last rows with
-// some: where each left its line and landed, and the word space before.
-class bandJumps {
- public:
-  std::size_t rowsLandingAlike = 0;
-
-  // A jump on `row` after a word space `space`. Out of line: few pairs get here.
-  [[gnu::noinline]] void add(const textWord& left, const textWord& right, std::size_t row, double space) {
-    if (!(startsWithLetter(right.text) || isListNumber(right))) return;
-    if (rows_[current_].row != row) {
-      current_ = (current_ + 1) % rows_.size();
-      rows_[current_].row = row;
-      rows_[current_].n = 0;
-      rows_[current_].matched = false;
-    }
-    rowOf& here = rows_[current_];
-    const double fs = std::max(left.fontsize, right.fontsize);
-    const jump j{left.Urx, right.Llx, space};
-    // A row lands as one of the two rows above (the row right above may end
-    // after the same word space). Pinned: the row right above only loses the
-    // second page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
-    for (std::size_t k = 0; k < rows_.size() && !here.matched; ++k) {
-      const rowOf& above = rows_[k];
-      if (above.row < row && above.row + 2 >= row && above.holdsAlike(j, kFlushTolerance * fs, kSameSpacing * fs)) {
-        here.matched = true;
-        ++rowsLandingAlike;
-      }
-    }
-    if (here.n < kKept) here.jumps[here.n++] = j;
-  }
-
- private:
-  // Jumps kept a row: enough for a line's wider spaces (after commas, stops)
-  // before its jump to the next column, and a bound on comparisons. Pinned:
-  // 7 loses a row's jump on the first page of
-  // AJumpOverTheBandAfterWiderSpacesStillLandsAlike, and no gutter is looked for.
-  static constexpr std::size_t kKept = 32;
-  struct jump {
-    double end, start, spaceBefore;
-  };
-  struct rowOf {
-    std::size_t row = kNone;
-    std::size_t n = 0;
-    std::array<jump, kKept> jumps;
-    bool matched = false;
-
-    // Does a jump of this row leave and land within tol of j, after another space?
-    bool holdsAlike(const jump& j, double tol, double sameSpace) const {
-      for (std::size_t k = 0; k < n; ++k) {
-        if (std::abs(jumps[k].start - j.start) <= tol && std::abs(jumps[k].end - j.end) <= tol &&
-            std::abs(jumps[k].spaceBefore - j.spaceBefore) > sameSpace) {
-          return true;
-        }
-      }
-      return false;
-    }
-  };
-  std::array<rowOf, 3> rows_;  // this row's, and those of the two rows before
-  std::size_t current_ = 0;
-};
-
-}  // namespace
 
 gutterSearch::whiteJumps gutterSearch::jumpsAcrossWhite() const {
   std::vector<std::pair<double, double>> targets;  // where they start, their font size

@@ -40,24 +40,6 @@ struct landingEdge {
 
 }  // namespace
 
-std::vector<gutterSearch::landing> gutterSearch::landings() const {
-  std::vector<landing> out;
-  out.reserve(page_.words.size());
-  for (std::size_t k = 0; k < page_.rows.size(); ++k) {
-    const pageRow& r = page_.rows[k];
-    for (std::size_t i = r.begin + 1; i < r.end; ++i) {
-      const textWord& w = *page_.words[i];
-      if (w.fontsize > 0 && drawnAcross(r, i) &&
-          w.Llx - page_.reachBefore(r, i) >= minGap(r, i, 0, kMinDrawnGutterWidth)) {
-        out.push_back(landing{w.Llx, w.fontsize, k});
-      }
-    }
-  }
-  std::sort(out.begin(), out.end(),
-            [](const landing& a, const landing& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
-  return out;
-}
-
 std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
   const double tol = kFlushTolerance * r.fontsize;
   // A left line ending at the band's left edge, or a right line starting at its edge.
@@ -149,7 +131,10 @@ bool gutterSearch::bandWiderThanRightSpaces(const gutterRun& r) const {
 }
 
 columnGutters gutterSearch::byDrawnAcross() {
-  const std::vector<landing> all = landings();
+  // Where the drawing jumps over white within a row.
+  const std::vector<rowStart> all = startsAfterWhite(kMinDrawnGutterWidth, [&](const pageRow& r, std::size_t i) {
+    return drawnAcross(r, i);
+  });
   std::vector<landingEdge> edges;
   std::vector<std::size_t> edgeRows;
   edgeRows.reserve(all.size());
