@@ -4,7 +4,6 @@
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include "paglex/extractor/layout/layout_limits.h"
-#include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor::columnSearch {
 
