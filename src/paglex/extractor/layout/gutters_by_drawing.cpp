@@ -21,8 +21,8 @@ namespace {
 // 0.646). 120 changes no page more than 60 does.
 constexpr std::size_t kMaxRowsPastFlush = 60;
 
-// A longer row (leader dots included) left of a block's white holds no
-// label; the walk stays short. Pinned: 16 fails dot_leaders_columns of
+// A row of more words than this (leader dots included) left of a block's
+// white holds no label; the walk stays short. Pinned: 16 fails dot_leaders_columns of
 // DrawnRows.TablesDrawnColumnByColumnReadRowByRow (34 words).
 constexpr std::size_t kMaxLabelPhraseWords = 64;
 
