@@ -1,6 +1,4 @@
-// What the layout and the reading order ask of the gutters found: which
-// side of a gutter a box or a word lies on, whether a gutter keeps two
-// apart, and where the right column starts.
+// Which side of a gutter a box or a word lies on.
 #include "paglex/extractor/layout/column_gutters.h"
 
 #include <algorithm>
@@ -14,8 +12,6 @@ namespace {
 
 enum class gutterSide { left, right, across };
 
-// Right of the gutter: from the right column's edge on. Left: ending before
-// it, or overshooting it a little. Across: the rest.
 gutterSide sideOf(double llx, double urx, const columnGutter& g) {
   if (llx >= g.rightColumnEdge()) return gutterSide::right;
   if (urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return gutterSide::left;
@@ -29,6 +25,24 @@ bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx,
   for (const columnGutter& g : gutters) {
     if (!besideGutter(a.Lly, a.Ury, g) && !besideGutter(bLly, bUry, g)) continue;
     if (sideOf(a.Llx, a.Urx, g) != sideOf(bLlx, bUrx, g)) return true;
+  }
+  return false;
+}
+
+// Does `above` stand beside a gutter g with a block's gutter `next` started
+// under it along the same edge, `below` as `nextFits` and `overFits` ask?
+template <class NextFits, class OverFits>
+bool blockUnderBlock(const columnGutters& gutters, const PdfRectangle& above, const NextFits& nextFits,
+                     const OverFits& overFits) {
+  // Most pages have no block's gutter: one look at each.
+  for (const columnGutter& next : gutters) {
+    if (!next.startsBlock || !nextFits(next)) continue;
+    for (const columnGutter& g : gutters) {
+      if (next.top < g.bottom && overFits(g) && besideGutter(above.Lly, above.Ury, g) &&
+          std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
+        return true;
+      }
+    }
   }
   return false;
 }
@@ -54,29 +68,6 @@ void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
   return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);
 }
-
-namespace {
-
-// Does `above` stand beside a gutter g, and a block's gutter `next` start
-// under g along the same edge, `below` placed against next as `nextFits`
-// and against g as `overFits` ask?
-template <class NextFits, class OverFits>
-bool blockUnderBlock(const columnGutters& gutters, const PdfRectangle& above, const NextFits& nextFits,
-                     const OverFits& overFits) {
-  // Most pages have no block's gutter: one look at each.
-  for (const columnGutter& next : gutters) {
-    if (!next.startsBlock || !nextFits(next)) continue;
-    for (const columnGutter& g : gutters) {
-      if (next.top < g.bottom && overFits(g) && besideGutter(above.Lly, above.Ury, g) &&
-          std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
   return blockUnderBlock(

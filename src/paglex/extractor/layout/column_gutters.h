@@ -1,6 +1,6 @@
-// Column gutters: white vertical bands that run at one place through many
-// lines of text, with a column of running text on each side. Paragraph
-// growth, line building and bag merging treat a gutter as a wall.
+// Column gutters: white bands running at one place through many lines, a
+// column of running text each side. Paragraph growth, line building and
+// bag merging treat a gutter as a wall.
 #pragma once
 
 #include <vector>
@@ -10,10 +10,9 @@
 
 namespace paglex::extractor {
 
-// A line of the left column too long for it (pdfTeX's overfull lines in a
-// narrow column) may reach this many font sizes past the right column's
-// edge and still lie left of the gutter; the search allows it in a share
-// of a gutter's rows (kMaxOvershootShare).
+// A left column's overfull line (pdfTeX's, in a narrow column) may reach
+// this many font sizes past the right column's edge and still lie left of
+// the gutter; the search allows it in a share of rows (kMaxOvershootShare).
 inline constexpr double kMaxOvershoot = 1;
 
 struct columnGutter {
@@ -22,16 +21,14 @@ struct columnGutter {
   double bottom = 0;  // the lines it runs through
   double top = 0;
   double fontsize = 0;  // of the text beside it
-  // How far past `right` an overfull line of the left column may run below
-  // the right column's end, beyond the overshoot every gutter allows.
+  // How far past `right` a left overfull line may run below the right
+  // column's end, beyond kMaxOvershoot.
   double overfullBelow = 0;
-  // The gutter of a block the drawing started under another block's
-  // gutter along the same edge (code beside a table, example after
-  // example).
+  // A block's gutter the drawing started under another's along the same
+  // edge (code beside a table, example after example).
   bool startsBlock = false;
-  // The white between blocks of short lines the page draws row by row
-  // though each reads whole (`drawing/stacked_blocks`): every line beside
-  // it on the left reads before every line beside it on the right.
+  // The white between blocks of short lines drawn row by row though each
+  // reads whole (`drawing/stacked_blocks`): the left reads before the right.
   bool betweenBlocks = false;
 
   // Where words of the right column start, with the flush tolerance.
@@ -43,24 +40,19 @@ using columnGutters = std::vector<columnGutter>;
 struct pageDrawing;
 struct pageRows;
 
-// The gutters among the page's rows of words (`page_rows`); none when the
-// words do not line up along a clear gutter. Where the page was drawn
-// coherently, the drawing decides: a gutter stands where the page draws the
-// text on each side in long runs, one side after the other, and none where
-// it draws the rows across it. Otherwise the geometry alone decides. The
-// search refines the drawing's verdict once: a page drawn sorted by font or
-// straight across its columns (each row's left line, then its right line)
-// says nothing about columns. `rows` were built with `drawing`. When it
-// finds gutters, it also sets every word's phrase extent (see `textWord`).
-// Cost n log n in the words.
+// The gutters among the page's rows (`page_rows`). Where the page was drawn
+// coherently, the drawing decides: a gutter stands where the page draws each
+// side in long runs, one after the other, none where it draws rows across.
+// Otherwise the geometry decides. The drawing's verdict is refined once: a
+// page drawn sorted by font or straight across its columns says nothing of
+// them. `rows` were built with `drawing`. With gutters found, every word's
+// phrase extent is set (see `textWord`). Cost n log n in the words.
 columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing);
 
-// Does a gutter keep the two apart? It does when one of them lies beside
-// the gutter (within the lines it runs through) and the other lies on its
-// other side or spans it. What starts at the right column's edge lies right
-// of the gutter; what ends before it (or overshoots it by up to a font
-// size) lies left. A word is placed by its phrase, so a title or a footer
-// that spans the gutter keeps all of its words together.
+// Does a gutter keep the two apart: one beside it (within its lines), the
+// other on its other side or across it? What starts at the right column's
+// edge lies right; what ends before it (or overshoots a little) left. A word
+// goes by its phrase, so a title spanning the gutter keeps its words together.
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b);
 
 // A box of the left column whose overfull lines overshoot into a gutter
@@ -68,21 +60,18 @@ bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, cons
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box);
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word);
 
-// Does a gutter that `above` stands beside end over `below`, with the
-// gutter of a block started under it along the same edge, `below` not
-// under its end? The
-// page drew the blocks beside the two one after the other (code beside a
-// table, example after example): nothing beside one goes on into the next.
+// Does a gutter `above` stands beside end over `below`, a block's gutter
+// started under it along the same edge, `below` not under that one's end?
+// The page drew the blocks one after the other: neither goes on into the next.
 bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below);
 
-// Does `above` stand beside a gutter and `below` beside the gutter of a
-// block the page drew under it along the same edge? Lines of the two
-// blocks (a paragraph beside its translation, pair after pair) belong to
-// no one paragraph.
+// Does `above` stand beside a gutter and `below` beside a block's gutter
+// drawn under it along the same edge (a paragraph beside its translation,
+// pair after pair)? Their lines make no one paragraph.
 bool besideStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below);
 
-// Do a and b stand in the two columns of one gutter, each beside it, one
-// left of it and one right of it? A box across the gutter is in neither.
+// Do a and b stand beside one gutter, one left and one right of it (a box
+// across it is in neither)?
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b);
 
 // Does a stand left and b right of a gutter between blocks read whole, both

@@ -13,8 +13,7 @@
 namespace paglex::extractor {
 namespace {
 
-// A row that may be a contents entry: its number, its title's first word,
-// and where its page number ends.
+// A row that may be a contents entry, and where its page number ends.
 struct entryRow {
   textWord* number;
   textWord* title;
@@ -43,8 +42,7 @@ std::size_t markContentsNumbers(const pageRows& rows) {
         rows.rankedByDrawing() && rows.drawnPlace[r.begin + 1] == rows.drawnPlace[r.begin] + 1;
     entries.push_back(entryRow{&number, &title, page.Urx, fs, drawnTogether});
   }
-  // The entries by where their page numbers end; each run ending within
-  // kFlushTolerance of its first is one right edge.
+  // Entries ending within kFlushTolerance of a run's first share one edge.
   std::sort(entries.begin(), entries.end(), [](const entryRow& a, const entryRow& b) { return a.end < b.end; });
   std::size_t marked = 0;
   for (std::size_t first = 0; first < entries.size();) {

@@ -1,6 +1,5 @@
-// The verdicts on a gutter's run: running text on both sides, by the
-// geometry (rules fitted to pages without a telling drawing), and columns
-// or rows, by the drawing.
+// The verdicts on a gutter's run: running text on both sides by the geometry
+// (rules fitted to pages without a telling drawing), columns or rows by the drawing.
 #include "paglex/extractor/layout/gutter_run.h"
 
 #include <string_view>
@@ -12,40 +11,34 @@
 namespace paglex::extractor {
 namespace {
 
-// The share of the right side's lines that start flush at its edge (a
-// river between words wanders). Pinned from below by real pages: 0.25 changes 5 (erewhon-doc.pdf,
-// lwc-zpravodaj.pdf); 0.75 changes 3 (erewhon-doc.pdf, microtype-DE.pdf, latexindent.pdf).
+// The share of the right side's lines flush at its edge (a river wanders).
+// Real pages: 0.25 changes 5 (erewhon-doc.pdf, lwc-zpravodaj.pdf); 0.75
+// changes 3 (erewhon-doc.pdf, microtype-DE.pdf, latexindent.pdf).
 constexpr double kMinFlushShare = 0.5;
-// Running text on each side: lines of this many words on average, this many
-// font sizes wide on average (table cells and list markers hold fewer).
-// Pinned from above: 5 fails ColumnGutters.SearchOnSyntheticWords and
-// SearchFollowsTheDrawing; 1.25 changes 46 real files (dvipdfmx.pdf, amssymb.pdf, stix2.pdf).
+// Running text: lines of this many words and font sizes wide on average
+// (cells and list markers hold fewer). Pinned: 5 fails
+// ColumnGutters.SearchOnSyntheticWords and SearchFollowsTheDrawing; 1.25
+// changes 46 real files (dvipdfmx.pdf, amssymb.pdf, stix2.pdf).
 constexpr double kMinWordsPerLine = 2.5;
-// Pinned from above: 10 fails
-// ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses; 2.5 changes 11 real
-// files (unimath-erewhon.pdf, erewhon-doc.pdf, tracklang-code.pdf).
+// Pinned: 10 fails ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses;
+// 2.5 changes 11 real files (unimath-erewhon.pdf, erewhon-doc.pdf, tracklang-code.pdf).
 constexpr double kMinColumnWidth = 5;
-// Running text fills its column: its lines are on average at least this
-// share of its long lines (the longest but a tenth), where code with
-// comments lined up is ragged. The right side must fill its column; the
-// left side may be a list in running text instead, whose short lines
-// (the ends of its items) pull the average down but leave its middle line
-// at least this share of its long lines. Pinned: 0.375 fails
-// ColumnGutters.PagesWithoutAGutterKeepTheirText, 0.9 ColumnsDrawnStraightAcrossKeepTheirOrder.
+// Running text fills its column: its lines average at least this share of
+// its long lines (the longest but a tenth); code with comments is ragged. A
+// left list's item ends pull its average down but leave its middle line this
+// share. Pinned: 0.375 fails ColumnGutters.PagesWithoutAGutterKeepTheirText,
+// 0.9 ColumnsDrawnStraightAcrossKeepTheirOrder.
 constexpr double kMinColumnFill = 0.75;
 // Pinned: 0.8 fails ColumnGutters.PagesWithoutAGutterKeepTheirText, 1
 // (the longest line) AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
 constexpr double kLongLineRank = 0.9;
-// A gutter is clearly wider than the spaces between the words beside it:
-// in every row at least this many times their middle gap. In a listing,
-// code that lines up one space after other code is no gutter. Narrow
-// columns of justified text may space their words wider than their gutter:
-// such a gutter needs both columns flush (right and left) through this many
-// lines. Pinned: 0.625 fails ColumnGutters.SearchOnSyntheticWords, 2.5
-// ColumnGutters.ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses.
+// A gutter is in every row at least this many times the middle word space
+// beside it (code lined up one space after code is none). Narrow justified
+// columns may space words wider than their gutter: then both columns must
+// be flush through kMinTightGutterLines. Pinned: 0.625 fails
+// ColumnGutters.SearchOnSyntheticWords, 2.5 ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses.
 constexpr double kMinGutterToSpace = 1.25;
-// Pinned both ways: 2 or 4 times kMinGutterLines fails
-// ColumnGutters.SearchOnSyntheticWords.
+// Pinned: 2 or 4 times fails ColumnGutters.SearchOnSyntheticWords.
 constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
 
 // The middle value (the upper one of an even count); 0 for none.
@@ -56,19 +49,21 @@ double middle(std::vector<double>& values) {
   return *mid;
 }
 
-bool clearOfSpaces(gutterRun& r) {
-  if (r.widths.empty()) return false;
-  const double narrowest = *std::min_element(r.widths.begin(), r.widths.end());
-  const auto flushRight = std::count_if(r.widths.begin(), r.widths.end(), [&](double w) {
-    return w <= narrowest + kFlushTolerance * r.fontsize;
-  });
-  if (narrowest >= kMinGutterToSpace * middle(r.spaces)) return true;
-  return static_cast<double>(flushRight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
-         r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
+// Do kMinFlushShare of the left lines end flush at the band (its narrowest)?
+bool bandEdgeStraight(const gutterRun& r) {
+  const double narrowest = std::ranges::min(r.widths);
+  const auto flush =
+      std::ranges::count_if(r.widths, [&](double w) { return w <= narrowest + kFlushTolerance * r.fontsize; });
+  return static_cast<double>(flush) >= kMinFlushShare * static_cast<double>(r.widths.size());
 }
 
-// Running text on a side: enough lines, words and width per line (by the
-// geometry alone, or fewer where the page draws it straight across).
+bool clearOfSpaces(gutterRun& r) {
+  if (r.widths.empty()) return false;
+  if (std::ranges::min(r.widths) >= kMinGutterToSpace * middle(r.spaces)) return true;
+  return bandEdgeStraight(r) && r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
+}
+
+// Running text on a side: enough lines, words and width per line.
 bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width,
                std::size_t minLines = kMinGutterLines, double minWordsPerLine = kMinWordsPerLine) {
   const double n = static_cast<double>(lines);
@@ -76,18 +71,110 @@ bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double 
          width >= kMinColumnWidth * r.fontsize * n;
 }
 
-// How a side's lines fill its column: on average, and in the middle line,
+// The long lines' value (kLongLineRank) of `values`, not empty.
+double longLineOf(std::vector<double>& values) {
+  const auto rank = values.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(values.size() - 1));
+  std::nth_element(values.begin(), rank, values.end());
+  return *rank;
+}
+
+// How a side's lines fill its column, on average and in the middle line,
 // as shares of its long lines.
 struct columnFill {
   double average = 0, middle = 0;
 };
 
 columnFill fillOf(double width, std::vector<double>& widths) {
-  const auto rank = widths.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(widths.size() - 1));
-  std::nth_element(widths.begin(), rank, widths.end());
-  const double longLine = *rank;
+  const double longLine = longLineOf(widths);
   if (!(longLine > 0)) return {};
   return {width / static_cast<double>(widths.size()) / longLine, middle(widths) / longLine};
+}
+
+bool levelRowForRow(const gutterRun& r) {
+  const std::size_t rows = r.lastRow - r.firstRow + 1;
+  return r.whiteAround && r.leftLines == rows && r.rightLines == rows;
+}
+
+// "One word a line": at most this many words a left line on average.
+// Pinned from below only: 0.9 fails ColumnGutters.SearchFollowsTheDrawing
+// ("labels beside cells of two lines", "of three lines"); 1, 2, 4 fail none.
+constexpr double kMaxLabelWordsPerLine = 1.5;
+// "Twice its lines": at least this many right lines for each left line.
+// Pinned from above only: 3 fails ColumnGutters.SearchFollowsTheDrawing
+// ("labels beside cells of two lines"); 1.5 and 1 fail none (labels beside
+// every line stay a column because they stack).
+constexpr double kMinCellLinesPerLabel = 2;
+
+// A left side of one word a line, no two lines stacked, beside twice its
+// lines holds a table's labels level with wrapped cells: a spreadsheet draws
+// its one-line cells, then its wrapped ones, no column before another
+// (lo_calc_order_wrapped_cells). A label beside every line stays a column
+// (ColumnGutters.SearchFollowsTheDrawing, "labels beside lines"), as do
+// macro names stacked beside code (eledpar.pdf p.55).
+bool labelsBesideWrappedCells(const gutterRun& r) {
+  return r.stackedLeftLines == 0 &&
+         static_cast<double>(r.leftWords) <= kMaxLabelWordsPerLine * static_cast<double>(r.leftLines) &&
+         kMinCellLinesPerLabel * static_cast<double>(r.leftLines) <= static_cast<double>(r.rightLines);
+}
+
+// Does the line start an item: a list's number, or a capital then a small
+// letter (a lone capital or a code such as "U+0041" is none)?
+bool startsItem(const sideLine& l) {
+  if (isListNumber(*l.first)) return true;
+  const std::string& t = l.first->text;
+  std::size_t pos = 0;
+  if (t.empty() || !isUppercaseLetter(common::NextUtf8(t, pos))) return false;
+  return pos < t.size() && isLowercaseLetter(common::NextUtf8(t, pos));
+}
+
+// What one side of a run holds, row by row.
+struct sideText {
+  std::size_t lines = 0, words = 0;
+  std::size_t items = 0;    // lines starting an item
+  std::size_t numbers = 0;  // of them, lines starting with a list's number
+  std::size_t goingOn = 0;  // lines going on with the sentence above
+  double width = 0;
+  std::vector<double> widths;
+  double left = kInfinity;  // where its leftmost line starts
+  double longEnd = 0;       // where its long lines end (kLongLineRank)
+};
+
+// Rows where one side starts an item beside the other going on; fewer are
+// a table's rows. Pinned both ways by
+// BlocksSideBySide.ThreeRowsGoingOnBesideItemsPartTheBlocks.
+constexpr std::size_t kMinCrossedRows = 3;
+
+sideText measureSide(std::span<const runRow> rows, int side) {
+  sideText t;
+  std::vector<double> ends;
+  for (const runRow& row : rows) {
+    const sideLine& l = row.sides[static_cast<std::size_t>(side)];
+    if (l.first == nullptr) continue;
+    ++t.lines;
+    t.words += l.words;
+    t.width += l.urx - l.llx;
+    t.widths.push_back(l.urx - l.llx);
+    t.left = std::min(t.left, l.llx);
+    ends.push_back(l.urx);
+  }
+  if (!ends.empty()) t.longEnd = longLineOf(ends);
+  return t;
+}
+
+// Does line k of the side go on with the sentence above: lower case, the
+// line right above ending in a cut word or filling the side without ending a
+// sentence? A line of one word wraps nowhere; one starting with the word
+// the line above starts with is a table's next row ("yes yes").
+bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideText& t) {
+  const std::size_t s = static_cast<std::size_t>(side);
+  const sideLine& l = rows[k].sides[s];
+  if (l.first == nullptr || l.first->text.empty() || k == 0 || !rows[k].underPrevious) return false;
+  std::size_t pos = 0;
+  if (!isLowercaseLetter(common::NextUtf8(l.first->text, pos))) return false;
+  const sideLine& above = rows[k - 1].sides[s];
+  if (above.first == nullptr || above.words < 2 || above.first->text == l.first->text) return false;
+  if (isHyphen(lastCodePoint(above.last->text))) return true;
+  return !endsSentence(above.last->text) && above.urx - t.left >= kMinColumnFill * (t.longEnd - t.left);
 }
 
 }  // namespace
@@ -129,48 +216,14 @@ geometryVerdict judgeGeometry(gutterRun& r) {
   return {runningText, runningText && left.average >= kMinColumnFill};
 }
 
-// It changes side about once per column, not once per row: blocks below
-// each other (two-column sections under headings across them) change side
-// twice each, always up to the right column's top and down to the next
-// block's left column. Within each side it draws the lines in order.
-// Drawn right side whole, then left side whole, the run changes side
-// once, against that order: still one side after the other where the two
-// sides stand level row for row, white above and below (a form's two
-// halves). A right side of fewer lines drawn first is a float or margin
-// notes beside a paragraph (enigma-doc p.8, lecturer-doc p.21); one level
-// with a paragraph's first lines is a heading in the margin (gates-doc
-// p.2): no column of its own.
-namespace {
-bool levelRowForRow(const gutterRun& r) {
-  const std::size_t rows = r.lastRow - r.firstRow + 1;
-  return r.whiteAround && r.leftLines == rows && r.rightLines == rows;
-}
-
-// "One word a line": at most this many words a left line on average.
-// Pinned from below only: 0.9 fails ColumnGutters.SearchFollowsTheDrawing
-// ("labels beside cells of two lines", "of three lines"); 1, 2 and 4 fail
-// no test, so no test pins the room left for labels of two words.
-constexpr double kMaxLabelWordsPerLine = 1.5;
-// "Twice its lines": at least this many right lines for each left line.
-// Pinned from above only: 3 fails ColumnGutters.SearchFollowsTheDrawing
-// ("labels beside cells of two lines"); 1.5 and 1 fail no test (labels
-// beside every line stay a column because they stack, not by this).
-constexpr double kMinCellLinesPerLabel = 2;
-
-// A left side of one word a line, never two lines one right below the
-// other, beside a right side of at least twice its lines, holds a table's
-// labels, each level with the top of a cell that wraps beside it: a
-// spreadsheet draws its one-line cells first, then its wrapped ones, which
-// is no column drawn before another (lo_calc_order_wrapped_cells). Pinned:
-// a label beside every line stays a column
-// (ColumnGutters.SearchFollowsTheDrawing, "labels beside lines"); so do
-// macro names stacked in the margin beside code (eledpar.pdf p.55).
-bool labelsBesideWrappedCells(const gutterRun& r) {
-  return r.stackedLeftLines == 0 &&
-         static_cast<double>(r.leftWords) <= kMaxLabelWordsPerLine * static_cast<double>(r.leftLines) &&
-         kMinCellLinesPerLabel * static_cast<double>(r.leftLines) <= static_cast<double>(r.rightLines);
-}
-}  // namespace
+// Columns change side about once per column, not per row: blocks one below
+// another (sections under headings across them) change twice each, up to the
+// right column's top and down to the next block's left one, each side in
+// order. A right side drawn whole before the left changes once, against
+// that order: still columns where the sides stand level row for row, white
+// above and below (a form's two halves). A shorter right side drawn first is
+// a float or margin notes (enigma-doc p.8, lecturer-doc p.21), or a heading
+// in the margin level with a paragraph's first lines (gates-doc p.2).
 
 bool drawnAsColumns(const gutterRun& r) {
   if (labelsBesideWrappedCells(r)) return false;
@@ -190,21 +243,19 @@ bool drawnAsOneBlock(const gutterRun& r) {
          static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
 }
 
-// One change of side per two lines. Pinned both ways: one per three lines
-// fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and
-// ColumnGutters.SearchFollowsTheDrawing; two per three lines fails
-// ColumnGutters.SearchFollowsTheDrawing, DrawnRows.PagesDrawnRowByRowReadRowByRow
+// One change per two lines. Pinned: one per three fails
+// ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and SearchFollowsTheDrawing;
+// two per three SearchFollowsTheDrawing, DrawnRows.PagesDrawnRowByRowReadRowByRow
 // and DrawnRows.WordsComeInTheOrderMutoolReadsThem.
 bool drawnAsRows(const gutterRun& r) { return 2 * r.sideChanges >= r.sideLines(); }
 
-// One change of side per line. No test fails at three or five per four lines;
-// real pages move: three changes lua-typo.pdf, five pythontex.pdf.
+// One change per line. No test fails at three or five per four lines; real
+// pages move: three changes lua-typo.pdf, five pythontex.pdf.
 bool drawnRowAfterRow(const gutterRun& r) { return r.sideChanges >= r.sideLines(); }
 
 bool runningTextDrawnAcross(gutterRun& r) {
-  // Narrow justified columns hold fewer words a line than the geometry
-  // alone asks for. Pinned: 2.5 fails wide_spaces_rows (its last column
-  // holds 2.3 words a line).
+  // Narrow justified columns hold fewer words a line. Pinned: 2.5 fails
+  // wide_spaces_rows (its last column holds 2.3).
   constexpr double kMinWordsPerLineDrawnAcross = 2;
   if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
       !holdsText(r, r.rightLines, r.rightWords, r.rightWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
@@ -215,88 +266,11 @@ bool runningTextDrawnAcross(gutterRun& r) {
       fillOf(r.rightWidth, r.rightLines_).average < kMinColumnFill) {
     return false;
   }
-  const double narrowest = *std::min_element(r.widths.begin(), r.widths.end());
-  const auto straight = std::count_if(r.widths.begin(), r.widths.end(),
-                                      [&](double w) { return w <= narrowest + kFlushTolerance * r.fontsize; });
-  return static_cast<double>(straight) >= kMinFlushShare * static_cast<double>(r.widths.size()) &&
-         drawnRowAfterRow(r);
+  return bandEdgeStraight(r) && drawnRowAfterRow(r);
 }
-
-namespace {
-
-// Does the line start an item: a list's number first, or a capitalised
-// word (a capital, then a small letter: a lone capital or a code such as
-// "U+0041" in a table's column is none)?
-bool startsItem(const sideLine& l) {
-  if (isListNumber(*l.first)) return true;
-  const std::string& t = l.first->text;
-  std::size_t pos = 0;
-  if (t.empty() || !isUppercaseLetter(common::NextUtf8(t, pos))) return false;
-  return pos < t.size() && isLowercaseLetter(common::NextUtf8(t, pos));
-}
-
-// What one side of a run holds, row by row.
-struct sideText {
-  std::size_t lines = 0, words = 0;
-  std::size_t items = 0;    // lines starting an item
-  std::size_t numbers = 0;  // of them, lines starting with a list's number
-  std::size_t goingOn = 0;  // lines going on with the sentence above
-  double width = 0;
-  std::vector<double> widths;
-  double left = kInfinity;  // where its leftmost line starts
-  double longEnd = 0;       // where its long lines end (kLongLineRank)
-};
-
-// Rows where one side starts an item beside the other going on: fewer
-// tell no blocks from a table's rows. Pinned both ways by
-// BlocksSideBySide.ThreeRowsGoingOnBesideItemsPartTheBlocks (two rows read
-// as rows, three as blocks).
-constexpr std::size_t kMinCrossedRows = 3;
-
-sideText measureSide(std::span<const runRow> rows, int side) {
-  sideText t;
-  std::vector<double> ends;
-  for (const runRow& row : rows) {
-    const sideLine& l = row.sides[static_cast<std::size_t>(side)];
-    if (l.first == nullptr) continue;
-    ++t.lines;
-    t.words += l.words;
-    t.width += l.urx - l.llx;
-    t.widths.push_back(l.urx - l.llx);
-    t.left = std::min(t.left, l.llx);
-    ends.push_back(l.urx);
-  }
-  if (ends.empty()) return t;
-  const auto rank = ends.begin() + static_cast<std::ptrdiff_t>(kLongLineRank * static_cast<double>(ends.size() - 1));
-  std::nth_element(ends.begin(), rank, ends.end());
-  t.longEnd = *rank;
-  return t;
-}
-
-// Does line k of the side go on with the sentence of the line above it:
-// it starts in lower case, and the line right above, on the same side,
-// ends in a cut word or fills the side without ending a sentence? A line
-// of one word wraps nowhere (a table's column of words), and a line
-// starting with the word the line above starts with is a table's next
-// row ("yes yes", "mathematical italic ...") rather than a sentence going
-// on.
-bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideText& t) {
-  const std::size_t s = static_cast<std::size_t>(side);
-  const sideLine& l = rows[k].sides[s];
-  if (l.first == nullptr || l.first->text.empty() || k == 0 || !rows[k].underPrevious) return false;
-  std::size_t pos = 0;
-  if (!isLowercaseLetter(common::NextUtf8(l.first->text, pos))) return false;
-  const sideLine& above = rows[k - 1].sides[s];
-  if (above.first == nullptr || above.words < 2 || above.first->text == l.first->text) return false;
-  if (isHyphen(lastCodePoint(above.last->text))) return true;
-  return !endsSentence(above.last->text) && above.urx - t.left >= kMinColumnFill * (t.longEnd - t.left);
-}
-
-}  // namespace
 
 bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
-  // The white between them is clearly wider than a word space (a line's
-  // first word and the rest of it are no blocks).
+  // (A line's first word and the rest of it are no blocks.)
   if (!clearOfSpaces(r)) return false;
   std::array<sideText, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
   std::size_t crossed = 0;
@@ -315,8 +289,7 @@ bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
     if ((item[0] && on[1]) || (on[0] && item[1])) ++crossed;
   }
   if (crossed < kMinCrossedRows) return false;
-  // One item a line (a list, a poem), or items that each start with a
-  // list's number and go on over the lines below.
+  // One item a line, or numbered items going on over the lines below.
   auto items = [](const sideText& t) {
     return t.lines > 0 && (t.items == t.lines || (t.numbers > 0 && t.numbers == t.items && t.numbers + t.goingOn == t.lines));
   };

@@ -1,12 +1,5 @@
-// The gutter search: over the page's rows (`page_rows`), the places where
-// many rows start flush after a wide gap; the runs of consecutive rows that
-// stay white just left of such a place; and what each side of a run holds
-// and how the page drew it, which decides whether the run parts two columns
-// (gutter_run.h). Where the page was drawn coherently, the drawing
-// decides: the two sides drawn one after the other make columns, the rows
-// drawn across the run make rows. Otherwise the geometry alone decides:
-// both sides must hold running text rather than the cells of a table or the
-// labels of a form or list.
+// Running the gutter search, and what its ways of deciding share: the
+// candidate edges, the runs along them and what each side of a run holds.
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include <algorithm>
@@ -27,25 +20,23 @@ columnGutters findColumnGutters(const pageRows& rows, pageDrawing& drawing) {
 namespace paglex::extractor::columnSearch {
 namespace {
 
-// A line too long for its column may reach kMaxOvershoot (column_gutters.h)
-// past the right column's edge, even over its first word, in this share of
-// a gutter's rows.
-// Pinned from below: 0.1 fails ColumnGutters.PagesInColumnsReadColumnByColumn;
-// from above by real pages against mutool: 0.3 lowers 15 (latexindent.pdf
-// p.173 0.987 to 0.704, xeCJK.pdf p.199 1.000 to 0.943, ledpar.pdf p.70
-// 1.000 to 0.958 among them) and raises 8.
+// The share of a gutter's rows whose left line may overshoot the right
+// column's edge (kMaxOvershoot), even over its first word. Pinned: 0.1 fails
+// ColumnGutters.PagesInColumnsReadColumnByColumn; 0.3 lowers 15 real pages
+// against mutool (latexindent.pdf p.173 0.987 to 0.704, xeCJK.pdf p.199
+// 1.000 to 0.943, ledpar.pdf p.70 1.000 to 0.958 among them), raises 8.
 constexpr double kMaxOvershootShare = 0.2;
-// Below the right column's end an overfull line of the left column, with
-// left column lines just above and below it, may run this far past the
-// right column's edge: nothing stands there for it to cross into. Pinned: 1.5 fails
-// ColumnGutters.PagesInColumnsReadColumnByColumn, 6 OverfullLinesBelowTheRightColumn.
+// Below the right column's end, an overfull line between left column lines
+// may run this far past the edge: nothing stands there to cross into.
+// Pinned: 1.5 fails ColumnGutters.PagesInColumnsReadColumnByColumn, 6
+// OverfullLinesBelowTheRightColumn.
 constexpr double kMaxOverfullBelow = 3;
 
 }  // namespace
 
 columnGutters gutterSearch::run(pageDrawing& drawing) {
-  // Too few words for a gutter with its lines on both sides: the search is
-  // spared. Once or three times kMinDrawnGutterLines moves no test or real page.
+  // Too few words for lines on both sides of a gutter. Once or three times
+  // kMinDrawnGutterLines moves no test or real page.
   if (page_.words.size() < 2 * kMinDrawnGutterLines) return {};
   if (drawing.decides() && !page_.rankedByDrawing()) {
     debug("the drawing does not rank every word; the geometry decides");
@@ -62,8 +53,7 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     gutters = std::move(geometry.gutters);
   } else {
     // A page drawn straight across its columns says nothing of them: the
-    // geometry alone decides. Only a page that jumps right over a white
-    // band on many rows can draw so.
+    // geometry decides. Only a page jumping over white on many rows draws so.
     const whiteJumps jumps = jumpsAcrossWhite();
     if (jumps.mostAtOnePlace >= kMinGutterLines) geometry = byGeometry(true);
     if (geometry.drawnAcross) {
@@ -73,8 +63,7 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     } else {
       gutters = byDrawing();
     }
-    // Drawn straight across, the gutters the geometry misses, beside those
-    // it finds.
+    // Drawn straight across, the gutters the geometry misses.
     if ((geometry.drawnAcross || gutters.empty()) && jumps.rowsLandingAlike + 1 >= kMinDrawnGutterLines) {
       const columnGutters across = byDrawnAcross();
       for (const columnGutter& g : across) {
@@ -89,8 +78,7 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
       if (!across.empty()) debug("drawn straight across columns the geometry misses");
     }
   }
-  // Blocks side by side stand however drawn, where no gutter found runs
-  // beside them.
+  // Blocks side by side stand however drawn, where no gutter runs beside them.
   for (const columnGutter& g : geometry.besideBlocks) {
     if (std::none_of(gutters.begin(), gutters.end(), [&](const columnGutter& f) {
           return f.left <= g.right && g.left <= f.right && f.bottom <= g.top && g.bottom <= f.top;
@@ -103,29 +91,14 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
 }
 
 std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
-  struct start {
-    double x, fontsize;
-    std::size_t row;
-  };
-  std::vector<start> starts;
-  starts.reserve(page_.words.size());
-  for (std::size_t k = 0; k < page_.rows.size(); ++k) {
-    const pageRow& r = page_.rows[k];
-    for (std::size_t i = r.begin; i < r.end; ++i) {
-      const textWord& w = *page_.words[i];
-      if (w.Llx - page_.reachBefore(r, i) >= minGap(r, i, 0, rules.minGutterWidth) && w.fontsize > 0 &&
-          !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)))) {
-        starts.push_back(start{w.Llx, w.fontsize, k});
-      }
-    }
-  }
-  std::sort(starts.begin(), starts.end(),
-            [](const start& a, const start& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
+  const std::vector<rowStart> starts = startsAfterWhite(rules.minGutterWidth, [&](const pageRow& r, std::size_t i) {
+    return !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)));
+  });
   std::vector<edgeCluster> clusters;
   std::vector<double> sizes;
   startRows_.clear();
   for (std::size_t i = 0; i < starts.size();) {
-    const start& s = starts[i];
+    const rowStart& s = starts[i];
     std::size_t j = i;
     std::size_t firstRow = s.row, lastRow = s.row;
     while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) {
@@ -229,9 +202,8 @@ void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules&
 double gutterSearch::overfullBelow(const gutterRun& run, const searchRules& rules) const {
   const double fs = run.fontsize;
   const double leftLimit = run.x + kMaxOvershoot * fs;
-  // Where row k's line of the left column ends; infinite when the row
-  // holds something else (text right of the gutter, or a line that
-  // starts in or right of it).
+  // Where row k's left column line ends; infinite for anything else (text
+  // right of the gutter, a line starting in or right of it).
   auto leftLineEnd = [&](std::size_t k) {
     const pageRow& r = page_.rows[k];
     if (page_.words[r.begin]->Llx >= run.x - rules.minGutterWidth * fs) return kInfinity;

@@ -1,21 +1,93 @@
-// The gutter search where the page's drawing decides: the words ranked as
-// drawn, the runs along each candidate edge that the page does not draw
-// across, and a run stands where the page draws its two sides one after the
-// other; runs along the indents of one column merge into one gutter.
+// The gutter search where the page's drawing decides (gutterSearch::byDrawing).
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <bit>
-#include <cstdint>
 #include <limits>
-#include <memory>
-#include <numeric>
 
 #include "common/limits.h"
 
 namespace paglex::extractor::columnSearch {
+
+namespace {
+
+// A gutter drawn as columns runs at most this many rows past a flush line
+// (beside a figure or an indented block); below, it starts again at the next
+// flush line, keeping the walks linear in the rows. Pinned against mutool:
+// 40 lowers mtpaper.pdf p.4 0.963 to 0.914 and selnolig-english-test.pdf p.4
+// 1.000 to 0.978; 20 fails ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter
+// and lowers 7 pages against 40 (STIXTwoMath-Regular.pdf p.42 0.862 to
+// 0.646). 120 changes no page more than 60 does.
+constexpr std::size_t kMaxRowsPastFlush = 60;
+
+// A row of more words than this (leader dots included) left of a block's
+// white holds no label; the walk stays short. Pinned: 16 fails dot_leaders_columns of
+// DrawnRows.TablesDrawnColumnByColumnReadRowByRow (34 words).
+constexpr std::size_t kMaxLabelPhraseWords = 64;
+
+// For jumpsAcrossWhite, the narrow jumps over white of the last rows with
+// some: where each left its line and landed, and the word space before.
+class bandJumps {
+ public:
+  std::size_t rowsLandingAlike = 0;
+
+  // A jump on `row` after a word space `space`. Out of line: few pairs get here.
+  [[gnu::noinline]] void add(const textWord& left, const textWord& right, std::size_t row, double space) {
+    if (!(startsWithLetter(right.text) || isListNumber(right))) return;
+    if (rows_[current_].row != row) {
+      current_ = (current_ + 1) % rows_.size();
+      rows_[current_].row = row;
+      rows_[current_].n = 0;
+      rows_[current_].matched = false;
+    }
+    rowOf& here = rows_[current_];
+    const double fs = std::max(left.fontsize, right.fontsize);
+    const jump j{left.Urx, right.Llx, space};
+    // A row lands as one of the two rows above (the row right above may end
+    // after the same word space). Pinned: the row right above only loses the
+    // second page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
+    for (std::size_t k = 0; k < rows_.size() && !here.matched; ++k) {
+      const rowOf& above = rows_[k];
+      if (above.row < row && above.row + 2 >= row && above.holdsAlike(j, kFlushTolerance * fs, kSameSpacing * fs)) {
+        here.matched = true;
+        ++rowsLandingAlike;
+      }
+    }
+    if (here.n < kKept) here.jumps[here.n++] = j;
+  }
+
+ private:
+  // Jumps kept a row: enough for a line's wider spaces (after commas, stops)
+  // before its jump to the next column, and a bound on comparisons. Pinned:
+  // 7 loses a row's jump on the first page of
+  // AJumpOverTheBandAfterWiderSpacesStillLandsAlike, and no gutter is looked for.
+  static constexpr std::size_t kKept = 32;
+  struct jump {
+    double end, start, spaceBefore;
+  };
+  struct rowOf {
+    std::size_t row = kNone;
+    std::size_t n = 0;
+    std::array<jump, kKept> jumps;
+    bool matched = false;
+
+    // Does a jump of this row leave and land within tol of j, after another space?
+    bool holdsAlike(const jump& j, double tol, double sameSpace) const {
+      for (std::size_t k = 0; k < n; ++k) {
+        if (std::abs(jumps[k].start - j.start) <= tol && std::abs(jumps[k].end - j.end) <= tol &&
+            std::abs(jumps[k].spaceBefore - j.spaceBefore) > sameSpace) {
+          return true;
+        }
+      }
+      return false;
+    }
+  };
+  std::array<rowOf, 3> rows_;  // this row's, and those of the two rows before
+  std::size_t current_ = 0;
+};
+
+}  // namespace
 
 columnGutters gutterSearch::byDrawing() {
   const std::vector<edgeCluster> clusters = findClusters(kDrawingRules);
@@ -23,30 +95,25 @@ columnGutters gutterSearch::byDrawing() {
   for (const edgeCluster& c : clusters) drawnRuns(c, runs);
   if (runs.empty()) return {};
   measureSides(runs, kDrawingRules, true);
+  auto labels = [&](const gutterRun& r) { return besideListNumbers(r) || labelsBesideValues(r); };
   // Neither one side after the other nor row after row (a slide made with
-  // dvipdfmx draws its right box before its left one): the geometry
-  // decides.
+  // dvipdfmx draws its right box before its left one): the geometry decides.
   auto columns = [&](gutterRun& r) {
-    return (drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText)) && !besideListNumbers(r) &&
-           !labelsBesideValues(r);
+    return (drawnAsColumns(r) || (!drawnAsRows(r) && judgeGeometry(r).runningText)) && !labels(r);
   };
   std::vector<bool> verdicts;
   for (gutterRun& r : runs) verdicts.push_back(columns(r));
-  // A gutter whose drawing starts blocks of two columns one under another
-  // (code beside a table, example after example) is one a block. A block
-  // too short to be judged by its own lines (a paragraph beside its
-  // translation, a line of code beside what it prints) stays a gutter
-  // where it is drawn as one: its left side, then its right side from the
-  // top, its right side's lines flush at the edge but for a paragraph's
-  // first. One judged otherwise on its own lines stays so (a block drawn
-  // row by row, or a list beside a paragraph).
+  // A gutter whose drawing starts blocks one under another (code beside a
+  // table, example after example) is one a block. A block too short to judge
+  // (a paragraph beside its translation, code beside what it prints) stays a
+  // gutter where drawn as one block; one judged otherwise on its own lines
+  // stays so (a block drawn row by row, a list beside a paragraph).
   if (cutAtBlockStarts(runs, verdicts)) {
     measureSides(runs, kDrawingRules, true);
     verdicts.clear();
     for (gutterRun& r : runs) {
       verdicts.push_back((r.flushLines >= kMinDrawnGutterLines && columns(r)) ||
-                         (r.blockOfGutter && tooShortToJudge(r) && drawnAsOneBlock(r) && !besideListNumbers(r) &&
-                          !labelsBesideValues(r)));
+                         (r.blockOfGutter && tooShortToJudge(r) && drawnAsOneBlock(r) && !labels(r)));
     }
   }
   std::vector<gutterRun*> kept;
@@ -54,8 +121,7 @@ columnGutters gutterSearch::byDrawing() {
     debugRun("drawing", runs[k], verdicts[k] ? "gutter" : "none");
     if (verdicts[k]) kept.push_back(&runs[k]);
   }
-  // Real pages have a few columns; a grid of thousands of tiny ones
-  // keeps the runs with the most lines beside them.
+  // A grid of thousands of tiny columns keeps the runs with most lines beside.
   if (kept.size() > common::limits::kMaxColumnGutters) {
     std::stable_sort(kept.begin(), kept.end(),
                      [](const gutterRun* a, const gutterRun* b) { return a->sideLines() > b->sideLines(); });
@@ -89,7 +155,6 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
     std::size_t from = r.firstRow;
     for (std::size_t b = 0; b <= starts; ++b) {
       const std::size_t to = b < starts ? r.blockStarts[b] - 1 : r.lastRow;
-      // The part's first and last flush rows, and the rows it overshoots.
       std::size_t first = to + 1, last = from, flush = 0, overshot = 0;
       for (std::size_t k = from; k <= to; ++k) {
         const rowAlong row = along(c, kDrawingRules, k);
@@ -98,13 +163,12 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
         last = k;
         ++flush;
       }
-      // The block's top row may hold its right side's first line indented
-      // (a paragraph's): the part starts there where it fits (a heading
-      // over the block, nothing right of the edge, stays out). Pinned: not
-      // taking it fails japanese_pairs of
-      // ColumnGutters.ShortBlocksSideBySideReadPairByPair; taking every
-      // row that fits up to the top lowers MnSymbol.pdf p.15 (a glyph
-      // table) 0.978 to 0.919 against mutool.
+      // The block's top row may hold its right side's first line indented:
+      // the part starts there where it fits (a heading over the block,
+      // nothing right of the edge, stays out). Pinned: not taking it fails
+      // japanese_pairs of ColumnGutters.ShortBlocksSideBySideReadPairByPair;
+      // taking every row that fits up to the top lowers MnSymbol.pdf p.15
+      // 0.978 to 0.919 against mutool.
       const pageRow& top = page_.rows[from];
       if (flush > 0 && first == from + 1 && page_.firstAtOrRightOf(top, c.x) < top.end &&
           along(c, kDrawingRules, from).fits) {
@@ -113,16 +177,13 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
       for (std::size_t k = first; k <= last && flush > 0; ++k) {
         if (!along(c, kDrawingRules, k).white) ++overshot;
       }
-      // Above the next block, the part runs on down the rows that fit: the
-      // block's left side may go on past its right side's end.
+      // Above the next block, the part runs on down the rows that fit (the
+      // left side may go on past the right side's end).
       for (; b < starts && flush > 0 && last < to; ++last) {
         const rowAlong row = along(c, kDrawingRules, last + 1);
         if (!row.fits) break;
         if (!row.white) ++overshot;
       }
-      // A block's part is kept from one flush line on: the part is judged
-      // again, and one too short to judge keeps the gutter only where it
-      // is drawn as one block.
       const std::size_t before = cut.size();
       if (flush > 0) keepRun(c, kBlockPartRules, first, last, flush, overshot, cut);
       if (cut.size() > before) {
@@ -147,8 +208,8 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
   std::vector<merged> gutters;
   for (const gutterRun* r : kept) {
     const columnGutter g = gutterOf(*r, kDrawingRules);
-    // The rows between them must be white along the shared band too (a
-    // heading across both columns between two of its runs parts them).
+    // The rows between must be white along the shared band too (a heading
+    // across both columns parts them).
     auto joins = [&](const merged& m) {
       if (r->startsBlock) return false;
       const double left = std::max(m.gutter.left, g.left), right = std::min(m.gutter.right, g.right);
@@ -169,8 +230,7 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
       continue;
     }
     columnGutter& into = m->gutter;
-    // The allowance of overfull lines below is the lowest part's, taken
-    // from the shared edge.
+    // The overfull allowance below is the lowest part's, from the shared edge.
     const double below = r->lastRow >= m->lastRow ? g.overfullBelow + (g.overfullBelow > 0 ? g.right : 0)
                                                   : into.overfullBelow + (into.overfullBelow > 0 ? into.right : 0);
     into.left = std::max(into.left, g.left);
@@ -187,8 +247,8 @@ columnGutters gutterSearch::mergeOverlapping(std::vector<gutterRun*>& kept) cons
 }
 
 bool gutterSearch::besideListNumbers(const gutterRun& r) const {
-  // The numbers' left edge; the words just left of the run in its other
-  // rows must end before it (the column left of the list).
+  // The numbers' left edge; words just left of the run in its other rows
+  // (the column left of the list) must end before it.
   double edge = kInfinity;
   std::size_t numbers = 0;
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
@@ -208,28 +268,6 @@ bool gutterSearch::besideListNumbers(const gutterRun& r) const {
   return true;
 }
 
-namespace {
-
-// A gutter drawn as columns runs at most this many rows past a line flush
-// at its right edge (beside a figure or an indented block of the right
-// column); below them it starts again at the next flush line. This keeps
-// the walks along every edge linear in the rows. Pinned from below by real
-// pages against mutool: 40 lowers mtpaper.pdf p.4 0.963 to 0.914 and
-// selnolig-english-test.pdf p.4 1.000 to 0.978; 20 fails
-// ColumnGutters.AListOfLongItemsBesideProseKeepsItsGutter and lowers 7
-// pages against 40 (STIXTwoMath-Regular.pdf p.42 0.862 to 0.646). 120
-// changes no page more than 60 does.
-constexpr std::size_t kMaxRowsPastFlush = 60;
-
-// A row's words left of a block's white are looked at up to this many
-// (leader dots included): a longer row holds no label, and the walk stays
-// short. Pinned from below: 16 fails dot_leaders_columns of
-// DrawnRows.TablesDrawnColumnByColumnReadRowByRow (a label and its leaders
-// run to 34 words).
-constexpr std::size_t kMaxLabelPhraseWords = 64;
-
-}  // namespace
-
 bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, valueLine& value) const {
   const pageRow& row = page_.rows[k];
   const std::size_t end = page_.firstAtOrRightOf(row, split);
@@ -237,10 +275,9 @@ bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, va
     return false;
   }
   const double phraseGap = kMaxLineGap * row.fontsize;
-  // The row's first phrase; the phrases after it, up to the split, are
-  // values the page draws as columns too (an item's quantity and price),
-  // never drawn across from the phrase before (a block of rows drawn row
-  // by row left of the white).
+  // The row's first phrase; phrases after it up to the split are values
+  // drawn as columns too (quantity and price), never drawn across from the
+  // one before (rows drawn row by row left of the white).
   std::size_t phraseEnd = row.begin + 1;
   while (phraseEnd < end && page_.words[phraseEnd]->Llx - page_.reach[phraseEnd - 1] <= phraseGap) ++phraseEnd;
   for (std::size_t i = phraseEnd; i < end; ++i) {
@@ -257,7 +294,6 @@ bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, va
     label.fontsize = std::max(label.fontsize, page_.words[i]->fontsize);
     label.figures = label.figures && isFigure(page_.words[i]->text);
   }
-  // The value: the phrase right of the split.
   value = valueLine{true, startsComment(page_.words[end]->text), page_.words[end]->Llx, page_.words[end]->Urx, false};
   std::size_t i = end;
   for (; i < row.end; ++i) {
@@ -275,110 +311,36 @@ bool gutterSearch::labelsBesideValues(const gutterRun& r) const {
   const double split = std::isfinite(r.left) ? (r.left + r.x) / 2 : r.x;
   std::vector<labelLine> labels;
   std::vector<valueLine> values;
-  labelLine label;
-  valueLine value;
-  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+  auto take = [&](std::size_t k) {
+    labelLine label;
+    valueLine value;
     if (!labelBefore(k, split, label, value)) return false;
     labels.push_back(label);
     values.push_back(value);
+    return true;
+  };
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    if (!take(k)) return false;
   }
   // The block goes on above and below while its rows hold labels too.
-  for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && labels.size() <= kMaxLabelRows &&
-                                   labelBefore(k - 1, split, label, value);
-       --k) {
-    labels.push_back(label);
-    values.push_back(value);
+  const std::size_t n = page_.rows.size();
+  for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && labels.size() <= kMaxLabelRows;) {
+    if (!take(--k)) break;
   }
-  for (std::size_t k = r.lastRow; k + 1 < page_.rows.size() && !farApart(k, k + 1, r.fontsize) &&
-                                  labels.size() <= kMaxLabelRows && labelBefore(k + 1, split, label, value);
-       ++k) {
-    labels.push_back(label);
-    values.push_back(value);
+  for (std::size_t k = r.lastRow + 1; k < n && !farApart(k - 1, k, r.fontsize) && labels.size() <= kMaxLabelRows;) {
+    if (!take(k++)) break;
   }
   return labelsOfValues(labels, values);
 }
 
-namespace {
-
-// The narrow jumps over a band of the last rows that had some, as drawn,
-// for jumpsAcrossWhite: where each jump left its line and where it landed,
-// and the word space before. A row beside a gutter holds a few lines, so a
-// few jumps each are kept.
-class bandJumps {
- public:
-  std::size_t rowsLandingAlike = 0;
-
-  // The jump from left to right, on row `row`, after a word space `space`.
-  // Kept out of line: few pairs of words get this far.
-  [[gnu::noinline]] void add(const textWord& left, const textWord& right, std::size_t row, double space) {
-    if (!(startsWithLetter(right.text) || isListNumber(right))) return;
-    if (rows_[current_].row != row) {
-      current_ = (current_ + 1) % rows_.size();
-      rows_[current_].row = row;
-      rows_[current_].n = 0;
-      rows_[current_].matched = false;
-    }
-    rowOf& here = rows_[current_];
-    const double fs = std::max(left.fontsize, right.fontsize);
-    const jump j{left.Urx, right.Llx, space};
-    // A row lands as one of the two rows above it: the row right above may
-    // end its line after the same word space (two lines of a justified
-    // column alike). Pinned: the row right above only loses the second
-    // page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
-    for (std::size_t k = 0; k < rows_.size() && !here.matched; ++k) {
-      const rowOf& above = rows_[k];
-      if (above.row < row && above.row + 2 >= row && above.holdsAlike(j, kFlushTolerance * fs, kSameSpacing * fs)) {
-        here.matched = true;
-        ++rowsLandingAlike;
-      }
-    }
-    if (here.n < kKept) here.jumps[here.n++] = j;
-  }
-
- private:
-  // Jumps kept a row: enough for a line's wider spaces (after its commas
-  // and stops) before its jump onto the next column, and a bound on the
-  // comparisons each jump makes. Pinned: 7 loses the column's jump on a
-  // row of the first page of AJumpOverTheBandAfterWiderSpacesStillLandsAlike
-  // (seven jumps or more before it), and no gutter is looked for.
-  static constexpr std::size_t kKept = 32;
-  struct jump {
-    double end, start, spaceBefore;
-  };
-  struct rowOf {
-    std::size_t row = kNone;
-    std::size_t n = 0;
-    std::array<jump, kKept> jumps;
-    bool matched = false;
-
-    // Does a jump of this row leave and land within tol of the one given,
-    // after another word space?
-    bool holdsAlike(const jump& j, double tol, double sameSpace) const {
-      for (std::size_t k = 0; k < n; ++k) {
-        if (std::abs(jumps[k].start - j.start) <= tol && std::abs(jumps[k].end - j.end) <= tol &&
-            std::abs(jumps[k].spaceBefore - j.spaceBefore) > sameSpace) {
-          return true;
-        }
-      }
-      return false;
-    }
-  };
-  std::array<rowOf, 3> rows_;  // this row's, and those of the two rows before
-  std::size_t current_ = 0;
-};
-
-}  // namespace
-
 gutterSearch::whiteJumps gutterSearch::jumpsAcrossWhite() const {
   std::vector<std::pair<double, double>> targets;  // where they start, their font size
   bandJumps bands;
-  // The white before the pair's left word, on its row; none (NaN, which
-  // differs from no gap by more than anything) before a line's first word.
+  // The white before the pair's left word; NaN (unlike any gap) before a line's first.
   double spaceBefore = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t r = 1; r < page_.drawn.size(); ++r) {
     const std::size_t a = page_.drawn[r - 1], b = page_.drawn[r];
-    // Level, or down: a right side set with a wider leading than the left
-    // (or a list whose items stand apart beside prose) drifts below it.
+    // Level, or down (a right side with wider leading drifts below the left).
     const std::size_t ra = page_.rowOf[a], rb = page_.rowOf[b];
     const double space = spaceBefore;
     spaceBefore = std::numeric_limits<double>::quiet_NaN();
@@ -390,8 +352,8 @@ gutterSearch::whiteJumps gutterSearch::jumpsAcrossWhite() const {
     if (gap >= kMinGutterWidth * fs) targets.emplace_back(right.Llx, fs);
     if (ra != rb) continue;
     spaceBefore = gap;
-    // A jump over a band onto running text, not over one of the line's word
-    // spaces (a justified line spreads them all alike) nor onto a figure.
+    // A jump over a band, not over a word space (a justified line spreads
+    // them alike); bandJumps::add keeps those onto running text.
     if (std::abs(gap - space) > kSameSpacing * fs &&
         gap >= kMinDrawnGutterWidth * std::min(left.fontsize, right.fontsize)) {
       bands.add(left, right, rb, space);

@@ -1,12 +1,9 @@
-// The gutter search on geometry alone: the white runs along each candidate
-// edge, and a run stands where both sides hold running text rather than the
-// cells of a table or the labels of a form or list; and, whatever the
-// drawing, where a list stands beside running text or another list
-// without sharing its rows (blocksSideBySide).
+// The gutter search on geometry alone (gutterSearch::byGeometry): a run
+// stands where both sides hold running text, or where blocks stand side by
+// side (blocksSideBySide).
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include "paglex/extractor/layout/layout_limits.h"
-#include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor::columnSearch {
 
@@ -29,9 +26,8 @@ gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
   for (gutterRun& r : runs) {
     const geometryVerdict v = judgeGeometry(r);
     if (measureDrawing && v.strong && drawnRowAfterRow(r)) result.drawnAcross = true;
-    // A list beside prose, or two lists side by side: no running text on
-    // both sides, yet two blocks whatever the drawing (a list's numbers
-    // beside its items, a form's labels beside their values are none).
+    // A list beside prose, or two lists: two blocks whatever the drawing (a
+    // list's numbers beside its items, a form's labels and values are none).
     const bool blocks = !v.runningText && r.sideLines() >= kMinGutterLines && blocksSideBySide(r, rowsBySide(r)) &&
                         !besideListNumbers(r) && !labelsBesideValues(r);
     debugRun("geometry", r, v.runningText ? "gutter" : blocks ? "blocks side by side" : "none");
@@ -50,8 +46,7 @@ std::vector<runRow> gutterSearch::rowsBySide(const gutterRun& r) const {
     const std::size_t at = page_.firstAtOrRightOf(row, r.x);
     runRow& rr = out.emplace_back();
     rr.underPrevious = k > r.firstRow && !farApart(k - 1, k, r.fontsize);
-    // Each side's line: from the band out, up to the first gap wider than a
-    // line's.
+    // Each side's line: from the band out to the first gap wider than a line's.
     auto setLine = [&](sideLine& l, std::size_t from, std::size_t to) {
       l.first = page_.words[from];
       l.last = page_.words[page_.reachingWord[to - 1]];
@@ -81,9 +76,8 @@ void gutterSearch::whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs)
     open = false;
     flush = overshot = overshotAtLast = 0;
   };
-  // A flush row whose left line overshoots the edge starts no cluster
-  // member (its gap is too narrow): the walk takes such rows next to the
-  // members too.
+  // A flush row whose left line overshoots the edge is no cluster member (its
+  // gap is too narrow): the walk takes such rows next to the members too.
   auto fitsFlush = [&](std::size_t k) {
     const rowAlong row = along(c, kGeometryRules, k);
     return row.fits && row.flush;

@@ -1,10 +1,7 @@
-// The gutter search on a page drawn straight across its columns, each row
-// its left line, then its right line, where the geometry alone misses the
-// gutter: a column too short, a gutter narrower than the spaces of its
-// justified lines, hanging indents that leave few lines flush. Every row
-// the drawing jumps over the white band and lands on the right column's
-// edge (or on its one indent); a run of such rows, with running text on
-// both sides and the band's left edge straight, is a gutter.
+// The gutter search on a page drawn straight across its columns where the
+// geometry misses the gutter (gutterSearch::byDrawnAcross): a column too
+// short, a gutter narrower than its justified lines' spaces, hanging indents
+// leaving few lines flush.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,33 +13,26 @@
 namespace paglex::extractor::columnSearch {
 namespace {
 
-// Lines of a hanging indent (references, a list's items) start this many
-// font sizes right of the lines flush at the edge, or less.
-// Pinned from below: 1 fails across_hanging_18 (an indent of 1.8).
+// A hanging indent (references, a list's items) is at most this many font
+// sizes. Pinned: 1 fails across_hanging_18 (an indent of 1.8).
 constexpr double kMaxHangingIndent = 2;
 
-// Running text is words of letters: the rows beside a gutter hold at
-// least this share of them. Tables of figures, listings, prototypes and
-// contents lines with their leader dots hold fewer (R-FAQ p.4, valgrind's
-// manual p.106, fontname p.281 and nettle p.49 read in false columns with
-// 0.5, or counting every word with a letter).
+// The share of words of letters in the rows beside a gutter. Tables of
+// figures, listings, prototypes and contents lines hold fewer (R-FAQ p.4,
+// valgrind's manual p.106, fontname p.281, nettle p.49 read in false columns
+// with 0.5, or counting every word with a letter).
 constexpr double kMinLetteredShare = 0.8;
 
-// The left column is justified: its lines end flush with the band while
-// their word spaces differ from row to row. Lines set with their natural
-// spaces (a table's cells, code, contents lines) that happen to end alike
-// share one spacing in most rows (dvips p.13, scrguide-de p.273).
-// kSameSpacing (gutter_search.h) 0.05 fails bibliography_right_rows.
-// At most a third of the rows share one spacing: a quarter fails
+// A justified left column: at most this share of its rows share one spacing.
+// Lines with natural spaces (cells, code, contents lines) ending alike share
+// one in most rows (dvips p.13, scrguide-de p.273). A quarter fails
 // wide_spaces_rows, bibliography_right_rows and across_short_right_12_8
-// (twelve justified lines, some spread alike); a half reads the table of
-// fields, types and explanations of luatex's manual p.141 (two of four
-// rows with one spacing) as columns
+// (some justified lines spread alike); a half reads luatex's manual p.141
+// (two of four rows with one spacing) as columns
 // (TableDrawnAcrossWithOneSpacingIsNoColumns).
 constexpr double kMaxSameSpacingShare = 0.34;
 
-// An edge many rows land on; its rows, ascending and each once, are
-// rows[begin, end) of one list kept for all edges.
+// An edge many rows land on; its rows, ascending, once each, in [begin, end) of one list.
 struct landingEdge {
   double x = 0, fontsize = 0;
   std::size_t begin = 0, end = 0;
@@ -50,28 +40,9 @@ struct landingEdge {
 
 }  // namespace
 
-std::vector<gutterSearch::landing> gutterSearch::landings() const {
-  std::vector<landing> out;
-  out.reserve(page_.words.size());
-  for (std::size_t k = 0; k < page_.rows.size(); ++k) {
-    const pageRow& r = page_.rows[k];
-    for (std::size_t i = r.begin + 1; i < r.end; ++i) {
-      const textWord& w = *page_.words[i];
-      if (w.fontsize > 0 && drawnAcross(r, i) &&
-          w.Llx - page_.reachBefore(r, i) >= minGap(r, i, 0, kMinDrawnGutterWidth)) {
-        out.push_back(landing{w.Llx, w.fontsize, k});
-      }
-    }
-  }
-  std::sort(out.begin(), out.end(),
-            [](const landing& a, const landing& b) { return a.x != b.x ? a.x < b.x : a.row < b.row; });
-  return out;
-}
-
 std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
   const double tol = kFlushTolerance * r.fontsize;
-  // A row of one column only: a left line ending at the band's left edge,
-  // or a right line starting at its edge.
+  // A left line ending at the band's left edge, or a right line starting at its edge.
   auto oneColumn = [&](std::size_t k) {
     const pageRow& row = page_.rows[k];
     const std::size_t i = page_.firstAtOrRightOf(row, r.x - tol);
@@ -93,7 +64,6 @@ bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
     const pageRow& row = page_.rows[k];
     std::size_t i = page_.firstAtOrRightOf(row, r.x);
     if (i <= row.begin + 1) continue;
-    // The left line: the words before the band, back to a wider gap.
     double white = 0;
     std::size_t gaps = 0;
     for (std::size_t j = i - 1; j > row.begin; --j) {
@@ -116,9 +86,8 @@ bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
 }
 
 bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
-  // A word of letters: Latin letters, or two or more characters beyond
-  // them (a single arrow or symbol is none), with at most a mark of
-  // punctuation before and after. Identifiers, figures and code are none.
+  // Latin letters, or two characters or more beyond ASCII (a single arrow is
+  // none), with at most a punctuation mark before and after.
   auto hasLetter = [](const std::string& t) {
     std::size_t from = 0, to = t.size();
     if (from < to && std::strchr("(\"'", t[from]) != nullptr) ++from;
@@ -151,7 +120,6 @@ bool gutterSearch::bandWiderThanRightSpaces(const gutterRun& r) const {
     const std::size_t i = page_.firstAtOrRightOf(row, r.x);
     if (i == row.end) continue;
     if (i > row.begin) band = std::min(band, page_.words[i]->Llx - page_.reachBefore(row, i));
-    // The right line: its words up to a wider gap.
     for (std::size_t j = i + 1; j < row.end; ++j) {
       const double gap = page_.words[j]->Llx - page_.reach[j - 1];
       if (gap > kMaxLineGap * row.fontsize) break;
@@ -163,7 +131,10 @@ bool gutterSearch::bandWiderThanRightSpaces(const gutterRun& r) const {
 }
 
 columnGutters gutterSearch::byDrawnAcross() {
-  const std::vector<landing> all = landings();
+  // Where the drawing jumps over white within a row.
+  const std::vector<rowStart> all = startsAfterWhite(kMinDrawnGutterWidth, [&](const pageRow& r, std::size_t i) {
+    return drawnAcross(r, i);
+  });
   std::vector<landingEdge> edges;
   std::vector<std::size_t> edgeRows;
   edgeRows.reserve(all.size());
@@ -190,11 +161,10 @@ columnGutters gutterSearch::byDrawnAcross() {
   for (std::size_t a = 0; a < edges.size(); ++a) {
     const landingEdge& edge = edges[a];
     const std::span<const std::size_t> flushRows = rowsOf(edge);
-    // The rows landing on the edge, and those landing on an indent right
-    // of it that stay white before the edge.
+    // The rows landing on the edge, and those landing on its indent that
+    // stay white before the edge. The indent: the edge within reach most
+    // rows land on (a table's right-aligned numbers land on many).
     rows.assign(flushRows.begin(), flushRows.end());
-    // One indent: the edge within reach that most rows land on (the
-    // numbers of a table, right-aligned, land on many).
     std::size_t indent = edges.size();
     for (std::size_t b = a + 1; b < edges.size() && edges[b].x <= edge.x + kMaxHangingIndent * edge.fontsize; ++b) {
       if (indent == edges.size() || edges[b].end - edges[b].begin > edges[indent].end - edges[indent].begin) indent = b;
@@ -229,16 +199,14 @@ columnGutters gutterSearch::byDrawnAcross() {
       return {};
     }
   }
-  // Runs beside code, figures or ragged lines go before any measuring:
-  // both tests walk only the run's rows.
+  // Runs beside code, figures or ragged lines go before any measuring.
   runs.erase(std::remove_if(runs.begin(), runs.end(),
                             [&](const gutterRun& r) { return !wordsOfLetters(r) || !leftColumnJustified(r); }),
              runs.end());
-  // Each run's sides reach to the runs beside it that run through at least
-  // as many rows: a few lines of a column that happen to start at one
-  // place after wide spaces do not cut the lines beside a gutter through
-  // the whole column, while the tab stops of a table's rows, each through
-  // every row, still part its cells.
+  // Each run's sides reach to the runs beside it through at least as many
+  // rows: a few lines starting alike after wide spaces do not cut the lines
+  // beside a gutter through the whole column, while a table's tab stops,
+  // each through every row, still part its cells.
   std::stable_sort(runs.begin(), runs.end(), [](const gutterRun& a, const gutterRun& b) {
     return a.lastRow - a.firstRow > b.lastRow - b.firstRow;
   });
@@ -252,10 +220,9 @@ columnGutters gutterSearch::byDrawnAcross() {
     measureSides(measured, kDrawingRules, true);
     for (std::size_t k = from; k < to; ++k) {
       gutterRun& r = measured[k];
-      // Too few rows to tell two columns from a table's, unless one column
-      // goes on above or below the other. A band no wider than a word space
-      // of its right side parts nothing, but it still bounds the sides of
-      // the runs beside it (the cells of a table).
+      // Too few rows tell no columns from a table's, unless one column goes
+      // on past the other. A band no wider than a right side's word space
+      // parts nothing, but still bounds the runs beside it (a table's cells).
       const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines &&
                           bandWiderThanRightSpaces(r);
       debugRun("drawn across", r, gutter ? "gutter" : "none");

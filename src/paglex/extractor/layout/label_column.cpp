@@ -10,31 +10,25 @@
 namespace paglex::extractor {
 namespace {
 
-// A label of this many words or fewer needs not be ragged ("Date of
-// birth", "Oat bran" beside "Milk"). Pinned by cases of
-// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn: 1 fails
-// "short names beside figures", 5 fails "lines of running text beside
-// figures".
+// A label of this many words or fewer need not be ragged ("Date of birth").
+// Pinned by DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn: 1
+// fails "short names beside figures", 5 "lines of running text beside figures".
 constexpr std::size_t kMaxLabelWords = 3;
-// A ragged side: fewer than half of its lines reach this share of the
-// longest's width. Running text, ragged right, ends within a word or two
-// of its column's edge. Pinned: 0.6 fails
-// ColumnGutters.CodeWithCommentsDrawnColumnByColumnReadsRowByRow (half the
-// lines of code reach 0.69 of the longest); 0.95 fails the case "lines of
-// running text beside figures" of
-// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
+// A ragged side: fewer than half its lines reach this share of the
+// longest's width (ragged running text ends within a word or two of its
+// edge). Pinned: 0.6 fails ColumnGutters.CodeWithCommentsDrawnColumnByColumnReadsRowByRow
+// (half the code lines reach 0.69); 0.95 fails "lines of running text
+// beside figures" of DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
 constexpr double kFilledShare = 0.75;
-// A justified line spreads at least this many words; values of one word
-// or two (figures right-aligned, names of one length) line up at both
-// edges without being running text. Pinned: 1 fails price_list_columns of
-// DrawnRows.TablesDrawnColumnByColumnReadRowByRow; 5 fails the case "names
-// flush right beside a justified paragraph" of
+// A justified line spreads at least this many words (values of one or two
+// line up at both edges without being running text). Pinned: 1 fails
+// price_list_columns of DrawnRows.TablesDrawnColumnByColumnReadRowByRow; 5
+// "names flush right beside a justified paragraph" of
 // DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
 constexpr std::size_t kJustifiedWords = 3;
 
-// Do the values wrap as running text: flush left, and justified to one
-// right edge (the last line aside) or hyphenated at a line's end? Edges
-// are flush within kFlushTolerance of the labels' font size.
+// Do the values wrap as running text: flush left, and justified (the last
+// line aside) or hyphenated at a line's end?
 bool runningText(std::span<const valueLine> values, double fontsize) {
   if (values.size() < 2) return false;
   double minStart = INFINITY, maxEnd = -INFINITY;
@@ -42,12 +36,54 @@ bool runningText(std::span<const valueLine> values, double fontsize) {
   const std::span<const valueLine> wrapped = values.first(values.size() - 1);
   for (const valueLine& v : wrapped) maxEnd = std::max(maxEnd, v.end);
   const double tol = kFlushTolerance * fontsize;
-  if (!std::all_of(values.begin(), values.end(), [&](const valueLine& v) { return v.start - minStart <= tol; })) {
-    return false;
+  if (!std::ranges::all_of(values, [&](const valueLine& v) { return v.start - minStart <= tol; })) return false;
+  return std::ranges::any_of(wrapped, [](const valueLine& v) { return v.hyphen; }) ||
+         std::ranges::all_of(wrapped,
+                             [&](const valueLine& v) { return v.words >= kJustifiedWords && maxEnd - v.end <= tol; });
+}
+
+// Between kMinLabelRows and kMaxLabelRows lines, flush left or right, and
+// each ending in a colon, or flush at one edge only and of few words or
+// ragged (running text fills its column, its lines ending near one edge).
+bool readsAsLabels(std::span<const labelLine> lines) {
+  const std::size_t n = lines.size();
+  if (n < kMinLabelRows || n > kMaxLabelRows) return false;
+  double minStart = INFINITY, maxEnd = -INFINITY, widest = 0, fs = 0;
+  bool fewWords = true;
+  for (const labelLine& l : lines) {
+    if (!(std::isfinite(l.start) && std::isfinite(l.end) && l.fontsize > 0 && l.words > 0)) return false;
+    minStart = std::min(minStart, l.start);
+    maxEnd = std::max(maxEnd, l.end);
+    widest = std::max(widest, l.end - l.start);
+    fs = std::max(fs, l.fontsize);
+    fewWords = fewWords && l.words <= kMaxLabelWords;
   }
-  return std::any_of(wrapped.begin(), wrapped.end(), [](const valueLine& v) { return v.hyphen; }) ||
-         std::all_of(wrapped.begin(), wrapped.end(),
-                     [&](const valueLine& v) { return v.words >= kJustifiedWords && maxEnd - v.end <= tol; });
+  const double tol = kFlushTolerance * fs;
+  const bool flushLeft = std::ranges::all_of(lines, [&](const labelLine& l) { return l.start - minStart <= tol; });
+  const bool flushRight = std::ranges::all_of(lines, [&](const labelLine& l) { return maxEnd - l.end <= tol; });
+  if (!flushLeft && !flushRight) return false;
+  // A form's labels each end in a colon, whatever their lengths.
+  if (std::ranges::all_of(lines, [](const labelLine& l) { return l.colon; })) return true;
+  // Lines flush at both edges are a block of their own, as much a column
+  // as a table's (ColumnGutters.SearchFollowsTheDrawing, "labels beside
+  // lines"; TextPage.ParagraphGrowth).
+  if (flushLeft && flushRight) return false;
+  if (fewWords) return true;
+  const auto filled =
+      std::ranges::count_if(lines, [&](const labelLine& l) { return l.end - l.start >= kFilledShare * widest; });
+  return 2 * static_cast<std::size_t>(filled) < n;
+}
+
+// What marks labels of values: a colon or leader dots ending each label,
+// values of figures beside words (figures beside figures are sums set side
+// by side), or comments.
+bool markedAsLabels(std::span<const labelLine> labels, std::span<const valueLine> values) {
+  if (std::ranges::all_of(labels, [](const labelLine& l) { return l.colon || l.leaders; })) return true;
+  if (std::ranges::all_of(values, [](const valueLine& v) { return v.figures; }) &&
+      !std::ranges::all_of(labels, [](const labelLine& l) { return l.figures; })) {
+    return true;
+  }
+  return std::ranges::all_of(values, [](const valueLine& v) { return v.comment; });
 }
 
 }  // namespace
@@ -79,59 +115,6 @@ bool startsComment(const std::string& text) {
   return t.starts_with("#") || t.starts_with("//") || t.starts_with("/*") || t.starts_with("--") ||
          t.starts_with("%") || t.starts_with(";");
 }
-
-bool readsAsLabels(std::span<const labelLine> lines) {
-  const std::size_t n = lines.size();
-  if (n < kMinLabelRows || n > kMaxLabelRows) return false;
-  double minStart = INFINITY, maxEnd = -INFINITY, widest = 0, fs = 0;
-  bool fewWords = true;
-  for (const labelLine& l : lines) {
-    if (!(std::isfinite(l.start) && std::isfinite(l.end) && l.fontsize > 0 && l.words > 0)) return false;
-    minStart = std::min(minStart, l.start);
-    maxEnd = std::max(maxEnd, l.end);
-    widest = std::max(widest, l.end - l.start);
-    fs = std::max(fs, l.fontsize);
-    fewWords = fewWords && l.words <= kMaxLabelWords;
-  }
-  const double tol = kFlushTolerance * fs;
-  const bool flushLeft =
-      std::all_of(lines.begin(), lines.end(), [&](const labelLine& l) { return l.start - minStart <= tol; });
-  const bool flushRight =
-      std::all_of(lines.begin(), lines.end(), [&](const labelLine& l) { return maxEnd - l.end <= tol; });
-  if (!flushLeft && !flushRight) return false;
-  // A form's labels each end in a colon, whatever their lengths.
-  if (std::all_of(lines.begin(), lines.end(), [](const labelLine& l) { return l.colon; })) return true;
-  // Lines flush at both edges are a block of their own, as much a column
-  // as a table's (ColumnGutters.SearchFollowsTheDrawing, "labels beside
-  // lines"; TextPage.ParagraphGrowth).
-  if (flushLeft && flushRight) return false;
-  if (fewWords) return true;
-  const auto filled = std::count_if(lines.begin(), lines.end(),
-                                    [&](const labelLine& l) { return l.end - l.start >= kFilledShare * widest; });
-  return 2 * static_cast<std::size_t>(filled) < n;
-}
-
-namespace {
-
-template <typename T, typename Pred>
-bool all(std::span<const T> lines, Pred pred) {
-  return std::all_of(lines.begin(), lines.end(), pred);
-}
-
-// What marks labels of values: a colon or leader dots ending each label,
-// values of figures beside words (an item's price, an entry's page number;
-// figures beside figures are sums set side by side), or values that are
-// comments.
-bool markedAsLabels(std::span<const labelLine> labels, std::span<const valueLine> values) {
-  if (all(labels, [](const labelLine& l) { return l.colon || l.leaders; })) return true;
-  if (all(values, [](const valueLine& v) { return v.figures; }) &&
-      !all(labels, [](const labelLine& l) { return l.figures; })) {
-    return true;
-  }
-  return all(values, [](const valueLine& v) { return v.comment; });
-}
-
-}  // namespace
 
 bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values) {
   if (labels.size() != values.size() || !readsAsLabels(labels)) return false;

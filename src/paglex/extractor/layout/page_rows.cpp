@@ -1,5 +1,4 @@
-// Cutting the page bag's words into rows by baseline, top to bottom, and
-// ranking them as the page drew them.
+// Cutting the page bag's words into rows and ranking them as drawn.
 #include "paglex/extractor/layout/page_rows.h"
 
 #include <cmath>
@@ -12,8 +11,7 @@ namespace {
 
 bool finiteBoxAndSize(const textWord& w) { return finiteBox(w) && std::isfinite(w.fontsize); }
 
-// The words' places in the page's drawing, taken from its record; kNone
-// when the record does not rank every word.
+// The words' places as drawn; none unless the record ranks every word.
 void rankAsDrawn(pageRows& rows, const pageDrawing& drawing) {
   const std::size_t n = rows.words.size();
   std::vector<std::size_t> at(drawing.words.size(), kNone);
@@ -53,10 +51,9 @@ pageRows buildPageRows(const wordBag& pageBag, const pageDrawing& drawing) {
     }
     binEnds.push_back(words.size());
   }
-  // The page bag's bins hold its words top to bottom, 6 units at a time:
-  // sorting within each is enough. Every box is finite, so these orders are
-  // strict weak orders; ties in both keys keep no particular order (they
-  // part no row and no phrase).
+  // The bins hold the words top to bottom, 6 units each: sorting within each
+  // is enough. Boxes are finite, so the orders are strict weak orders; ties
+  // keep no particular order (they part no row and no phrase).
   auto higher = [](const textWord* a, const textWord* b) {
     return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
   };

@@ -1,9 +1,5 @@
-// The page's rows: its words cut into rows by baseline, once per page
-// orientation, in the rows-and-gutters phase. Each row holds its words by
-// left edge with the reach so far (the largest right edge and the word
-// that has it); where the drawing record ranks every word, each word also
-// has its place as drawn. The column gutter search reads them, and they
-// stay beside the drawing record for the whole page.
+// The page's words cut into rows by baseline, once per page orientation, in
+// the rows-and-gutters phase; they stay beside the drawing record for the page.
 #pragma once
 
 #include <algorithm>
@@ -18,22 +14,18 @@ namespace paglex::extractor {
 struct wordBag;
 struct pageDrawing;
 
-// Words whose bottoms lie within this many font sizes of a row's first word
-// are one row. Looser than kSameBaseline: the rows are cut in one pass down
-// the page, each word measured against the row's first (highest) word, and
-// a row should hold the whole line beside a gutter, marks a little off its
-// baseline included. At 0.1, 0.2 and 0.5 only the rows' own tests fail
-// (PageRows.AWordJoinsTheRowOfTheWordAboveWithinTheTolerance); real pages
-// fix it: 0.2 changes 38 of 1,687 documentation PDFs (latexindent.pdf's
-// list of listings comes apart from its page numbers), 0.4 changes 26
-// (latexindent.pdf's margin label "example 29" joins a line of the body,
-// scholax-doc.pdf's displays side by side run together).
+// Words whose bottoms lie within this many font sizes of a row's first
+// (highest) word are one row. Looser than kSameBaseline: a row should hold
+// the whole line beside a gutter, marks a little off its baseline included.
+// At 0.1, 0.2 and 0.5 only PageRows.AWordJoinsTheRowOfTheWordAboveWithinTheTolerance
+// fails; real pages fix it: 0.2 changes 38 of 1,687 documentation PDFs
+// (latexindent.pdf's list of listings parts from its page numbers), 0.4
+// changes 26 (latexindent.pdf's margin label "example 29" joins a body
+// line, scholax-doc.pdf's displays side by side run together).
 inline constexpr double kRowTolerance = 0.3;
 
-// Does `next`, standing no higher than `first`, stand on the row that
-// `first` starts: its bottom at most kRowTolerance of first's font sizes
-// under first's? Words and lines alike (anything with a box and a font
-// size); the page's rows are cut with it.
+// Does `next`, no higher than `first`, stand on the row `first` starts
+// (kRowTolerance)? Words and lines alike.
 template <typename First, typename Next>
 bool onOneRow(const First& first, const Next& next) {
   return first.Lly - next.Lly <= kRowTolerance * first.fontsize;
@@ -44,7 +36,7 @@ struct pageRow {
   std::size_t begin = 0, end = 0;
   double top = -kInfinity;    // the highest top of its words
   double bottom = kInfinity;  // the lowest bottom
-  double fontsize = 0;                                      // the largest of its words
+  double fontsize = 0;        // the largest of its words
 };
 
 struct pageRows {
@@ -53,24 +45,20 @@ struct pageRows {
   // The rows, top to bottom.
   std::vector<pageRow> rows;
   // Of each word: its row, the largest right edge of its row's words up to
-  // it (the reach), and the word that has that edge.
+  // it (the reach), and the word with that edge.
   std::vector<std::size_t> rowOf;
   std::vector<double> reach;
   std::vector<std::size_t> reachingWord;
-  // Where the drawing record ranks every word: the words (places in
-  // `words`) as the page drew them, and each word's place in `drawn`.
-  // Both empty otherwise.
+  // Where the drawing record ranks every word (else empty): the places in
+  // `words` as drawn, and each word's place in `drawn`.
   std::vector<std::size_t> drawn;
   std::vector<std::size_t> drawnPlace;
 
-  // Does the drawing record rank every word (`drawn` holds them all)?
   bool rankedByDrawing() const { return drawnPlace.size() == words.size(); }
 
-  // The words as the page drew them.
   std::vector<textWord*> wordsAsDrawn() const;
 
-  // The place in `words` of the row's first word with Llx >= x (the row's
-  // end when none).
+  // The row's first word with Llx >= x (its end when none).
   std::size_t firstAtOrRightOf(const pageRow& r, double x) const {
     const auto from = words.begin() + static_cast<std::ptrdiff_t>(r.begin);
     const auto to = words.begin() + static_cast<std::ptrdiff_t>(r.end);
@@ -84,9 +72,9 @@ struct pageRows {
   }
 };
 
-// The rows of the page bag's words whose boxes and font sizes are finite,
-// lead-ins standing in a gutter left out (`markLeadIns` has marked them);
-// `drawing` ranks them when it can. Cost n log n in the words.
+// The rows of the page bag's words with finite boxes and font sizes, but
+// lead-ins in a gutter (`markLeadIns`); ranked by `drawing` when it can.
+// Cost n log n in the words.
 pageRows buildPageRows(const wordBag& pageBag, const pageDrawing& drawing);
 
 }  // namespace paglex::extractor

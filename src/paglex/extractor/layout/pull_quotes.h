@@ -1,7 +1,6 @@
-// Pull quotes: a block set over the middle of three columns that reaches
-// into the columns on each side, whose lines beside it stop short of it.
-// It reads with the column it stands in the middle of, and does not part
-// the columns it overlaps into sections above and below it.
+// Pull quotes: a block over the middle of three columns reaching into those
+// each side, whose lines stop short of it. It reads with its middle column
+// and parts no columns it overlaps into sections above and below.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +12,11 @@
 
 namespace paglex::extractor {
 
-// The x extent of the column that `p` is a pull quote in the middle of:
-// from the right edge of a gutter left of it to the left edge of one right
-// of it, where `p` reaches over both gutters, each gutter runs on (found
-// again at the same place) above and below `p`, and the columns on each
-// side hold lines level with `p` that stop short of it. None otherwise.
-// Each pair of gutters with runs around it that `p` reaches over takes one
-// of `budget` (kMaxPullQuoteCandidates a page) before the
-// columns beside are looked at; with none left, none is a pull quote.
+// The x extent of the column `p` is a pull quote in: between a gutter each
+// side that `p` reaches over, each running on above and below `p`, the
+// columns beside holding lines level with `p` that stop short of it. Each
+// such pair of gutters takes one of `budget` (kMaxPullQuoteCandidates a
+// page) before the columns are looked at; with none left, none is one.
 std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, const paraList& paras,
                                                          const columnGutters& gutters, std::size_t& budget);
 

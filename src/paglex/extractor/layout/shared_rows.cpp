@@ -8,56 +8,45 @@
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/drawing/lead_ins.h"
 
 namespace paglex::extractor {
 namespace {
 
-// White wider than this many font sizes between words of a row parts two
-// cells: a table's columns stand two column separations apart, 1.2 font
-// sizes in pdfTeX's tables at 10 points. Pinned from above: 1.25 loses the
-// rows of TableRowShapes.WrappedRemarksWithoutRules10 and
-// SectionRowsWithoutRules10; from below: 0.6 moves no test (a justified
-// line spaced wider than it is refused as a cell torn apart), and no real
-// page was measured there.
+// White wider than this many font sizes parts two cells (pdfTeX's tables at
+// 10 points part columns by 1.2). Pinned: 1.25 loses the rows of
+// TableRowShapes.WrappedRemarksWithoutRules10 and SectionRowsWithoutRules10;
+// 0.6 moves no test (a justified line spaced wider is refused as a cell
+// torn apart), no real page measured.
 constexpr double kCellGap = 1.0;
-// A row at most this many font sizes (baseline to baseline) under the row
-// above goes on its stretch: rows set at the line space stand 1.2 apart.
-// No test pins it: at 1.25 and at 2.0 every test passes (rows 1.3 line
-// spaces apart are cut apart by paragraph growth already,
-// TableRowShapes.*13); the real pages it moves were not measured.
+// A row at most this many font sizes (baseline to baseline) under the one
+// above goes on its stretch (the line space is 1.2). No test pins it: 1.25
+// and 2.0 pass all (rows 1.3 apart are parted by paragraph growth already,
+// TableRowShapes.*13); real pages not measured.
 constexpr double kMaxRowStep = 1.5;
-// Rows holding cells on two sides of a strip a stretch needs: two are a
-// label beside a paragraph's first line. Pinned from below: 2 fails
-// SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast (a label beside
-// a paragraph); from above: 4 loses the first section of
-// TableRowShapes.SectionRowsUnderBooktabsRules10 (three rows under a rule).
+// Rows of cells a stretch needs (two are a label beside a paragraph's first
+// line). Pinned: 2 fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast;
+// 4 loses the first section of TableRowShapes.SectionRowsUnderBooktabsRules10.
 constexpr std::size_t kMinSharedRows = 3;
-// A row standing less than this many font sizes (baseline to baseline)
-// off the row over or under it is a mark raised or lowered off that row,
-// not a line. Pinned from below: at 0 scrguide-en.pdf p.516 (a note's
-// raised number in a table of paper sizes taken for a wrapped line) falls
-// from 1.000 to 0.853 against mutool; from above: 1.25 takes the lines
-// of a table set at the line space for raised marks
-// (TableRowShapes.WrappedRemarksWithoutRules10, SectionRowsWithoutRules10
-// and their booktabs twins fail), 1.1 moves no test.
+// A row less than this many font sizes (baseline to baseline) off the row
+// over or under it is a mark raised or lowered off that row. Pinned: at 0
+// scrguide-en.pdf p.516 (a note's raised number taken for a wrapped line)
+// falls 1.000 to 0.853 against mutool; 1.25 takes lines at the line space
+// for marks (TableRowShapes.WrappedRemarksWithoutRules10,
+// SectionRowsWithoutRules10 and their booktabs twins fail); 1.1 moves none.
 constexpr double kMinLineStep = 0.8;
-// Numbers side by side in the line over a line alone of numbers that make
-// it a grid's row (a week of days), not a column of one number a row (a
-// listing's line numbers, whose next number stands alone where a code line
-// runs over two rows). Pinned from below: 1 takes reledmac.pdf p.226's
-// line numbers for a grid and it falls from 1.000 to 0.986 against
-// mutool (and SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
-// fails: a number alone under one); from above: 3 fails that test too (a
-// number alone under a full line of two).
+// Numbers in the line over a line alone of numbers that make it a grid's row
+// (a week of days), not one number a row (a listing's line numbers). Pinned:
+// 1 takes reledmac.pdf p.226's line numbers for a grid (1.000 to 0.986
+// against mutool) and fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
+// (a number alone under one); 3 fails that test too (under a line of two).
 constexpr std::size_t kMinGridNumbers = 2;
-// A word space, in font sizes: a line's next word would have stood this
-// far right of its end. Pinned from below: 0 takes a remark's last word
-// for one that had room (TableRowShapes.WrappedRemarksWithoutRules10
-// fails); 0.5 moves no test, and no real page was measured there.
+// A word space in font sizes. Pinned: 0 takes a remark's last word for one
+// that had room (TableRowShapes.WrappedRemarksWithoutRules10 fails); 0.5
+// moves no test, no real page measured.
 constexpr double kWordSpace = 0.25;
 
-// Words of one row standing closer together than kCellGap: a cell's line,
-// or a line of prose.
+// Words of one row closer together than kCellGap: a cell's line, or prose.
 struct piece {
   double Llx, Urx;
   const textWord* first;  // its leftmost word
@@ -79,10 +68,6 @@ bool startsMidSentence(const textWord& w) {
 }
 
 bool endsInHyphen(const textWord& w) { return !w.text.empty() && w.text.back() == '-'; }
-
-bool isNumber(const textWord& w) {
-  return !w.text.empty() && std::all_of(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The font of the word's first mark; none for a word built without marks.
 const void* fontOf(const textWord& w) { return w.marks.empty() ? nullptr : w.marks.front()->font; }
@@ -108,8 +93,8 @@ class sharedRowSearch {
   std::size_t steps() const { return steps_; }
 
  private:
-  // The pieces of rows [from, to), in pieces_, row after row, each row's
-  // left to right; rowPieces_[k - from] the first of row k's.
+  // The pieces of rows [from, to), row after row, each left to right;
+  // rowPieces_[k - from] the first of row k's.
   void cutPieces(std::size_t from, std::size_t to) {
     pieces_.clear();
     rowPieces_.assign(to - from + 1, 0);
@@ -133,8 +118,7 @@ class sharedRowSearch {
   std::size_t piecesOf(std::size_t k) const { return rowPieces_[k - from_ + 1] - rowPieces_[k - from_]; }
   bool holdsCells(std::size_t k) const { return piecesOf(k) >= 2; }
 
-  // The columns of the stretch: the pieces of its rows of cells merged
-  // where they overlap or stand closer than kCellGap.
+  // The stretch's columns: its rows of cells' pieces merged where closer than kCellGap.
   void findColumns(double fontsize) {
     columns_.clear();
     order_.clear();
@@ -160,9 +144,8 @@ class sharedRowSearch {
     return {static_cast<std::size_t>(first - columns_.begin()), static_cast<std::size_t>(end - columns_.begin())};
   }
 
-  // Row k's words in each column that holds some, merged from its pieces
-  // lying in that column alone; left to right (pieces and columns come
-  // so).
+  // Row k's words in each column, from its pieces in that column alone;
+  // left to right.
   void spansOf(std::size_t k, std::vector<std::pair<std::size_t, span>>& out) {
     out.clear();
     for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
@@ -188,17 +171,15 @@ class sharedRowSearch {
     return span{};
   }
 
-  // Would the first word of `lower` have stood at the end of `upper` in
-  // column c: did the line break where it had room to go on?
+  // Would `lower`'s first word have fit at the end of `upper` in column c?
   bool roomFor(const span& upper, const span& lower, std::size_t c) const {
     const double size = std::max(upper.last->fontsize, lower.first->fontsize);
     const double room = columns_[c].second - upper.Urx - kWordSpace * size;
     return lower.first->Urx - lower.first->Llx <= room;
   }
 
-  // Is row k, a row of cells, prose running on from the row above in one
-  // of its columns: the line above ends in a hyphen, or leaves no room for
-  // the row's first word in the column while the row goes on
+  // Is row k, of cells, prose running on from the row above in a column: the
+  // line above ends in a hyphen, or left no room for the first word going on
   // mid-sentence? A cell of one word wraps nowhere.
   bool runsOn(std::size_t k) {
     spansOf(k, lower_);
@@ -214,25 +195,21 @@ class sharedRowSearch {
     return false;
   }
 
-  // What a line alone in its row is: a section row across two columns or
-  // more (not the last), the next line of a wrapped cell (the line over it in its column
-  // left no room for its first word), or neither (a line of its own, as a
-  // listing's: no table of wrapped cells).
+  // A line alone in its row: a section row, a wrapped cell's next line
+  // (marking its column as wrapping), or a line of its own (a listing's).
   enum class lineAlone { sectionRow, wrapped, ownLine };
   lineAlone weighLineAlone(std::size_t k) {
     const piece& p = pieces_[rowPieces_[k - from_]];
     const auto [c, end] = columnsUnder(p.Llx, p.Urx);
-    // A section's name starts at the table's left edge, stops short of its
-    // last column and starts no sentence's middle; a line across them all,
-    // or one going on from a word cut at a line's end, is prose.
+    // A section's name starts at the left edge, stops short of the last
+    // column and starts mid-sentence nowhere; else (or after a cut word) prose.
     if (end >= c + 2) {
       const bool section = c == 0 && end < columns_.size() && !startsMidSentence(*p.first) && !endsCutWord(k - 1);
       return section ? lineAlone::sectionRow : lineAlone::ownLine;
     }
     if (end != c + 1) return lineAlone::ownLine;
-    // A section's name short enough for the first column stands in it
-    // alone, set off from the cells by its face (italic or bold names over
-    // upright cells).
+    // A short section name stands in the first column alone, set off from
+    // the cells by its face (italic or bold over upright cells).
     if (c == 0 && !startsMidSentence(*p.first) && !endsCutWord(k - 1) && inOtherFaceThanItsCells(k)) {
       return lineAlone::sectionRow;
     }
@@ -240,17 +217,17 @@ class sharedRowSearch {
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     if (roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c)) return lineAlone::ownLine;
-    // Numbers standing under the numbers of a full line of numbers are the
-    // next row of a grid inside the column (a month's last days under its
-    // weeks), not a cell's text going on.
-    return numbersUnderNumbers(k, upper) ? lineAlone::ownLine : lineAlone::wrapped;
+    // Numbers under a full line of numbers are a grid's next row (a month's
+    // last days), not a cell going on.
+    if (numbersUnderNumbers(k, upper)) return lineAlone::ownLine;
+    wraps_[c] = true;
+    return lineAlone::wrapped;
   }
 
-  // Is every word of row k (a line alone) a number standing under a
-  // number of `upper` (overlapping at least half its width), `upper` a
-  // line of kMinGridNumbers numbers or more? Both rows go by left edge: one pass over each,
-  // looking at the first two numbers of `upper` not ending left of a word
-  // (two side by side at most can each hold half of it).
+  // Is every word of row k (a line alone) a number under one of `upper`'s
+  // (overlapping half its width or more), `upper` kMinGridNumbers numbers or
+  // more? One pass over each row, looking at the first two numbers of
+  // `upper` not ending left of a word (at most two can hold half of it).
   bool numbersUnderNumbers(std::size_t k, const span& upper) {
     const pageRow& above = rows_.rows[k - 1];
     const std::size_t from = rows_.firstAtOrRightOf(above, upper.Llx);
@@ -277,14 +254,13 @@ class sharedRowSearch {
     return true;
   }
 
-  // Does row k, a line alone in the first column, stand in another font
-  // than the row right over it and the first cell of the nearest row of
-  // cells under it (one of them at least there; with none under it the
-  // stretch ends at a rule under the name)? Every word of the line in one
-  // font. A paragraph's last line under its other lines, over the next
-  // paragraph in another face (type specimens beside their names), is in
-  // the face of the line over it: weighed against the cells under it alone,
-  // dejavu-otf-doc.pdf pp.4-6 fall from 1.000 to 0.97 against mutool.
+  // Does row k, a line alone in the first column and in one font, stand in
+  // another font than the row over it and the first cell of the nearest row
+  // of cells under it (one at least there; with none under, the stretch ends
+  // at a rule)? A paragraph's last line over the next paragraph in another
+  // face (type specimens) has the face of the line over it: weighed against
+  // the cells under alone, dejavu-otf-doc.pdf pp.4-6 fall 1.000 to 0.97
+  // against mutool.
   bool inOtherFaceThanItsCells(std::size_t k) const {
     const pageRow& r = rows_.rows[k];
     const void* font = fontOf(*rows_.words[r.begin]);
@@ -315,8 +291,6 @@ class sharedRowSearch {
     return false;
   }
 
-  // Does row k stand less than kMinLineStep under the row above it or
-  // over the row under it?
   bool offItsRow(std::size_t k, std::size_t to) const {
     const std::vector<pageRow>& rows = rows_.rows;
     auto close = [&rows](std::size_t a, std::size_t b) {
@@ -326,8 +300,7 @@ class sharedRowSearch {
   }
 
   // Does a column hold two pieces of row k: a justified line spaced wider
-  // than a cell gap, whose words only the lines over and under it hold
-  // together (walls between them would leave its words apart)?
+  // than a cell gap (walls would leave its words apart)?
   bool cellTornApart(std::size_t k) {
     spansOf(k, lower_);
     std::size_t pieces = 0;
@@ -338,15 +311,8 @@ class sharedRowSearch {
     return pieces > lower_.size();
   }
 
-  // The column of row k's line alone.
-  std::size_t wrappedColumn(std::size_t k) const {
-    const piece& p = pieces_[rowPieces_[k - from_]];
-    return columnsUnder(p.Llx, p.Urx).first;
-  }
-
-  // Does every cell of a column that wraps start as a cell starts, not in
-  // mid-sentence? Prose beside prose goes on in lower case at the rows
-  // where its lines stand level with the other column's.
+  // Does every cell of a wrapping column start other than mid-sentence?
+  // Prose beside prose goes on in lower case where rows stand level.
   bool wrappedCellsStartRows(std::size_t firstShared, std::size_t to) {
     for (std::size_t k = firstShared; k < to; ++k) {
       if (!holdsCells(k)) continue;
@@ -358,9 +324,8 @@ class sharedRowSearch {
     return true;
   }
 
-  // Does row r hold cells: is a word of it more than kCellGap right of
-  // the words before it (as cutPieces parts them)? Read before the pieces
-  // are cut, so that a stretch of prose costs one look at each word.
+  // Does row r hold cells (as cutPieces parts them)? Read before cutting, so
+  // a stretch of prose costs one look at each word.
   bool rowHoldsCells(const pageRow& r) {
     for (std::size_t i = r.begin + 1; i < r.end; ++i) {
       ++steps_;
@@ -387,9 +352,8 @@ class sharedRowSearch {
     if (shared < kMinSharedRows) return;
     findColumns(fontsize);
     if (columns_.size() < 2) return;
-    // Under the first row of cells, each row starts a row of the table
-    // (cells, or a section row) or goes on with a wrapped cell; one at
-    // least of the lines alone says the rows are no plain text table's.
+    // Under the first row of cells, each row starts a table row (cells, a
+    // section row) or goes on with a wrapped cell.
     startsRow_.assign(to - from, false);
     wraps_.assign(columns_.size(), false);
     bool anyAlone = false;
@@ -399,16 +363,14 @@ class sharedRowSearch {
         startsRow_[k - from] = true;
         continue;
       }
-      // A mark standing less than a line off its row (a note's number
-      // raised) is no line of a cell.
+      // A mark less than a line off its row (a raised note number) is no line.
       if (offItsRow(k, to)) continue;
       const lineAlone line = weighLineAlone(k);
       if (line == lineAlone::ownLine) return;
       startsRow_[k - from] = line == lineAlone::sectionRow;
-      if (line == lineAlone::wrapped) wraps_[wrappedColumn(k)] = true;
       // Lines under the last row of cells may be a listing's going on past
-      // the names in its margin: only a wrapped cell's line between rows
-      // of cells, or a section row, says the stretch is a table.
+      // its margin's names: only a wrapped line between rows of cells, or a
+      // section row, makes the stretch a table.
       anyAlone = anyAlone || line == lineAlone::sectionRow || k < lastShared;
     }
     if (!anyAlone || !wrappedCellsStartRows(firstShared, to)) return;
