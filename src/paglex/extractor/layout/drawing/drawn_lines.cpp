@@ -25,9 +25,8 @@ class lineFinder {
  public:
   explicit lineFinder(std::span<textWord* const> words) : words_(words) {}
 
-  // Runs of words drawn one after the other along a baseline
-  // (`linkDrawnRows`), cut where two stand further apart than line building
-  // bridges, go into lines.
+  // Runs of words drawn along a baseline (`linkDrawnRows`), cut where two
+  // stand further apart than line building bridges, go into lines.
   drawnLines find() {
     out_.lines.reserve(words_.size() / 4 + 1);
     const std::size_t n = words_.size();
@@ -50,10 +49,9 @@ class lineFinder {
 
  private:
   // A piece of a run goes on the line drawn just before when it stands on
-  // its depth, right of its end within the white line building bridges
-  // (a superscript drawn apart, then the rest of the line); else it starts
-  // a line. Its box: from its first word's left edge to its last word's
-  // right edge, their heights.
+  // its depth, right of its end within the white line building bridges (a
+  // superscript drawn apart, then the rest of the line); else it starts a
+  // line.
   void addPiece(std::size_t first, std::size_t last) {
     const textWord& a = *words_[first];
     const textWord& z = *words_[last];
@@ -81,8 +79,6 @@ class lineFinder {
     open_ = true;
   }
 
-  // Lines drawn one after the other, each continuing the block of the one
-  // before, make a block.
   void findBlocks() {
     std::vector<drawnLine>& lines = out_.lines;
     std::vector<drawnBlock>& blocks = out_.blocks;

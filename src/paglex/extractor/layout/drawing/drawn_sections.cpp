@@ -21,9 +21,8 @@ namespace {
 constexpr double kBackUp = 0.25;
 
 // The place in `drawn` of the first word drawn after draw order `after`
-// (drawn.size() for none), looking from `from` on: every word before it
-// was drawn at or before `after`. Probes from `from` in steps that double
-// until one passes `after`, then halves the last step.
+// (drawn.size() for none), looking from `from` on in steps that double
+// until one passes it, then halving the last step.
 std::size_t firstDrawnAfter(std::span<textWord* const> drawn, std::size_t from, std::size_t after,
                             std::size_t& steps) {
   std::size_t lo = from, hi = drawn.size();
@@ -50,8 +49,8 @@ std::size_t firstDrawnAfter(std::span<textWord* const> drawn, std::size_t from, 
   return lo;
 }
 
-// Does the page, having drawn the upper part of the paragraph (`box`, its
-// last line `last`), go back up beside it?
+// Does the page, having drawn the upper part of the paragraph `para`
+// (`box`, its last line `last`), go back up beside it?
 bool wentBackUpBeside(const textWord& next, const PdfRectangle& box, const textLine& last, const PdfRectangle& para) {
   const double fs = std::fmax(next.fontsize, last.fontsize);
   if (!(fs > 0)) return false;
@@ -60,11 +59,10 @@ bool wentBackUpBeside(const textWord& next, const PdfRectangle& box, const textL
   return beside && level && next.depth < last.depth - kBackUp * fs;
 }
 
-// Does the page, having drawn the upper part of the paragraph (`box`, its
-// last line `last`), draw a block the paragraph wraps round, inside the
-// paragraph's box under that part? pdfTeX draws a wrapped figure's caption
-// between the paragraph above the figure and the paragraph wrapped round
-// it. A line that ends in a hyphen goes on in the line below: no cut.
+// Or does it draw a block the paragraph wraps round, inside its box under
+// that part? pdfTeX draws a wrapped figure's caption between the paragraph
+// above the figure and the one wrapped round it. A line that ends in a
+// hyphen goes on below: no cut.
 bool drewWrappedBlockBelow(const textWord& next, const PdfRectangle& box, const textLine& last,
                            const PdfRectangle& para) {
   return next.wrappedBlock != 0 && !last.endsInHyphen() && next.Llx >= para.Llx && next.Urx <= para.Urx &&

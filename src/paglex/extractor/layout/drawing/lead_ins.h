@@ -1,9 +1,8 @@
-// Lead-ins: small words the page draws just before or just after a line,
-// on its baseline and left of it, that read with the line (line numbers, labels of font
-// samples). Decided once per page, in the drawing phase: the gutter search
-// leaves them out (a right column's line numbers stand in its gutter and
-// are drawn with their lines, not as a side of it), and paragraph growth
-// reads each with its line.
+// Lead-ins: small words drawn just before or just after a line, on its
+// baseline and left of it, that read with the line (line numbers, labels of
+// font samples). The gutter search leaves them out (a right column's line
+// numbers stand in its gutter), and paragraph growth reads each with its
+// line.
 #pragma once
 
 #include "paglex/extractor/layout/drawing/list_numbers.h"
@@ -41,18 +40,16 @@ inline double leadInGap(const textWord& small) {
   return isNumber(small) ? kNumberLeadInGap : isSectionNumber(small) ? kListNumberReach : kLeadInGap;
 }
 
-// Sets `leadsInto` and `ledInBy` of each small word the page draws as a
-// run of its own just before the rest of its line, or alone just after a
-// line on its baseline with another line's text level with it and left of
-// it (a number in a gutter; `inGutter` tells which, and holds only where
-// half at least of the lead-ins of its column stand so), standing before
-// the line's start, in a smaller font, where the line does not go on in the
-// small word's size. A number drawn just before a run of its baseline that
-// lies left of it (a listing numbered on the right) leads into the run's
-// last word instead, marked `standsAfterLine`, however far that word ends
-// from it. Only on a page whose drawing decides; `page` is the
-// page's word bag (every word of the drawing). Linear in the words, but for
-// a few binary searches per lead-in and a sort of the lead-ins.
+// Sets `leadsInto` and `ledInBy` of each small word, standing before its
+// line's start in a smaller font, that the page draws as a run of its own
+// just before the rest of the line, or alone just after it with another
+// line's text level and left of it (a number in a gutter: `inGutter`, kept
+// only where half the lead-ins of its column stand so). Not where the line
+// goes on in the small word's size. A number drawn just before a run of
+// its baseline lying left of it (a listing numbered on the right) leads
+// into the run's last word, marked `standsAfterLine`. Only where the
+// drawing decides; `page` is the page's word bag. Linear in the words, with
+// a few binary searches a lead-in and a sort of the lead-ins.
 void markLeadIns(const pageDrawing& drawing, const wordBag& page);
 
 }  // namespace paglex::extractor

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "common/limits.h"
@@ -42,23 +42,13 @@ bool isJustified(const textPara& p) {
 }
 
 // Does line k of the paragraph go on with the sentence of the line above,
-// and so start no item? So where the line above ends in a hyphen (which
-// the writer would join into a number put before the line), or, in a
-// justified paragraph, runs to its right edge without ending a sentence.
+// and so start no item?
 bool goesOnFromAbove(const textPara& p, std::size_t k, bool justified, std::uint64_t& steps, std::uint64_t budget) {
   const textLine* above = lineAbove(p, k, steps, budget);
   if (above == nullptr || above->words.empty()) return false;
   if (above->endsInHyphen()) return true;
   return justified && endsFlushRight(p, *above) && !endsSentence(above->text());
 }
-
-}  // namespace
-
-bool numberBeforeItsItem(const textWord& number, const textWord& item) {
-  return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
-}
-
-namespace {
 
 // A section number the page drew just before `first`, the first word of
 // the line it stands level with.
@@ -67,14 +57,17 @@ bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, con
          drawing->ranks(first) && first.drawRank == number.drawRank + 1;
 }
 
-// A word that may number the line it stands level with: a list's number,
-// or where the drawing decides, a section's (whose line then must follow
-// it as drawn).
+// A list's number, or where the drawing decides, a section's (whose line
+// then must follow it as drawn).
 bool mayNumberALine(const textWord& w, const pageDrawing* drawing) {
   return isListNumber(w) || (drawing != nullptr && drawing->decides() && isSectionNumber(w));
 }
 
 }  // namespace
+
+bool numberBeforeItsItem(const textWord& number, const textWord& item) {
+  return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
+}
 
 std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
   // The paragraphs whose every line is one list number.
@@ -155,7 +148,7 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
   // one a line.
   std::sort(items.begin(), items.end(),
             [](const item& a, const item& b) { return a.list != b.list ? a.list < b.list : a.line < b.line; });
-  std::vector<bool> joined(paras.size(), false);
+  std::unordered_set<const textPara*> joined;
   for (std::size_t a = 0; a < items.size();) {
     std::size_t b = a;
     bool oneALine = true;
@@ -172,17 +165,12 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
         static_cast<PdfRectangle&>(line) = unionRect(line, number->bbox());
         line.markWordBoundaries();
         static_cast<PdfRectangle&>(list) = unionRect(list, number->bbox());
-        joined[items[k].number] = true;
+        joined.insert(paras[items[k].number]);
       }
     }
     a = b;
   }
-  paraList kept;
-  kept.reserve(paras.size());
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (!joined[i]) kept.push_back(paras[i]);
-  }
-  paras = std::move(kept);
+  std::erase_if(paras, [&](const textPara* p) { return joined.contains(p); });
   return steps;
 }
 

@@ -21,13 +21,9 @@ namespace paglex::extractor {
 inline constexpr double kRowReach = 8;
 
 // Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
-// whose row the page draws on across such a gap. The words come in drawing
-// order; the caller checks that the page is drawn coherently. A column
-// gutter stays a wall.
-// Linear in the words.
+// whose row the page draws on across such a gap (read by `rowContinuation`).
+// The words come in drawing order; the caller checks that the page is drawn
+// coherently. A column gutter stays a wall. Linear in the words.
 void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnGutters* gutters);
-
-// Whether a line goes on across a row jump, as line building and the row
-// blocks read it, is `rowContinuation` (`drawing/row_continuation`).
 
 }  // namespace paglex::extractor
