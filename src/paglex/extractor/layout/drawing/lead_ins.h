@@ -13,20 +13,18 @@ namespace paglex::extractor {
 struct wordBag;
 
 // A word set at most this share of a line's font size, drawn just before
-// the line's first word and standing within a font size of the line's start,
-// reads with the line: a line number before a line of code. A number may
-// stand further off, up to kNumberLeadInGap font sizes: listings put their
-// numbers at the margin, and the first word drawn after one may be indented
-// far (a word, not a number, that far left is a margin note).
-// Pinned by real pages and drawn_rows_test: kLeadInFontShare 0.85 parts
-// optex-doc's listings (numbers at 0.875 of the line) on 15 pages, 0.95
-// cuts lua-typo pp.12/21; kLeadInGap 1.6 fails its case in drawn_rows_test,
-// 3 joins scrguide's margin notes on 32 pages; kNumberLeadInGap 5 parts
-// piton p.28, luamplib pp.18/31/34, luaindex p.11 and optex-doc p.112, 12
-// fails the case "numbers 10 font sizes of the code before it" of
-// DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt; kLeadInGap 0.5 fails
+// the line's first word within a font size of its start, reads with the
+// line (a line number before code); a number up to kNumberLeadInGap font
+// sizes off (listings number at the margin, before lines indented far; a
+// word that far left is a margin note). Pinned: kLeadInFontShare 0.85
+// parts optex-doc's listings (numbers at 0.875 of the line) on 15 pages,
+// 0.95 cuts lua-typo pp.12/21; kLeadInGap 1.6 fails its case in
+// drawn_rows_test, 3 joins scrguide's margin notes on 32 pages, 0.5 fails
 // DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt (labels 0.58 font sizes
-// before their lines).
+// before their lines); kNumberLeadInGap 5 parts piton p.28, luamplib
+// pp.18/31/34, luaindex p.11 and optex-doc p.112, 12 fails "numbers 10 font
+// sizes of the code before it" of
+// DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt.
 inline constexpr double kLeadInFontShare = 0.89;
 inline constexpr double kLeadInGap = 1;
 inline constexpr double kNumberLeadInGap = 8;

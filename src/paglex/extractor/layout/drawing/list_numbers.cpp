@@ -17,9 +17,8 @@ namespace paglex::extractor {
 
 namespace {
 
-// The last line of the row above line k of the paragraph (the lines before
-// it on its baseline left aside); nullptr for none. Each line looked at is
-// a step, none past the budget.
+// The last line of the row above line k of the paragraph; nullptr for none.
+// Each line looked at is a step, none past the budget.
 const textLine* lineAbove(const textPara& p, std::size_t k, std::uint64_t& steps, std::uint64_t budget) {
   for (std::size_t j = k; j-- > 0 && steps < budget; ++steps) {
     if (p.lines[k]->depth - p.lines[j]->depth > kSameBaseline * p.lines[k]->fontsize) return p.lines[j];
@@ -32,8 +31,7 @@ bool endsFlushRight(const textPara& p, const textLine& l) {
   return p.Urx - l.Urx <= kFlushTolerance * l.fontsize;
 }
 
-// A justified paragraph: of its lines but the last, two at least, and half
-// at least, end flush with its right edge.
+// Of its lines but the last, two at least, and half, end flush right.
 bool isJustified(const textPara& p) {
   if (p.lines.size() < 3) return false;
   std::size_t flush = 0;
@@ -50,8 +48,7 @@ bool goesOnFromAbove(const textPara& p, std::size_t k, bool justified, std::uint
   return justified && endsFlushRight(p, *above) && !endsSentence(above->text());
 }
 
-// A section number the page drew just before `first`, the first word of
-// the line it stands level with.
+// A section number the page drew just before `first`, its line's first word.
 bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing* drawing) {
   return drawing != nullptr && drawing->decides() && isSectionNumber(number) && drawing->ranks(number) &&
          drawing->ranks(first) && first.drawRank == number.drawRank + 1;
@@ -144,8 +141,7 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
     if (list == kNone) items.resize(before);
   }
   if (steps >= budget) layoutNote("joinListNumbers: budget reached, no more numbers joined");
-  // A list: at least kMinLabelRows numbers beside one paragraph's lines,
-  // one a line.
+  // A list: kMinLabelRows numbers beside one paragraph's lines, one a line.
   std::sort(items.begin(), items.end(),
             [](const item& a, const item& b) { return a.list != b.list ? a.list < b.list : a.line < b.line; });
   std::unordered_set<const textPara*> joined;

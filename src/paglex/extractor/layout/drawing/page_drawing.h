@@ -1,5 +1,5 @@
-// How the page drew its words: one record, made once per page orientation
-// from the words' draw orders, read by every step the drawing may decide.
+// How the page drew its words: one record per page orientation, read by
+// every step the drawing may decide.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,7 @@ namespace paglex::extractor {
 // into one of the last two, which say nothing about columns or rows.
 enum class drawingVerdict {
   tooFewWords,   // below kMinWordsForDrawingOrder: too little to tell
-  incoherent,    // most words drawn one after the other are no neighbours,
-                 // or the record leaves out words of the gutter search's bag
+  incoherent,    // most words drawn one after the other are no neighbours
   coherent,      // most are: the drawing may decide where geometry cannot
   sortedByFont,  // drawn font by font (labels, then values)
   drawnAcross,   // drawn row by row straight across its columns

@@ -15,13 +15,11 @@
 namespace paglex::extractor {
 namespace {
 
-// A gap wider than this (font sizes) is more than paragraph growth bridges
-// to the right of a line.
+// A gap wider than this (font sizes) is more than paragraph growth bridges.
 constexpr double kRowGap = 1;
-// The two sides of a jump are set in one font size, or nearly: a note in
-// the margin, drawn beside the line it belongs to, is set smaller. Pinned
-// by the case "in a slightly smaller font" of
-// DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite.
+// The two sides of a jump are set in one font size, or nearly (a margin
+// note beside its line is set smaller). Pinned by "in a slightly smaller
+// font" of DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite.
 constexpr double kRowFontTol = 0.15;
 // Sides further apart in size than kSameFontSize (a type name smaller than
 // its key, a page number beside a running head) are held by a later row

@@ -105,9 +105,8 @@ void assignRows(std::vector<piece>& pieces) {
 }
 
 // Is the stack a block's lines: each of one kind, all centred on one axis
-// or all flush left? A table's cell wrapped under its label (a hanging
-// description) or a paragraph's lines beside a heading are not
-// (texlive's luatex.pdf p.141, ketcindy's KeTPicStyleE.pdf p.8).
+// or all flush left? Not a cell wrapped under its label nor a paragraph's
+// lines beside a heading (luatex.pdf p.141, KeTPicStyleE.pdf p.8).
 bool alignedStack(const std::vector<const piece*>& stack) {
   double fs = 0;
   for (const piece* p : stack) {

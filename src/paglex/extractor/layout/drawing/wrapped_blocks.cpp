@@ -17,11 +17,10 @@
 namespace paglex::extractor {
 namespace {
 
-// Lines of the other block clear of the wrapped one, beside it or on from
-// there, before one runs across it: a block beside one line only is a mark
-// at the end of a paragraph's last line. Pinned: 1 sets apart "a proof's
-// box beside the last line" (WrappedBlocks.OnlyABlockDrawnApartThatA
-// ParagraphWrapsRoundStandsApart).
+// Lines of the other block clear of the wrapped one before one runs across
+// it: a block beside one line only is a mark at the end of a paragraph.
+// Pinned: 1 sets apart "a proof's box beside the last line"
+// (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
 constexpr std::size_t kMinLinesBeside = 2;
 
 // The white a block wraps round leaves beside its short lines: right of
@@ -96,8 +95,7 @@ class wrapSearch {
   std::uint32_t blocksMarked() const { return number_; }
 
  private:
-  // Is the line clear of the block, on the given side, by more than a word
-  // space?
+  // Is the line clear of the block, on that side, by more than a word space?
   static bool clearOf(const drawnLine& l, const drawnBlock& b, bool left) {
     const double gap = kDrawnBreakGap * std::fmax(l.fontsize, b.fontsize);
     return left ? l.box.Urx <= b.box.Llx - gap : l.box.Llx >= b.box.Urx + gap;
@@ -130,10 +128,9 @@ class wrapSearch {
     return lines_.size();
   }
 
-  // Is the word drawn right before the block's first word, or right after
-  // its last, level with the block's first or last line? Then the drawing
-  // goes on along a line through the block (a formula drawn between the
-  // parts of a line of text): the block is no block apart.
+  // Is the word drawn right before the block, or right after it, level with
+  // its first or last line? Then the drawing goes on along a line through
+  // the block (a formula between the parts of a line): no block apart.
   bool drawnAlongALine(const drawnBlock& block) const {
     auto level = [](const textWord& w, const drawnLine& l) { return w.Lly < l.box.Ury && w.Ury > l.box.Lly; };
     const drawnLine& top = lines_[block.first];
@@ -175,11 +172,9 @@ class wrapSearch {
     for (std::size_t i = n + 1; i-- > other.first && steps_ <= budget_;) {
       if (!step(lines_[i])) break;
     }
-    // Only a line under the block counts as running across: columns side
-    // by side under a paragraph across both, the left one drawn on from
-    // the paragraph, end level with each other (parallel.pdf p.18 read the
-    // right column's first lines ahead of the paragraph, 0.985 to 0.969
-    // against mutool, when a line above counted).
+    // Only a line under the block counts as running across: with a line
+    // above, parallel.pdf p.18 read the right column's first lines ahead of
+    // the paragraph across both columns (0.985 to 0.969 against mutool).
     across = false;
     for (std::size_t i = n + 1; i < other.end && steps_ <= budget_; ++i) {
       if (!step(lines_[i])) break;
@@ -201,8 +196,8 @@ class wrapSearch {
     for (std::size_t k = lines_[block.first].first; k <= lines_[block.end - 1].last; ++k) words_[k]->wrappedBlock = number;
   }
 
-  // Marks the blocks not marked yet whose lines all stand in the white;
-  // false when the budget ran out.
+  // Marks the blocks whose lines all stand in the white; false when the
+  // budget ran out.
   bool markBlocksIn(const hole& h, std::uint32_t number) {
     const double slack = kLineDepthTolerance * maxFontsize_;
     for (auto it = fromDepth(h.minDepth - slack); it != byDepth_.end() && lines_[*it].depth <= h.maxDepth + slack; ++it) {
