@@ -122,10 +122,10 @@ class cellRowSearch {
     return !tops_.empty();
   }
 
-  // Over each cell of a row, at the top of the row's first line, and
-  // under each wrapped cell's last line; each across its cell only, so that
-  // the lines of a paragraph between two cells of a row (a quotation ending
-  // in its source drawn apart) keep together.
+  // Over each cell of a row, at the top of its first line, and under each
+  // wrapped cell; each across its cell only, so that a paragraph between
+  // two cells of a row (a quotation ending in its source drawn apart)
+  // keeps together.
   std::vector<cellRowWall> rowWalls() const {
     std::vector<cellRowWall> out;
     for (std::size_t row = 0; row < tops_.size(); ++row) {
@@ -198,9 +198,8 @@ class cellRowSearch {
     cells_.push_back(cell{first, end, pitch});
   }
 
-  // The nearest line over the cell's first line in its column (or under
-  // its last line) and its step from it, in pitches of the cell; a NaN step
-  // for no line within kMaxRowStep pitches.
+  // The nearest line over the cell in its column (or under it) and its step
+  // from it in the cell's pitches; a NaN step for none within kMaxRowStep.
   struct neighbour {
     double step = NAN;
     std::size_t line = 0;
@@ -224,10 +223,9 @@ class cellRowSearch {
   }
 
   // Does the line, the nearest over or under a cell in its column, end
-  // (over) or start (under) a cell of another row: a cell whose first line
-  // stands level with cells of one line, as a wrapped cell's own does? A
-  // sheet sizes its rows by its own measure of the text, so the next row
-  // may stand closer than the cell's pitch under its last line.
+  // (over) or start (under) a cell of another row, one whose first line
+  // stands level with cells of one line? A sheet sizing its rows by its own
+  // measure of the text may set the next row closer than the cell's pitch.
   bool edgeOfRowCell(std::size_t line, bool above) {
     const std::size_t d = lineCell_[line];
     if (line != (above ? cells_[d].end - 1 : cells_[d].first)) return false;
@@ -237,10 +235,9 @@ class cellRowSearch {
     return rowCells >= kMinLevelCells;
   }
 
-  // Does the cell stand apart in its column as a sheet's cell does: no
-  // line over or under it within its pitch (a paragraph drawn in two
-  // passes goes on at its pitch) but the edge of another row's cell, and
-  // a row's step to a line over or under it?
+  // Does the cell stand apart in its column: no line over or under it
+  // within its pitch (a paragraph drawn in two passes goes on at its pitch)
+  // but the edge of another row's cell, and a row's step to a line?
   bool standsApartInColumn(std::size_t c) {
     const neighbour up = nearestOutside(c, true), down = nearestOutside(c, false);
     auto offPitch = [](double step) { return std::fabs(step - 1) > kRowStepDeviation; };
@@ -268,9 +265,8 @@ class cellRowSearch {
     }
   }
 
-  // How many of the cells in level_ stand alone in their columns, no line
-  // over or under them within the pitch: the cells of a sheet's row, not
-  // words set far apart on lines of running text.
+  // How many of the cells in level_ stand alone in their columns within the
+  // pitch: a sheet's row, not words set far apart in running text.
   std::size_t aloneInColumns(double pitch) {
     std::size_t alone = 0;
     for (std::size_t c : level_) {
@@ -288,10 +284,9 @@ class cellRowSearch {
     return alone;
   }
 
-  // Cells of consecutive rows in one column, drawn one after the other,
-  // may stand at their pitch (the sheet sized its rows by its own measure
-  // of the text): a line of a wrapped cell level with cells of one line
-  // starts a cell of its own, the next row's.
+  // Cells of consecutive rows in one column may stand at their pitch (the
+  // sheet sized its rows by its own measure): a line of a wrapped cell level
+  // with cells of one line starts a cell of its own, the next row's.
   void splitAtRowTops() {
     const linesByDepth oneLine = oneLineCells();
     if (oneLine.size() < kMinLevelCells) return;

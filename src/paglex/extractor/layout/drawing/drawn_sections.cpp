@@ -12,12 +12,11 @@
 namespace paglex::extractor {
 namespace {
 
-// The word drawn after the upper part lies this many font sizes above the
-// depth of its last line, or more. Pinned by real pages against mutool:
-// 0.5 lowers 9 (feyn.pdf p.3 0.708 to 0.651, scrjura-example-en.pdf p.2
-// 1.000 to 0.968, old-arrows.pdf p.9 0.979 to 0.957 among them), and 1.0
-// lowers 12 more against 0.5 (countriesofeurope.pdf p.5 0.889 to 0.815);
-// 0.125 lowers arara-manual.pdf p.3 0.654 to 0.359 and p.6 0.640 to 0.596.
+// The word drawn after the upper part lies this many font sizes above its
+// last line, or more. Pinned against mutool: 0.5 lowers 9 real pages
+// (feyn.pdf p.3 0.708 to 0.651, old-arrows.pdf p.9 0.979 to 0.957 among
+// them), 1.0 12 more (countriesofeurope.pdf p.5 0.889 to 0.815); 0.125
+// lowers arara-manual.pdf p.3 0.654 to 0.359 and p.6 0.640 to 0.596.
 constexpr double kBackUp = 0.25;
 
 // The place in `drawn` of the first word drawn after draw order `after`
