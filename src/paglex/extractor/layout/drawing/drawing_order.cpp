@@ -16,20 +16,18 @@ constexpr double kSameLineDepth = 0.5;
 // break or a heading lies within it, a jump to another block does not.
 constexpr double kFollowingLineReach = 3;
 // Sorted by font: read, the font changes at least this many times as often
-// as drawn, and so at least this many times (where the drawing changes font
-// once). Pinned from below: 4 fails DrawingOrder.SortedByFont (lines of
-// words in two fonts, each line drawn one font after the other: 64 changes
-// as read, 15 as drawn), and on real pages against mutool 4 lowers 11
-// (yamlvars.pdf p.6 0.991 to 0.711, hep-math-font-implementation.pdf p.3
-// 0.940 to 0.702, TechnicalReportFiraSans.pdf p.2 0.641 to 0.564 among
-// them), and 2 lowers 45 against 4 with eight changes at least as read
-// (luatexko-doc.pdf p.7, Carlito-Regular.pdf p.29, cmunti.pdf p.23 among
-// them). Pinned from above: 16 (and 32) fails DrawingOrder.SortedByFont
-// (a form drawn every label first: 15 changes as read, one as drawn).
+// as drawn, and at least this many times. Pinned from below: 4 fails
+// DrawingOrder.SortedByFont (lines in two fonts, each drawn one font after
+// the other: 64 changes as read, 15 as drawn) and lowers 11 real pages
+// against mutool (yamlvars.pdf p.6 0.991 to 0.711,
+// hep-math-font-implementation.pdf p.3 0.940 to 0.702 among them), 2 lowers
+// 45 more (luatexko-doc.pdf p.7, cmunti.pdf p.23 among them). Pinned from
+// above: 16 fails DrawingOrder.SortedByFont (a form drawn every label
+// first: 15 changes as read, one as drawn).
 constexpr std::size_t kSortedFontChangeRatio = 8;
 
-// The font of a word's first mark (none for a word built without marks)
-// and its size: what a producer sorting by font groups by.
+// The font of a word's first mark and its size: what a producer sorting by
+// font groups by.
 bool sameFont(const textWord& a, const textWord& b) {
   const auto* fa = a.marks.empty() ? nullptr : a.marks.front()->font;
   const auto* fb = b.marks.empty() ? nullptr : b.marks.front()->font;
@@ -61,16 +59,11 @@ std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::siz
   if (!placed) {
     // Draw orders not from one page's marks (built by hand): sort them.
     std::vector<textWord*> sorted(words.begin(), words.end());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const textWord* a, const textWord* b) { return a->drawOrder < b->drawOrder; });
+    std::ranges::stable_sort(sorted, {}, [](const textWord* w) { return w->drawOrder; });
     return sorted;
   }
-  std::vector<textWord*> ordered;
-  ordered.reserve(words.size());
-  for (textWord* w : slots) {
-    if (w != nullptr) ordered.push_back(w);
-  }
-  return ordered;
+  std::erase(slots, nullptr);
+  return slots;
 }
 
 bool drawnAsNeighbours(const textWord& a, const textWord& b) {
@@ -97,8 +90,8 @@ bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder) {
 
 bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead) {
   const std::size_t asRead = fontChanges(wordsAsRead, wordsAsRead.size());
-  // Past asRead / ratio changes as drawn, the answer is no; where that is
-  // none (one font, or too few changes to tell), the page says nothing.
+  // Where asRead / ratio is none (one font, too few changes), the page says
+  // nothing.
   const std::size_t mostAsDrawn = asRead / kSortedFontChangeRatio;
   if (mostAsDrawn == 0) return false;
   return fontChanges(wordsInDrawingOrder, mostAsDrawn + 1) <= mostAsDrawn;
@@ -110,11 +103,9 @@ pageDrawing::pageDrawing(drawingVerdict v, std::vector<textWord*> asDrawn) : ver
 
 pageDrawing measurePageDrawing(std::span<textWord* const> words, std::size_t markCount) {
   std::vector<textWord*> drawn = inDrawingOrder(words, markCount);
-  drawingVerdict verdict = drawingVerdict::tooFewWords;
-  if (drawn.size() >= kMinWordsForDrawingOrder) {
-    verdict = drawingOrderCoherence(drawn) >= kCoherentDrawingShare ? drawingVerdict::coherent
-                                                                     : drawingVerdict::incoherent;
-  }
+  const drawingVerdict verdict = drawn.size() < kMinWordsForDrawingOrder ? drawingVerdict::tooFewWords
+                                 : drawingOrderIsCoherent(drawn)         ? drawingVerdict::coherent
+                                                                         : drawingVerdict::incoherent;
   return pageDrawing(verdict, std::move(drawn));
 }
 

@@ -24,11 +24,17 @@ inline constexpr double kBackwardOverlap = 0.5;
 // Does the page, drawing b right after a, go on along a's baseline: b on
 // it, not left of a's end (kBackwardOverlap)? Such words are one run of
 // drawing (`linkDrawnRows`, lead-ins).
-// Called for every word drawn: inline.
 inline bool drawnAlongBaseline(const textWord& a, const textWord& b) {
   const double fs = a.fontsize > b.fontsize ? a.fontsize : b.fontsize;
   // NaN boxes and depths fail every test.
   return fs > 0 && onOneBaseline(a, b) && b.Llx >= a.Urx - kBackwardOverlap * fs;
+}
+
+// The place of the last word of the run the page draws from words[first]
+// on, each word the `drawnNext` of the one before (`linkDrawnRows`).
+inline std::size_t drawnRunEnd(std::span<textWord* const> words, std::size_t first) {
+  while (first + 1 < words.size() && words[first]->drawnNext == words[first + 1]) ++first;
+  return first;
 }
 
 // Is b, drawn right after a, a neighbour of a on the page: the next word on
@@ -41,25 +47,22 @@ double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder);
 
 // Most words drawn one after the other are neighbours: the drawing order
 // may decide where the geometry leaves a choice. A page drawn straight
-// across its columns (each row's left line, then its right line) passes
-// this test too, and one sorted by font may: the column gutter search
-// tells them apart and refines the page's `drawingVerdict` for them.
-// Pinned from above: 0.7 fails ColumnGutters.ColumnsDrawnWithEachLinesMiddleWordLast
+// across its columns passes this test too, and one sorted by font may: the
+// column gutter search tells them apart (`drawingVerdict`). Pinned from
+// above: 0.7 fails ColumnGutters.ColumnsDrawnWithEachLinesMiddleWordLast
 // and lowers 56 real pages against mutool (mathsample.pdf p.10 1.000 to
-// 0.398, scholax-doc.pdf p.8 0.855 to 0.500 among them); from below by
-// real pages: 0.5 raises 66 but lowers 14 (stickstoo-doc.pdf p.4 0.879 to
-// 0.814, newcm-unimath-symbols.pdf p.13 0.635 to 0.599, unimath-kpfonts.pdf
-// p.11 0.644 to 0.607 among them).
+// 0.398, scholax-doc.pdf p.8 0.855 to 0.500 among them); from below: 0.5
+// raises 66 but lowers 14 (stickstoo-doc.pdf p.4 0.879 to 0.814,
+// unimath-kpfonts.pdf p.11 0.644 to 0.607 among them).
 inline constexpr double kCoherentDrawingShare = 0.6;
 // Below this many words a page says too little about how it was drawn.
 inline constexpr std::size_t kMinWordsForDrawingOrder = 8;
 
 bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder);
 
-// Did the page draw its words sorted by font: does the font change from one
-// word to the next far less often as drawn than as read (`wordsAsRead`,
-// row after row)? Such a drawing keeps the words of a font in reading order
-// but says nothing of how the fonts meet (labels drawn before all values).
+// Did the page draw its words sorted by font: does the font change far less
+// often as drawn than as read (`wordsAsRead`, row after row)? Such a
+// drawing says nothing of how the fonts meet (labels before all values).
 bool drawnSortedByFont(std::span<textWord* const> wordsInDrawingOrder, std::span<textWord* const> wordsAsRead);
 
 }  // namespace paglex::extractor

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "paglex/extractor/layout/contents_numbers.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/list_numbers.h"
 
 namespace paglex::extractor {
@@ -16,13 +17,10 @@ namespace {
 // exponent or a symbol set on a baseline of its own.
 constexpr double kInGapDepth = 1;
 constexpr double kInGapSlack = 0.5;
-// White on a baseline that the drawing crosses: the span of a run of
-// words drawn one after the other along it, left to right, or of a step
-// from one run to the next drawn right after it further left on the same
-// baseline (a run set from right to left, drawn from its right end back;
-// a label drawn before the line it ends). `loWord` and `hiWord` are the
-// places in the drawing of the words at its left and right ends: a run's
-// first and last words.
+// White on a baseline that the drawing crosses: a run of words drawn along
+// it, or a step back left from one run to the next (a run set from right
+// to left; a label drawn before the line it ends). `loWord` and `hiWord`:
+// the places in the drawing of the words at its left and right ends.
 struct drawnSpan {
   double depth, lo, hi, fontsize;
   std::size_t loWord, hiWord;
@@ -44,8 +42,7 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
   // The last word of the run before, if usable.
   std::size_t prevLast = drawn.size();
   for (std::size_t first = 0; first < drawn.size();) {
-    std::size_t last = first;
-    while (last + 1 < drawn.size() && drawn[last]->drawnNext == drawn[last + 1]) ++last;
+    const std::size_t last = drawnRunEnd(drawn, first);
     const textWord& w = *drawn[first];
     const textWord& end = *drawn[last];
     // NaN boxes would break the sorts' order; they join no row.

@@ -16,31 +16,26 @@ namespace paglex::extractor {
 namespace {
 
 // A step down this much larger than the pitch beside it leaves a cell: a
-// row's top lies there. Calc's rows stand 12.6 points under a wrapped
-// cell's last line, its lines 11.2 apart (1.13). Pinned from above: 1.15
-// keeps the wrapped cells of neighbouring rows in one paragraph
+// row's top lies there (Calc: 12.6 points under a wrapped cell's lines
+// 11.2 apart, 1.13). Pinned from above: 1.15 keeps neighbouring rows'
+// wrapped cells in one paragraph
 // (ColumnGutters.SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow,
-// DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow), and 1.1 changes
-// four real files (drm.pdf, metrix.pdf, pythontex.pdf, gnucobol.pdf); from
-// below: 1.0 takes every step for a row's top
-// (ColumnGutters.LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter,
-// TableRows.RuledCellsHoldTheirFirstLines fail), and 1.02 changes seven
-// real files (xlop-doc.pdf, pythontex.pdf, tengtest.pdf,
-// STIXTwoMath-Regular.pdf among them) with no test failing.
+// DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow), 1.1 changes drm.pdf,
+// metrix.pdf, pythontex.pdf, gnucobol.pdf; from below: 1.0 fails
+// ColumnGutters.LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter and
+// TableRows.RuledCellsHoldTheirFirstLines, 1.02 changes seven real files
+// (xlop-doc.pdf, tengtest.pdf, STIXTwoMath-Regular.pdf among them).
 constexpr double kRowPitchRatio = 1.06;
 // A row's top lies at most this many of a wrapped cell's pitches under the
-// last line of the cell above it in its column (or its last line this far
-// above the next row's top): the rows follow one another. Pinned from
-// below: 1.1 loses the rows of every sheet of
+// cell above it in its column (or its last line this far above the next
+// row's top). Pinned from below: 1.1 loses every sheet's rows of
 // DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow (steps of 1.13 to 1.17
-// pitches), and 1.5 the last row of reportlab_one_line_first (two pitches
-// under the cell above, nothing under it;
-// DrawnCells.PrintedSheetsReadRowByRow). Up to 3.5 moved no page of the
-// corpora: the cells of one line level with the wrapped one keep what a
-// longer reach would take.
+// pitches), 1.5 the last row of reportlab_one_line_first in
+// DrawnCells.PrintedSheetsReadRowByRow (two pitches down). Up to 3.5 moved
+// no page of the corpora.
 constexpr double kMaxRowStep = 2.5;
-// Wrapped cells starting rows on the page before it counts as a sheet:
-// one alone is a paragraph beside two labels. Pinned: 1 lowers
+// Wrapped cells starting rows before the page counts as a sheet: one alone
+// is a paragraph beside two labels. Pinned: 1 lowers
 // tb133chernoff-widows.pdf p.1 (0.958 to 0.942 against mutool) and
 // pythontex_gallery.pdf p.5 (0.779 to 0.767).
 constexpr std::size_t kMinWrappedRows = 2;
@@ -49,35 +44,35 @@ constexpr std::size_t kMinWrappedRows = 2;
 // matrix from their letters; at 0.3 DrawnCells.PrintedSheetsReadRowByRow
 // fails (a sheet's counts end 0.2 of their size before the next column).
 constexpr double kTouchingShare = 0.1;
-// Cells of one line standing level with a wrapped cell's first line,
-// beside it, for it to start a row: a sheet's row holds a name and a count
-// beside a wrapped description, while in prose a paragraph's first line
-// stands level with the other column's line, or a note's mark, alone, and
-// a word over its gloss stands level with other words over theirs. Pinned
-// from above: 3 loses the rows whose remarks wrap beside the description
+// Cells of one line level with a wrapped cell's first line for it to start
+// a row: a sheet's row holds a name and a count beside a wrapped
+// description, while in prose a paragraph's first line stands level with
+// one line of the other column, or a note's mark. Pinned from above: 3
+// loses the rows whose remarks wrap beside the description
 // (ColumnGutters.SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow).
 constexpr std::size_t kMinLevelCells = 2;
 
-// Words on a wrapped cell's first line: text wraps at a space, so a cell
-// that wrapped holds two words at least before its first break. Pinned: 1
-// joins the header cells of a table of tipaman-de.pdf p.23 into one
-// paragraph, "IPA-" with the next cell's "Textumgebung" (a corrupted
-// word).
+// Words on a wrapped cell's first line: text wraps at a space. Pinned: 1
+// joins "IPA-" with the next cell's "Textumgebung" in a table of
+// tipaman-de.pdf p.23.
 constexpr std::size_t kMinFirstLineWords = 2;
 
-// A step that differs from a cell's pitch by more than this share of it
-// may part two rows of one column: a step into a line of a cell (cutting
-// it there) or to the nearest line of another row's cell over or under
-// it. A sheet sizes its rows by its own measure of the text: Calc's rows
-// stand 0.95 or 1.03 line pitches under a wrapped cell's last line in
-// lo_calc_order_wrapped_cells. Pinned from above: 0.04 leaves the rows
-// 1.03 pitches apart in one cell (DrawnCells.PrintedSheetsReadRowByRow,
+// A step off a cell's pitch by more than this share of it may part two
+// rows of one column: a sheet sizes its rows by its own measure of the
+// text (Calc's rows stand 0.95 or 1.03 pitches under a wrapped cell in
+// lo_calc_order_wrapped_cells). Pinned from above: 0.04 leaves rows 1.03
+// pitches apart in one cell (DrawnCells.PrintedSheetsReadRowByRow,
 // DrawnCells.RowsCloserOrFartherThanALineUnderAWrappedCellReadRowByRow);
-// from below: 0 takes rows at the very pitch for a sheet's and changes
-// cyklop-info.pdf (p.8 from 1.0 to 0.58 against mutool), cmtiup.pdf,
-// stix2.pdf and scrguide-en.pdf (glyph tables and samples).
+// from below: 0 changes cyklop-info.pdf (p.8 1.0 to 0.58 against mutool),
+// cmtiup.pdf, stix2.pdf and scrguide-en.pdf (glyph tables and samples).
 constexpr double kRowStepDeviation = 0.02;
 
+using linesByDepth = std::vector<std::pair<double, std::size_t>>;  // (depth, line), sorted
+
+// The first entry at `depth` or deeper.
+linesByDepth::const_iterator fromDepth(const linesByDepth& byDepth, double depth) {
+  return std::lower_bound(byDepth.begin(), byDepth.end(), depth, [](const auto& a, double d) { return a.first < d; });
+}
 
 struct cell {
   std::size_t first, end;  // its lines
@@ -99,25 +94,16 @@ class cellRowSearch {
   // The wrapped cells that start rows, with the cells level with their
   // first lines; false when there are none or the budget ran out.
   bool findRowTops() {
-    std::size_t wrapped = 0;
-    oneLine_.clear();
-    for (const cell& c : cells_) {
-      if (c.end - c.first >= 2) {
-        ++wrapped;
-      } else {
-        oneLine_.emplace_back(lines_[c.first].depth, c.first);
-      }
-    }
-    if (wrapped < kMinWrappedRows || oneLine_.size() < kMinLevelCells) return false;
     // One-line cells are few on a page of prose: weighing them first spares
     // most pages the order of all their lines.
-    std::sort(oneLine_.begin(), oneLine_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const linesByDepth oneLine = oneLineCells();
+    if (cells_.size() - oneLine.size() < kMinWrappedRows || oneLine.size() < kMinLevelCells) return false;
     candidate_.assign(cells_.size(), false);
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       if (cells_[c].end - cells_[c].first < 2) continue;
       const drawnLine& first = lines_[cells_[c].first];
       if (first.last - first.first + 1 < kMinFirstLineWords) continue;
-      levelCells(c, oneLine_);
+      levelWithLine(cells_[c].first, oneLine);
       if (steps_ > budget_) return false;
       candidate_[c] = level_.size() >= kMinLevelCells;
     }
@@ -131,26 +117,30 @@ class cellRowSearch {
       if (steps_ > budget_) return false;
       tops_.push_back(rowTop{c, level_});
     }
-    return keepSheetRows();
+    // A page of one wrapped cell starting a row is no sheet.
+    if (tops_.size() < kMinWrappedRows) tops_.clear();
+    return !tops_.empty();
   }
 
-  // Over each cell of a row, at the top of the row's first line, and
-  // under each wrapped cell's last line; each across its cell only, so that
-  // the lines of a paragraph between two cells of a row (a quotation ending
-  // in its source drawn apart) keep together.
+  // Over each cell of a row, at the top of its first line, and under each
+  // wrapped cell; each across its cell only, so that a paragraph between
+  // two cells of a row (a quotation ending in its source drawn apart)
+  // keeps together.
   std::vector<cellRowWall> rowWalls() const {
     std::vector<cellRowWall> out;
     for (std::size_t row = 0; row < tops_.size(); ++row) {
       const rowTop& top = tops_[row];
+      auto wall = [&](std::size_t c, double y, bool overRow) {
+        const auto [Llx, Urx] = across(c);
+        out.push_back(cellRowWall{y, Llx, Urx, row, overRow});
+      };
       double y = lines_[cells_[top.cell].first].box.Ury;
       for (std::size_t c : top.level) y = std::fmax(y, lines_[cells_[c].first].box.Ury);
-      out.push_back(cellRowWall{y, across(top.cell).first, across(top.cell).second, row, true});
-      for (std::size_t c : top.level) out.push_back(cellRowWall{y, across(c).first, across(c).second, row, true});
-      const cell& wrapped = cells_[top.cell];
-      out.push_back(cellRowWall{lines_[wrapped.end - 1].box.Lly, across(top.cell).first, across(top.cell).second, row, false});
+      wall(top.cell, y, true);
+      for (std::size_t c : top.level) wall(c, y, true);
+      wall(top.cell, lines_[cells_[top.cell].end - 1].box.Lly, false);
       for (std::size_t c : top.level) {
-        if (cells_[c].end - cells_[c].first < 2) continue;
-        out.push_back(cellRowWall{lines_[cells_[c].end - 1].box.Lly, across(c).first, across(c).second, row, false});
+        if (cells_[c].end - cells_[c].first >= 2) wall(c, lines_[cells_[c].end - 1].box.Lly, false);
       }
     }
     return out;
@@ -165,8 +155,7 @@ class cellRowSearch {
     std::vector<std::size_t> level;  // cells whose first lines stand beside its first line
   };
 
-  // The cell's extent across: its lines' least left and greatest right
-  // edges.
+  // The cell's extent across: its lines' least left and greatest right edges.
   std::pair<double, double> across(std::size_t c) const {
     double Llx = INFINITY, Urx = -INFINITY;
     for (std::size_t k = cells_[c].first; k < cells_[c].end; ++k) {
@@ -209,9 +198,8 @@ class cellRowSearch {
     cells_.push_back(cell{first, end, pitch});
   }
 
-  // The nearest line over the cell's first line in its column (or under
-  // its last line) and its step from it, in pitches of the cell; a NaN step
-  // for no line within kMaxRowStep pitches.
+  // The nearest line over the cell in its column (or under it) and its step
+  // from it in the cell's pitches; a NaN step for none within kMaxRowStep.
   struct neighbour {
     double step = NAN;
     std::size_t line = 0;
@@ -222,9 +210,8 @@ class cellRowSearch {
     const double reach = kMaxRowStep * pitch;
     const double from = above ? edge.depth - reach : edge.depth + kLineDepthTolerance * edge.fontsize;
     const double to = above ? edge.depth - kLineDepthTolerance * edge.fontsize : edge.depth + reach;
-    auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), from,
-                               [](const auto& a, double d) { return a.first < d; });
     neighbour nearest;
+    auto it = fromDepth(byDepth_, from);
     for (; it != byDepth_.end() && it->first <= to; ++it) {
       if (++steps_ > budget_) return neighbour{};
       const drawnLine& l = lines_[it->second];
@@ -236,23 +223,21 @@ class cellRowSearch {
   }
 
   // Does the line, the nearest over or under a cell in its column, end
-  // (over) or start (under) a cell of another row: a cell whose first line
-  // stands level with cells of one line, as a wrapped cell's own does? A
-  // sheet sizes its rows by its own measure of the text, so the next row
-  // may stand closer than the cell's pitch under its last line.
+  // (over) or start (under) a cell of another row, one whose first line
+  // stands level with cells of one line? A sheet sizing its rows by its own
+  // measure of the text may set the next row closer than the cell's pitch.
   bool edgeOfRowCell(std::size_t line, bool above) {
     const std::size_t d = lineCell_[line];
     if (line != (above ? cells_[d].end - 1 : cells_[d].first)) return false;
-    levelCells(d, byDepth_);
+    levelWithLine(cells_[d].first, byDepth_);
     std::size_t rowCells = 0;
     for (std::size_t o : level_) rowCells += cells_[o].end - cells_[o].first < 2 || candidate_[o] ? 1 : 0;
     return rowCells >= kMinLevelCells;
   }
 
-  // Does the cell stand apart in its column as a sheet's cell does: no
-  // line over or under it within its pitch (a paragraph drawn in two
-  // passes goes on at its pitch) but the edge of another row's cell, and
-  // a row's step to a line over or under it?
+  // Does the cell stand apart in its column: no line over or under it
+  // within its pitch (a paragraph drawn in two passes goes on at its pitch)
+  // but the edge of another row's cell, and a row's step to a line?
   bool standsApartInColumn(std::size_t c) {
     const neighbour up = nearestOutside(c, true), down = nearestOutside(c, false);
     auto offPitch = [](double step) { return std::fabs(step - 1) > kRowStepDeviation; };
@@ -261,48 +246,34 @@ class cellRowSearch {
     return std::isfinite(up.step) || std::isfinite(down.step);
   }
 
-  // The cells whose first lines (of those in byDepth) stand on the cell's
-  // first line's baseline, clear of it by more than a word space, into
-  // level_.
-  void levelCells(std::size_t c, const std::vector<std::pair<double, std::size_t>>& byDepth) {
-    levelWithLine(cells_[c].first, byDepth);
-  }
-
   // The cells whose first lines (of those in byDepth) stand on the line's
   // baseline beside it, into level_: clear of it by more than a word space
   // (a cell that counts for a row), else by any white (a cell the row's
   // walls cover: a count set right ends close to the remarks after it).
-  void levelWithLine(std::size_t line, const std::vector<std::pair<double, std::size_t>>& byDepth,
-                     bool clear = true) {
-    std::vector<std::size_t>& level = level_;
-    level.clear();
+  void levelWithLine(std::size_t line, const linesByDepth& byDepth, bool clear = true) {
+    level_.clear();
     const drawnLine& top = lines_[line];
     const std::size_t c = lineCell_[line];
     const double reach = kSameBaseline * top.fontsize;
-    auto it = std::lower_bound(byDepth.begin(), byDepth.end(), top.depth - reach,
-                               [](const auto& a, double d) { return a.first < d; });
-    for (; it != byDepth.end() && it->first <= top.depth + reach; ++it) {
+    for (auto it = fromDepth(byDepth, top.depth - reach); it != byDepth.end() && it->first <= top.depth + reach; ++it) {
       if (++steps_ > budget_) return;
       const drawnLine& l = lines_[it->second];
       const std::size_t other = lineCell_[it->second];
       if (other == c || cells_[other].first != it->second) continue;
       const double gap = clear ? kDrawnBreakGap * std::fmax(l.fontsize, top.fontsize) : 0.0;
-      if (l.box.Urx <= top.box.Llx - gap || l.box.Llx >= top.box.Urx + gap) level.push_back(other);
+      if (l.box.Urx <= top.box.Llx - gap || l.box.Llx >= top.box.Urx + gap) level_.push_back(other);
     }
   }
 
-  // How many of the cells in level_ stand alone in their columns, no line
-  // over or under them within the pitch: the cells of a sheet's row, not
-  // words set far apart on lines of running text.
+  // How many of the cells in level_ stand alone in their columns within the
+  // pitch: a sheet's row, not words set far apart in running text.
   std::size_t aloneInColumns(double pitch) {
     std::size_t alone = 0;
     for (std::size_t c : level_) {
       const drawnLine& l = lines_[cells_[c].first];
       const double reach = kRowPitchRatio * pitch;
-      auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), l.depth - reach,
-                                 [](const auto& a, double d) { return a.first < d; });
       bool crowded = false;
-      for (; it != byDepth_.end() && it->first <= l.depth + reach && !crowded; ++it) {
+      for (auto it = fromDepth(byDepth_, l.depth - reach); it != byDepth_.end() && it->first <= l.depth + reach && !crowded; ++it) {
         if (++steps_ > budget_) return 0;
         const drawnLine& o = lines_[it->second];
         crowded = std::fabs(o.depth - l.depth) > kLineDepthTolerance * l.fontsize && o.box.Llx < l.box.Urx &&
@@ -313,17 +284,12 @@ class cellRowSearch {
     return alone;
   }
 
-  // Cells of consecutive rows in one column, drawn one after the other,
-  // may stand at their pitch (the sheet sized its rows by its own measure
-  // of the text): a line of a wrapped cell level with cells of one line
-  // starts a cell of its own, the next row's.
+  // Cells of consecutive rows in one column may stand at their pitch (the
+  // sheet sized its rows by its own measure): a line of a wrapped cell level
+  // with cells of one line starts a cell of its own, the next row's.
   void splitAtRowTops() {
-    std::vector<std::pair<double, std::size_t>> oneLine;
-    for (const cell& c : cells_) {
-      if (c.end - c.first < 2) oneLine.emplace_back(lines_[c.first].depth, c.first);
-    }
+    const linesByDepth oneLine = oneLineCells();
     if (oneLine.size() < kMinLevelCells) return;
-    std::sort(oneLine.begin(), oneLine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<bool> cut;
     for (const cell& c : cells_) {
       for (std::size_t k = c.first + 1; k < c.end && steps_ <= budget_; ++k) {
@@ -355,22 +321,24 @@ class cellRowSearch {
     }
   }
 
-  // A page of one wrapped cell starting a row is no sheet; false when no
-  // row is left.
-  bool keepSheetRows() {
-    if (tops_.size() < kMinWrappedRows) tops_.clear();
-    return !tops_.empty();
+  // The first lines of the cells of one line, by depth.
+  linesByDepth oneLineCells() const {
+    linesByDepth oneLine;
+    for (const cell& c : cells_) {
+      if (c.end - c.first < 2) oneLine.emplace_back(lines_[c.first].depth, c.first);
+    }
+    std::sort(oneLine.begin(), oneLine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return oneLine;
   }
 
   const std::vector<drawnLine>& lines_;
   const std::vector<drawnBlock>& blocks_;
   std::vector<std::size_t> lineCell_;
   std::vector<cell> cells_;
-  std::vector<std::pair<double, std::size_t>> byDepth_;  // (depth, line)
+  linesByDepth byDepth_;
   std::vector<rowTop> tops_;
   std::vector<std::size_t> level_;  // the cells level with the one weighed
   std::vector<bool> candidate_;      // wrapped cells whose first lines stand level with cells of one line
-  std::vector<std::pair<double, std::size_t>> oneLine_;  // (depth, line) of the one-line cells
   std::size_t steps_ = 0;
   std::size_t budget_;
 };

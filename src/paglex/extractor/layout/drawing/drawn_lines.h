@@ -1,7 +1,6 @@
 // The lines and blocks of lines a page draws: words drawn one after the
 // other along a baseline make a line, lines drawn one after the other, each
-// a line pitch under the one before, make a block. Read by the steps that
-// tell apart what the page drew as one piece (`wrapped_blocks`,
+// a line pitch under the one before, a block (read by `wrapped_blocks`,
 // `drawn_cells`).
 #pragma once
 
@@ -13,10 +12,8 @@
 
 namespace paglex::extractor {
 
-// A line as drawn: words drawn one after the other, each on the line's
-// depth and right of the one before within the white line building
-// bridges (a superscript, a word in another font drawn apart join it; a
-// note drawn after the line's end, across more white, does not).
+// A line as drawn: words drawn one after the other on the line's depth,
+// each right of the one before within the white line building bridges.
 struct drawnLine {
   PdfRectangle box;
   double depth, fontsize;

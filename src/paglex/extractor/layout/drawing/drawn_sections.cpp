@@ -12,18 +12,16 @@
 namespace paglex::extractor {
 namespace {
 
-// The word drawn after the upper part lies this many font sizes above the
-// depth of its last line, or more. Pinned by real pages against mutool:
-// 0.5 lowers 9 (feyn.pdf p.3 0.708 to 0.651, scrjura-example-en.pdf p.2
-// 1.000 to 0.968, old-arrows.pdf p.9 0.979 to 0.957 among them), and 1.0
-// lowers 12 more against 0.5 (countriesofeurope.pdf p.5 0.889 to 0.815);
-// 0.125 lowers arara-manual.pdf p.3 0.654 to 0.359 and p.6 0.640 to 0.596.
+// The word drawn after the upper part lies this many font sizes above its
+// last line, or more. Pinned against mutool: 0.5 lowers 9 real pages
+// (feyn.pdf p.3 0.708 to 0.651, old-arrows.pdf p.9 0.979 to 0.957 among
+// them), 1.0 12 more (countriesofeurope.pdf p.5 0.889 to 0.815); 0.125
+// lowers arara-manual.pdf p.3 0.654 to 0.359 and p.6 0.640 to 0.596.
 constexpr double kBackUp = 0.25;
 
 // The place in `drawn` of the first word drawn after draw order `after`
-// (drawn.size() for none), looking from `from` on: every word before it
-// was drawn at or before `after`. Probes from `from` in steps that double
-// until one passes `after`, then halves the last step.
+// (drawn.size() for none), looking from `from` on in steps that double
+// until one passes it, then halving the last step.
 std::size_t firstDrawnAfter(std::span<textWord* const> drawn, std::size_t from, std::size_t after,
                             std::size_t& steps) {
   std::size_t lo = from, hi = drawn.size();
@@ -50,8 +48,8 @@ std::size_t firstDrawnAfter(std::span<textWord* const> drawn, std::size_t from, 
   return lo;
 }
 
-// Does the page, having drawn the upper part of the paragraph (`box`, its
-// last line `last`), go back up beside it?
+// Does the page, having drawn the upper part of the paragraph `para`
+// (`box`, its last line `last`), go back up beside it?
 bool wentBackUpBeside(const textWord& next, const PdfRectangle& box, const textLine& last, const PdfRectangle& para) {
   const double fs = std::fmax(next.fontsize, last.fontsize);
   if (!(fs > 0)) return false;
@@ -60,11 +58,10 @@ bool wentBackUpBeside(const textWord& next, const PdfRectangle& box, const textL
   return beside && level && next.depth < last.depth - kBackUp * fs;
 }
 
-// Does the page, having drawn the upper part of the paragraph (`box`, its
-// last line `last`), draw a block the paragraph wraps round, inside the
-// paragraph's box under that part? pdfTeX draws a wrapped figure's caption
-// between the paragraph above the figure and the paragraph wrapped round
-// it. A line that ends in a hyphen goes on in the line below: no cut.
+// Or does it draw a block the paragraph wraps round, inside its box under
+// that part? pdfTeX draws a wrapped figure's caption between the paragraph
+// above the figure and the one wrapped round it. A line that ends in a
+// hyphen goes on below: no cut.
 bool drewWrappedBlockBelow(const textWord& next, const PdfRectangle& box, const textLine& last,
                            const PdfRectangle& para) {
   return next.wrappedBlock != 0 && !last.endsInHyphen() && next.Llx >= para.Llx && next.Urx <= para.Urx &&

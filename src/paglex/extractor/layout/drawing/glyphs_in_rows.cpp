@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-
 namespace paglex::extractor {
 
 std::size_t settleGlyphsInRows(const pageDrawing& drawing) {

@@ -15,30 +15,22 @@ namespace {
 // A line goes on from a word when its next word starts within a word space
 // (a font size) of the word's end.
 constexpr double kGoesOnGap = 1;
-// Words of a bin looked at left of a lead-in: a bin holds a row or two, so
-// the word before it on its row is among the first few.
-// Words whose bottoms lie within this share of the line's font size stand
-// level with a lead-in.
-// No test pins the two; real pages do, each way (moved together): one word
-// at 0.25 changes eledmac.pdf's margin names beside its numbered code, 16
-// words at 1.0 change three real files (expex-acro.pdf, eledmac.pdf,
-// reledmac.pdf).
+// Words of a bin looked at left of a lead-in (a bin holds a row or two),
+// and the share of the line's font size within which their depths stand
+// level with it. No test pins the two; real pages do (moved together): one
+// word at 0.25 changes eledmac.pdf's margin names beside its numbered code,
+// 16 words at 1.0 change expex-acro.pdf, eledmac.pdf, reledmac.pdf.
 constexpr int kWordsLookedBack = 4;
 constexpr double kLevelShare = 0.5;
 // A column of lead-ins stands in a gutter only when text stands level left
-// of at least this share of them: a running column before it. Documented
-// code puts a stack of macro names in the margin, level with a few of the
-// code's numbers only (gtl p.22, ledpar p.45, expkv-def p.32); the names
-// are no column, and the numbers keep them apart from the code.
-// 0.25 fails ColumnGutters.OnlyNumbersBesideAColumnStandInAGutter
-// (its names stand level with about a third of the numbers); the lineno
-// fixtures' right columns have text beside every number, so 0.75 fails
-// nothing known yet.
+// of at least this share of them: a running column before it, not macro
+// names in the margin level with a few of a listing's numbers (gtl p.22,
+// ledpar p.45, expkv-def p.32). 0.25 fails
+// ColumnGutters.OnlyNumbersBesideAColumnStandInAGutter (names level with
+// about a third of the numbers); 0.75 fails nothing known yet.
 constexpr double kGutterShare = 0.5;
 
-// The page's bins by left edge, each made once when first asked for: the
-// word after a line word is found by a binary search of its bin, not by a
-// walk of its whole row.
+// The page's bins by left edge, each sorted when first asked for.
 class binsByLeftEdge {
  public:
   explicit binsByLeftEdge(const wordBag& page) : page_(page) {}
@@ -71,7 +63,7 @@ bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWor
     const std::vector<const textWord*>& words = byLeftEdge.bin(b);
     auto it = std::upper_bound(words.begin(), words.end(), line.Llx,
                                [](double x, const textWord* w) { return x < w->Llx; });
-    // The first word of the bin right of the line word's start, on its
+    // The bin's first word right of the line word's start, on its
     // baseline, within a word space of its end.
     for (; it != words.end() && (*it)->Llx - line.Urx <= kGoesOnGap * fs; ++it) {
       if (*it == &line || !onOneBaseline(**it, line)) continue;
@@ -83,9 +75,9 @@ bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWor
 }
 
 // Does a word of another line stand left of `small`, level with it (the
-// line of the column before a gutter, whose baselines may differ from the
-// next column's by a part of a line)? Looks at the few words of each bin of
-// the line's height that start just left of it.
+// column before a gutter, whose baselines may differ from the next
+// column's by a part of a line)? Looks at the few words of each bin that
+// start just left of it.
 bool textLeftOf(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& small, double lineFontsize) {
   const double reach = kLevelShare * lineFontsize;
   for (int b : page.depthBand(small.depth - reach, small.depth + reach)) {
@@ -106,10 +98,10 @@ struct leadIn {
   bool after;  // drawn just after its line
 };
 
-// Clears `inGutter` of each column of lead-ins (those whose spans across
-// the page overlap, one after another) of which fewer than kGutterShare
-// stand in a gutter, and drops those of them drawn after their line, which
-// read with it only in a gutter. Sorts the list: n log n in the lead-ins.
+// Clears `inGutter` of each column of lead-ins (spans across overlapping,
+// one after another) of which fewer than kGutterShare stand in a gutter,
+// and drops those of them drawn after their line, which read with it only
+// in a gutter.
 void keepGuttersOfColumns(std::vector<leadIn>& leadIns) {
   std::sort(leadIns.begin(), leadIns.end(), [](const leadIn& a, const leadIn& b) { return a.small->Llx < b.small->Llx; });
   for (std::size_t begin = 0; begin < leadIns.size();) {
@@ -137,8 +129,7 @@ void keepGuttersOfColumns(std::vector<leadIn>& leadIns) {
 
 // The last word of the run drawn from drawn[first] along its baseline, if
 // that run lies left of `small` on its baseline: the line a number drawn
-// just before it and standing right of its end reads after. Walks the run
-// once; each run is asked for by the word drawn before it only.
+// just before it reads after.
 textWord* runEndingLeftOf(const std::vector<textWord*>& drawn, std::size_t first, const textWord& small) {
   const textWord& start = *drawn[first];
   if (!onOneBaseline(start, small) || !(start.Urx <= small.Llx)) return nullptr;
@@ -158,12 +149,11 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
   if (!drawing.decides()) return;
   const std::vector<textWord*>& drawn = drawing.words;
   binsByLeftEdge byLeftEdge(page);
-  // Does `small` lead into the line that `line` starts?
+  // Does `small` lead into the line that `line` starts? How far it may
+  // stand from it is asked by paragraph growth (a listing's numbers stand
+  // at its left edge, before lines indented far).
   auto leadsInto = [&](const textWord& small, const textWord& line) {
     const double fs = line.fontsize;
-    // How far it may stand from its line is asked by paragraph growth, of
-    // the line's paragraph (a listing's numbers stand at its left edge,
-    // before lines indented far).
     return line.ledInBy == nullptr && small.fontsize <= kLeadInFontShare * fs &&
            line.Llx >= small.Urx - kBackwardOverlap * fs && !goesOnInSize(page, byLeftEdge, line, small);
   };
@@ -172,7 +162,7 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
   for (std::size_t r = 0; r < drawn.size(); ++r) {
     if (r > 0 && drawnAlongBaseline(*drawn[r - 1], *drawn[r])) continue;
     // drawn[r] starts a run: drawn just before the rest of its line, or
-    // alone, just after a line on its baseline (lineno draws each number
+    // alone just after a line on its baseline (lineno draws each number
     // after its line).
     textWord& small = *drawn[r];
     textWord* line = nullptr;
@@ -186,9 +176,8 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
     // (The cheap tests of the geometry first: most runs start no line.)
     if (line == nullptr && r + 1 < drawn.size() && drawn[r + 1]->Urx <= small.Llx &&
         onOneBaseline(small, *drawn[r + 1]) && isNumber(small)) {
-      // A number drawn just before its line but standing right of the
-      // line's end (a listing numbered on the right, framed or not) reads
-      // at that end, however short the line.
+      // A number drawn just before its line but right of its end (a listing
+      // numbered on the right) reads at that end, however short the line.
       if (textWord* last = runEndingLeftOf(drawn, r + 1, small);
           last != nullptr && small.fontsize <= kLeadInFontShare * last->fontsize) {
         small.leadsInto = last;
@@ -198,13 +187,12 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
       }
     }
     if (line != nullptr && leadsInto(small, *line)) {
-      // Drawn after its line, it reads with it only in a gutter, where it
-      // would otherwise end the other column's line; in a margin it may be
-      // a note (lua-widow-control's demerits beside a line). Only a number
-      // stands in a gutter: a small word with text left of it is an index
-      // entry before its leaders (ltximg-doc pp.16/18, the index of
-      // ColumnGutters.OnlyNumbersBesideAColumnStandInAGutter), a symbol's name
-      // (fdsymbol p.5) or a part of a formula (Math-Sample p.32).
+      // Drawn after its line, it reads with it only in a gutter; in a
+      // margin it may be a note (lua-widow-control's demerits). Only a
+      // number stands in a gutter: a small word with text left of it is an
+      // index entry before its leaders (ltximg-doc pp.16/18, the index of
+      // ColumnGutters.OnlyNumbersBesideAColumnStandInAGutter), a symbol's
+      // name (fdsymbol p.5) or a part of a formula (Math-Sample p.32).
       const bool inGutter = isNumber(small) && textLeftOf(page, byLeftEdge, small, line->fontsize);
       if (!after || inGutter) {
         small.leadsInto = line;

@@ -1,9 +1,8 @@
-// Lead-ins: small words the page draws just before or just after a line,
-// on its baseline and left of it, that read with the line (line numbers, labels of font
-// samples). Decided once per page, in the drawing phase: the gutter search
-// leaves them out (a right column's line numbers stand in its gutter and
-// are drawn with their lines, not as a side of it), and paragraph growth
-// reads each with its line.
+// Lead-ins: small words drawn just before or just after a line, on its
+// baseline and left of it, that read with the line (line numbers, labels of
+// font samples). The gutter search leaves them out (a right column's line
+// numbers stand in its gutter), and paragraph growth reads each with its
+// line.
 #pragma once
 
 #include "paglex/extractor/layout/drawing/list_numbers.h"
@@ -14,20 +13,18 @@ namespace paglex::extractor {
 struct wordBag;
 
 // A word set at most this share of a line's font size, drawn just before
-// the line's first word and standing within a font size of the line's start,
-// reads with the line: a line number before a line of code. A number may
-// stand further off, up to kNumberLeadInGap font sizes: listings put their
-// numbers at the margin, and the first word drawn after one may be indented
-// far (a word, not a number, that far left is a margin note).
-// Pinned by real pages and drawn_rows_test: kLeadInFontShare 0.85 parts
-// optex-doc's listings (numbers at 0.875 of the line) on 15 pages, 0.95
-// cuts lua-typo pp.12/21; kLeadInGap 1.6 fails its case in drawn_rows_test,
-// 3 joins scrguide's margin notes on 32 pages; kNumberLeadInGap 5 parts
-// piton p.28, luamplib pp.18/31/34, luaindex p.11 and optex-doc p.112, 12
-// fails the case "numbers 10 font sizes of the code before it" of
-// DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt; kLeadInGap 0.5 fails
+// the line's first word within a font size of its start, reads with the
+// line (a line number before code); a number up to kNumberLeadInGap font
+// sizes off (listings number at the margin, before lines indented far; a
+// word that far left is a margin note). Pinned: kLeadInFontShare 0.85
+// parts optex-doc's listings (numbers at 0.875 of the line) on 15 pages,
+// 0.95 cuts lua-typo pp.12/21; kLeadInGap 1.6 fails its case in
+// drawn_rows_test, 3 joins scrguide's margin notes on 32 pages, 0.5 fails
 // DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt (labels 0.58 font sizes
-// before their lines).
+// before their lines); kNumberLeadInGap 5 parts piton p.28, luamplib
+// pp.18/31/34, luaindex p.11 and optex-doc p.112, 12 fails "numbers 10 font
+// sizes of the code before it" of
+// DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt.
 inline constexpr double kLeadInFontShare = 0.89;
 inline constexpr double kLeadInGap = 1;
 inline constexpr double kNumberLeadInGap = 8;
@@ -41,18 +38,16 @@ inline double leadInGap(const textWord& small) {
   return isNumber(small) ? kNumberLeadInGap : isSectionNumber(small) ? kListNumberReach : kLeadInGap;
 }
 
-// Sets `leadsInto` and `ledInBy` of each small word the page draws as a
-// run of its own just before the rest of its line, or alone just after a
-// line on its baseline with another line's text level with it and left of
-// it (a number in a gutter; `inGutter` tells which, and holds only where
-// half at least of the lead-ins of its column stand so), standing before
-// the line's start, in a smaller font, where the line does not go on in the
-// small word's size. A number drawn just before a run of its baseline that
-// lies left of it (a listing numbered on the right) leads into the run's
-// last word instead, marked `standsAfterLine`, however far that word ends
-// from it. Only on a page whose drawing decides; `page` is the
-// page's word bag (every word of the drawing). Linear in the words, but for
-// a few binary searches per lead-in and a sort of the lead-ins.
+// Sets `leadsInto` and `ledInBy` of each small word, standing before its
+// line's start in a smaller font, that the page draws as a run of its own
+// just before the rest of the line, or alone just after it with another
+// line's text level and left of it (a number in a gutter: `inGutter`, kept
+// only where half the lead-ins of its column stand so). Not where the line
+// goes on in the small word's size. A number drawn just before a run of
+// its baseline lying left of it (a listing numbered on the right) leads
+// into the run's last word, marked `standsAfterLine`. Only where the
+// drawing decides; `page` is the page's word bag. Linear in the words, with
+// a few binary searches a lead-in and a sort of the lead-ins.
 void markLeadIns(const pageDrawing& drawing, const wordBag& page);
 
 }  // namespace paglex::extractor

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "common/limits.h"
@@ -17,9 +17,8 @@ namespace paglex::extractor {
 
 namespace {
 
-// The last line of the row above line k of the paragraph (the lines before
-// it on its baseline left aside); nullptr for none. Each line looked at is
-// a step, none past the budget.
+// The last line of the row above line k of the paragraph; nullptr for none.
+// Each line looked at is a step, none past the budget.
 const textLine* lineAbove(const textPara& p, std::size_t k, std::uint64_t& steps, std::uint64_t budget) {
   for (std::size_t j = k; j-- > 0 && steps < budget; ++steps) {
     if (p.lines[k]->depth - p.lines[j]->depth > kSameBaseline * p.lines[k]->fontsize) return p.lines[j];
@@ -32,8 +31,7 @@ bool endsFlushRight(const textPara& p, const textLine& l) {
   return p.Urx - l.Urx <= kFlushTolerance * l.fontsize;
 }
 
-// A justified paragraph: of its lines but the last, two at least, and half
-// at least, end flush with its right edge.
+// Of its lines but the last, two at least, and half, end flush right.
 bool isJustified(const textPara& p) {
   if (p.lines.size() < 3) return false;
   std::size_t flush = 0;
@@ -42,9 +40,7 @@ bool isJustified(const textPara& p) {
 }
 
 // Does line k of the paragraph go on with the sentence of the line above,
-// and so start no item? So where the line above ends in a hyphen (which
-// the writer would join into a number put before the line), or, in a
-// justified paragraph, runs to its right edge without ending a sentence.
+// and so start no item?
 bool goesOnFromAbove(const textPara& p, std::size_t k, bool justified, std::uint64_t& steps, std::uint64_t budget) {
   const textLine* above = lineAbove(p, k, steps, budget);
   if (above == nullptr || above->words.empty()) return false;
@@ -52,29 +48,23 @@ bool goesOnFromAbove(const textPara& p, std::size_t k, bool justified, std::uint
   return justified && endsFlushRight(p, *above) && !endsSentence(above->text());
 }
 
-}  // namespace
-
-bool numberBeforeItsItem(const textWord& number, const textWord& item) {
-  return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
-}
-
-namespace {
-
-// A section number the page drew just before `first`, the first word of
-// the line it stands level with.
+// A section number the page drew just before `first`, its line's first word.
 bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing* drawing) {
   return drawing != nullptr && drawing->decides() && isSectionNumber(number) && drawing->ranks(number) &&
          drawing->ranks(first) && first.drawRank == number.drawRank + 1;
 }
 
-// A word that may number the line it stands level with: a list's number,
-// or where the drawing decides, a section's (whose line then must follow
-// it as drawn).
+// A list's number, or where the drawing decides, a section's (whose line
+// then must follow it as drawn).
 bool mayNumberALine(const textWord& w, const pageDrawing* drawing) {
   return isListNumber(w) || (drawing != nullptr && drawing->decides() && isSectionNumber(w));
 }
 
 }  // namespace
+
+bool numberBeforeItsItem(const textWord& number, const textWord& item) {
+  return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
+}
 
 std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
   // The paragraphs whose every line is one list number.
@@ -151,11 +141,10 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
     if (list == kNone) items.resize(before);
   }
   if (steps >= budget) layoutNote("joinListNumbers: budget reached, no more numbers joined");
-  // A list: at least kMinLabelRows numbers beside one paragraph's lines,
-  // one a line.
+  // A list: kMinLabelRows numbers beside one paragraph's lines, one a line.
   std::sort(items.begin(), items.end(),
             [](const item& a, const item& b) { return a.list != b.list ? a.list < b.list : a.line < b.line; });
-  std::vector<bool> joined(paras.size(), false);
+  std::unordered_set<const textPara*> joined;
   for (std::size_t a = 0; a < items.size();) {
     std::size_t b = a;
     bool oneALine = true;
@@ -172,17 +161,12 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
         static_cast<PdfRectangle&>(line) = unionRect(line, number->bbox());
         line.markWordBoundaries();
         static_cast<PdfRectangle&>(list) = unionRect(list, number->bbox());
-        joined[items[k].number] = true;
+        joined.insert(paras[items[k].number]);
       }
     }
     a = b;
   }
-  paraList kept;
-  kept.reserve(paras.size());
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (!joined[i]) kept.push_back(paras[i]);
-  }
-  paras = std::move(kept);
+  std::erase_if(paras, [&](const textPara* p) { return joined.contains(p); });
   return steps;
 }
 

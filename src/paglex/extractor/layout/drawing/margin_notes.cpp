@@ -1,5 +1,5 @@
-// Margin notes: paragraphs drawn between two lines of a paragraph beside
-// them.
+// Margin notes and names: paragraphs drawn between two lines of a
+// paragraph beside them, or right before it.
 #include "paglex/extractor/layout/drawing/margin_notes.h"
 
 #include <algorithm>
@@ -16,43 +16,39 @@
 namespace paglex::extractor {
 namespace {
 
-// A note is set smaller than its host: its largest size at most this share
-// of the host's. A block of the body's size drawn after the first line of a
-// paragraph beside it is a column of its own (drawn_rows_test: "the drawing
-// goes on below the row's end"); margin notes here are 7 to 9 points beside
-// 10. A note drawn after a paragraph's end too: 0.85 fails "a note in 9
-// beside 10", 1 fails "in the body's own size: a column" of
+// A note's largest size is at most this share of its host's: margin notes
+// are 7 to 9 points beside 10, while a block of the body's size drawn after
+// a paragraph's first line is a column of its own (drawn_rows_test: "the
+// drawing goes on below the row's end"). 0.85 fails "a note in 9 beside
+// 10", 1 fails "in the body's own size: a column" of
 // DrawnRows.ABlockDrawnAfterAParagraphsEndIsANoteOnlyWhereItLooksOne.
 constexpr double kNoteSizeShare = 0.95;
 
-// Margin names stand this close (font sizes) left of the text beside them:
-// ltjsclasses.pdf p.43 sets them 0.46 apart. Pinned both ways by cases of
+// Margin names stand this close (font sizes) left of their text:
+// ltjsclasses.pdf p.43 sets them 0.46 apart. Pinned both ways by
 // DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 3 fails "2 font
 // sizes off", 0.8 fails "a font size off".
 constexpr double kNameGap = 1.5;
-// Names set smaller than the text beside them (in the code's smaller
-// face) stand up to this many of their font sizes off it: microtype-DE.pdf
-// p.42 sets them 2.5 apart. Pinned both ways by cases of
-// DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 2.4 fails "smaller
-// names 2.5 font sizes off", 3.6 fails "smaller names 3.5 font sizes off".
+// Names set smaller than their text (the code's smaller face) stand up to
+// this many of their font sizes off it: microtype-DE.pdf p.42 sets them 2.5
+// apart. Pinned both ways by the same test: 2.4 fails "smaller names 2.5
+// font sizes off", 3.6 fails "smaller names 3.5 font sizes off".
 constexpr double kSmallNameGap = 3;
-// A name has this many bytes at least: `\date` has five; pieces of a
-// formula set one over another (`lim`, `d t`) have fewer (3 fails "a name
-// of three bytes" of DrawnRows.MarginNamesFoundWhereStackedBesideTheText).
+// A name has this many bytes at least: `\date` has five, pieces of a
+// formula set one over another (`lim`, `d t`) fewer (3 fails "a name of
+// three bytes" of the same test).
 constexpr std::size_t kNameLetters = 4;
 // The names of a stack end flush within this many font sizes. Pinned both
-// ways by cases of DrawnRows.MarginNamesFoundWhereStackedBesideTheText: 1.5
-// fails "right edges 1.2 font sizes apart", 0.2 fails "right edges 0.3
-// font sizes apart".
+// ways by the same test: 1.5 fails "right edges 1.2 font sizes apart", 0.2
+// fails "right edges 0.3 font sizes apart".
 constexpr double kNameFlush = 0.5;
 
 // A note drawn after a paragraph's last line reads before the next one
-// down only where the two stand apart: the step from that line down to
-// the next one's first exceeds the lines' own pitch by this share of the
-// font size (0.6 on a page parted by \medskip, 1.2 on lecturer-doc.pdf
-// p.13). A paragraph the drawing cut where a caption was drawn beside it
-// goes on at its pitch, and reads whole. Pinned both ways: 0.5 fails
-// "paragraphs 0.4 font sizes further apart" of
+// down only where the step to that one's first line exceeds the lines' own
+// pitch by this share of the font size (0.6 on a page parted by \medskip,
+// 1.2 on lecturer-doc.pdf p.13); a paragraph the drawing cut for a caption
+// beside it goes on at its pitch and reads whole. Pinned both ways: 0.5
+// fails "paragraphs 0.4 font sizes further apart" of
 // DrawnRows.ABlockDrawnAfterAParagraphsEndIsANoteOnlyWhereItLooksOne, 0.1
 // fails DrawnRows.ACaptionDrawnInAParagraphsMidstLeavesItWhole (the lines
 // after the caption 0.2 font sizes lower).
@@ -72,22 +68,29 @@ struct drawnDetail {
   bool hasLetter = false;  // a word of it holds a letter: no column of numbers
 };
 
+// Letters of any script; digits and ASCII signs aside.
 bool holdsLetter(const textWord& w) {
-  // Letters of any script; digits and ASCII signs aside.
-  for (unsigned char c : w.text) {
-    if (c >= 0x80 || std::isalpha(c) != 0) return true;
-  }
-  return false;
+  return std::any_of(w.text.begin(), w.text.end(),
+                     [](unsigned char c) { return c >= 0x80 || std::isalpha(c) != 0; });
 }
+
+double largestSize(const textPara& p, std::size_t& steps) {
+  double size = 0;
+  for (const textLine* l : p.lines) size = std::max(size, l->fontsize);
+  steps += p.lines.size();
+  return size;
+}
+
+bool overlapsInHeight(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && a.Ury > b.Lly; }
+
+bool besideEachOther(const PdfRectangle& a, const PdfRectangle& b) { return a.Llx >= b.Urx || a.Urx <= b.Llx; }
 
 // The ends of each line stand for it: on a page drawn coherently a line is
 // drawn from one end to the other. A note found so is then weighed word by
 // word (`detailOf`).
 drawnSpan spanOf(textPara* p, std::size_t& steps) {
-  drawnSpan s{p, kNone, 0, 0};
+  drawnSpan s{p, kNone, 0, largestSize(*p, steps)};
   for (const textLine* l : p->lines) {
-    ++steps;
-    s.fontsize = std::max(s.fontsize, l->fontsize);
     if (l->words.empty()) continue;
     const std::size_t a = l->words.front()->drawOrder, b = l->words.back()->drawOrder;
     s.first = std::min({s.first, a, b});
@@ -112,50 +115,80 @@ drawnDetail detailOf(const textPara& p, std::size_t& steps) {
   return d;
 }
 
-bool overlapsInHeight(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && a.Ury > b.Lly; }
+// Does the record hold the words drawn right before and right after the
+// note? Ranks past it say nothing.
+bool drawnBetweenWords(const drawnDetail& note, std::size_t drawnCount) {
+  return note.lowRank > 0 && note.highRank + 1 < drawnCount;
+}
 
-// Which line of the host holds each of its words: built once per host.
-class hostLines {
+// Which paragraph and line hold each word of the paragraphs `keep` admits:
+// built the first time asked.
+class wordPlaces {
  public:
-  std::size_t lineOf(const textPara& host, const textWord* w, std::size_t& steps) {
-    auto [it, made] = maps_.try_emplace(&host);
-    if (made) {
-      for (std::size_t k = 0; k < host.lines.size(); ++k) {
-        for (const textWord* hw : host.lines[k]->words) {
-          ++steps;
-          it->second.emplace(hw, k);
+  using place = std::pair<textPara*, std::size_t>;
+  wordPlaces(const paraList& paras, bool (*keep)(const textPara*)) : paras_(paras), keep_(keep) {}
+  place at(const textWord* w, std::size_t& steps) {
+    if (!built_) {
+      built_ = true;
+      for (textPara* p : paras_) {
+        if (!keep_(p)) continue;
+        for (std::size_t k = 0; k < p->lines.size(); ++k) {
+          for (const textWord* pw : p->lines[k]->words) {
+            ++steps;
+            map_.emplace(pw, place(p, k));
+          }
         }
       }
     }
-    const auto at = it->second.find(w);
-    return at == it->second.end() ? host.lines.size() : at->second;
+    const auto it = map_.find(w);
+    return it == map_.end() ? place(nullptr, 0) : it->second;
   }
 
  private:
-  std::unordered_map<const textPara*, std::unordered_map<const textWord*, std::size_t>> maps_;
+  const paraList& paras_;
+  bool (*keep_)(const textPara*);
+  bool built_ = false;
+  std::unordered_map<const textWord*, place> map_;
 };
 
 // The host's line the note was drawn right after, when the page drew it
-// between two of the host's lines (the word before it ends that line, the
-// word after it lies in a line further down) and its first line stands
-// level with that line; the host's line count otherwise.
+// between two of the host's lines and its first line stands level with
+// that line; the host's line count otherwise.
 std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail, const drawnSpan& host,
-                           std::span<textWord* const> drawn, hostLines& lines, std::size_t& steps) {
+                           std::span<textWord* const> drawn, wordPlaces& places, std::size_t& steps) {
   const std::size_t none = host.para->lines.size();
-  // Ranks past the record (a word it does not hold) say nothing.
-  const std::size_t low = noteDetail.lowRank, high = noteDetail.highRank;
-  if (high >= drawn.size() || low == 0 || high + 1 >= drawn.size()) return none;
-  const std::size_t before = lines.lineOf(*host.para, drawn[low - 1], steps);
-  const std::size_t after = lines.lineOf(*host.para, drawn[high + 1], steps);
+  if (!drawnBetweenWords(noteDetail, drawn.size())) return none;
+  auto lineOf = [&](const textWord* w) {
+    const auto [p, k] = places.at(w, steps);
+    return p == host.para ? k : none;
+  };
+  const std::size_t before = lineOf(drawn[noteDetail.lowRank - 1]);
+  const std::size_t after = lineOf(drawn[noteDetail.highRank + 1]);
   if (before >= none || after >= none || after <= before) return none;
   if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return none;
   return before;
 }
 
+// Cuts `p` before each line of `starts` (rising, the first 0). The parts,
+// top down, `p` the first.
+std::vector<textPara*> cutAt(layoutArena& arena, textPara& p, const std::vector<std::size_t>& starts) {
+  std::vector<textPara*> parts{&p};
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : p.lines.size();
+    textPara* part = arena.newPara(std::span(p.lines).subspan(starts[i], end - starts[i]));
+    part->drawOrder = part->lines.front()->firstDrawn();
+    parts.push_back(part);
+  }
+  if (parts.size() > 1) {
+    p.lines.resize(starts[1]);
+    static_cast<PdfRectangle&>(p) = boxOf(p.lines);
+  }
+  return parts;
+}
+
 // Cuts the host above the lines its notes stand level with (`notes`: the
 // line each was drawn after, and the note), where a cut breaks no word;
-// each note becomes a note of the part that holds its line. The parts, top
-// down, the host the first.
+// each note becomes a note of the part that holds its line.
 std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
                                    const std::vector<std::pair<std::size_t, textPara*>>& notes, std::size_t& steps) {
   std::vector<std::size_t> starts{0};
@@ -164,19 +197,8 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
   }
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  std::vector<textPara*> parts{&host};
-  for (std::size_t i = 1; i < starts.size(); ++i) {
-    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : host.lines.size();
-    textPara* part = arena.newPara(std::span(host.lines).subspan(starts[i], end - starts[i]));
-    part->drawOrder = part->lines.front()->firstDrawn();
-    steps += end - starts[i];
-    parts.push_back(part);
-  }
-  if (parts.size() > 1) {
-    host.lines.resize(starts[1]);
-    static_cast<PdfRectangle&>(host) = boxOf(host.lines);
-    steps += starts[1];
-  }
+  if (starts.size() > 1) steps += host.lines.size();
+  const std::vector<textPara*> parts = cutAt(arena, host, starts);
   for (const auto& [k, note] : notes) {
     const auto at = std::upper_bound(starts.begin(), starts.end(), k);
     note->noteOf = parts[static_cast<std::size_t>(at - starts.begin()) - 1];
@@ -184,46 +206,15 @@ std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
   return parts;
 }
 
-// Which paragraph and line hold each word of the paragraphs (tables and
-// notes aside): built once, the first time a note drawn between two
-// paragraphs asks.
-class paraLines {
- public:
-  explicit paraLines(const paraList& paras) : paras_(paras) {}
-  std::pair<textPara*, std::size_t> at(const textWord* w, std::size_t& steps) {
-    if (!built_) {
-      built_ = true;
-      for (textPara* p : paras_) {
-        if (p->table != nullptr || p->noteOf != nullptr) continue;
-        for (std::size_t k = 0; k < p->lines.size(); ++k) {
-          for (const textWord* pw : p->lines[k]->words) {
-            ++steps;
-            map_.emplace(pw, std::pair(p, k));
-          }
-        }
-      }
-    }
-    const auto it = map_.find(w);
-    return it == map_.end() ? std::pair<textPara*, std::size_t>(nullptr, 0) : it->second;
-  }
-
- private:
-  const paraList& paras_;
-  bool built_ = false;
-  std::unordered_map<const textWord*, std::pair<textPara*, std::size_t>> map_;
-};
-
-// The paragraph a note drawn right after the last line of a paragraph beside
-// it reads before: the one whose first line the page drew next, further down
-// and apart (the note's first line level with that last line, the note
-// smaller than the paragraph it ends, that paragraph with a letter); nullptr
-// otherwise. The note then reads between the two, neither cut.
+// The paragraph a note drawn right after the last line of a paragraph
+// beside it reads before: the one whose first line the page drew next,
+// further down and apart (the note level with that last line and smaller
+// than the paragraph it ends, which holds a letter); nullptr otherwise.
 textPara* drawnAfterParagraph(const drawnSpan& note, const drawnDetail& noteDetail, std::span<textWord* const> drawn,
-                              paraLines& lines, std::size_t& steps) {
-  const std::size_t low = noteDetail.lowRank, high = noteDetail.highRank;
-  if (high >= drawn.size() || low == 0 || high + 1 >= drawn.size()) return nullptr;
-  const auto [ended, lastLine] = lines.at(drawn[low - 1], steps);
-  const auto [next, firstLine] = lines.at(drawn[high + 1], steps);
+                              wordPlaces& lines, std::size_t& steps) {
+  if (!drawnBetweenWords(noteDetail, drawn.size())) return nullptr;
+  const auto [ended, lastLine] = lines.at(drawn[noteDetail.lowRank - 1], steps);
+  const auto [next, firstLine] = lines.at(drawn[noteDetail.highRank + 1], steps);
   if (ended == nullptr || next == nullptr || ended == next || next == note.para || ended == note.para ||
       ended->noteOf != nullptr || next->noteOf != nullptr) {
     return nullptr;
@@ -231,16 +222,13 @@ textPara* drawnAfterParagraph(const drawnSpan& note, const drawnDetail& noteDeta
   if (lastLine + 1 != ended->lines.size() || firstLine != 0) return nullptr;
   const textLine& end = *ended->lines.back();
   const textPara& n = *note.para;
-  const bool beside = n.Llx >= ended->Urx || n.Urx <= ended->Llx;
-  double size = 0;
-  for (const textLine* l : ended->lines) size = std::max(size, l->fontsize);
-  steps += ended->lines.size();
-  if (!beside || !(note.fontsize <= kNoteSizeShare * size) ||
+  const double size = largestSize(*ended, steps);
+  if (!besideEachOther(n, *ended) || !(note.fontsize <= kNoteSizeShare * size) ||
       !overlapsInHeight(n.lines.front()->bbox(), end.bbox()) || !detailOf(*ended, steps).hasLetter) {
     return nullptr;
   }
-  // The two stand apart: the step down to the next one's first line is
-  // wider than the pitch of the lines of either.
+  // The step down to the next one's first line is wider than the pitch of
+  // the lines of either.
   const std::vector<textLine*>& pitched = ended->lines.size() >= 2 ? ended->lines : next->lines;
   if (pitched.size() < 2) return nullptr;
   const double pitch = pitched[pitched.size() - 2]->Lly - pitched.back()->Lly;
@@ -256,15 +244,20 @@ double nameGap(const textLine& name, const textLine& text) {
   return (smaller ? kSmallNameGap : kNameGap) * name.fontsize;
 }
 
+bool readsAlone(const textPara* p) { return p->table == nullptr && p->noteOf == nullptr && !p->lines.empty(); }
+
+// Notes and hosts have two lines or more: a note of one line level with a
+// line of the host reads in that line's row (a glyph's name beside its
+// row, ap-info page 18; a reference's address, mathCol page 7).
+bool takesPart(const textPara* p) { return p->table == nullptr && p->lines.size() >= 2; }
+
 }  // namespace
 
 void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
   marginNotesWork count;
-  // A name is a line of one word of kNameLetters bytes at least, in a
-  // paragraph whose every line is one word (names set at a pitch close to
-  // their size grow into one paragraph, the stacks of several pieces of
-  // code among them). A stack has two names at least: a page with fewer
-  // (most pages) has none.
+  // Names set at a pitch close to their size grow into one paragraph, the
+  // stacks of several pieces of code among them. A stack has two names at
+  // least: most pages have none.
   struct nameLine {
     std::size_t rank;  // where the page drew its word
     textPara* para;
@@ -273,7 +266,7 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
   std::vector<nameLine> names;
   for (textPara* p : paras) {
     ++count.lineSteps;
-    if (p->table != nullptr || p->noteOf != nullptr || p->lines.empty()) continue;
+    if (!readsAlone(p)) continue;
     const bool oneWordLines = std::all_of(p->lines.begin(), p->lines.end(), [&](const textLine* l) {
       ++count.lineSteps;
       return l->words.size() == 1;
@@ -281,9 +274,9 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
     if (!oneWordLines) continue;
     for (std::size_t k = 0; k < p->lines.size(); ++k) {
       const textWord* w = p->lines[k]->words.front();
-      // A letter of the alphabet among its bytes: a piece of a formula
-      // set apart, a column of numbers, is none. Ranks past the record
-      // say nothing.
+      // A letter of the alphabet among its bytes: a piece of a formula set
+      // apart, a column of numbers, is none. Ranks past the record say
+      // nothing.
       const std::string& t = w->text;
       if (t.size() >= kNameLetters && w->drawRank < drawn.size() && drawn[w->drawRank] == w &&
           std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) {
@@ -291,20 +284,20 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       }
     }
   }
-  if (names.size() < 2) {
+  auto done = [&] {
     if (work != nullptr) *work = count;
-    return;
-  }
+  };
+  if (names.size() < 2) return done();
   std::sort(names.begin(), names.end(), [](const nameLine& a, const nameLine& b) { return a.rank < b.rank; });
+  auto lineOf = [](const nameLine& n) -> const textLine& { return *n.para->lines[n.line]; };
   // The paragraph of each word of a first line, for the text beside a
-  // stack (it starts level with the first name): indexed the first time a
-  // stack asks.
+  // stack: indexed the first time a stack asks.
   std::unordered_map<const textWord*, textPara*> firstLineOf;
   auto textAt = [&](std::size_t rank) -> textPara* {
     if (rank >= drawn.size()) return nullptr;
     if (firstLineOf.empty()) {
       for (textPara* p : paras) {
-        if (p->table != nullptr || p->noteOf != nullptr || p->lines.empty()) continue;
+        if (!readsAlone(p)) continue;
         ++count.lineSteps;
         for (const textWord* w : p->lines.front()->words) firstLineOf.emplace(w, p);
       }
@@ -315,69 +308,62 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
   // The text each name line heads, by paragraph and line.
   std::unordered_map<const textPara*, std::vector<textPara*>> headsOf;
   std::unordered_set<const textPara*> texts;
-  // Each stack's names become notes of the paragraph drawn right after
-  // it: they head it together, whatever lines of it they stand level with
-  // (the names a block of code defines, stacked at its top, name none of
-  // the lines beside them; a line level with a name may go on a sentence).
-  // A stack is a run of names drawn one right after the other.
+  // A stack (names drawn one right after the other) heads the paragraph
+  // drawn right after it, whatever lines of it the names stand level with:
+  // the names a block of code defines name none of the lines beside them.
   for (std::size_t i = 0; i < names.size();) {
-    // The stack: names[i, j).
+    const textLine& first = lineOf(names[i]);
     std::size_t j = i + 1;
     for (; j < names.size() && names[j].rank == names[j - 1].rank + 1; ++j) {
       const nameLine& n = names[j];
       const nameLine& last = names[j - 1];
-      const textLine& l = *n.para->lines[n.line];
-      const textLine& above = *last.para->lines[last.line];
-      const textLine& top = *names[i].para->lines[names[i].line];
+      const textLine& l = lineOf(n);
+      const textLine& above = lineOf(last);
       const double tol = kNameFlush * std::max(l.fontsize, above.fontsize);
       // Lower than the name before (the next line, in one paragraph),
       // flush right with the first.
       const bool next = n.para != last.para || n.line == last.line + 1;
-      if (!next || !(l.Ury <= above.Lly + tol && l.Lly < above.Lly) || !(std::fabs(l.Urx - top.Urx) <= tol)) break;
+      if (!next || !(l.Ury <= above.Lly + tol && l.Lly < above.Lly) || !(std::fabs(l.Urx - first.Urx) <= tol)) {
+        break;
+      }
     }
     count.lineSteps += j - i;
     const std::span<const nameLine> stack(names.data() + i, j - i);
     const std::size_t at = stack.back().rank + 1;
-    if (stack.size() >= 2) {
-      double edge = -kInfinity;
-      for (const nameLine& n : stack) edge = std::max(edge, n.para->lines[n.line]->Urx);
-      const textLine& first = *stack.front().para->lines[stack.front().line];
-      // The word drawn next must stand beside the first name before its
-      // paragraph is looked up.
-      const textWord* after = at < drawn.size() ? drawn[at] : nullptr;
-      const bool beside = after != nullptr && after->Llx >= edge &&
-                          after->Llx <= edge + kSmallNameGap * first.fontsize &&
-                          overlapsInHeight(first.bbox(), after->bbox());
-      // Nor may the first name end a row the page drew from its left (a
-      // name's arguments set apart from it): the stack is no stack.
-      const textWord* ahead = stack.front().rank > 0 ? drawn[stack.front().rank - 1] : nullptr;
-      const textWord& top = *first.words.front();
-      const bool rowTail = ahead != nullptr && ahead->Urx <= top.Llx && overlapsInHeight(ahead->bbox(), top.bbox());
-      textPara* text = beside && !rowTail ? textAt(at) : nullptr;
-      // A note is never the text of another, nor a text a note: words
-      // glossed one under the other, side by side, may each look like
-      // names of the next.
-      const bool chained =
-          text != nullptr &&
-          std::any_of(stack.begin(), stack.end(), [&](const nameLine& n) { return texts.contains(n.para); });
-      if (text != nullptr && !chained && !headsOf.contains(text) && text->Llx >= edge &&
-          text->Llx <= edge + nameGap(first, *text->lines.front()) &&
-          overlapsInHeight(first.bbox(), text->lines.front()->bbox())) {
-        texts.insert(text);
-        for (const nameLine& n : stack) {
-          std::vector<textPara*>& heads = headsOf[n.para];
-          if (heads.empty()) heads.resize(n.para->lines.size(), nullptr);
-          heads[n.line] = text;
-        }
-        count.lineSteps += stack.size();
-      }
-    }
     i = j;
+    if (stack.size() < 2) continue;
+    double edge = -kInfinity;
+    for (const nameLine& n : stack) edge = std::max(edge, lineOf(n).Urx);
+    // The word drawn next must stand beside the first name before its
+    // paragraph is looked up.
+    const textWord* after = at < drawn.size() ? drawn[at] : nullptr;
+    const bool beside = after != nullptr && after->Llx >= edge && after->Llx <= edge + kSmallNameGap * first.fontsize &&
+                        overlapsInHeight(first.bbox(), after->bbox());
+    // Nor may the first name end a row the page drew from its left (a
+    // name's arguments set apart from it).
+    const textWord* ahead = stack.front().rank > 0 ? drawn[stack.front().rank - 1] : nullptr;
+    const textWord& top = *first.words.front();
+    const bool rowTail = ahead != nullptr && ahead->Urx <= top.Llx && overlapsInHeight(ahead->bbox(), top.bbox());
+    textPara* text = beside && !rowTail ? textAt(at) : nullptr;
+    // A note is never the text of another, nor a text a note: words glossed
+    // one under the other, side by side, may each look like names of the
+    // next.
+    const bool chained = text != nullptr && std::any_of(stack.begin(), stack.end(), [&](const nameLine& n) {
+                           return texts.contains(n.para);
+                         });
+    if (text != nullptr && !chained && !headsOf.contains(text) && text->Llx >= edge &&
+        text->Llx <= edge + nameGap(first, *text->lines.front()) &&
+        overlapsInHeight(first.bbox(), text->lines.front()->bbox())) {
+      texts.insert(text);
+      for (const nameLine& n : stack) {
+        std::vector<textPara*>& heads = headsOf[n.para];
+        if (heads.empty()) heads.resize(n.para->lines.size(), nullptr);
+        heads[n.line] = text;
+      }
+      count.lineSteps += stack.size();
+    }
   }
-  if (headsOf.empty()) {
-    if (work != nullptr) *work = count;
-    return;
-  }
+  if (headsOf.empty()) return done();
   // A paragraph of names is cut where the text its lines head changes:
   // each run of lines heading one text becomes a note of it.
   paraList out;
@@ -394,41 +380,29 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       if (heads[k] != heads[k - 1]) starts.push_back(k);
     }
     count.lineSteps += heads.size();
-    p->noteOf = heads.front();
-    out.push_back(p);
-    for (std::size_t i = 1; i < starts.size(); ++i) {
-      const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : p->lines.size();
-      textPara* part = arena.newPara(std::span(p->lines).subspan(starts[i], end - starts[i]));
-      part->drawOrder = part->lines.front()->firstDrawn();
-      part->noteOf = heads[starts[i]];
-      out.push_back(part);
-    }
-    if (starts.size() > 1) {
-      p->lines.resize(starts[1]);
-      static_cast<PdfRectangle&>(*p) = boxOf(p->lines);
+    const std::vector<textPara*> parts = cutAt(arena, *p, starts);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      parts[k]->noteOf = heads[starts[k]];
+      out.push_back(parts[k]);
     }
   }
   paras = std::move(out);
-  if (work != nullptr) *work = count;
+  done();
 }
 
 void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
                      marginNotesWork* work) {
   marginNotesWork count;
-  // Notes and hosts have two lines or more (a note of one line level with
-  // a line of the host reads in that line's row, left to right: a glyph's
-  // name beside its row, ap-info page 18; a reference's address, mathCol
-  // page 7), a note a size smaller than its host: without two such sizes
-  // on the page there is nothing to find.
-  auto takesPart = [](const textPara* p) { return p->table == nullptr && p->lines.size() >= 2; };
-  // Nor without one standing wholly beside another: left of the
-  // rightmost left edge or right of the leftmost right edge.
+  auto done = [&] {
+    if (work != nullptr) *work = count;
+  };
+  // Without two sizes, or a paragraph wholly beside another (left of the
+  // rightmost left edge or right of the leftmost right edge), there is
+  // nothing to find.
   double smallest = 0, largest = 0, leftmostUrx = kInfinity, rightmostLlx = -kInfinity;
   for (const textPara* p : paras) {
     if (!takesPart(p)) continue;
-    double size = 0;
-    for (const textLine* l : p->lines) size = std::max(size, l->fontsize);
-    count.lineSteps += p->lines.size();
+    const double size = largestSize(*p, count.lineSteps);
     smallest = smallest == 0 ? size : std::min(smallest, size);
     largest = std::max(largest, size);
     leftmostUrx = std::min(leftmostUrx, p->Urx);
@@ -437,10 +411,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   const bool apart = std::any_of(paras.begin(), paras.end(), [&](const textPara* p) {
     return takesPart(p) && (p->Llx >= leftmostUrx || p->Urx <= rightmostLlx);
   });
-  if (!apart || !(smallest <= kNoteSizeShare * largest)) {
-    if (work != nullptr) *work = count;
-    return;
-  }
+  if (!apart || !(smallest <= kNoteSizeShare * largest)) return done();
   std::vector<drawnSpan> spans;
   for (textPara* p : paras) {
     if (takesPart(p)) spans.push_back(spanOf(p, count.lineSteps));
@@ -453,7 +424,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   // The spans drawn inside no other: notes, if any, of the paragraph they
   // were drawn after.
   std::vector<const drawnSpan*> outside;
-  hostLines lines;
+  wordPlaces hostLines(paras, takesPart);
   std::unordered_map<const textPara*, bool> hostsWithLetters;
   auto hostHasLetter = [&](const textPara& h) {
     const auto [it, made] = hostsWithLetters.try_emplace(&h, false);
@@ -469,11 +440,10 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
     if (!open.empty()) {
       const drawnSpan& host = *open.back();
       const textPara& h = *host.para;
-      const bool beside = s.para->Llx >= h.Urx || s.para->Urx <= h.Llx;
-      if (s.last < host.last && beside && s.fontsize <= kNoteSizeShare * host.fontsize) {
+      if (s.last < host.last && besideEachOther(*s.para, h) && s.fontsize <= kNoteSizeShare * host.fontsize) {
         const drawnDetail note = detailOf(*s.para, count.lineSteps);
         if (note.inOneGo && note.hasLetter && hostHasLetter(h)) {
-          const std::size_t k = drawnAfterLine(s, note, host, drawn, lines, count.lineSteps);
+          const std::size_t k = drawnAfterLine(s, note, host, drawn, hostLines, count.lineSteps);
           if (k < h.lines.size()) notesOf[&h].emplace_back(k, s.para);
         }
       }
@@ -482,11 +452,10 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
     ++count.stackSteps;
   }
   // A note drawn right after a paragraph's last line, before the next
-  // paragraph down, reads between the two (the paragraphs as cut below,
-  // notes aside): a note called at the end of a paragraph runs on beside
-  // the ones below it.
+  // paragraph down, reads between the two (the paragraphs as cut below):
+  // a note called at the end of a paragraph runs on beside the ones below.
   auto markNotesAfterEnds = [&] {
-    paraLines lineOf(paras);
+    wordPlaces lineOf(paras, [](const textPara* p) { return p->table == nullptr && p->noteOf == nullptr; });
     std::unordered_set<const textPara*> read;  // paragraphs notes read before
     for (const drawnSpan* s : outside) {
       // A paragraph notes read before is no note (nor is a host of notes):
@@ -499,12 +468,9 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
         read.insert(next);
       }
     }
+    done();
   };
-  if (notesOf.empty()) {
-    markNotesAfterEnds();
-    if (work != nullptr) *work = count;
-    return;
-  }
+  if (notesOf.empty()) return markNotesAfterEnds();
   paraList out;
   out.reserve(2 * paras.size());
   for (textPara* p : paras) {
@@ -530,7 +496,6 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   }
   paras = std::move(out);
   markNotesAfterEnds();
-  if (work != nullptr) *work = count;
 }
 
 }  // namespace paglex::extractor

@@ -1,5 +1,5 @@
-// How the page drew its words: one record, made once per page orientation
-// from the words' draw orders, read by every step the drawing may decide.
+// How the page drew its words: one record per page orientation, read by
+// every step the drawing may decide.
 #pragma once
 
 #include <cstddef>
@@ -11,27 +11,22 @@
 
 namespace paglex::extractor {
 
-// What the drawing order says about the page, decided in two steps: the
-// coherence measure (drawing_order.h) gives one of the first three; the
-// column gutter search (`gutterSearch::run`) then settles a `coherent` one.
-// A record that does not rank every word of the bag the search reads (words
-// it was not made from) cannot place them: the search turns it
-// `incoherent`, and the geometry alone decides. Otherwise the search may
-// turn it into one of the last two, which say nothing about columns or
-// rows.
+// What the drawing order says about the page: the coherence measure
+// (drawing_order.h) gives one of the first three; the column gutter search
+// (`gutterSearch::run`) then settles a `coherent` one, turning it
+// `incoherent` where the record does not rank every word of its bag, or
+// into one of the last two, which say nothing about columns or rows.
 enum class drawingVerdict {
   tooFewWords,   // below kMinWordsForDrawingOrder: too little to tell
-  incoherent,    // most words drawn one after the other are no neighbours,
-                 // or the record leaves out words of the gutter search's bag
+  incoherent,    // most words drawn one after the other are no neighbours
   coherent,      // most are: the drawing may decide where geometry cannot
   sortedByFont,  // drawn font by font (labels, then values)
   drawnAcross,   // drawn row by row straight across its columns
 };
 
-// A wall paragraph growth does not cross, found where the page draws the
-// cells of a sheet one at a time (`drawn_cells`): over a cell of a row, at
-// the top of the row's first line, or under a wrapped cell's last line
-// (`y` the bottom of its words); across the cell, `Llx` to `Urx`.
+// A wall paragraph growth does not cross (`drawn_cells`): over a cell of a
+// row, at the top of the row's first line, or under a wrapped cell's last
+// line; across the cell, `Llx` to `Urx`.
 struct cellRowWall {
   double y, Llx, Urx;
   std::size_t row;  // the walls over one row's cells share it
@@ -42,11 +37,10 @@ struct pageDrawing {
   drawingVerdict verdict = drawingVerdict::tooFewWords;
   // The page's words as drawn; each word's `drawRank` is its place here.
   std::vector<textWord*> words;
-  // How many blocks a paragraph wraps round the page holds (set by
-  // `markWrappedBlocks`, whose numbers run from 1 to this).
+  // How many blocks a paragraph wraps round the page holds
+  // (`markWrappedBlocks` numbers them from 1).
   std::uint32_t wrappedBlocks = 0;
-  // The walls of the rows of cells the page draws one at a time (set by
-  // `findCellRowWalls`).
+  // Set by `findCellRowWalls`.
   std::vector<cellRowWall> cellRowWalls;
 
   pageDrawing() = default;

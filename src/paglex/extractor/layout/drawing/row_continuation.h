@@ -3,14 +3,18 @@
 
 #include <span>
 
+#include "paglex/extractor/layout/word.h"
+
 namespace paglex::extractor {
 
-struct textWord;
-
-// Does the line go on from its last word across a row jump? Only where the
-// page drew the line up to that word as one row: a line that reached the
-// word across from another part of the page does not.
-// `words`: the line's, left to right.
-textWord* rowContinuation(std::span<textWord* const> words);
+// The word the line (`words`, left to right) goes on with across a row jump
+// from its last word, where the page drew the line up to that word as one
+// row; nullptr otherwise.
+inline textWord* rowContinuation(std::span<textWord* const> words) {
+  const std::size_t n = words.size();
+  if (n == 0 || !words[n - 1]->rowJump) return nullptr;
+  if (n >= 2 && words[n - 2]->drawnNext != words[n - 1]) return nullptr;
+  return words[n - 1]->drawnNext;
+}
 
 }  // namespace paglex::extractor

@@ -15,22 +15,18 @@
 namespace paglex::extractor {
 namespace {
 
-// A gap wider than this (font sizes) is more than paragraph growth bridges
-// to the right of a line.
+// A gap wider than this (font sizes) is more than paragraph growth bridges.
 constexpr double kRowGap = 1;
-// The two sides of a jump are set in one font size, or nearly: a note in
-// the margin, drawn beside the line it belongs to, is set smaller. Pinned
-// by the case "in a slightly smaller font" of
-// DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite.
+// The two sides of a jump are set in one font size, or nearly (a margin
+// note beside its line is set smaller). Pinned by "in a slightly smaller
+// font" of DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite.
 constexpr double kRowFontTol = 0.15;
-// Sides further apart in size than kSameFontSize (a type name in a smaller
-// font than its key, a page number beside a running head) are held by a row
-// drawn some lines later only when no line drawn in between ends flush with the
-// jump's left side, within kFlushEnd font sizes, and starts left of that
-// side's word: a margin note set a size smaller beside a line of running
-// text has the paragraph's other lines, justified to the same right edge,
-// drawn between it and the next note. A listing's number drawn alone (a
-// blank line of code) is no such line. Pinned both ways by cases of
+// Sides further apart in size than kSameFontSize (a type name smaller than
+// its key, a page number beside a running head) are held by a later row
+// only when no line drawn in between ends flush with the jump's left side,
+// within kFlushEnd font sizes, and starts left of that side's word: a
+// margin note a size smaller beside running text has the paragraph's other
+// justified lines drawn between it and the next note. Pinned both ways by
 // DrawnRows.ANoteASizeSmallerBesideJustifiedLinesIsNoRow: 1.0 fails "lines
 // between a font size short", 0.25 fails "lines between 0.4 font sizes
 // short".
@@ -45,15 +41,14 @@ struct jump {
   bool acrossCells = false;  // its white holds two pieces side by side
 };
 
-// A stretch of words the page draws along one baseline with no gap wider
-// than kRowGap: a cell's line, a label, a value. Its left start, right end
-// and depth.
+// A stretch of words drawn along one baseline with no gap wider than
+// kRowGap: a cell's line, a label, a value.
 struct drawnPiece {
   double start, end, depth;
 };
 
-// The jumps [first, last) of one baseline drawn without a break, the
-// `run`th run of words the page draws along a baseline.
+// The jumps [first, last) of the `run`th run of words drawn along a
+// baseline.
 struct drawnRow {
   std::size_t first, last;
   double depth, fontsize;
@@ -61,8 +56,8 @@ struct drawnRow {
 };
 
 // The runs drawn between two rows, sorted by their right ends, with the
-// leftmost start over any stretch of them (a table of minima over stretches
-// of 1, 2, 4, ... runs): each question costs two binary searches.
+// leftmost start over stretches of 1, 2, 4, ... of them: each question
+// costs two binary searches.
 class runsBetween {
  public:
   // `runs` holds (right end, left start) pairs.
@@ -101,12 +96,10 @@ class runsBetween {
   std::vector<std::vector<double>> minStart_;
 };
 
-// The pieces drawn between two rows that stand between their baselines,
-// gathered into blocks side by side: pieces less than `gap` apart (a
-// formula's parts, the lines of a cell one over another) are one block,
-// and clear white wider than `gap` parts two. Sorted left to right, so
-// whether two blocks stand wholly within a stretch of white costs one
-// binary search. n log n in the pieces.
+// The pieces drawn between two rows, between their baselines, gathered
+// into blocks side by side: pieces less than `gap` apart (a formula's
+// parts, a cell's lines one over another) are one block. Sorted left to
+// right: n log n in the pieces, a binary search a question.
 class piecesSideBySide {
  public:
   void assign(std::span<const drawnPiece> pieces, double top, double bottom, double gap) {
@@ -142,10 +135,6 @@ bool overlapping(const jump& a, const jump& b) {
   return a.from->Urx <= b.to->Llx && b.from->Urx <= a.to->Llx;
 }
 
-// Marks the jumps of two rows drawn one after the other that cross the same
-// white. The jumps of a row go left to right, so one merge-like walk finds
-// every overlapping pair.
-// `between` holds the runs drawn between the two rows.
 bool withinReach(const drawnRow& above, const drawnRow& below) {
   const double fs = std::fmax(above.fontsize, below.fontsize);
   const double down = below.depth - above.depth;
@@ -153,13 +142,10 @@ bool withinReach(const drawnRow& above, const drawnRow& below) {
 }
 
 // Marks the jumps of two rows drawn one after the other whose white holds
-// two blocks side by side (`pieces`: those drawn between the rows, standing
-// between their baselines, parted by clear white wider than kRowGap). Such a jump crosses more than
-// one cell of a grid with nothing between: a time label and the one event
-// of its row two columns or more to the right, the columns between empty.
-// It is no row, and it holds no other: the rows beside hold one another
-// across their own white. A table's one empty cell holds pieces one over
-// another, never side by side.
+// two blocks side by side (`pieces`): such a jump crosses more than one
+// cell of a grid with nothing between (a time label and the one event of
+// its row columns away). It is no row and holds no other. A table's one
+// empty cell holds pieces one over another, never side by side.
 void markAcrossCells(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below,
                      const piecesSideBySide& pieces) {
   if (!withinReach(above, below)) return;
@@ -170,6 +156,9 @@ void markAcrossCells(std::vector<jump>& jumps, const drawnRow& above, const draw
   }
 }
 
+// Marks the jumps of two rows drawn one after the other that cross the
+// same white, in one merge-like walk (a row's jumps go left to right).
+// `between` holds the runs drawn between the two rows.
 void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow& below,
                 const runsBetween& between) {
   if (!withinReach(above, below)) return;
@@ -198,11 +187,9 @@ void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow&
 void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutters) {
   std::vector<jump> jumps;
   std::vector<drawnRow> rows;
-  // The right end and left start of every run the page draws, in drawing
-  // order.
+  // The right end and left start of every run, in drawing order; the
+  // pieces, and how many are drawn by the end of each run.
   std::vector<std::pair<double, double>> runs;
-  // The pieces the page draws, in drawing order, and how many it has drawn
-  // by the end of each run.
   std::vector<drawnPiece> pieces;
   std::vector<std::size_t> piecesByRun;
   std::size_t rowStart = 0, run = 0;
@@ -241,10 +228,10 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     }
     a.drawnNext = &b;
     b.drawnPrev = &a;
+    if (!(b.Llx - a.Urx > kRowGap * fs)) continue;
+    endPiece(a, &b);
     const double mismatch = fontSizeMismatch(a.fontsize, b.fontsize);
-    if (b.Llx - a.Urx > kRowGap * fs) endPiece(a, &b);
-    if (b.Llx - a.Urx > kRowGap * fs && !(mismatch > kRowFontTol) &&
-        (gutters == nullptr || !separatedByGutter(*gutters, a.bbox(), b))) {
+    if (!(mismatch > kRowFontTol) && (gutters == nullptr || !separatedByGutter(*gutters, a.bbox(), b))) {
       jumps.push_back(jump{&a, &b, false, mismatch > kSameFontSize});
     }
   }
@@ -253,9 +240,9 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
   endRow(*words.back());
   piecesSideBySide cells;
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    // The pieces of the runs drawn between row r - 1's and row r's: cells
-    // drawn one at a time. A row drawn across its cells is a row, however
-    // many of them the row beside leaves empty (a glyph table's rows).
+    // The pieces drawn between rows r - 1 and r: cells drawn one at a time.
+    // A row drawn across its cells is a row, however many of them the row
+    // beside leaves empty (a glyph table's rows).
     const std::size_t from = piecesByRun[rows[r - 1].run - 1];
     const std::size_t to = piecesByRun[rows[r].run - 2];
     const double fs = std::fmax(rows[r - 1].fontsize, rows[r].fontsize);

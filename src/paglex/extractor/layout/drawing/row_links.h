@@ -1,10 +1,8 @@
-// Rows the page draws across wide gaps. The geometry cannot tell a table
-// drawn row by row from two columns side by side; the drawing order can.
-// Words on one baseline that the page draws one after the other, left to
-// right, across more white than paragraph growth bridges, stay on one line
-// when the row drawn just before or just after jumps across the same white:
-// a key and its value, an item, its quantity and its price, code and its
-// comment, a list marker and its item.
+// Rows the page draws across wide gaps, which the geometry cannot tell from
+// two columns side by side. Words on one baseline drawn one after the
+// other across more white than paragraph growth bridges stay on one line
+// when the row drawn just before or after jumps across the same white: a
+// key and its value, an item and its price, code and its comment.
 #pragma once
 
 #include <span>
@@ -14,20 +12,16 @@
 
 namespace paglex::extractor {
 
-// The row drawn before or after lies below within this many font sizes:
-// rows of a table, items of a list several lines long. Pinned both ways by
-// cases of DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite: 12
-// fails "more than 8 font sizes below", 5 fails "6 font sizes below".
+// The row drawn before or after lies below within this many font sizes
+// (items of a list several lines long). Pinned both ways by
+// DrawnRows.AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite: 12 fails
+// "more than 8 font sizes below", 5 fails "6 font sizes below".
 inline constexpr double kRowReach = 8;
 
 // Sets `drawnNext` and `drawnPrev` of the words, and `rowJump` of those
-// whose row the page draws on across such a gap. The words come in drawing
-// order; the caller checks that the page is drawn coherently. A column
-// gutter stays a wall.
-// Linear in the words.
+// whose row the page draws on across such a gap (read by `rowContinuation`).
+// The words come in drawing order; the caller checks that the page is drawn
+// coherently. A column gutter stays a wall. Linear in the words.
 void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const columnGutters* gutters);
-
-// Whether a line goes on across a row jump, as line building and the row
-// blocks read it, is `rowContinuation` (`drawing/row_continuation`).
 
 }  // namespace paglex::extractor

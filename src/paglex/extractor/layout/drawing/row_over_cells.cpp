@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 
@@ -51,8 +52,7 @@ void setRowsOverCellsApart(layoutArena& arena, paraList& paras, std::span<textWo
   std::vector<std::size_t> pieces;
   paraList rows;
   for (std::size_t first = 0; first < drawn.size();) {
-    std::size_t last = first;
-    while (last + 1 < drawn.size() && drawn[last]->drawnNext == drawn[last + 1]) ++last;
+    const std::size_t last = drawnRunEnd(drawn, first);
     const std::size_t next = last + 1;
     // The run, split into top lines of paragraphs.
     pieces.clear();

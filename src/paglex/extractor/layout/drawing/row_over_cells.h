@@ -1,8 +1,7 @@
 // A row drawn across the tops of cells. A table's header row is often drawn
-// as one run along its baseline, left to right, and the cells below it one
-// after the other, each whole and top down. Where the first row stands a
-// baseline below the header, paragraph growth takes each header word into
-// the cell beneath it; the drawing shows a row of its own.
+// as one run along its baseline, and the cells below it one after the
+// other, each whole and top down. Paragraph growth takes each header word
+// into the cell beneath it; the drawing shows a row of its own.
 #pragma once
 
 #include <span>
@@ -15,16 +14,14 @@ namespace paglex::extractor {
 
 class layoutArena;
 
-// Finds runs of words the page draws along one baseline, left to right,
-// made of the top lines of paragraphs (tables aside), two or more of which
-// hold a cell below: lines drawn whole, in one stretch, after the run, the
-// leftmost cell right after it (the drawing goes back down to the row's
-// cells, not on down beside its end). The run becomes a paragraph of one
-// line and the top lines leave their paragraphs. `drawn` holds the page's
-// words by `drawOrder`, after `linkDrawnRows`; the caller checks that the
-// page is drawn coherently. Runs across a column gutter of `gutters` stay
-// as they are. Linear in the words, with a binary search of `drawn` per
-// cell.
+// Finds runs of words drawn along one baseline made of the top lines of
+// paragraphs (tables aside), two or more of which hold a cell below: lines
+// drawn whole, in one stretch, after the run, the leftmost cell right after
+// it. The run becomes a paragraph of one line and the top lines leave their
+// paragraphs. `drawn` holds the page's words by `drawOrder`, after
+// `linkDrawnRows`; the caller checks that the page is drawn coherently.
+// Runs across a column gutter of `gutters` stay. Linear in the words, with
+// a binary search of `drawn` per cell.
 void setRowsOverCellsApart(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
                            const columnGutters* gutters);
 

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/word.h"
@@ -13,8 +15,7 @@
 namespace paglex::extractor {
 namespace {
 
-// A run of words the page draws along one baseline, [first, last) of the
-// words in drawing order.
+// A run of words drawn along one baseline, [first, last) of the words.
 struct drawnRun {
   std::size_t first, last;
   double depth, fontsize;
@@ -22,8 +23,8 @@ struct drawnRun {
 };
 
 // A stretch of a run between its jumps (or a run drawn alone under the
-// rows): one block's line, of one kind where all its words share a face
-// and size (`face` null where not).
+// rows): one block's line, of one kind where its words share a face and
+// size (`face` null where not).
 struct piece {
   double llx, urx, lly, ury, depth, fontsize;
   const void* face;
@@ -60,12 +61,19 @@ bool nextBelow(const drawnRun& above, const drawnRun& below, double maxStep) {
   return down > kSameBaseline * fs && down <= maxStep;
 }
 
+// The pieces' places sorted by `key`.
+template <class Key>
+std::vector<std::size_t> sortedBy(const std::vector<piece>& pieces, Key key) {
+  std::vector<std::size_t> order(pieces.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(pieces[a]) < key(pieces[b]); });
+  return order;
+}
+
 // The pieces' columns: pieces overlapping across are one column. Returns
 // the number of columns, or 0 where two pieces of one run share a column.
 std::size_t assignColumns(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf) {
-  std::vector<std::size_t> order(pieces.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pieces[a].llx < pieces[b].llx; });
+  const std::vector<std::size_t> order = sortedBy(pieces, [](const piece& p) { return p.llx; });
   std::size_t columns = 0;
   double reach = 0;
   for (std::size_t k : order) {
@@ -88,24 +96,17 @@ std::size_t assignColumns(std::vector<piece>& pieces, const std::vector<std::siz
 
 // Numbers the rows of the pieces by baseline, top down.
 void assignRows(std::vector<piece>& pieces) {
-  std::vector<std::size_t> order(pieces.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pieces[a].depth < pieces[b].depth; });
+  const std::vector<std::size_t> order = sortedBy(pieces, [](const piece& p) { return p.depth; });
   std::size_t row = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k > 0) {
-      const piece& a = pieces[order[k - 1]];
-      const piece& b = pieces[order[k]];
-      if (!onOneBaseline(a, b)) ++row;
-    }
+    if (k > 0 && !onOneBaseline(pieces[order[k - 1]], pieces[order[k]])) ++row;
     pieces[order[k]].row = row;
   }
 }
 
 // Is the stack a block's lines: each of one kind, all centred on one axis
-// or all flush left? A table's cell wrapped under its label (a hanging
-// description) or a paragraph's lines beside a heading are not
-// (texlive's luatex.pdf p.141, ketcindy's KeTPicStyleE.pdf p.8).
+// or all flush left? Not a cell wrapped under its label nor a paragraph's
+// lines beside a heading (luatex.pdf p.141, KeTPicStyleE.pdf p.8).
 bool alignedStack(const std::vector<const piece*>& stack) {
   double fs = 0;
   for (const piece* p : stack) {
@@ -120,10 +121,9 @@ bool alignedStack(const std::vector<const piece*>& stack) {
 }
 
 // Are the pieces blocks read whole: columns of two pieces or more, each a
-// stack from the first row down with no row missing, not all as long,
-// each closed by a piece of one kind that stands nowhere else in them?
-// Where they are, the white between each two blocks is a gutter as high as
-// the blocks.
+// stack from the first row down with no row missing, not all as long, each
+// closed by a piece of one kind that stands nowhere else in them? Then the
+// white between each two blocks is a gutter as high as the blocks.
 bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf, columnGutters& gutters) {
   const std::size_t columns = assignColumns(pieces, runOf);
   if (columns < 2) return false;
@@ -175,8 +175,7 @@ std::size_t releaseStackedBlocks(std::span<textWord* const> words, columnGutters
   if (std::none_of(words.begin(), words.end(), [](const textWord* w) { return w->rowJump; })) return 0;
   std::vector<drawnRun> runs;
   for (std::size_t first = 0; first < words.size();) {
-    std::size_t last = first + 1;
-    while (last < words.size() && words[last - 1]->drawnNext == words[last]) ++last;
+    const std::size_t last = drawnRunEnd(words, first) + 1;
     drawnRun run{first, last, words[first]->depth, 0, false};
     for (std::size_t k = first; k < last; ++k) {
       run.fontsize = largerOf(run.fontsize, words[k]->fontsize);
@@ -193,10 +192,10 @@ std::size_t releaseStackedBlocks(std::span<textWord* const> words, columnGutters
       ++r;
       continue;
     }
-    // The rows drawn across, one under the other within the reach of rows
-    // held together, then the runs drawn alone under them no further down
-    // than the rows' widest step (give or take a baseline's tolerance): a
-    // longer block's last lines. No such tail fails the two-block cases of
+    // The rows drawn across, one under the other within kRowReach, then the
+    // runs drawn alone under them no further down than the rows' widest
+    // step (give or take a baseline's tolerance): a longer block's last
+    // lines. No such tail fails the two-block cases of
     // DrawnRows.AuthorBlocksDrawnRowByRowReadWhole (the longer block's mail
     // address stands alone under the rows); a reach of three steps takes in
     // the abstract's heading, centred between them, and fails them too.

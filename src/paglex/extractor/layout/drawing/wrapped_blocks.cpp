@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -16,17 +17,16 @@
 namespace paglex::extractor {
 namespace {
 
-// Lines of the other block clear of the wrapped one, beside it or on from
-// there, before one runs across it: a block beside one line only is a mark
-// at the end of a paragraph's last line. Pinned: 1 sets apart "a proof's
-// box beside the last line" (WrappedBlocks.OnlyABlockDrawnApartThatA
-// ParagraphWrapsRoundStandsApart).
+// Lines of the other block clear of the wrapped one before one runs across
+// it: a block beside one line only is a mark at the end of a paragraph.
+// Pinned: 1 sets apart "a proof's box beside the last line"
+// (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
 constexpr std::size_t kMinLinesBeside = 2;
 
 // The white a block wraps round leaves beside its short lines: right of
 // their ends (`left`: the short lines stand left of it) up to where its
-// lines across reach, over the depths of the short lines beside the
-// wrapped block and the block's own lines.
+// lines across reach, over the depths of those short lines and the wrapped
+// block's own.
 struct hole {
   bool left;
   double clearEdge, acrossEdge;  // the short lines' ends, the long lines' ends
@@ -44,19 +44,17 @@ class wrapSearch {
   wrapSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
       : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
-  // Only a block whose box meets another block's box may be wrapped round
-  // (the other's box holds the short line beside it and the long line
-  // under it); a page whose blocks all stand apart (most pages) is done.
-  // False when none does.
+  // Only a block whose box meets another block's box may be wrapped round:
+  // a page whose blocks all stand apart (most pages) is done. False when
+  // none does.
   bool findCandidates() {
     if (blocks_.size() < 2) return false;
     std::vector<std::size_t> byBottom(blocks_.size());
-    for (std::size_t b = 0; b < blocks_.size(); ++b) byBottom[b] = b;
+    std::iota(byBottom.begin(), byBottom.end(), std::size_t{0});
     std::sort(byBottom.begin(), byBottom.end(), [&](std::size_t a, std::size_t b) { return blocks_[a].box.Lly < blocks_[b].box.Lly; });
     candidate_.assign(blocks_.size(), false);
     bool any = false;
-    // Two boxes whose heights meet: the bottom of one lies in the other's
-    // height.
+    // Heights meet where the bottom of one box lies in the other's height.
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
       const PdfRectangle& box = blocks_[b].box;
       auto it = std::lower_bound(byBottom.begin(), byBottom.end(), box.Lly,
@@ -72,7 +70,7 @@ class wrapSearch {
     if (!any) return false;
     for (const drawnLine& l : lines_) maxFontsize_ = std::fmax(maxFontsize_, l.fontsize);
     byDepth_.resize(lines_.size());
-    for (std::size_t i = 0; i < lines_.size(); ++i) byDepth_[i] = i;
+    std::iota(byDepth_.begin(), byDepth_.end(), std::size_t{0});
     std::sort(byDepth_.begin(), byDepth_.end(), [&](std::size_t a, std::size_t b) { return lines_[a].depth < lines_[b].depth; });
     return true;
   }
@@ -80,16 +78,14 @@ class wrapSearch {
   // Marks every block wrapped round, with the blocks that stand whole in
   // the same white beside the short lines; false when the budget ran out.
   bool markBlocks() {
-    std::uint32_t& number = number_;
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
       if (!candidate_[b] || marked(b)) continue;
       std::optional<hole> found = wrappedRound(b, true);
       if (!found) found = wrappedRound(b, false);
       if (steps_ > budget_) return false;
       if (!found) continue;
-      ++number;
-      mark(b, number);
-      if (!markBlocksIn(*found, number)) return false;
+      mark(b, ++number_);
+      if (!markBlocksIn(*found, number_)) return false;
     }
     return true;
   }
@@ -99,8 +95,7 @@ class wrapSearch {
   std::uint32_t blocksMarked() const { return number_; }
 
  private:
-  // Is the line clear of the block, on the given side, by more than a word
-  // space?
+  // Is the line clear of the block, on that side, by more than a word space?
   static bool clearOf(const drawnLine& l, const drawnBlock& b, bool left) {
     const double gap = kDrawnBreakGap * std::fmax(l.fontsize, b.fontsize);
     return left ? l.box.Urx <= b.box.Llx - gap : l.box.Llx >= b.box.Urx + gap;
@@ -119,10 +114,8 @@ class wrapSearch {
     for (std::size_t i = block.first; i < block.end; ++i) {
       const drawnLine& l = lines_[i];
       const double reach = kLineDepthTolerance * maxFontsize_;
-      auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), l.depth - reach,
-                                 [&](std::size_t a, double d) { return lines_[a].depth < d; });
       std::size_t best = lines_.size();
-      for (; it != byDepth_.end() && lines_[*it].depth <= l.depth + reach; ++it) {
+      for (auto it = fromDepth(l.depth - reach); it != byDepth_.end() && lines_[*it].depth <= l.depth + reach; ++it) {
         if (++steps_ > budget_) return lines_.size();
         const drawnLine& c = lines_[*it];
         if (c.block == b || std::fabs(c.depth - l.depth) > kLineDepthTolerance * std::fmax(c.fontsize, l.fontsize)) continue;
@@ -135,10 +128,9 @@ class wrapSearch {
     return lines_.size();
   }
 
-  // Is the word drawn right before the block's first word, or right after
-  // its last, level with the block's first or last line? Then the drawing
-  // goes on along a line through the block (a formula drawn between the
-  // parts of a line of text): the block is no block apart.
+  // Is the word drawn right before the block, or right after it, level with
+  // its first or last line? Then the drawing goes on along a line through
+  // the block (a formula between the parts of a line): no block apart.
   bool drawnAlongALine(const drawnBlock& block) const {
     auto level = [](const textWord& w, const drawnLine& l) { return w.Lly < l.box.Ury && w.Ury > l.box.Lly; };
     const drawnLine& top = lines_[block.first];
@@ -180,17 +172,21 @@ class wrapSearch {
     for (std::size_t i = n + 1; i-- > other.first && steps_ <= budget_;) {
       if (!step(lines_[i])) break;
     }
-    // Only a line under the block counts as running across: columns side
-    // by side under a paragraph across both, the left one drawn on from
-    // the paragraph, end level with each other (parallel.pdf p.18 read the
-    // right column's first lines ahead of the paragraph, 0.985 to 0.969
-    // against mutool, when a line above counted).
+    // Only a line under the block counts as running across: with a line
+    // above, parallel.pdf p.18 read the right column's first lines ahead of
+    // the paragraph across both columns (0.985 to 0.969 against mutool).
     across = false;
     for (std::size_t i = n + 1; i < other.end && steps_ <= budget_; ++i) {
       if (!step(lines_[i])) break;
     }
     if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
     return h;
+  }
+
+  // The first of the lines by depth at `depth` or deeper.
+  std::vector<std::size_t>::const_iterator fromDepth(double depth) const {
+    return std::lower_bound(byDepth_.begin(), byDepth_.end(), depth,
+                            [&](std::size_t a, double d) { return lines_[a].depth < d; });
   }
 
   bool marked(std::size_t b) const { return words_[lines_[blocks_[b].first].first]->wrappedBlock != 0; }
@@ -200,13 +196,11 @@ class wrapSearch {
     for (std::size_t k = lines_[block.first].first; k <= lines_[block.end - 1].last; ++k) words_[k]->wrappedBlock = number;
   }
 
-  // Marks the blocks not marked yet whose lines all stand in the white;
-  // false when the budget ran out.
+  // Marks the blocks whose lines all stand in the white; false when the
+  // budget ran out.
   bool markBlocksIn(const hole& h, std::uint32_t number) {
     const double slack = kLineDepthTolerance * maxFontsize_;
-    auto it = std::lower_bound(byDepth_.begin(), byDepth_.end(), h.minDepth - slack,
-                               [&](std::size_t a, double d) { return lines_[a].depth < d; });
-    for (; it != byDepth_.end() && lines_[*it].depth <= h.maxDepth + slack; ++it) {
+    for (auto it = fromDepth(h.minDepth - slack); it != byDepth_.end() && lines_[*it].depth <= h.maxDepth + slack; ++it) {
       if (++steps_ > budget_) return false;
       const std::size_t b = lines_[*it].block;
       if (!h.holds(lines_[*it]) || marked(b)) continue;
