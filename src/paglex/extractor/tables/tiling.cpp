@@ -84,12 +84,11 @@ connectionSets connections(const std::vector<std::vector<int>>& crossings) {
 std::vector<rulingList> toGrids(const rulingList& rulings) {
   std::vector<rulingList> grids;
   auto crossings = intersections(rulings);
-  // Without crossings every ruling would stand alone, and one ruling is no grid.
   if (!crossings) return grids;
   const connectionSets sets = connections(*crossings);
 
-  // Rulings that cross something, largest components first, then in reading
-  // order. A ruling crossing nothing would only form a group of its own.
+  // Rulings that cross something, largest components first, then in
+  // reading order.
   std::vector<int> order;
   for (std::size_t i = 0; i < rulings.size(); ++i) {
     if (sets.size[i] > 0) order.push_back(static_cast<int>(i));
@@ -100,7 +99,8 @@ std::vector<rulingList> toGrids(const rulingList& rulings) {
     return rulings.comp(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
   });
 
-  // One group per component, in order of its first ruling.
+  // One group per component, in order of its first ruling: largest first,
+  // as a group holds its whole component.
   std::vector<std::vector<int>> groups;
   std::vector<int> groupOf(rulings.size(), -1);
   for (int i : order) {
@@ -112,8 +112,6 @@ std::vector<rulingList> toGrids(const rulingList& rulings) {
     }
     groups[static_cast<std::size_t>(g)].push_back(i);
   }
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](const std::vector<int>& a, const std::vector<int>& b) { return a.size() > b.size(); });
 
   for (std::vector<int>& g : groups) {
     std::stable_sort(g.begin(), g.end(), [&](int a, int b) {
@@ -238,8 +236,8 @@ gridTiling asTiling(rulingList& grid) {
   const primSecLookup vLookup(verts), hLookup(horzs);
   const std::size_t rows = ys.size() - 1, cols = xs.size() - 1;
 
-  // Raw tiles merged along each row: a tile with a left border absorbs the
-  // tiles to its right until one has a right border.
+  // Along each row, a tile with a left border absorbs the tiles to its
+  // right until one has a right border.
   std::vector<tileRow> merged(rows);
   for (std::size_t i = 0; i < rows; ++i) {
     std::vector<gridTile> raw(cols);
@@ -265,8 +263,8 @@ gridTiling asTiling(rulingList& grid) {
     }
   }
 
-  // Then down the columns: a tile without a bottom border absorbs the tile
-  // below it of exactly the same width. Only closed tiles are kept.
+  // Down the columns, a tile without a bottom border absorbs the one below
+  // of the same width. Only closed tiles are kept.
   std::vector<std::set<double>> absorbed(rows);
   for (std::size_t i = 0; i < rows; ++i) tiling.tiles[ys[i]];
   for (std::size_t i = rows; i-- > 0;) {
