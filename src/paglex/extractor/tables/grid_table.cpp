@@ -231,10 +231,9 @@ void compositeCell::updateBBox() {
 }
 
 bool compositeCell::hasLines(const std::vector<textLine*>& lines) const {
-  for (const textLine* l : lines) {
-    if (l->Llx <= Urx && Llx <= l->Urx && Lly <= l->Ury && l->Lly <= Ury) return true;
-  }
-  return false;
+  return std::ranges::any_of(lines, [&](const textLine* l) {
+    return l->Llx <= Urx && Llx <= l->Urx && Lly <= l->Ury && l->Lly <= Ury;
+  });
 }
 
 void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {

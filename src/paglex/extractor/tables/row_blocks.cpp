@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <ranges>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,10 +54,8 @@ std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& 
 
 // Does some set hold two members or more? None does on most pages.
 bool anyJoined(unionFind& sets) {
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (sets.root(i) != i) return true;
-  }
-  return false;
+  return std::ranges::any_of(std::views::iota(std::size_t{0}, sets.size()),
+                             [&](std::size_t i) { return sets.root(i) != i; });
 }
 
 // The rows of a block of labels: row k holds line k of each column, the
@@ -251,15 +250,12 @@ bool standsLower(const textWord& w, const textWord& than) {
   return w.depth > than.depth && !onOneBaseline(w, than);
 }
 
-// Which wrapped cells the drawing allows: does it go back up, right after
-// a word, to the baseline of a word drawn before, right of it, the words
-// between standing lower and the first on the next line (leaving a cell of
-// several lines to draw its row on beside it)? Does it start a cell set
-// level with a row's middle? Where it does neither (prose drawn as read),
-// no search is needed. `byRank`: the words by rank from the lowest, nullptr
-// for gaps; `ups`: the places to try, every one whose word the word before
-// stands lower than among them; `count`: the words. Linear in the words;
-// where the walks run long, the answer is yes to both.
+// Which wrapped cells the drawing allows (none on prose drawn as read): does
+// it go back up right after a word to the baseline of a word drawn before,
+// the words between standing lower (leaving a cell of several lines)? Does
+// it start a cell set level with a row's middle? `byRank`: the words by rank
+// from the lowest, nullptr for gaps; `ups`: the places to try; `count`: the
+// words. Linear in the words; where the walks run long, yes to both.
 struct cellShapesDrawn {
   bool backUp = false;
   bool levelWithRow = false;

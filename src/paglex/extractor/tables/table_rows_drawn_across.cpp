@@ -5,6 +5,7 @@
 // left are the table's rows.
 #include <algorithm>
 #include <optional>
+#include <ranges>
 #include <vector>
 
 #include "paglex/extractor/layout/layout_arena.h"
@@ -24,33 +25,21 @@ struct cellLine {
 // The lines of one table row on one baseline, left to right.
 using baselineRow = std::vector<cellLine>;
 
-// Fewer baselines say nothing of a row drawn across. Pinned by DrawnTableRows.RowsDrawnAcrossTheCellsBecomeRows
-// (a header over a row of whole columns, drawn column by column, keeps
-// its two rows) and by real tables whose one row holds a cell of a few
-// lines beside a cell of one.
+// Fewer baselines say nothing of a row drawn across. Pinned by
+// DrawnTableRows.RowsDrawnAcrossTheCellsBecomeRows (a header over a row of
+// whole columns, drawn column by column, keeps its two rows) and by real
+// tables whose one row holds a cell of a few lines beside a cell of one.
 constexpr std::size_t kMinDrawnTableRows = 2;
 
-// The ranks of the line's (or row's) first and last words drawn.
-std::size_t firstRank(const textLine& l) {
-  std::size_t r = kNone;
-  for (const textWord* w : l.words) r = std::min(r, w->drawRank);
-  return r;
-}
-std::size_t lastRank(const textLine& l) {
-  std::size_t r = 0;
-  for (const textWord* w : l.words) r = std::max(r, w->drawRank);
-  return r;
-}
-
+// The ranks of the first and last words drawn of a line (with words) or a
+// row (of lines).
+std::size_t firstRank(const textLine& l) { return std::ranges::min(l.words, {}, &textWord::drawRank)->drawRank; }
+std::size_t lastRank(const textLine& l) { return std::ranges::max(l.words, {}, &textWord::drawRank)->drawRank; }
 std::size_t firstDrawn(const baselineRow& row) {
-  std::size_t r = kNone;
-  for (const cellLine& l : row) r = std::min(r, firstRank(*l.line));
-  return r;
+  return std::ranges::min(row | std::views::transform([](const cellLine& l) { return firstRank(*l.line); }));
 }
 std::size_t lastDrawn(const baselineRow& row) {
-  std::size_t r = 0;
-  for (const cellLine& l : row) r = std::max(r, lastRank(*l.line));
-  return r;
+  return std::ranges::max(row | std::views::transform([](const cellLine& l) { return lastRank(*l.line); }));
 }
 
 // The lines of row y of t, each with its column; none when a cell is a

@@ -45,14 +45,18 @@ bool runningLine(const textLine& l) {
 }
 
 bool hasText(const textPara& p, int nesting = 0) {
-  for (const textLine* l : p.lines) {
-    if (!l->text().empty()) return true;
-  }
+  if (std::ranges::any_of(p.lines, [](const textLine* l) { return !l->text().empty(); })) return true;
   if (p.table == nullptr || nesting >= kMaxTableNesting) return false;
-  for (const auto& [key, cell] : p.table->cells) {
-    if (cell != nullptr && hasText(*cell, nesting + 1)) return true;
-  }
-  return false;
+  return std::ranges::any_of(p.table->cells, [&](const auto& c) {
+    return c.second != nullptr && hasText(*c.second, nesting + 1);
+  });
+}
+
+// Does no cell whose key is `at` hold text?
+template <class At>
+bool noTextWhere(const std::map<std::uint64_t, textPara*>& cells, const At& at) {
+  return std::ranges::none_of(cells,
+                              [&](const auto& c) { return at(c.first) && c.second != nullptr && hasText(*c.second); });
 }
 
 double tableDepth(const textTable& t, int nesting) {
@@ -182,9 +186,8 @@ std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls
     if (walls.all != nullptr && inStackedBlocks(*walls.all, *cell, *b)) return std::nullopt;
     row.push_back(b);
   }
-  for (std::size_t x = 0; x + 1 < row.size(); ++x) {
-    if (row[x]->right != row[x + 1]) return std::nullopt;
-  }
+  auto unlinked = [](const textPara* a, const textPara* b) { return a->right != b; };
+  if (std::adjacent_find(row.begin(), row.end(), unlinked) != row.end()) return std::nullopt;
   return row;
 }
 
@@ -194,10 +197,7 @@ void textTable::growTable(const tableWalls& walls) {
   std::unordered_set<const textPara*> members;
   for (const auto& [key, p] : cells) members.insert(p);
   auto fresh = [&](const std::vector<textPara*>& ps, const textPara* except = nullptr) {
-    for (const textPara* p : ps) {
-      if (p != except && members.count(p) != 0) return false;
-    }
-    return true;
+    return std::ranges::none_of(ps, [&](const textPara* p) { return p != except && members.count(p) != 0; });
   };
   auto addRow = [&](const std::vector<textPara*>& row) {
     ++h;
@@ -251,17 +251,11 @@ PdfRectangle textTable::computeBbox() const {
 double textTable::depth() const { return tableDepth(*this, 0); }
 
 bool textTable::emptyRow(int y) const {
-  for (const auto& [key, p] : cells) {
-    if (static_cast<int>(key & (kMaxTableIndex - 1)) == y && p != nullptr && hasText(*p)) return false;
-  }
-  return true;
+  return noTextWhere(cells, [y](std::uint64_t key) { return static_cast<int>(key & (kMaxTableIndex - 1)) == y; });
 }
 
 bool textTable::emptyColumn(int x) const {
-  for (const auto& [key, p] : cells) {
-    if (static_cast<int>(key >> 24) == x && p != nullptr && hasText(*p)) return false;
-  }
-  return true;
+  return noTextWhere(cells, [x](std::uint64_t key) { return static_cast<int>(key >> 24) == x; });
 }
 
 std::string textTable::String() const { return formatText("%d x %d", w, h); }
