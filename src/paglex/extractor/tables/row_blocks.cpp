@@ -458,7 +458,6 @@ class wrappedCells {
     }
   }
 
- private:
   // The place in `ranked_` of the word of that rank; kNone for none.
   std::size_t placeOfRank(std::size_t rank) const {
     auto it = std::lower_bound(ranked_.begin(), ranked_.end(), rank,

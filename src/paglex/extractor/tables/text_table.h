@@ -16,8 +16,8 @@ namespace paglex::extractor {
 
 class layoutArena;
 
-// A paragraph no table has taken that a table may take: none, no cell,
-// its box and its first and last lines' depths numbers.
+// A paragraph a table may take: no table itself, no cell, its box and its
+// first and last lines' depths numbers.
 bool freeParagraph(const textPara& p);
 
 // Column and row indexes stay below this, so cell keys are unambiguous.
