@@ -241,7 +241,7 @@ void textTable::putComposite(int x, int y, const paraList& paras, const PdfRecta
     layoutNote("textTable.putComposite: empty paras");
     return;
   }
-  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return;
+  if (!inKeyRange(x, y)) return;
   compositeCell cell;
   static_cast<PdfRectangle&>(cell) = box;
   cell.paras = paras;

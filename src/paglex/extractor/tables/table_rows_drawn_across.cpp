@@ -80,9 +80,8 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
     baselineRow row(lines->begin() + static_cast<std::ptrdiff_t>(i), lines->begin() + static_cast<std::ptrdiff_t>(j));
     std::sort(row.begin(), row.end(), [](const cellLine& a, const cellLine& b) { return a.column < b.column; });
     i = j;
-    for (std::size_t k = 1; k < row.size(); ++k) {
-      if (row[k].column == row[k - 1].column) return std::nullopt;
-    }
+    auto sameCell = [](const cellLine& a, const cellLine& b) { return a.column == b.column; };
+    if (std::adjacent_find(row.begin(), row.end(), sameCell) != row.end()) return std::nullopt;
     if (row.size() == 1) {
       // A line alone goes on from the row above where drawn right after
       // that row's line of its cell (a wrapped last cell).

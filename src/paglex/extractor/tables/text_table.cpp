@@ -93,13 +93,13 @@ textPara* layoutArena::newPara(textTable* table) {
 }
 
 textPara* textTable::get(int x, int y) const {
-  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return nullptr;
+  if (!inKeyRange(x, y)) return nullptr;
   auto it = cells.find(cellKey(x, y));
   return it == cells.end() ? nullptr : it->second;
 }
 
 void textTable::put(int x, int y, textPara* p) {
-  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) {
+  if (!inKeyRange(x, y)) {
     layoutNote("textTable.put: cell out of range");
     return;
   }

@@ -25,6 +25,7 @@ inline constexpr int kMaxTableIndex = 1 << 24;
 // Tables inside tables looked through for a depth, a last line or text.
 inline constexpr int kMaxTableNesting = 8;
 
+inline bool inKeyRange(int x, int y) { return x >= 0 && y >= 0 && x < kMaxTableIndex && y < kMaxTableIndex; }
 // The key of the cell in column x and row y (both from 0, rows from the top).
 inline std::uint64_t cellKey(int x, int y) {
   return (static_cast<std::uint64_t>(x) << 24) + static_cast<std::uint64_t>(y);

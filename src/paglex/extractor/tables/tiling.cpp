@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <set>
 
 #include "common/limits.h"
@@ -23,12 +24,8 @@ rulingPtr addedRuling(rulingKind kind, double primary, double secMin, double sec
 }  // namespace
 
 bool gridTile::contains(const model::PdfRectangle& box) const {
-  if (!hasThreeBorders()) return false;
-  if (left && box.Llx < Llx - kTileSlack) return false;
-  if (right && box.Urx > Urx + kTileSlack) return false;
-  if (bottom && box.Lly < Lly - kTileSlack) return false;
-  if (top && box.Ury > Ury + kTileSlack) return false;
-  return true;
+  return hasThreeBorders() && !(left && box.Llx < Llx - kTileSlack) && !(right && box.Urx > Urx + kTileSlack) &&
+         !(bottom && box.Lly < Lly - kTileSlack) && !(top && box.Ury > Ury + kTileSlack);
 }
 
 std::optional<std::vector<std::vector<int>>> intersections(const rulingList& rulings) {
@@ -304,17 +301,13 @@ std::vector<double> tileColumnXs(const tileMap& tiles) {
 }
 
 std::vector<double> tileRowYs(const tileMap& tiles) {
-  std::vector<double> ys;
-  ys.reserve(tiles.size());
-  for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) ys.push_back(it->first);
-  return ys;
+  const auto ys = tiles | std::views::keys | std::views::reverse;
+  return {ys.begin(), ys.end()};
 }
 
 std::vector<double> rowTileXs(const tileRow& row) {
-  std::vector<double> xs;
-  xs.reserve(row.size());
-  for (const auto& [x, tile] : row) xs.push_back(x);
-  return xs;
+  const auto xs = row | std::views::keys;
+  return {xs.begin(), xs.end()};
 }
 
 }  // namespace paglex::extractor

@@ -130,9 +130,7 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
       at[0].left.end = at[0].right.end = 1;
     }
   }
-  for (std::size_t k = 0; k < n; ++k) {
-    if (at[k].left.end - at[k].left.first > 1) return {};
-  }
+  if (std::ranges::any_of(at, [](const touchingRow& r) { return r.left.end - r.left.first > 1; })) return {};
   std::vector<touchingRow> rows;
   for (std::size_t k = 0; k < n; ++k) {
     if ((at[k].left.para == nullptr) != (at[k].right.para == nullptr)) return {};
