@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "common/numeric.h"
-#include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -25,7 +24,15 @@ constexpr double kMaxEmptyShare = 0.7;
 // below: 1.5 fails GridTables.ThinRowDroppedTextKept; 6 changes 35 real files
 // (tug2005.pdf, countriesofeurope.pdf, lecturer-doc.pdf).
 constexpr double kMinRowSize = 3;
-constexpr std::size_t kCellTextBytes = 50;
+// How far a line's capitals and ascenders reach over its baseline, in font
+// sizes (0.68 to 0.76 in text faces). A line this far under a rule or
+// further holds its letters under it; one closer reaches the rule: a box
+// drawn round the line (a debug view), not a cell. Pinned by
+// GridTables.ALineCloseUnderItsRuleIsInItsTile (at 0.85 a line 0.84 under
+// its rule falls out of its tile, at 0.65 a line boxed at 0.7 is in it) and
+// TableRows.RuledCellsHoldTheirFirstLines (at 0.8 a list 0.76 under its
+// rule in 8 points falls out of its cell).
+constexpr double kLetterHeight = 0.75;
 
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
 
@@ -37,9 +44,8 @@ bool firstLinesLevel(const textPara& a, const textPara& b) {
   return std::fabs(la.Lly - lb.Lly) <= kSameBaseline * std::fmax(la.fontsize, lb.fontsize);
 }
 
-// Paragraphs by their tops, and those whose first lines share a baseline
-// left to right whatever their tops: items on one line set in glyphs of
-// different heights read in the line's order.
+// Paragraphs by their tops, those whose first lines share a baseline left
+// to right whatever their tops (glyphs of different heights on one line).
 void orderTopDownLeftToRight(paraList& paras) {
   std::stable_sort(paras.begin(), paras.end(), [](const textPara* a, const textPara* b) {
     if (a->Ury != b->Ury) return a->Ury > b->Ury;
@@ -56,8 +62,7 @@ void orderTopDownLeftToRight(paraList& paras) {
 
 // The first band [ys[i + 1], ys[i]] of strictly descending edges that holds
 // [lo, hi]; ys.size() - 1 when none does. Only the band whose top is the
-// lowest edge at or above hi, or the one above it when lo and hi sit on
-// that edge, can hold it.
+// lowest edge at or above hi, or the one above it, can hold it.
 std::size_t firstBand(const std::vector<double>& ys, double lo, double hi) {
   const std::size_t rows = ys.size() - 1;
   const auto above = static_cast<std::size_t>(
@@ -69,9 +74,7 @@ std::size_t firstBand(const std::vector<double>& ys, double lo, double hi) {
   return holds(i) ? i : rows;
 }
 
-// How high a line reaches in a tile whose top edge is `rule`: a line whose
-// baseline lies kLetterHeight or more under the rule reaches the rule at
-// most, whatever its box.
+// How high a line reaches in a tile whose top edge is `rule` (textExtent).
 double letterTop(const textLine& l, double rule) {
   const bool under = l.Lly <= rule - kLetterHeight * l.fontsize;
   return under ? std::fmin(l.Ury, rule) : l.Ury;
@@ -84,8 +87,8 @@ struct filledTile {
   paraList paras;
 };
 
-// The tile whose box holds the point, among those of `at`; nullptr when none.
-// One look-up in each row of the tiling.
+// The tile of `at` whose box holds the point, nullptr for none; one
+// look-up a row.
 const filledTile* tileAt(const std::vector<filledTile>& tiles, const gridTiling& tiling,
                          const std::unordered_map<const gridTile*, std::size_t>& at, double x, double y) {
   for (const auto& [rowY, row] : tiling.tiles) {
@@ -100,9 +103,8 @@ const filledTile* tileAt(const std::vector<filledTile>& tiles, const gridTiling&
   return nullptr;
 }
 
-// Does the tile hold the line, its letters measured against the tile's top
-// rule, and is the tile thick enough to be kept (rows and columns thinner
-// than kMinRowSize are dropped with their text)?
+// Does the tile hold the line, its letters measured against its top rule,
+// and is it thick enough to be kept (kMinRowSize)?
 bool holdsLine(const gridTile& tile, const textLine& l) {
   if (tile.Ury - tile.Lly < kMinRowSize || tile.Urx - tile.Llx < kMinRowSize) return false;
   PdfRectangle extent = l.bbox();
@@ -110,13 +112,11 @@ bool holdsLine(const gridTile& tile, const textLine& l) {
   return tile.contains(extent);
 }
 
-// A paragraph that no tile holds whole but whose lines each lie in a tile
-// (a column of cells that the page set as one paragraph across the row
-// rules, its letters raised and lowered) is cut at the rules: each tile
-// gets a paragraph of its lines. A paragraph with a line that reaches out
-// of its tile (a row of a glyph chart set as one line across the cells,
-// a label joined to its glyph), or that lies partly outside every tile,
-// stays whole out of the grid. `originals` receives the paragraphs cut.
+// A paragraph no tile holds whole but whose lines each lie in a tile (a
+// column of cells grown into one paragraph across the row rules) is cut at
+// the rules, a paragraph of its lines for each tile. One with a line out
+// of its tile (a glyph chart's row set as one line) stays whole out of the
+// grid. `originals` receives the paragraphs cut.
 void cutParagraphsAtRules(layoutArena& arena, const tileIndex& index, const gridTiling& tiling,
                           std::vector<filledTile>& tiles, std::vector<textPara*>& originals) {
   std::unordered_map<const gridTile*, std::size_t> at;
@@ -155,94 +155,8 @@ void cutParagraphsAtRules(layoutArena& arena, const tileIndex& index, const grid
   }
 }
 
-}  // namespace
-
-PdfRectangle textExtent(const textPara& p, double rule) {
-  if (p.lines.empty()) return p.bbox();
-  PdfRectangle box = p.bbox();
-  double top = -kInfinity;
-  for (const textLine* l : p.lines) top = std::fmax(top, letterTop(*l, rule));
-  if (top > box.Lly) box.Ury = std::fmin(box.Ury, top);
-  return box;
-}
-
-void compositeCell::updateBBox() {
-  PdfRectangle box = *this;
-  for (const textPara* p : paras) box = unionRect(box, p->bbox());
-  static_cast<PdfRectangle&>(*this) = box;
-}
-
-bool compositeCell::hasLines(const std::vector<textLine*>& lines) const {
-  for (const textLine* l : lines) {
-    if (l->Llx <= Urx && Llx <= l->Urx && Lly <= l->Ury && l->Lly <= Ury) return true;
-  }
-  return false;
-}
-
-std::string compositeCell::String() const {
-  std::string text;
-  for (const textLine* l : paras.lines()) {
-    if (!text.empty()) text += ' ';
-    text += l->text();
-    if (text.size() >= kCellTextBytes) break;
-  }
-  if (text.size() > kCellTextBytes) text.resize(kCellTextBytes);
-  return formatText("{%6.2f %6.2f %6.2f %6.2f} %zu paras \"", Llx, Lly, Urx, Ury, paras.size()) + text + "\"";
-}
-
-void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {
-  if (paras.empty()) {
-    layoutNote("textTable.putComposite: empty paras");
-    return;
-  }
-  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return;
-  compositeCell cell;
-  static_cast<PdfRectangle&>(cell) = box;
-  cell.paras = paras;
-  cell.updateBBox();
-  composites[cellKey(x, y)] = std::move(cell);
-}
-
-textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys,
-                                  double minSize) && {
-  std::vector<int> rowTo(static_cast<std::size_t>(h), -1), columnTo(static_cast<std::size_t>(w), -1);
-  int rows = 0, columns = 0;
-  for (int y = 0; y < h; ++y) {
-    const auto i = static_cast<std::size_t>(y);
-    const bool drop = y >= 1 && i < ys.size() && std::fabs(ys[i - 1] - ys[i]) < minSize && emptyRow(y);
-    if (!drop) rowTo[i] = rows++;
-  }
-  for (int x = 0; x < w; ++x) {
-    const auto i = static_cast<std::size_t>(x);
-    const bool drop = x < w - 1 && i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < minSize && emptyColumn(x);
-    if (!drop) columnTo[i] = columns++;
-  }
-  if (rows == h && columns == w) return std::move(*this);
-  textTable reduced;
-  reduced.w = columns;
-  reduced.h = rows;
-  for (const auto& [key, cell] : composites) {
-    const auto x = static_cast<std::size_t>(key >> 24), y = static_cast<std::size_t>(key & (kMaxTableIndex - 1));
-    if (x >= columnTo.size() || y >= rowTo.size() || columnTo[x] < 0 || rowTo[y] < 0 || cell.paras.empty()) continue;
-    reduced.putComposite(columnTo[x], rowTo[y], cell.paras, cell);
-  }
-  return reduced;
-}
-
-rowCorridors textTable::compositeRowCorridors() const {
-  rowCorridors corridors;
-  for (int y = 1; y < h; ++y) {
-    std::vector<const compositeCell*> row;
-    for (int x = 0; x < w; ++x) {
-      auto it = composites.find(cellKey(x, y));
-      if (it != composites.end()) row.push_back(&it->second);
-    }
-    if (row.empty()) continue;
-    corridors[y] = cellRowCorridors(row).value_or(std::vector<double>{});
-  }
-  return corridors;
-}
-
+// The corridors between bands of lines that every cell of a row has text
+// in, top first; none when some band misses a cell.
 std::optional<std::vector<double>> cellRowCorridors(const std::vector<const compositeCell*>& cells) {
   std::vector<textLine*> lines;
   for (const compositeCell* c : cells) {
@@ -277,6 +191,90 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
   return corridors;
 }
 
+
+// Each row's corridors (cellRowCorridors), by row.
+std::map<int, std::vector<double>> rowCorridorsOf(const textTable& t) {
+  std::map<int, std::vector<double>> corridors;
+  for (int y = 1; y < t.h; ++y) {
+    std::vector<const compositeCell*> row;
+    for (int x = 0; x < t.w; ++x) {
+      auto it = t.composites.find(cellKey(x, y));
+      if (it != t.composites.end()) row.push_back(&it->second);
+    }
+    if (row.empty()) continue;
+    corridors[y] = cellRowCorridors(row).value_or(std::vector<double>{});
+  }
+  return corridors;
+}
+
+// The table of one tiling, if any, and the page paragraphs it took.
+struct gridSearch {
+  std::optional<textTable> table;
+  std::vector<textPara*> used;
+};
+
+}  // namespace
+
+PdfRectangle textExtent(const textPara& p, double rule) {
+  if (p.lines.empty()) return p.bbox();
+  PdfRectangle box = p.bbox();
+  double top = -kInfinity;
+  for (const textLine* l : p.lines) top = std::fmax(top, letterTop(*l, rule));
+  if (top > box.Lly) box.Ury = std::fmin(box.Ury, top);
+  return box;
+}
+
+void compositeCell::updateBBox() {
+  PdfRectangle box = *this;
+  for (const textPara* p : paras) box = unionRect(box, p->bbox());
+  static_cast<PdfRectangle&>(*this) = box;
+}
+
+bool compositeCell::hasLines(const std::vector<textLine*>& lines) const {
+  return std::ranges::any_of(lines, [&](const textLine* l) {
+    return l->Llx <= Urx && Llx <= l->Urx && Lly <= l->Ury && l->Lly <= Ury;
+  });
+}
+
+void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {
+  if (paras.empty()) {
+    layoutNote("textTable.putComposite: empty paras");
+    return;
+  }
+  if (!inKeyRange(x, y)) return;
+  compositeCell cell;
+  static_cast<PdfRectangle&>(cell) = box;
+  cell.paras = paras;
+  cell.updateBBox();
+  composites[cellKey(x, y)] = std::move(cell);
+}
+
+textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys,
+                                  double minSize) && {
+  std::vector<int> rowTo(static_cast<std::size_t>(h), -1), columnTo(static_cast<std::size_t>(w), -1);
+  int rows = 0, columns = 0;
+  for (int y = 0; y < h; ++y) {
+    const auto i = static_cast<std::size_t>(y);
+    const bool drop = y >= 1 && i < ys.size() && std::fabs(ys[i - 1] - ys[i]) < minSize && emptyRow(y);
+    if (!drop) rowTo[i] = rows++;
+  }
+  for (int x = 0; x < w; ++x) {
+    const auto i = static_cast<std::size_t>(x);
+    const bool drop = x < w - 1 && i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < minSize && emptyColumn(x);
+    if (!drop) columnTo[i] = columns++;
+  }
+  if (rows == h && columns == w) return std::move(*this);
+  textTable reduced;
+  reduced.w = columns;
+  reduced.h = rows;
+  for (const auto& [key, cell] : composites) {
+    const auto x = static_cast<std::size_t>(key >> 24), y = static_cast<std::size_t>(key & (kMaxTableIndex - 1));
+    if (x >= columnTo.size() || y >= rowTo.size() || columnTo[x] < 0 || rowTo[y] < 0 || cell.paras.empty()) continue;
+    reduced.putComposite(columnTo[x], rowTo[y], cell.paras, cell);
+  }
+  return reduced;
+}
+
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b) {
   const double lo = std::min(a, b), hi = std::max(a, b);
   std::vector<double> out{a};
@@ -296,8 +294,7 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
   textTable sub;
   sub.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(rowCorridors.size()) + 1);
   sub.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(columnCorridors.size()) + 1);
-  // A band takes its lines paragraph by paragraph: the paragraphs top to
-  // bottom, side by side ones left to right.
+  // A band takes its lines paragraph by paragraph.
   orderTopDownLeftToRight(cell.paras);
   const std::size_t rows = ys.size() - 1, columns = xs.size() - 1;
   const bool descending = std::adjacent_find(ys.begin(), ys.end(), std::less_equal<double>()) == ys.end();
@@ -320,8 +317,7 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
       }
       if (slot == received.size()) {
         // A line across a corridor goes to the band holding its middle (the
-        // upper one on a tie), or to the nearest end band, in the first
-        // column: no text is lost.
+        // upper on a tie) or the nearest end band, first column: no text lost.
         const double middle = (line->Lly + line->Ury) / 2;
         std::size_t band = rows;
         if (descending) {
@@ -351,7 +347,7 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 }
 
 textTable textTable::subdivide(layoutArena& arena) const {
-  const rowCorridors corridors = compositeRowCorridors();
+  const std::map<int, std::vector<double>> corridors = rowCorridorsOf(*this);
   std::vector<std::int64_t> offset(static_cast<std::size_t>(h) + 1, 0);
   for (int y = 0; y < h; ++y) {
     auto it = corridors.find(y);
@@ -442,6 +438,8 @@ paraList tileIndex::inTile(const gridTile& tile) const {
   return found;
 }
 
+namespace {
+
 gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridTiling& tiling) {
   gridSearch result;
   textTable table;
@@ -470,8 +468,7 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
     if (!t.paras.empty()) table.putComposite(t.column, t.row, t.paras, *t.tile);
   }
   const textTable reduced = std::move(table).reduceTiling(tiling.xs, tiling.ys, kMinRowSize);
-  // The page paragraphs taken are those of the tiles kept: a dropped thin
-  // row leaves its paragraphs on the page.
+  // A dropped thin row leaves its paragraphs on the page.
   std::unordered_set<textPara*> seen;
   result.used = std::move(cut);
   for (const auto& [key, cell] : reduced.composites) {
@@ -482,6 +479,8 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
   result.table = reduced.subdivide(arena);
   return result;
 }
+
+}  // namespace
 
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings) {

@@ -1,17 +1,11 @@
-// Rows of a grid led by labels.
-//
-// A timetable set as a browser sets a grid: a time a row down the left,
-// events of a title and a speaker in the room columns beside it, some
-// empty. Each event grows into a paragraph (or one a line, where its lines
-// differ in face), and the text tables would read a row's events across,
-// their first lines together. A column of one-line labels flush left, each
-// heading a band down to the next label, where every paragraph right of
-// the labels stands wholly within one band, each band's cells start level
-// with its label and the page drew each cell of text of several lines
-// whole (a typesetter's table, drawn line by line across its cells, reads
-// row by row as it is), is such a grid: each row reads its label, then its
-// cells whole (the paragraphs of a band standing one over another within
-// one column's width are one cell), left to right.
+// Rows of a grid led by labels: a timetable set as a browser sets a grid,
+// a time a row down the left, events in the room columns beside it. A
+// column of one-line labels flush left, each heading a band down to the
+// next, every paragraph right of them wholly within one band, each band's
+// cells starting level with its label and each cell of several lines drawn
+// whole (a typesetter's table drawn line by line reads row by row as it
+// is): each row reads its label, then its cells whole (paragraphs one over
+// another within a column's width are one cell), left to right.
 #include "paglex/extractor/tables/labelled_cell_rows.h"
 
 #include <algorithm>
@@ -30,17 +24,10 @@
 namespace paglex::extractor {
 namespace {
 
-// Rows a grid needs, and rows of it holding a cell of several lines: two
-// could be two paragraphs beside a heading and a note, and a table whose
-// cells wrap in a row or two reads row by row as it is. Pinned by
+// Rows a grid needs, and rows of it holding a cell of several lines. Pinned by
 // Timetables.LabelledRowsOfCellsReadCellByCell ("two rows of wrapped
 // cells" stays a table, "three rows" reads cell by cell).
 constexpr std::size_t kMinLabelledRows = 3;
-
-bool candidate(const textPara& p) {
-  return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&
-         std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
-}
 
 // One label's row: the depths [top, bottom) its cells' lines lie in, and
 // the paragraphs found there.
@@ -50,8 +37,7 @@ struct labelledRow {
   std::vector<textPara*> members;
 };
 
-// A band's cells: its paragraphs gathered where they overlap across, left
-// to right, each cell's paragraphs top down.
+// A band's cells left to right: its paragraphs overlapping across, top down.
 std::vector<std::vector<textPara*>> cellsOf(std::vector<textPara*> members) {
   std::sort(members.begin(), members.end(), [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
   std::vector<std::vector<textPara*>> cells;
@@ -69,9 +55,8 @@ std::vector<std::vector<textPara*>> cellsOf(std::vector<textPara*> members) {
   return cells;
 }
 
-// Is the cell text of several lines: two lines or more, one of them of two
-// words or more (an event's title or its speaker)? A glyph over its code,
-// a chart's cell, is none.
+// Is the cell text of several lines: two or more, one of two words or more
+// (a glyph over its code is none)?
 bool textOfLines(const std::vector<textPara*>& cell) {
   std::size_t n = 0;
   bool words = false;
@@ -82,11 +67,8 @@ bool textOfLines(const std::vector<textPara*>& cell) {
   return n >= 2 && words;
 }
 
-// Did the page draw the cell whole, its words one after the other with no
-// other word between? A browser draws a grid's cells so; a table whose
-// rows the page draws across its cells line by line (a typesetter's), or
-// a contents page whose numbers it draws with their titles, does not, and
-// reads row by row as it is.
+// Did the page draw the cell's words one after the other, none between? A
+// browser does; a typesetter's table or a contents page does not.
 bool drawnWhole(const std::vector<textPara*>& cell) {
   std::size_t count = 0, lo = kNone, hi = 0;
   for (const textPara* p : cell) {
@@ -102,8 +84,7 @@ bool drawnWhole(const std::vector<textPara*>& cell) {
   return count > 0 && hi - lo + 1 == count;
 }
 
-// Does a row hold what a grid of cells shows: a cell whose first line
-// stands level with the label?
+// Does a cell's first line stand level with the row's label?
 bool startsLevel(const labelledRow& row, const std::vector<std::vector<textPara*>>& cells) {
   const textLine& label = *row.label->lines.front();
   return std::any_of(cells.begin(), cells.end(), [&](const std::vector<textPara*>& cell) {
@@ -126,10 +107,9 @@ textPara* cellParaOf(layoutArena& arena, const std::vector<textPara*>& cell) {
   return para;
 }
 
-// The grid of rows [first, last) when they make one: enough rows, enough
-// of them holding a cell of text of several lines, each such cell drawn
-// whole, one row holding two such cells side by side, each row's cells
-// starting level with its label. nullptr for none.
+// The grid of the rows when they make one: enough rows holding a cell of
+// several lines, each drawn whole, one row with two side by side, each
+// row's cells starting level with its label. nullptr for none.
 textPara* gridOf(layoutArena& arena, std::span<const labelledRow> rows) {
   if (rows.size() < kMinLabelledRows) return nullptr;
   std::vector<std::vector<std::vector<textPara*>>> cells;
@@ -159,9 +139,8 @@ textPara* gridOf(layoutArena& arena, std::span<const labelledRow> rows) {
   return arena.newPara(arena.newTable(std::move(t)));
 }
 
-// The rows led by one column of labels (top down), each paragraph of
-// `paras` weighed once, a step each; none where a paragraph reaches out of
-// a row or into the labels.
+// The rows led by one column of labels (top down), a step a paragraph;
+// none where a paragraph reaches out of a row or into the labels.
 std::vector<labelledRow> rowsOf(const std::vector<textPara*>& labels, const paraList& paras, std::uint64_t& steps) {
   std::vector<labelledRow> rows;
   double left = kInfinity, right = -kInfinity, pitch = 0;
@@ -189,7 +168,7 @@ std::vector<labelledRow> rowsOf(const std::vector<textPara*>& labels, const para
   const double gridTop = rows.front().top, gridBottom = rows.back().bottom;
   for (textPara* p : paras) {
     ++steps;
-    if (!candidate(*p) || std::find(labels.begin(), labels.end(), p) != labels.end()) continue;
+    if (!freeParagraph(*p) || std::find(labels.begin(), labels.end(), p) != labels.end()) continue;
     const double first = p->lines.front()->depth, last = p->lines.back()->depth;
     if (!(last >= gridTop && first < gridBottom)) continue;
     const std::size_t a = rowAt(first), b = rowAt(last);
@@ -197,8 +176,7 @@ std::vector<labelledRow> rowsOf(const std::vector<textPara*>& labels, const para
       rows[a].members.push_back(p);
       continue;
     }
-    // Left of the labels (they lead their rows), across them, or out of
-    // one row: the rows it touches are none, and so the labels no grid.
+    // Left of the labels, across them or out of one row: no grid.
     const bool across = a == kNone && b == kNone && first < gridTop && last >= gridBottom;
     if (across || std::any_of(rows.begin(), rows.end(),
                               [&](const labelledRow& r) { return r.top <= last && first < r.bottom; })) {
@@ -212,17 +190,16 @@ std::vector<labelledRow> rowsOf(const std::vector<textPara*>& labels, const para
 
 paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t& steps) {
   const std::uint64_t budget = common::limits::kMaxLabelledRowStepsPerPara * paras.size();
-  // The one-line paragraphs by their left edges, then by depth.
+  // The one-line paragraphs by their left edges.
   std::vector<textPara*> oneLine;
   for (textPara* p : paras) {
-    if (candidate(*p) && p->lines.size() == 1) oneLine.push_back(p);
+    if (freeParagraph(*p) && p->lines.size() == 1) oneLine.push_back(p);
   }
   if (oneLine.size() < kMinLabelledRows) return {};
   std::sort(oneLine.begin(), oneLine.end(), [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
   paraList grids;
   for (std::size_t from = 0; from < oneLine.size();) {
-    // Labels flush left: starting within kFlushTolerance font sizes of the
-    // first.
+    // Labels flush left, within kFlushTolerance font sizes of the first.
     const double fs = oneLine[from]->lines.front()->fontsize;
     std::size_t to = from + 1;
     while (to < oneLine.size() && oneLine[to]->Llx - oneLine[from]->Llx <= kFlushTolerance * fs) ++to;
@@ -237,9 +214,7 @@ paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t
     std::sort(labels.begin(), labels.end(), [](const textPara* a, const textPara* b) {
       return a->lines.front()->depth < b->lines.front()->depth;
     });
-    // The labels' rows are a grid only whole: a row some paragraph crosses
-    // (an entry of a list set in two columns beside labelled entries) shows
-    // a page in columns, not a grid.
+    // A row some paragraph crosses shows a page in columns, not a grid.
     const std::vector<labelledRow> rows = rowsOf(labels, paras, steps);
     if (rows.empty()) continue;
     if (textPara* grid = gridOf(arena, rows)) grids.push_back(grid);

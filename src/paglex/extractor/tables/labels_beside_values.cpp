@@ -1,11 +1,8 @@
-// Labels beside values.
-//
-// Blocks of labels beside their values (a form, a price list, code with a
-// comment right of each line) whose columns grew into paragraphs of their
-// own: paragraph growth does not bridge the white between a label and its
-// value, so the labels stack into one paragraph and the values into
-// another. A block of several columns (an item, its quantity, price and
-// total) joins column by column.
+// Labels beside values (a form, a price list, code with a comment right of
+// each line): growth does not bridge the white between a label and its
+// value, so labels and values grow into paragraphs of their own. A block of
+// several columns (an item, its quantity, price and total) joins column by
+// column.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,16 +55,14 @@ std::vector<valueLine> asValues(const textPara& p) {
   return values;
 }
 
-// Could p be a column of labels or of values: between kMinLabelRows and
-// kMaxLabelRows lines, no table and no cell, its box and its first line's
-// depth numbers.
+// Could p be a column of labels or of values: kMinLabelRows to
+// kMaxLabelRows lines, no table, no cell, its box and first depth numbers.
 bool labelColumnCandidate(const textPara& p) {
   return p.table == nullptr && !p.isCell && p.lines.size() >= kMinLabelRows && p.lines.size() <= kMaxLabelRows &&
          finiteBox(p) && std::isfinite(p.lines.front()->depth);
 }
 
-// Does every line of a stand on the baseline of the line of b at its
-// place, as many lines on each side?
+// Does each line of a stand level with b's line at its place?
 bool linesPairByBaseline(const textPara& a, const textPara& b) {
   if (a.lines.size() != b.lines.size()) return false;
   for (std::size_t k = 0; k < a.lines.size(); ++k) {
@@ -80,14 +75,12 @@ bool linesPairByBaseline(const textPara& a, const textPara& b) {
 
 }  // namespace
 
-// Labels beside values: each candidate's nearest candidate on its right of
-// as many lines, level with it, when their lines pair; then left to right,
-// a block starts at a paragraph of labels and takes in every column of
-// values that pairs with the one before.
+// Each candidate is linked to its nearest candidate on its right of as
+// many lines, level, when their lines pair; then left to right a block
+// starts at labels and takes in each column of values paired to the last.
 void readLabelColumns(const paraList& paras, const columnGutters* gutters, unionFind& sets, std::uint64_t& steps) {
-  // The candidates by their number of lines, then their first line's
-  // depth: a block's columns have as many lines each, level. A page's few
-  // candidates are kept without allocating.
+  // The candidates by their number of lines, then first depth; a page's
+  // few are kept without allocating.
   struct place {
     std::size_t lines;
     double depth;
@@ -120,8 +113,7 @@ void readLabelColumns(const paraList& paras, const columnGutters* gutters, union
   while (k + 1 < sorted.size() && !level(sorted[k], sorted[k + 1])) ++k;
   if (k + 1 == sorted.size()) return;
   const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
-  // (left, right): `clearBetween` below makes sure that nothing else stands
-  // between them.
+  // (left, right), checked by `clearBetween` below.
   std::vector<std::pair<std::size_t, std::size_t>> linked;
   for (std::size_t s = 0; s < sorted.size() && steps < budget; ++s) {
     const textPara& p = *paras[sorted[s].para];
@@ -155,8 +147,7 @@ void readLabelColumns(const paraList& paras, const columnGutters* gutters, union
   std::vector<bool> inBlock(paras.size(), false);
   std::vector<labelLine> labels;
   for (const auto& [i, partner] : linked) {
-    // Labels of values start a block; past its first column of values,
-    // only columns of figures join it (quantities, prices, totals).
+    // Past a block's first column of values only figures join it.
     const std::vector<valueLine> values = asValues(*paras[partner]);
     const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
     if (!(inBlock[i] && figures) && !(asLabels(*paras[i], labels) && labelsOfValues(labels, values))) continue;

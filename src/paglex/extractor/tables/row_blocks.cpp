@@ -1,6 +1,5 @@
 // Reading blocks side by side row by row: the searches in their order, the
-// grouping of the paragraphs they join, the search for rows drawn across
-// the blocks grouped, and the rebuild of each block.
+// grouping, rows drawn across the blocks grouped, and the rebuild.
 #include "paglex/extractor/tables/row_blocks.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <ranges>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,26 +31,21 @@
 namespace paglex::extractor {
 namespace {
 
-// The blocks of the list the evidence past touching cells joins: the
-// grouping of its places, each group named by its earliest place (its root,
-// the place the block takes in the list), and per group what joined it.
+// The list's places grouped into blocks, each named by its root (its
+// earliest place, where the block goes), with what joined each group.
 struct blockGroups {
   explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), table(n, false), lines(n), built(n) {}
   unionFind sets;
   std::vector<bool> drawn;  // rows drawn across join it
   std::vector<bool> table;  // a text table is one of its blocks
-  // Before rows drawn across join blocks: the lines of each block by its
-  // root, its words line by line (a block of labels row by row); none for
-  // the other places. The search for rows drawn across and its rebuild
-  // read them. A paragraph's lines are viewed where they stand.
+  // By root, before rows drawn across join blocks: each block's words line
+  // by line (a block of labels row by row). A paragraph's lines are viewed
+  // in place; a block of labels' or a table's rows are kept in `built`.
   std::vector<std::vector<std::span<textWord* const>>> lines;
-  // The rows made for a block of labels or a text table, which `lines`
-  // views.
   std::vector<std::vector<std::vector<textWord*>>> built;
 };
 
-// The members of each group by its root, in list order; none for a root
-// alone.
+// The members of each group by its root, in list order.
 std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& sets) {
   std::vector<std::vector<textPara*>> members(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) members[sets.root(i)].push_back(paras[i]);
@@ -59,10 +54,8 @@ std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& 
 
 // Does some set hold two members or more? None does on most pages.
 bool anyJoined(unionFind& sets) {
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (sets.root(i) != i) return true;
-  }
-  return false;
+  return std::ranges::any_of(std::views::iota(std::size_t{0}, sets.size()),
+                             [&](std::size_t i) { return sets.root(i) != i; });
 }
 
 // The rows of a block of labels: row k holds line k of each column, the
@@ -80,27 +73,21 @@ std::vector<std::vector<textWord*>> labelRowsOf(std::vector<textPara*> columns) 
 }
 
 // Rows join two paragraphs when they run through at least this share of
-// the lines of each. Pinned by real pages against mutool: 0.5 lowers 61
+// the lines of each. Pinned against mutool: 0.5 lowers 61 pages
 // (microtype-DE.pdf p.161 1.000 to 0.864, 4-reledpar_inside-outside-columns.pdf
 // p.5 0.981 to 0.865, b1encoding.pdf p.8 1.000 to 0.892 among them); 0.2
-// lowers xunicode-symbols.pdf p.32 0.743 to 0.731 (two rows of a symbol
-// table come apart from their names). 0.7 fails
+// lowers xunicode-symbols.pdf p.32 0.743 to 0.731. 0.7 fails
 // DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow and
 // ...DrawnWholeReadsWholeBesideItsRow.
 constexpr double kRowShare = 0.3;
 
-// Does the page, having drawn words[end - 1], go back up to draw words[end]
-// beside a cell of several lines it has just drawn whole? The words of a
-// block joined by rows drawn across are laid out again in stretches ended
-// there: such a cell reads whole. `words` are in drawing order. The cell:
-// the words drawn last, from the line level with words[end] down, all left
-// of words[end], each right of the one before on its baseline or starting a
-// lower line no further right than the line above starts, none leading
-// into a line right of them (numbers drawn down their column before the
-// lines they number read with those lines). The walk back
-// from words[end - 1] goes through words drawn in reading order, after the
-// last place the drawing went up or back left, and such a place starts it:
-// linear in the words over all `end`.
+// Does the page (`words` in drawing order) go back up from words[end - 1]
+// to draw words[end] beside a cell of several lines just drawn whole? The
+// cell: the words drawn last, from the line level with words[end] down,
+// all left of it, each right of the one before on its baseline or starting
+// a lower line no further right than the line above, none leading into a
+// line right of them. The walk back stops where the drawing last went up
+// or back left, which starts the next walk: linear over all `end`.
 bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end) {
   const textWord& next = *words[end];
   if (!(next.depth < words[end - 1]->depth) || onOneBaseline(next, *words[end - 1])) return false;
@@ -109,8 +96,7 @@ bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end)
   for (std::size_t k = end; k-- > 0;) {
     const textWord& w = *words[k];
     if (!(w.Urx <= next.Llx)) return false;
-    // A word leading into a line beside the cell (a contents entry's
-    // number) reads with that line: the words drawn down are no cell.
+    // A word leading into a line beside it (a contents entry's number): no cell.
     if (w.leadsInto != nullptr && w.leadsInto->Llx >= next.Llx) return false;
     const bool startsLine = k == 0 || !onOneBaseline(*words[k - 1], w);
     if (!startsLine) {
@@ -127,9 +113,8 @@ bool leavesCellOfSeveralLines(std::span<textWord* const> words, std::size_t end)
 }
 
 // The lines of a text table, row after row: line k of a row holds line k
-// of each of its cells, left to right. A table's rows the page draws on
-// into a block beside it (a wide table parted at a column its cells do not
-// fill in every row) are lines of a block as a paragraph's are.
+// of each of its cells, left to right (whatever order the search put the
+// columns in).
 std::vector<std::vector<textWord*>> tableLinesOf(const textTable& t) {
   std::vector<std::vector<textWord*>> lines;
   for (int y = 0; y < t.h; ++y) {
@@ -142,8 +127,6 @@ std::vector<std::vector<textWord*>> tableLinesOf(const textTable& t) {
         line.insert(line.end(), words.begin(), words.end());
       }
       if (line.empty()) break;
-      // The cells' words left to right, whatever order the search put
-      // the columns in.
       std::stable_sort(line.begin(), line.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
       lines.push_back(std::move(line));
     }
@@ -151,24 +134,18 @@ std::vector<std::vector<textWord*>> tableLinesOf(const textTable& t) {
   return lines;
 }
 
-// Is the paragraph a text table whose cells are paragraphs of lines?
 bool isTextTable(const textPara& p) {
   return p.table != nullptr && p.table->composites.empty() && !p.table->cellsReadAsParagraphs;
 }
 
 // Where a table's row goes on: the word the page draws right after the
-// row's last word, further along its baseline, the row drawn as one run up
-// to it. Its rows are rows already; the row beside need not jump the same
-// white. But a row is the page's only where, from the first of its words
-// the page drew up to that last word, it drew none but the table's (a
-// wrapped cell's next lines, a column drawn down before the next) and
-// words on the row's baseline (a cell of a block beside; a mark drawn
-// after the row is no matter): a row it went back up to after drawing the
-// next line of a text outside the table is the first lines of two texts
-// side by side that the table took in under its cells (glyph samples over
-// a text and its translation), and goes on nowhere.
-// `drawnInRow(from, to, row)`: are the words the page drew from rank
-// `from` to rank `to` all the table's or on the baseline of `row`?
+// row's last word, the row drawn as one run up to it (no need to jump the
+// same white as a line). Only where, from the row's first word drawn to its
+// last, the page drew nothing but the table's words and words on the row's
+// baseline (`drawnInRow(from, to, row)`): a row it went back up to after a
+// line of a text outside the table is the first lines of two texts side by
+// side that the table took in (glyph samples over a text and its
+// translation).
 template <class DrawnInRow>
 const textWord* tableRowContinuation(std::span<textWord* const> words, const DrawnInRow& drawnInRow) {
   const std::size_t n = words.size();
@@ -183,29 +160,20 @@ const textWord* tableRowContinuation(std::span<textWord* const> words, const Dra
 }
 
 // A wrapped cell's next line lies at most this many font sizes under the
-// line above it: a glyph table's names in 4.2 points on lines 6 apart (1.43,
+// line above: a glyph table's names, 4.2 points on lines 6 apart (1.43,
 // TechnicalReportFiraSans.pdf pp.25-35). Pinned from below by
-// TableRowShapes.GlyphNamesWrappedInTheirCellsReadWhole (4.42 points on lines
-// 6 apart, 1.36); from above, the same test's rows 40 points apart (9 font
-// sizes) stay rows only because the page goes on down after them, not back
-// up: no test fails below 9, and no page names a value between.
+// TableRowShapes.GlyphNamesWrappedInTheirCellsReadWhole (1.36); from
+// above no test fails below 9 and no page names a value between.
 constexpr double kCellLinePitch = 1.5;
-// ... and at least this many: a brace or a bracket drawn under a formula's
-// letter right after it (0.27 font sizes under it, unimath-concrete.pdf
-// p.7, whose descriptions in the next column broke at "mathemat-" when
-// this was 0, before a cell had to have the page go back up beside it) is
+// ... and at least this many: a brace drawn under a formula's letter right
+// after it (0.27, unimath-concrete.pdf p.7, broke at "mathemat-" at 0) is
 // no next line. Pinned from above by the same glyph table test (1.36).
 constexpr double kCellLineMin = 0.8;
 
-// Does w start the next line of a wrapped cell whose line above ends in
-// `above`, the word the page drew right before it? It lies on the next
-// line down, kCellLineMin to kCellLinePitch font sizes under it, in the size
-// of `above` (a glyph drawn under a formula beside the cell is none), and
-// starts under that line, from `lineStart` (where the page began drawing it
-// along its baseline) or its phrase to the end of `above`. A table's next
-// row drawn right after a row's last cell starts under the row's first
-// cells, not under the last one.
-// `least` is the nearest the next line may stand, in font sizes.
+// Does w, drawn right after `above`, start the next line of a wrapped cell
+// whose line above ends in `above`: `least` to kCellLinePitch font sizes
+// under it, in its size, starting under that line (from `lineStart`, where
+// the page began drawing it, or its phrase, to the end of `above`)?
 bool linesUnder(const textWord& w, const textWord& above, double lineStart, double least) {
   const double fs = largerOf(w.fontsize, above.fontsize);
   const double down = w.depth - above.depth;
@@ -220,18 +188,15 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
   return linesUnder(w, above, lineStart, kCellLineMin);
 }
 
-// Does w start the next line of a cell set level with its row's middle
-// (`levelCellEndRank`)? As `wrapsUnder`, but the lines
-// may stand as close as two baselines can: a glyph report sets a name's
-// two lines 0.77 font sizes apart beside its code and glyphs
-// (qag-info.pdf and qpl-info.pdf pp.18-19).
+// The next line of a cell set level with its row's middle: as
+// `wrapsUnder`, but as close as two baselines can stand (a name's two
+// lines 0.77 font sizes apart, qag-info.pdf and qpl-info.pdf pp.18-19).
 bool levelCellLineUnder(const textWord& w, const textWord& above, double lineStart) {
   return !onOneBaseline(w, above) && linesUnder(w, above, lineStart, 0);
 }
 
-// The first word of the run along its baseline the page drew ending in the
-// word of rank r: the words drawn right before, each left of the next.
-// `at(rank)` is the word of that rank, nullptr for none.
+// The rank of the first word of the run along its baseline the page drew
+// ending at rank r. `at(rank)`: the word of that rank, nullptr for none.
 template <class At>
 std::size_t runStartRank(const At& at, std::size_t r) {
   while (r > 0) {
@@ -243,15 +208,11 @@ std::size_t runStartRank(const At& at, std::size_t r) {
   return r;
 }
 
-// A cell set level with its row's middle: the words the page draws right
-// after the row's last word x (of rank r), right of it, in two lines or
-// more, each line's first word drawn right after the line above and
-// standing under it (`levelCellLineUnder`), the first line over x's
-// baseline and the last on it or under it (a glyph's name wrapped beside
-// its code and glyphs, centred on them). x's row is one line: the page did
-// not draw it as the next line of a block over it (a note's last line
-// beside the paragraph drawn after it is none). The rank of the cell's
-// last word, kNone for none. Walks the cell's words and x's line.
+// A cell set level with its row's middle (a glyph's name wrapped beside
+// its code and glyphs): the words drawn right after the row's last word x
+// (rank r), right of it, in two lines or more starting flush, the first
+// over x's baseline, the last on or under it. x's row is no next line of a
+// block over it. The rank of the cell's last word, kNone for none.
 template <class At>
 std::size_t levelCellEndRank(const At& at, std::size_t r) {
   const textWord* x = at(r);
@@ -260,8 +221,7 @@ std::size_t levelCellEndRank(const At& at, std::size_t r) {
       onOneBaseline(*first, *x)) {
     return kNone;
   }
-  // A cell's lines start flush with its first (a fraction's numerator and
-  // denominator beside an equals sign stand centred on each other).
+  // Flush lines: a fraction's centred lines beside an equals sign are none.
   const double fs = largerOf(x->fontsize, first->fontsize);
   std::size_t end = r + 1, lines = 1;
   double lineStart = first->Llx;
@@ -286,25 +246,16 @@ std::size_t levelCellEndRank(const At& at, std::size_t r) {
   return end;
 }
 
-// Does w stand lower than `than`, off its baseline?
 bool standsLower(const textWord& w, const textWord& than) {
   return w.depth > than.depth && !onOneBaseline(w, than);
 }
 
-// What the page's drawing allows of wrapped cells: does it, right after
-// drawing a word, go back up to the baseline of a word it drew before,
-// right of it, all the words drawn between standing lower, the first of
-// them on the next line under it? That is how it leaves a cell of several
-// lines to draw its row on beside it. Does it go up right of a word to a
-// line whose next line it draws right after, under it? That is how it
-// starts a cell set level with its row's middle (`levelCellEndRank`).
-// Where it never does either (prose drawn as read), there is no such cell
-// to find. `byRank`: the words by their ranks from the lowest, nullptr for
-// a rank none of them has; `ups`: the places in `byRank` to try, in order,
-// among them every one whose word the word before stands lower than;
-// `count`: how many words. Linear in the words (each walk back passes
-// lower words, at most the page's words in all); where the walks run long,
-// the answer is yes to both and the full searches decide.
+// Which wrapped cells the drawing allows (none on prose drawn as read): does
+// it go back up right after a word to the baseline of a word drawn before,
+// the words between standing lower (leaving a cell of several lines)? Does
+// it start a cell set level with a row's middle? `byRank`: the words by rank
+// from the lowest, nullptr for gaps; `ups`: the places to try; `count`: the
+// words. Linear in the words; where the walks run long, yes to both.
 struct cellShapesDrawn {
   bool backUp = false;
   bool levelWithRow = false;
@@ -326,8 +277,8 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<c
       if (++steps > 4 * count) return {true, true};
       --k;
     }
-    // The word left there ends a cell's first line only where the word
-    // drawn next starts its next line (wherever its own line began).
+    // The word left there ends a cell's first line only where the next
+    // word drawn starts its next line.
     const textWord* left = byRank[k];
     const textWord* next = byRank[k + 1];
     if (left != nullptr && onOneBaseline(*left, *up) && left->Urx <= up->Llx && wrapsUnder(*next, *left, -kInfinity)) {
@@ -337,23 +288,18 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<c
   return drawn;
 }
 
-// A cell's lines: where the page draws a cell whole and its text wraps,
-// then goes back up to draw the next cell of its row beside it, the words
-// of its next lines (each drawn right after the word before it: a next
-// line's first word under the line above, `wrapsUnder`, its other words
-// further along its baseline), by the word its first line ends in, the one
-// the page drew before them. Its next lines read right after that word;
-// the page draws its row on after them, from that word. Built from the
-// words of the blocks it reads, n log n in them; the words are kept in
-// the order the page drew them, each word's facts at its place there.
-// `drawing`, the page's record, tells where the page goes back up before
-// any index is made; nullptr for none.
+// Cells the page draws whole, wrapped, before going back up to draw the
+// next cell of the row beside them: the words of each cell's next lines
+// (each drawn right after the one before, `wrapsUnder`), by the word its
+// first line ends in; they read right after that word. Also cells set
+// level with a row's middle. n log n in the words, kept as drawn;
+// `drawing` (nullptr for none) rules out pages that never go back up.
 class wrappedCells {
  public:
   wrappedCells(std::span<textWord* const> words, const pageDrawing* drawing) {
-    // The range of the ranks, and the ranks of the words the page drew
-    // right after one standing lower; every rank may be one where the
-    // record does not hold a word at its rank (or there is none).
+    // The range of the ranks, and the ranks of the words drawn right after
+    // one standing lower; all ranks where the record does not hold a word
+    // at its rank.
     std::size_t lo = kNone, hi = 0;
     std::vector<std::size_t> ups;
     bool unknown = drawing == nullptr;
@@ -372,11 +318,8 @@ class wrappedCells {
     }
     if (lo == kNone) return;
     if (hi - lo < 4 * words.size()) {
-      // Where the page never goes back up to one of them from the word
-      // drawn right before, the quick test would find nothing.
       if (!unknown && ups.empty()) return;
-      // Ranks close together, as a page's are: each word set at its rank,
-      // which also orders them for the search.
+      // Ranks close together, as a page's are: each word set at its rank.
       std::vector<textWord*> byRank(hi - lo + 1, nullptr);
       for (textWord* w : words) {
         if (w->drawRank != kNone) byRank[w->drawRank - lo] = w;
@@ -421,30 +364,26 @@ class wrappedCells {
   }
 
   bool empty() const { return next_.empty(); }
-  // Is w a word of a cell's next lines, or of a cell set level with its
-  // row's middle?
+  // Is w a word of a cell's next lines, or of a cell set level with a row?
   bool continues(const textWord* w) const {
     if (empty()) return false;
     const std::size_t i = placeOf(w);
     return i != kNone && cellOf_[i] != kNone;
   }
   // The words of the next lines of the cell whose first line ends in w, or
-  // of the cell set level with the middle of the row that w ends, as
-  // drawn; none for none.
+  // of the cell set level with the row that w ends; none for none.
   const std::vector<textWord*>* nextLinesAfter(const textWord* w) const {
     if (empty()) return nullptr;
     auto it = next_.find(w);
     return it == next_.end() ? nullptr : &it->second;
   }
-  // The first word of the cell set level with the middle of the row that
-  // w ends, drawn right after w; nullptr for none.
+  // The first word of the cell set level with the row that w ends.
   const textWord* levelCellAfter(const textWord& w) const {
     if (!levelWithRow_.contains(&w)) return nullptr;
     return next_.at(&w).front();
   }
   // The word the page draws w right on from past a wrapped cell: the end
-  // of the cell's first line, on w's baseline left of it, whose next lines
-  // it drew right before w; nullptr for none.
+  // of the cell's first line, on w's baseline left of it; nullptr for none.
   const textWord* drawnOnFrom(const textWord& w) const {
     if (empty() || w.drawRank == kNone || w.drawRank == 0) return nullptr;
     const std::size_t before = placeOfRank(w.drawRank - 1);
@@ -452,9 +391,7 @@ class wrappedCells {
     const textWord* end = ranked_[cellOf_[before]];
     return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
   }
-  // The word the page draws on to from w past the next lines of w's cell:
-  // the one drawn right after them, on w's baseline right of it; nullptr
-  // for none.
+  // The word the page draws on to from w past its cell's next lines.
   const textWord* drawnOnTo(const textWord& w) const {
     const std::vector<textWord*>* next = nextLinesAfter(&w);
     if (next == nullptr) return nullptr;
@@ -481,9 +418,8 @@ class wrappedCells {
       cellOf_[i] = end;
       next_[ranked_[end]].push_back(w);
     }
-    // A cell the page leaves for the next row, or for lines under it, may be
-    // a block's lines drawn one after the other: only one it goes back up
-    // beside, on its first line, is a cell of a row.
+    // Only a cell the page goes back up beside, on its first line, is a
+    // row's: one left for the next row may be a block's lines drawn in turn.
     for (auto it = next_.begin(); it != next_.end();) {
       const textWord* after = wordAt(it->second.back()->drawRank + 1);
       if (after != nullptr && onOneBaseline(*it->first, *after) && it->first->Urx <= after->Llx) {
@@ -500,9 +436,8 @@ class wrappedCells {
       it = next_.erase(it);
     }
   }
-  // Cells set level with their rows' middles (`levelCellEndRank`), each
-  // read after its row's last word: linear in the words, a cell's words
-  // starting no other cell.
+  // Cells set level with their rows' middles, each read after its row's
+  // last word; a cell's words start no other cell.
   void findCellsLevelWithRows() {
     auto at = [this](std::size_t r) { return wordAt(r); };
     for (std::size_t i = 0; i < ranked_.size(); ++i) {
@@ -523,15 +458,13 @@ class wrappedCells {
     }
   }
 
- private:
   // The place in `ranked_` of the word of that rank; kNone for none.
   std::size_t placeOfRank(std::size_t rank) const {
     auto it = std::lower_bound(ranked_.begin(), ranked_.end(), rank,
                                [](const textWord* w, std::size_t r) { return w->drawRank < r; });
     return it == ranked_.end() || (*it)->drawRank != rank ? kNone : static_cast<std::size_t>(it - ranked_.begin());
   }
-  // The place of w in `ranked_`, looked for first at `hint`; kNone for a
-  // word not there.
+  // The place of w in `ranked_`, looked for first at `hint`; kNone for none.
   std::size_t placeOf(const textWord* w, std::size_t hint = kNone) const {
     if (hint < ranked_.size() && ranked_[hint] == w) return hint;
     if (w->drawRank == kNone) return kNone;
@@ -544,22 +477,17 @@ class wrappedCells {
   }
 
   std::vector<textWord*> ranked_;  // the words as drawn, one a rank
-  // At a next line's word's place: the place of its cell's first line's
-  // end; kNone for other words.
+  // At a next line's word: the place of its cell's first line's end.
   std::vector<std::size_t> cellOf_;
   std::unordered_map<const textWord*, std::vector<textWord*>> next_;
   std::unordered_set<const textWord*> levelWithRow_;  // rows' last words with a cell set level with them
 };
 
-// A block whose first line the page draws right on from a word of a block
-// that holds a text table joined by rows drawn across, along its baseline,
-// is one of its cells: cells close together in one row (a wide glyph, a
-// command and its description) grow into a paragraph of their own, whose
-// line the drawing goes on with and no row beside holds. Taken in the
-// order the page drew them, so a cell drawn on from one just joined joins
-// too. A wrapped cell drawn whole in between (its next lines) does not part
-// the row: the page draws on from the end of the cell's first line. n log n
-// in the blocks and their words.
+// A block whose first line the page draws right on from a word of a
+// group holding a text table, along its baseline (or past a wrapped
+// cell's next lines), is one of its cells: cells close together in a row
+// (a command and its description) grow into a paragraph of their own.
+// Taken as drawn, so a block drawn on from one just joined joins too.
 void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gutters,
                                  const std::vector<std::size_t>& blocks, const wrappedCells& cells,
                                  blockGroups& groups) {
@@ -575,9 +503,6 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
     if (!groups.lines[i].empty() && !groups.lines[i].front().empty()) starting.push_back(i);
   }
   auto firstWord = [&](std::size_t i) { return groups.lines[i].front().front(); };
-  // The word the page drew a block's first word right on from: the one
-  // right before it along its baseline, or the end of a wrapped cell's
-  // first line there whose next lines it drew in between.
   auto drawnOnFrom = [&](const textWord& w) -> const textWord* {
     if (w.drawnPrev != nullptr && w.drawnPrev->drawnNext == &w) return w.drawnPrev;
     return cells.drawnOnFrom(w);
@@ -600,17 +525,15 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
   }
 }
 
-// Rows drawn across: the line ends of the page's blocks where rows go on
-// into another block, through enough of the lines of each. A block of
-// labels is one block here, its rows its lines.
+// Rows drawn across: the line ends where rows go on into another block,
+// through enough of the lines of each. A block of labels is one block, its
+// rows its lines.
 void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, const pageDrawing* drawing,
                          blockGroups& groups) {
-  // The members of each block of labels (none where no labels joined).
   const std::vector<std::vector<textPara*>> members =
       anyJoined(groups.sets) ? membersOf(paras, groups.sets) : std::vector<std::vector<textPara*>>();
   auto labels = [&](std::size_t i) { return !members.empty() && members[i].size() > 1; };
-  // The blocks as they stand before rows drawn across join them, by their
-  // roots, and their lines.
+  // The blocks by their roots, and their lines.
   std::vector<std::size_t> blocks;
   std::vector<std::vector<std::span<textWord* const>>>& lines = groups.lines;
   for (std::size_t i = 0; i < paras.size(); ++i) {
@@ -624,21 +547,10 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
       for (const textLine* l : paras[i]->lines) lines[i].emplace_back(l->words);
     }
   }
-  // The line ends where rows go on, and the words they go on with; where
-  // each end lies: block and line.
-  // A row the page draws on past a wrapped cell (its next lines drawn in
-  // between) to the cell touching it, no further than a line's word gap
-  // (a glyph table's names side by side), links only where one of the
-  // blocks is a table. Across a wider gap the row jump decides, as for any
-  // line (emoji-doc.pdf pp.72-92, a name wrapped beside its description,
-  // read worse joined).
-  // A text table's rows, or a block's line drawn on past its end.
   auto tableRows = [&](std::size_t i) { return !labels(i) && isTextTable(*paras[i]); };
-  // Over the page's words as drawn: the text table block each is a word
-  // of, and where the run of words of one table drawn one after the other
-  // from it ends (one pass). A row's walk jumps each run of the table's
-  // words and stops at the first word off its baseline: its steps are the
-  // words on the row's baseline outside the table, and as many runs.
+  // By rank: the text table block each word is of, and where the run of
+  // one table's words drawn from it ends. A row's walk jumps each run and
+  // stops at the first word off its baseline.
   const std::size_t drawnCount = drawing == nullptr ? 0 : drawing->words.size();
   std::vector<std::size_t> tableAt, tableRunEnd;
   if (std::any_of(blocks.begin(), blocks.end(), tableRows) && drawnCount > 0) {
@@ -673,9 +585,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
       return true;
     });
   };
-  // Past a wrapped cell rows join only a table: with no text table and no
-  // line drawn on past its end (most pages), no rows join, and the cells
-  // need not be found.
+  // With no text table and no line drawn on past its end (most pages), no
+  // rows join and the cells need not be found.
   const bool anyDrawnOn = std::any_of(blocks.begin(), blocks.end(), [&](std::size_t i) {
     return tableRows(i) || std::any_of(lines[i].begin(), lines[i].end(), [&](std::span<textWord* const> words) {
              return continuation(i, words) != nullptr;
@@ -687,6 +598,9 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
     for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
   }
   const wrappedCells cells(blockWords, drawing);
+  // A row drawn on past a wrapped cell to the cell touching it, no further
+  // than a line's word gap (a glyph table's names side by side); across a
+  // wider gap the row jump decides (emoji-doc.pdf pp.72-92 read worse).
   auto touchingPastCell = [&](const textWord& end) -> const textWord* {
     const textWord* next = cells.drawnOnTo(end);
     if (next == nullptr || !(next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize))) return nullptr;
@@ -724,7 +638,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
       }
     }
   }
-  // The first and last line of each block that a row runs through.
+  // The first and last line of each block that a row runs through, and its
+  // rows (its lines but a wrapped cell's next lines).
   std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
   for (const auto& [from, to, pastCell, intoLevelCell] : links) {
     for (const place& e : {at.at(from), at.at(to)}) {
@@ -734,7 +649,6 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
       last = std::max(last, e.line);
     }
   }
-  // The rows of each block: its lines but a wrapped cell's next lines.
   std::vector<std::size_t> rows(paras.size(), 0);
   for (std::size_t i : blocks) {
     rows[i] = static_cast<std::size_t>(
@@ -742,9 +656,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
           return !std::all_of(line.begin(), line.end(), [&](const textWord* w) { return cells.continues(w); });
         }));
   }
-  // Do the rows reach through enough of block i's rows (and not into a
-  // line or two of its running text, such as a note in the margin beside
-  // it)?
+  // Enough of block i's rows, not a line or two of a note beside it?
   auto runThrough = [&](std::size_t i) {
     return kRowShare * static_cast<double>(rows[i]) <=
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
@@ -753,11 +665,8 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   for (const auto& [from, to, pastCell, intoLevelCell] : links) {
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
-    // Blocks on the two sides of a column gutter stay apart, whatever rows
-    // of theirs the page draws across it below its end.
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
-    // A cell set level with its row's middle is a table's: the blocks
-    // read one line a baseline, the cell's lines after its row.
+    // A cell set level with its row's middle makes the blocks a table's.
     const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
                        tableRows(p) || tableRows(q) || intoLevelCell;
     if (pastCell && !table) continue;
@@ -768,8 +677,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
   joinBlocksDrawnOnFromTables(paras, gutters, blocks, cells, groups);
 }
 
-// The rebuild of a block of labels: one line a row, the columns' words
-// side by side.
+// A block of labels rebuilt: one line a row.
 textPara* rowLinesOf(layoutArena& arena, const std::vector<textPara*>& columns) {
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = boxOf(columns);
@@ -782,11 +690,9 @@ textPara* rowLinesOf(layoutArena& arena, const std::vector<textPara*>& columns) 
   return block;
 }
 
-// The rebuild of a block joined by rows drawn across: its words laid out
-// again as the page's paragraphs were, so that each row reads as one line.
-// A cell of several lines drawn whole before the cell beside it reads
-// whole: the block is laid out in stretches the page draws going down,
-// each ended where the drawing goes back up beside it.
+// A block joined by rows drawn across rebuilt: its words laid out again as
+// the page's were, in stretches ended where the drawing goes back up
+// beside a cell of several lines (which so reads whole).
 void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& page, paraList& out) {
   for (textWord* w : words) w->spaceBefore = false;
   std::stable_sort(words.begin(), words.end(),
@@ -804,9 +710,9 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
   }
 }
 
-// Writes a row's run of words into the block: a wrapped cell's next lines
-// each a line of its own right after the line above ends (so that a word
-// broken at a hyphen joins), the row going on in a line after them.
+// Writes a row's run into the block: a wrapped cell's next lines each a
+// line right after the line above (so a hyphen joins), the row going on in
+// a line after them.
 void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const> run, const wrappedCells& cells) {
   textLine* line = nullptr;
   auto close = [&] {
@@ -821,8 +727,8 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
     line->appendWord(w);
   };
   for (textWord* w : run) {
-    // A line's first word takes no space; the run's first (a baseline's
-    // words) keeps what it had where no cell wraps.
+    // A line's first word takes no space; the run's first keeps its own
+    // where no cell wraps.
     if (line == nullptr && (w != run.front() || !cells.empty())) w->spaceBefore = false;
     append(w, false);
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
@@ -839,17 +745,12 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
   close();
 }
 
-// The rebuild of a block that holds a text table joined by rows drawn
-// across: the lines of its blocks on one baseline make one line (the
-// table's cells and the blocks beside it may differ in size, so laying the
-// words out again would part them). Where no two of the baseline's words
-// overlap, its words left to right (the lines of a block of labels
-// interleave with those of the blocks beside it), a space before each
-// line's first word. Where some overlap (a mark drawn over a glyph, a word
-// drawn twice), the lines by their starts, each joining the one before
-// where it starts past that one's end and starting a line of its own
-// where not. A wrapped cell's lines read together in its row
-// (`wrappedCells`). n log n in the words.
+// A group holding a text table rebuilt: its lines on one baseline make one
+// line (laid out again, cells of other sizes would part). Where no words of
+// a baseline overlap, its words left to right, a space before each line's
+// first; where some do (a mark drawn over a glyph), the lines by start,
+// each joining the one before where it starts past its end. A wrapped
+// cell's lines read together in its row. n log n in the words.
 textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines, const PdfRectangle& box,
                          const pageDrawing* drawing) {
   std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
@@ -905,14 +806,20 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
   return block;
 }
 
-// The parts of a block joined by rows drawn across that read in place:
-// its lines cut between two of its rows where a paragraph it does not hold
-// stands between them within its width (a contents page's chapter rows,
-// drawn as number, title and page, with the section entries between them).
-// One part, the lines as they are, where none stands between. Each
-// paragraph of the page is weighed once for each such block of two rows or
-// more, a step each, while `steps` stay within `budget`; past it the block
-// stays whole.
+// The box of the words of some lines.
+PdfRectangle boxOfLines(const std::vector<std::vector<textWord*>>& lines) {
+  PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+  for (const std::vector<textWord*>& l : lines) {
+    for (const textWord* w : l) box = unionRect(box, w->bbox());
+  }
+  return box;
+}
+
+// The parts of a block joined by rows drawn across that read in place: its
+// lines cut between two rows where a paragraph it does not hold stands
+// between them within its width (a contents page's chapter rows with the
+// sections between). Each page paragraph is a step for each block of two
+// rows or more, within `budget`; past it the block stays whole.
 std::vector<std::vector<std::vector<textWord*>>> partsInPlace(const paraList& paras, unionFind& sets,
                                                               std::size_t root,
                                                               std::vector<std::vector<textWord*>> lines,
@@ -922,14 +829,9 @@ std::vector<std::vector<std::vector<textWord*>>> partsInPlace(const paraList& pa
   auto middle = [](const std::vector<textWord*>& l) { return 0.5 * (l.front()->Lly + l.front()->Ury); };
   // The middles of the rows, top down, and the block's width.
   std::vector<double> rows;
-  double left = kInfinity, right = -kInfinity;
-  for (const std::vector<textWord*>& l : lines) {
-    rows.push_back(middle(l));
-    for (const textWord* w : l) {
-      left = std::min(left, w->Llx);
-      right = std::max(right, w->Urx);
-    }
-  }
+  for (const std::vector<textWord*>& l : lines) rows.push_back(middle(l));
+  const PdfRectangle box = boxOfLines(lines);
+  const double left = box.Llx, right = box.Urx;
   std::sort(rows.begin(), rows.end(), std::greater<>());
   if (rows.size() < 2 || steps + paras.size() > budget) {
     if (rows.size() >= 2) layoutNote("readRowBlocks: in-place budget reached, block left whole");
@@ -971,25 +873,10 @@ std::vector<std::vector<std::vector<textWord*>>> partsInPlace(const paraList& pa
   return parts;
 }
 
-// The box of the words of some lines.
-PdfRectangle boxOfLines(const std::vector<std::vector<textWord*>>& lines) {
-  PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
-  for (const std::vector<textWord*>& l : lines) {
-    for (const textWord* w : l) {
-      box.Llx = std::min(box.Llx, w->Llx);
-      box.Lly = std::min(box.Lly, w->Lly);
-      box.Urx = std::max(box.Urx, w->Urx);
-      box.Ury = std::max(box.Ury, w->Ury);
-    }
-  }
-  return box;
-}
-
 // Each block in the place of its first paragraph.
 std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::uint64_t steps = 0;
   const std::uint64_t budget = common::limits::kMaxInPlaceStepsPerPara * paras.size();
-  // Nothing joined: every paragraph its own block, as it is.
   if (!anyJoined(groups.sets)) return steps;
   std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
   paraList out;
@@ -1000,8 +887,6 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
     if (group.size() == 1) {
       out.push_back(group.front());
     } else if (groups.drawn[i]) {
-      // The words of the blocks joined, block after block, a block of
-      // labels row by row.
       std::vector<std::vector<textWord*>> lines;
       for (std::size_t j = i; j < paras.size(); ++j) {
         if (groups.sets.root(j) != i) continue;

@@ -1,6 +1,5 @@
-// The searches `row_blocks` runs for the blocks that read row by row, one
-// a kind of evidence, each in its own file (`row_blocks.h` says what each
-// makes of the paragraphs it finds).
+// The searches `row_blocks` runs, one a kind of evidence, each in its own
+// file (`row_blocks.h` says what each makes of what it finds).
 #pragma once
 
 #include <cstdint>
@@ -15,14 +14,13 @@ class layoutArena;
 struct textTable;
 
 // Terms beside touching cells (`touching_cells.cpp`): the tables made come
-// first in the list, the paragraphs cut into their cells leave it. Counts
-// its steps in `steps`, at most kMaxStackedCellStepsPerPara a paragraph.
+// first in the list, the paragraphs cut leave it. At most
+// kMaxStackedCellStepsPerPara `steps` a paragraph.
 void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps);
 
 // Labels beside values (`labels_beside_values.cpp`): joins in `sets` (by
-// the list's places) each column of labels with the columns of its values.
-// Paragraphs on the two sides of a column gutter stay apart. Counts its
-// steps in `steps`, at most kMaxLabelRowStepsPerPara a paragraph.
+// list place) each column of labels with its values' columns, never across
+// a gutter. At most kMaxLabelRowStepsPerPara `steps` a paragraph.
 void readLabelColumns(const paraList& paras, const columnGutters* gutters, unionFind& sets, std::uint64_t& steps);
 
 // A table row drawn across its cells (`table_rows_drawn_across.cpp`), in t.

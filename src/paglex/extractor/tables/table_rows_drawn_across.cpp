@@ -1,13 +1,11 @@
-// A table row drawn across its cells.
-//
-// Paragraph growth runs down each column before the page's rows are known,
-// so a table whose rows stand at the usual pitch (1.2 to 1.5 font sizes)
-// and whose header is set apart by a rule becomes a header row over one
-// row of whole columns. Where the page drew the table row by row, the
-// lines of that row's cells stand on shared baselines, each drawn right
-// after the line on its left: they are the table's rows.
+// A table row drawn across its cells: growth runs down each column, so a
+// table at the usual pitch with its header set apart by a rule becomes a
+// header row over one row of whole columns. Where the page drew it row by
+// row, lines on shared baselines each drawn right after the line on its
+// left are the table's rows.
 #include <algorithm>
 #include <optional>
+#include <ranges>
 #include <vector>
 
 #include "paglex/extractor/layout/layout_arena.h"
@@ -27,36 +25,21 @@ struct cellLine {
 // The lines of one table row on one baseline, left to right.
 using baselineRow = std::vector<cellLine>;
 
-// Tables' rows drawn together: fewer than this many baselines say nothing
-// of a row drawn across. Pinned by DrawnTableRows.RowsDrawnAcrossTheCellsBecomeRows
-// (a header over a row of whole columns, drawn column by column, keeps
-// its two rows) and by real tables whose one row holds a cell of a few
-// lines beside a cell of one.
+// Fewer baselines say nothing of a row drawn across. Pinned by
+// DrawnTableRows.RowsDrawnAcrossTheCellsBecomeRows (a header over a row of
+// whole columns, drawn column by column, keeps its two rows) and by real
+// tables whose one row holds a cell of a few lines beside a cell of one.
 constexpr std::size_t kMinDrawnTableRows = 2;
 
-// The line's word drawn first and the one drawn last, by their ranks in
-// the page's drawing.
-std::size_t firstRank(const textLine& l) {
-  std::size_t r = kNone;
-  for (const textWord* w : l.words) r = std::min(r, w->drawRank);
-  return r;
-}
-std::size_t lastRank(const textLine& l) {
-  std::size_t r = 0;
-  for (const textWord* w : l.words) r = std::max(r, w->drawRank);
-  return r;
-}
-
-// Where the page drew the first and the last word of a row.
+// The ranks of the first and last words drawn of a line (with words) or a
+// row (of lines).
+std::size_t firstRank(const textLine& l) { return std::ranges::min(l.words, {}, &textWord::drawRank)->drawRank; }
+std::size_t lastRank(const textLine& l) { return std::ranges::max(l.words, {}, &textWord::drawRank)->drawRank; }
 std::size_t firstDrawn(const baselineRow& row) {
-  std::size_t r = kNone;
-  for (const cellLine& l : row) r = std::min(r, firstRank(*l.line));
-  return r;
+  return std::ranges::min(row | std::views::transform([](const cellLine& l) { return firstRank(*l.line); }));
 }
 std::size_t lastDrawn(const baselineRow& row) {
-  std::size_t r = 0;
-  for (const cellLine& l : row) r = std::max(r, lastRank(*l.line));
-  return r;
+  return std::ranges::max(row | std::views::transform([](const cellLine& l) { return lastRank(*l.line); }));
 }
 
 // The lines of row y of t, each with its column; none when a cell is a
@@ -78,15 +61,11 @@ std::optional<std::vector<cellLine>> linesOfRow(const textTable& t, int y) {
   return lines;
 }
 
-// The rows by baseline that row y of t holds, or none when the row is no
-// set of rows drawn across its cells: each baseline holds lines of two
-// cells or more, each drawn right after the line on its left (the
-// drawing's ranks), and at least kMinDrawnTableRows baselines. A line
-// alone on its baseline continues the row above where the page drew it
-// right after that row's line of its cell (a cell wrapped onto a second
-// line), or is a row of its own whose other cells are empty where the
-// page drew it right after the row above and the row below right after
-// it. Linear in the lines, n log n per baseline.
+// The rows by baseline that row y of t holds, or none when it is no set of
+// rows drawn across its cells: at least kMinDrawnTableRows baselines, each
+// of lines of two cells or more, each drawn right after the one on its
+// left; a line alone on its baseline goes on from the row above or is a
+// row of its own (below). Linear in the lines, n log n per baseline.
 std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, int y) {
   std::optional<std::vector<cellLine>> lines = linesOfRow(t, y);
   if (!lines) return std::nullopt;
@@ -101,14 +80,11 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
     baselineRow row(lines->begin() + static_cast<std::ptrdiff_t>(i), lines->begin() + static_cast<std::ptrdiff_t>(j));
     std::sort(row.begin(), row.end(), [](const cellLine& a, const cellLine& b) { return a.column < b.column; });
     i = j;
-    // One line a cell on a baseline.
-    for (std::size_t k = 1; k < row.size(); ++k) {
-      if (row[k].column == row[k - 1].column) return std::nullopt;
-    }
+    auto sameCell = [](const cellLine& a, const cellLine& b) { return a.column == b.column; };
+    if (std::adjacent_find(row.begin(), row.end(), sameCell) != row.end()) return std::nullopt;
     if (row.size() == 1) {
-      // A cell's line alone on its baseline goes on from the row above,
-      // drawn right after that row's line of the same cell (the last cell
-      // of a row wrapped onto a second line).
+      // A line alone goes on from the row above where drawn right after
+      // that row's line of its cell (a wrapped last cell).
       const textLine* above = nullptr;
       if (!rows.empty()) {
         for (const cellLine& l : rows.back()) {
@@ -119,17 +95,15 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
         rows.back().push_back(row.front());
         continue;
       }
-      // Otherwise it is a row of its own whose other cells are empty (a
-      // ruled cell holding the rows of a section, some of them with no
-      // note beside the entry) where the page drew it right after the row
-      // above and went on with the row below right after it.
+      // Else a row of its own, other cells empty (a section's entries with
+      // no note beside), where drawn right after the row above and before
+      // the row below.
       if (above != nullptr) return std::nullopt;
       if (!rows.empty() && lastDrawn(rows.back()) + 1 != firstRank(*row.front().line)) return std::nullopt;
       lone.push_back(rows.size());
       rows.push_back(std::move(row));
       continue;
     }
-    // Drawn across: each line right after the line on its left.
     for (std::size_t k = 1; k < row.size(); ++k) {
       if (lastRank(*row[k - 1].line) + 1 != firstRank(*row[k].line)) return std::nullopt;
     }
@@ -142,8 +116,7 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
   return rows;
 }
 
-// A table row drawn across its cells: the row becomes one row a baseline,
-// each of its cells a paragraph of its lines on it.
+// A cell of a row a baseline: a paragraph of its lines there.
 textPara* cellOf(layoutArena& arena, std::vector<textLine*> lines) {
   std::stable_sort(lines.begin(), lines.end(), [](const textLine* a, const textLine* b) { return a->depth < b->depth; });
   textPara* p = arena.newPara(lines);

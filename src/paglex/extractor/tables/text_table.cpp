@@ -26,29 +26,37 @@ constexpr std::size_t kMinTableParas = 6;
 constexpr int kMinTextTableCells = 6;
 // The depth of a table without a top row.
 constexpr double kNoDepth = 1e10;
-// A cell of one line holding this many words, each of at least
-// kRunningWordLength characters, is running text: a line of a page ruled
-// line by line, or of a word list in columns. Shorter lines, and words of
-// one glyph (a font table's samples), are a table's cells.
-// Pinned by real pages: kRunningTextWords 2 parts lm-info's encoding
-// tables (pp.19-26), 4 reads selnolig's word lists row by row, 5 also fails
+// A line of this many words of at least kRunningWordLength characters is
+// running text (a page ruled line by line, a word list in columns); shorter
+// lines and one-glyph words (a font table's samples) are cells. Pinned by
+// real pages: kRunningTextWords 2 parts lm-info's encoding tables
+// (pp.19-26), 4 reads selnolig's word lists row by row, 5 also fails
 // TextPage.RuledPagesSideBySideReadPageByPage; kRunningWordLength 1 takes
-// lm-info p.17's one-glyph samples for words, 3 takes Korean running text
-// (words of two syllables) for cells and reads kotex-utf's two columns
-// across: fig/fntnormal.pdf and fig/fntexp.pdf p.1 (1.0 to 0.56 against
-// mutool), kotex-utf-doc.pdf pp.27 and 63-66.
+// lm-info p.17's samples for words, 3 reads Korean running text across
+// (fig/fntnormal.pdf and fig/fntexp.pdf p.1 1.0 to 0.56 against mutool,
+// kotex-utf-doc.pdf pp.27 and 63-66).
 constexpr std::ptrdiff_t kRunningTextWords = 3;
 constexpr std::size_t kRunningWordLength = 2;
 
+bool runningLine(const textLine& l) {
+  return std::count_if(l.words.begin(), l.words.end(), [](const textWord* w) {
+           return codePointCount(w->text) >= kRunningWordLength;
+         }) >= kRunningTextWords;
+}
+
 bool hasText(const textPara& p, int nesting = 0) {
-  for (const textLine* l : p.lines) {
-    if (!l->text().empty()) return true;
-  }
+  if (std::ranges::any_of(p.lines, [](const textLine* l) { return !l->text().empty(); })) return true;
   if (p.table == nullptr || nesting >= kMaxTableNesting) return false;
-  for (const auto& [key, cell] : p.table->cells) {
-    if (cell != nullptr && hasText(*cell, nesting + 1)) return true;
-  }
-  return false;
+  return std::ranges::any_of(p.table->cells, [&](const auto& c) {
+    return c.second != nullptr && hasText(*c.second, nesting + 1);
+  });
+}
+
+// Does no cell whose key is `at` hold text?
+template <class At>
+bool noTextWhere(const std::map<std::uint64_t, textPara*>& cells, const At& at) {
+  return std::ranges::none_of(cells,
+                              [&](const auto& c) { return at(c.first) && c.second != nullptr && hasText(*c.second); });
 }
 
 double tableDepth(const textTable& t, int nesting) {
@@ -67,6 +75,11 @@ double tableDepth(const textTable& t, int nesting) {
 
 }  // namespace
 
+bool freeParagraph(const textPara& p) {
+  return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&
+         std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
+}
+
 textTable* layoutArena::newTable(textTable table) {
   return tables_.emplace_back(std::make_shared<textTable>(std::move(table))).get();
 }
@@ -80,18 +93,20 @@ textPara* layoutArena::newPara(textTable* table) {
 }
 
 textPara* textTable::get(int x, int y) const {
-  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) return nullptr;
+  if (!inKeyRange(x, y)) return nullptr;
   auto it = cells.find(cellKey(x, y));
   return it == cells.end() ? nullptr : it->second;
 }
 
 void textTable::put(int x, int y, textPara* p) {
-  if (x < 0 || y < 0 || x >= kMaxTableIndex || y >= kMaxTableIndex) {
+  if (!inKeyRange(x, y)) {
     layoutNote("textTable.put: cell out of range");
     return;
   }
   cells[cellKey(x, y)] = p;
 }
+
+namespace {
 
 textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLeft, textPara* bottomRight) {
   textTable t;
@@ -103,21 +118,14 @@ textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLef
   return t;
 }
 
-namespace {
-
-// A header cell that stands over its column without the two linking: they
-// share no x (a narrow header at the column's left edge over numbers at its
-// right edge), the cell links up to nothing (a column that runs on above
-// the header is not headed by it: on a contents page each entry's title
-// stands over the leaders of the next), the header links to nothing between
-// them (it may link past the cell to one below it, a totals label under the
-// table), and the header stands no farther above the cell than the column's
-// next cell below it. Beside its column, it stands no farther from the
-// cell than the wider of the two is wide (a header and the cells under it
-// share a column's width; a heading of the other column stands a gutter
-// and more away), and never across a column gutter. Pinned by
-// TextTables.AHeaderStaysBesideItsColumn: half the width parts a header
-// from its column, three times joins a heading 210 away to cells 80 wide.
+// A header cell over its column without the two linking: they share no x
+// (a narrow header over right-aligned numbers), the cell links up to
+// nothing (on a contents page each title stands over the next entry's
+// leaders), the header links to nothing between them, and it stands no
+// farther above the cell than the column's next cell below, no farther
+// aside than the wider of the two is wide, never across a column gutter.
+// Pinned by TextTables.AHeaderStaysBesideItsColumn: half the width parts a
+// header from its column, three times joins a heading 210 away.
 bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls& walls) {
   if (cell.above != nullptr || cell.below == nullptr) return false;
   if (head.below != nullptr && head.below->Ury > cell.Lly) return false;
@@ -138,9 +146,8 @@ std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls)
   if (r == nullptr || r->isCell) return std::nullopt;
   textPara* b = p->below;
   textPara* c = r->below;
-  // The top row may be a header whose cells align otherwise than the
-  // columns below: one of its two links down may be missing, the other
-  // leads to the next row.
+  // A header row aligned otherwise than the columns below may miss one of
+  // its two links down.
   if (b != nullptr && c == nullptr) {
     c = b->right;
     if (c == nullptr || !headsUnlinked(*r, *c, walls)) return std::nullopt;
@@ -175,14 +182,12 @@ std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls
     const textPara* cell = get(x, h - 1);
     textPara* b = cell == nullptr ? nullptr : cell->below;
     if (b == nullptr || b->isCell) return std::nullopt;
-    // A table beside one of a stack of blocks drawn one after the other
-    // ends with its block.
+    // A table beside a stack of blocks drawn in turn ends with its block.
     if (walls.all != nullptr && inStackedBlocks(*walls.all, *cell, *b)) return std::nullopt;
     row.push_back(b);
   }
-  for (std::size_t x = 0; x + 1 < row.size(); ++x) {
-    if (row[x]->right != row[x + 1]) return std::nullopt;
-  }
+  auto unlinked = [](const textPara* a, const textPara* b) { return a->right != b; };
+  if (std::adjacent_find(row.begin(), row.end(), unlinked) != row.end()) return std::nullopt;
   return row;
 }
 
@@ -192,10 +197,7 @@ void textTable::growTable(const tableWalls& walls) {
   std::unordered_set<const textPara*> members;
   for (const auto& [key, p] : cells) members.insert(p);
   auto fresh = [&](const std::vector<textPara*>& ps, const textPara* except = nullptr) {
-    for (const textPara* p : ps) {
-      if (p != except && members.count(p) != 0) return false;
-    }
-    return true;
+    return std::ranges::none_of(ps, [&](const textPara* p) { return p != except && members.count(p) != 0; });
   };
   auto addRow = [&](const std::vector<textPara*>& row) {
     ++h;
@@ -213,10 +215,8 @@ void textTable::growTable(const tableWalls& walls) {
     if (down && !fresh(*down)) down.reset();
     if (right && !fresh(*right)) right.reset();
     if (down && right && !down->back()->isCell && down->back() == right->back()) {
-      // The paragraph at the bottom-right corner is both below and right of
-      // the table: it joins the new row and, if a column follows, the new
-      // bottom-right cell as well (the column holds it already, right of
-      // the old corner cell).
+      // The corner paragraph is both below and right of the table: it joins
+      // the new row, and the new column as its bottom cell.
       textPara* corner = down->back();
       addRow(*down);
       std::optional<std::vector<textPara*>> next = getRight(walls);
@@ -251,54 +251,50 @@ PdfRectangle textTable::computeBbox() const {
 double textTable::depth() const { return tableDepth(*this, 0); }
 
 bool textTable::emptyRow(int y) const {
-  for (const auto& [key, p] : cells) {
-    if (static_cast<int>(key & (kMaxTableIndex - 1)) == y && p != nullptr && hasText(*p)) return false;
-  }
-  return true;
+  return noTextWhere(cells, [y](std::uint64_t key) { return static_cast<int>(key & (kMaxTableIndex - 1)) == y; });
 }
 
 bool textTable::emptyColumn(int x) const {
-  for (const auto& [key, p] : cells) {
-    if (static_cast<int>(key >> 24) == x && p != nullptr && hasText(*p)) return false;
-  }
-  return true;
+  return noTextWhere(cells, [x](std::uint64_t key) { return static_cast<int>(key >> 24) == x; });
 }
 
 std::string textTable::String() const { return formatText("%d x %d", w, h); }
 
 namespace {
 
-std::size_t firstDrawnWord(const textPara& p) {
-  std::size_t first = kNone;
-  for (const textLine* l : p.lines) first = std::min(first, l->firstDrawn());
-  return first;
+// Where the page drew the paragraph's first and last words.
+std::pair<std::size_t, std::size_t> drawnSpan(const textPara& p) {
+  std::size_t first = kNone, last = 0;
+  for (const textLine* l : p.lines) {
+    first = std::min(first, l->firstDrawn());
+    last = std::max(last, l->lastDrawn());
+  }
+  return {first, last};
 }
 
 // Two lines or more, or one line of several words.
 bool runningTextCell(const textPara& cell) {
-  if (cell.lines.size() >= 2) return true;
-  if (cell.lines.size() != 1) return false;
-  const std::vector<textWord*>& words = cell.lines.front()->words;
-  return std::count_if(words.begin(), words.end(), [](const textWord* w) {
-           return codePointCount(w->text) >= kRunningWordLength;
-         }) >= kRunningTextWords;
+  return cell.lines.size() >= 2 || (cell.lines.size() == 1 && runningLine(*cell.lines.front()));
+}
+
+// Does the box reach across the gutter?
+bool spans(const PdfRectangle& box, const columnGutter& g) {
+  return box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top;
 }
 
 // Does the table span the white between blocks read whole
-// (`drawing/stacked_blocks`)? Two such blocks of one length beside each
-// other stand level as a table's columns do; they are blocks all the same.
+// (`drawing/stacked_blocks`)? Two such blocks of one length stand level as
+// a table's columns do.
 bool spansBlocksGutter(const textTable& t, const columnGutters& gutters) {
   const PdfRectangle box = t.computeBbox();
-  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
-    return g.betweenBlocks && box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top;
-  });
+  return std::any_of(gutters.begin(), gutters.end(),
+                     [&](const columnGutter& g) { return g.betweenBlocks && spans(box, g); });
 }
 
 // The gutter the table spans whose two sides the page drew one after the
-// other (every cell of one side before any of the other: left first, or
-// right first as frames in z-order may be), or none. The top row is left
-// out of the drawing: a header drawn across first says nothing of how the
-// body was drawn. The search starts past `after` when it is one of them.
+// other (left first, or right first as frames in z-order may be), the top
+// row left out (a header drawn across first says nothing of the body), or
+// none. The search starts past `after` when it is one of them.
 const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters, const columnGutter* after) {
   const PdfRectangle box = t.computeBbox();
   bool past = after == nullptr;
@@ -307,11 +303,11 @@ const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gu
       past = &g == after;
       continue;
     }
-    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) continue;
+    if (!spans(box, g)) continue;
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
       if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
-      const std::size_t drawn = firstDrawnWord(*cell);
+      const std::size_t drawn = drawnSpan(*cell).first;
       if (cell->Urx <= g.right) {
         firstLeft = std::min(firstLeft, drawn);
         lastLeft = std::max(lastLeft, drawn);
@@ -327,21 +323,18 @@ const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gu
   return nullptr;
 }
 
-// A paragraph of prose: more than this share of its words
-// starting with a letter. The halves of a table of figures set side by
-// side (a name, then numbers on each row) are none. No test moves between
-// 0 and 0.97 (the ieee tables of TableRows.TexTablesDrawnAcrossReadRowByRow
-// hold no word of letters in their right halves); 1 fails
+// A paragraph of prose: more than this share of its words start with a
+// letter (a table of figures' halves set side by side are none). No test
+// moves between 0 and 0.97 (TableRows.TexTablesDrawnAcrossReadRowByRow's
+// right halves hold no word of letters); 1 fails
 // ColumnGutters.TextsSideBySideDrawnAcrossReadEachWhole.
 constexpr double kProseLetterWordShare = 0.5;
-// ...and at least this many lines: an option's name over its default
-// beside its description is a label (2 reads pythontex p.20's options
-// below their descriptions; 6 leaves parallel_texts_three a table).
+// ...at least this many lines (2 reads pythontex p.20's options below their
+// descriptions; 6 leaves parallel_texts_three a table)...
 constexpr std::size_t kProseMinLines = 3;
-// ...of this many words a line on the average: a table's cell of names
-// over three lines (a font family's faces, four words each) is none.
-// Pinned from below by luatexja-en.pdf p.53 (at 4 its table of fonts reads
-// column by column), from above by
+// ...of this many words a line on the average (a font family's faces over
+// three lines are none). Pinned by luatexja-en.pdf p.53 (at 4 its table of
+// fonts reads column by column) and, from above, by
 // ColumnGutters.TextsSideBySideDrawnAcrossReadEachWhole (7 fails it).
 constexpr double kProseLineWords = 5;
 
@@ -360,13 +353,12 @@ bool proseParagraph(const textPara& cell) {
          static_cast<double>(words) >= kProseLineWords * static_cast<double>(cell.lines.size());
 }
 
-// Does the table reach over one of the gutters, from its left column into
-// its right one, with a paragraph of prose among its cells on each side
-// (one-line headings over a table's halves are no such)?
+// Does the table reach over a gutter with a paragraph of prose among its
+// cells on each side (headings over a table's halves are none)?
 bool paragraphsOverGutter(const textTable& t, const columnGutters& gutters) {
   const PdfRectangle box = t.computeBbox();
   return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
-    if (!(box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top)) return false;
+    if (!spans(box, g)) return false;
     bool left = false, right = false;
     for (const auto& [key, cell] : t.cells) {
       if (cell == nullptr || !proseParagraph(*cell)) continue;
@@ -377,11 +369,9 @@ bool paragraphsOverGutter(const textTable& t, const columnGutters& gutters) {
   });
 }
 
-// Blocks of running text: most of the lines in cells of running text (the
-// one-line headings and short paragraphs of two pages set side by side
-// stand level across as much as rows do). On the two sides of a gutter
-// drawn one side after the other they belong to two columns that happen
-// to stand level, not to one table.
+// Blocks of running text: most lines in cells of running text. Across a
+// gutter drawn one side after the other they are two columns that happen
+// to stand level, not one table.
 bool mostlyRunningText(const textTable& t) {
   std::size_t lines = 0, blockLines = 0;
   for (const auto& [key, cell] : t.cells) {
@@ -393,8 +383,8 @@ bool mostlyRunningText(const textTable& t) {
   return 2 * blockLines >= lines;
 }
 
-// The columns of t on one side of gutter g (left or right): a table of
-// their own. Empty when some column stands across the gutter.
+// The columns of t on one side of gutter g: a table of their own; none
+// when some column stands across the gutter.
 std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool left) {
   textTable side;
   side.h = t.h;
@@ -416,13 +406,11 @@ std::optional<textTable> sideOf(const textTable& t, const columnGutter& g, bool 
 }
 
 // Columns whose shares of cells starting with a figure differ by no more
-// than this hold the same kind of entry. Pinned from above: 1 takes an
+// than this hold one kind of entry. Pinned from above: 1 takes an
 // invoice's items and prices for one kind
-// (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred and the other
-// invoices); from below by real pages: a glyph list's columns hold broken
-// cells (a name's second line, a code whose glyph stands apart), and at
-// 0.25 the lists of schola-otf-doc p.12 and heros-otf-doc p.13 read
-// their columns across.
+// (TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred); from below:
+// at 0.25 the glyph lists of schola-otf-doc p.12 and heros-otf-doc p.13
+// (broken cells in their columns) read across.
 constexpr double kMaxKindShareGap = 0.5;
 
 // A figure or a code: a digit, and nothing but digits, hexadecimal
@@ -441,43 +429,42 @@ bool isFigure(const std::string& word) {
   return digit;
 }
 
-// The share of column x's cells whose first word is a figure, or -1
-// where it has no cell.
-double figureShare(const textTable& t, int x) {
+// The share of column x's cells with words that are `figure`, or -1
+// where it has none.
+template <class Figure>
+double figureShare(const textTable& t, int x, const Figure& figure) {
   int cells = 0, figures = 0;
   for (int y = 0; y < t.h; ++y) {
     const textPara* cell = t.get(x, y);
     if (cell == nullptr || cell->lines.empty() || cell->lines.front()->words.empty()) continue;
     ++cells;
-    if (isFigure(cell->lines.front()->words.front()->text)) ++figures;
+    if (figure(*cell, cell->lines.front()->words)) ++figures;
   }
   return cells == 0 ? -1 : static_cast<double>(figures) / cells;
 }
+// ... whose first word is a figure.
+double figureShare(const textTable& t, int x) {
+  return figureShare(t, x, [](const textPara&, const std::vector<textWord*>& words) {
+    return isFigure(words.front()->text);
+  });
+}
 
-// Does t hold a column of amounts: most of its cells one figure alone on
-// one line (a quantity, a price), not a line of code or of page numbers
-// after its number, nor a glyph's code over its glyph and name?
+// Does t hold a column of amounts: most cells one figure alone on one line
+// (a quantity, a price)?
 bool hasColumnOfFigures(const textTable& t) {
   for (int x = 0; x < t.w; ++x) {
-    int cells = 0, figures = 0;
-    for (int y = 0; y < t.h; ++y) {
-      const textPara* cell = t.get(x, y);
-      if (cell == nullptr || cell->lines.empty() || cell->lines.front()->words.empty()) continue;
-      ++cells;
-      const std::vector<textWord*>& words = cell->lines.front()->words;
-      if (cell->lines.size() == 1 && words.size() == 1 && isFigure(words.front()->text)) ++figures;
+    if (figureShare(t, x, [](const textPara& cell, const std::vector<textWord*>& words) {
+          return cell.lines.size() == 1 && words.size() == 1 && isFigure(words.front()->text);
+        }) > 0.5) {
+      return true;
     }
-    if (2 * figures > cells) return true;
   }
   return false;
 }
 
-// Are t's columns one list set in columns: their kinds repeat, an entry's
-// fields (a font's code, glyph and name; a word) column after column, at
-// least twice across the table? A table may start or end mid-entry (a
-// glyph left of the codes). A record's fields differ from column to
-// column: an invoice's items beside its quantities and prices make no
-// period. Linear in the columns for each period tried.
+// Are t's columns one list set in columns: an entry's fields (a font's
+// code, glyph and name) repeating column after column at least twice,
+// maybe starting or ending mid-entry? An invoice's columns make no period.
 bool columnsRepeatOneEntry(const textTable& t) {
   std::vector<double> shares(static_cast<std::size_t>(t.w));
   for (int x = 0; x < t.w; ++x) shares[static_cast<std::size_t>(x)] = figureShare(t, x);
@@ -498,15 +485,12 @@ bool columnsRepeatOneEntry(const textTable& t) {
   return false;
 }
 
-// Rows under the header a table needs before its drawing tells whether
-// its columns were drawn one at a time: the cells of one row are always
-// drawn one after the other. Not tuned: no test or real page moves at 1,
-// and none up to the invoices' 7.
+// Rows under the header before the drawing tells whether columns were
+// drawn one at a time. Not tuned: nothing moves at 1, nor up to 7.
 constexpr int kMinRowsDrawn = 2;
 
 // Does the page draw the cell's first line right on from a word before
-// it on its baseline, outside the cell: a later field of an entry drawn
-// whole (a glyph's name after its code and the glyph, left of the table)?
+// it: a later field of an entry drawn whole (a glyph's name after its code)?
 bool drawnOnFromBefore(const textPara& cell) {
   const std::vector<textWord*>& words = cell.lines.front()->words;
   const auto first = std::min_element(words.begin(), words.end(), [](const textWord* a, const textWord* b) {
@@ -515,11 +499,9 @@ bool drawnOnFromBefore(const textPara& cell) {
   return first != words.end() && (*first)->drawnPrev != nullptr;
 }
 
-// Did the page draw t one column at a time: each column's cells, the
-// header row left out, all before or all after the next column's, and
-// none of them on from a word before it? A list set in columns whose
-// entries hold several fields draws each entry's fields together, so its
-// columns interleave or go on from the fields left of the table.
+// Did the page draw t one column at a time: each column's cells (header
+// left out) all before or all after the next column's, none drawn on from
+// a word before it? A list in columns draws each entry's fields together.
 bool drawnOneColumnAtATime(const textTable& t) {
   if (t.h - 1 < kMinRowsDrawn) return false;
   struct columnDrawn {
@@ -532,18 +514,16 @@ bool drawnOneColumnAtATime(const textTable& t) {
     const auto x = static_cast<std::size_t>(key >> 24);
     if (x >= columns.size()) continue;
     columnDrawn& c = columns[x];
-    for (const textLine* l : cell->lines) {
-      c.first = std::min(c.first, l->firstDrawn());
-      c.last = std::max(c.last, l->lastDrawn());
-    }
+    const auto [first, last] = drawnSpan(*cell);
+    c.first = std::min(c.first, first);
+    c.last = std::max(c.last, last);
     ++c.cells;
     if (drawnOnFromBefore(*cell)) ++c.drawnOn;
   }
   for (std::size_t x = 0; x < columns.size(); ++x) {
     const columnDrawn& c = columns[x];
-    // Without this, iwona-info p.11 (and kurier-info's) reads each glyph's
-    // name beside the next column's code ("cent.oldstyle F63F"); its
-    // names are all drawn on, so the share is not tuned.
+    // Without this iwona-info p.11 reads each glyph's name beside the next
+    // column's code; its names are all drawn on (the share is not tuned).
     if (c.cells > 0 && 2 * c.drawnOn >= c.cells) return false;
     if (x + 1 == columns.size()) break;
     const columnDrawn& next = columns[x + 1];
@@ -558,9 +538,8 @@ struct tableSides {
 };
 
 // The two tables t parts into at a gutter the page drew one side after
-// the other, or none: each side a table, and unless t is a record table
-// (a column of amounts, every column drawn alone, as report writers draw
-// one), the two of one list set in columns.
+// the other, or none; a record table (a column of amounts, every column
+// drawn alone, as report writers draw) stays whole.
 std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutters& gutters) {
   if (hasColumnOfFigures(t) && drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t)) return std::nullopt;
   for (const columnGutter* g = gutterDrawnApart(t, gutters, nullptr); g != nullptr;
@@ -573,40 +552,24 @@ std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutter
 }
 
 // Blocks of running text side by side, each drawn whole before the next
-// (author blocks, two statements, two boxes level row by row): every cell
-// holds two lines or more, most lines are running text (kRunningTextWords
-// words of kRunningWordLength characters or more: a glyph over its name
-// in a font's table is no block), and in every row the page drew no line
-// of a cell between lines of another. They stay blocks; a table would run
-// the last line of one into the first of the next. Rows drawn line by
-// line across the cells stay a table, for the drawing to part into rows.
+// (author blocks, two statements): every cell of two lines or more, most
+// lines running text, and in no row a cell's line drawn between lines of
+// another. Rows drawn line by line across stay a table.
 bool blocksDrawnWhole(const textTable& t) {
   std::size_t lines = 0, runningLines = 0;
   for (const auto& [key, cell] : t.cells) {
     if (cell == nullptr || cell->lines.size() < 2) return false;
     for (const textLine* l : cell->lines) {
       ++lines;
-      if (std::count_if(l->words.begin(), l->words.end(), [](const textWord* w) {
-            return codePointCount(w->text) >= kRunningWordLength;
-          }) >= kRunningTextWords) {
-        ++runningLines;
-      }
+      if (runningLine(*l)) ++runningLines;
     }
   }
-  // No test fails at a quarter of the lines or three quarters; real pages
-  // move: a quarter changes 4 files (eledpar.pdf, ledmac.pdf), three quarters 7 (soul.pdf).
+  // No test fails at a quarter or three quarters; a quarter changes 4 files
+  // (eledpar.pdf, ledmac.pdf), three quarters 7 (soul.pdf).
   if (2 * runningLines < lines) return false;
   for (int y = 0; y < t.h; ++y) {
-    std::vector<std::pair<std::size_t, std::size_t>> drawn;  // first, last
-    for (int x = 0; x < t.w; ++x) {
-      const textPara* cell = t.get(x, y);
-      std::size_t first = kNone, last = 0;
-      for (const textLine* l : cell->lines) {
-        first = std::min(first, l->firstDrawn());
-        last = std::max(last, l->lastDrawn());
-      }
-      drawn.emplace_back(first, last);
-    }
+    std::vector<std::pair<std::size_t, std::size_t>> drawn;
+    for (int x = 0; x < t.w; ++x) drawn.push_back(drawnSpan(*t.get(x, y)));
     std::sort(drawn.begin(), drawn.end());
     for (std::size_t i = 0; i + 1 < drawn.size(); ++i) {
       if (drawn[i].second > drawn[i + 1].first) return false;
@@ -615,12 +578,10 @@ bool blocksDrawnWhole(const textTable& t) {
   return true;
 }
 
-// A row of a sheet, whose cells the page drew one at a time, with a cell
-// in the table (within a font size of its edges) and another beside it: the table
-// holds some of the row's cells only (a header over right-aligned numbers,
-// cells standing too close to part, leave the others out), and read whole
-// before them it would part every row. The rows read better in reading
-// order (lo_calc_order_wrapped_cells 0.91 against 0.72 with the table).
+// A sheet's row drawn one cell at a time with a cell in the table (within
+// a font size of its edges) and another beside it: the table holds some of
+// the row's cells only, and would part every row
+// (lo_calc_order_wrapped_cells 0.91 against 0.72 with the table).
 bool leavesRowCellsOut(const textTable& t, const std::vector<cellRowWall>& walls) {
   if (walls.empty()) return false;
   const PdfRectangle box = t.computeBbox();
@@ -654,16 +615,17 @@ bool headerUnlinked(const textTable& t) {
   return false;
 }
 
-// A header joined without links counts for no cells: its rows below must
-// make a table of their own (a running head over two blocks of an index
-// makes none).
+// A header joined without links counts for no cells (a running head over
+// two blocks of an index makes no table).
 bool enoughCells(const textTable& t) {
   const std::int64_t rows = t.h - (headerUnlinked(t) ? 1 : 0);
   return static_cast<std::int64_t>(t.w) * rows >= kMinTextTableCells;
 }
 
-}  // namespace
-
+// Text tables from the neighbour links, kept to the `gutters`; where the
+// `drawing` decides, none for two columns drawn one after the other across
+// a gutter (other cells so drawn make a table each side), nor for blocks
+// of running text side by side, each drawn whole.
 std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras, const pageDrawing* drawing,
                                        const columnGutters* gutters) {
   const bool drawingDecides = drawing != nullptr && drawing->decides();
@@ -681,21 +643,17 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
     std::optional<textTable> table = textTable::isAtom(p, walls);
     if (!table) continue;
     table->growTable(walls);
-    // Where the page drew the two sides of a gutter one after the other,
-    // blocks of running text are two columns, and other cells two tables
-    // (two groups of label/value pairs side by side), one each side, each
-    // split again at the next such gutter (a list in four columns); a
-    // record table drawn one column at a time stays whole
-    // (sidesDrawnApart). Every split leaves fewer columns, so at most w
-    // tables are looked at.
+    // Across a gutter whose sides the page drew one after the other,
+    // running text is two columns, other cells two tables, each split
+    // again at the next such gutter (a list in four columns). Each split
+    // leaves fewer columns: at most w tables are looked at.
     std::vector<textTable> parts{std::move(*table)};
     while (!parts.empty()) {
       textTable part = std::move(parts.back());
       parts.pop_back();
       if (part.w < 2 || !enoughCells(part)) continue;
-      // A page drawn straight across its columns draws no side apart, but
-      // its gutters stand where each row's drawing lands past the white:
-      // paragraphs of running text level over one are two columns.
+      // On a page drawn straight across its columns, prose level over a
+      // gutter is two columns.
       if (drawnAcross && mostlyRunningText(part) && paragraphsOverGutter(part, *gutters)) continue;
       if (drawnColumns != nullptr && gutterDrawnApart(part, *drawnColumns, nullptr) != nullptr) {
         if (mostlyRunningText(part)) continue;
@@ -714,19 +672,7 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   return tables;
 }
 
-std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const pageDrawing* drawing, const columnGutters* gutters) {
-  paras.addNeighbours();
-  // readingThenDepthDelta has a tolerance, so it is no strict weak order:
-  // only ever a stable sort.
-  std::stable_sort(paras.begin(), paras.end(),
-                   [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
-  std::vector<textTable*> tables = findGridTables(arena, paras, tilings);
-  std::vector<textTable*> text = findTextTables(arena, paras, drawing, gutters);
-  tables.insert(tables.end(), text.begin(), text.end());
-  return tables;
-}
-
+// One paragraph for each table, then the paragraphs not taken as cells.
 paraList applyTables(layoutArena& arena, const paraList& paras, const std::vector<textTable*>& tables) {
   paraList out;
   for (textTable* t : tables) out.push_back(arena.newPara(t));
@@ -734,6 +680,20 @@ paraList applyTables(layoutArena& arena, const paraList& paras, const std::vecto
     if (!p->isCell) out.push_back(p);
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
+                                   const pageDrawing* drawing, const columnGutters* gutters) {
+  paras.addNeighbours();
+  // readingThenDepthDelta has a tolerance: no strict weak order.
+  std::stable_sort(paras.begin(), paras.end(),
+                   [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
+  std::vector<textTable*> tables = findGridTables(arena, paras, tilings);
+  std::vector<textTable*> text = findTextTables(arena, paras, drawing, gutters);
+  tables.insert(tables.end(), text.begin(), text.end());
+  return tables;
 }
 
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <set>
 
 #include "common/limits.h"
@@ -23,12 +24,8 @@ rulingPtr addedRuling(rulingKind kind, double primary, double secMin, double sec
 }  // namespace
 
 bool gridTile::contains(const model::PdfRectangle& box) const {
-  if (!hasThreeBorders()) return false;
-  if (left && box.Llx < Llx - kTileSlack) return false;
-  if (right && box.Urx > Urx + kTileSlack) return false;
-  if (bottom && box.Lly < Lly - kTileSlack) return false;
-  if (top && box.Ury > Ury + kTileSlack) return false;
-  return true;
+  return hasThreeBorders() && !(left && box.Llx < Llx - kTileSlack) && !(right && box.Urx > Urx + kTileSlack) &&
+         !(bottom && box.Lly < Lly - kTileSlack) && !(top && box.Ury > Ury + kTileSlack);
 }
 
 std::optional<std::vector<std::vector<int>>> intersections(const rulingList& rulings) {
@@ -84,12 +81,11 @@ connectionSets connections(const std::vector<std::vector<int>>& crossings) {
 std::vector<rulingList> toGrids(const rulingList& rulings) {
   std::vector<rulingList> grids;
   auto crossings = intersections(rulings);
-  // Without crossings every ruling would stand alone, and one ruling is no grid.
   if (!crossings) return grids;
   const connectionSets sets = connections(*crossings);
 
-  // Rulings that cross something, largest components first, then in reading
-  // order. A ruling crossing nothing would only form a group of its own.
+  // Rulings that cross something, largest components first, then in
+  // reading order.
   std::vector<int> order;
   for (std::size_t i = 0; i < rulings.size(); ++i) {
     if (sets.size[i] > 0) order.push_back(static_cast<int>(i));
@@ -100,7 +96,8 @@ std::vector<rulingList> toGrids(const rulingList& rulings) {
     return rulings.comp(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
   });
 
-  // One group per component, in order of its first ruling.
+  // One group per component, in order of its first ruling: largest first,
+  // as a group holds its whole component.
   std::vector<std::vector<int>> groups;
   std::vector<int> groupOf(rulings.size(), -1);
   for (int i : order) {
@@ -112,8 +109,6 @@ std::vector<rulingList> toGrids(const rulingList& rulings) {
     }
     groups[static_cast<std::size_t>(g)].push_back(i);
   }
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](const std::vector<int>& a, const std::vector<int>& b) { return a.size() > b.size(); });
 
   for (std::vector<int>& g : groups) {
     std::stable_sort(g.begin(), g.end(), [&](int a, int b) {
@@ -238,8 +233,8 @@ gridTiling asTiling(rulingList& grid) {
   const primSecLookup vLookup(verts), hLookup(horzs);
   const std::size_t rows = ys.size() - 1, cols = xs.size() - 1;
 
-  // Raw tiles merged along each row: a tile with a left border absorbs the
-  // tiles to its right until one has a right border.
+  // Along each row, a tile with a left border absorbs the tiles to its
+  // right until one has a right border.
   std::vector<tileRow> merged(rows);
   for (std::size_t i = 0; i < rows; ++i) {
     std::vector<gridTile> raw(cols);
@@ -265,8 +260,8 @@ gridTiling asTiling(rulingList& grid) {
     }
   }
 
-  // Then down the columns: a tile without a bottom border absorbs the tile
-  // below it of exactly the same width. Only closed tiles are kept.
+  // Down the columns, a tile without a bottom border absorbs the one below
+  // of the same width. Only closed tiles are kept.
   std::vector<std::set<double>> absorbed(rows);
   for (std::size_t i = 0; i < rows; ++i) tiling.tiles[ys[i]];
   for (std::size_t i = rows; i-- > 0;) {
@@ -306,17 +301,13 @@ std::vector<double> tileColumnXs(const tileMap& tiles) {
 }
 
 std::vector<double> tileRowYs(const tileMap& tiles) {
-  std::vector<double> ys;
-  ys.reserve(tiles.size());
-  for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) ys.push_back(it->first);
-  return ys;
+  const auto ys = tiles | std::views::keys | std::views::reverse;
+  return {ys.begin(), ys.end()};
 }
 
 std::vector<double> rowTileXs(const tileRow& row) {
-  std::vector<double> xs;
-  xs.reserve(row.size());
-  for (const auto& [x, tile] : row) xs.push_back(x);
-  return xs;
+  const auto xs = row | std::views::keys;
+  return {xs.begin(), xs.end()};
 }
 
 }  // namespace paglex::extractor

@@ -1,4 +1,4 @@
-// Grids of crossing rulings and their tilings: the closed cells that grid
+// Grids of crossing rulings and their tilings: the closed cells grid
 // tables are filled from.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace paglex::extractor {
 
-// How far a box may reach past a bordered side of a tile it is in. Pinned: 0.75 fails
+// How far a box may reach past a bordered side of its tile. Pinned: 0.75 fails
 // Tilings.TileKeysAndContainment, 3 GridTables.ALineCloseUnderItsRuleIsInItsTile.
 inline constexpr double kTileSlack = 1.5;
 
@@ -36,30 +36,26 @@ struct gridTiling : model::PdfRectangle {
 };
 
 // Cleans the page's rulings and finds the tilings of their grids. The
-// cleaned list shares its records with the grids, whose snapping may move
-// their primaries: copy what needs stable positions (sortedRulings) after.
+// grids' snapping may move the cleaned list's primaries (shared records).
 std::pair<rulingList, std::vector<gridTiling>> toTilings(rulingList& rulings);
 
-// For each ruling of the list, the indices of the rulings it crosses
-// (ascending); none with fewer than 3 verticals or 3 horizontals, or more
-// than common::limits::kMaxGridRulings of both together.
+// For each ruling, the indices of the rulings it crosses (ascending); none
+// with fewer than 3 verticals or horizontals, or over kMaxGridRulings.
 std::optional<std::vector<std::vector<int>>> intersections(const rulingList& rulings);
 
-// The rulings connected to each ruling through crossings: a component id
-// per ruling and, per ruling, its component's size (0 for a ruling that
-// crosses nothing).
+// Per ruling, its component id through crossings and the component's size
+// (0 for a ruling that crosses nothing).
 struct connectionSets {
   std::vector<int> component;
   std::vector<int> size;
 };
 connectionSets connections(const std::vector<std::vector<int>>& crossings);
 
-// The grids of a cleaned list, each its verticals then its horizontals,
-// snapped.
+// The grids of a cleaned list, each its verticals then horizontals, snapped.
 std::vector<rulingList> toGrids(const rulingList& rulings);
 
-// The group's rulings with the outline closed (augmentGrid) when they form
-// a grid of at least 3 by 3 aligned rulings.
+// The rulings with the outline closed (augmentGrid) when they form a grid
+// of at least 3 by 3 aligned rulings.
 std::optional<rulingList> isActualGrid(const rulingList& rulings);
 bool aligned(const rulingList& rulings);
 std::pair<rulingList, rulingList> augmentGrid(const rulingList& rulings);
@@ -72,8 +68,8 @@ std::vector<double> tileColumnXs(const tileMap& tiles);
 std::vector<double> tileRowYs(const tileMap& tiles);
 std::vector<double> rowTileXs(const tileRow& row);
 
-// findPrimSec of a list through an index by primary: the same answers in time
-// proportional to the rulings at the probed position.
+// findPrimSec through an index by primary: time proportional to the
+// rulings at the probed position.
 class primSecLookup {
  public:
   explicit primSecLookup(const rulingList& rulings);

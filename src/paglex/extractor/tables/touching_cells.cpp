@@ -1,15 +1,11 @@
-// Terms beside touching cells.
-//
-// A table whose cells of several lines the page drew column by column: a
-// term, a description and remarks, the rows set at the line pitch with no
-// white between them. The descriptions of all rows touch and grow into one
-// paragraph, while the terms and the remarks, parted by the white under
-// each shorter cell, grow apart. Where every paragraph beside such a
-// paragraph on the left (terms of one line, a header line over the first
-// aside) and on the right starts level with one of its lines and ends
-// before the next such line, those lines are the same on both sides, and
-// no line above them ends in a hyphen, the paragraph is cut above each of
-// them into cells, and the cells read row by row.
+// Terms beside touching cells: a table of a term, a description and
+// remarks drawn column by column, its rows set at the line pitch. The
+// descriptions touch and grow into one paragraph; the terms and remarks,
+// parted by the white under each shorter cell, grow apart. Where every
+// paragraph beside it on the left (one-line terms, a header line aside)
+// and the right starts level with one of its lines and ends before the
+// next such line, the same lines on both sides, none above them ending in
+// a hyphen, the paragraph is cut above each into cells read row by row.
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -32,38 +28,27 @@ struct rowCell {
   std::size_t first = 0, end = 0;
 };
 
-// Rows the cut needs, each with a paragraph starting level on either side:
-// two rows could be two paragraphs beside a heading and a note. Pinned by
+// Rows the cut needs (two could be two paragraphs beside a heading and a
+// note). Pinned by
 // DrawnRows.TouchingCellsOfSeveralLinesReadRowByRow ("two rows" stays
 // whole, "three rows" is cut).
 constexpr std::size_t kMinStackedRows = 3;
 
-// One row of such a column: the lines of the column it holds, and the
-// term and the remarks beside it.
+// One row: the lines [start, end) of the column, its term and remarks.
 struct touchingRow {
   std::size_t start = 0, end = 0;
   rowCell left, right;
 };
 
-// Could p be such a column, or a term or remarks beside one: no table and
-// no cell, its box and its first and last lines' depths numbers.
-bool touchingCellsCandidate(const textPara& p) {
-  return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&
-         std::isfinite(p.lines.front()->depth) && std::isfinite(p.lines.back()->depth);
-}
-
-// Does the page draw q's first word right on from a word left of it on its
-// baseline? Then q ends a row of the block on its left (the names of a
-// table of glyphs set beside a second such table), and is no term of a
-// row of the column on its right. Terms drawn column by column start their
-// rows.
+// Does the page draw q's first word right on from a word left of it? Then
+// q ends a row of the block on its left (a glyph table's names beside a
+// second such table), no term of the column on its right.
 bool endsRowOnItsLeft(const textPara& q) {
   const textWord* first = q.lines.front()->words.front();
   return first->drawnPrev != nullptr && first->drawnPrev->Urx <= first->Llx;
 }
 
-// The line of p level with the depth, or -1 (also when the budget runs
-// out).
+// The line of p level with the depth, or -1 (also past the budget).
 int lineLevelWith(const textPara& p, double depth, double fontsize, std::uint64_t& steps, std::uint64_t budget) {
   for (std::size_t k = 0; k < p.lines.size() && steps < budget; ++k) {
     ++steps;
@@ -77,8 +62,7 @@ int lineLevelWith(const textPara& p, double depth, double fontsize, std::uint64_
 double bottomDepth(const rowCell& c) { return c.para->lines[c.end - 1]->depth; }
 
 // Is there a term of the first row: a paragraph of one line (two under a
-// header) left of p, level with p's first line? Most paragraphs have none
-// and cost no more.
+// header) left of p, level with its first line? Most paragraphs have none.
 bool firstRowHasTerm(const paraList& paras, const std::vector<int>& byBottom, const textPara& p,
                      std::uint64_t& steps, std::uint64_t budget) {
   const double fs = p.lines.front()->fontsize;
@@ -96,20 +80,17 @@ bool firstRowHasTerm(const paraList& paras, const std::vector<int>& byBottom, co
   return false;
 }
 
-// The rows p is cut into, or none. `byBottom` orders `paras` by their
-// bottom edges (for `llyRange`). Every paragraph beside p (its bottom
-// within p's height, wholly left or wholly right of it) must start level
-// with a line of p and end above the next such line, one paragraph on each
-// side a row, the first line of p among them, at least kMinStackedRows
-// rows. Counts its steps in `steps` and gives up (none) at `budget`.
+// The rows p is cut into, or none: every paragraph beside p starts level
+// with a line of p and ends above the next such line, one a side a row,
+// from p's first line, at least kMinStackedRows rows. `byBottom` orders
+// `paras` by bottom edge (`llyRange`). Gives up (none) at `budget`.
 std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const std::vector<int>& byBottom,
                                                   const textPara& p, std::uint64_t& steps, std::uint64_t budget) {
   const double fs = p.lines.front()->fontsize;
   const std::size_t n = p.lines.size();
   if (!firstRowHasTerm(paras, byBottom, p, steps, budget)) return {};
   std::vector<touchingRow> at;  // by p's line; made when a paragraph stands beside p
-  // A paragraph beside p reaching below it by up to p's height is seen
-  // too (and refuses the cut).
+  // A paragraph beside p reaching below it is seen too (and refuses the cut).
   const auto [from, to] = paras.llyRange(byBottom, p.Lly - (p.Ury - p.Lly) - fs, p.Ury);
   for (std::size_t i = from; i < to; ++i) {
     if (steps >= budget) return {};
@@ -118,11 +99,10 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
     if (q == &p || !(q->Ury > p.Lly && q->Lly < p.Ury)) continue;
     const bool onLeft = q->Urx < p.Llx, onRight = q->Llx > p.Urx;
     if (!onLeft && !onRight) continue;
-    // Terms of one line each (a header over them aside, below): a column
-    // of several one-line names beside p is rows of one line (texdate.pdf
-    // p.5, a table of control letters in groups; typicons.pdf p.6, a chart
-    // of glyphs beside their names), which other joins read.
-    if (!touchingCellsCandidate(*q) || (onLeft && (q->lines.size() > 2 || endsRowOnItsLeft(*q)))) return {};
+    // Terms of one line each (a header aside): several one-line names grown
+    // together beside p are rows of one line (texdate.pdf p.5, typicons.pdf
+    // p.6), which other joins read.
+    if (!freeParagraph(*q) || (onLeft && (q->lines.size() > 2 || endsRowOnItsLeft(*q)))) return {};
     const int top = lineLevelWith(p, q->lines.front()->depth, q->lines.front()->fontsize, steps, budget);
     if (top < 0) return {};
     if (at.empty()) at.resize(n);
@@ -131,9 +111,8 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
     slot = rowCell{q, 0, q->lines.size()};
   }
   if (at.empty()) return {};
-  // A header row over terms of one line each: the first term and the
-  // first remarks each start with a line of their own level with p's
-  // first, their second line level with p's second.
+  // A header row: the first term and remarks each start with a line of
+  // their own level with p's first, their second line level with p's second.
   if (n > 1 && at[0].left.para != nullptr && at[0].right.para != nullptr && at[1].left.para == nullptr &&
       at[1].right.para == nullptr) {
     const textPara& term = *at[0].left.para;
@@ -151,9 +130,7 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
       at[0].left.end = at[0].right.end = 1;
     }
   }
-  for (std::size_t k = 0; k < n; ++k) {
-    if (at[k].left.end - at[k].left.first > 1) return {};
-  }
+  if (std::ranges::any_of(at, [](const touchingRow& r) { return r.left.end - r.left.first > 1; })) return {};
   std::vector<touchingRow> rows;
   for (std::size_t k = 0; k < n; ++k) {
     if ((at[k].left.para == nullptr) != (at[k].right.para == nullptr)) return {};
@@ -162,12 +139,10 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
     rows.push_back(at[k]);
   }
   if (rows.size() < kMinStackedRows || rows.front().start != 0) return {};
-  // No paragraph beside p reaches into the next row or below p, and no
-  // row ends in a hyphen: a cell ends with its last word, while a word
-  // broken across two lines is running text beside line numbers
+  // No paragraph beside p reaches into the next row or below p, and no row
+  // ends in a hyphen: that is running text beside line numbers
   // (4-reledpar_column_mix_with_not_column-continuous-numbering.pdf p.1,
-  // numbers left and right of each line of a paragraph: cut, "tem-" and
-  // "pus" came apart).
+  // cut, "tem-" and "pus" came apart).
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::size_t end = rows[r].end = r + 1 < rows.size() ? rows[r + 1].start : n;
     if (end < n && p.lines[end - 1]->endsInHyphen()) return {};
@@ -207,14 +182,13 @@ textPara* touchingCellsTable(layoutArena& arena, textPara& p, const std::vector<
 
 void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps) {
   const std::uint64_t budget = common::limits::kMaxStackedCellStepsPerPara * paras.size();
-  // The paragraphs by their bottom edge (for `llyRange`), made when the
-  // first paragraph tall enough to cut comes.
+  // The paragraphs by bottom edge (`llyRange`), made when first needed.
   std::vector<int> byBottom;
   paraList tables;
   for (std::size_t i = 0; i < paras.size() && steps < budget; ++i) {
     ++steps;
     textPara& p = *paras[i];
-    if (p.lines.size() < kMinStackedRows + 1 || !touchingCellsCandidate(p)) continue;
+    if (p.lines.size() < kMinStackedRows + 1 || !freeParagraph(p)) continue;
     if (byBottom.empty()) {
       byBottom.resize(paras.size());
       for (std::size_t k = 0; k < paras.size(); ++k) byBottom[k] = static_cast<int>(k);
@@ -236,8 +210,7 @@ void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps
       continue;
     }
     tables.push_back(touchingCellsTable(arena, p, rows));
-    // Its lines are in the cells now; the paragraphs cut into cells leave
-    // the list.
+    // The paragraphs cut into cells leave the list.
     p.isCell = true;
     for (const touchingRow& r : rows) r.left.para->isCell = r.right.para->isCell = true;
   }
