@@ -100,23 +100,6 @@ void stableByDepth(paraList& paras) {
                    [](const textPara* a, const textPara* b) { return depthThenReadingDelta(*a, *b) < 0; });
 }
 
-
-// For each band (k: between stretches k - 1 and k), whether some paragraph
-// below it was drawn while the stretch just above it was (between its first
-// and last drawn). The spans are sorted by their low ends; n log n.
-std::vector<bool> drawnWhileAbove(const std::vector<drawnSpan>& spans, const std::vector<double>& stretchHighs,
-                                  const std::vector<std::pair<std::size_t, std::size_t>>& drawn) {
-  std::vector<bool> interleaved(stretchHighs.size(), false);
-  std::set<std::size_t> drawnBelow;
-  std::size_t i = 0;
-  for (std::size_t k = 1; k < stretchHighs.size(); ++k) {
-    for (; i < spans.size() && spans[i].low <= stretchHighs[k - 1]; ++i) drawnBelow.insert(spans[i].drawOrder);
-    const auto next = drawnBelow.upper_bound(drawn[k].first);
-    interleaved[k] = next != drawnBelow.end() && *next < drawn[k].second;
-  }
-  return interleaved;
-}
-
 // Is paragraph i a line of its own ending the row of the one line c left of
 // it (a date flush right on a job title's line, drawn after the lines under
 // the title)? The two alone on their row, c from the text's left edge, i to
@@ -402,15 +385,18 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       inColumns.emplace_back(columnsReachDown(paras, g), g.bottom);
     }
   }
-  std::vector<double> stretchHighs;
-  for (const stretch& c : covered_) stretchHighs.push_back(c.high);
-  const std::vector<bool> interleaved = drawnWhileAbove(spans, stretchHighs, drawn);
+  std::set<std::size_t> drawnBelow;  // of the paragraphs below the band
+  std::size_t s = 0;
   for (std::size_t k = 1; k < covered_.size(); ++k) {
-    // Stretch k lies above stretch k - 1.
+    // The band between stretch k - 1 and stretch k above it.
     const double low = covered_[k - 1].high, high = covered_[k].low;
+    for (; s < spans.size() && spans[s].low <= low; ++s) drawnBelow.insert(spans[s].drawOrder);
+    // Was some paragraph below drawn while the stretch above was?
+    const auto next = drawnBelow.upper_bound(drawn[k].first);
+    const bool interleaved = next != drawnBelow.end() && *next < drawn[k].second;
     const bool inColumn = std::any_of(inColumns.begin(), inColumns.end(),
                                       [&](const auto& c) { return c.first <= low && high <= c.second; });
-    const bool parts = drawn[k].second < drawn[k - 1].first && !interleaved[k] && !inColumn;
+    const bool parts = drawn[k].second < drawn[k - 1].first && !interleaved && !inColumn;
     covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
   }
   // Did the page draw everything below each band before everything above

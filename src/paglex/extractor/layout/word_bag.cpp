@@ -20,7 +20,6 @@ namespace {
 
 // The white (in font sizes) that parts two blocks stacked beside one edge.
 constexpr double kStackedBlocksSkip = 0.3;
-
 // Words whose edges all lie within this share of the font size, with the
 // same text, are copies of one word. Pinned both ways: 0.1 and 0.4 fail
 // WordBag.RemoveDuplicates (0.1 also Lines.ArrangeTable).
@@ -51,9 +50,8 @@ bool mayHoldCopies(const wordBin& bin, double tol) {
   return false;
 }
 
-// Does a ruling of `rulings` (none when nullptr) stand between two facing
-// edges of its kind, one at primary p over [lo, hi], the other at q over
-// [qlo, qhi]?
+// Does a ruling of `rulings` (nullptr: none) stand between two facing edges
+// of its kind, at primary p over [lo, hi] and at q over [qlo, qhi]?
 bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, double lo, double hi, double q, double qlo,
                   double qhi) {
   return rulings != nullptr && rulings->blocks(augmentRuling(kind, p, lo, hi), augmentRuling(kind, q, qlo, qhi));
@@ -312,14 +310,13 @@ void scanMemo::holdFor(const wordBag& para, double testFs) {
   if (holds(para, testFs)) return;
   quietRuns.clear();
   state_ = stateOf(para, testFs);
-  known_ = true;
 }
 
-bool scanMemo::holds(const wordBag& para, double testFs) const { return known_ && state_ == stateOf(para, testFs); }
+bool scanMemo::holds(const wordBag& para, double testFs) const { return state_ == stateOf(para, testFs); }
 
 void scanMemo::forget() {
   quietRuns.clear();
-  known_ = false;
+  state_.reset();
 }
 
 int wordBag::scanBand(wordBag& para, const bandScan& scan) {

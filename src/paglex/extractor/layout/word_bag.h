@@ -127,8 +127,7 @@ struct scanMemo {
 
  private:
   static std::array<std::uint64_t, 4> stateOf(const wordBag& para, double testFs);
-  std::array<std::uint64_t, 4> state_{};
-  bool known_ = false;
+  std::optional<std::array<std::uint64_t, 4>> state_;  // how the paragraph stood
 };
 
 struct wordBag : PdfRectangle {
