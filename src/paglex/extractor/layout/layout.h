@@ -21,13 +21,12 @@ concept bounded = requires(const T& t) {
   { t.bbox() } -> std::convertible_to<PdfRectangle>;
 };
 
-// Positions closer than this are equal: in sort orders, and rulings whose
-// primaries lie this close are one line. The rounding left by arithmetic on
-// coordinates, not a distance on the page.
+// Positions closer than this are equal (in sort orders; rulings whose
+// primaries lie this close are one line): arithmetic's rounding, no distance.
 inline constexpr double kEqualPositionTolerance = 1e-6;
 
-// An index, rank or draw order that is none: not found, not drawn. It lies
-// above every real one, so a search for the smallest starts from it too.
+// An index, rank or draw order that is none (not found, not drawn); above
+// every real one, so a search for the smallest starts from it too.
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // Past every position: a bound that bounds nothing (-kInfinity below all).
@@ -77,7 +76,7 @@ inline PdfRectangle unionRect(const PdfRectangle& r, const PdfRectangle& s) {
 }
 
 // The smallest rectangle holding every record of `items`, a non-empty list
-// of pointers to bounded records (a paragraph's lines, a span of them).
+// of pointers to bounded records.
 template <typename List>
   requires bounded<std::remove_pointer_t<typename List::value_type>>
 PdfRectangle boxOf(const List& items) {

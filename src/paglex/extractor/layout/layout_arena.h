@@ -1,9 +1,7 @@
-// The records of one page orientation's layout live as long as the layout:
-// words, lines, paragraphs and tables are made here and handed out as plain
-// pointers, which bags, lines and paragraphs share. Tables are the table
-// search's records: the arena only keeps them, and newTable (and the
-// paragraph of a table) are defined with the search, where a table is a
-// complete type.
+// The records of one page orientation's layout (words, lines, paragraphs,
+// tables), handed out as plain pointers that live as long as the layout.
+// newTable and the paragraph of a table are defined with the table search,
+// where a table is a complete type.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +18,8 @@ namespace paglex::extractor {
 
 struct textTable;
 
-// Records made one by one that keep their places: blocks of a growing
-// number of records (16 up to 1,024), each made on demand, so a page of
-// many words costs one allocation per block, not per few records.
+// Records that keep their places, made in blocks of 16 growing to 1,024:
+// one allocation per block, not per record.
 template <typename T>
 class stableStore {
  public:
@@ -50,7 +47,6 @@ class stableStore {
 
  private:
   static constexpr std::size_t kFirstBlock = 16, kLargestBlock = 1024;
-  // Block b holds 16 << b records, at most kLargestBlock.
   static std::size_t blockSize(std::size_t b) { return b >= 6 ? kLargestBlock : kFirstBlock << b; }
   std::vector<T*> blocks_;
   std::size_t used_ = 0;  // records made in the last block

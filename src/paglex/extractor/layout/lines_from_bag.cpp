@@ -1,4 +1,4 @@
-// Building the lines of a paragraph bag and the paragraph that holds them.
+// The lines of a paragraph bag and the paragraph that holds them.
 #include "paglex/extractor/layout/lines_from_bag.h"
 
 #include <algorithm>
@@ -15,8 +15,8 @@ namespace paglex::extractor {
 namespace {
 
 // A word within kLineDepthTolerance of a line's first word joins it unless
-// it overlaps the line's last word by more than this (the line
-// ends), or starts further right than this (not a candidate).
+// it overlaps the line's last word by more than this many font sizes (the
+// line ends).
 constexpr double kMaxLineOverlap = 0.46;
 
 }  // namespace

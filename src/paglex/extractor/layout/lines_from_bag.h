@@ -1,4 +1,4 @@
-// Building a paragraph bag's lines into a paragraph, made in the layout's arena.
+// A paragraph bag's words built into lines of a paragraph.
 #pragma once
 
 #include "paglex/extractor/layout/para.h"

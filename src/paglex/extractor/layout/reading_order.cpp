@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -27,10 +28,9 @@ constexpr double kNoLimit = 1e9;
 // A box whose x extent is an interval (no NaN, Llx <= Urx).
 bool properX(const PdfRectangle& r) { return r.Llx <= r.Urx; }
 
-// Would the margin-0 sweep over the bottoms and tops of the list pair
-// paragraphs i and j? It pairs them when one's interval starts first (ties:
-// the lower index) and has not ended when the other starts; an interval
-// whose top lies below its bottom never ends.
+// Would the margin-0 sweep over the paragraphs' heights pair i and j? When
+// one starts first (ties: the lower index) and has not ended when the other
+// starts; an interval whose top lies below its bottom never ends.
 bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
   const textPara& p = *paras[i];
   const textPara& q = *paras[j];
@@ -42,14 +42,11 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
 }
 
 // The top of the highest paragraph under a gutter's left column, wholly
-// below the gutter's end, that the page drew after everything standing
-// above it along the gutter and, of those, right after a paragraph of the
-// right column: the page left the left column for the right one and came
-// back under both (a footer too short to reach across the gutter); -inf
-// for none. A left column's tail drawn before the right column, or right
-// after the rest of its own column, is none. n log n in the paragraphs.
+// below the gutter's end, drawn after everything above it along the gutter
+// and right after a paragraph of the right column: the page left the left
+// column for the right one and came back under both (a footer too short to
+// reach across the gutter); -inf for none. n log n.
 double drawnUnderBoth(const paraList& paras, const columnGutter& g) {
-  // Where the drawing decides nothing, no paragraph knows where it was drawn.
   if (std::any_of(paras.begin(), paras.end(), [](const textPara* p) { return p->drawOrder == kNone; })) {
     return -kInfinity;
   }
@@ -82,10 +79,8 @@ double drawnUnderBoth(const paraList& paras, const columnGutter& g) {
 }
 
 // How far down a gutter's columns reach below its end, where one column
-// runs on past the other's end: to the top of the first paragraph across
-// the gutter, pull quotes aside, or of one the page drew under both
-// columns after them (`drawnUnderBoth`); -inf for none. Everything from
-// there down comes after both columns.
+// runs on past the other's: to the top of the first paragraph across the
+// gutter, pull quotes aside, or `drawnUnderBoth`; -inf for none.
 double columnsReachDown(const paraList& paras, const columnGutter& g) {
   double across = -kInfinity;
   for (const textPara* p : paras) {
@@ -100,47 +95,23 @@ struct drawnSpan {
 };
 
 void stableByDepth(paraList& paras) {
-  // depthThenReadingDelta has a tolerance, so it is no strict weak order:
-  // only ever a stable sort.
+  // The tolerance makes this no strict weak order: a stable sort only.
   std::stable_sort(paras.begin(), paras.end(),
                    [](const textPara* a, const textPara* b) { return depthThenReadingDelta(*a, *b) < 0; });
 }
 
-
-// For each band (index k: between stretches k - 1 and k), whether some
-// paragraph below it was drawn while the stretch just above it was: after
-// the first and before the last paragraph drawn there. A short right
-// column drawn first, then the left column from its foot, is no section
-// above the rest of that column; a page number drawn first of all parts
-// nothing. The spans are sorted by their low ends; n log n in them.
-std::vector<bool> drawnWhileAbove(const std::vector<drawnSpan>& spans, const std::vector<double>& stretchHighs,
-                                  const std::vector<std::pair<std::size_t, std::size_t>>& drawn) {
-  std::vector<bool> interleaved(stretchHighs.size(), false);
-  std::set<std::size_t> drawnBelow;
-  std::size_t i = 0;
-  for (std::size_t k = 1; k < stretchHighs.size(); ++k) {
-    for (; i < spans.size() && spans[i].low <= stretchHighs[k - 1]; ++i) drawnBelow.insert(spans[i].drawOrder);
-    const auto next = drawnBelow.upper_bound(drawn[k].first);
-    interleaved[k] = next != drawnBelow.end() && *next < drawn[k].second;
-  }
-  return interleaved;
-}
-
-// Is paragraph i a line of its own set at the end of the row of the one
-// line c left of it (a date flush right on a job title's line, the page
-// drawing it after the lines under the title)? The two alone on their row,
-// c starting at the text's left edge and i ending at its right edge;
-// nothing below i across its width, only lines of their own above it, and
-// between the nearest of those and its row the lines on its left run on a
-// line or more with nothing beside them. A glyph table's rows hold more
-// than two and its cells stand off the edges: either guard alone keeps it
-// (EBGaramond-Regular-Glyphs.pdf p.14 fell from 1.000 to 0.122 against
-// mutool with neither); without the edges twelve corpus files change
-// (forms beside text, erewhon-doc.pdf, bibleref-german among them). A
-// column of lines of their own set row for row beside another (kotex
-// fntexp.pdf p.1, two columns of one-line paragraphs) is none: its last
-// line's neighbour above stands level with the line right above the one
-// left of it. Linear in the paragraphs.
+// Is paragraph i a line of its own ending the row of the one line c left of
+// it (a date flush right on a job title's line, drawn after the lines under
+// the title)? The two alone on their row, c from the text's left edge, i to
+// its right edge; nothing below i across its width, only lines of their own
+// above it, and between the nearest of those and its row the lines on its
+// left run on a line or more with nothing beside them. A glyph table's rows
+// hold more than two and its cells stand off the edges: either guard alone
+// keeps it (EBGaramond-Regular-Glyphs.pdf p.14 fell from 1.000 to 0.122
+// against mutool with neither); without the edges twelve corpus files change
+// (forms beside text, erewhon-doc.pdf, bibleref-german). A column of such
+// lines row for row beside another (kotex fntexp.pdf p.1) is none: its last
+// line's neighbour above stands level with the line above c. Linear.
 bool endsRowOnItsLeft(const paraList& paras, std::size_t i, const textPara& c, double textLeft, double textRight) {
   const textPara& p = *paras[i];
   const double flush = kFlushTolerance * p.fontsize();
@@ -223,9 +194,8 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   for (textPara* p : *this) p->eBBox = p->bbox();
   std::vector<double> columnsDown;
   if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
-    // A pull quote reads with the column it stands in the middle of: its
-    // box is that column's, so it neither stretches over the columns beside
-    // it nor parts them into what stands above and below it.
+    // A pull quote takes the box of the column it stands in the middle of:
+    // it neither stretches over the columns beside it nor parts them.
     std::size_t budget = kMaxPullQuoteCandidates;
     for (textPara* p : *this) {
       if (const auto column = pullQuoteColumn(*p, *this, *gutters, budget)) {
@@ -236,48 +206,40 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
     }
     for (const columnGutter& g : *gutters) columnsDown.push_back(columnsReachDown(*this, g));
   }
-  // Is q in the left column of a gutter whose right column holds p, beside
-  // it? The left column is read first: a paragraph of the right column (a
-  // heading a line above the left column's top) does not stretch over it to
-  // come first.
-  auto rightOverLeft = [&](const textPara& p, const textPara& q) {
+  // Does test(gutter, how far its columns reach down) hold for a weighed gutter?
+  auto anyGutter = [&](auto test) {
     for (std::size_t k = 0; k < columnsDown.size(); ++k) {
-      const columnGutter& g = (*gutters)[k];
-      if (p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= g.bottom && q.Llx < g.left &&
-          q.Urx <= g.right && q.Lly <= g.top && q.Ury >= columnsDown[k]) {
-        return true;
-      }
+      if (test((*gutters)[k], columnsDown[k])) return true;
     }
     return false;
+  };
+  // Is q in the left column of a gutter whose right column holds p, beside
+  // it? Then p (a heading a line above the left column's top) does not
+  // stretch over q to come first.
+  auto rightOverLeft = [&](const textPara& p, const textPara& q) {
+    return anyGutter([&](const columnGutter& g, double down) {
+      return p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= g.bottom && q.Llx < g.left &&
+             q.Urx <= g.right && q.Lly <= g.top && q.Ury >= down;
+    });
   };
   // Is p the tail of a gutter's left column, running on below the right
-  // column's end, and q a paragraph under it that reaches past the gutter
-  // (a footer under both columns, or the right-hand piece of a slide's
-  // footline)? The tail is read with its column, before the right one: q
-  // does not stretch it over the right column, which would then come first.
+  // column's end, and q under it reaching past the gutter (a footer, the
+  // right-hand piece of a slide's footline)? The tail reads with its column:
+  // q does not stretch it over the right column, which would come first. A
+  // line of its own is a heading over what follows (l2tabu page 21,
+  // poetrytex page 18), no tail.
   auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q) {
-    // A line of its own under side-by-side blocks is a heading over what
-    // follows (l2tabu page 21, poetrytex page 18), no tail.
-    if (p.lines.size() < 2) return false;
-    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
-      const columnGutter& g = (*gutters)[k];
-      if (p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= columnsDown[k] && q.Urx > g.right) {
-        return true;
-      }
-    }
-    return false;
+    return p.lines.size() >= 2 && anyGutter([&](const columnGutter& g, double down) {
+             return p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= down && q.Urx > g.right;
+           });
   };
-  // Is p in the right column of a gutter, or under it as far as the
-  // columns reach down? The page set it as a column beside the left one,
-  // not at the end of a row (dates drawn after all the titles and lines).
+  // Is p in a gutter's right column, or under it as far as the columns
+  // reach down? Set as a column, not at the end of a row.
   auto inRightColumn = [&](const textPara& p) {
-    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
-      const columnGutter& g = (*gutters)[k];
-      if (p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= columnsDown[k]) return true;
-    }
-    return false;
+    return anyGutter([&](const columnGutter& g, double down) {
+      return p.Llx >= g.rightColumnEdge() && p.Lly <= g.top && p.Ury >= down;
+    });
   };
-  // The left and right edges of the text.
   double textLeft = kNoLimit, textRight = -kNoLimit;
   for (const textPara* p : *this) {
     textLeft = std::min(textLeft, p->Llx);
@@ -286,15 +248,13 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   for (std::size_t i = 0; i < n; ++i) {
     PdfRectangle e = (*this)[i]->eBBox;
     double leftLimit = -kNoLimit, rightLimit = kNoLimit;
-    // Asked once a paragraph, only of one with a line level with it on its left.
-    std::optional<bool> endsRow;
+    std::optional<bool> endsRow;  // asked once, only of a line level with one on its left
     for (std::size_t j = 0; j < n; ++j) {
       if (j == i || !bandCandidates(*this, i, j)) continue;
       const PdfRectangle& c = (*this)[j]->eBBox;
       if (c.Urx < e.Llx) {
         // A line ending the row of the line on its left reads right after
-        // it: it takes no left limit from it, and stretches over what
-        // stands under that line.
+        // it: no left limit from it, it stretches over what stands under it.
         if (lineLevelWith(*(*this)[i], *(*this)[j])) {
           if (!endsRow) {
             endsRow = !inRightColumn(*(*this)[i]) && endsRowOnItsLeft(*this, i, *(*this)[j], textLeft, textRight);
@@ -334,8 +294,7 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
   std::vector<bool> visited(size(), false);
   std::vector<int> result;
   result.reserve(size());
-  // Depth-first search on an explicit stack: each frame is a paragraph and
-  // the next index it tries.
+  // Depth-first search on an explicit stack.
   struct frame {
     int i;
     int next;
@@ -365,7 +324,7 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
 
 std::vector<int> paraList::llyOrdering() const {
   std::vector<int> ordering(size());
-  for (std::size_t i = 0; i < size(); ++i) ordering[i] = static_cast<int>(i);
+  std::iota(ordering.begin(), ordering.end(), 0);
   std::stable_sort(ordering.begin(), ordering.end(), [&](int a, int b) {
     return (*this)[static_cast<std::size_t>(a)]->Lly < (*this)[static_cast<std::size_t>(b)]->Lly;
   });
@@ -415,9 +374,8 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       drawn.emplace_back(s.drawOrder, s.drawOrder);
     }
   }
-  // The heights that lie in a column: along a gutter, and below its end
-  // where one column runs on past the other's end, down to the first
-  // paragraph across the gutter.
+  // The heights that lie in a column: along a gutter, and below its end as
+  // far as its columns reach down.
   std::vector<std::pair<double, double>> inColumns;
   if (gutters != nullptr) {
     for (const columnGutter& g : *gutters) {
@@ -427,20 +385,22 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       inColumns.emplace_back(columnsReachDown(paras, g), g.bottom);
     }
   }
-  std::vector<double> stretchHighs;
-  for (const stretch& c : covered_) stretchHighs.push_back(c.high);
-  const std::vector<bool> interleaved = drawnWhileAbove(spans, stretchHighs, drawn);
+  std::set<std::size_t> drawnBelow;  // of the paragraphs below the band
+  std::size_t s = 0;
   for (std::size_t k = 1; k < covered_.size(); ++k) {
-    // Stretch k lies above stretch k - 1.
+    // The band between stretch k - 1 and stretch k above it.
     const double low = covered_[k - 1].high, high = covered_[k].low;
+    for (; s < spans.size() && spans[s].low <= low; ++s) drawnBelow.insert(spans[s].drawOrder);
+    // Was some paragraph below drawn while the stretch above was?
+    const auto next = drawnBelow.upper_bound(drawn[k].first);
+    const bool interleaved = next != drawnBelow.end() && *next < drawn[k].second;
     const bool inColumn = std::any_of(inColumns.begin(), inColumns.end(),
                                       [&](const auto& c) { return c.first <= low && high <= c.second; });
-    const bool parts = drawn[k].second < drawn[k - 1].first && !interleaved[k] && !inColumn;
+    const bool parts = drawn[k].second < drawn[k - 1].first && !interleaved && !inColumn;
     covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
   }
-  // Whether the page drew everything below each band before everything
-  // above it, or the other way round: sections drawn one after the other,
-  // in either order.
+  // Did the page draw everything below each band before everything above
+  // it, or the reverse?
   const std::size_t n = covered_.size();
   std::vector<std::pair<std::size_t, std::size_t>> above(n);  // over stretches k.. (first, last drawn)
   for (std::size_t k = n; k-- > 0;) {
@@ -500,10 +460,8 @@ bool readBeforeIndex::readBefore(int a, int b) {
   const textPara& B = *paras_[static_cast<std::size_t>(b)];
   const PdfRectangle& ea = A.eBBox;
   const PdfRectangle& eb = B.eBBox;
-  // Once a gutter stands, its left column is read before its right one,
-  // whichever the page drew first; but not a heading over the next
-  // section's columns, under a white band across the page (see
-  // `sectionHeadingUnder`).
+  // A gutter's left column reads before its right one, whichever the page
+  // drew first, but for a heading over the next section's columns.
   if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx &&
       !sectionHeadingUnder(A, B)) {
     return false;
@@ -511,20 +469,18 @@ bool readBeforeIndex::readBefore(int a, int b) {
   // Blocks read whole side by side: the left one's lines all come first,
   // its last line too, though it stands lower than the right one's top.
   if (drawnColumns_ != nullptr && leftBlockOf(*drawnColumns_, A, B)) return true;
+  const bool overlapX = eb.Llx <= ea.Urx && ea.Llx <= eb.Urx;
   // Of two lines on one baseline whose extended boxes meet (one ends the
   // other's row, see `endsRowOnItsLeft`), the left one reads first.
-  if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && (A.Urx < B.Llx || B.Urx < A.Llx) && lineLevelWith(A, B)) {
-    return A.Urx < B.Llx;
-  }
-  if (eb.Llx <= ea.Urx && ea.Llx <= eb.Urx && A.Lly > B.Lly) return true;
+  if (overlapX && (A.Urx < B.Llx || B.Urx < A.Llx) && lineLevelWith(A, B)) return A.Urx < B.Llx;
+  if (overlapX && A.Lly > B.Lly) return true;
   if (!(ea.Urx < eb.Llx)) return false;
   // A line across a gutter under its columns (a footer, the pieces of a
-  // slide's footline level with it) is read after the right column, though
-  // it starts left of it.
+  // slide's footline) reads after the right column though it starts left.
   if (pastTheColumns(A, B)) return false;
   if (bands_ != nullptr && B.drawOrder < A.drawOrder && bands_->between(A.Ury, B.Lly)) return false;
-  // A lies wholly left of B. With both extended boxes proper the gap
-  // between them is [A.eUrx, B.eLlx], which neither of them spans.
+  // A lies wholly left of B; with both extended boxes proper neither spans
+  // the gap [A.eUrx, B.eLlx] between them.
   if (!properX(ea) || !properX(eb)) return plainRule3(a, b);
   const auto [from, to] = paras_.llyRange(ordering_, std::min(A.Lly, B.Lly), std::max(A.Lly, B.Lly));
   if (from >= to) return true;

@@ -1,4 +1,4 @@
-// What a line holds and says of itself: its words, text, marks in reading order and end hyphen.
+// A line's words, text, marks in reading order and end hyphen.
 #include "paglex/extractor/layout/text_line.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Lines of a paragraph: words on one baseline, left to right, as
-// `lines_from_bag` builds them from a paragraph bag.
+// Lines of a paragraph: words on one baseline, left to right.
 #pragma once
 
 #include <string>
@@ -37,20 +36,16 @@ struct textLine : PdfRectangle {
   // A word gets a space before it when it starts at least 0.02 font sizes
   // right of the previous word's end.
   void markWordBoundaries();
-  // The words' texts, a space before each word that has one; right-to-left
-  // text in the order it is read.
+  // The words' texts, spaced; right-to-left text in the order it is read.
   std::string text() const;
   // The same but for the word `without` (a line holding left-to-right
   // text); without the first word, no space starts it.
   std::string text(std::size_t without) const;
-  // Whether any word holds right-to-left text.
   bool holdsRightToLeft() const;
-  // The line's marks in reading order, nullptr standing for the space
-  // before a word (for a line that holds right-to-left text).
+  // The marks in reading order, nullptr for the space before a word.
   std::vector<const textMark*> marksInReadingOrder() const;
   bool endsInHyphen() const;
-  // Where the page drew the first and the last of its words (see
-  // `textWord::drawOrder`); the largest value and 0 without words.
+  // The draw order of its first and last drawn words; kNone and 0 without words.
   std::size_t firstDrawn() const;
   std::size_t lastDrawn() const;
   // "depth {box} fontsize=F \"text\"" (diagnostics).
