@@ -17,15 +17,14 @@ constexpr double kMaxJoinGap = 0.12;
 constexpr double kMinJoinGap = -0.19;
 constexpr double kMaxJoinDepthDiff = 0.04;
 
-// Room a new word keeps for its marks: most words hold no more, so adding
-// them reallocates nothing (growing from one mark cost R-intro's layout
-// 8% of its instructions). Only the cost depends on it.
+// Room a new word keeps for its marks: most hold no more, so adding them
+// reallocates nothing (growing from one mark cost R-intro's layout 8% of
+// its instructions). Only the cost depends on it.
 constexpr std::size_t kMarksReserved = 8;
 
-// Does the text start with an ASCII letter or digit? Such a glyph is
-// neither white space nor a spacing diacritic, and most marks are one:
-// asked first, it spares them the full look-ups (`isAllSpace`,
-// `diacriticOf`), which every mark and word went through.
+// Does the text start with an ASCII letter or digit? Most marks do, and
+// asking first spares them the full look-ups (`isAllSpace`, `diacriticOf`):
+// such a glyph is neither white space nor a spacing diacritic.
 bool startsAlphanumeric(std::string_view text) {
   if (text.empty()) return false;
   const auto c = static_cast<unsigned char>(text.front());
@@ -48,7 +47,7 @@ textWord* wordFromMark(layoutArena& arena, textMark* mark, std::size_t at, const
 }
 
 // Does the diacritic d sit over the base mark m? Centres less than a quarter
-// of m's width apart and bottoms less than half its height apart.
+// of m's width apart, bottoms less than half its height.
 bool inDiacriticArea(const textMark& m, const textMark& d) {
   return 0.5 * std::fabs(m.Urx - m.Llx) > std::fabs((m.Llx - d.Llx) + (m.Urx - d.Urx)) &&
          0.5 * std::fabs(m.Ury - m.Lly) > std::fabs(m.Lly - d.Lly);
@@ -77,7 +76,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     textMark* mark = marks[at];
     const bool alphanumeric = isAlphanumericGlyph(mark->text);
     const std::string_view markAccent = alphanumeric ? std::string_view() : diacriticOf(mark->text);
-    if (current != nullptr && !current->marks.empty()) {
+    if (current != nullptr) {
       textMark* last = current->marks.back();
       const std::string_view lastAccent = last == seen ? seenAccent : diacriticOf(last->text);
       if (!markAccent.empty() && lastAccent.empty() && inDiacriticArea(*last, *mark)) {
