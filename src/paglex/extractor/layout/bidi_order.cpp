@@ -29,15 +29,9 @@ bool inRightToLeftBlock(char32_t cp) {
 enum class strong { none, left, right };
 
 strong strongDirection(char32_t cp) {
-  switch (u_charDirection(static_cast<UChar32>(cp))) {
-    case U_LEFT_TO_RIGHT:
-      return strong::left;
-    case U_RIGHT_TO_LEFT:
-    case U_RIGHT_TO_LEFT_ARABIC:
-      return strong::right;
-    default:
-      return strong::none;
-  }
+  const UCharDirection d = u_charDirection(static_cast<UChar32>(cp));
+  if (d == U_LEFT_TO_RIGHT) return strong::left;
+  return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC ? strong::right : strong::none;
 }
 
 struct bidiCloser {
@@ -79,12 +73,10 @@ std::vector<std::size_t> readingOrder(std::span<const std::string_view> pieces) 
     starts.push_back(units.size());
     for (std::size_t pos = 0; pos < piece.size();) {
       const char32_t cp = common::NextUtf8(piece, pos);
-      if (U16_LENGTH(cp) == 2) {
-        units.push_back(U16_LEAD(cp));
-        units.push_back(U16_TRAIL(cp));
-      } else {
-        units.push_back(static_cast<UChar>(cp));
-      }
+      UChar unitsOfCp[2];
+      int32_t n = 0;
+      U16_APPEND_UNSAFE(unitsOfCp, n, cp);
+      units.insert(units.end(), unitsOfCp, unitsOfCp + n);
       const strong dir = strongDirection(cp);
       if (dir == strong::none) continue;
       (dir == strong::left ? lefts : rights) += 1;
