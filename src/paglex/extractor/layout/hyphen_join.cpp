@@ -13,7 +13,6 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word_bag.h"
-#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 namespace {

@@ -138,12 +138,10 @@ void rulingList::sortStrict() {
 }
 
 rulingList rulingList::removeDuplicates() {
-  rulingList out;
-  if (empty()) return out;
   sortByComp();
-  out.push_back(front());
-  for (std::size_t i = 1; i < size(); ++i) {
-    if (!(*this)[i]->equals(*out.back())) out.push_back((*this)[i]);
+  rulingList out;
+  for (const rulingPtr& r : *this) {
+    if (out.empty() || !r->equals(*out.back())) out.push_back(r);
   }
   return out;
 }

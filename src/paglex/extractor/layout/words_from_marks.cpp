@@ -1,7 +1,6 @@
 // Grouping marks into words, made in the layout's arena.
 #include "paglex/extractor/layout/words_from_marks.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
