@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <numeric>
 
 #include "common/utf.h"
@@ -33,10 +32,6 @@ strong strongDirection(char32_t cp) {
   if (d == U_LEFT_TO_RIGHT) return strong::left;
   return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC ? strong::right : strong::none;
 }
-
-struct bidiCloser {
-  void operator()(UBiDi* b) const { ubidi_close(b); }
-};
 
 // A line reads from the end its outermost strong letters agree on; where
 // they disagree (Latin at one end, Hebrew at the other) the script of most
@@ -92,16 +87,17 @@ std::vector<std::size_t> readingOrder(std::span<const std::string_view> pieces) 
   // algorithm would turn round are those that were.
   UErrorCode err = U_ZERO_ERROR;
   const auto length = static_cast<int32_t>(units.size());
-  std::unique_ptr<UBiDi, bidiCloser> bidi(ubidi_openSized(length, 0, &err));
+  icu::LocalUBiDiPointer bidi(ubidi_openSized(length, 0, &err));
   if (U_FAILURE(err)) return order;
-  ubidi_setReorderingMode(bidi.get(), UBIDI_REORDER_INVERSE_LIKE_DIRECT);
-  ubidi_setPara(bidi.get(), units.data(), length, paragraphLevel(leftmost, rightmost, lefts, rights), nullptr, &err);
+  ubidi_setReorderingMode(bidi.getAlias(), UBIDI_REORDER_INVERSE_LIKE_DIRECT);
+  const UBiDiLevel paraLevel = paragraphLevel(leftmost, rightmost, lefts, rights);
+  ubidi_setPara(bidi.getAlias(), units.data(), length, paraLevel, nullptr, &err);
   if (U_FAILURE(err)) return order;
-  const UBiDiLevel* levels = ubidi_getLevels(bidi.get(), &err);
+  const UBiDiLevel* levels = ubidi_getLevels(bidi.getAlias(), &err);
   if (U_FAILURE(err) || levels == nullptr) return order;
 
   // A piece moves whole at its units' highest level, an empty one with the piece before.
-  const UBiDiLevel base = ubidi_getParaLevel(bidi.get());
+  const UBiDiLevel base = ubidi_getParaLevel(bidi.getAlias());
   std::vector<UBiDiLevel> pieceLevels(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     UBiDiLevel level = i > 0 ? pieceLevels[i - 1] : base;

@@ -39,9 +39,13 @@ rulingKind classifySegment(double dx, double dy, double minLength) {
   return rulingKind::none;
 }
 
-bool isNearlyHorizontal(const Point& p1, const Point& p2) { return flat(std::fabs(p1.Y - p2.Y), std::fabs(p1.X - p2.X)); }
+bool isNearlyHorizontal(const Point& p1, const Point& p2) {
+  return flat(std::fabs(p1.Y - p2.Y), std::fabs(p1.X - p2.X));
+}
 
-bool isNearlyVertical(const Point& p1, const Point& p2) { return flat(std::fabs(p1.X - p2.X), std::fabs(p1.Y - p2.Y)); }
+bool isNearlyVertical(const Point& p1, const Point& p2) {
+  return flat(std::fabs(p1.X - p2.X), std::fabs(p1.Y - p2.Y));
+}
 
 namespace {
 

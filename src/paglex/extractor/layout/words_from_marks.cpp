@@ -30,9 +30,6 @@ bool startsAlphanumeric(std::string_view text) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
 
-// One ASCII letter or digit.
-bool isAlphanumericGlyph(std::string_view text) { return text.size() == 1 && startsAlphanumeric(text); }
-
 // A word of the one mark, the `at`-th the page drew.
 textWord* wordFromMark(layoutArena& arena, textMark* mark, std::size_t at, const PdfRectangle& pageBox) {
   textWord* w = arena.newWord();
@@ -73,7 +70,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   std::string_view seenAccent;
   for (std::size_t at = 0; at < marks.size(); ++at) {
     textMark* mark = marks[at];
-    const bool alphanumeric = isAlphanumericGlyph(mark->text);
+    const bool alphanumeric = mark->text.size() == 1 && startsAlphanumeric(mark->text);
     const std::string_view markAccent = alphanumeric ? std::string_view() : diacriticOf(mark->text);
     if (current != nullptr) {
       textMark* last = current->marks.back();
@@ -99,21 +96,18 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       close();
       continue;
     }
-    if (current == nullptr) {
-      current = wordFromMark(arena, mark, at, pageBox);
-      continue;
+    if (current != nullptr) {
+      const double fs = current->fontsize;
+      const double gap = readingGapBetween(*mark, *current);
+      const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
+      // A zero font size makes the ratios infinite or NaN, failing every test.
+      if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff) {
+        current->appendMark(mark, pageBox);
+        continue;
+      }
     }
-    const double fs = current->fontsize;
-    const double gap = readingGapBetween(*mark, *current);
-    const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
-    // IEEE comparisons: a zero font size makes the ratios infinite or NaN,
-    // and every test fails.
-    if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff) {
-      current->appendMark(mark, pageBox);
-    } else {
-      close();
-      current = wordFromMark(arena, mark, at, pageBox);
-    }
+    close();
+    current = wordFromMark(arena, mark, at, pageBox);
   }
   close();
   return words;
