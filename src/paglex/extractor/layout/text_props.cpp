@@ -84,8 +84,8 @@ std::string toNFKC(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
   if (U_FAILURE(status) || nfkc == nullptr) return std::string(text);
-  icu::UnicodeString in = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  icu::UnicodeString out = nfkc->normalize(in, status);
+  const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+  icu::UnicodeString out = nfkc->normalize(icu::UnicodeString::fromUTF8(piece), status);
   if (U_FAILURE(status)) return std::string(text);
   std::string result;
   out.toUTF8String(result);
@@ -116,10 +116,8 @@ std::size_t lastCodePointLength(std::string_view text) {
 bool endsSentence(std::string_view text) {
   while (!text.empty()) {
     const char32_t last = lastCodePoint(text);
-    if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';') return true;
-    if (last != U')' && last != U']' && last != U'"' && last != U'\'' && last != U'\u2019' && last != U'\u201D') {
-      return false;
-    }
+    if (std::u32string_view(U".!?:;").find(last) != std::u32string_view::npos) return true;
+    if (std::u32string_view(U")]\"'\u2019\u201D").find(last) == std::u32string_view::npos) return false;
     text.remove_suffix(lastCodePointLength(text));
   }
   return false;
