@@ -1,5 +1,4 @@
-// Reading order of right-to-left text, through ICU's bidirectional
-// algorithm run on the text as it lies on the page.
+// Reading order of right-to-left text, through ICU's bidirectional algorithm.
 #include "paglex/extractor/layout/bidi_order.h"
 
 #include <unicode/ubidi.h>
@@ -9,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <numeric>
 
 #include "common/utf.h"
@@ -20,8 +18,8 @@ namespace {
 // UTF-8 lead byte of U+0590, the first right-to-left letter block.
 constexpr unsigned char kFirstRightToLeftLead = 0xD6;
 
-// The blocks that hold right-to-left letters (Hebrew to Arabic Extended,
-// their presentation forms, and the historic scripts of plane 1).
+// The blocks of right-to-left letters: Hebrew to Arabic Extended, their
+// presentation forms, the historic scripts of plane 1.
 bool inRightToLeftBlock(char32_t cp) {
   return (cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF) ||
          (cp >= 0x10800 && cp <= 0x10FFF) || (cp >= 0x1E800 && cp <= 0x1EFFF);
@@ -30,24 +28,14 @@ bool inRightToLeftBlock(char32_t cp) {
 enum class strong { none, left, right };
 
 strong strongDirection(char32_t cp) {
-  switch (u_charDirection(static_cast<UChar32>(cp))) {
-    case U_LEFT_TO_RIGHT:
-      return strong::left;
-    case U_RIGHT_TO_LEFT:
-    case U_RIGHT_TO_LEFT_ARABIC:
-      return strong::right;
-    default:
-      return strong::none;
-  }
+  const UCharDirection d = u_charDirection(static_cast<UChar32>(cp));
+  if (d == U_LEFT_TO_RIGHT) return strong::left;
+  return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC ? strong::right : strong::none;
 }
 
-struct bidiCloser {
-  void operator()(UBiDi* b) const { ubidi_close(b); }
-};
-
-// The line's own direction. A line is read from the end its outermost strong
-// letters agree on; where they disagree (Latin at one end, Hebrew at the
-// other) the script of most strong letters decides, right to left on a tie.
+// A line reads from the end its outermost strong letters agree on; where
+// they disagree (Latin at one end, Hebrew at the other) the script of most
+// strong letters decides, right to left on a tie.
 UBiDiLevel paragraphLevel(strong leftmost, strong rightmost, std::size_t lefts, std::size_t rights) {
   if (leftmost == rightmost) return leftmost == strong::right ? 1 : 0;
   return rights >= lefts ? 1 : 0;
@@ -80,12 +68,10 @@ std::vector<std::size_t> readingOrder(std::span<const std::string_view> pieces) 
     starts.push_back(units.size());
     for (std::size_t pos = 0; pos < piece.size();) {
       const char32_t cp = common::NextUtf8(piece, pos);
-      if (U16_LENGTH(cp) == 2) {
-        units.push_back(U16_LEAD(cp));
-        units.push_back(U16_TRAIL(cp));
-      } else {
-        units.push_back(static_cast<UChar>(cp));
-      }
+      UChar unitsOfCp[2];
+      int32_t n = 0;
+      U16_APPEND_UNSAFE(unitsOfCp, n, cp);
+      units.insert(units.end(), unitsOfCp, unitsOfCp + n);
       const strong dir = strongDirection(cp);
       if (dir == strong::none) continue;
       (dir == strong::left ? lefts : rights) += 1;
@@ -97,21 +83,21 @@ std::vector<std::size_t> readingOrder(std::span<const std::string_view> pieces) 
   constexpr auto kMaxLength = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
   if (rights == 0 || units.size() > kMaxLength || pieces.size() > kMaxLength) return order;
 
-  // Levels of the text taken as it lies on the page: the runs the regular
-  // algorithm would turn around are the ones that were turned around.
+  // Levels of the text as it lies on the page: the runs the regular
+  // algorithm would turn round are those that were.
   UErrorCode err = U_ZERO_ERROR;
   const auto length = static_cast<int32_t>(units.size());
-  std::unique_ptr<UBiDi, bidiCloser> bidi(ubidi_openSized(length, 0, &err));
+  icu::LocalUBiDiPointer bidi(ubidi_openSized(length, 0, &err));
   if (U_FAILURE(err)) return order;
-  ubidi_setReorderingMode(bidi.get(), UBIDI_REORDER_INVERSE_LIKE_DIRECT);
-  ubidi_setPara(bidi.get(), units.data(), length, paragraphLevel(leftmost, rightmost, lefts, rights), nullptr, &err);
+  ubidi_setReorderingMode(bidi.getAlias(), UBIDI_REORDER_INVERSE_LIKE_DIRECT);
+  const UBiDiLevel paraLevel = paragraphLevel(leftmost, rightmost, lefts, rights);
+  ubidi_setPara(bidi.getAlias(), units.data(), length, paraLevel, nullptr, &err);
   if (U_FAILURE(err)) return order;
-  const UBiDiLevel* levels = ubidi_getLevels(bidi.get(), &err);
+  const UBiDiLevel* levels = ubidi_getLevels(bidi.getAlias(), &err);
   if (U_FAILURE(err) || levels == nullptr) return order;
 
-  // A piece moves whole at the highest level of its units; an empty one
-  // goes with the piece before it.
-  const UBiDiLevel base = ubidi_getParaLevel(bidi.get());
+  // A piece moves whole at its units' highest level, an empty one with the piece before.
+  const UBiDiLevel base = ubidi_getParaLevel(bidi.getAlias());
   std::vector<UBiDiLevel> pieceLevels(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     UBiDiLevel level = i > 0 ? pieceLevels[i - 1] : base;

@@ -1,7 +1,6 @@
-// Reading order of right-to-left text. A line is assembled from its pieces
-// as they lie on the page, left to right; Hebrew and Arabic are read from
-// right to left, so a line holding them is turned back into the order in
-// which it is read (digits and Latin inside keep their left-to-right order).
+// Reading order of right-to-left text: a line is assembled from its pieces
+// left to right as they lie on the page, so one holding Hebrew or Arabic is
+// turned back into reading order (digits and Latin inside keep theirs).
 #pragma once
 
 #include <cstddef>
@@ -11,14 +10,13 @@
 
 namespace paglex::extractor {
 
-// True when the text holds a letter of a right-to-left script. Text whose
-// bytes all lie below the first lead byte of such a letter is answered from
-// the bytes alone.
+// Does the text hold a letter of a right-to-left script? Answered from the
+// bytes alone where all lie below the first lead byte of such a letter.
 bool holdsRightToLeft(std::string_view utf8);
 
-// The pieces of one line (each kept whole: a glyph's text, a space), left
-// to right on the page; returns their indexes in reading order. A line
-// without right-to-left text keeps its order.
+// The indexes of a line's pieces (each kept whole: a glyph's text, a space),
+// given left to right on the page, in reading order (kept without
+// right-to-left text).
 std::vector<std::size_t> readingOrder(std::span<const std::string_view> pieces);
 
 }  // namespace paglex::extractor

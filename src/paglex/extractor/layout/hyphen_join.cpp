@@ -13,20 +13,18 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word_bag.h"
-#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 namespace {
 
-// A word that leads into the rest of its line: one the drawing marked so,
-// a line number, or a note's mark standing in the margin ("12.", "3)").
+// A word leading into the rest of its line: one the drawing marked so, a
+// line number, or a note's mark in the margin ("12.", "3)").
 bool leadsIn(const textWord& w) {
   return (w.leadsInto != nullptr && !w.standsAfterLine) || isNumber(w) || isListNumber(w);
 }
 
-// The size of the last letter before the hyphen: the hyphen's own mark
-// may be set larger (a hyphen in the body size after letters in small
-// capitals), a mark holding the letters and the hyphen is theirs.
+// The size of the last letter before the hyphen, whose own mark may be set
+// larger (after letters in small capitals); a mark holding both is theirs.
 double sizeBeforeHyphen(const textWord& end) {
   for (auto m = end.marks.rbegin(); m != end.marks.rend(); ++m) {
     const std::string_view t = (*m)->text;
@@ -55,18 +53,16 @@ char32_t codePointBeforeLast(std::string_view text) {
 
 bool isLetter(char32_t cp) { return u_isalpha(static_cast<UChar32>(cp)) != 0; }
 
-// A control word of TeX ("\\TrackLocale"): letters after a backslash, which
-// never hold a hyphen.
+// A control word of TeX ("\\TrackLocale"), which never holds a hyphen.
 bool isControlWord(std::string_view before) {
   return before.size() > 1 && before.front() == '\\' &&
          std::isalpha(static_cast<unsigned char>(before[1])) != 0;
 }
 
-// A name with capitals inside broken before one of them ("La-" "TeX",
-// "MiK-" "TeX", "Ham-" "NoSys"): the first part a capital and then a
-// lower-case letter, the second a capital after a lower-case letter. Two
-// capitalised words ("Jean-" "Paul", "Post-" "Script") are no such name by
-// their letters alone.
+// A name with capitals inside broken before one ("La-" "TeX", "MiK-" "TeX",
+// "Ham-" "NoSys"): a capital then a lower-case letter before the break, a
+// capital after a lower-case letter past it. Two capitalised words ("Jean-"
+// "Paul", "Post-" "Script") are none by their letters alone.
 bool capitalsInside(std::string_view first, std::string_view second) {
   std::size_t pos = 0;
   if (first.empty() || !isUppercaseLetter(common::NextUtf8(first, pos))) return false;
@@ -96,13 +92,12 @@ bool holdsInnerHyphen(std::string_view text) {
   return false;
 }
 
-// A line-end hyphen inside a chain of words written with hyphens
-// ("medium-light-" "skin-tone", "medium-dark-skin-" "tone"): the word
-// before holds a hyphen of its own, and the word after holds one too or the
-// page spells the two parts on either side of the break with a hyphen
-// elsewhere ("skin-tone"). A hyphenated part of a compound
-// ("LaTeX-Schnitt-" "stellen") has neither, and where the page spells
-// the part whole the hyphen goes.
+// A line-end hyphen inside a chain of words joined by hyphens
+// ("medium-light-" "skin-tone", "medium-dark-skin-" "tone"): the word before
+// holds a hyphen, and the word after does too or the page spells the parts
+// on either side of the break with one ("skin-tone"). A compound's
+// hyphenated part ("LaTeX-Schnitt-" "stellen") has neither, and where the
+// page spells the part whole the hyphen goes.
 bool breaksAChainOfHyphens(std::string_view before, std::string_view after, const wordSpellings& spellings) {
   const std::string_view head = wordCore(before), tail = wordCore(after);
   if (!holdsInnerHyphen(head)) return false;
@@ -117,16 +112,12 @@ bool breaksAChainOfHyphens(std::string_view before, std::string_view after, cons
   return spellings.spells(joined);
 }
 
-// Does the hyphen at the end of `before` stay when `after` goes on it? A
-// line-end hyphen put in by hyphenation almost never stands before a
-// capital, so one there is part of the word ("Jean-Paul",
-// "IPA-Textumgebung"); a word in capitals broken in two ("RE-" "QUIRES")
-// has capitals on both sides and loses it, and so does the name of a
-// command broken where its name has a capital, and one after no letter or
-// digit ("-----" "Valgrind"). Before a capital the page
-// decides where it spells the word whole elsewhere ("PostScript" or
-// "Standard-LaTeX"); where it does not, a name with capitals inside loses
-// the hyphen.
+// Does the hyphen ending `before` stay when `after` goes on it?
+// Hyphenation almost never breaks before a capital, so a hyphen there is
+// the word's ("Jean-Paul", "IPA-Textumgebung"), but not between capitals
+// ("RE-" "QUIRES"), in a command's name, nor after no letter or digit
+// ("-----" "Valgrind"). The page's spelling decides first ("PostScript",
+// "Standard-LaTeX"); spelt neither way, a name with capitals inside loses it.
 bool hyphenStays(std::string_view before, std::string_view after, const wordSpellings& spellings) {
   if (isControlWord(before)) return false;
   if (breaksAChainOfHyphens(before, after, spellings)) return true;
@@ -147,8 +138,7 @@ bool hyphenStays(std::string_view before, std::string_view after, const wordSpel
   return !capitalsInside(head, tail);
 }
 
-// The words of a row in reading order, line by line; each word and line
-// passed is a step.
+// The words of a row in reading order, line by line; each word and line passed is a step.
 struct rowWords {
   rowOfLines row;
   std::uint64_t& steps;

@@ -1,6 +1,6 @@
-// Limits of the layout's behaviour: where it stops weighing something and
-// takes a simpler reading. They shape the text of ordinary pages, unlike
-// the caps on untrusted input in common/limits.h, which only bound work.
+// Where the layout stops weighing something and takes a simpler reading:
+// these shape ordinary pages' text, unlike the caps in common/limits.h,
+// which only bound work.
 #pragma once
 
 #include <cstddef>

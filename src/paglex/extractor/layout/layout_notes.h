@@ -1,7 +1,6 @@
-// What the layout gave up on (a cap reached, work left undone) or found
-// broken (an invariant that should hold by construction) while laying out
-// a page. Every such note goes to the library's debug sink (VOSTREL_DEBUG),
-// once per page with how often it came up.
+// What the layout gave up on (a cap reached) or found broken (an invariant
+// that should hold by construction) on a page: each note goes to the debug
+// sink (VOSTREL_DEBUG) once per page, with how often it came up.
 #pragma once
 
 #include <cstddef>
@@ -12,13 +11,12 @@
 
 namespace paglex::extractor {
 
-// Notes the layout of the page being laid out on this thread; outside a
-// page (a step called on its own) it goes to the debug sink at once. Costs
-// a check of the sink when the sink is off.
+// Notes it for the page laid out on this thread, or, outside a page (a
+// step called on its own), logs it at once. Costs a check when the sink is off.
 void layoutNote(std::string_view what);
 
-// Gathers the notes of one page (every orientation, tilings included)
-// while it lives, and says each once, with its count, when it ends.
+// Gathers one page's notes (every orientation, tilings included) while it
+// lives and logs each once, with its count, when it ends.
 class pageNotes {
  public:
   pageNotes();

@@ -17,6 +17,9 @@ constexpr double kMaxBarThickness = 2;
 
 double roundToGrid(double v) { return std::round(v / kPathGrid) * kPathGrid; }
 
+// Is the slope of `across` over `along` (both extents, not negative) flat enough?
+bool flat(double across, double along) { return across / std::max(kMinSlopeDivisor, along) < kMaxSlope; }
+
 }  // namespace
 
 void roundPathPoints(std::vector<pathSection>& sections) {
@@ -31,31 +34,26 @@ void roundPathPoints(std::vector<pathSection>& sections) {
 }
 
 rulingKind classifySegment(double dx, double dy, double minLength) {
-  if (dx >= minLength && dy / std::max(kMinSlopeDivisor, dx) < kMaxSlope) return rulingKind::horizontal;
-  if (dy >= minLength && dx / std::max(kMinSlopeDivisor, dy) < kMaxSlope) return rulingKind::vertical;
+  if (dx >= minLength && flat(dy, dx)) return rulingKind::horizontal;
+  if (dy >= minLength && flat(dx, dy)) return rulingKind::vertical;
   return rulingKind::none;
 }
 
 bool isNearlyHorizontal(const Point& p1, const Point& p2) {
-  return std::fabs(p1.Y - p2.Y) / std::max(kMinSlopeDivisor, std::fabs(p1.X - p2.X)) < kMaxSlope;
+  return flat(std::fabs(p1.Y - p2.Y), std::fabs(p1.X - p2.X));
 }
 
 bool isNearlyVertical(const Point& p1, const Point& p2) {
-  return std::fabs(p1.X - p2.X) / std::max(kMinSlopeDivisor, std::fabs(p1.Y - p2.Y)) < kMaxSlope;
+  return flat(std::fabs(p1.X - p2.X), std::fabs(p1.Y - p2.Y));
 }
 
 namespace {
 
-struct edge {
-  Point from, to;
-};
-
-rulingKind classifyEdge(const edge& e, double minLength) {
-  return classifySegment(std::fabs(e.from.X - e.to.X), std::fabs(e.from.Y - e.to.Y), minLength);
+rulingKind classifyEdge(const Point& from, const Point& to, double minLength) {
+  return classifySegment(std::fabs(from.X - to.X), std::fabs(from.Y - to.Y), minLength);
 }
 
-// The ruling of `kind` along the box: primary the middle across it, extent
-// the box's along it.
+// The ruling of `kind` along the box: primary its middle across, extent its own along.
 ruling rulingAlong(rulingKind kind, markKind mark, const Color& color, const PdfRectangle& b) {
   const bool horizontal = kind == rulingKind::horizontal;
   return ruling{.kind = kind,
@@ -66,85 +64,80 @@ ruling rulingAlong(rulingKind kind, markKind mark, const Color& color, const Pdf
                 .secMax = horizontal ? b.Urx : b.Ury};
 }
 
-// A stroked segment classified horizontal or vertical: primary the mean of
-// the cross coordinates, extent the along coordinates.
+// A stroked segment classified horizontal or vertical, as a ruling along its box.
 rulingPtr rulingFromSegment(const Point& p1, const Point& p2, const Color& color) {
-  const rulingKind kind = classifyEdge(edge{p1, p2}, kMinLineLength);
+  const rulingKind kind = classifyEdge(p1, p2, kMinLineLength);
   if (kind == rulingKind::none) return nullptr;
   const PdfRectangle box{std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::max(p1.X, p2.X), std::max(p1.Y, p2.Y)};
   return std::make_shared<ruling>(rulingAlong(kind, markKind::stroke, color, box));
 }
 
-// A filled quadrilateral recognised as a bar, from its first four points:
-// primary the middle across the bar; nullptr when the bar is thicker than
-// kMaxBarThickness.
+// A filled quadrilateral recognised as a bar from its first four points, as a
+// ruling along it; nullptr when thicker than kMaxBarThickness.
 rulingPtr makeRectRuling(const subpath& sp, const Color& color) {
   const std::vector<Point>& p = sp.points;
   if (p.size() < 4) return nullptr;
-  const edge edges[4] = {{p[0], p[1]}, {p[1], p[2]}, {p[2], p[3]}, {p[3], p[0]}};
-  edge h[4], v[4], other[4];
+  // The first point of each edge, by the edge's direction.
+  Point h[4], v[4], other[4];
   std::size_t nh = 0, nv = 0, no = 0;
-  for (const edge& e : edges) {
-    switch (classifyEdge(e, kMinEdgeLength)) {
-      case rulingKind::horizontal:
-        h[nh++] = e;
-        break;
-      case rulingKind::vertical:
-        v[nv++] = e;
-        break;
-      default:
-        other[no++] = e;
-        break;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const rulingKind kind = classifyEdge(p[i], p[(i + 1) % 4], kMinEdgeLength);
+    if (kind == rulingKind::horizontal) {
+      h[nh++] = p[i];
+    } else if (kind == rulingKind::vertical) {
+      v[nv++] = p[i];
+    } else {
+      other[no++] = p[i];
     }
   }
   if (nh == 2 && nv == 2) {
     // a rectangle with all four edges classified
-  } else if (nh == 2 && nv == 0 && isNearlyHorizontal(h[0].from, h[1].from)) {
+  } else if (nh == 2 && nv == 0 && isNearlyHorizontal(h[0], h[1])) {
     v[0] = other[0], v[1] = other[1];  // a bar too thin for its short edges to be classified
-  } else if (nv == 2 && nh == 0 && isNearlyVertical(v[0].from, v[1].from)) {
+  } else if (nv == 2 && nh == 0 && isNearlyVertical(v[0], v[1])) {
     h[0] = other[0], h[1] = other[1];
   } else {
     return nullptr;
   }
-  const PdfRectangle box{std::min(v[0].from.X, v[1].from.X), std::min(h[0].from.Y, h[1].from.Y),
-                         std::max(v[0].from.X, v[1].from.X), std::max(h[0].from.Y, h[1].from.Y)};
-  const double w = std::fabs(box.Urx - box.Llx), ht = std::fabs(box.Ury - box.Lly);
+  const PdfRectangle box{std::min(v[0].X, v[1].X), std::min(h[0].Y, h[1].Y), std::max(v[0].X, v[1].X),
+                         std::max(h[0].Y, h[1].Y)};
+  const double w = box.Urx - box.Llx, ht = box.Ury - box.Lly;
   const bool horizontal = w > ht;
-  if (!((horizontal ? w : ht) >= kMinLineLength)) return nullptr;
-  const double thickness = horizontal ? box.Ury - box.Lly : box.Urx - box.Llx;
-  if (!(thickness <= kMaxBarThickness)) return nullptr;
+  const double length = horizontal ? w : ht, thickness = horizontal ? ht : w;
+  if (!(length >= kMinLineLength) || !(thickness <= kMaxBarThickness)) return nullptr;
   auto bar = std::make_shared<ruling>(
       rulingAlong(horizontal ? rulingKind::horizontal : rulingKind::vertical, markKind::fill, color, box));
   bar->width = thickness;
   return bar;
 }
 
-}  // namespace
-
-rulingList rulingsFromStrokes(std::vector<pathSection>& sections) {
+// The rulings `add` finds in each subpath of the sections, in order, once
+// their points are rounded.
+template <class Add>
+rulingList rulingsOf(std::vector<pathSection>& sections, Add add) {
   roundPathPoints(sections);
   rulingList rulings;
   for (const pathSection& section : sections) {
-    for (const subpathPtr& sp : section.subpaths) {
-      const std::vector<Point>& pts = sp->points;
-      for (std::size_t i = 1; i < pts.size(); ++i) {
-        if (rulingPtr r = rulingFromSegment(pts[i - 1], pts[i], section.color)) rulings.push_back(std::move(r));
-      }
-    }
+    for (const subpathPtr& sp : section.subpaths) add(*sp, section.color, rulings);
   }
   return rulings;
 }
 
-rulingList rulingsFromFills(std::vector<pathSection>& sections) {
-  roundPathPoints(sections);
-  rulingList rulings;
-  for (const pathSection& section : sections) {
-    for (const subpathPtr& sp : section.subpaths) {
-      if (!sp->isQuadrilateral()) continue;
-      if (rulingPtr r = makeRectRuling(*sp, section.color)) rulings.push_back(std::move(r));
+}  // namespace
+
+rulingList rulingsFromStrokes(std::vector<pathSection>& sections) {
+  return rulingsOf(sections, [](const subpath& sp, const Color& color, rulingList& out) {
+    for (std::size_t i = 1; i < sp.points.size(); ++i) {
+      if (rulingPtr r = rulingFromSegment(sp.points[i - 1], sp.points[i], color)) out.push_back(std::move(r));
     }
-  }
-  return rulings;
+  });
+}
+
+rulingList rulingsFromFills(std::vector<pathSection>& sections) {
+  return rulingsOf(sections, [](const subpath& sp, const Color& color, rulingList& out) {
+    if (!sp.isQuadrilateral()) return;
+    if (rulingPtr r = makeRectRuling(sp, color)) out.push_back(std::move(r));
+  });
 }
 
 }  // namespace paglex::extractor

@@ -9,18 +9,16 @@
 
 namespace paglex::extractor {
 
-// Rounds every point to the 1e-4 grid (halves away from zero), in place;
-// idempotent.
+// Rounds every point to the 1e-4 grid (halves away from zero), in place; idempotent.
 void roundPathPoints(std::vector<pathSection>& sections);
 
 rulingKind classifySegment(double dx, double dy, double minLength);
 bool isNearlyHorizontal(const Point& p1, const Point& p2);
 bool isNearlyVertical(const Point& p1, const Point& p2);
 
-// Rulings of the stroked sections' segments, in section, subpath and segment
-// order; rounds the sections' points first.
+// Rulings of the stroked sections' segments (in section, subpath and segment
+// order) and of the filled sections' thin rectangles; each rounds the points first.
 rulingList rulingsFromStrokes(std::vector<pathSection>& sections);
-// Rulings of the filled sections' thin rectangles; rounds the points first.
 rulingList rulingsFromFills(std::vector<pathSection>& sections);
 
 }  // namespace paglex::extractor

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/layout_notes.h"
@@ -18,41 +19,60 @@ bool extentsNear(const ruling& a, const ruling& b) {
   return a.secMax >= b.secMin - kRulingGapTolerance && b.secMax >= a.secMin - kRulingGapTolerance;
 }
 
-int kindRank(rulingKind k) {
-  switch (k) {
-    case rulingKind::vertical:
-      return 0;
-    case rulingKind::horizontal:
-      return 1;
-    default:
-      return 2;
+// One direction's rulings snapped: grouped by primary (each group led by
+// its first ruling) at the group's mean, then each part of a group by
+// extent merged into one ruling, less those a merged ruling repeats.
+rulingList snapDirection(rulingList& list) {
+  list.sortStrict();
+  std::vector<rulingList> groups;
+  for (const rulingPtr& r : list) {
+    if (groups.empty() || r->primary > groups.back().front()->primary + kRulingTolerance) groups.emplace_back();
+    groups.back().push_back(r);
   }
+  for (rulingList& g : groups) {
+    const double mean = g.mergePrimary();
+    for (const rulingPtr& r : g) r->primary = mean;
+  }
+  rulingList out;
+  for (rulingList& g : groups) {
+    for (rulingList& part : g.splitSec()) {
+      rulingPtr merged = part.merge();
+      if (!out.empty() && out.back()->kind == merged->kind &&
+          std::fabs(out.back()->primary - merged->primary) < kDuplicatePrimary && extentsNear(*out.back(), *merged)) {
+        layoutNote("snapToGroupsDirection: duplicate ruling");
+        continue;
+      }
+      out.push_back(std::move(merged));
+    }
+  }
+  out.sortStrict();
+  return out;
 }
+
+// The least `low` and the largest `high` of a non-empty list's rulings.
+std::pair<double, double> bounds(const rulingList& list, double ruling::*low, double ruling::*high) {
+  double lo = (*list.front()).*low, hi = (*list.front()).*high;
+  for (const rulingPtr& r : list) {
+    lo = std::min(lo, (*r).*low);
+    hi = std::max(hi, (*r).*high);
+  }
+  return {lo, hi};
+}
+
+int kindRank(rulingKind k) { return k == rulingKind::vertical ? 0 : k == rulingKind::horizontal ? 1 : 2; }
 
 }  // namespace
 
 std::string String(rulingKind kind) {
-  switch (kind) {
-    case rulingKind::none:
-      return "none";
-    case rulingKind::horizontal:
-      return "horizontal";
-    case rulingKind::vertical:
-      return "vertical";
-  }
-  return formatText("Not a ruling: %d", static_cast<int>(kind));
+  static constexpr const char* kNames[] = {"none", "horizontal", "vertical"};
+  const int i = static_cast<int>(kind);
+  return i >= 0 && i < 3 ? kNames[i] : formatText("Not a ruling: %d", i);
 }
 
 std::string String(markKind mark) {
-  switch (mark) {
-    case markKind::stroke:
-      return "stroke";
-    case markKind::fill:
-      return "fill";
-    case markKind::augment:
-      return "augment";
-  }
-  return formatText("Not a mark: %d", static_cast<int>(mark));
+  static constexpr const char* kNames[] = {"stroke", "fill", "augment"};
+  const int i = static_cast<int>(mark);
+  return i >= 1 && i <= 3 ? kNames[i - 1] : formatText("Not a mark: %d", i);
 }
 
 bool ruling::equals(const ruling& o) const {
@@ -61,17 +81,12 @@ bool ruling::equals(const ruling& o) const {
 }
 
 bool ruling::intersects(const ruling& o) const {
-  const ruling* v = nullptr;
-  const ruling* h = nullptr;
-  if (kind == rulingKind::vertical && o.kind == rulingKind::horizontal) {
-    v = this, h = &o;
-  } else if (kind == rulingKind::horizontal && o.kind == rulingKind::vertical) {
-    v = &o, h = this;
-  } else {
-    return false;
-  }
-  return v->secMin - kRulingTolerance <= h->primary && h->primary <= v->secMax + kRulingTolerance &&
-         h->secMin - kRulingTolerance <= v->primary && v->primary <= h->secMax + kRulingTolerance;
+  const bool thisVertical = kind == rulingKind::vertical && o.kind == rulingKind::horizontal;
+  if (!thisVertical && !(kind == rulingKind::horizontal && o.kind == rulingKind::vertical)) return false;
+  const ruling& v = thisVertical ? *this : o;
+  const ruling& h = thisVertical ? o : *this;
+  return v.secMin - kRulingTolerance <= h.primary && h.primary <= v.secMax + kRulingTolerance &&
+         h.secMin - kRulingTolerance <= v.primary && v.primary <= h.secMax + kRulingTolerance;
 }
 
 std::string ruling::String() const {
@@ -85,20 +100,14 @@ std::string ruling::String() const {
 }
 
 bool compLess(const ruling& a, const ruling& b) {
-  int ka = kindRank(a.kind), kb = kindRank(b.kind);
-  if (ka != kb) return ka < kb;
-  switch (a.kind) {
-    case rulingKind::vertical:
-      if (a.primary != b.primary) return a.primary < b.primary;
-      if (a.secMin != b.secMin) return a.secMin > b.secMin;
-      return a.secMax > b.secMax;
-    case rulingKind::horizontal:
-      if (a.primary != b.primary) return a.primary > b.primary;
-      if (a.secMin != b.secMin) return a.secMin < b.secMin;
-      return a.secMax < b.secMax;
-    default:
-      return false;
-  }
+  const int ka = kindRank(a.kind), kb = kindRank(b.kind);
+  if (ka != kb || ka == 2) return ka < kb;
+  // Horizontals take the verticals' order turned round.
+  const ruling& x = ka == 0 ? a : b;
+  const ruling& y = ka == 0 ? b : a;
+  if (x.primary != y.primary) return x.primary < y.primary;
+  if (x.secMin != y.secMin) return x.secMin > y.secMin;
+  return x.secMax > y.secMax;
 }
 
 std::pair<rulingList, rulingList> rulingList::vertsHorzs() const {
@@ -129,12 +138,10 @@ void rulingList::sortStrict() {
 }
 
 rulingList rulingList::removeDuplicates() {
-  rulingList out;
-  if (empty()) return out;
   sortByComp();
-  out.push_back(front());
-  for (std::size_t i = 1; i < size(); ++i) {
-    if (!(*this)[i]->equals(*out.back())) out.push_back((*this)[i]);
+  rulingList out;
+  for (const rulingPtr& r : *this) {
+    if (out.empty() || !r->equals(*out.back())) out.push_back(r);
   }
   return out;
 }
@@ -147,41 +154,9 @@ rulingList rulingList::tidied() {
 
 rulingList rulingList::snapToGroups() const {
   auto [verts, horzs] = vertsHorzs();
-  rulingList out = verts.snapToGroupsDirection();
-  rulingList h = horzs.snapToGroupsDirection();
+  rulingList out = snapDirection(verts);
+  rulingList h = snapDirection(horzs);
   out.insert(out.end(), h.begin(), h.end());
-  return out;
-}
-
-rulingList rulingList::snapToGroupsDirection() {
-  sortStrict();
-  // Groups by position, each led by its first ruling.
-  std::vector<rulingList> groups;
-  for (const rulingPtr& r : *this) {
-    if (groups.empty() || r->primary > groups.back().front()->primary + kRulingTolerance) groups.emplace_back();
-    groups.back().push_back(r);
-  }
-  for (rulingList& g : groups) {
-    double mean = g.mergePrimary();
-    for (const rulingPtr& r : g) r->primary = mean;
-  }
-  rulingList out;
-  for (rulingList& g : groups) {
-    std::vector<rulingList> parts = g.splitSec();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      rulingPtr merged = parts[i].merge();
-      if (!out.empty()) {
-        const ruling& prev = *out.back();
-        if (prev.kind == merged->kind && std::fabs(prev.primary - merged->primary) < kDuplicatePrimary &&
-            extentsNear(prev, *merged)) {
-          layoutNote("snapToGroupsDirection: duplicate ruling");
-          continue;
-        }
-      }
-      out.push_back(std::move(merged));
-    }
-  }
-  out.sortStrict();
   return out;
 }
 
@@ -190,11 +165,9 @@ std::vector<rulingList> rulingList::splitSec() {
     if (a->secMin != b->secMin) return a->secMin < b->secMin;
     return a->secMax < b->secMax;
   });
-  // A ruling joins a part when some member's extent comes within 3 of its
-  // own. In this order (and with secMin <= secMax, as every ruling has) that
-  // is the part's largest secMax reaching its secMin; a ruling that does not
-  // join leaves every later one out as well (their secMin is no smaller), so
-  // the parts are runs of the sorted group.
+  // In this order (and with secMin <= secMax) a ruling comes within 3 of a
+  // part's member when the part's largest secMax reaches its secMin, and
+  // one that does not leaves every later one out too: parts are runs.
   std::vector<rulingList> parts;
   double reach = 0;
   for (const rulingPtr& r : *this) {
@@ -216,9 +189,8 @@ rulingPtr rulingList::merge() const {
 }
 
 double rulingList::mergePrimary() const {
-  double sum = 0;
-  for (const rulingPtr& r : *this) sum += r->primary;
-  return sum / static_cast<double>(size());
+  const auto add = [](double sum, const rulingPtr& r) { return sum + r->primary; };
+  return std::accumulate(begin(), end(), 0.0, add) / static_cast<double>(size());
 }
 
 std::vector<double> rulingList::primaries() const {
@@ -240,23 +212,9 @@ ruling* rulingList::findPrimSec(double p, double s) const {
   return nullptr;
 }
 
-std::pair<double, double> rulingList::secMinMax() const {
-  double lo = front()->secMin, hi = front()->secMax;
-  for (const rulingPtr& r : *this) {
-    lo = std::min(lo, r->secMin);
-    hi = std::max(hi, r->secMax);
-  }
-  return {lo, hi};
-}
+std::pair<double, double> rulingList::secMinMax() const { return bounds(*this, &ruling::secMin, &ruling::secMax); }
 
-std::pair<double, double> rulingList::primMinMax() const {
-  double lo = front()->primary, hi = front()->primary;
-  for (const rulingPtr& r : *this) {
-    lo = std::min(lo, r->primary);
-    hi = std::max(hi, r->primary);
-  }
-  return {lo, hi};
-}
+std::pair<double, double> rulingList::primMinMax() const { return bounds(*this, &ruling::primary, &ruling::primary); }
 
 model::PdfRectangle rulingList::bbox() const {
   if (empty()) {

@@ -1,7 +1,6 @@
 // Rulings: horizontal and vertical rules drawn on a page (stroked segments
-// and thin filled rectangles), and the operations on lists of them.
-// Ruling records are shared: every list holding a ruling sees the changes
-// that snapping makes to it.
+// and thin filled rectangles) and lists of them. A ruling is shared: every
+// list holding it sees what snapping changes.
 #pragma once
 
 #include <memory>
@@ -21,8 +20,8 @@ enum class markKind : int { stroke = 1, fill = 2, augment = 3 };
 std::string String(rulingKind kind);
 std::string String(markKind mark);
 
-// Rulings within this distance (primary and both ends) are equal; it is also
-// the slack of every "within a ruling" test.
+// Rulings this close (primary and both ends) are equal; also the slack of
+// every "within a ruling" test.
 inline constexpr double kRulingTolerance = 2;
 // Pieces of one rule whose extents come this close are one rule.
 inline constexpr double kRulingGapTolerance = 3;
@@ -37,24 +36,23 @@ struct ruling {
   double width = 0;      // thickness of a fill ruling; 0 otherwise
 
   bool equals(const ruling& other) const;
-  // One vertical and one horizontal whose primaries lie within each other's
-  // extents widened by 2.
+  // One vertical, one horizontal, each primary within the other's extent widened by 2.
   bool intersects(const ruling& other) const;
   std::string String() const;
 };
 
 using rulingPtr = std::shared_ptr<ruling>;
 
-// A ruling the layout adds where none is drawn: a grid's missing border, the
-// wall over a row of cells, the side of a word weighed against the rulings.
+// A ruling the layout adds where none is drawn: a grid's missing border, a
+// wall over a row of cells, a word's side weighed against the rulings.
 inline ruling augmentRuling(rulingKind kind, double primary, double secMin, double secMax) {
   return ruling{
       .kind = kind, .mark = markKind::augment, .color = Color(), .primary = primary, .secMin = secMin, .secMax = secMax};
 }
 
-// The reading order of two rulings: verticals left to right (longer reach
-// first), then horizontals top to bottom, then rulings of no kind. Exactly
-// equal keys are equal, so the order is a strict weak order.
+// The reading order of rulings: verticals left to right (longer reach
+// first), then horizontals top to bottom, then rulings of no kind; a strict
+// weak order (exactly equal keys are equal).
 bool compLess(const ruling& a, const ruling& b);
 
 class rulingList : public std::vector<rulingPtr> {
@@ -63,13 +61,10 @@ class rulingList : public std::vector<rulingPtr> {
 
   // (verticals, horizontals) in list order; rulings of no kind are dropped.
   std::pair<rulingList, rulingList> vertsHorzs() const;
-  // The reading order: is ruling i before ruling j? A strict weak order
-  // (exactly equal keys are equal), used with stable sorts.
-  bool comp(std::size_t i, std::size_t j) const;
+  bool comp(std::size_t i, std::size_t j) const;  // compLess of rulings i and j
   // Stable sorts by `comp` and by the strict order (kind descending, primary
-  // ascending unless within kEqualPositionTolerance, secMin, secMax). The
-  // strict order's tolerance is not transitive, so it is only ever used with
-  // stable_sort.
+  // ascending unless within kEqualPositionTolerance, secMin, secMax), whose
+  // tolerance is not transitive: only ever used with a stable sort.
   void sortByComp();
   void sortStrict();
 
@@ -77,12 +72,11 @@ class rulingList : public std::vector<rulingPtr> {
   // The page's cleaned rulings: duplicates removed, snapped, in `comp` order.
   rulingList tidied();
   rulingList snapToGroups() const;
-  rulingList snapToGroupsDirection();
   // Parts of one group whose extents overlap or come within 3, in order of
   // their lowest secMin; sorts the group by (secMin, secMax).
   std::vector<rulingList> splitSec();
-  // A new ruling: kind, mark and colour of the first, mean primary, the
-  // whole extent, width 0. Needs a non-empty list.
+  // A new ruling of a non-empty list: kind, mark and colour of the first,
+  // mean primary, the whole extent, width 0.
   rulingPtr merge() const;
   double mergePrimary() const;
 
@@ -100,16 +94,15 @@ class rulingList : public std::vector<rulingPtr> {
 };
 
 // One direction's rulings copied and ordered by primary, to answer `blocks`
-// in time logarithmic in the list per distinct primary inside the window.
+// in log time per distinct primary inside the window.
 class sortedRulings {
  public:
   sortedRulings() = default;
   explicit sortedRulings(const rulingList& rulings);
 
-  // Does a ruling lie between the facing edges a and b (two rulings of the
-  // list's direction)? True when the edges' extents overlap and some ruling
-  // has its primary within [low - 2, high + 2] of the edges' primaries and
-  // an extent overlapping their common extent.
+  // Does a ruling lie between the facing edges a and b (rulings of the
+  // list's direction)? When their extents overlap, one whose primary lies
+  // within [low - 2, high + 2] of theirs and whose extent meets their common one.
   bool blocks(const ruling& a, const ruling& b) const;
 
  private:

@@ -15,13 +15,6 @@
 namespace paglex::extractor {
 namespace {
 
-constexpr std::array<char32_t, 25> kWhiteSpace = {
-    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
-    0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
-
-constexpr std::array<char32_t, 11> kHyphens = {0x002D, 0x00AD, 0x058A, 0x1806, 0x2010, 0x2011,
-                                               0x2E17, 0x30FB, 0xFE63, 0xFF0D, 0xFF65};
-
 // Spacing diacritic -> combining character, by code point.
 constexpr std::array<std::pair<char32_t, std::string_view>, 40> kDiacritics = {{
     {0x0022, "\u030E"}, {0x0027, "\u0301"}, {0x005E, "\u0302"}, {0x005F, "\u0332"}, {0x0060, "\u0300"},
@@ -34,22 +27,20 @@ constexpr std::array<std::pair<char32_t, std::string_view>, 40> kDiacritics = {{
     {0x0485, "\u0314"}, {0x0486, "\u0313"}, {0x0559, "\u0314"}, {0x055A, "\u0313"}, {0x204E, "\u0359"},
 }};
 
-static_assert(std::is_sorted(kWhiteSpace.begin(), kWhiteSpace.end()));
-static_assert(std::is_sorted(kHyphens.begin(), kHyphens.end()));
 static_assert(std::is_sorted(kDiacritics.begin(), kDiacritics.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; }));
 
-// The ASCII entries of kWhiteSpace: tab to carriage return, and space.
+// The ASCII white space: tab to carriage return, and space.
 bool isAsciiWhiteSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
 
 }  // namespace
 
 bool isWhiteSpace(char32_t cp) {
   if (cp < 0x80) return isAsciiWhiteSpace(static_cast<unsigned char>(cp));
-  return std::binary_search(kWhiteSpace.begin(), kWhiteSpace.end(), cp);
+  return u_isUWhiteSpace(static_cast<UChar32>(cp)) != 0;
 }
 
-bool isHyphen(char32_t cp) { return std::binary_search(kHyphens.begin(), kHyphens.end(), cp); }
+bool isHyphen(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_HYPHEN) != 0; }
 
 bool isUppercaseLetter(char32_t cp) { return u_isUUppercase(static_cast<UChar32>(cp)) != 0; }
 
@@ -93,8 +84,8 @@ std::string toNFKC(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
   if (U_FAILURE(status) || nfkc == nullptr) return std::string(text);
-  icu::UnicodeString in = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  icu::UnicodeString out = nfkc->normalize(in, status);
+  const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+  icu::UnicodeString out = nfkc->normalize(icu::UnicodeString::fromUTF8(piece), status);
   if (U_FAILURE(status)) return std::string(text);
   std::string result;
   out.toUTF8String(result);
@@ -125,10 +116,8 @@ std::size_t lastCodePointLength(std::string_view text) {
 bool endsSentence(std::string_view text) {
   while (!text.empty()) {
     const char32_t last = lastCodePoint(text);
-    if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';') return true;
-    if (last != U')' && last != U']' && last != U'"' && last != U'\'' && last != U'\u2019' && last != U'\u201D') {
-      return false;
-    }
+    if (std::u32string_view(U".!?:;").find(last) != std::u32string_view::npos) return true;
+    if (std::u32string_view(U")]\"'\u2019\u201D").find(last) == std::u32string_view::npos) return false;
     text.remove_suffix(lastCodePointLength(text));
   }
   return false;

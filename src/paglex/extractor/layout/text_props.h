@@ -1,5 +1,5 @@
-// The character classes the layout needs: white space, hyphens, spacing
-// diacritics and their combining forms, and NFKC normalisation.
+// The character classes the layout needs (white space, hyphens, spacing
+// diacritics and their combining forms) and NFKC.
 #pragma once
 
 #include <string>
@@ -21,8 +21,7 @@ bool isAllSpace(std::string_view text);
 // The combining character (UTF-8) that replaces a spacing diacritic, or
 // empty when `cp` is none of the 40 spacing diacritics.
 std::string_view combiningFor(char32_t cp);
-// The combining character of a text that is exactly one spacing diacritic,
-// else empty.
+// The combining character of a text that is one spacing diacritic, else empty.
 std::string_view diacriticOf(std::string_view text);
 
 // The NFKC normal form of UTF-8 text (invalid bytes become U+FFFD).
@@ -33,8 +32,8 @@ std::size_t codePointCount(std::string_view text);
 char32_t lastCodePoint(std::string_view text);
 // The byte length of the last code point as lastCodePoint reads it (0 for "").
 std::size_t lastCodePointLength(std::string_view text);
-// Does the text end a sentence or a clause (".", "!", "?", ":", ";",
-// before closing quotes or brackets)? A list or an item may follow it.
+// Does the text end a sentence or a clause (".", "!", "?", ":", ";", before
+// closing quotes or brackets)? A list or an item may follow it.
 bool endsSentence(std::string_view text);
 
 }  // namespace paglex::extractor

@@ -1,7 +1,6 @@
-// Sets of the numbers 0 to n - 1 joined pair by pair (the paragraphs, rows
-// or rulings a search found linked). Each set is named by its smallest
-// member, so the names, and any list built in their order, do not depend on
-// the order of the joins.
+// Sets of the numbers 0 to n - 1 joined pair by pair (paragraphs, rows or
+// rulings a search found linked), each named by its smallest member: the
+// names, and lists built in their order, do not depend on the joins' order.
 #pragma once
 
 #include <algorithm>

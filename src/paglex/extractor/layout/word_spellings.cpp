@@ -31,9 +31,7 @@ std::string_view wordCore(std::string_view text) {
 void wordSpellings::add(std::string_view text) {
   const std::string_view core = wordCore(text);
   insert(core);
-  // The parts between hyphens, where the word holds one, and each two
-  // parts side by side with their hyphen ("skin-tone" of
-  // "medium-skin-tone").
+  // The parts between hyphens, and each two side by side with their hyphen.
   std::size_t partStart = 0, pairStart = 0;
   bool hyphenated = false;
   for (std::size_t at = 0; at < core.size();) {

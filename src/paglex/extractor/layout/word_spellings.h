@@ -1,6 +1,6 @@
-// The words a page spells whole, the evidence for how a word broken at a
-// line's end is spelt: "PostScript" elsewhere on the page joins "Post-"
-// "Script" without its hyphen, "Jean-Paul" keeps it.
+// The words a page spells whole, the evidence for a word broken at a line's
+// end: "PostScript" elsewhere joins "Post-" "Script" without its hyphen,
+// "Jean-Paul" keeps it.
 #pragma once
 
 #include <functional>
@@ -12,17 +12,16 @@ namespace paglex::extractor {
 class wordSpellings {
  public:
   wordSpellings() = default;
-  // Spellings that `read` adds the first time one is asked: most pages
-  // break no word where the spellings decide and never ask, and reading
-  // every word of the page would cost them more than the rest of their
+  // Spellings that `read` adds when one is first asked: most pages never
+  // ask, and reading all their words would cost more than the rest of their
   // views. The words `read` adds must not change until then.
   explicit wordSpellings(std::function<void(wordSpellings&)> read) : unread_(std::move(read)) {}
 
-  // Adds a word's text as the page writes it: taken without the marks
-  // round it ("(PostScript)," is "PostScript") and, where hyphens stand
-  // between its letters, each part too ("PostScript-Datei" spells
-  // "PostScript") and each two parts side by side ("medium-skin-tone"
-  // spells "skin-tone"). The text must outlive the set (a word's, in its arena).
+  // Adds a word's text without the marks round it ("(PostScript)," spells
+  // "PostScript") and, where hyphens stand inside, each part
+  // ("PostScript-Datei" spells "PostScript") and each two parts side by side
+  // ("medium-skin-tone" spells "skin-tone"). The text must outlive the set
+  // (a word's, in its arena).
   void add(std::string_view text);
   // Does the page spell `word` (without marks round it) whole?
   bool spells(std::string_view word) const;

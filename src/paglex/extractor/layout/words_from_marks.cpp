@@ -1,7 +1,6 @@
 // Grouping marks into words, made in the layout's arena.
 #include "paglex/extractor/layout/words_from_marks.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,23 +16,19 @@ constexpr double kMaxJoinGap = 0.12;
 constexpr double kMinJoinGap = -0.19;
 constexpr double kMaxJoinDepthDiff = 0.04;
 
-// Room a new word keeps for its marks: most words hold no more, so adding
-// them reallocates nothing (growing from one mark cost R-intro's layout
-// 8% of its instructions). Only the cost depends on it.
+// Room a new word keeps for its marks: most hold no more, so adding them
+// reallocates nothing (growing from one mark cost R-intro's layout 8% of
+// its instructions). Only the cost depends on it.
 constexpr std::size_t kMarksReserved = 8;
 
-// Does the text start with an ASCII letter or digit? Such a glyph is
-// neither white space nor a spacing diacritic, and most marks are one:
-// asked first, it spares them the full look-ups (`isAllSpace`,
-// `diacriticOf`), which every mark and word went through.
+// Does the text start with an ASCII letter or digit? Most marks do, and
+// asking first spares them the full look-ups (`isAllSpace`, `diacriticOf`):
+// such a glyph is neither white space nor a spacing diacritic.
 bool startsAlphanumeric(std::string_view text) {
   if (text.empty()) return false;
   const auto c = static_cast<unsigned char>(text.front());
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
-
-// One ASCII letter or digit.
-bool isAlphanumericGlyph(std::string_view text) { return text.size() == 1 && startsAlphanumeric(text); }
 
 // A word of the one mark, the `at`-th the page drew.
 textWord* wordFromMark(layoutArena& arena, textMark* mark, std::size_t at, const PdfRectangle& pageBox) {
@@ -48,7 +43,7 @@ textWord* wordFromMark(layoutArena& arena, textMark* mark, std::size_t at, const
 }
 
 // Does the diacritic d sit over the base mark m? Centres less than a quarter
-// of m's width apart and bottoms less than half its height apart.
+// of m's width apart, bottoms less than half its height.
 bool inDiacriticArea(const textMark& m, const textMark& d) {
   return 0.5 * std::fabs(m.Urx - m.Llx) > std::fabs((m.Llx - d.Llx) + (m.Urx - d.Urx)) &&
          0.5 * std::fabs(m.Ury - m.Lly) > std::fabs(m.Lly - d.Lly);
@@ -75,9 +70,9 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   std::string_view seenAccent;
   for (std::size_t at = 0; at < marks.size(); ++at) {
     textMark* mark = marks[at];
-    const bool alphanumeric = isAlphanumericGlyph(mark->text);
+    const bool alphanumeric = mark->text.size() == 1 && startsAlphanumeric(mark->text);
     const std::string_view markAccent = alphanumeric ? std::string_view() : diacriticOf(mark->text);
-    if (current != nullptr && !current->marks.empty()) {
+    if (current != nullptr) {
       textMark* last = current->marks.back();
       const std::string_view lastAccent = last == seen ? seenAccent : diacriticOf(last->text);
       if (!markAccent.empty() && lastAccent.empty() && inDiacriticArea(*last, *mark)) {
@@ -101,21 +96,18 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       close();
       continue;
     }
-    if (current == nullptr) {
-      current = wordFromMark(arena, mark, at, pageBox);
-      continue;
+    if (current != nullptr) {
+      const double fs = current->fontsize;
+      const double gap = readingGapBetween(*mark, *current);
+      const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
+      // A zero font size makes the ratios infinite or NaN, failing every test.
+      if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff) {
+        current->appendMark(mark, pageBox);
+        continue;
+      }
     }
-    const double fs = current->fontsize;
-    const double gap = readingGapBetween(*mark, *current);
-    const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
-    // IEEE comparisons: a zero font size makes the ratios infinite or NaN,
-    // and every test fails.
-    if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff) {
-      current->appendMark(mark, pageBox);
-    } else {
-      close();
-      current = wordFromMark(arena, mark, at, pageBox);
-    }
+    close();
+    current = wordFromMark(arena, mark, at, pageBox);
   }
   close();
   return words;

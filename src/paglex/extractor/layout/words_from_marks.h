@@ -10,8 +10,6 @@
 
 namespace paglex::extractor {
 
-// Owns the words, lines and paragraphs of one page orientation's layout;
-// everything else holds plain pointers into it.
 class layoutArena;
 
 // The words of one orientation's marks (in content order), in the order
