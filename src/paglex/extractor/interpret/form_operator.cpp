@@ -26,7 +26,7 @@ using contentstream::GraphicsState;
 
 namespace {
 
-// The first item of `v`, moved from when `v` is an rvalue.
+// Moved from when `v` is an rvalue.
 template <typename Vec>
 auto itemsBegin(Vec&& v) {
   if constexpr (std::is_lvalue_reference_v<Vec>) {
@@ -66,11 +66,9 @@ void addFormText(PageText& to, std::size_t& textStart, pageInterpretation& page,
 
 formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
                     const model::PdfPageResources* resources) {
-  formKey key;
-  key.stream = stream;
+  formKey key{stream, {}, resources};
   const double entries[6] = {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
   for (int i = 0; i < 6; ++i) key.matrix[i] = std::bit_cast<std::uint64_t>(entries[i]);
-  key.resources = resources;
   return key;
 }
 
