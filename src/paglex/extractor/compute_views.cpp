@@ -1,5 +1,5 @@
-// computeViews: rulings and tilings from the page's paths, the layout of
-// each orientation's marks, and the three views of the paragraphs.
+// Rulings and tilings from the page's paths, the layout of each
+// orientation's marks, and the three views of the paragraphs.
 #include <algorithm>
 #include <array>
 #include <optional>

@@ -1,5 +1,3 @@
-// The page extractor: building it for a page, and interpreting one content
-// stream into raw marks and paths.
 #include "paglex/extractor/extractor.h"
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "common/debug.h"
 #include "paglex/contentstream/parser.h"
+#include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/interpret/page_interpretation.h"
 #include "paglex/extractor/interpret/stream_interpreter.h"
 #include "paglex/model/page.h"
@@ -54,6 +53,20 @@ common::Result<PageTextResult> Extractor::interpretPage() {
   state_->cache->chargePage(state_->operations, state_->marks, state_->contents.size());
   state_->cache->chargeSpanText(state_->spanText + state_->ownSpanText);
   return result;
+}
+
+common::Result<PageTextResult> Extractor::ExtractPageText() {
+  PageTextResult result = TRY(interpretPage());
+  result.pageText.computeViews();
+  return result;
+}
+
+common::Result<std::string> Extractor::ExtractText() {
+  PageTextResult page = TRY(interpretPage());
+  page.pageText.computeViews(false);
+  // The marks' room serves the document's next page.
+  state_->cache->recycleMarkBuffer(std::move(page.pageText.rawMarks));
+  return std::move(page.pageText.textView);
 }
 
 std::string Extractor::FaultSummary() const {

@@ -17,9 +17,7 @@ class PdfPageResources;
 
 namespace paglex::extractor {
 
-// Work shared by the pages of one document: fonts built once per font
-// object, parsed form content. Owned by whoever converts the document and
-// outliving every page Extractor made with it.
+// Owned by whoever converts the document, outliving its pages' Extractors.
 class DocumentCache;
 struct pageInterpretation;
 
@@ -30,14 +28,12 @@ class Extractor {
   static common::Result<std::unique_ptr<Extractor>> New(const model::PdfPage& page, DocumentCache& cache);
   ~Extractor();
 
-  // Interprets the page and computes its views.
+  // The page interpreted, with its views; or its text view alone.
   common::Result<PageTextResult> ExtractPageText();
-  // The text view alone: the mark and table views are not built.
   common::Result<std::string> ExtractText();
 
-  // After an extraction: the operations passed over for a fault and the
-  // first of them ("3 operations passed over, the first: Tf: font not in
-  // resources"); empty when there were none.
+  // After an extraction: "3 operations passed over, the first: Tf: font not
+  // in resources", or empty.
   std::string FaultSummary() const;
 
   // Interprets one content stream (the page's, or a form's at nesting
@@ -47,11 +43,11 @@ class Extractor {
 
  private:
   Extractor() = default;
-  // Interprets the page's own content (level 0, identity parent) from a
-  // fresh start of the page's budgets and form results.
+  // The page's own content (level 0) from a fresh start of its budgets and
+  // form results.
   common::Result<PageTextResult> interpretPage();
-  // The page's inputs and what interpreting it keeps across content
-  // streams; contents, resources, mediaBox and cache are set by New.
+  // The page's inputs (set by New) and what interpreting it keeps across
+  // content streams.
   std::unique_ptr<pageInterpretation> state_;
 };
 

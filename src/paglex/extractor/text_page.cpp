@@ -1,9 +1,5 @@
-// The road of one page orientation from marks to paragraphs in reading
-// order, one named phase after the other:
-//   words -> drawing -> rows and gutters -> paragraphs -> tables and row
-//   blocks -> settled by the drawing -> reading order.
-// Each phase is a function with one job and a stage clock of its own; the
-// units it calls decide.
+// One page orientation from marks to paragraphs in reading order, phase
+// after phase (README.md), each a function with one job and a stage clock.
 #include "paglex/extractor/text_page.h"
 
 #include <algorithm>
@@ -44,54 +40,41 @@
 namespace paglex::extractor {
 namespace {
 
-// The page's rulings as walls, sorted by direction for the word bags; the
-// walls of rows of cells the drawing finds, and the left edges of their
-// wrapped columns, are walls as well.
+// The page's rulings as walls, sorted by direction for the word bags, with
+// the walls over rows of cells and down wrapped columns added later.
 struct pageWalls {
   rulingList horizontalList, verticalList;
   std::optional<sortedRulings> verticals, horizontals;
   explicit pageWalls(const rulingList& rulings) {
     const auto [v, h] = rulings.vertsHorzs();
-    if (!v.empty()) verticals.emplace(v);
-    if (!h.empty()) horizontals.emplace(h);
-    horizontalList = h;
-    verticalList = v;
+    add(verticalList, verticals, v);
+    add(horizontalList, horizontals, h);
   }
   void addRowWalls(const std::vector<cellRowWall>& rows) {
-    if (rows.empty()) return;
-    rulingList& h = horizontalList;
+    rulingList walls;
     for (const cellRowWall& row : rows) {
-      h.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, row.y, row.Llx, row.Urx)));
+      walls.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, row.y, row.Llx, row.Urx)));
     }
-    horizontals.emplace(h);
+    add(horizontalList, horizontals, walls);
   }
   void addColumnWalls(const std::vector<cellColumnWall>& columns) {
-    if (columns.empty()) return;
-    rulingList& v = verticalList;
+    rulingList walls;
     for (const cellColumnWall& c : columns) {
-      v.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::vertical, c.x, c.Lly, c.Ury)));
+      walls.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::vertical, c.x, c.Lly, c.Ury)));
     }
-    verticals.emplace(v);
+    add(verticalList, verticals, walls);
+  }
+  static void add(rulingList& list, std::optional<sortedRulings>& sorted, const rulingList& walls) {
+    if (walls.empty()) return;
+    list.insert(list.end(), walls.begin(), walls.end());
+    sorted.emplace(list);
   }
   const sortedRulings* vertical() const { return verticals ? &*verticals : nullptr; }
   const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
 };
 
-// Rows and gutters: the page's rows of words (`page_rows`, read by the
-// shared rows and the gutter search), the section numbers of a table of
-// contents led into their titles (`contents_numbers`), the column gutters among them (the search also
-// settles the drawing's verdict), then
-// on a page whose drawing decides, the rows it draws across wide gaps
-// (`row_links`), but for blocks read whole that it draws row by row, whose
-// white becomes gutters (`stacked_blocks`), the breaks it draws within a
-// baseline (`drawn_breaks`) and
-// the blocks a paragraph wraps round (`wrapped_blocks`); the rows of cells
-// it draws one at a time (`drawn_cells`) get walls. Whatever the drawing,
-// the rows that blocks side by side share (`shared_rows`) get walls too.
 columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
   const pageRows rows = buildPageRows(pageBag, drawing);
-  // A contents entry's section number reads with its title, as a lead-in
-  // does (read only where the drawing decides).
   if (drawing.decides()) markContentsNumbers(rows);
   walls.addRowWalls(findSharedRowWalls(rows));
   columnGutters gutters = findColumnGutters(rows, drawing);
@@ -108,9 +91,6 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, p
   return gutters;
 }
 
-// Paragraphs: bags grown by band scans (`para_bags`: lead-ins and line ends
-// are decided there), merged, and each laid out in lines (`lines_from_bag`),
-// kept left of the page's gutters.
 paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageWalls& walls, double pageTop) {
   std::vector<wordBag> bags =
       mergeWordBags(splitIntoParaBags(pageBag, pageTop, walls.vertical(), walls.horizontal()));
@@ -133,11 +113,7 @@ std::size_t firstDrawn(const textPara& p) {
   return first;
 }
 
-// Settled by the drawing, on a page whose drawing decides: paragraphs the
-// drawing leaves and comes back to are cut (`drawn_sections`), a row drawn
-// across the tops of cells stands apart (`row_over_cells`), margin notes go
-// with the part of the paragraph they were drawn in (`margin_notes`), and
-// each paragraph learns where the page drew it.
+// Settled by the drawing; each paragraph learns where the page drew it.
 void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& drawing, const columnGutters* gutters) {
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
@@ -146,25 +122,13 @@ void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& dra
   for (textPara* p : paras) p->drawOrder = firstDrawn(*p);
 }
 
-// Drawing, on the words before they are binned: the record of how the page
-// drew its words, and the glyphs it draws within a row whose boxes stand
-// off it, moved onto it (`glyphs_in_rows`).
-pageDrawing measureDrawing(std::span<textWord* const> words, std::size_t markCount) {
-  pageDrawing drawing = measurePageDrawing(words, markCount);
-  settleGlyphsInRows(drawing);
-  return drawing;
-}
-
-// Tables: rows of a grid led by labels (`labelled_cell_rows`), grid and
-// text tables; then the blocks that read row by row
-// (`row_blocks`: the drawing's evidence only where it ranks the words) and
-// a list's numbers with their items (`list_numbers`). A page drawn straight
-// across its columns says nothing of its columns, but it ranks every word,
-// and a table it drew row by row across the cells has those rows.
+// A page drawn straight across its columns says nothing of its columns, but
+// it ranks every word, and a table it drew row by row across the cells has
+// those rows.
 paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const std::vector<gridTiling>& tilings,
                                 const pageDrawing& drawing, const wordBag& pageBag, const columnGutters* gutters) {
-  // Rows of a grid led by labels first: the text tables would read their
-  // cells across, a line of each.
+  // Rows of a grid led by labels first: text tables would read their cells
+  // across, a line of each.
   paraList rest = grown;
   std::uint64_t labelledSteps = 0;
   paraList paras = readLabelledCellRows(arena, rest, labelledSteps);
@@ -187,12 +151,12 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
   timer.emplace(common::DebugStage::drawing);
-  pageDrawing drawing = measureDrawing(words, marks.size());
+  pageDrawing drawing = measurePageDrawing(words, marks.size());
+  settleGlyphsInRows(drawing);
   timer.emplace(common::DebugStage::words);
   pageWalls walls(rulings);
   wordBag pageBag = buildWordBag(words, pageBox.Ury, walls.vertical(), walls.horizontal());
   timer.emplace(common::DebugStage::drawing);
-  // The lead-ins the page draws just before their lines (`lead_ins`).
   pageBag.drawing = &drawing;
   markLeadIns(drawing, pageBag);
   timer.emplace(common::DebugStage::rowsAndGutters);

@@ -14,9 +14,8 @@ namespace paglex::extractor {
 
 class layoutArena;
 
-// The paragraphs of the marks (boxes in the orientation's page frame) in
-// reading order; rulings and tilings are in the same frame. The paragraphs
-// live in the arena.
+// The paragraphs of the marks (boxes in the orientation's page frame, as
+// the rulings and tilings are) in reading order, living in the arena.
 paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, const PdfRectangle& pageBox,
                       const rulingList& rulings, const std::vector<gridTiling>& tilings);
 

@@ -1,5 +1,8 @@
-// Mark and ruling colours.
 #include "paglex/extractor/interpret/color.h"
+
+#include <cmath>
+
+#include "paglex/model/colorspace.h"
 
 namespace paglex::extractor {
 
@@ -17,8 +20,7 @@ Color Color::Black() {
 }
 
 Color Color::White() {
-  Color c;
-  c.kind_ = Kind::Gray16;
+  Color c = Black();
   c.gray_ = 0xFFFF;
   return c;
 }
@@ -48,6 +50,22 @@ std::string Color::String() const {
       break;
   }
   return "none";
+}
+
+namespace {
+
+std::uint8_t component(double v) {
+  if (std::isnan(v)) v = 0;
+  return static_cast<std::uint8_t>(std::fmax(0.0, std::fmin(1.0, v)) * 255);
+}
+
+}  // namespace
+
+Color colorToRGBA(const model::PdfColorspace* cs, const model::PdfColor* color) {
+  if (cs == nullptr || color == nullptr) return Color::Black();
+  auto rgb = cs->ColorToRGB(*color);
+  if (!rgb.ok() || rgb->Kind != model::PdfColorKind::DeviceRGB) return Color::Black();
+  return Color::FromRGBA(component(rgb->R()), component(rgb->G()), component(rgb->B()), 255);
 }
 
 }  // namespace paglex::extractor

@@ -1,4 +1,3 @@
-// The per-document font and form caches.
 #include "paglex/extractor/interpret/document_cache.h"
 
 #include <string>
@@ -43,9 +42,7 @@ const fontEntry& DocumentCache::font(core::PdfObject* fontObject) {
 }
 
 std::vector<textMark> DocumentCache::takeMarkBuffer() {
-  std::vector<textMark> marks = std::move(markBuffer_);
-  markBuffer_ = std::vector<textMark>();
-  return marks;
+  return std::exchange(markBuffer_, {});
 }
 
 void DocumentCache::recycleMarkBuffer(std::vector<textMark>&& marks) {
@@ -71,9 +68,7 @@ internal::transform::Matrix formMatrix(core::PdfObject* entry) {
 }
 
 void debugForm(const core::PdfObjectStream* stream, const std::string& what) {
-  if (common::DebugEnabled()) {
-    common::DebugLog("form " + std::to_string(stream->ObjectNumber()) + ": " + what);
-  }
+  if (common::DebugEnabled()) common::DebugLog("form " + std::to_string(stream->ObjectNumber()) + ": " + what);
 }
 
 }  // namespace

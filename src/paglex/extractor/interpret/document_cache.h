@@ -1,8 +1,7 @@
-// Work shared by the pages of one document: each font object is built once
-// (a failure too), and each form XObject's content is read, decoded and
-// parsed once while it stays within the cache's byte budget. Keyed by object
-// identity, never by resource name, so two resources of one name in
-// different dictionaries stay apart.
+// Work shared by the pages of one document: each font object built once (a
+// failure too), each form XObject's content read, decoded and parsed once
+// while it fits the cache's byte budget; keyed by object identity, never by
+// resource name. And the document's budgets, which all its pages share.
 #pragma once
 
 #include <algorithm>
@@ -33,16 +32,15 @@ struct XObjectForm;
 
 namespace paglex::extractor {
 
-// A font object's build: the font, or the factory's error (a font that came
-// with an error is not used).
+// A font object's build: the font, or the factory's error (then unused).
 struct fontEntry {
   model::PdfFont font;
   std::optional<common::Error> err;
 };
 
 // A form XObject ready to run: its record (with its own resources, if any),
-// its /Matrix (identity unless six numbers) and its parsed operations (those
-// before a syntax error, when the content has one).
+// its /Matrix (identity unless six numbers) and its operations (those before
+// a syntax error, if any).
 struct parsedForm {
   std::unique_ptr<model::XObjectForm> form;
   internal::transform::Matrix matrix;
@@ -61,41 +59,37 @@ class DocumentCache {
   DocumentCache(const DocumentCache&) = delete;
   DocumentCache& operator=(const DocumentCache&) = delete;
 
-  // The build of the font object (a resource's Font entry as written); the
-  // entry stays valid while the cache lives.
-  const fontEntry& font(core::PdfObject* fontObject);
-  // Helvetica, made once; stays valid while the cache lives.
-  const model::PdfFont& defaultFont();
+  // References and texts handed out stay valid while the cache lives.
 
-  // The form drawn from the stream; nullptr when its record cannot be read
-  // or its content cannot be decoded (remembered too).
+  // The build of a resource's Font entry as written.
+  const fontEntry& font(core::PdfObject* fontObject);
+  const model::PdfFont& defaultFont();  // Helvetica, made once
+
+  // The form drawn from the stream; nullptr (remembered too) when its record
+  // cannot be read or its content cannot be decoded.
   std::shared_ptr<const parsedForm> form(core::PdfObjectStream* stream);
 
   // Parsed forms kept at most (common::limits::kMaxFormContentCache by
-  // default); the oldest go first, one larger than the whole budget is used
-  // but not kept.
+  // default): the oldest go first, one larger than the budget is not kept.
   void setFormBudget(std::uint64_t bytes) { formBudget_ = bytes; }
 
-  // Font objects built and form contents parsed so far.
   std::size_t fontsBuilt() const { return fontsBuilt_; }
   std::size_t formsParsed() const { return formsParsed_; }
 
-  // The document's budget: operations run, marks made and content bytes
-  // decoded by all its pages together (common::limits::kMaxDocumentOperations,
-  // kMaxDocumentMarks and kMaxDocumentContentBytes by default).
+  // Operations run, marks made and content bytes decoded by all the pages
+  // together (common::limits::kMaxDocumentOperations, ...Marks and
+  // ...ContentBytes by default).
   void setDocumentBudget(std::uint64_t operations, std::uint64_t marks, std::uint64_t contentBytes) {
     operationBudget_ = operations;
     markBudget_ = marks;
     contentBudget_ = contentBytes;
   }
-  // Counts what a page spent against the document's budget.
   void chargePage(std::uint64_t operations, std::uint64_t marks, std::uint64_t contentBytes) {
     operationsSpent_ += operations;
     marksSpent_ += marks;
     contentSpent_ += contentBytes;
   }
-  // Whether the pages so far have spent the document's budget; the page
-  // that crosses it is finished, the pages after it are not interpreted.
+  // The page that crosses the budget is finished, those after it not run.
   bool documentBudgetSpent() const {
     return operationsSpent_ >= operationBudget_ || marksSpent_ >= markBudget_ || contentSpent_ >= contentBudget_;
   }
@@ -103,19 +97,17 @@ class DocumentCache {
   std::uint64_t marksSpent() const { return marksSpent_; }
   std::uint64_t contentSpent() const { return contentSpent_; }
 
-  // The text of an /ActualText string object of the document, decoded
-  // once (control characters but tab and line feed dropped); stays valid
-  // while the cache lives.
+  // An /ActualText string object of the document, decoded once (control
+  // characters but tab and line feed dropped).
   const std::string& actualText(const core::PdfObjectString* text);
-  // Replacement text all pages may still give
-  // (common::limits::kMaxDocumentSpanText by default), and the counting of
-  // what a page gave.
+  // Replacement text all pages may give (common::limits::kMaxDocumentSpanText
+  // by default): what is left, and the counting of what a page gave.
   void setSpanTextBudget(std::uint64_t bytes) { spanTextBudget_ = bytes; }
   std::uint64_t spanTextRoom() const { return spanTextBudget_ - std::min(spanTextSpent_, spanTextBudget_); }
   void chargeSpanText(std::uint64_t bytes) { spanTextSpent_ += bytes; }
 
-  // An empty vector for a page's raw marks, with the room of the last one
-  // handed back; and the handing back (kept while its capacity is at most
+  // An empty vector for a page's raw marks with the room of the last one
+  // handed back (kept while its capacity is at most
   // common::limits::kMaxRecycledPageMarks).
   std::vector<textMark> takeMarkBuffer();
   void recycleMarkBuffer(std::vector<textMark>&& marks);

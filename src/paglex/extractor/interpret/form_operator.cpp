@@ -1,8 +1,8 @@
-// "Do" of a form XObject: the form runs under its own matrix, the CTM and
-// the stream's parent matrix, with its own resources or the drawing
-// stream's, and its marks and paths join the drawing stream's. A form run
-// once under one matrix with one set of resources is not run again on the
-// page: its result is reused.
+// Do of a form XObject: the form runs under its own matrix, the CTM and the
+// stream's parent matrix, with its own resources or the drawing stream's,
+// and its marks and paths join the drawing stream's. A form run once under
+// one matrix with one set of resources is not run again on the page: its
+// result is reused.
 #include <algorithm>
 #include <bit>
 #include <iterator>
@@ -26,7 +26,7 @@ using contentstream::GraphicsState;
 
 namespace {
 
-// The first item of `v`, moved from when `v` is an rvalue.
+// Moved from when `v` is an rvalue.
 template <typename Vec>
 auto itemsBegin(Vec&& v) {
   if constexpr (std::is_lvalue_reference_v<Vec>) {
@@ -43,8 +43,7 @@ void appendFirst(std::vector<T>& to, Vec&& from, std::size_t n) {
   to.insert(to.end(), first, first + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
 }
 
-// Inserts before the marks of the open text object, which come after the
-// form's once it ends.
+// Before the open text object's marks, which follow the form's.
 template <typename Vec>
 void insertMarks(std::vector<textMark>& to, std::size_t& textStart, Vec&& from) {
   const auto first = itemsBegin(std::forward<Vec>(from));
@@ -54,8 +53,7 @@ void insertMarks(std::vector<textMark>& to, std::size_t& textStart, Vec&& from) 
 }
 
 // A form's marks, and its paths as far as the page's budget lets them
-// (strokes before fills), added to `to`: copied from a held result, moved
-// from a spent one.
+// (strokes before fills).
 template <typename Text>
 void addFormText(PageText& to, std::size_t& textStart, pageInterpretation& page, Text&& from) {
   insertMarks(to.rawMarks, textStart, std::forward<Text>(from).rawMarks);
@@ -68,11 +66,9 @@ void addFormText(PageText& to, std::size_t& textStart, pageInterpretation& page,
 
 formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
                     const model::PdfPageResources* resources) {
-  formKey key;
-  key.stream = stream;
+  formKey key{stream, {}, resources};
   const double entries[6] = {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
   for (int i = 0; i < 6; ++i) key.matrix[i] = std::bit_cast<std::uint64_t>(entries[i]);
-  key.resources = resources;
   return key;
 }
 
@@ -90,9 +86,9 @@ void streamInterpreter::appendForm(Result&& form) {
 }
 
 void streamInterpreter::appendHeldForm(PageTextResult& held) {
-  // Each copy of a span's text counts like a new span, paid for by the
-  // form's content bytes counted again: the texts are set aside (no copy)
-  // while the marks are copied, and the copies get what there is room for.
+  // Each copy of a span's text counts as a new span, paid for by the form's
+  // content bytes counted again: the texts are set aside while the marks are
+  // copied, and the copies get what there is room for.
   std::vector<textMark>& from = held.pageText.rawMarks;
   std::vector<std::pair<std::size_t, std::string>> aside;
   for (std::size_t i = 0; i < from.size(); ++i) {
@@ -155,8 +151,7 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
     appendForm(std::move(result));
     return common::Error(errPageBudget);
   }
-  // Kept results are copies: they are bounded like the marks themselves,
-  // and in number.
+  // Kept results are copies, bounded like the marks themselves and in number.
   if (page_->formResults.size() < common::limits::kMaxPageFormResults &&
       records(result.pageText) <= common::limits::kMaxPageMarks - page_->cachedRecords) {
     page_->cachedRecords += records(result.pageText);

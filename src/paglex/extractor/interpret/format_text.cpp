@@ -1,4 +1,3 @@
-// Formatting of numbers and texts into a std::string, by a C format text.
 #include "paglex/extractor/interpret/format_text.h"
 
 #include <cstdarg>
@@ -11,14 +10,11 @@ std::string formatText(const char* format, ...) {
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  std::string s;
-  if (n > 0) {
-    s.resize(static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(s.data(), s.size(), format, again);
-    s.resize(static_cast<std::size_t>(n));
-  }
+  // The terminating null goes where std::string keeps its own.
+  std::string s(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(s.data(), s.size() + 1, format, again);
   va_end(again);
   return s;
 }

@@ -1,4 +1,4 @@
-// Formatting of numbers and texts into a std::string by a C format text, for diagnostic texts.
+// A C format text's formatting into a std::string, for diagnostic texts.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
-// Glyph texts: ligatures spelt out, control characters dropped.
 #include "paglex/extractor/interpret/glyph_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,31 +11,14 @@ namespace paglex::extractor {
 
 namespace te = internal::textencoding;
 
-namespace {
-
-bool isDroppedC0(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n'; }
-
-// The C1 controls U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
-bool isC1At(std::string_view s, std::size_t i) {
-  return static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size() &&
-         static_cast<unsigned char>(s[i + 1]) >= 0x80 && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
-}
-
-bool hasControl(std::string_view s) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (isDroppedC0(static_cast<unsigned char>(s[i])) || isC1At(s, i)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void dropControlCharacters(std::string& text) {
-  if (!hasControl(text)) return;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isDroppedC0(static_cast<unsigned char>(text[i]))) continue;
-    if (isC1At(text, i)) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != '\t' && c != '\n') continue;
+    // The C1 controls U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
       ++i;
       continue;
     }
@@ -45,11 +28,8 @@ void dropControlCharacters(std::string& text) {
 }
 
 void setGlyphText(std::string_view text, std::string& out) {
-  bool ascii = true;
-  for (unsigned char c : text) ascii = ascii && c < 0x80;
-  if (ascii) {
-    // ASCII text has no ligature: copied into out's own buffer.
-    out.assign(text);
+  if (std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; })) {
+    out.assign(text);  // no ligature: copied into out's own buffer
   } else {
     std::vector<te::Rune> runes;
     for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));

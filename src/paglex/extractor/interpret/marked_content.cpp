@@ -1,4 +1,3 @@
-// Marked-content sequences and their replacement text.
 #include "paglex/extractor/interpret/marked_content.h"
 
 #include <algorithm>

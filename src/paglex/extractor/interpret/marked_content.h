@@ -25,45 +25,39 @@ struct pageInterpretation;
 std::string DecodeTextString(std::string_view bytes);
 
 // The marked-content sequences open in one content stream, and the
-// outermost of them that gives replacement text (a span). A span ends at
-// its EMC or at the end of the stream it opened in: an EMC of a form never
-// closes what the stream that drew the form opened.
-//
-// A span's glyphs are made with their own text and marked open. The EMC
-// that closes the span gives its first mark the span's text (a text named
-// in the resources within what the content run so far pays for) and
-// empties the others; a span the stream ends without closing leaves its
-// glyphs their own text, as if it were absent.
+// outermost that gives replacement text (a span). A span ends at its EMC or
+// at the end of its stream: a form's EMC never closes what the stream that
+// drew the form opened. A span's glyphs are made with their own text,
+// marked open; the EMC that closes it gives its first mark the span's text
+// (one named in the resources within what the content run pays for) and
+// empties the others. A span never closed leaves its glyphs their own text.
 class markedContent {
  public:
-  // BMC and BDC open a sequence. A BDC whose properties (a dictionary, or
+  // BMC and BDC open a sequence; a BDC whose properties (a dictionary, or
   // the name of one in the resources' Properties) hold an ActualText string
-  // opens a span, unless one is open already. `marks` are the stream's.
+  // opens a span unless one is open. `marks` are the stream's.
   void begin(const contentstream::ContentStreamOperation& op, const model::PdfPageResources* resources,
              pageInterpretation& page, const std::vector<textMark>& marks);
-  // EMC closes the innermost sequence, and the span with the one that
-  // opened it. An EMC with nothing open is passed over.
+  // EMC closes the innermost sequence (and the span it opened); with
+  // nothing open it is passed over.
   void end(std::vector<textMark>& marks, pageInterpretation& page);
-  // The end of the stream: an open span is dropped.
   void finish(std::vector<textMark>& marks);
 
   bool inSpan() const { return spanDepth_ != 0; }
-  // The stream's marks were cut to `size`. (Marks put in among them, a
-  // form's, only move the span's marks further on.)
+  // The stream's marks were cut to `size` (a form's marks put in among them
+  // only move the span's further on).
   void marksTruncated(std::size_t size);
 
  private:
   std::size_t depth_ = 0;      // sequences open
   std::size_t spanDepth_ = 0;  // the depth the span opened at; 0: none
-  // Where the span's marks start in the stream's marks: those made while
-  // it is open all lie from here on, marked spanOpen.
+  // The span's marks, marked spanOpen, all lie from here on.
   std::size_t spanStart_ = 0;
-  // The span's text: the document's decoding of a named property list's
-  // string (made once), or ownText_ for properties written in the stream.
+  // The document's decoding of a named property list's string, or
+  // ownText_ for properties written in the stream.
   std::string_view spanText_;
   std::string ownText_;
-  // The span's text is written in this stream and paid for by its bytes.
-  bool spanInStream_ = false;
+  bool spanInStream_ = false;  // its text is written in this stream, paid for by its bytes
 };
 
 }  // namespace paglex::extractor

@@ -1,5 +1,4 @@
-// Operator names to kinds: one switch on the name's bytes packed into a
-// number.
+// One switch on the operator name's bytes packed into a number.
 #include "paglex/extractor/interpret/operator_kind.h"
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 // What the interpretation of one page keeps across its content streams (the
-// page's and every form's): the page's inputs, the results of forms already
-// run, and the page's operation and mark budgets.
+// page's and every form's): its inputs, the results of forms run, its budgets.
 #pragma once
 
 #include <array>
@@ -17,7 +16,6 @@
 #include "common/limits.h"
 #include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/interpret/page_text.h"
-#include "paglex/internal/transform/matrix.h"
 #include "paglex/model/rectangle.h"
 
 namespace paglex::model {
@@ -30,23 +28,21 @@ class PdfObjectStream;
 
 namespace paglex::extractor {
 
-// The page stopped at its operation or mark budget; the interpretation
-// returns what it made until then.
+// The page stopped at a budget; what it made until then is returned.
 inline const common::ErrorId errPageBudget{"page interpretation budget exhausted"};
 inline const common::ErrorId errFormStackOverflow{"form stack overflow"};
 inline const common::ErrorId errFormDrawsItself{"form draws itself"};
 
-// A form run under one matrix with one set of resources: what it gave, the
-// operations it took and the content bytes it ran, its own forms' included
-// (both counted again each time the result is reused).
+// A form run under one matrix with one set of resources: what it gave, and
+// the operations and content bytes it ran with its own forms (counted again
+// each time the result is reused).
 struct formResult {
   PageTextResult result;
   std::uint64_t operations = 0;
   std::uint64_t contentBytes = 0;
 };
 
-// Forms are told apart by stream, the matrix they run under and the
-// resources they run with (matrix entries compared bit for bit).
+// A form by stream, the matrix it runs under (bit for bit) and its resources.
 struct formKey {
   const core::PdfObjectStream* stream = nullptr;
   std::array<std::uint64_t, 6> matrix{};
@@ -76,23 +72,20 @@ struct pageInterpretation {
   model::PdfPageResources* resources = nullptr;
   model::PdfRectangle mediaBox;  // Llx <= Urx, Lly <= Ury
 
-  // Results held apart from the table's nodes: a lookup, done on every
-  // "Do", then walks small nodes.
+  // Results held apart from the table's nodes: a lookup, on every Do, walks
+  // small nodes.
   std::unordered_map<formKey, std::unique_ptr<formResult>, formKeyHash> formResults;
-  // One bit per hash of the keys in formResults (empty until the first):
-  // forms drawn at ever new matrices miss here, in a table small enough
-  // to stay in cache, and skip the lookup.
+  // One bit per hash of formResults' keys (empty until the first): forms
+  // drawn at ever new matrices miss here, in cache, and skip the lookup.
   std::vector<std::uint64_t> formKeyBits;
-  // Parsed forms this page used, held so that their resources (which key
-  // formResults) live as long as the page.
+  // Parsed forms the page used: their resources key formResults.
   std::vector<std::shared_ptr<const parsedForm>> formsHeld;
 
-  // The forms being run, outermost first: a form is not entered again
-  // while it runs.
+  // The forms running, outermost first: none is entered again while it runs.
   std::vector<const core::PdfObjectStream*> formStack;
 
-  // Operations passed over for a fault (bad operands, a font that cannot
-  // be used, a form not entered): how many, and the first of them.
+  // Operations passed over for a fault (bad operands, an unusable font, a
+  // form not entered): how many, and the first.
   std::uint64_t faults = 0;
   std::string firstFault;
 
@@ -102,15 +95,15 @@ struct pageInterpretation {
   std::uint64_t paths = 0;       // path sections painted or copied from form results so far
   bool pathsFull = false;        // the path budget ran out: later paths are dropped
   bool stopped = false;          // a budget ran out
-  // Content bytes run so far: the page's, and a form's each time it is
-  // drawn. Replacement text is paid for by them.
+  // Content bytes run so far (a form's each time it is drawn): they pay for
+  // replacement text.
   std::uint64_t contentBytes = 0;
   std::uint64_t spanText = 0;     // replacement text given against contentBytes
   std::uint64_t ownSpanText = 0;  // and given free, paid for by its own bytes
   std::uint64_t spanTextDocumentRoom = 0;  // what the document had left for both
 
-  // Starts a new interpretation of the page, whose content is
-  // `pageContentBytes` long: only the page's inputs are kept.
+  // A new interpretation of the page, whose content is `pageContentBytes`
+  // long: only the inputs are kept.
   void resetBudgets(std::uint64_t pageContentBytes) {
     pageInterpretation fresh;
     fresh.cache = cache;
@@ -121,7 +114,7 @@ struct pageInterpretation {
     countContent(pageContentBytes);
     spanTextDocumentRoom = cache != nullptr ? cache->spanTextRoom() : UINT64_MAX;
   }
-  // Whether formResults may hold the key of that hash, and the noting of one.
+  // Whether formResults may hold a key of that hash, and the noting of one.
   bool mayHoldForm(std::size_t hash) const {
     if (formKeyBits.empty()) return false;
     const std::size_t bit = hash & (kFormKeyBits - 1);
@@ -138,25 +131,23 @@ struct pageInterpretation {
   void noteFault(std::string_view op, const common::Error& err);
 
   // Counts content bytes run (a stream about to run, or a form result
-  // drawn again): each pays for a few bytes of replacement text.
+  // drawn again).
   void countContent(std::uint64_t bytes) {
     contentBytes = bytes > UINT64_MAX - contentBytes ? UINT64_MAX : contentBytes + bytes;
   }
-  // The replacement text the content run so far pays for: a multiple of its
-  // bytes with a floor.
+  // The replacement text the content run pays for: a multiple, with a floor.
   std::uint64_t spanTextBudget() const;
-  // The part of a span's text there is room for, counted; cut (at a
-  // character's start) with a debug line when over. A text written in the
-  // stream that shows it, no longer than its own bytes pay for, is given
-  // whole and takes nothing from the others; every text is within what the
-  // document has left.
+  // The part of a span's text there is room for, counted; cut at a
+  // character's start, with a debug line, when over. A text its own bytes in
+  // the stream pay for is given whole, taking nothing from the others; every
+  // text stays within what the document has left.
   std::string_view chargeSpanText(std::string_view text, bool paidByOwnBytes);
 
   // Counts `n` operations or marks; false (and stopped) past the budget.
   bool chargeOperations(std::uint64_t n) { return charge(operations, common::limits::kMaxPageOperations, n, "operation"); }
   bool chargeMarks(std::uint64_t n) { return charge(marks, common::limits::kMaxPageMarks, n, "mark"); }
-  // Counts up to `n` path sections and returns how many fit the budget;
-  // the rest are dropped and the page goes on (paths only feed the rulings).
+  // How many of `n` path sections fit the budget, counted; the rest are
+  // dropped and the page goes on (paths only feed the rulings).
   std::uint64_t chargePaths(std::uint64_t n);
 
  private:

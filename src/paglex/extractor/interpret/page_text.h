@@ -18,8 +18,8 @@ class PdfFont;
 namespace paglex::extractor {
 
 // One piece of the text view: a mark of the page, or a spacer (" ", "\n",
-// "\t") the layout put between marks. The texts, concatenated in order,
-// are the text view; Offset is the byte position of Text in it.
+// "\t") between marks. The texts in order add up to the text view, Offset
+// being the byte position of Text in it.
 struct TextMark {
   std::string Text;
   std::string Original;
@@ -56,16 +56,13 @@ struct PageText {
   std::vector<pathSection> filledPaths;
 
   const std::string& Text() const { return textView; }
-  // The views are made by the page's layout, above interpretation
-  // (compute_views.cpp in the extractor's folder).
-  // Fills textView, markView and tableView from the marks and paths; without
-  // `allViews`, textView alone, with the same bytes, the other views left
-  // empty (for callers that read only the text).
+  // The views from the marks and paths, made by the layout above
+  // interpretation (compute_views.cpp); without `allViews`, the text view
+  // alone (the same bytes).
   void computeViews(bool allViews = true);
 };
 
-// What interpreting one content stream (the page's, or a form's) gives,
-// with its character counts.
+// What interpreting one content stream gives, with its character counts.
 struct PageTextResult {
   PageText pageText;
   std::int64_t numChars = 0;

@@ -1,5 +1,5 @@
-// The path operators of the handler: construction drives the path state,
-// painting records sections in the current text object's colours.
+// Path construction drives the path state; painting records sections in
+// the current text object's colours.
 #include "common/error.h"
 #include "paglex/contentstream/operand_numbers.h"
 #include "paglex/core/errors.h"

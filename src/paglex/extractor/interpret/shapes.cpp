@@ -1,4 +1,3 @@
-// Path construction in device space.
 #include "paglex/extractor/interpret/shapes.h"
 
 #include <cmath>

@@ -23,25 +23,23 @@ struct subpath {
 
   void add(Point p) { points.push_back(p); }
   Point last() const { return points.back(); }
-  // Ends the subpath at its first point (appending a copy unless the last
-  // point equals it exactly) and collapses repeated points.
+  // Ends the subpath at its first point (a copy appended unless the last
+  // point equals it) and collapses repeated points.
   void close();
-  // Keeps the first point and each later one that differs from the last
-  // point kept.
-  void removeDuplicates();
+  void removeDuplicates();  // keeps each point that differs from the last kept
   // Four points, or five whose last equals the first.
   bool isQuadrilateral() const;
 
  private:
-  // points[0, deduped_) are free of repeats already: repeated closes of a
-  // long subpath look only at what was added since.
+  // points[0, deduped_) are free of repeats: repeated closes of a long
+  // subpath look only at what was added since.
   std::size_t deduped_ = 0;
 };
 
 using subpathPtr = std::shared_ptr<subpath>;
 
-// The subpaths of a path, the one of most paths held in place: painting,
-// and copying sections up from forms, then allocate nothing for the list.
+// The subpaths of a path, the only one of most paths held in place, so that
+// painting and copying sections up from forms allocate nothing for the list.
 class subpathList {
  public:
   subpathList() = default;
@@ -89,8 +87,8 @@ class subpathList {
   std::size_t size_ = 0;
 };
 
-// A painted path: the subpaths as they were at the painting operator and
-// the colour it was painted with. Sections of one path share its subpaths.
+// A painted path: its subpaths at the painting operator (shared by the
+// sections of one path) and its colour.
 struct pathSection {
   subpathList subpaths;
   Color color;
@@ -99,8 +97,7 @@ struct pathSection {
 class shapesState {
  public:
   shapesState() = default;
-  // A state for a content stream drawn under `parentCTM` (identity for the
-  // page itself).
+  // For a content stream drawn under `parentCTM` (identity for the page).
   explicit shapesState(const Matrix& parentCTM) : parentCTM_(parentCTM), device_(parentCTM) {}
 
   void setCTM(const Matrix& ctm) { device_ = parentCTM_.Mult(ctm); }
@@ -113,17 +110,15 @@ class shapesState {
   void closePath();
   void drawRectangle(double x, double y, double width, double height);
   void clearPath();
-  // Appends a section of the current path painted in `color` to `paths`
-  // (even when the path is empty); stroking and filling record alike.
+  // A section of the current path painted in `color` appended to `paths`,
+  // even when the path is empty; stroking and filling record alike.
   void stroke(std::vector<pathSection>& paths, const Color& color) const;
   void fill(std::vector<pathSection>& paths, const Color& color) const { stroke(paths, color); }
-  // Appends the current path as a section painted in `color`, handing its
-  // subpaths over, then clears it: stroke or fill followed by clearPath,
-  // without copying the list.
+  // stroke or fill then clearPath, handing the subpaths over uncopied.
   void paintAndClear(std::vector<pathSection>& paths, const Color& color);
 
-  // ctm x parentCTM applied to (x, y); each coordinate clamped to
-  // plus or minus 1e9 (NaN becomes 0).
+  // ctm x parentCTM applied to (x, y), each coordinate clamped to +-1e9
+  // (NaN becomes 0).
   Point devicePoint(double x, double y) const;
 
   const subpathList& subpaths() const { return subpaths_; }
@@ -131,8 +126,8 @@ class shapesState {
  private:
   void addPoint(double x, double y);
   subpath* establishSubpath();
-  // False once the content stream has drawn the most points a path state
-  // keeps (common::limits::kMaxPathPoints); later points are dropped.
+  // False once the stream has drawn the most points a path state keeps
+  // (common::limits::kMaxPathPoints); later points are dropped.
   bool roomForPoints(std::size_t n) const;
 
   Matrix parentCTM_;

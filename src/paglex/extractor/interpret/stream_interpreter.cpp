@@ -1,5 +1,4 @@
-// One content stream's run: the handler's dispatch, text objects (BT, ET),
-// saves and restores, and colour and matrix updates.
+// One content stream's run, and the page's budgets.
 #include "paglex/extractor/interpret/stream_interpreter.h"
 
 #include <algorithm>
@@ -70,8 +69,7 @@ streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageRes
     : page_(&page), parent_(parent), level_(level), shapes_(parent) {
   pageText_.pageBox = page.mediaBox;
   if (level == 0) pageText_.rawMarks = page.cache->takeMarkBuffer();
-  // Before its first BT a stream shows text as a BT there would: gray 0,
-  // under the parent matrix.
+  // Before its first BT a stream shows text as a BT there would.
   GraphicsState gs = contentstream::InitialGraphicsState();
   gs.CTM = parent;
   textObj_ = std::make_unique<textObject>(page, resources, gs, state_, pageText_.rawMarks, marked_);
@@ -158,8 +156,6 @@ common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, con
 }
 
 PageTextResult streamInterpreter::finish() {
-  // The marks of a text object still open at the end are kept; a span
-  // still open ends here.
   flushMarks();
   marked_.finish(pageText_.rawMarks);
   PageTextResult result;
@@ -175,9 +171,8 @@ namespace {
 // pieces cost nothing, few enough that their operands stay small.
 constexpr std::size_t kOperationsPerPiece = std::size_t{1} << 16;
 
-// Runs one stream through a fresh interpreter, a piece of operations at a
-// time: `nextPiece(interpreter)` hands over the next piece, or nullptr when
-// none is left. A page budget that runs out ends the run without error.
+// Runs one stream through a fresh interpreter a piece at a time:
+// `nextPiece(interpreter)` hands over the next piece, nullptr at the end.
 template <typename NextPiece>
 common::Result<PageTextResult> runPieces(pageInterpretation& page, model::PdfPageResources* resources,
                                          const Matrix& parent, int level, NextPiece nextPiece) {

@@ -1,4 +1,3 @@
-// Diagnostic text of a mark, and the frame of an orientation.
 #include "paglex/extractor/interpret/text_mark.h"
 
 #include "paglex/extractor/interpret/format_text.h"

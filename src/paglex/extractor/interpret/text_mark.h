@@ -14,8 +14,7 @@ class PdfFont;
 
 namespace paglex::extractor {
 
-// A page can hold a million of these: keep it small (orient last, beside
-// the two-byte-aligned colours).
+// A page can hold a million: keep it small (orient beside the colours).
 struct textMark : model::PdfRectangle {
   std::string text;               // with ligatures expanded
   std::string original;           // the encoder's character for the code; may be empty
@@ -27,15 +26,15 @@ struct textMark : model::PdfRectangle {
   Color strokeColor;
   int orient = 0;                 // 0, 90, 180 or 270 degrees
   // Shown inside a span with replacement text: the span's first mark holds
-  // all of it, and an empty text here still stands for part of it.
+  // all of it, an empty text here still stands for part of it.
   bool inSpan = false;
-  // That text was written in the stream that drew the span and paid for
-  // by its own bytes there (it is given again free whenever drawn again).
+  // That text was written in the stream that drew the span, paid for by its
+  // own bytes there (so given again free whenever drawn again).
   bool spanTextInStream = false;
   // Shown inside a span not yet closed: the text is still the glyph's own.
   bool spanOpen = false;
-  // The glyph's text was control characters only, all dropped: the empty
-  // mark is still a glyph of its word.
+  // The glyph's text was control characters only, dropped: the empty mark
+  // is still a glyph of its word.
   bool controlsOnly = false;
 
   const model::PdfRectangle& bbox() const { return *this; }
@@ -44,8 +43,7 @@ struct textMark : model::PdfRectangle {
 };
 
 // A device-space box in the page frame of orientation 90, 180 or 270 (any
-// other: the box itself), as the marks of that orientation are; `mb` is
-// the media box.
+// other: the box itself), as that orientation's marks are; `mb`: media box.
 model::PdfRectangle toOrientationFrame(const model::PdfRectangle& b, int orient, const model::PdfRectangle& mb);
 
 }  // namespace paglex::extractor

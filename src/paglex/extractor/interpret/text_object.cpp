@@ -1,8 +1,6 @@
-// Text objects: positioning, font selection and colours.
 #include "paglex/extractor/interpret/text_object.h"
 
 #include "common/error.h"
-#include "paglex/extractor/interpret/mark_color.h"
 #include "paglex/extractor/interpret/page_interpretation.h"
 #include "paglex/model/font.h"
 #include "paglex/model/resources.h"
@@ -38,17 +36,11 @@ void textObject::nextLine() { moveText(0, -state_->leading); }
 common::Status textObject::setFont(std::string_view name, double size) {
   state_->fontSize = size;
   core::PdfObject* fontObject = resources_ != nullptr ? resources_->GetFontByName(name) : nullptr;
-  if (fontObject == nullptr) {
-    state_->fontUnusable = true;
-    return common::Error(errFontNotInResources);
-  }
-  const fontEntry& entry = page_->cache->font(fontObject);
-  if (entry.err) {
-    state_->fontUnusable = true;
-    return *entry.err;
-  }
-  state_->fontUnusable = false;
-  state_->font = &entry.font;
+  const fontEntry* entry = fontObject != nullptr ? &page_->cache->font(fontObject) : nullptr;
+  state_->fontUnusable = entry == nullptr || entry->err;
+  if (entry == nullptr) return common::Error(errFontNotInResources);
+  if (entry->err) return *entry->err;
+  state_->font = &entry->font;
   return common::Ok();
 }
 

@@ -1,18 +1,21 @@
 // One text object (BT ... ET, or the stretch of a stream before its first
 // BT): the text and text line matrices, the graphics state it draws with,
-// the marks it made, and the showing of strings as positioned glyphs.
+// and the showing of strings as positioned glyphs; with the text state its
+// stream's text objects share.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "common/limits.h"
 #include "common/result.h"
 #include "paglex/contentstream/graphics_state.h"
 #include "paglex/extractor/interpret/color.h"
 #include "paglex/extractor/interpret/marked_content.h"
 #include "paglex/extractor/interpret/text_mark.h"
-#include "paglex/extractor/interpret/text_state.h"
 #include "paglex/internal/transform/matrix.h"
 
 namespace paglex::contentstream {
@@ -30,6 +33,50 @@ namespace paglex::extractor {
 
 struct pageInterpretation;
 
+// The text state of one content stream: Tc, Tw, Tz, TL, Tf, Ts and the
+// character counters.
+struct textState {
+  double charSpacing = 0;     // unscaled text space units
+  double wordSpacing = 0;
+  double horizScaling = 100;  // percent
+  double leading = 0;
+  double fontSize = 0;
+  double rise = 0;
+  const model::PdfFont* font = nullptr;  // none until a Tf succeeds
+  // The last Tf named a font that is missing or cannot be built: no text
+  // is shown until the next Tf.
+  bool fontUnusable = false;
+  std::int64_t numChars = 0;   // codes decoded so far
+  std::int64_t numMisses = 0;  // codes without text so far
+};
+
+// The text state's saves for q/Q. As on the processor's graphics-state
+// stack, saves past common::limits::kMaxGraphicsStateDepth are only
+// counted, so every Q the processor shows has its save here.
+class stateStack {
+ public:
+  void push(const textState& ts) {
+    if (saved_.size() < common::limits::kMaxGraphicsStateDepth) {
+      saved_.push_back(ts);
+    } else {
+      ++uncounted_;
+    }
+  }
+  // Nothing when the save was only counted or there is none.
+  void pop(textState& ts) {
+    if (uncounted_ > 0) {
+      --uncounted_;
+    } else if (!saved_.empty()) {
+      ts = saved_.back();
+      saved_.pop_back();
+    }
+  }
+
+ private:
+  std::vector<textState> saved_;
+  std::size_t uncounted_ = 0;
+};
+
 // A x B: A acts first, then B.
 inline internal::transform::Matrix product(const internal::transform::Matrix& a,
                                            const internal::transform::Matrix& b) {
@@ -45,53 +92,43 @@ struct glyphOrientation {
 glyphOrientation orientationOf(const internal::transform::Matrix& trm);
 
 // The bytes the stream's own text-showing operators show, at most `cap`:
-// no more marks than that come from its text, so a mark buffer reserved
-// to it never moves while it fills.
+// a mark buffer reserved to it never moves while the stream's text fills it.
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap);
 
 class textObject {
  public:
-  // A text object with identity matrices; `gs` is the state it draws with
-  // (its CTM already includes the stream's parent matrix). Its marks are
-  // appended to `marks`, the stream's, which outlives it, as are `marked`,
-  // the stream's marked content, and the state.
+  // Identity matrices; `gs` has the stream's parent matrix in its CTM. The
+  // marks go to `marks`, the stream's; it, `marked` and `state` outlive this.
   textObject(pageInterpretation& page, model::PdfPageResources* resources, const contentstream::GraphicsState& gs,
              textState& state, std::vector<textMark>& marks, markedContent& marked);
 
-  // ET: identity matrices.
-  void reset();
-
-  // Tm with the six numbers a b c d e f.
-  void setTextMatrix(double a, double b, double c, double d, double e, double f);
-  // Td: tlm = T(tx, ty) x tlm, then tm = tlm (TD sets the leading to -ty first).
+  void reset();  // ET: identity matrices
+  void setTextMatrix(double a, double b, double c, double d, double e, double f);  // Tm
+  // Td: tlm = T(tx, ty) x tlm, then tm = tlm.
   void moveText(double tx, double ty);
-  // T*: Td with (0, -leading).
-  void nextLine();
+  void nextLine();  // T*: Td with (0, -leading)
 
-  // Tf: font size, then the font of that name in the resources. When it is
-  // missing ("font not in resources") or cannot be built (the factory's
-  // error), that error comes back and the text state's font is unusable
-  // until the next Tf.
+  // Tf: the size, then the font of that name in the resources. A font that
+  // is missing ("font not in resources") or cannot be built (the factory's
+  // error) fails and leaves the text state's font unusable until the next Tf.
   common::Status setFont(std::string_view name, double size);
   // The text state's font, else the document's default font.
   const model::PdfFont& getCurrentFont() const;
 
-  // Tj, ', ": the glyphs of the string's bytes. Fails only with
-  // errPageBudget (the page's mark budget ran out).
+  // Tj, ' and ": fails only with errPageBudget (the page's mark budget ran out).
   common::Status showText(std::string_view bytes);
-  // TJ: strings shown, numbers moving tm; any other element is passed over.
+  // TJ: strings shown, numbers moving tm; anything else is passed over.
   common::Status showTextAdjusted(const core::PdfObjectArray& array);
 
-  // The colours of `gs` as marks and paths carry them.
+  // The colours of the graphics state as marks and paths carry them, and
+  // the taking of a new stroking or non-stroking pair.
   Color getFillColor();
   Color getStrokeColor();
-  // Takes the stroking or non-stroking pair of `gs` (colour operators).
   void setStrokingColor(const contentstream::GraphicsState& gs);
   void setNonStrokingColor(const contentstream::GraphicsState& gs);
 
-  // The mark of one glyph in the page frame of its orientation (that of
-  // trm), and whether its box touches the media box. Leaves the mark's text
-  // and original as they were.
+  // The mark of one glyph in the page frame of trm's orientation (its text
+  // and original left as they were); false when it misses the media box.
   bool newTextMark(const internal::transform::Matrix& trm, const glyphOrientation& orientation,
                    internal::transform::Point end, const model::PdfFont* font, const Color& fill, const Color& stroke,
                    textMark& mark) const;
@@ -105,8 +142,7 @@ class textObject {
   internal::transform::Matrix tlm_;
   std::vector<textMark>* marks_;
   markedContent* marked_;
-
-  // The converted colours, made on first use after a colour change.
+  // The converted colours, made on first use after a change.
   std::optional<Color> fill_;
   std::optional<Color> stroke_;
 };

@@ -1,5 +1,3 @@
-// The text operators of the handler: text state, font selection,
-// positioning and showing.
 #include "common/error.h"
 #include "paglex/contentstream/operand_numbers.h"
 #include "paglex/core/access.h"
@@ -16,16 +14,16 @@ namespace {
 
 const common::ErrorId errIncorrectParameterCount{"incorrect parameter count"};
 
-// Exactly `n` operands, else "incorrect parameter count".
 common::Status checkOp(const ContentStreamOperation& op, std::size_t n) {
   if (op.Params.size() == n) return common::Ok();
   return common::Error(errIncorrectParameterCount);
 }
 
-// The one operand as a number; "incorrect parameter count" or "not a number".
-common::Result<double> oneFloatParam(const ContentStreamOperation& op) {
+// Tc, Tw, Tz, TL or Ts: the one operand, a number, into `field`.
+common::Status setNumber(const ContentStreamOperation& op, double& field) {
   TRY(checkOp(op, 1));
-  return OperandNumber(op.Params[0]);
+  field = TRY(OperandNumber(op.Params[0]));
+  return common::Ok();
 }
 
 // The string operand of Tj and ', or "type check error".
@@ -41,23 +39,17 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
   textObject& to = *textObj_;
   switch (kind) {
     case opKind::Tc:
-      state_.charSpacing = TRY(oneFloatParam(op));
-      break;
+      return setNumber(op, state_.charSpacing);
     case opKind::Tw:
-      state_.wordSpacing = TRY(oneFloatParam(op));
-      break;
+      return setNumber(op, state_.wordSpacing);
     case opKind::Tz:
-      state_.horizScaling = TRY(oneFloatParam(op));
-      break;
+      return setNumber(op, state_.horizScaling);
     case opKind::TL:
-      state_.leading = TRY(oneFloatParam(op));
-      break;
+      return setNumber(op, state_.leading);
     case opKind::Ts:
-      state_.rise = TRY(oneFloatParam(op));
-      break;
+      return setNumber(op, state_.rise);
     case opKind::Tr:
-      // The rendering mode plays no part in the text; only a bad operand is
-      // noted.
+      // The rendering mode plays no part; only a bad operand is noted.
       TRY(checkOp(op, 1));
       if (core::GetInt(op.Params[0]) == nullptr) return common::Error(core::errTypeCheck);
       break;

@@ -1,6 +1,5 @@
-// Showing text: shown bytes to glyphs, each placed by the text rendering
-// matrix, made into a mark when it touches the media box, and advanced by
-// its width.
+// Shown bytes to glyphs, each placed by the text rendering matrix, made a
+// mark when it touches the media box, and advanced by its width.
 #include <array>
 #include <bit>
 #include <cmath>
@@ -35,12 +34,12 @@ std::size_t stringBytes(const core::PdfObject* obj) {
 }
 
 // Fake bold: a glyph drawn again over itself, a little offset, repeats the
-// previous mark when both have the same text and their boxes differ by
-// less than these fractions of the font size along the line and across it.
-// Along the line the bound is also kept under half the previous glyph's
-// advance, so that a glyph set again right after itself ("ll" in a
-// condensed face, or at a size that the height overstates, as a Type 3
-// font's FontMatrix can make it) stays two marks.
+// previous mark when both have the same text and their boxes differ by less
+// than these fractions of the font size along the line and across it. Along
+// the line the bound stays under half the previous glyph's advance, so that
+// a glyph set again right after itself ("ll" in a condensed face, or at a
+// size the height overstates, as a Type 3 font's FontMatrix can make it)
+// stays two marks.
 constexpr double kOverstrikeAlong = 0.1;
 constexpr double kOverstrikeAlongOfAdvance = 0.5;
 constexpr double kOverstrikeAcross = 0.2;
@@ -57,14 +56,13 @@ bool overstrikes(const textMark& previous, const textMark& mark) {
 
 // A glyph whose text was control characters only, all dropped, still parts
 // words when it advances like a space (a font whose codes are glyph numbers
-// reads its space glyph as U+0003): by at least a quarter of the font size,
-// or by the font's own space when that is narrower, though not under a
-// tenth. One of no width stays inside its word.
+// reads its space glyph as U+0003): by a quarter of the font size or more,
+// or by the font's own space when that is narrower but not under a tenth.
+// One of no width stays inside its word.
 constexpr double kSpaceLikeAdvance = 0.25;
 constexpr double kNarrowestSpace = 0.1;
 
-// The advance, in units of the font size, from which a dropped glyph parts
-// words in `font`.
+// In units of the font size.
 double spaceLikeAdvance(const model::PdfFont& font, double glyphScale) {
   const model::MetricsResult space = font.GetRuneMetrics(U' ');
   const double own = space.found ? space.metrics.Wx * glyphScale : 0;
@@ -106,7 +104,7 @@ common::Status textObject::showText(std::string_view bytes) {
   const Color fill = getFillColor();
   const Color stroke = getStrokeColor();
   const model::TextEncoderPtr encoder = font.Encoder();
-  // The glyphs of a string differ in trm by their translation only: its
+  // A string's glyphs differ in trm by their translation only: its
   // orientation (an atan2 and a hypot) is worked out again only when the
   // bits of a, b, c or d change.
   std::array<std::uint64_t, 4> orientedFor{};
@@ -143,8 +141,7 @@ common::Status textObject::showText(std::string_view bytes) {
         oriented = true;
       }
       const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
-      // Made in place; taken back when it is off the page, repeats the
-      // previous mark or is over budget.
+      // Made in place; taken back when off the page, a repeat or over budget.
       textMark& mark = marks_->emplace_back();
       if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
         marks_->pop_back();
@@ -204,9 +201,6 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
   // (270).
   model::PdfRectangle box{trm.Tx(), trm.Ty(), end.X, end.Y};
   switch (orient) {
-    case 0:
-      box.Ury = end.Y + height;
-      break;
     case 90:
       box.Urx = end.X + height;
       break;

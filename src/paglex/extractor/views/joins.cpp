@@ -1,5 +1,3 @@
-// The joins of a page's text, decided once for the text view and the mark
-// view alike.
 #include "paglex/extractor/views/joins.h"
 
 #include <cmath>
@@ -15,8 +13,7 @@
 namespace paglex::extractor {
 namespace {
 
-// The cells of a table whose cells read as paragraphs, row by row, each
-// row's left to right.
+// A table's cells row by row, each row's left to right.
 std::vector<const textPara*> cellsInRows(const textTable& t) {
   std::vector<const textPara*> cells;
   for (int y = 0; y < t.h; ++y) {
@@ -27,8 +24,7 @@ std::vector<const textPara*> cellsInRows(const textTable& t) {
   return cells;
 }
 
-// The depth of the first line; a table's depth for a table paragraph, its
-// first cell's first line for one whose cells read as paragraphs.
+// NaN where there is no line, which stands level with nothing.
 double firstLineDepth(const textPara& p) {
   if (!p.lines.empty()) return p.lines.front()->depth;
   if (p.table != nullptr && p.table->cellsReadAsParagraphs) {
@@ -36,13 +32,9 @@ double firstLineDepth(const textPara& p) {
     if (!cells.empty()) return firstLineDepth(*cells.front());
   }
   if (p.table != nullptr) return p.table->depth();
-  return std::numeric_limits<double>::quiet_NaN();  // on no line with anything
+  return std::numeric_limits<double>::quiet_NaN();
 }
 
-// The depth of the last line; for a table, the lowest last line of its
-// bottom row's cells, the row the table's text ends with, or its last
-// cell's last line where its cells read as paragraphs. NaN when there is
-// none, which stands level with nothing.
 double lastLineDepth(const textPara& p, int nesting = 0) {
   if (!p.lines.empty()) return p.lines.back()->depth;
   double depth = std::numeric_limits<double>::quiet_NaN();
@@ -73,19 +65,12 @@ std::size_t rowEnd(const textPara& para, std::size_t from, std::uint64_t& steps)
   return end;
 }
 
-// The words of a paragraph's lines, or of its table's cells, to the
-// spellings.
 void addSpellings(wordSpellings& to, const textPara& para, int nesting = 0) {
   for (const textLine* l : para.lines) {
     for (const textWord* w : l->words) to.add(w->text);
   }
   if (para.table == nullptr || nesting >= kMaxTableNesting) return;
-  const textTable& t = *para.table;
-  for (int y = 0; y < t.h; ++y) {
-    for (int x = 0; x < t.w; ++x) {
-      if (const textPara* cell = t.get(x, y)) addSpellings(to, *cell, nesting + 1);
-    }
-  }
+  for (const textPara* cell : cellsInRows(*para.table)) addSpellings(to, *cell, nesting + 1);
 }
 
 // A paragraph's lines, or a table cell's (a table inside a cell has no
@@ -155,10 +140,9 @@ std::uint64_t joinTable(joinedPieces& to, const textTable& t, const wordSpelling
   return steps;
 }
 
-// A blank line: the text view writes it as "\n\n", the mark view as two
-// spacers.
 // A paragraph of this many lines is running text: a margin note level
-// with its last line starts apart. 3 fails the end_short page of
+// with its last line starts apart (a shorter block's row takes it, as a key
+// or a glyph with its cells). 3 fails the end_short page of
 // DrawnRows.AMarginNoteCalledAtAParagraphsEndReadsAfterIt (a heading over a
 // one-line body); 1 splits table rows whose cell the margin rules take for
 // a note (pdftex-a.pdf "key type meaning", emoji-doc.pdf an emoji and its
@@ -170,11 +154,6 @@ void paragraphBreak(joinedPieces& to) {
   to.join("\n");
 }
 
-// Paragraphs one after the other, each joined to the next by " " when it
-// starts on the line the other ends on, else by a blank line. A margin
-// note starts apart from the last line of running text it stands level
-// with (a paragraph of kRunningLines lines or more), but goes on a
-// one-line block's row: a key or a glyph with its cells.
 std::uint64_t joinOneAfterAnother(joinedPieces& to, std::span<const textPara* const> paras,
                                   const wordSpellings& spellings) {
   std::uint64_t steps = 0;

@@ -1,7 +1,6 @@
-// What goes between the pieces of a page's text: between paragraphs,
-// between table cells and rows, between lines, and where a line's end
-// hyphen goes. One walk decides every join; the text view and the mark view
-// both write through it and say only how a line and a join are put down.
+// What goes between the pieces of a page's text: between paragraphs, table
+// cells and rows, and lines, and where a line-end hyphen goes. One walk
+// decides every join; the text view and the mark view both write through it.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +20,7 @@ struct textWord;
 class joinedPieces {
  public:
   virtual ~joinedPieces() = default;
-  // The line's own text, but for its word `without` (kNone for none), which
+  // The line's own text but for its word `without` (kNone for none), which
   // went on the line above's hyphenated word; without its last code point,
   // the hyphen, when `dropHyphen` (the next line goes on the same word).
   virtual void line(const textLine& line, std::size_t without, bool dropHyphen) = 0;
@@ -33,14 +32,12 @@ class joinedPieces {
 };
 
 // The words the paragraphs spell whole, in their lines and their tables'
-// cells: what hyphenJoinOf weighs a hyphen before a capital with, read
-// the first time it asks. The texts they point into live as long as the
-// paragraphs.
+// cells, read the first time hyphenJoinOf weighs a hyphen before a capital.
+// They point into texts that live as long as the paragraphs.
 wordSpellings spellingsOf(std::span<const textPara* const> paras);
 
-// Each join below returns the steps the walk of its line ends took (lines
-// and words looked at past the writing itself), a small multiple of the
-// lines and words written. `spellings` are those of the page.
+// Each join returns the steps its walk of line ends took (lines and words
+// looked at past the writing), a small multiple of those written.
 //
 // Paragraphs apart by " " when one's last line shares a baseline with the
 // next one's first (a label and its value, the cells of a row, a line cut in
@@ -48,19 +45,16 @@ wordSpellings spellingsOf(std::span<const textPara* const> paras);
 // "\n"; "\n" "\n" after the last one, also for none.
 std::uint64_t joinParagraphs(joinedPieces& to, const paraList& paras, const wordSpellings& spellings);
 // A table row by row (an empty cell "\t", " " between cells, "\n" between
-// rows: a row ends where its last cell does, as a line of labels and
-// values does), a table whose cells read as paragraphs as its cells row by
-// row joined as paragraphs are, any other paragraph line by line: a
-// hyphenated line (not the last) runs into the next as `hyphenJoinOf`
-// decides (where the next line starts with a line number, its first word
-// of text goes on the hyphenated word and the line follows after "\n"
-// without it), others are followed by " " when the next line shares their
-// depth, else by "\n".
+// rows), a table whose cells read as paragraphs as its cells row by row
+// joined as paragraphs, any other paragraph line by line: a hyphenated line
+// (not the last) runs into the next as `hyphenJoinOf` decides (where the
+// next line starts with a line number, its first word of text goes on the
+// hyphenated word and the line follows after "\n" without it), others are
+// followed by " " when the next line shares their depth, else by "\n".
 std::uint64_t joinParagraph(joinedPieces& to, const textPara& para, const wordSpellings& spellings);
-// Does q's first line share a depth with p's last line? A table paragraph
-// starts at its depth and ends at its bottom row's lowest last line; one
-// whose cells read as paragraphs starts and ends as its first and last
-// cells.
+// Does q's first line share a depth with p's last line? A table starts at
+// its depth and ends at its bottom row's lowest last line; one whose cells
+// read as paragraphs starts and ends as its first and last cells.
 bool onSameLine(const textPara& p, const textPara& q);
 
 }  // namespace paglex::extractor

@@ -1,8 +1,5 @@
-// The first-column test of numbered lists: "^\s*(\d+\.?|[Iiv]+)\s*\)?$",
-// matched by hand. Each part takes a class of bytes the next cannot start
-// with, so taking greedily is the whole match.
-#include <string_view>
-
+// "^\s*(\d+\.?|[Iiv]+)\s*\)?$" by hand: each part takes a class of bytes
+// the next cannot start with, so taking greedily is the whole match.
 #include "paglex/extractor/views/page_views.h"
 
 namespace paglex::extractor {

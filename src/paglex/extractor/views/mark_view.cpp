@@ -1,5 +1,3 @@
-// The mark view: the marks of the page's words with spacers between them,
-// each at its byte offset in the text view.
 #include <algorithm>
 #include <limits>
 
@@ -16,16 +14,6 @@ int offsetValue(std::int64_t offset) {
   return static_cast<int>(std::min<std::int64_t>(offset, std::numeric_limits<int>::max()));
 }
 
-void append(TextMarkArray& out, TextMark mark, std::int64_t& offset) {
-  mark.Offset = offsetValue(offset);
-  offset += static_cast<std::int64_t>(mark.Text.size());
-  out.push_back(std::move(mark));
-}
-
-void appendSpacer(TextMarkArray& out, std::string_view text, std::int64_t& offset) {
-  append(out, spacerMark(text), offset);
-}
-
 TextMark exportedMark(const textMark& m) {
   TextMark tm;
   tm.Text = m.text;
@@ -39,30 +27,9 @@ TextMark exportedMark(const textMark& m) {
   return tm;
 }
 
-// Lines as their marks, joins as spacers.
-class markWriter : public joinedPieces {
- public:
-  markWriter(TextMarkArray& out, std::int64_t& offset) : out_(out), offset_(offset) {}
-
-  void line(const textLine& line, std::size_t without, bool dropHyphen) override {
-    const std::size_t lineStart = out_.size();
-    toTextMarks(line, offset_, out_, without);
-    if (dropHyphen) dropTrailingHyphenMark(out_, lineStart, offset_);
-  }
-  void word(const textWord& word) override { toTextMarks(word, offset_, out_); }
-  void join(std::string_view text) override { appendSpacer(out_, text, offset_); }
-
- private:
-  TextMarkArray& out_;
-  std::int64_t& offset_;
-};
-
-}  // namespace
-
 TextMark spacerMark(std::string_view text) {
   static const TextMark kTemplate = [] {
     TextMark m;
-    m.Text = "[X]";
     m.Original = " ";
     m.Meta = true;
     m.FillColor = Color::White();
@@ -73,6 +40,67 @@ TextMark spacerMark(std::string_view text) {
   m.Text = std::string(text);
   return m;
 }
+
+// Lines as their marks, joins as spacers; `offset` is the byte position in
+// the text view where the next mark goes.
+class markWriter : public joinedPieces {
+ public:
+  markWriter(TextMarkArray& out, std::int64_t& offset) : out_(out), offset_(offset) {}
+
+  void line(const textLine& line, std::size_t without, bool dropHyphen) override {
+    const std::size_t lineStart = out_.size();
+    if (line.holdsRightToLeft()) {
+      // In the order of the line's text.
+      for (const textMark* m : line.marksInReadingOrder()) append(m == nullptr ? spacerMark(" ") : exportedMark(*m));
+    } else {
+      // As textLine::text(without) writes it.
+      for (std::size_t i = 0; i < line.words.size(); ++i) {
+        if (i == without) continue;
+        if (line.words[i]->spaceBefore && !(without == 0 && i == 1)) append(spacerMark(" "));
+        word(*line.words[i]);
+      }
+    }
+    if (dropHyphen) dropTrailingHyphen(lineStart);
+  }
+  void word(const textWord& word) override {
+    for (const textMark* m : word.marks) append(exportedMark(*m));
+  }
+  void join(std::string_view text) override { append(spacerMark(text)); }
+
+ private:
+  void append(TextMark mark) {
+    mark.Offset = offsetValue(offset_);
+    offset_ += static_cast<std::int64_t>(mark.Text.size());
+    out_.push_back(std::move(mark));
+  }
+
+  // The hyphen is the last code point of the line's text, that of its last
+  // mark with any text: a one-character mark is dropped, a longer one loses
+  // its last code point.
+  void dropTrailingHyphen(std::size_t lineStart) {
+    std::size_t last = out_.size();
+    while (last > lineStart && out_[last - 1].Text.empty()) --last;
+    if (last == lineStart) return;
+    TextMark& mark = out_[last - 1];
+    if (codePointCount(mark.Text) == 1) {
+      offset_ = mark.Offset;
+      out_.erase(out_.begin() + static_cast<std::ptrdiff_t>(last - 1));
+    } else {
+      const std::size_t cut = lastCodePointLength(mark.Text);
+      mark.Text.resize(mark.Text.size() - cut);
+      offset_ -= static_cast<std::int64_t>(cut);
+    }
+    // Empty marks after it sit at the line's new end.
+    for (std::size_t i = last - 1; i < out_.size(); ++i) {
+      if (out_[i].Text.empty()) out_[i].Offset = offsetValue(offset_);
+    }
+  }
+
+  TextMarkArray& out_;
+  std::int64_t& offset_;
+};
+
+}  // namespace
 
 TextMarkArray toTextMarks(const paraList& paras, const wordSpellings& spellings) {
   TextMarkArray out;
@@ -87,50 +115,6 @@ TextMarkArray toTextMarks(const paraList& paras) { return toTextMarks(paras, spe
 void toTextMarks(const textPara& para, std::int64_t& offset, TextMarkArray& out, const wordSpellings& spellings) {
   markWriter writer(out, offset);
   joinParagraph(writer, para, spellings);
-}
-
-void toTextMarks(const textLine& line, std::int64_t& offset, TextMarkArray& out, std::size_t without) {
-  if (line.holdsRightToLeft()) {
-    // In the order of the line's text.
-    for (const textMark* m : line.marksInReadingOrder()) {
-      if (m == nullptr) {
-        appendSpacer(out, " ", offset);
-      } else {
-        append(out, exportedMark(*m), offset);
-      }
-    }
-    return;
-  }
-  for (std::size_t i = 0; i < line.words.size(); ++i) {
-    if (i == without) continue;
-    if (line.words[i]->spaceBefore && !(without == 0 && i == 1)) appendSpacer(out, " ", offset);
-    toTextMarks(*line.words[i], offset, out);
-  }
-}
-
-void toTextMarks(const textWord& word, std::int64_t& offset, TextMarkArray& out) {
-  for (const textMark* m : word.marks) append(out, exportedMark(*m), offset);
-}
-
-void dropTrailingHyphenMark(TextMarkArray& out, std::size_t lineStart, std::int64_t& offset) {
-  // The hyphen is the last code point of the line's text: that of the last
-  // mark with any text (marks after it, if any, carry none).
-  std::size_t last = out.size();
-  while (last > lineStart && out[last - 1].Text.empty()) --last;
-  if (last == lineStart) return;
-  TextMark& mark = out[last - 1];
-  if (codePointCount(mark.Text) == 1) {
-    offset = mark.Offset;
-    out.erase(out.begin() + static_cast<std::ptrdiff_t>(last - 1));
-  } else {
-    const std::size_t cut = lastCodePointLength(mark.Text);
-    mark.Text.resize(mark.Text.size() - cut);
-    offset -= static_cast<std::int64_t>(cut);
-  }
-  // Empty marks after it sit at the line's new end.
-  for (std::size_t i = last - 1; i < out.size(); ++i) {
-    if (out[i].Text.empty()) out[i].Offset = offsetValue(offset);
-  }
 }
 
 }  // namespace paglex::extractor

@@ -1,5 +1,3 @@
-// The table view: the page's tables as exported records, numbered lists
-// left out.
 #include <algorithm>
 
 #include "paglex/extractor/layout/text_props.h"
@@ -11,18 +9,6 @@ namespace {
 
 // A first-column cell that a list could have: a short text or a number.
 bool looksLikeListMarker(const std::string& text) { return codePointCount(text) < 2 || matchesListMarker(text); }
-
-}  // namespace
-
-bool isExportable(const textTable& table) {
-  // Cells that read as paragraphs are a block of the text, no table.
-  if (table.cellsReadAsParagraphs) return false;
-  for (int y = 0; y < table.h; ++y) {
-    const textPara* first = table.get(0, y);
-    if (first == nullptr || !looksLikeListMarker(text(*first))) return true;
-  }
-  return false;
-}
 
 TextTable toTextTable(const textTable& table, const wordSpellings& spellings) {
   TextTable out;
@@ -40,6 +26,18 @@ TextTable toTextTable(const textTable& table, const wordSpellings& spellings) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+bool isExportable(const textTable& table) {
+  // Cells that read as paragraphs are a block of the text, no table.
+  if (table.cellsReadAsParagraphs) return false;
+  for (int y = 0; y < table.h; ++y) {
+    const textPara* first = table.get(0, y);
+    if (first == nullptr || !looksLikeListMarker(text(*first))) return true;
+  }
+  return false;
 }
 
 std::vector<TextTable> tables(const paraList& paras, const wordSpellings& spellings) {

@@ -1,15 +1,11 @@
-// The text view: the page's paragraphs written out as its text.
-#include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
-#include "paglex/extractor/tables/text_table.h"
 #include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/views/page_views.h"
 
 namespace paglex::extractor {
 namespace {
 
-// Lines as their text, joins as they are.
 class textWriter : public joinedPieces {
  public:
   explicit textWriter(std::string& out) : out_(out) {}
@@ -35,35 +31,16 @@ void writeText(std::string& out, const paraList& paras, const wordSpellings& spe
 
 void writeText(std::string& out, const paraList& paras) { writeText(out, paras, spellingsOf(paras)); }
 
-void writeText(std::string& out, const textPara& para, const wordSpellings& spellings) {
-  textWriter writer(out);
-  joinParagraph(writer, para, spellings);
-}
-
-void writeText(std::string& out, const textPara& para) {
-  const textPara* const one[] = {&para};
-  writeText(out, para, spellingsOf(one));
-}
-
 std::string text(const textPara& para, const wordSpellings& spellings) {
   std::string out;
-  writeText(out, para, spellings);
+  textWriter writer(out);
+  joinParagraph(writer, para, spellings);
   return out;
 }
 
 std::string text(const textPara& para) {
-  std::string out;
-  writeText(out, para);
-  return out;
-}
-
-std::string String(const textPara& para) {
-  std::string s;
-  if (para.table != nullptr) s = formatText("[%dx%d] ", para.table->w, para.table->h);
-  std::string t = text(para);
-  if (t.size() > 50) t.resize(50);
-  return s + formatText("{%6.2f %6.2f %6.2f %6.2f} %d lines \"%s\"", para.Llx, para.Lly, para.Urx, para.Ury,
-                        static_cast<int>(para.lines.size()), t.c_str());
+  const textPara* const one[] = {&para};
+  return text(para, spellingsOf(one));
 }
 
 }  // namespace paglex::extractor
