@@ -101,7 +101,9 @@ std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
     const rowStart& s = starts[i];
     std::size_t j = i;
     std::size_t firstRow = s.row, lastRow = s.row;
-    while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) {
+    // Within a tenth of the smaller font size, as a row is flush: a word
+    // of a larger font just left of an edge takes none of its starts.
+    while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * std::min(s.fontsize, starts[j].fontsize)) {
       firstRow = std::min(firstRow, starts[j].row);
       lastRow = std::max(lastRow, starts[j].row);
       ++j;

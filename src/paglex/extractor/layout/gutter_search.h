@@ -59,7 +59,7 @@ inline constexpr searchRules kBlockPartRules{kMinDrawnGutterWidth, 1, true};
 // Where enough rows start flush after a gap.
 struct edgeCluster {
   double x = 0;         // the leftmost start: the right side of a gutter
-  double fontsize = 0;  // the font size of that start's word
+  double fontsize = 0;  // the middle font size of its starts' words
   std::size_t firstRow = 0, lastRow = 0;
   std::size_t firstStart = 0, endStart = 0;  // its starts' rows in `startRows_`, ascending
 };
@@ -207,7 +207,8 @@ class gutterSearch {
   // drawing, a row drawn across is neither white nor flush, and a flush
   // word must start a line as drawn.
   struct rowAlong {
-    bool fits = false, white = false, flush = false, leftText = false;
+    bool fits = false, white = false, flush = false, leftText = false, rightText = false;
+    double rightStart = 0, rightSize = 0;  // where the right side's text starts, and its size
   };
   rowAlong along(const edgeCluster& c, const searchRules& rules, std::size_t k) const {
     const pageRow& r = page_.rows[k];
@@ -215,6 +216,11 @@ class gutterSearch {
     const double reach = page_.reachBefore(r, i);
     rowAlong row;
     row.leftText = i > r.begin;
+    row.rightText = i < r.end;
+    if (row.rightText) {
+      row.rightStart = page_.words[i]->Llx;
+      row.rightSize = page_.words[i]->fontsize;
+    }
     if (rules.byDrawing && drawnAcross(r, i)) return row;
     row.white = reach <= c.x - minGap(r, i, c.fontsize, rules.minGutterWidth);
     row.flush = i < r.end && page_.words[i]->Llx <= c.x + kFlushTolerance * c.fontsize &&

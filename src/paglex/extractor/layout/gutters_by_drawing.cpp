@@ -376,6 +376,13 @@ void gutterSearch::drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs)
     if (start < walked) continue;
     const std::size_t first = start;
     std::size_t flush = 0, last = first, overshot = 0, overshotAtLast = 0, leftRows = 0, leftRowsAtLast = 0;
+    // The rows right under the last flush one that still hold both sides
+    // apart, such as a column's last line indented beside the other's: in
+    // the column's size and as far in as a line above it starts (a
+    // footer's page number at the margin, a listing's small line numbers
+    // under the text are none).
+    std::size_t tail = first;
+    double indented = c.x;
     std::size_t k = first;
     for (; k < page_.rows.size(); ++k) {
       if (k > first && (farApart(k - 1, k, c.fontsize) || k - last > kMaxRowsPastFlush)) break;
@@ -388,10 +395,16 @@ void gutterSearch::drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs)
         overshotAtLast = overshot;
         leftRowsAtLast = leftRows;
         ++flush;
+        tail = k;
+      } else if (tail + 1 == k && row.white && row.leftText && row.rightText &&
+                 row.rightStart <= indented + kFlushTolerance * c.fontsize &&
+                 !(fontSizeMismatch(row.rightSize, c.fontsize) > kSameFontSize)) {
+        tail = k;
       }
+      if (row.rightText) indented = std::max(indented, row.rightStart);
     }
     if (flush > 0 && leftRowsAtLast >= kMinDrawnGutterLines) {
-      keepRun(c, kDrawingRules, first, last, flush, overshotAtLast, runs);
+      keepRun(c, kDrawingRules, first, tail, flush, overshotAtLast, runs);
     }
     walked = std::max(k, start + 1);
   }

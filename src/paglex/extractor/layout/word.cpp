@@ -77,4 +77,10 @@ bool isSectionNumber(const textWord& w) {
   return groups >= 2 && t.back() != '.';
 }
 
+double fontSizeMismatch(double w, double p) {
+  // The ratios are NaN only where the difference is too, and std::min and
+  // std::max keep a NaN first argument.
+  return std::min(2 * std::fabs(w - p) / (p + w), std::max(w / p, p / w));
+}
+
 }  // namespace paglex::extractor

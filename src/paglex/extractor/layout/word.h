@@ -85,6 +85,16 @@ struct textWord : PdfRectangle {
 // to 0.827, libertinus-otf-doc.pdf p.6 0.930 to 0.910 among them) while
 // raising 40.
 inline constexpr double kSameBaseline = 0.25;
+// How far two font sizes differ: 2|w - p| / (p + w), at most the larger
+// ratio of the two; NaN when either is NaN.
+double fontSizeMismatch(double w, double p);
+// Font sizes no further apart than this are one font. Pinned: 0.15 in the
+// row links fails DrawnRows.AMarginNoteStaysApartFromTheBody; 0.1 joins the
+// margin name "\resetindent" into the word "Be-ginn" on jmgerdoc.pdf p.6
+// and parts the rows of a table on Spacekc.pdf; without it in paragraph
+// growth luatexko-doc p.8's margin label joins a body line; 0.02 leaves
+// "lengthen-" and "ing" apart on lwc-zpravodaj.pdf p.7.
+inline constexpr double kSameFontSize = 0.05;
 // The one test of two words, lines or pieces of lines on one baseline.
 template <class A, class B>
 inline bool onOneBaseline(const A& a, const B& b) {

@@ -59,12 +59,6 @@ bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, doubl
 
 }  // namespace
 
-double fontSizeMismatch(double w, double p) {
-  // The ratios are NaN only where the difference is too, and std::min and
-  // std::max keep a NaN first argument.
-  return std::min(2 * std::fabs(w - p) / (p + w), std::max(w / p, p / w));
-}
-
 int binIndex(double depth) {
   std::int64_t i = common::SaturatingCast<std::int64_t>(depth / kDepthBinHeight);
   if (depth < 0 && i != std::numeric_limits<std::int64_t>::min()) --i;

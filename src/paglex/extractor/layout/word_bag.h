@@ -222,17 +222,6 @@ struct wordBag : PdfRectangle {
   std::string String() const;
 };
 
-// How far two font sizes differ: 2|w - p| / (p + w), at most the larger
-// ratio of the two; NaN when either is NaN.
-double fontSizeMismatch(double w, double p);
-// Font sizes no further apart than this are one font. Pinned: 0.15 in the
-// row links fails DrawnRows.AMarginNoteStaysApartFromTheBody; 0.1 joins the
-// margin name "\resetindent" into the word "Be-ginn" on jmgerdoc.pdf p.6
-// and parts the rows of a table on Spacekc.pdf; without it in paragraph
-// growth luatexko-doc p.8's margin label joins a body line; 0.02 leaves
-// "lengthen-" and "ing" apart on lwc-zpravodaj.pdf p.7.
-inline constexpr double kSameFontSize = 0.05;
-
 wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,
                      const sortedRulings* horizontalRulings);
 

@@ -66,6 +66,42 @@ TEST(ColumnGutters, PagesInColumnsReadColumnByColumn) {
   }
 }
 
+// The text's lines that hold words, each without blanks at its ends.
+std::vector<std::string> linesWithWords(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line.rfind("----------Page", 0) == 0) continue;
+    out.push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+  }
+  return out;
+}
+
+TEST(ColumnGutters, ContentsColumnsKeepTheirGutterBesideALargerStartJustLeftOfIt) {
+  // Two columns of contents entries whose right column's edge has a word
+  // in a larger font starting just left of it, far below: its start and
+  // the edge's are one place within a tenth of its size, yet every entry
+  // of the right column is flush at the edge.
+  for (const char* name : {"contents_columns_near_1.4", "contents_columns_near_1.7", "contents_columns_near_1",
+                           "contents_columns_right"}) {
+    EXPECT_EQ(linesWithWords(firstPageText(fixture(std::string(name) + ".pdf"))),
+              linesWithWords(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
+}
+
+TEST(ColumnGutters, AColumnsLastLineIndentedBesideTheOthersReadsInItsColumn) {
+  // A listing in two columns whose last lines stand level, the right one a
+  // comment indented under the code above it (or, in the look-alike, flush
+  // at the edge): each reads at its column's end.
+  for (const char* name : {"listing_columns_tail_2", "listing_columns_tail_4", "listing_columns_tail_0"}) {
+    EXPECT_EQ(linesWithWords(firstPageText(fixture(std::string(name) + ".pdf"))),
+              linesWithWords(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
+}
+
 TEST(ColumnGutters, PagesWithoutAGutterKeepTheirText) {
   for (const char* name : {"rivers", "narrow_table", "tab_form", "hanging_list", "two_words", "listing",
                            "code_comments"}) {
