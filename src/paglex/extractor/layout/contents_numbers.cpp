@@ -42,7 +42,11 @@ std::size_t markContentsNumbers(const pageRows& rows) {
         rows.rankedByDrawing() && rows.drawnPlace[r.begin + 1] == rows.drawnPlace[r.begin] + 1;
     entries.push_back(entryRow{&number, &title, page.Urx, fs, drawnTogether});
   }
-  // Entries ending within kFlushTolerance of a run's first share one edge.
+  // Entries ending within kFlushTolerance of a run's first share one edge;
+  // kMinLabelRows of them make a contents page. Pinned: 2 fails "two
+  // entries are no contents" of
+  // ContentsNumbers.AnEntrysSectionNumberLeadsIntoItsTitle, 4 a short
+  // chapter's three sections of TableRowShapes.ContentsSectionNumbersDrawnFirst.
   std::sort(entries.begin(), entries.end(), [](const entryRow& a, const entryRow& b) { return a.end < b.end; });
   std::size_t marked = 0;
   for (std::size_t first = 0; first < entries.size();) {

@@ -750,14 +750,16 @@ std::vector<std::string> squeezedLines(const std::string& text) {
 // address in Courier: where one block is shorter its address stands level
 // with the others' towns, and each block reads whole, left to right
 // (two, three or four blocks, centred or flush left, about two font sizes
-// of white between them or over a hundred points). Blocks of one length,
+// of white between them or over a hundred points, or each line's start
+// rounded to a whole point so its centre stands up to 0.8 points off the
+// name's). Blocks of one length,
 // blocks whose addresses are set as their other lines, and a table whose
 // totals row leaves a column a row short read row by row.
 TEST(DrawnRows, AuthorBlocksDrawnRowByRowReadWhole) {
   for (const char* name : {"authors_3_middle_short", "authors_2_right_short", "authors_2_left_short",
                            "authors_4_one_short", "authors_4_two_short", "authors_3_left_aligned",
-                           "authors_3_narrow", "authors_3_wide", "authors_3_equal", "authors_3_roman_mail",
-                           "totals_empty_cell"}) {
+                           "authors_3_narrow", "authors_3_wide", "authors_3_rounded", "authors_3_equal",
+                           "authors_3_roman_mail", "totals_empty_cell"}) {
     EXPECT_EQ(squeezedLines(firstPageText(fixture(std::string(name) + ".pdf"))),
               squeezedLines(readFile(fixture(std::string(name) + ".txt"))))
         << name;

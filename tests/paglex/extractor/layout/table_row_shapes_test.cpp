@@ -332,16 +332,21 @@ TEST(TableRowShapes, FractionsBesideEqualsSignsReadAfterThem) { EXPECT_EQ(rowRun
 // own, a number's box left of the titles, the subsections' numbers
 // indented under the section titles (made by make_section_numbers.py):
 // each entry reads as one row, its number first. In two sizes and
-// pitches, with leader dots and without.
+// pitches, with leader dots and without, and a short chapter's three
+// sections alone.
 std::string contentsFault(const char* order) {
   std::string faults;
   for (const char* size : {"10", "12"}) {
+    std::vector<std::string> names;
     for (const char* pitch : {"13", "16"}) {
       for (const char* leaders : {"dots", "open"}) {
-        const std::string name = std::string("contents_") + size + "_" + pitch + "_" + leaders + "_" + order;
-        const std::string fault = rowRunFault(name, 0);
-        if (!fault.empty()) faults += name + ": " + fault + "\n";
+        names.push_back(std::string("contents_") + size + "_" + pitch + "_" + leaders + "_" + order);
       }
+    }
+    names.push_back(std::string("contents_") + size + "_three_" + order);
+    for (const std::string& name : names) {
+      const std::string fault = rowRunFault(name, 0);
+      if (!fault.empty()) faults += name + ": " + fault + "\n";
     }
   }
   return faults;

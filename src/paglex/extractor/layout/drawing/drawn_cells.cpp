@@ -30,9 +30,11 @@ constexpr double kRowPitchRatio = 1.06;
 // cell above it in its column (or its last line this far above the next
 // row's top). Pinned from below: 1.1 loses every sheet's rows of
 // DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow (steps of 1.13 to 1.17
-// pitches), 1.5 the last row of reportlab_one_line_first in
-// DrawnCells.PrintedSheetsReadRowByRow (two pitches down). Up to 3.5 moved
-// no page of the corpora.
+// pitches), 1.5 lowers cfr-lm.pdf p.10 (1.0 to 0.975 against mutool),
+// electrumadf.pdf p.8, stickstoo-doc.pdf p.4 and scholax-doc.pdf p.6
+// (0.863 to 0.816, with words neither peer prints); from above: 3.5 lowers
+// 89 pages of the symbol tables of unimath-xcharter.pdf (p.17 0.984 to 0.848),
+// unimath-concrete.pdf, newcm-unimath-symbols.pdf and three more.
 constexpr double kMaxRowStep = 2.5;
 // Wrapped cells starting rows before the page counts as a sheet: one alone
 // is a paragraph beside two labels. Pinned: 1 lowers

@@ -113,6 +113,12 @@ bool alignedStack(const std::vector<const piece*>& stack) {
     if (p->face == nullptr) return false;
     fs = largerOf(fs, p->fontsize);
   }
+  // Flush or centred within kFlushTolerance of the largest size. Pinned from
+  // below: 0.05 reads authors_3_rounded row by row (lines starting on whole
+  // points, centres up to 0.8 points off) in
+  // DrawnRows.AuthorBlocksDrawnRowByRowReadWhole; from above nothing: a
+  // block's lines are centred to a rounding or off by a set-in line's
+  // indent, and 0.5 fails no test (0.2 moves no corpus page).
   const double tol = kFlushTolerance * fs;
   const piece& top = *stack.front();
   auto all = [&](auto&& same) { return std::all_of(stack.begin(), stack.end(), same); };
