@@ -101,9 +101,7 @@ std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
     const rowStart& s = starts[i];
     std::size_t j = i;
     std::size_t firstRow = s.row, lastRow = s.row;
-    // Within a tenth of the smaller font size, as a row is flush: a word
-    // of a larger font just left of an edge takes none of its starts.
-    while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * std::min(s.fontsize, starts[j].fontsize)) {
+    while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) {
       firstRow = std::min(firstRow, starts[j].row);
       lastRow = std::max(lastRow, starts[j].row);
       ++j;
@@ -113,7 +111,7 @@ std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
       sizes.clear();
       for (std::size_t k = i; k < j; ++k) sizes.push_back(starts[k].fontsize);
       std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
-      edgeCluster c{s.x, sizes[sizes.size() / 2], firstRow, lastRow, startRows_.size(), 0};
+      edgeCluster c{s.x, sizes[sizes.size() / 2], firstRow, lastRow, startRows_.size(), 0, starts[j - 1].x};
       for (std::size_t k = i; k < j; ++k) startRows_.push_back(starts[k].row);
       std::sort(startRows_.begin() + static_cast<std::ptrdiff_t>(c.firstStart), startRows_.end());
       c.endStart = startRows_.size();

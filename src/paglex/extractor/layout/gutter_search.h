@@ -62,6 +62,10 @@ struct edgeCluster {
   double fontsize = 0;  // the middle font size of its starts' words
   std::size_t firstRow = 0, lastRow = 0;
   std::size_t firstStart = 0, endStart = 0;  // its starts' rows in `startRows_`, ascending
+  // The rightmost start. The starts gather within a tenth of the leftmost
+  // one's size, so a larger word just left of an edge takes in the edge's
+  // starts: a row starting up to here is flush too (contents_columns_near).
+  double lastX = 0;
 };
 
 class gutterSearch {
@@ -223,7 +227,7 @@ class gutterSearch {
     }
     if (rules.byDrawing && drawnAcross(r, i)) return row;
     row.white = reach <= c.x - minGap(r, i, c.fontsize, rules.minGutterWidth);
-    row.flush = i < r.end && page_.words[i]->Llx <= c.x + kFlushTolerance * c.fontsize &&
+    row.flush = i < r.end && page_.words[i]->Llx <= std::max(c.x + kFlushTolerance * c.fontsize, c.lastX) &&
                 !(rules.byDrawing && !startsDrawnLine(i));
     row.fits = row.white || reach <= c.x + kMaxOvershoot * c.fontsize;
     return row;
