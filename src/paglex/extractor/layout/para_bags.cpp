@@ -1,4 +1,5 @@
-// Paragraph bags grown by band scans, and bags inside larger ones merged.
+// Paragraph bags grown from the page's word bag by band scans, and bags
+// lying inside larger ones merged into them.
 #include "paglex/extractor/layout/para_bags.h"
 
 #include <algorithm>
@@ -41,8 +42,8 @@ constexpr double kHorizontalFontTol = 0.7;
 // 0.05 changes 52 real files (libtasn1.pdf, fourier-doc-en.pdf, hacmdoc.pdf).
 constexpr double kContinuationFontTol = 0.1;
 // A bag with more continuations than this, sparse against its height, is
-// complete without them. Pinned from above: 20 fails TextPage.ParagraphGrowth;
-// 5 changes 13 real files (scrguide-en.pdf, poemscol.pdf, metrix.pdf).
+// complete without them. Pinned from above: 20 fails TextPage.ParagraphGrowth; 5
+// changes 13 real files (scrguide-en.pdf, poemscol.pdf, metrix.pdf).
 constexpr int kMaxContinuations = 10;
 // Pinned both ways: 0.15 and 0.6 fail TextPage.ParagraphGrowth.
 constexpr double kContinuationDensity = 0.3;
@@ -56,6 +57,10 @@ constexpr double kContinuationDensity = 0.3;
 constexpr double kLineEndReach = 4;
 
 bool insideAcross(const wordBag& para, const textWord& w) { return para.Llx <= w.Llx && w.Urx <= para.Urx; }
+
+bool insideBox(const wordBag& para, const textWord& w) {
+  return insideAcross(para, w) && para.Lly <= w.Lly && w.Ury <= para.Ury;
+}
 
 // A ruling between a line number and its line is the frame of a listing
 // whose numbers stand outside it: the number still reads with its line
@@ -71,34 +76,34 @@ bool crossesRuling(const wordBag& para, const textWord& leadIn, const textWord& 
   return !para.ruledAboveAndBelow(leadIn, line->Llx, line->Urx, line->fontsize);
 }
 
-// The lead-in of w's pair with a word of the bag: w itself, a lead-in of
-// a word of the bag standing at the bag's start; or the bag's lead-in that
-// w, right of it within its gap, is led into by. nullptr for none. With
-// `acrossOnly`, the bag's left and right edges alone are asked: nullptr
-// then holds however tall the bag grows.
-const textWord* pairedLeadIn(const wordBag& para, const textWord& w, bool acrossOnly) {
-  auto inside = [&](const textWord& x) {
-    return insideAcross(para, x) && (acrossOnly || (para.Lly <= x.Lly && x.Ury <= para.Ury));
-  };
-  if (w.leadsInto != nullptr && inside(*w.leadsInto) && w.Urx >= para.Llx - leadInGap(w) * w.leadsInto->fontsize) {
-    return &w;
-  }
-  if (w.ledInBy != nullptr && inside(*w.ledInBy) && w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize) {
-    return w.ledInBy;
-  }
-  return nullptr;
-}
-
+// A lead-in of a word of the bag, standing at the bag's start, or the word
+// a lead-in of the bag leads into, right of it, within the lead-in's gap.
 bool leadsIntoLine(const wordBag& para, const textWord& w) {
-  const textWord* leadIn = pairedLeadIn(para, w, false);
-  return leadIn != nullptr && crossesRuling(para, *leadIn, w);
+  if (w.leadsInto != nullptr && insideBox(para, *w.leadsInto) &&
+      w.Urx >= para.Llx - leadInGap(w) * w.leadsInto->fontsize) {
+    return crossesRuling(para, w, w);
+  }
+  return w.ledInBy != nullptr && insideBox(para, *w.ledInBy) &&
+         w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize && crossesRuling(para, *w.ledInBy, w);
 }
 
-bool mayLeadIntoLine(const wordBag& para, const textWord& w) { return pairedLeadIn(para, w, true) != nullptr; }
+// What `leadsIntoLine` asks of the bag's left and right edges alone: false
+// for a word that cannot lead into (or be led into) a line of a bag with
+// those edges, however tall it grows.
+bool mayLeadIntoLine(const wordBag& para, const textWord& w) {
+  if (w.leadsInto != nullptr && insideAcross(para, *w.leadsInto) &&
+      w.Urx >= para.Llx - leadInGap(w) * w.leadsInto->fontsize) {
+    return true;
+  }
+  return w.ledInBy != nullptr && insideAcross(para, *w.ledInBy) &&
+         w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize;
+}
 
-// `endsDrawnLine` but for whether the word before lies within the bag's
-// height. Leader dots lead the eye across white to a page number, no line
-// end of a cell (an index drawn across its columns, each entry a run).
+// What `endsDrawnLine` asks of the bag's left and right edges and font
+// size alone: all of it but whether the word before lies within the bag's
+// height. Leader dots lead the eye across white to a page number: the
+// number is no line end of a cell, whatever the drawing (an index drawn
+// across its columns, each entry a run).
 bool mayEndDrawnLine(const wordBag& para, const textWord& w) {
   const textWord* before = w.drawnPrev;
   return w.endsWrappedRun && before != nullptr && !isLeaderDots(before->text) && insideAcross(para, *before) &&
@@ -111,7 +116,7 @@ bool mayEndDrawnLine(const wordBag& para, const textWord& w) {
 // of a run that jumps no row and goes on below at its start: the end of a
 // justified line spread wide in a narrow cell ("old" .. "mar-", then "ket").
 bool endsDrawnLine(const wordBag& para, const textWord& w) {
-  return mayEndDrawnLine(para, w) && para.Lly <= w.drawnPrev->Lly && w.drawnPrev->Ury <= para.Ury;
+  return mayEndDrawnLine(para, w) && insideBox(para, *w.drawnPrev);
 }
 
 bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double gap) {
@@ -135,41 +140,55 @@ struct growthMemos {
 // scan walks every bin of its band.
 bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* memos) {
   const double fs = para.fontsize;
-  // A scan of the bag's own depths, as the bag stands when it starts.
-  auto band = [&](wordBag::overlapTest overlaps, double fontTol, std::optional<double> rightReach,
-                  scanMemo growthMemos::*kind) {
-    return wordBag::bandScan{.overlaps = std::move(overlaps),
-                             .minDepth = para.topDepth(),
-                             .maxDepth = para.bottomDepth(),
-                             .fontTol = fontTol,
-                             .rightReach = rightReach,
-                             .memo = memos != nullptr ? &(memos->*kind) : nullptr,
-                             .testFs = fs};
-  };
-  wordBag::bandScan vertical = band([](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
-                                    kVerticalFontTol, 0.0, &growthMemos::vertical);
-  vertical.minDepth -= kVerticalReach * fs;
-  vertical.maxDepth += kVerticalReach * fs;
-  const int nVertical = page.scanBand(para, vertical);
-  auto nearby = [fs](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); };
-  const int nHorizontal =
-      page.scanBand(para, band(nearby, kHorizontalFontTol, kHorizontalGap * fs, &growthMemos::horizontal));
+  auto memo = [memos](scanMemo growthMemos::*kind) { return memos != nullptr ? &(memos->*kind) : nullptr; };
+  const int vertical = page.scanBand(
+      para, {.overlaps = [](const wordBag& p, const textWord& w) { return overlapsReadingWithGap(p, w, 0); },
+             .minDepth = para.topDepth() - kVerticalReach * fs,
+             .maxDepth = para.bottomDepth() + kVerticalReach * fs,
+             .fontTol = kVerticalFontTol,
+             .rightReach = 0.0,
+             .memo = memo(&growthMemos::vertical),
+             .testFs = fs});
+  const int horizontal = page.scanBand(
+      para, {.overlaps = [fs](const wordBag& p,
+                              const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
+             .minDepth = para.topDepth(),
+             .maxDepth = para.bottomDepth(),
+             .fontTol = kHorizontalFontTol,
+             .rightReach = kHorizontalGap * fs,
+             .memo = memo(&growthMemos::horizontal),
+             .testFs = fs});
   // Words of the line a lead-in stands before lie within the lead-in's gap
   // of the bag's right edge, in a font no more than this much larger.
   const double leadInReach = leadInShare * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
-  int nLeadIn = 0;
-  if (para.readsLeadIns()) {
-    wordBag::bandScan leadIn = band(leadsIntoLine, kHorizontalFontTol, leadInReach, &growthMemos::leadIn);
-    leadIn.besideRulingsWall = false;
-    nLeadIn = page.scanBand(para, leadIn);
-  }
-  const int nLineEnd =
-      para.drawingDecides() ? page.scanBand(para, band(endsDrawnLine, kHorizontalFontTol, {}, &growthMemos::lineEnd)) : 0;
-  if (nVertical > 0 || nHorizontal > 0 || nLeadIn > 0 || nLineEnd > 0) return true;
-  wordBag::bandScan continuation = band(
-      [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); },
-      kContinuationFontTol, kContinuationGap * fs, &growthMemos::continuation);
-  continuation.detectOnly = true;
+  const int leadIn = para.readsLeadIns()
+                         ? page.scanBand(para, {.overlaps = [](const wordBag& p,
+                                                               const textWord& w) { return leadsIntoLine(p, w); },
+                                                .minDepth = para.topDepth(),
+                                                .maxDepth = para.bottomDepth(),
+                                                .fontTol = kHorizontalFontTol,
+                                                .rightReach = leadInReach,
+                                                .besideRulingsWall = false,
+                                                .memo = memo(&growthMemos::leadIn),
+                                                .testFs = fs})
+                         : 0;
+  const int lineEnd = para.drawingDecides() ? page.scanBand(para, {.overlaps = endsDrawnLine,
+                                                                   .minDepth = para.topDepth(),
+                                                                   .maxDepth = para.bottomDepth(),
+                                                                   .fontTol = kHorizontalFontTol,
+                                                                   .memo = memo(&growthMemos::lineEnd),
+                                                                   .testFs = fs})
+                                            : 0;
+  if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
+  auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
+  wordBag::bandScan continuation{.overlaps = continues,
+                                 .minDepth = para.topDepth(),
+                                 .maxDepth = para.bottomDepth(),
+                                 .fontTol = kContinuationFontTol,
+                                 .detectOnly = true,
+                                 .rightReach = kContinuationGap * fs,
+                                 .memo = memo(&growthMemos::continuation),
+                                 .testFs = fs};
   const int n = page.scanBand(para, continuation);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
@@ -181,48 +200,43 @@ bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* mem
   return page.scanBand(para, continuation) > 0;
 }
 
-// A bag of the words with the page bag's walls and drawing.
-wordBag bagBeside(const std::vector<textWord*>& words, const wordBag& pageBag) {
-  wordBag bag = buildWordBag(words, pageBag.pageTop, pageBag.verticalRulings, pageBag.horizontalRulings);
-  bag.gutters = pageBag.gutters;
-  bag.drawing = pageBag.drawing;
-  return bag;
-}
-
+// A paragraph bag of one word, with the page's walls.
 wordBag seededBag(textWord* seed, const wordBag& pageBag) {
-  wordBag para = bagBeside({seed}, pageBag);
+  wordBag para;
+  para.depthBins[binIndex(seed->depth)].push_back(seed);
+  static_cast<PdfRectangle&>(para) = seed->bbox();
+  para.fontsize = seed->fontsize;
+  para.pageTop = pageBag.pageTop;
+  para.verticalRulings = pageBag.verticalRulings;
+  para.horizontalRulings = pageBag.horizontalRulings;
+  para.gutters = pageBag.gutters;
+  para.drawing = pageBag.drawing;
   para.wrappedBlock = seed->wrappedBlock;
   return para;
 }
 
-// The page bag's words that pass `test`, in bin order, taken out of it.
-template <typename Test>
-std::vector<textWord*> takeOut(wordBag& pageBag, Test test) {
-  std::vector<textWord*> taken;
+// Lead-ins a column gutter parts from the line they lead into: a right
+// column's line numbers standing in the gutter before it. They take part in
+// no growth (the left column would take them in as its lines' ends); each
+// joins the bag of its line afterwards. Taken out of the page bag.
+// So are the numbers standing right of their lines' ends: a line's end
+// lies anywhere left of them, so no reach of growth finds them all.
+std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines) {
+  std::vector<textWord*> aside;
+  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines)) return aside;
   removalSet removals;
   for (const auto& [k, bin] : pageBag.depthBins) {
     for (textWord* w : bin) {
-      if (!test(*w)) continue;
-      taken.push_back(w);
-      removals[k].push_back(w);
+      if (w->leadsInto == nullptr) continue;
+      if (w->standsAfterLine ||
+          (pageBag.gutters != nullptr && separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto))) {
+        aside.push_back(w);
+        removals[k].push_back(w);
+      }
     }
   }
   pageBag.applyRemovals(removals);
-  return taken;
-}
-
-// Lead-ins a column gutter parts from their lines (a right column's line
-// numbers standing in the gutter before it) take part in no growth (the left
-// column would take them in as its lines' ends); each joins the bag of its
-// line afterwards. So do numbers standing right of their lines' ends: a
-// line's end lies anywhere left of them, so no reach of growth finds them all.
-std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines) {
-  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines)) return {};
-  return takeOut(pageBag, [&](const textWord& w) {
-    return w.leadsInto != nullptr &&
-           (w.standsAfterLine ||
-            (pageBag.gutters != nullptr && separatedByGutter(*pageBag.gutters, w.bbox(), *w.leadsInto)));
-  });
+  return aside;
 }
 
 // Each lead-in set aside joins the bag that holds its line's word, beside
@@ -250,16 +264,22 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
 std::map<std::uint32_t, std::vector<textWord*>> setAsideWrappedBlocks(wordBag& pageBag) {
   std::map<std::uint32_t, std::vector<textWord*>> aside;
   if (pageBag.drawing == nullptr || pageBag.drawing->wrappedBlocks == 0) return aside;
-  for (textWord* w : takeOut(pageBag, [](const textWord& w) { return w.wrappedBlock != 0; })) {
-    aside[w->wrappedBlock].push_back(w);
+  removalSet removals;
+  for (const auto& [k, bin] : pageBag.depthBins) {
+    for (textWord* w : bin) {
+      if (w->wrappedBlock == 0) continue;
+      aside[w->wrappedBlock].push_back(w);
+      removals[k].push_back(w);
+    }
   }
+  pageBag.applyRemovals(removals);
   return aside;
 }
 
 // Paragraph bags seeded from the page bag's highest words, left first,
-// each grown until complete, until the page bag is empty; jumping quiet
-// bins, within a budget of scan steps per word (past it each paragraph
-// stays as grown).
+// each grown until complete; the page bag ends empty.
+// Grows the paragraphs of `page` until no word is left in it, within a
+// budget of scan steps per word (past it each paragraph stays as grown).
 void growBags(wordBag& page, std::vector<wordBag>& bags, double leadInShare, growthWalk walk) {
   std::size_t words = 0;
   for (const auto& [k, bin] : page.depthBins) words += bin.size();
@@ -271,11 +291,16 @@ void growBags(wordBag& page, std::vector<wordBag>& bags, double leadInShare, gro
       textWord* seed = page.firstWord(idx);
       wordBag para = seededBag(seed, page);
       page.removeWord(seed, idx);
-      const bool jumping = walk == growthWalk::jumpingQuietBins;
-      growthMemos memos;
-      while ((!jumping || page.scanSteps <= budget) && growPass(page, para, leadInShare, jumping ? &memos : nullptr)) {
+      if (walk == growthWalk::everyBin) {
+        while (growPass(page, para, leadInShare, nullptr)) {
+        }
+        bags.push_back(std::move(para));
+        continue;
       }
-      if (jumping && page.scanSteps > budget && !noted) {
+      growthMemos memos;
+      while (page.scanSteps <= budget && growPass(page, para, leadInShare, &memos)) {
+      }
+      if (page.scanSteps > budget && !noted) {
         layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");
         noted = true;
       }
@@ -289,7 +314,9 @@ void growBags(wordBag& page, std::vector<wordBag>& bags, double leadInShare, gro
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
                                        const sortedRulings* horizontalRulings, growthWalk walk) {
   std::vector<wordBag> bags;
-  // Lead-ins reach as far as the widest gap of the page's own.
+  // Lead-ins reach as far as the widest gap of the page's own (a page that
+  // draws a number just before a line reaches far). Numbers standing after
+  // their lines are set aside from growth.
   double leadInShare = kLeadInGap;
   bool afterLines = false;
   if (pageBag.readsLeadIns()) {
@@ -301,6 +328,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
       }
     }
   }
+  // The bags take the page's top and walls from the page bag.
   pageBag.pageTop = pageTop;
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
@@ -308,7 +336,9 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines);
   growBags(pageBag, bags, leadInShare, walk);
   for (const auto& [block, words] : wrapped) {
-    wordBag blockBag = bagBeside(words, pageBag);
+    wordBag blockBag = buildWordBag(words, pageTop, verticalRulings, horizontalRulings);
+    blockBag.gutters = pageBag.gutters;
+    blockBag.drawing = pageBag.drawing;
     growBags(blockBag, bags, leadInShare, walk);
     pageBag.scanSteps += blockBag.scanSteps;
   }
@@ -326,15 +356,17 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
   std::iota(order.begin(), order.end(), std::size_t{0});
   auto area = [&](std::size_t i) { return std::fabs(bags[i].Urx - bags[i].Llx) * std::fabs(bags[i].Ury - bags[i].Lly); };
   auto height = [&](std::size_t i) { return std::fabs(bags[i].Ury - bags[i].Lly); };
-  // A total order but for NaN boxes, which the stable sort survives.
+  // Index breaks ties, so this is a total order but for NaN boxes, which the
+  // stable sort survives.
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (area(a) != area(b)) return area(a) > area(b);
     return height(a) > height(b);
   });
   std::vector<bool> absorbed(bags.size(), false);
   std::size_t nAbsorbed = 0;
-  // Only a bag whose bottom lies in i's height fits in i: with sound boxes
-  // (no NaN, bottom under top) each i walks only those, indexed by bottom.
+  // Only a bag whose bottom lies in i's height can fit in i. With sound
+  // boxes (no NaN, bottom under top) the bags are indexed by bottom edge,
+  // and each i walks those of its height in the order instead of all bags.
   const bool indexed = std::all_of(bags.begin(), bags.end(), [](const wordBag& b) { return b.Lly <= b.Ury; });
   std::vector<std::size_t> position(bags.size()), byBottom;
   std::vector<std::size_t> candidates;
@@ -349,7 +381,8 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
     auto tryAbsorb = [&](std::size_t y) {
       if (absorbed[order[y]]) return;
       wordBag& k = bags[order[y]];
-      // A block a paragraph wraps round lies in its box and stays apart.
+      // A block a paragraph wraps round lies in the paragraph's box and
+      // stays apart.
       if (k.wrappedBlock != i.wrappedBlock) return;
       // A font size of slack on the left. Pinned: half of it or twice it fails
       // TextPage.MergeWordBags (twice also DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt).
@@ -372,8 +405,8 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
       if (position[*it] > x) candidates.push_back(position[*it]);
     }
     std::sort(candidates.begin(), candidates.end());
-    // Absorbing keeps i's height; should it move all the same, the rest is
-    // walked whole.
+    // What k fits in lies inside i's height and right edge, so absorbing
+    // keeps them; should they move all the same, the rest is walked whole.
     const double lly = i.Lly, ury = i.Ury;
     for (std::size_t c = 0; c < candidates.size(); ++c) {
       tryAbsorb(candidates[c]);

@@ -9,19 +9,22 @@
 
 namespace paglex::extractor {
 
-// How growth walks the page bag's bins: jumping the runs of bins it learnt
-// no word of can join, within the page's budget of steps; or every bin of
-// every band, the plain walk the jumps are checked against.
+// How the band scans of the growth walk the page bag's bins: jumping the
+// runs of bins they learnt no word of can join (the same paragraphs as
+// walking every bin), within the page's budget of steps; or every bin of
+// every band, the plain walk the jumps are measured against.
 enum class growthWalk { jumpingQuietBins, everyBin };
 
-// Grows one bag per paragraph out of the page bag, which ends empty and
-// counts the steps of the scans (`scanSteps`).
+// Grows one bag per paragraph out of the page bag, which ends empty; the
+// page bag's column gutters keep the paragraphs of two columns apart. The
+// page bag counts the steps of the scans (`scanSteps`).
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
                                        const sortedRulings* horizontalRulings,
                                        growthWalk walk = growthWalk::jumpingQuietBins);
 
-// Bags inside a larger bag (widened left by its font size) are absorbed
-// into it, unless a column gutter parts them; returns the rest, largest first.
+// Bags lying inside a larger bag (widened left by its font size) are
+// absorbed into it, unless a column gutter keeps them apart; returns the
+// rest, largest first.
 std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags);
 
 }  // namespace paglex::extractor

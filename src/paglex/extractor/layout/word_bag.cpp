@@ -20,6 +20,7 @@ namespace {
 
 // The white (in font sizes) that parts two blocks stacked beside one edge.
 constexpr double kStackedBlocksSkip = 0.3;
+
 // Words whose edges all lie within this share of the font size, with the
 // same text, are copies of one word. Pinned both ways: 0.1 and 0.4 fail
 // WordBag.RemoveDuplicates (0.1 also Lines.ArrangeTable).
@@ -30,19 +31,23 @@ constexpr double kFirstReadingDepth = 4;
 // Holes a bin keeps before it is compacted, beyond one per word.
 constexpr std::size_t kBinSlack = 16;
 
-// Comparisons a word may cost the quick look for copies in a bin ordered by
-// left edge (words piled at one place); past them the full search decides.
+// Words a bin ordered by left edge may compare, a word, while it looks for
+// two of one text whose left edges lie closer than the tolerance (words
+// piled at one place); past them it leaves the question to the full search.
 constexpr std::size_t kCopyProbesPerWord = 4;
 
-// Could the bin hold two words of one text whose left edges lie less than
-// `tol` apart? False only when it holds none.
+// Could the bin hold a copy of a word: two words of one text whose left
+// edges lie less than `tol` apart? False only when it holds none. A bin in
+// order of left edge is walked once, each word against the ones just right
+// of it; any other bin may.
 bool mayHoldCopies(const wordBin& bin, double tol) {
-  if (!(tol > 0)) return false;
+  if (!(tol > 0)) return false;  // no edges lie less than that apart
   if (!bin.orderedByLlx()) return true;
   std::size_t probes = kCopyProbesPerWord * bin.size();
   for (auto i = bin.begin(); i != bin.end(); ++i) {
     const textWord& w = **i;
     auto j = i;
+    // Left edges ascend, so their distance from w's only grows.
     for (++j; j != bin.end() && (*j)->Llx - w.Llx < tol; ++j) {
       if (probes-- == 0 || (*j)->text == w.text) return true;
     }
@@ -50,8 +55,9 @@ bool mayHoldCopies(const wordBin& bin, double tol) {
   return false;
 }
 
-// Does a ruling of `rulings` (nullptr: none) stand between two facing edges
-// of its kind, at primary p over [lo, hi] and at q over [qlo, qhi]?
+// Does a ruling of `rulings` (none when nullptr) stand between two facing
+// edges of its kind, one at primary p over [lo, hi], the other at q over
+// [qlo, qhi]?
 bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, double lo, double hi, double q, double qlo,
                   double qhi) {
   return rulings != nullptr && rulings->blocks(augmentRuling(kind, p, lo, hi), augmentRuling(kind, q, qlo, qhi));
@@ -75,7 +81,8 @@ void wordBin::push_back(textWord* w) {
 }
 
 bool wordBin::remove(const textWord* w, const binCursor& at) {
-  // The cursor's search passed no slot holding w, so its slot is w's first.
+  // The cursor's search passed no slot holding w (w is in its range), so
+  // its slot is w's first.
   std::size_t slot = at.slot;
   if (at.layout != layout_ || at.slot < head_ || at.slot >= slots_.size() || slots_[at.slot] != w) {
     auto it = std::find(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(), w);
@@ -104,34 +111,50 @@ void wordBin::removeAll(const std::vector<textWord*>& gone) {
     remove(gone.front());
     return;
   }
-  // The words to take out in address order, searched by halving; taken[k]
-  // counts the copies of the run starting at k already taken.
-  std::vector<const textWord*> pending(gone.begin(), gone.end());
-  std::sort(pending.begin(), pending.end(), std::less<>());
-  std::vector<std::size_t> taken(pending.size() + 1, 0);
-  for (std::size_t i = head_; i < slots_.size(); ++i) {
-    if (slots_[i] == nullptr) continue;
-    const auto [lo, hi] = std::equal_range(pending.begin(), pending.end(), slots_[i], std::less<>());
-    std::size_t& t = taken[static_cast<std::size_t>(lo - pending.begin())];
-    if (t < static_cast<std::size_t>(hi - lo)) {
-      ++t;
-      slots_[i] = nullptr;
-      --live_;
+  // The words to take out, in address order, each once with how often it
+  // goes: one buffer, searched by halving, in place of a hashed set.
+  std::vector<std::pair<const textWord*, std::size_t>> pending;
+  pending.reserve(gone.size());
+  for (const textWord* w : gone) pending.emplace_back(w, 1);
+  std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+  std::size_t distinct = 0;
+  for (const auto& p : pending) {
+    if (distinct > 0 && pending[distinct - 1].first == p.first) {
+      ++pending[distinct - 1].second;
+    } else {
+      pending[distinct++] = p;
     }
   }
-  compact();
+  pending.resize(distinct);
+  std::vector<textWord*> kept;
+  kept.reserve(live_);
+  for (textWord* w : *this) {
+    auto it = std::lower_bound(pending.begin(), pending.end(), w,
+                               [](const auto& p, const textWord* v) { return std::less<>()(p.first, v); });
+    if (it != pending.end() && it->first == w && it->second > 0) {
+      --it->second;
+    } else {
+      kept.push_back(w);
+    }
+  }
+  slots_ = std::move(kept);
+  head_ = 0;
+  live_ = slots_.size();
+  ++layout_;
 }
 
 void wordBin::sortByLlx() {
   compact();
   ++layout_;
   std::stable_sort(slots_.begin(), slots_.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
-  // Only without NaN are the slots truly sorted; removals keep them so.
+  // Without NaN the comparison is a strict weak order and the slots are
+  // truly sorted; removals keep them so.
   orderedByLlx_ = std::none_of(slots_.begin(), slots_.end(), [](const textWord* w) { return std::isnan(w->Llx); });
 }
 
 void wordBin::compact() {
-  slots_ = std::vector<textWord*>(begin(), end());
+  std::vector<textWord*> kept(begin(), end());
+  slots_ = std::move(kept);
   head_ = 0;
   ++layout_;
 }
@@ -245,8 +268,10 @@ void wordBag::removeDuplicates() {
       if (binIt == depthBins.end() || !mayHoldCopies(binIt->second, tol)) continue;
       const std::vector<textWord*> words = binIt->second.words();
       const std::size_t n = words.size();
-      // Each word that is no copy marks every later copy of itself, among
-      // the words of its text walked by left edge, the marked ones skipped.
+      // Each word that is not a copy marks every later copy of itself; a
+      // copy it marks can mark nothing that it does not mark itself. Only
+      // words of one text whose left edges lie within the tolerance are
+      // compared, walked by left edge with the marked ones skipped.
       std::unordered_map<std::string_view, std::vector<std::size_t>> byText;
       for (std::size_t i = 0; i < n; ++i) byText[words[i]->text].push_back(i);
       std::vector<bool> marked(n, false);
@@ -304,13 +329,14 @@ void scanMemo::holdFor(const wordBag& para, double testFs) {
   if (holds(para, testFs)) return;
   quietRuns.clear();
   state_ = stateOf(para, testFs);
+  known_ = true;
 }
 
-bool scanMemo::holds(const wordBag& para, double testFs) const { return state_ == stateOf(para, testFs); }
+bool scanMemo::holds(const wordBag& para, double testFs) const { return known_ && state_ == stateOf(para, testFs); }
 
 void scanMemo::forget() {
   quietRuns.clear();
-  state_.reset();
+  known_ = false;
 }
 
 int wordBag::scanBand(wordBag& para, const bandScan& scan) {
@@ -320,14 +346,17 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
   // Pinned: a quarter fails WordBag.ScanLimitsGrowUnlessFrozen and
   // DrawnRows.TouchingCellsOfSeveralLinesReadRowByRow, a whole TextPage.ParagraphGrowth.
   const double half = 0.5 * para.fontsize;
-  // Made as words are taken: a scan costs what its band holds, not the bag.
+  // Entries are made as words are taken: a scan costs what its band holds,
+  // not what the whole bag holds.
   removalSet removals;
   int count = 0;
-  // The memo this scan reads and teaches, until a word joins the paragraph.
+  // The memo this scan reads and teaches, until a word joining the
+  // paragraph changes what its runs were learnt on.
   scanMemo* learning = memo;
   if (learning != nullptr) learning->holdFor(para, scan.testFs);
   const bool byMayJoin = memo != nullptr && static_cast<bool>(memo->mayJoin);
-  std::optional<std::pair<int, int>> quiet;  // the run of quiet bins walked last
+  // The run of quiet bins walked last, to be remembered as one.
+  std::optional<std::pair<int, int>> quiet;
   auto endQuiet = [&] {
     if (!quiet) return;
     // Runs inside this one (their first bins since emptied) go in it.
@@ -336,7 +365,8 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
     learning->quietRuns[quiet->first] = quiet->second;
     quiet.reset();
   };
-  // Walked in place: words leave this bag only once the scan is over.
+  // The bins are walked in place: words leave this bag only once the scan
+  // is over.
   const int last = getDepthIdx(maxDepth + half);
   for (auto it = depthBins.lower_bound(getDepthIdx(minDepth - half)); it != depthBins.end() && it->first <= last;) {
     const int b = it->first;
@@ -354,7 +384,8 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
     }
     wordBin& bin = it->second;
     ++it;
-    // The band and the box change only when a word joins.
+    // The band and the bag's box change only when a word joins, so a bin
+    // (or its rest) that no word can join as things stand is passed over.
     if (!bin.mayHoldDepth(minDepth - half, maxDepth + half)) {
       if (learning != nullptr) endQuiet();
       continue;
@@ -430,16 +461,20 @@ bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, dou
 bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
   // Blocks the page drew one after the other beside one edge (a paragraph
-  // beside its translation, pair after pair) keep their lines apart, but
-  // only across a skip: lines at the text's own pitch are one paragraph.
-  // Pinned: at 0 microtype-DE.pdf p.194 (a two-column licence, its
-  // definitions hung) breaks three paragraphs mid-sentence; at 0.6
-  // ColumnGutters.ShortBlocksSideBySideReadPairByPair fails.
+  // beside its translation, pair after pair) keep their lines apart
+  // (ColumnGutters.ShortBlocksSideBySideReadPairByPair, latin_pairs: the
+  // pairs a small skip apart).
+  // Only where a skip parts them: lines at the text's own pitch are one
+  // paragraph, whatever block starts the cut finds among them. Pinned: at 0
+  // microtype-DE.pdf p.194 (a two-column licence, its definitions hung)
+  // breaks three paragraphs mid-sentence; at 0.6 japanese_pairs and
+  // latin_pairs of ColumnGutters.ShortBlocksSideBySideReadPairByPair fail.
   const double white = std::max(Lly - word.Ury, word.Lly - Ury);
   if (gutters != nullptr && white > kStackedBlocksSkip * fontsize &&
       (besideStackedBlocks(*gutters, *this, word.bbox()) || besideStackedBlocks(*gutters, word.bbox(), *this))) {
     return true;
   }
+  // A break in the drawing beside the bag is a wall too.
   if (drawingDecides() && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
     return true;
   }
@@ -469,9 +504,13 @@ wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const 
   bag.verticalRulings = verticalRulings;
   bag.horizontalRulings = horizontalRulings;
   if (words.empty()) return bag;
-  static_cast<PdfRectangle&>(bag) = boxOf(words);
+  static_cast<PdfRectangle&>(bag) = words.front()->bbox();
   bag.fontsize = words.front()->fontsize;
-  for (textWord* w : words) bag.depthBins[binIndex(w->depth)].push_back(w);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    textWord* w = words[i];
+    bag.depthBins[binIndex(w->depth)].push_back(w);
+    if (i > 0) static_cast<PdfRectangle&>(bag) = unionRect(bag, w->bbox());
+  }
   bag.sort();
   return bag;
 }

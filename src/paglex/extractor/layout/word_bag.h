@@ -20,22 +20,24 @@
 namespace paglex::extractor {
 
 // Height of a depth bin. 3 or 12 fails only WordBag.BinIndex and
-// WordBag.BuildAndBands, which spell it out.
+// WordBag.BuildAndBands, which spell the height out; no page test fails.
 inline constexpr double kDepthBinHeight = 6;
 
-// The bin of a depth: floor-like below 0 (-6 is bin -2), truncated above;
-// saturated to int (NaN is bin 0).
+// The bin of a depth: floor-like for negative depths (-6 is bin -2), the
+// integer part otherwise; saturated to the int range (NaN is bin 0).
 int binIndex(double depth);
 
-// Where a search of one bin for one depth range resumes (no slot before
-// `slot` holds a word of the range); stale once the bin's slots move.
+// Where a search of one bin for one depth range resumes: the slots before
+// `slot` hold no word of the range. It belongs to one bin and one range,
+// and goes stale (the search starts over) when the bin's slots move.
 struct binCursor {
   std::uint64_t layout = 0;
   std::size_t slot = 0;
 };
 
-// The words of one bin in order. A word taken out leaves a hole, compacted
-// once holes outnumber words: taking words off the front costs O(1) each.
+// The words of one bin in order. Words taken out leave a hole that later
+// walks skip and that is compacted once holes outnumber words, so taking
+// words off the front one by one costs constant time each.
 class wordBin {
  public:
   class iterator {
@@ -76,20 +78,22 @@ class wordBin {
   std::vector<textWord*> words() const { return std::vector<textWord*>(begin(), end()); }
 
   void push_back(textWord* w);
-  // Takes out the first entry that is `w`, in place when the cursor stands
-  // on it; false when absent.
+  // Takes out the first entry that is `w` (by identity), in place when the
+  // cursor stands on it; false when absent.
   bool remove(const textWord* w, const binCursor& at = binCursor{});
-  // Takes out every word of the list (as often as listed).
+  // Takes out every word of the list; the others keep their order.
   void removeAll(const std::vector<textWord*>& gone);
-  // The first word with lo <= depth <= hi from the cursor on, where the
-  // cursor is left.
+  // The first word with lo <= depth <= hi, searched from the cursor on;
+  // the cursor is left on it (or past the end).
   textWord* firstInDepth(double lo, double hi, binCursor& cursor) const;
-  // Ascending left edge, stable.
+  // Ascending left edge; equal left edges keep their order.
   void sortByLlx();
 
-  // False only when no word has lo <= depth <= hi (bounds of every depth seen).
+  // False when no word of the bin has lo <= depth <= hi (true may still
+  // mean none): the depths seen are bounded, removals aside.
   bool mayHoldDepth(double lo, double hi) const { return !(maxDepth_ < lo || minDepth_ > hi); }
-  // Ascending left edge, none NaN: a walk may stop at the first word too far right.
+  // The words are in ascending left edge, none NaN, so a walk can stop at
+  // the first word too far right.
   bool orderedByLlx() const { return orderedByLlx_; }
 
  private:
@@ -103,54 +107,67 @@ class wordBin {
   bool orderedByLlx_ = false;
 };
 
-// Words taken out of a bag during a scan, by bin, removed once it is over.
+// Words taken out of a bag during a scan, by bin, removed only when the scan
+// is over.
 using removalSet = std::map<int, std::vector<textWord*>>;
 
 struct pageDrawing;
 struct wordBag;
 
-// What one kind of band scan learnt, for one paragraph, of the bag's bins:
-// runs of quiet bins, whose words all fail the scan's font test or its
-// overlap test while the paragraph keeps its left and right edges and font
-// size and the scan its `testFs`. `mayJoin`, when set, holds for every word
-// that can pass the overlap test and reads only those; without it the
-// overlap test itself must. Words only leave the bag, so the next scan jumps
-// the runs: a tall paragraph does not walk the same words beside it on every
-// pass of its growth. A word joining mid-scan ends what the memo knows.
+// What one kind of band scan learnt, for one paragraph, of the bins of the
+// bag it walks: runs of quiet bins, whose words all failed the scan's font
+// test or could not pass its overlap test, and cannot while the paragraph
+// keeps its left and right edges and its font size and the scan measures by
+// the same size. `mayJoin`, when set, holds for every word that can pass
+// the overlap test and reads only those; without it the overlap test itself
+// must read only those. Words only ever leave the bag, so the runs stand
+// while what they read stands, and the next scan jumps them: a tall
+// paragraph does not walk the same words beside it on every pass of its
+// growth. A word joining the paragraph in the middle of a scan ends what
+// the memo knows; the scan then walks every bin.
 struct scanMemo {
   std::function<bool(const wordBag& para, const textWord& word)> mayJoin;
-  // Drops the runs unless the paragraph stands as they were learnt.
+  // Drops the runs unless the paragraph stands as they were learnt;
+  // records how it stands.
   void holdFor(const wordBag& para, double testFs);
   bool holds(const wordBag& para, double testFs) const;
+  // Forgets every run (the paragraph changed under the scan).
   void forget();
   std::map<int, int> quietRuns;  // first bin -> last bin of a run of quiet bins
 
  private:
   static std::array<std::uint64_t, 4> stateOf(const wordBag& para, double testFs);
-  std::optional<std::array<std::uint64_t, 4>> state_;  // how the paragraph stood
+  std::array<std::uint64_t, 4> state_{};
+  bool known_ = false;
 };
 
 struct wordBag : PdfRectangle {
   double fontsize = 0;
-  // The page's walls: rulings by direction (sorted for `blocks`) and column
-  // gutters; nullptr for none.
+  // The page's rulings by direction, sorted for `blocks`; nullptr for none.
   const sortedRulings* verticalRulings = nullptr;
   const sortedRulings* horizontalRulings = nullptr;
+  // The page's column gutters, walls like the vertical rulings; nullptr for
+  // none.
   const columnGutters* gutters = nullptr;
-  const pageDrawing* drawing = nullptr;  // nullptr when not measured
-  // The wrapped block (`textWord::wrappedBlock`) the bag's words belong to,
-  // grown apart from the other words; 0 for none. Bags of two never merge.
+  // How the page drew its words; nullptr when not measured.
+  const pageDrawing* drawing = nullptr;
+  // The block a paragraph wraps round that the bag's words belong to
+  // (`textWord::wrappedBlock`), grown apart from the other words; 0 for
+  // none. Bags of two blocks never merge.
   std::uint32_t wrappedBlock = 0;
   double pageTop = 0;
   std::map<int, wordBin> depthBins;  // no empty bins
-  // Bins, words and runs of bins the band scans of this bag visited.
+  // Bins, words and runs of bins the band scans of this bag visited: the
+  // work of growing paragraphs out of it.
   std::size_t scanSteps = 0;
 
   const PdfRectangle& bbox() const { return *this; }
+  // May the page's drawing decide where the geometry leaves a choice?
   bool drawingDecides() const;
-  // Do the lead-ins the drawing marked read with their lines? Where it
-  // decides, and on a page drawn straight across its columns (the lead-ins
-  // were marked before the gutter search found it so).
+  // Are the lead-ins the drawing marked read with their lines? Where it
+  // decides, and on a page drawn straight across its columns: the lead-ins
+  // were marked before the gutter search found it so, and a line number
+  // drawn just before its line reads with it however the rows are drawn.
   bool readsLeadIns() const;
   // Depth of the bottom of a line of the bag's font size at its top edge,
   // and of its bottom edge.
@@ -164,19 +181,24 @@ struct wordBag : PdfRectangle {
   std::vector<int> depthRange(int lo, int hi) const;
   // The bins holding depths minDepth to maxDepth (clamped); none when empty.
   std::vector<int> depthBand(double minDepth, double maxDepth) const;
-  // The first word of the bin with minDepth <= depth <= maxDepth, searched
-  // from the top or resumed from the cursor (a line asks one bin again and again).
+  // The first word of the bin with minDepth <= depth <= maxDepth.
   textWord* highestWord(int bin, double minDepth, double maxDepth) const;
+  // The same, resumed from the bin's cursor for this range (a line built
+  // word by word asks one bin again and again).
   textWord* highestWord(int bin, double minDepth, double maxDepth, binCursor& cursor) const;
   textWord* firstWord(int bin) const;
-  // Where a paragraph or line starts when bin a is the highest left: the bin
-  // within four font sizes below whose first word starts furthest left.
+  // Where a paragraph or line should start when bin a is the highest left:
+  // the bin within four font sizes below a whose first word starts furthest
+  // left (strictly).
   int firstReadingIndex(int a) const;
 
   void pullWord(textWord* word, int bin, removalSet& removals);
-  // Takes a word that reads with the bag's lines from outside its column (a
-  // line number in the gutter before it): the box grows only in height.
+  // Takes a word that reads with the bag's lines but stands outside its
+  // column (a line number in the gutter before it): the box grows only in
+  // height, so the bag stays on its side of the gutter.
   void holdBeside(textWord* word);
+  // Takes the word out of its bin, in place when the bin's cursor stands
+  // on it.
   void removeWord(textWord* word, int bin, const binCursor& at = binCursor{});
   removalSet makeRemovals() const;
   void applyRemovals(const removalSet& removals);
@@ -188,39 +210,49 @@ struct wordBag : PdfRectangle {
   void removeDuplicates();
 
   using overlapTest = std::function<bool(const wordBag& para, const textWord& word)>;
+  // What a band scan weighs and how it takes the words it finds.
   struct bandScan {
-    overlapTest overlaps = nullptr;  // may the word join the paragraph?
+    // Does the word stand where it may join the paragraph?
+    overlapTest overlaps = nullptr;
     // The depths a word must lie within, widened by half the paragraph's
     // font size; the band grows to each word taken unless `freezeDepth`.
     double minDepth = 0, maxDepth = 0;
-    double fontTol = 0;  // the largest font size mismatch; 0 for any
+    // The largest font size mismatch a word may show; 0 for any.
+    double fontTol = 0;
     // Counts the bins holding a word that would join, and takes none.
     bool detectOnly = false;
     bool freezeDepth = false;
-    // `overlaps` holds only for Llx < para.Urx + rightReach: a walk over a
-    // bin ordered by left edge stops early.
+    // With it, `overlaps` holds only for words with Llx < para.Urx +
+    // rightReach, which lets a walk over a bin ordered by left edge stop
+    // early.
     std::optional<double> rightReach = std::nullopt;
-    // Without it, a vertical ruling beside the bag is left to `overlaps`.
+    // Without it, a vertical ruling between the bag and a word beside it is
+    // left to `overlaps` to weigh.
     bool besideRulingsWall = true;
     // With a memo whose `mayJoin` is empty, `overlaps` must read only the
     // paragraph's left and right edges and `testFs`.
     scanMemo* memo = nullptr;
     double testFs = 0;
   };
-  // Takes the words of this bag that may join `para`; returns how many, or
-  // in detect-only mode how many bins hold one that would.
+  // Words of this bag that may join `para` (see the paragraph growth);
+  // returns how many joined, or in detect-only mode how many bins hold one
+  // that would.
   int scanBand(wordBag& para, const bandScan& scan);
   // Does a ruling, a column gutter, the end of a block drawn before the
-  // other's or a break in the drawing lie between the word and this bag?
+  // other's or a break in the page's drawing lie between the word and
+  // this bag? Without `besideRulingsWall`, vertical
+  // rulings are not asked.
   bool blocked(const textWord& word, bool besideRulingsWall = true) const;
+  // Does a vertical ruling stand between the bag and a word beside it?
   bool rulingBeside(const textWord& word) const;
-  // Do horizontal rulings across [x0, x1] stand above and below the word,
-  // each within `reach` of it?
+  // Do horizontal rulings across [x0, x1] stand both above and below the
+  // word, each within `reach` of it?
   bool ruledAboveAndBelow(const textWord& word, double x0, double x1, double reach) const;
 
   // "{box} fontsize=F n [\"text\" ...]" (diagnostics).
   std::string String() const;
 };
+
 
 wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const sortedRulings* verticalRulings,
                      const sortedRulings* horizontalRulings);
