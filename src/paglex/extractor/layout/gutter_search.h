@@ -211,8 +211,8 @@ class gutterSearch {
   // drawing, a row drawn across is neither white nor flush, and a flush
   // word must start a line as drawn.
   struct rowAlong {
-    bool fits = false, white = false, flush = false, leftText = false, rightText = false;
-    double rightStart = 0, rightSize = 0;  // where the right side's text starts, and its size
+    bool fits = false, white = false, flush = false, leftText = false;
+    const textWord* right = nullptr;  // the right side's first word; none for none
   };
   rowAlong along(const edgeCluster& c, const searchRules& rules, std::size_t k) const {
     const pageRow& r = page_.rows[k];
@@ -220,14 +220,10 @@ class gutterSearch {
     const double reach = page_.reachBefore(r, i);
     rowAlong row;
     row.leftText = i > r.begin;
-    row.rightText = i < r.end;
-    if (row.rightText) {
-      row.rightStart = page_.words[i]->Llx;
-      row.rightSize = page_.words[i]->fontsize;
-    }
+    if (i < r.end) row.right = page_.words[i];
     if (rules.byDrawing && drawnAcross(r, i)) return row;
     row.white = reach <= c.x - minGap(r, i, c.fontsize, rules.minGutterWidth);
-    row.flush = i < r.end && page_.words[i]->Llx <= std::max(c.x + kFlushTolerance * c.fontsize, c.lastX) &&
+    row.flush = row.right != nullptr && row.right->Llx <= std::max(c.x + kFlushTolerance * c.fontsize, c.lastX) &&
                 !(rules.byDrawing && !startsDrawnLine(i));
     row.fits = row.white || reach <= c.x + kMaxOvershoot * c.fontsize;
     return row;

@@ -396,12 +396,12 @@ void gutterSearch::drawnRuns(const edgeCluster& c, std::vector<gutterRun>& runs)
         leftRowsAtLast = leftRows;
         ++flush;
         tail = k;
-      } else if (tail + 1 == k && row.white && row.leftText && row.rightText &&
-                 row.rightStart <= indented + kFlushTolerance * c.fontsize &&
-                 !(fontSizeMismatch(row.rightSize, c.fontsize) > kSameFontSize)) {
+      } else if (tail + 1 == k && row.white && row.leftText && row.right != nullptr &&
+                 row.right->Llx <= indented + kFlushTolerance * c.fontsize &&
+                 !(fontSizeMismatch(row.right->fontsize, c.fontsize) > kSameFontSize)) {
         tail = k;
       }
-      if (row.rightText) indented = std::max(indented, row.rightStart);
+      if (row.right != nullptr) indented = std::max(indented, row.right->Llx);
     }
     if (flush > 0 && leftRowsAtLast >= kMinDrawnGutterLines) {
       keepRun(c, kDrawingRules, first, tail, flush, overshotAtLast, runs);
