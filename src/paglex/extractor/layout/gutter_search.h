@@ -66,6 +66,8 @@ struct edgeCluster {
   // one's size, so a larger word just left of an edge takes in the edge's
   // starts: a row starting up to here is flush too (contents_columns_near).
   double lastX = 0;
+
+  std::size_t starts() const { return endStart - firstStart; }
 };
 
 class gutterSearch {

@@ -32,12 +32,6 @@ constexpr double kMinLetteredShare = 0.8;
 // (TableDrawnAcrossWithOneSpacingIsNoColumns).
 constexpr double kMaxSameSpacingShare = 0.34;
 
-// An edge many rows land on; its rows, ascending, once each, in [begin, end) of one list.
-struct landingEdge {
-  double x = 0, fontsize = 0;
-  std::size_t begin = 0, end = 0;
-};
-
 }  // namespace
 
 std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
@@ -67,7 +61,7 @@ bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
     double white = 0;
     std::size_t gaps = 0;
     for (std::size_t j = i - 1; j > row.begin; --j) {
-      const double gap = page_.words[j]->Llx - page_.reach[j - 1];
+      const double gap = page_.gapBefore(j);
       if (gap > kMaxLineGap * row.fontsize) break;
       white += gap;
       ++gaps;
@@ -121,7 +115,7 @@ bool gutterSearch::bandWiderThanRightSpaces(const gutterRun& r) const {
     if (i == row.end) continue;
     if (i > row.begin) band = std::min(band, page_.words[i]->Llx - page_.reachBefore(row, i));
     for (std::size_t j = i + 1; j < row.end; ++j) {
-      const double gap = page_.words[j]->Llx - page_.reach[j - 1];
+      const double gap = page_.gapBefore(j);
       if (gap > kMaxLineGap * row.fontsize) break;
       space = std::min(space, gap);
     }
@@ -135,31 +129,32 @@ columnGutters gutterSearch::byDrawnAcross() {
   const std::vector<rowStart> all = startsAfterWhite(kMinDrawnGutterWidth, [&](const pageRow& r, std::size_t i) {
     return drawnAcross(r, i);
   });
-  std::vector<landingEdge> edges;
+  // The edges many rows land on; their rows ascending, once each.
+  std::vector<edgeCluster> edges;
   std::vector<std::size_t> edgeRows;
   edgeRows.reserve(all.size());
   for (std::size_t i = 0; i < all.size();) {
-    landingEdge e{all[i].x, all[i].fontsize, edgeRows.size(), 0};
+    edgeCluster e{.x = all[i].x, .fontsize = all[i].fontsize, .firstStart = edgeRows.size()};
     std::size_t j = i;
     for (; j < all.size() && all[j].x <= e.x + kFlushTolerance * e.fontsize; ++j) edgeRows.push_back(all[j].row);
-    const auto first = edgeRows.begin() + static_cast<std::ptrdiff_t>(e.begin);
+    const auto first = edgeRows.begin() + static_cast<std::ptrdiff_t>(e.firstStart);
     std::sort(first, edgeRows.end());
     edgeRows.erase(std::unique(first, edgeRows.end()), edgeRows.end());
-    e.end = edgeRows.size();
-    if (e.end - e.begin >= kMinDrawnGutterLines) {
+    e.endStart = edgeRows.size();
+    if (e.starts() >= kMinDrawnGutterLines) {
       edges.push_back(e);
     } else {
-      edgeRows.resize(e.begin);
+      edgeRows.resize(e.firstStart);
     }
     i = j;
   }
-  auto rowsOf = [&](const landingEdge& e) {
-    return std::span<const std::size_t>(edgeRows.data() + e.begin, e.end - e.begin);
+  auto rowsOf = [&](const edgeCluster& e) {
+    return std::span<const std::size_t>(edgeRows.data() + e.firstStart, e.starts());
   };
   std::vector<gutterRun> runs;
   std::vector<std::size_t> rows;
   for (std::size_t a = 0; a < edges.size(); ++a) {
-    const landingEdge& edge = edges[a];
+    const edgeCluster& edge = edges[a];
     const std::span<const std::size_t> flushRows = rowsOf(edge);
     // The rows landing on the edge, and those landing on its indent that
     // stay white before the edge. The indent: the edge within reach most
@@ -167,7 +162,7 @@ columnGutters gutterSearch::byDrawnAcross() {
     rows.assign(flushRows.begin(), flushRows.end());
     std::size_t indent = edges.size();
     for (std::size_t b = a + 1; b < edges.size() && edges[b].x <= edge.x + kMaxHangingIndent * edge.fontsize; ++b) {
-      if (indent == edges.size() || edges[b].end - edges[b].begin > edges[indent].end - edges[indent].begin) indent = b;
+      if (indent == edges.size() || edges[b].starts() > edges[indent].starts()) indent = b;
     }
     if (indent < edges.size()) {
       for (std::size_t k : rowsOf(edges[indent])) {
@@ -185,12 +180,7 @@ columnGutters gutterSearch::byDrawnAcross() {
       const auto flush = std::upper_bound(flushRows.begin(), flushRows.end(), rows[e - 1]) -
                          std::lower_bound(flushRows.begin(), flushRows.end(), rows[s]);
       if (static_cast<std::size_t>(flush) >= kMinDrawnGutterLines) {
-        gutterRun run;
-        run.x = edge.x;
-        run.fontsize = edge.fontsize;
-        run.firstRow = rows[s];
-        run.lastRow = rows[e - 1];
-        runs.push_back(std::move(run));
+        runs.push_back(gutterRun{edge.x, edge.fontsize, rows[s], rows[e - 1]});
       }
       s = e;
     }
