@@ -32,36 +32,18 @@ constexpr double kMinLetteredShare = 0.8;
 // (TableDrawnAcrossWithOneSpacingIsNoColumns).
 constexpr double kMaxSameSpacingShare = 0.34;
 
-}  // namespace
-
-std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
-  const double tol = kFlushTolerance * r.fontsize;
-  // A left line ending at the band's left edge, or a right line starting at its edge.
-  auto oneColumn = [&](std::size_t k) {
-    const pageRow& row = page_.rows[k];
-    const std::size_t i = page_.firstAtOrRightOf(row, r.x - tol);
-    const double reach = page_.reachBefore(row, i);
-    if (i == row.end) return std::abs(reach - r.left) <= tol;
-    return i == row.begin && page_.words[i]->Llx <= r.x + tol;
-  };
-  std::size_t n = 0;
-  for (std::size_t k = r.lastRow + 1; k < page_.rows.size() && !farApart(k - 1, k, r.fontsize) && oneColumn(k); ++k) {
-    ++n;
-  }
-  for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && oneColumn(k - 1); --k) ++n;
-  return n;
-}
-
-bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
+// Are the lines left of the run justified: ending at its band, their word
+// spaces differing from row to row?
+bool leftColumnJustified(const pageRows& page, const gutterRun& r) {
   std::vector<double> spacings;  // each row's mean word space, left of the band
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
-    const pageRow& row = page_.rows[k];
-    std::size_t i = page_.firstAtOrRightOf(row, r.x);
+    const pageRow& row = page.rows[k];
+    std::size_t i = page.firstAtOrRightOf(row, r.x);
     if (i <= row.begin + 1) continue;
     double white = 0;
     std::size_t gaps = 0;
     for (std::size_t j = i - 1; j > row.begin; --j) {
-      const double gap = page_.gapBefore(j);
+      const double gap = page.gapBefore(j);
       if (gap > kMaxLineGap * row.fontsize) break;
       white += gap;
       ++gaps;
@@ -79,7 +61,7 @@ bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
   return static_cast<double>(most) <= kMaxSameSpacingShare * static_cast<double>(spacings.size());
 }
 
-bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
+bool wordsOfLetters(const pageRows& page, const gutterRun& r) {
   // Latin letters, or two characters or more beyond ASCII (a single arrow is
   // none), with at most a punctuation mark before and after.
   auto hasLetter = [](const std::string& t) {
@@ -100,28 +82,51 @@ bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
     return latin || chars >= 2;
   };
   std::size_t words = 0, lettered = 0;
-  for (std::size_t i = page_.rows[r.firstRow].begin; i < page_.rows[r.lastRow].end; ++i) {
+  for (std::size_t i = page.rows[r.firstRow].begin; i < page.rows[r.lastRow].end; ++i) {
     ++words;
-    if (hasLetter(page_.words[i]->text)) ++lettered;
+    if (hasLetter(page.words[i]->text)) ++lettered;
   }
   return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
 }
 
-bool gutterSearch::bandWiderThanRightSpaces(const gutterRun& r) const {
+// Is the band wider than the narrowest word space right of it by more
+// than kSameSpacing? One no wider is a space of that column (names in a
+// table that all begin with the same word).
+bool bandWiderThanRightSpaces(const pageRows& page, const gutterRun& r) {
   double band = kInfinity, space = kInfinity;
   for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
-    const pageRow& row = page_.rows[k];
-    const std::size_t i = page_.firstAtOrRightOf(row, r.x);
+    const pageRow& row = page.rows[k];
+    const std::size_t i = page.firstAtOrRightOf(row, r.x);
     if (i == row.end) continue;
-    if (i > row.begin) band = std::min(band, page_.words[i]->Llx - page_.reachBefore(row, i));
+    if (i > row.begin) band = std::min(band, page.words[i]->Llx - page.reachBefore(row, i));
     for (std::size_t j = i + 1; j < row.end; ++j) {
-      const double gap = page_.gapBefore(j);
+      const double gap = page.gapBefore(j);
       if (gap > kMaxLineGap * row.fontsize) break;
       space = std::min(space, gap);
     }
   }
   // Right lines of one word each have no spaces to go by.
   return space == kInfinity || band > space + kSameSpacing * r.fontsize;
+}
+
+}  // namespace
+
+std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
+  const double tol = kFlushTolerance * r.fontsize;
+  // A left line ending at the band's left edge, or a right line starting at its edge.
+  auto oneColumn = [&](std::size_t k) {
+    const pageRow& row = page_.rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(row, r.x - tol);
+    const double reach = page_.reachBefore(row, i);
+    if (i == row.end) return std::abs(reach - r.left) <= tol;
+    return i == row.begin && page_.words[i]->Llx <= r.x + tol;
+  };
+  std::size_t n = 0;
+  for (std::size_t k = r.lastRow + 1; k < page_.rows.size() && !farApart(k - 1, k, r.fontsize) && oneColumn(k); ++k) {
+    ++n;
+  }
+  for (std::size_t k = r.firstRow; k > 0 && !farApart(k - 1, k, r.fontsize) && oneColumn(k - 1); --k) ++n;
+  return n;
 }
 
 columnGutters gutterSearch::byDrawnAcross() {
@@ -191,7 +196,7 @@ columnGutters gutterSearch::byDrawnAcross() {
   }
   // Runs beside code, figures or ragged lines go before any measuring.
   runs.erase(std::remove_if(runs.begin(), runs.end(),
-                            [&](const gutterRun& r) { return !wordsOfLetters(r) || !leftColumnJustified(r); }),
+                            [&](const gutterRun& r) { return !wordsOfLetters(page_, r) || !leftColumnJustified(page_, r); }),
              runs.end());
   // Each run's sides reach to the runs beside it through at least as many
   // rows: a few lines starting alike after wide spaces do not cut the lines
@@ -214,7 +219,7 @@ columnGutters gutterSearch::byDrawnAcross() {
       // on past the other. A band no wider than a right side's word space
       // parts nothing, but still bounds the runs beside it (a table's cells).
       const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines &&
-                          bandWiderThanRightSpaces(r);
+                          bandWiderThanRightSpaces(page_, r);
       debugRun("drawn across", r, gutter ? "gutter" : "none");
       if (gutter) gutters.push_back(gutterOf(r, kDrawingRules));
     }

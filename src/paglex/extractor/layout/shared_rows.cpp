@@ -160,10 +160,8 @@ class sharedRowSearch {
   // Row k's words in column c, or an empty span.
   span spanIn(std::size_t k, std::size_t c) {
     spansOf(k, upper_);
-    for (const auto& [column, s] : upper_) {
-      if (column == c) return s;
-    }
-    return span{};
+    const auto in = std::find_if(upper_.begin(), upper_.end(), [c](const auto& s) { return s.first == c; });
+    return in == upper_.end() ? span{} : in->second;
   }
 
   // Would `lower`'s first word have fit at the end of `upper` in column c?
