@@ -12,22 +12,13 @@ namespace {
 
 enum class gutterSide { left, right, across };
 
-gutterSide sideOf(double llx, double urx, const columnGutter& g) {
-  if (llx >= g.rightColumnEdge()) return gutterSide::right;
-  if (urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return gutterSide::left;
+gutterSide sideOf(const PdfRectangle& box, const columnGutter& g) {
+  if (box.Llx >= g.rightColumnEdge()) return gutterSide::right;
+  if (box.Urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return gutterSide::left;
   return gutterSide::across;
 }
 
-bool besideGutter(double lly, double ury, const columnGutter& g) { return lly <= g.top && g.bottom <= ury; }
-
-bool separated(const columnGutters& gutters, const PdfRectangle& a, double bLlx, double bUrx, double bLly,
-               double bUry) {
-  for (const columnGutter& g : gutters) {
-    if (!besideGutter(a.Lly, a.Ury, g) && !besideGutter(bLly, bUry, g)) continue;
-    if (sideOf(a.Llx, a.Urx, g) != sideOf(bLlx, bUrx, g)) return true;
-  }
-  return false;
-}
+bool besideGutter(const PdfRectangle& box, const columnGutter& g) { return box.Lly <= g.top && g.bottom <= box.Ury; }
 
 // Does `above` stand beside a gutter g with a block's gutter `next` started
 // under it along the same edge, `below` as `nextFits` and `overFits` ask?
@@ -38,7 +29,7 @@ bool blockUnderBlock(const columnGutters& gutters, const PdfRectangle& above, co
   for (const columnGutter& next : gutters) {
     if (!next.startsBlock || !nextFits(next)) continue;
     for (const columnGutter& g : gutters) {
-      if (next.top < g.bottom && overFits(g) && besideGutter(above.Lly, above.Ury, g) &&
+      if (next.top < g.bottom && overFits(g) && besideGutter(above, g) &&
           std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
         return true;
       }
@@ -58,15 +49,17 @@ double columnGutter::rightColumnEdge() const {
 
 void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
   for (const columnGutter& g : gutters) {
-    if (besideGutter(box.Lly, box.Ury, g) && box.Urx > g.left && box.Llx < g.left &&
-        sideOf(box.Llx, box.Urx, g) == gutterSide::left) {
+    if (besideGutter(box, g) && box.Urx > g.left && box.Llx < g.left && sideOf(box, g) == gutterSide::left) {
       box.Urx = g.left;
     }
   }
 }
 
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
-  return separated(gutters, a, b.Llx, b.Urx, b.Lly, b.Ury);
+  for (const columnGutter& g : gutters) {
+    if ((besideGutter(a, g) || besideGutter(b, g)) && sideOf(a, g) != sideOf(b, g)) return true;
+  }
+  return false;
 }
 
 bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
@@ -77,14 +70,14 @@ bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, co
 
 bool besideStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
   return blockUnderBlock(
-      gutters, above, [&](const columnGutter& next) { return besideGutter(below.Lly, below.Ury, next); },
+      gutters, above, [&](const columnGutter& next) { return besideGutter(below, next); },
       [](const columnGutter&) { return true; });
 }
 
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
   for (const columnGutter& g : gutters) {
-    if (!besideGutter(a.Lly, a.Ury, g) || !besideGutter(b.Lly, b.Ury, g)) continue;
-    const gutterSide sa = sideOf(a.Llx, a.Urx, g), sb = sideOf(b.Llx, b.Urx, g);
+    if (!besideGutter(a, g) || !besideGutter(b, g)) continue;
+    const gutterSide sa = sideOf(a, g), sb = sideOf(b, g);
     if (sa != gutterSide::across && sb != gutterSide::across && sa != sb) return true;
   }
   return false;
@@ -92,16 +85,17 @@ bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, cons
 
 bool leftBlockOf(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
   for (const columnGutter& g : gutters) {
-    if (!g.betweenBlocks || !besideGutter(a.Lly, a.Ury, g) || !besideGutter(b.Lly, b.Ury, g)) continue;
-    if (sideOf(a.Llx, a.Urx, g) == gutterSide::left && sideOf(b.Llx, b.Urx, g) == gutterSide::right) return true;
+    if (!g.betweenBlocks || !besideGutter(a, g) || !besideGutter(b, g)) continue;
+    if (sideOf(a, g) == gutterSide::left && sideOf(b, g) == gutterSide::right) return true;
   }
   return false;
 }
 
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word) {
   const bool phrased = !std::isnan(word.phraseLlx) && !std::isnan(word.phraseUrx);
-  return separated(gutters, box, phrased ? word.phraseLlx : word.Llx, phrased ? word.phraseUrx : word.Urx, word.Lly,
-                   word.Ury);
+  const PdfRectangle phrase{phrased ? word.phraseLlx : word.Llx, word.Lly, phrased ? word.phraseUrx : word.Urx,
+                            word.Ury};
+  return separatedByGutter(gutters, box, phrase);
 }
 
 }  // namespace paglex::extractor

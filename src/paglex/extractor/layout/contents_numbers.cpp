@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"

@@ -41,14 +41,6 @@ constexpr double kMinGutterToSpace = 1.25;
 // Pinned: 2 or 4 times fails ColumnGutters.SearchOnSyntheticWords.
 constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
 
-// The middle value (the upper one of an even count); 0 for none.
-double middle(std::vector<double>& values) {
-  if (values.empty()) return 0;
-  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), mid, values.end());
-  return *mid;
-}
-
 // Do kMinFlushShare of the left lines end flush at the band (its narrowest)?
 bool bandEdgeStraight(const gutterRun& r) {
   const double narrowest = std::ranges::min(r.widths);
@@ -60,15 +52,15 @@ bool bandEdgeStraight(const gutterRun& r) {
 bool clearOfSpaces(gutterRun& r) {
   if (r.widths.empty()) return false;
   if (std::ranges::min(r.widths) >= kMinGutterToSpace * middle(r.spaces)) return true;
-  return bandEdgeStraight(r) && r.leftLines >= kMinTightGutterLines && r.rightLines >= kMinTightGutterLines;
+  return bandEdgeStraight(r) && r.leftSide.lines >= kMinTightGutterLines && r.rightSide.lines >= kMinTightGutterLines;
 }
 
 // Running text on a side: enough lines, words and width per line.
-bool holdsText(const gutterRun& r, std::size_t lines, std::size_t words, double width,
-               std::size_t minLines = kMinGutterLines, double minWordsPerLine = kMinWordsPerLine) {
-  const double n = static_cast<double>(lines);
-  return lines >= minLines && static_cast<double>(words) >= minWordsPerLine * n &&
-         width >= kMinColumnWidth * r.fontsize * n;
+bool holdsText(const sideText& t, double fontsize, std::size_t minLines = kMinGutterLines,
+               double minWordsPerLine = kMinWordsPerLine) {
+  const double n = static_cast<double>(t.lines);
+  return t.lines >= minLines && static_cast<double>(t.words) >= minWordsPerLine * n &&
+         t.width >= kMinColumnWidth * fontsize * n;
 }
 
 // The long lines' value (kLongLineRank) of `values`, not empty.
@@ -84,15 +76,21 @@ struct columnFill {
   double average = 0, middle = 0;
 };
 
-columnFill fillOf(double width, std::vector<double>& widths) {
-  const double longLine = longLineOf(widths);
+columnFill fillOf(sideText& t) {
+  const double longLine = longLineOf(t.widths);
   if (!(longLine > 0)) return {};
-  return {width / static_cast<double>(widths.size()) / longLine, middle(widths) / longLine};
+  return {t.width / static_cast<double>(t.widths.size()) / longLine, middle(t.widths) / longLine};
+}
+
+// Running text filling its column (kMinColumnFill on average).
+bool fillsColumn(sideText& t, double fontsize, std::size_t minLines = kMinGutterLines,
+                 double minWordsPerLine = kMinWordsPerLine) {
+  return holdsText(t, fontsize, minLines, minWordsPerLine) && fillOf(t).average >= kMinColumnFill;
 }
 
 bool levelRowForRow(const gutterRun& r) {
   const std::size_t rows = r.lastRow - r.firstRow + 1;
-  return r.whiteAround && r.leftLines == rows && r.rightLines == rows;
+  return r.whiteAround && r.leftSide.lines == rows && r.rightSide.lines == rows;
 }
 
 // "One word a line": at most this many words a left line on average.
@@ -113,8 +111,8 @@ constexpr double kMinCellLinesPerLabel = 2;
 // macro names stacked beside code (eledpar.pdf p.55).
 bool labelsBesideWrappedCells(const gutterRun& r) {
   return r.stackedLeftLines == 0 &&
-         static_cast<double>(r.leftWords) <= kMaxLabelWordsPerLine * static_cast<double>(r.leftLines) &&
-         kMinCellLinesPerLabel * static_cast<double>(r.leftLines) <= static_cast<double>(r.rightLines);
+         static_cast<double>(r.leftSide.words) <= kMaxLabelWordsPerLine * static_cast<double>(r.leftSide.lines) &&
+         kMinCellLinesPerLabel * static_cast<double>(r.leftSide.lines) <= static_cast<double>(r.rightSide.lines);
 }
 
 // Does the line start an item: a list's number, or a capital then a small
@@ -128,13 +126,10 @@ bool startsItem(const sideLine& l) {
 }
 
 // What one side of a run holds, row by row.
-struct sideText {
-  std::size_t lines = 0, words = 0;
+struct sideItems : sideText {
   std::size_t items = 0;    // lines starting an item
   std::size_t numbers = 0;  // of them, lines starting with a list's number
   std::size_t goingOn = 0;  // lines going on with the sentence above
-  double width = 0;
-  std::vector<double> widths;
   double left = kInfinity;  // where its leftmost line starts
   double longEnd = 0;       // where its long lines end (kLongLineRank)
 };
@@ -144,16 +139,13 @@ struct sideText {
 // BlocksSideBySide.ThreeRowsGoingOnBesideItemsPartTheBlocks.
 constexpr std::size_t kMinCrossedRows = 3;
 
-sideText measureSide(std::span<const runRow> rows, int side) {
-  sideText t;
+sideItems measureSide(std::span<const runRow> rows, int side) {
+  sideItems t;
   std::vector<double> ends;
   for (const runRow& row : rows) {
     const sideLine& l = row.sides[static_cast<std::size_t>(side)];
     if (l.first == nullptr) continue;
-    ++t.lines;
-    t.words += l.words;
-    t.width += l.urx - l.llx;
-    t.widths.push_back(l.urx - l.llx);
+    t.add(l.words, l.urx - l.llx);
     t.left = std::min(t.left, l.llx);
     ends.push_back(l.urx);
   }
@@ -165,7 +157,7 @@ sideText measureSide(std::span<const runRow> rows, int side) {
 // line right above ending in a cut word or filling the side without ending a
 // sentence? A line of one word wraps nowhere; one starting with the word
 // the line above starts with is a table's next row ("yes yes").
-bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideText& t) {
+bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideItems& t) {
   const std::size_t s = static_cast<std::size_t>(side);
   const sideLine& l = rows[k].sides[s];
   if (l.first == nullptr || l.first->text.empty() || k == 0 || !rows[k].underPrevious) return false;
@@ -178,6 +170,13 @@ bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideTex
 }
 
 }  // namespace
+
+double middle(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), mid, values.end());
+  return *mid;
+}
 
 void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
   if (drawnSide >= 0 && side != drawnSide) {
@@ -205,13 +204,12 @@ void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
 // Code with a comment lined up after each line has short comments on the
 // right.
 geometryVerdict judgeGeometry(gutterRun& r) {
-  if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth) || !holdsText(r, r.rightLines, r.rightWords, r.rightWidth)) {
-    return {};
-  }
-  const columnFill left = fillOf(r.leftWidth, r.leftLines_), right = fillOf(r.rightWidth, r.rightLines_);
+  if (!holdsText(r.leftSide, r.fontsize) || !holdsText(r.rightSide, r.fontsize)) return {};
+  const columnFill left = fillOf(r.leftSide), right = fillOf(r.rightSide);
   const bool runningText = right.average >= kMinColumnFill &&
                            (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&
-                           static_cast<double>(r.flushLines) >= kMinFlushShare * static_cast<double>(r.rightLines) &&
+                           static_cast<double>(r.flushLines) >=
+                               kMinFlushShare * static_cast<double>(r.rightSide.lines) &&
                            clearOfSpaces(r);
   return {runningText, runningText && left.average >= kMinColumnFill};
 }
@@ -228,7 +226,7 @@ geometryVerdict judgeGeometry(gutterRun& r) {
 bool drawnAsColumns(const gutterRun& r) {
   if (labelsBesideWrappedCells(r)) return false;
   const bool sideAfterSide = r.contraryChanges == 0 || (r.sideChanges == 1 && levelRowForRow(r));
-  return r.leftLines >= kMinDrawnGutterLines && r.rightLines >= kMinDrawnGutterLines && sideAfterSide &&
+  return r.leftSide.lines >= kMinDrawnGutterLines && r.rightSide.lines >= kMinDrawnGutterLines && sideAfterSide &&
          !drawnAsRows(r) &&
          static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
 }
@@ -238,8 +236,8 @@ bool tooShortToJudge(const gutterRun& r) {
 }
 
 bool drawnAsOneBlock(const gutterRun& r) {
-  return r.leftLines > 0 && r.rightLines > 0 && r.flushLines + 1 >= r.rightLines && r.sideChanges == 1 &&
-         r.upwardChanges == 1 && r.contraryChanges == 0 &&
+  return r.leftSide.lines > 0 && r.rightSide.lines > 0 && r.flushLines + 1 >= r.rightSide.lines &&
+         r.sideChanges == 1 && r.upwardChanges == 1 && r.contraryChanges == 0 &&
          static_cast<double>(r.neighbourPairs) >= kCoherentDrawingShare * static_cast<double>(r.drawnPairs);
 }
 
@@ -257,22 +255,15 @@ bool runningTextDrawnAcross(gutterRun& r) {
   // Narrow justified columns hold fewer words a line. Pinned: 2.5 fails
   // wide_spaces_rows (its last column holds 2.3).
   constexpr double kMinWordsPerLineDrawnAcross = 2;
-  if (!holdsText(r, r.leftLines, r.leftWords, r.leftWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
-      !holdsText(r, r.rightLines, r.rightWords, r.rightWidth, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) ||
-      r.widths.empty()) {
-    return false;
-  }
-  if (fillOf(r.leftWidth, r.leftLines_).average < kMinColumnFill ||
-      fillOf(r.rightWidth, r.rightLines_).average < kMinColumnFill) {
-    return false;
-  }
-  return bandEdgeStraight(r) && drawnRowAfterRow(r);
+  return !r.widths.empty() && fillsColumn(r.leftSide, r.fontsize, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) &&
+         fillsColumn(r.rightSide, r.fontsize, kMinDrawnGutterLines, kMinWordsPerLineDrawnAcross) &&
+         bandEdgeStraight(r) && drawnRowAfterRow(r);
 }
 
 bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
   // (A line's first word and the rest of it are no blocks.)
   if (!clearOfSpaces(r)) return false;
-  std::array<sideText, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
+  std::array<sideItems, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
   std::size_t crossed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     std::array<bool, 2> item{}, on{};
@@ -290,14 +281,11 @@ bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
   }
   if (crossed < kMinCrossedRows) return false;
   // One item a line, or numbered items going on over the lines below.
-  auto items = [](const sideText& t) {
+  auto items = [](const sideItems& t) {
     return t.lines > 0 && (t.items == t.lines || (t.numbers > 0 && t.numbers == t.items && t.numbers + t.goingOn == t.lines));
   };
-  auto runningText = [&](sideText& t) {
-    return holdsText(r, t.lines, t.words, t.width) && fillOf(t.width, t.widths).average >= kMinColumnFill;
-  };
-  return (items(sides[0]) && (items(sides[1]) || runningText(sides[1]))) ||
-         (items(sides[1]) && runningText(sides[0]));
+  return (items(sides[0]) && (items(sides[1]) || fillsColumn(sides[1], r.fontsize))) ||
+         (items(sides[1]) && fillsColumn(sides[0], r.fontsize));
 }
 
 }  // namespace paglex::extractor

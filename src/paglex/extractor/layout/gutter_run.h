@@ -20,23 +20,38 @@ inline constexpr std::size_t kMinDrawnGutterLines = 3;
 
 inline constexpr int kLeftSide = 0, kRightSide = 1;
 
+// The middle value (the upper one of an even count); 0 for none.
+double middle(std::vector<double>& values);
+
+// The lines on one side of a run: how many, their words and their widths.
+struct sideText {
+  std::size_t lines = 0, words = 0;
+  double width = 0;  // summed
+  std::vector<double> widths;
+
+  void add(std::size_t lineWords, double lineWidth) {
+    ++lines;
+    words += lineWords;
+    width += lineWidth;
+    widths.push_back(lineWidth);
+  }
+};
+
 // White rows (and a few overshot ones) along an edge, first and last flush.
 struct gutterRun {
   double x = 0, fontsize = 0;  // the edge, and the font size of the lines starting there
   std::size_t firstRow = 0, lastRow = 0;
   bool whiteAround = false;  // no row stands a line's distance above or below
   // The text on each side, summed over the rows that have some.
-  std::size_t leftLines = 0, rightLines = 0, flushLines = 0;
-  std::size_t leftWords = 0, rightWords = 0;
+  sideText leftSide{}, rightSide{};
+  std::size_t flushLines = 0;
   // Left lines right under another, and the row after the last one measured
   // (a column's lines stack; a table's labels beside wrapped cells do not).
   std::size_t stackedLeftLines = 0, rowAfterLeftLine = 0;
-  double leftWidth = 0, rightWidth = 0;
-  std::vector<double> leftLines_, rightLines_;  // the width of each line
   double left = -kInfinity;  // the longest left line's end
   double top = -kInfinity, bottom = kInfinity;
-  std::vector<double> widths;  // of the white band in each row with a left line
-  std::vector<double> spaces;  // between the words of the lines on both sides
+  std::vector<double> widths{};  // of the white band in each row with a left line
+  std::vector<double> spaces{};  // between the words of the lines on both sides
   // How often the drawing changes side; then goes up to an earlier row; goes
   // against columns drawn left before right in blocks one below another
   // (left to right it goes up, right to left down below all it drew).
@@ -53,12 +68,12 @@ struct gutterRun {
   // right side from the top, comes back to the left below all it drew: a new
   // block of two columns (code beside a table, example after example). A
   // right side drawn first (a margin's captions) starts none.
-  std::vector<std::size_t> blockStarts;
+  std::vector<std::size_t> blockStarts{};
   bool blockColumnsDrawn = false;  // since the last block start
   bool startsBlock = false;    // from a block start on: no gutter above goes on into it
   bool blockOfGutter = false;  // one block of a gutter cut at its block starts
 
-  std::size_t sideLines() const { return std::min(leftLines, rightLines); }
+  std::size_t sideLines() const { return std::min(leftSide.lines, rightSide.lines); }
   // The page draws `word`, in `row`, on `side` of the run.
   void drawn(int side, std::size_t row, const textWord& word);
 };

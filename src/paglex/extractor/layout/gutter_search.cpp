@@ -110,8 +110,7 @@ std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
       // The body font: the middle font size of the lines starting here.
       sizes.clear();
       for (std::size_t k = i; k < j; ++k) sizes.push_back(starts[k].fontsize);
-      std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
-      edgeCluster c{s.x, sizes[sizes.size() / 2], firstRow, lastRow, startRows_.size(), 0, starts[j - 1].x};
+      edgeCluster c{s.x, middle(sizes), firstRow, lastRow, startRows_.size(), 0, starts[j - 1].x};
       for (std::size_t k = i; k < j; ++k) startRows_.push_back(starts[k].row);
       std::sort(startRows_.begin() + static_cast<std::ptrdiff_t>(c.firstStart), startRows_.end());
       c.endStart = startRows_.size();
@@ -127,14 +126,9 @@ void gutterSearch::keepRun(const edgeCluster& c, const searchRules& rules, std::
                            std::size_t flush, std::size_t overshot, std::vector<gutterRun>& runs) const {
   const double rows = static_cast<double>(last - first + 1);
   if (flush < rules.minLines || static_cast<double>(overshot) > kMaxOvershootShare * rows) return;
-  gutterRun run;
-  run.x = c.x;
-  run.fontsize = c.fontsize;
-  run.firstRow = first;
-  run.lastRow = last;
-  run.whiteAround = (first == 0 || farApart(first - 1, first, c.fontsize)) &&
-                    (last + 1 == page_.rows.size() || farApart(last, last + 1, c.fontsize));
-  runs.push_back(std::move(run));
+  const bool whiteAround = (first == 0 || farApart(first - 1, first, c.fontsize)) &&
+                           (last + 1 == page_.rows.size() || farApart(last, last + 1, c.fontsize));
+  runs.push_back(gutterRun{c.x, c.fontsize, first, last, whiteAround});
 }
 
 void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules& rules, bool measureDrawing) const {
@@ -158,25 +152,19 @@ void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules&
       run.top = std::max(run.top, r.top);
       run.bottom = std::min(run.bottom, r.bottom);
       if (at > lo) {
-        ++run.leftLines;
+        run.leftSide.add(at - lo, page_.reach[at - 1] - page_.words[lo]->Llx);
         if (run.rowAfterLeftLine == cover[from].first && run.rowAfterLeftLine > 0) ++run.stackedLeftLines;
         run.rowAfterLeftLine = cover[from].first + 1;
-        run.leftWords += at - lo;
-        run.leftWidth += page_.reach[at - 1] - page_.words[lo]->Llx;
-        run.leftLines_.push_back(page_.reach[at - 1] - page_.words[lo]->Llx);
         if (page_.reach[at - 1] <= run.x - rules.minGutterWidth * run.fontsize) {
           run.left = std::max(run.left, page_.reach[at - 1]);
           run.widths.push_back(run.x - page_.reach[at - 1]);
         }
       }
       for (std::size_t w = lo + 1; w < hi; ++w) {
-        if (w != at) run.spaces.push_back(page_.words[w]->Llx - page_.reach[w - 1]);
+        if (w != at) run.spaces.push_back(page_.gapBefore(w));
       }
       if (hi > at) {
-        ++run.rightLines;
-        run.rightWords += hi - at;
-        run.rightWidth += page_.words[hi - 1]->Urx - run.x;
-        run.rightLines_.push_back(page_.words[hi - 1]->Urx - run.x);
+        run.rightSide.add(hi - at, page_.words[hi - 1]->Urx - run.x);
         if (page_.words[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
       }
     }
@@ -206,9 +194,9 @@ double gutterSearch::overfullBelow(const gutterRun& run, const searchRules& rule
   // right of the gutter, a line starting in or right of it).
   auto leftLineEnd = [&](std::size_t k) {
     const pageRow& r = page_.rows[k];
-    if (page_.words[r.begin]->Llx >= run.x - rules.minGutterWidth * fs) return kInfinity;
-    for (std::size_t i = r.begin + 1; i < r.end; ++i) {
-      if (page_.words[i]->Llx - page_.reach[i - 1] > kMaxLineGap * r.fontsize) return kInfinity;
+    if (page_.words[r.begin]->Llx >= run.x - rules.minGutterWidth * fs ||
+        page_.phraseEnd(r.begin, r.end, kMaxLineGap * r.fontsize) < r.end) {
+      return kInfinity;
     }
     return page_.reach[r.end - 1];
   };
@@ -241,7 +229,7 @@ void gutterSearch::markPhrases(const columnGutters& gutters) const {
     }
     auto parted = [&](std::size_t i) {
       const double before = page_.words[i - 1]->Llx, after = page_.words[i]->Llx;
-      if (after - page_.reach[i - 1] > kMaxLineGap * r.fontsize) return true;
+      if (page_.gapBefore(i) > kMaxLineGap * r.fontsize) return true;
       return std::any_of(edges.begin(), edges.end(), [&](double e) { return before < e && e <= after; });
     };
     std::size_t start = r.begin;
@@ -261,7 +249,7 @@ void gutterSearch::debugRun(const char* by, const gutterRun& r, const char* verd
   if (!common::DebugEnabled()) return;
   debug(formatText("%s x=%.1f fs=%.1f rows %zu-%zu y %.1f-%.1f lines %zu/%zu flush %zu side changes %zu up %zu "
                    "contrary %zu neighbours %zu/%zu: ",
-                   by, r.x, r.fontsize, r.firstRow, r.lastRow, r.bottom, r.top, r.leftLines, r.rightLines,
+                   by, r.x, r.fontsize, r.firstRow, r.lastRow, r.bottom, r.top, r.leftSide.lines, r.rightSide.lines,
                    r.flushLines, r.sideChanges, r.upwardChanges, r.contraryChanges, r.neighbourPairs, r.drawnPairs) +
         verdict);
 }

@@ -66,6 +66,8 @@ struct edgeCluster {
   // one's size, so a larger word just left of an edge takes in the edge's
   // starts: a row starting up to here is flush too (contents_columns_near).
   double lastX = 0;
+
+  std::size_t starts() const { return endStart - firstStart; }
 };
 
 class gutterSearch {
@@ -97,14 +99,6 @@ class gutterSearch {
 
   // The rows above and below the run holding one of its columns only.
   std::size_t rowsGoingOn(const gutterRun& r) const;
-  // Are the lines left of the run justified: ending at its band, their word
-  // spaces differing from row to row?
-  bool leftColumnJustified(const gutterRun& r) const;
-  bool wordsOfLetters(const gutterRun& r) const;
-  // Is the band wider than the narrowest word space right of it by more
-  // than kSameSpacing? One no wider is a space of that column (names in a
-  // table that all begin with the same word).
-  bool bandWiderThanRightSpaces(const gutterRun& r) const;
 
   std::vector<runRow> rowsBySide(const gutterRun& r) const;
 
@@ -256,9 +250,7 @@ class gutterSearch {
   // Sets each word's phrase extent, parted where a gutter's right column starts.
   void markPhrases(const columnGutters& gutters) const;
 
-  static void debug(const std::string& what) {
-    layoutNote("column gutters: " + what);
-  }
+  static void debug(const std::string& what) { layoutNote("column gutters: " + what); }
 
   void debugRun(const char* by, const gutterRun& r, const char* verdict) const;
 

@@ -142,14 +142,8 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
     const edgeCluster c{r.x, r.fontsize, r.firstRow, r.lastRow, 0, 0};
     const std::size_t starts = gutters[k] ? r.blockStarts.size() : 0;
     if (starts == 0) {
-      gutterRun bare;
-      bare.x = r.x;
-      bare.fontsize = r.fontsize;
-      bare.firstRow = r.firstRow;
-      bare.lastRow = r.lastRow;
-      bare.whiteAround = r.whiteAround;
-      bare.startsBlock = r.startsBlock;
-      cut.push_back(std::move(bare));
+      cut.push_back(gutterRun{r.x, r.fontsize, r.firstRow, r.lastRow, r.whiteAround});
+      cut.back().startsBlock = r.startsBlock;
       continue;
     }
     std::size_t from = r.firstRow;
@@ -278,10 +272,9 @@ bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, va
   // The row's first phrase; phrases after it up to the split are values
   // drawn as columns too (quantity and price), never drawn across from the
   // one before (rows drawn row by row left of the white).
-  std::size_t phraseEnd = row.begin + 1;
-  while (phraseEnd < end && page_.words[phraseEnd]->Llx - page_.reach[phraseEnd - 1] <= phraseGap) ++phraseEnd;
+  const std::size_t phraseEnd = page_.phraseEnd(row.begin, end, phraseGap);
   for (std::size_t i = phraseEnd; i < end; ++i) {
-    if (page_.words[i]->Llx - page_.reach[i - 1] > phraseGap && drawnAcross(row, i)) return false;
+    if (page_.gapBefore(i) > phraseGap && drawnAcross(row, i)) return false;
   }
   std::size_t last = phraseEnd - 1;
   while (last > row.begin && isLeaderDots(page_.words[last]->text)) --last;
@@ -297,7 +290,7 @@ bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, va
   value = valueLine{true, startsComment(page_.words[end]->text), page_.words[end]->Llx, page_.words[end]->Urx, false};
   std::size_t i = end;
   for (; i < row.end; ++i) {
-    if (i > end && (page_.words[i]->Llx - page_.reach[i - 1] > phraseGap || i - end >= kMaxLabelPhraseWords)) break;
+    if (i > end && (page_.gapBefore(i) > phraseGap || i - end >= kMaxLabelPhraseWords)) break;
     value.figures = value.figures && isFigure(page_.words[i]->text);
     value.end = std::max(value.end, page_.words[i]->Urx);
     ++value.words;

@@ -54,16 +54,8 @@ std::vector<runRow> gutterSearch::rowsBySide(const gutterRun& r) const {
       l.urx = page_.reach[to - 1];
       l.words = to - from;
     };
-    if (at > row.begin) {
-      std::size_t from = at - 1;
-      while (from > row.begin && page_.words[from]->Llx - page_.reach[from - 1] <= lineGap) --from;
-      setLine(rr.sides[kLeftSide], from, at);
-    }
-    if (at < row.end) {
-      std::size_t to = at + 1;
-      while (to < row.end && page_.words[to]->Llx - page_.reach[to - 1] <= lineGap) ++to;
-      setLine(rr.sides[kRightSide], at, to);
-    }
+    if (at > row.begin) setLine(rr.sides[kLeftSide], page_.phraseStart(row.begin, at - 1, lineGap), at);
+    if (at < row.end) setLine(rr.sides[kRightSide], at, page_.phraseEnd(at, row.end, lineGap));
   }
   return out;
 }

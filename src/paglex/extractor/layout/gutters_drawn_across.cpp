@@ -32,11 +32,82 @@ constexpr double kMinLetteredShare = 0.8;
 // (TableDrawnAcrossWithOneSpacingIsNoColumns).
 constexpr double kMaxSameSpacingShare = 0.34;
 
-// An edge many rows land on; its rows, ascending, once each, in [begin, end) of one list.
-struct landingEdge {
-  double x = 0, fontsize = 0;
-  std::size_t begin = 0, end = 0;
-};
+// Are the lines left of the run justified: ending at its band, their word
+// spaces differing from row to row?
+bool leftColumnJustified(const pageRows& page, const gutterRun& r) {
+  std::vector<double> spacings;  // each row's mean word space, left of the band
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const pageRow& row = page.rows[k];
+    std::size_t i = page.firstAtOrRightOf(row, r.x);
+    if (i <= row.begin + 1) continue;
+    double white = 0;
+    std::size_t gaps = 0;
+    for (std::size_t j = i - 1; j > row.begin; --j) {
+      const double gap = page.gapBefore(j);
+      if (gap > kMaxLineGap * row.fontsize) break;
+      white += gap;
+      ++gaps;
+    }
+    if (gaps >= 1) spacings.push_back(white / static_cast<double>(gaps));
+  }
+  if (spacings.size() < kMinDrawnGutterLines) return false;
+  std::sort(spacings.begin(), spacings.end());
+  // The most rows that share one spacing.
+  std::size_t most = 0;
+  for (std::size_t a = 0, b = 0; b < spacings.size(); ++b) {
+    while (spacings[b] - spacings[a] > kSameSpacing * r.fontsize) ++a;
+    most = std::max(most, b - a + 1);
+  }
+  return static_cast<double>(most) <= kMaxSameSpacingShare * static_cast<double>(spacings.size());
+}
+
+bool wordsOfLetters(const pageRows& page, const gutterRun& r) {
+  // Latin letters, or two characters or more beyond ASCII (a single arrow is
+  // none), with at most a punctuation mark before and after.
+  auto hasLetter = [](const std::string& t) {
+    std::size_t from = 0, to = t.size();
+    if (from < to && std::strchr("(\"'", t[from]) != nullptr) ++from;
+    while (to > from && std::strchr(".,;:!?)\"'-", t[to - 1]) != nullptr) --to;
+    std::size_t chars = 0;
+    bool latin = false;
+    for (std::size_t i = from; i < to; ++i) {
+      const auto b = static_cast<unsigned char>(t[i]);
+      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
+        latin = true;
+      } else if (b < 0x80) {
+        return false;
+      }
+      if ((b & 0xC0) != 0x80) ++chars;
+    }
+    return latin || chars >= 2;
+  };
+  std::size_t words = 0, lettered = 0;
+  for (std::size_t i = page.rows[r.firstRow].begin; i < page.rows[r.lastRow].end; ++i) {
+    ++words;
+    if (hasLetter(page.words[i]->text)) ++lettered;
+  }
+  return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
+}
+
+// Is the band wider than the narrowest word space right of it by more
+// than kSameSpacing? One no wider is a space of that column (names in a
+// table that all begin with the same word).
+bool bandWiderThanRightSpaces(const pageRows& page, const gutterRun& r) {
+  double band = kInfinity, space = kInfinity;
+  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
+    const pageRow& row = page.rows[k];
+    const std::size_t i = page.firstAtOrRightOf(row, r.x);
+    if (i == row.end) continue;
+    if (i > row.begin) band = std::min(band, page.words[i]->Llx - page.reachBefore(row, i));
+    for (std::size_t j = i + 1; j < row.end; ++j) {
+      const double gap = page.gapBefore(j);
+      if (gap > kMaxLineGap * row.fontsize) break;
+      space = std::min(space, gap);
+    }
+  }
+  // Right lines of one word each have no spaces to go by.
+  return space == kInfinity || band > space + kSameSpacing * r.fontsize;
+}
 
 }  // namespace
 
@@ -58,108 +129,37 @@ std::size_t gutterSearch::rowsGoingOn(const gutterRun& r) const {
   return n;
 }
 
-bool gutterSearch::leftColumnJustified(const gutterRun& r) const {
-  std::vector<double> spacings;  // each row's mean word space, left of the band
-  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
-    const pageRow& row = page_.rows[k];
-    std::size_t i = page_.firstAtOrRightOf(row, r.x);
-    if (i <= row.begin + 1) continue;
-    double white = 0;
-    std::size_t gaps = 0;
-    for (std::size_t j = i - 1; j > row.begin; --j) {
-      const double gap = page_.words[j]->Llx - page_.reach[j - 1];
-      if (gap > kMaxLineGap * row.fontsize) break;
-      white += gap;
-      ++gaps;
-    }
-    if (gaps >= 1) spacings.push_back(white / static_cast<double>(gaps));
-  }
-  if (spacings.size() < kMinDrawnGutterLines) return false;
-  std::sort(spacings.begin(), spacings.end());
-  // The most rows that share one spacing.
-  std::size_t most = 0;
-  for (std::size_t a = 0, b = 0; b < spacings.size(); ++b) {
-    while (spacings[b] - spacings[a] > kSameSpacing * r.fontsize) ++a;
-    most = std::max(most, b - a + 1);
-  }
-  return static_cast<double>(most) <= kMaxSameSpacingShare * static_cast<double>(spacings.size());
-}
-
-bool gutterSearch::wordsOfLetters(const gutterRun& r) const {
-  // Latin letters, or two characters or more beyond ASCII (a single arrow is
-  // none), with at most a punctuation mark before and after.
-  auto hasLetter = [](const std::string& t) {
-    std::size_t from = 0, to = t.size();
-    if (from < to && std::strchr("(\"'", t[from]) != nullptr) ++from;
-    while (to > from && std::strchr(".,;:!?)\"'-", t[to - 1]) != nullptr) --to;
-    std::size_t chars = 0;
-    bool latin = false;
-    for (std::size_t i = from; i < to; ++i) {
-      const auto b = static_cast<unsigned char>(t[i]);
-      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
-        latin = true;
-      } else if (b < 0x80) {
-        return false;
-      }
-      if ((b & 0xC0) != 0x80) ++chars;
-    }
-    return latin || chars >= 2;
-  };
-  std::size_t words = 0, lettered = 0;
-  for (std::size_t i = page_.rows[r.firstRow].begin; i < page_.rows[r.lastRow].end; ++i) {
-    ++words;
-    if (hasLetter(page_.words[i]->text)) ++lettered;
-  }
-  return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
-}
-
-bool gutterSearch::bandWiderThanRightSpaces(const gutterRun& r) const {
-  double band = kInfinity, space = kInfinity;
-  for (std::size_t k = r.firstRow; k <= r.lastRow; ++k) {
-    const pageRow& row = page_.rows[k];
-    const std::size_t i = page_.firstAtOrRightOf(row, r.x);
-    if (i == row.end) continue;
-    if (i > row.begin) band = std::min(band, page_.words[i]->Llx - page_.reachBefore(row, i));
-    for (std::size_t j = i + 1; j < row.end; ++j) {
-      const double gap = page_.words[j]->Llx - page_.reach[j - 1];
-      if (gap > kMaxLineGap * row.fontsize) break;
-      space = std::min(space, gap);
-    }
-  }
-  // Right lines of one word each have no spaces to go by.
-  return space == kInfinity || band > space + kSameSpacing * r.fontsize;
-}
-
 columnGutters gutterSearch::byDrawnAcross() {
   // Where the drawing jumps over white within a row.
   const std::vector<rowStart> all = startsAfterWhite(kMinDrawnGutterWidth, [&](const pageRow& r, std::size_t i) {
     return drawnAcross(r, i);
   });
-  std::vector<landingEdge> edges;
+  // The edges many rows land on; their rows ascending, once each.
+  std::vector<edgeCluster> edges;
   std::vector<std::size_t> edgeRows;
   edgeRows.reserve(all.size());
   for (std::size_t i = 0; i < all.size();) {
-    landingEdge e{all[i].x, all[i].fontsize, edgeRows.size(), 0};
+    edgeCluster e{.x = all[i].x, .fontsize = all[i].fontsize, .firstStart = edgeRows.size()};
     std::size_t j = i;
     for (; j < all.size() && all[j].x <= e.x + kFlushTolerance * e.fontsize; ++j) edgeRows.push_back(all[j].row);
-    const auto first = edgeRows.begin() + static_cast<std::ptrdiff_t>(e.begin);
+    const auto first = edgeRows.begin() + static_cast<std::ptrdiff_t>(e.firstStart);
     std::sort(first, edgeRows.end());
     edgeRows.erase(std::unique(first, edgeRows.end()), edgeRows.end());
-    e.end = edgeRows.size();
-    if (e.end - e.begin >= kMinDrawnGutterLines) {
+    e.endStart = edgeRows.size();
+    if (e.starts() >= kMinDrawnGutterLines) {
       edges.push_back(e);
     } else {
-      edgeRows.resize(e.begin);
+      edgeRows.resize(e.firstStart);
     }
     i = j;
   }
-  auto rowsOf = [&](const landingEdge& e) {
-    return std::span<const std::size_t>(edgeRows.data() + e.begin, e.end - e.begin);
+  auto rowsOf = [&](const edgeCluster& e) {
+    return std::span<const std::size_t>(edgeRows.data() + e.firstStart, e.starts());
   };
   std::vector<gutterRun> runs;
   std::vector<std::size_t> rows;
   for (std::size_t a = 0; a < edges.size(); ++a) {
-    const landingEdge& edge = edges[a];
+    const edgeCluster& edge = edges[a];
     const std::span<const std::size_t> flushRows = rowsOf(edge);
     // The rows landing on the edge, and those landing on its indent that
     // stay white before the edge. The indent: the edge within reach most
@@ -167,7 +167,7 @@ columnGutters gutterSearch::byDrawnAcross() {
     rows.assign(flushRows.begin(), flushRows.end());
     std::size_t indent = edges.size();
     for (std::size_t b = a + 1; b < edges.size() && edges[b].x <= edge.x + kMaxHangingIndent * edge.fontsize; ++b) {
-      if (indent == edges.size() || edges[b].end - edges[b].begin > edges[indent].end - edges[indent].begin) indent = b;
+      if (indent == edges.size() || edges[b].starts() > edges[indent].starts()) indent = b;
     }
     if (indent < edges.size()) {
       for (std::size_t k : rowsOf(edges[indent])) {
@@ -185,12 +185,7 @@ columnGutters gutterSearch::byDrawnAcross() {
       const auto flush = std::upper_bound(flushRows.begin(), flushRows.end(), rows[e - 1]) -
                          std::lower_bound(flushRows.begin(), flushRows.end(), rows[s]);
       if (static_cast<std::size_t>(flush) >= kMinDrawnGutterLines) {
-        gutterRun run;
-        run.x = edge.x;
-        run.fontsize = edge.fontsize;
-        run.firstRow = rows[s];
-        run.lastRow = rows[e - 1];
-        runs.push_back(std::move(run));
+        runs.push_back(gutterRun{edge.x, edge.fontsize, rows[s], rows[e - 1]});
       }
       s = e;
     }
@@ -201,7 +196,7 @@ columnGutters gutterSearch::byDrawnAcross() {
   }
   // Runs beside code, figures or ragged lines go before any measuring.
   runs.erase(std::remove_if(runs.begin(), runs.end(),
-                            [&](const gutterRun& r) { return !wordsOfLetters(r) || !leftColumnJustified(r); }),
+                            [&](const gutterRun& r) { return !wordsOfLetters(page_, r) || !leftColumnJustified(page_, r); }),
              runs.end());
   // Each run's sides reach to the runs beside it through at least as many
   // rows: a few lines starting alike after wide spaces do not cut the lines
@@ -224,7 +219,7 @@ columnGutters gutterSearch::byDrawnAcross() {
       // on past the other. A band no wider than a right side's word space
       // parts nothing, but still bounds the runs beside it (a table's cells).
       const bool gutter = runningTextDrawnAcross(r) && r.lastRow - r.firstRow + 1 + rowsGoingOn(r) >= kMinGutterLines &&
-                          bandWiderThanRightSpaces(r);
+                          bandWiderThanRightSpaces(page_, r);
       debugRun("drawn across", r, gutter ? "gutter" : "none");
       if (gutter) gutters.push_back(gutterOf(r, kDrawingRules));
     }

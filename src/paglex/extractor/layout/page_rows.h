@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 #include "paglex/extractor/layout/word.h"
@@ -69,6 +68,22 @@ struct pageRows {
   // How far right the row's words before its word i reach.
   double reachBefore(const pageRow& r, std::size_t i) const {
     return i > r.begin ? reach[i - 1] : -kInfinity;
+  }
+
+  // The white between word i, not its row's first, and the words before it.
+  double gapBefore(std::size_t i) const { return words[i]->Llx - reach[i - 1]; }
+
+  // Where the phrase of words parted by at most `gap` that starts at word i
+  // ends, within [i, end); and where the one ending at word i starts, from
+  // `begin` on.
+  std::size_t phraseEnd(std::size_t i, std::size_t end, double gap) const {
+    std::size_t j = i + 1;
+    while (j < end && gapBefore(j) <= gap) ++j;
+    return j;
+  }
+  std::size_t phraseStart(std::size_t begin, std::size_t i, double gap) const {
+    while (i > begin && gapBefore(i) <= gap) --i;
+    return i;
   }
 };
 

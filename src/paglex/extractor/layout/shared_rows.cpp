@@ -2,13 +2,11 @@
 #include "paglex/extractor/layout/shared_rows.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
-#include "paglex/extractor/layout/drawing/lead_ins.h"
 
 namespace paglex::extractor {
 namespace {
@@ -46,19 +44,16 @@ constexpr std::size_t kMinGridNumbers = 2;
 // moves no test, no real page measured.
 constexpr double kWordSpace = 0.25;
 
-// Words of one row closer together than kCellGap: a cell's line, or prose.
-struct piece {
-  double Llx, Urx;
-  const textWord* first;  // its leftmost word
-  const textWord* last;   // its rightmost word
-  std::size_t row;        // in the page's rows
-};
-
 // One row's words in one column of a stretch.
 struct span {
   double Llx = kInfinity, Urx = -kInfinity;
-  const textWord* first = nullptr;
-  const textWord* last = nullptr;
+  const textWord* first = nullptr;  // its leftmost word
+  const textWord* last = nullptr;   // its rightmost word
+};
+
+// Words of one row closer together than kCellGap: a cell's line, or prose.
+struct piece : span {
+  std::size_t row = 0;  // in the page's rows
 };
 
 bool startsMidSentence(const textWord& w) {
@@ -105,7 +100,7 @@ class sharedRowSearch {
         ++steps_;
         const textWord* w = rows_.words[i];
         if (i == r.begin || w->Llx - rows_.reachBefore(r, i) > kCellGap * r.fontsize) {
-          pieces_.push_back(piece{w->Llx, w->Urx, w, w, k});
+          pieces_.push_back(piece{{w->Llx, w->Urx, w, w}, k});
         }
         piece& p = pieces_.back();
         p.Urx = rows_.reach[i];
@@ -165,10 +160,8 @@ class sharedRowSearch {
   // Row k's words in column c, or an empty span.
   span spanIn(std::size_t k, std::size_t c) {
     spansOf(k, upper_);
-    for (const auto& [column, s] : upper_) {
-      if (column == c) return s;
-    }
-    return span{};
+    const auto in = std::find_if(upper_.begin(), upper_.end(), [c](const auto& s) { return s.first == c; });
+    return in == upper_.end() ? span{} : in->second;
   }
 
   // Would `lower`'s first word have fit at the end of `upper` in column c?
@@ -216,7 +209,7 @@ class sharedRowSearch {
     if (k == from_) return lineAlone::ownLine;
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
-    if (roomFor(upper, span{p.Llx, p.Urx, p.first, p.last}, c)) return lineAlone::ownLine;
+    if (roomFor(upper, p, c)) return lineAlone::ownLine;
     // Numbers under a full line of numbers are a grid's next row (a month's
     // last days), not a cell going on.
     if (numbersUnderNumbers(k, upper)) return lineAlone::ownLine;
@@ -329,7 +322,7 @@ class sharedRowSearch {
   bool rowHoldsCells(const pageRow& r) {
     for (std::size_t i = r.begin + 1; i < r.end; ++i) {
       ++steps_;
-      if (rows_.words[i]->Llx - rows_.reach[i - 1] > kCellGap * r.fontsize) return true;
+      if (rows_.gapBefore(i) > kCellGap * r.fontsize) return true;
     }
     return false;
   }
@@ -342,14 +335,12 @@ class sharedRowSearch {
     double fontsize = 0;
     for (std::size_t k = from; k < to; ++k) fontsize = std::max(fontsize, rows_.rows[k].fontsize);
     cutPieces(from, to);
-    std::size_t shared = 0, firstShared = to, lastShared = from;
+    std::size_t firstShared = to, lastShared = from;
     for (std::size_t k = from; k < to; ++k) {
       if (!holdsCells(k)) continue;
-      ++shared;
       firstShared = std::min(firstShared, k);
       lastShared = k;
     }
-    if (shared < kMinSharedRows) return;
     findColumns(fontsize);
     if (columns_.size() < 2) return;
     // Under the first row of cells, each row starts a table row (cells, a

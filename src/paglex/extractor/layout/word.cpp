@@ -51,6 +51,8 @@ bool isListNumber(const textWord& w) {
   return digits > 0 && digits + 1 == t.size() && (t.back() == '.' || t.back() == ')');
 }
 
+bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos; }
+
 bool startsWithLetter(const std::string& t) {
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;

@@ -104,6 +104,8 @@ inline bool onOneBaseline(const A& a, const B& b) {
 // "1." or "12)": a list item's number, which reads with its item (plain
 // numbers, such as line numbers or figures, are none).
 bool isListNumber(const textWord& w);
+// Digits only, such as a line or page number.
+bool isNumber(const textWord& w);
 // "5.2", "2.12", "A.1.3": a section's number, groups of one to three digits
 // (the first may be one capital) parted by single dots. A decimal figure
 // looks the same; only where it was drawn tells them apart.

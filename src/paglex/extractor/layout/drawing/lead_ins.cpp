@@ -143,8 +143,6 @@ textWord* runEndingLeftOf(const std::vector<textWord*>& drawn, std::size_t first
 
 }  // namespace
 
-bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos; }
-
 void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
   if (!drawing.decides()) return;
   const std::vector<textWord*>& drawn = drawing.words;

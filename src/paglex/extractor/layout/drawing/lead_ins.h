@@ -7,6 +7,7 @@
 
 #include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
 
@@ -28,8 +29,6 @@ struct wordBag;
 inline constexpr double kLeadInFontShare = 0.89;
 inline constexpr double kLeadInGap = 1;
 inline constexpr double kNumberLeadInGap = 8;
-
-bool isNumber(const textWord& w);
 
 // How far (in the line's font sizes) a lead-in may stand left of its line:
 // a section number as far as a list's number from its item (a contents
