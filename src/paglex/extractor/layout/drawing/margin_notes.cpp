@@ -254,7 +254,8 @@ bool takesPart(const textPara* p) { return p->table == nullptr && p->lines.size(
 }  // namespace
 
 void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
-  marginNotesWork count;
+  marginNotesWork unasked;
+  marginNotesWork& count = work != nullptr ? (*work = {}) : unasked;
   // Names set at a pitch close to their size grow into one paragraph, the
   // stacks of several pieces of code among them. A stack has two names at
   // least: most pages have none.
@@ -284,26 +285,16 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       }
     }
   }
-  auto done = [&] {
-    if (work != nullptr) *work = count;
-  };
-  if (names.size() < 2) return done();
+  if (names.size() < 2) return;
   std::sort(names.begin(), names.end(), [](const nameLine& a, const nameLine& b) { return a.rank < b.rank; });
   auto lineOf = [](const nameLine& n) -> const textLine& { return *n.para->lines[n.line]; };
-  // The paragraph of each word of a first line, for the text beside a
-  // stack: indexed the first time a stack asks.
-  std::unordered_map<const textWord*, textPara*> firstLineOf;
+  // The paragraph whose first line holds the word drawn at `rank`, for the
+  // text beside a stack.
+  wordPlaces placeOf(paras, readsAlone);
   auto textAt = [&](std::size_t rank) -> textPara* {
     if (rank >= drawn.size()) return nullptr;
-    if (firstLineOf.empty()) {
-      for (textPara* p : paras) {
-        if (!readsAlone(p)) continue;
-        ++count.lineSteps;
-        for (const textWord* w : p->lines.front()->words) firstLineOf.emplace(w, p);
-      }
-    }
-    const auto it = firstLineOf.find(drawn[rank]);
-    return it == firstLineOf.end() ? nullptr : it->second;
+    const auto [p, k] = placeOf.at(drawn[rank], count.lineSteps);
+    return k == 0 ? p : nullptr;
   };
   // The text each name line heads, by paragraph and line.
   std::unordered_map<const textPara*, std::vector<textPara*>> headsOf;
@@ -363,7 +354,7 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       count.lineSteps += stack.size();
     }
   }
-  if (headsOf.empty()) return done();
+  if (headsOf.empty()) return;
   // A paragraph of names is cut where the text its lines head changes:
   // each run of lines heading one text becomes a note of it.
   paraList out;
@@ -387,15 +378,12 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
     }
   }
   paras = std::move(out);
-  done();
 }
 
 void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
                      marginNotesWork* work) {
-  marginNotesWork count;
-  auto done = [&] {
-    if (work != nullptr) *work = count;
-  };
+  marginNotesWork unasked;
+  marginNotesWork& count = work != nullptr ? (*work = {}) : unasked;
   // Without two sizes, or a paragraph wholly beside another (left of the
   // rightmost left edge or right of the leftmost right edge), there is
   // nothing to find.
@@ -411,7 +399,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   const bool apart = std::any_of(paras.begin(), paras.end(), [&](const textPara* p) {
     return takesPart(p) && (p->Llx >= leftmostUrx || p->Urx <= rightmostLlx);
   });
-  if (!apart || !(smallest <= kNoteSizeShare * largest)) return done();
+  if (!apart || !(smallest <= kNoteSizeShare * largest)) return;
   std::vector<drawnSpan> spans;
   for (textPara* p : paras) {
     if (takesPart(p)) spans.push_back(spanOf(p, count.lineSteps));
@@ -468,7 +456,6 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
         read.insert(next);
       }
     }
-    done();
   };
   if (notesOf.empty()) return markNotesAfterEnds();
   paraList out;

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/word.h"
-#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
 namespace {
@@ -75,16 +76,11 @@ std::vector<std::size_t> sortedBy(const std::vector<piece>& pieces, Key key) {
 std::size_t assignColumns(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf) {
   const std::vector<std::size_t> order = sortedBy(pieces, [](const piece& p) { return p.llx; });
   std::size_t columns = 0;
-  double reach = 0;
-  for (std::size_t k : order) {
-    if (columns == 0 || !(pieces[k].llx <= reach)) {
-      ++columns;
-      reach = pieces[k].urx;
-    } else {
-      reach = std::fmax(reach, pieces[k].urx);
-    }
-    pieces[k].column = columns - 1;
-  }
+  auto across = [&](std::size_t k) { return std::pair(pieces[k].llx, pieces[k].urx); };
+  forEachOverlapRun(order, across, 0, [&](std::size_t begin, std::size_t end, double) {
+    for (std::size_t k = begin; k < end; ++k) pieces[order[k]].column = columns;
+    ++columns;
+  });
   // Two pieces of one run in one column: a cell spanning columns, no stack.
   std::vector<std::pair<std::size_t, std::size_t>> seen;
   seen.reserve(pieces.size());
