@@ -32,19 +32,17 @@ struct piece {
   std::size_t column = 0, row = 0;
 };
 
-const void* faceOf(const textWord& w) { return w.marks.empty() ? nullptr : w.marks.front()->font; }
-
 bool sameKind(const piece& a, const piece& b) {
   return a.face != nullptr && a.face == b.face && !(fontSizeMismatch(a.fontsize, b.fontsize) > kSameFontSize);
 }
 
 piece pieceOf(std::span<textWord* const> words, std::size_t first, std::size_t last) {
   const textWord& w = *words[first];
-  piece p{w.Llx, w.Urx, w.Lly, w.Ury, w.depth, w.fontsize, faceOf(w)};
+  piece p{w.Llx, w.Urx, w.Lly, w.Ury, w.depth, w.fontsize, wordFont(w)};
   for (std::size_t k = first + 1; k < last; ++k) {
     // A line of several faces (running text with code in it, a table's
     // explanation) is of no one kind.
-    if (faceOf(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize) {
+    if (wordFont(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize) {
       p.face = nullptr;
     }
     p.llx = std::fmin(p.llx, words[k]->Llx);
@@ -156,16 +154,11 @@ bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& r
     fontsize = largerOf(fontsize, p.fontsize);
   }
   for (std::size_t c = 0; c + 1 < columns; ++c) {
-    columnGutter g;
-    g.left = -kInfinity;
-    g.right = kInfinity;
-    for (const piece* p : stacks[c]) g.left = std::fmax(g.left, p->urx);
-    for (const piece* p : stacks[c + 1]) g.right = std::fmin(g.right, p->llx);
-    g.top = top;
-    g.bottom = bottom;
-    g.fontsize = fontsize;
-    g.betweenBlocks = true;
-    gutters.push_back(g);
+    double left = -kInfinity, right = kInfinity;
+    for (const piece* p : stacks[c]) left = std::fmax(left, p->urx);
+    for (const piece* p : stacks[c + 1]) right = std::fmin(right, p->llx);
+    gutters.push_back(columnGutter{
+        .left = left, .right = right, .bottom = bottom, .top = top, .fontsize = fontsize, .betweenBlocks = true});
   }
   return true;
 }
