@@ -83,7 +83,13 @@ class cellRowSearch {
   void findCells() {
     lineCell_.assign(lines_.size(), 0);
     cells_.reserve(lines_.size());
-    for (const drawnBlock& b : blocks_) splitBlock(b);
+    // A block's lines make cells, cut before a step that outgrows the steps
+    // beside it in the block (a block of two lines has none to weigh).
+    for (const drawnBlock& b : blocks_) {
+      addCells(b.first, b.end, [&](std::size_t k) {
+        return b.end - b.first >= 3 && step(k) > kRowPitchRatio * pitchBeside(b.first, b.end, k);
+      });
+    }
     splitAtRowTops();
   }
 
@@ -175,19 +181,16 @@ class cellRowSearch {
     return std::fmin(before, after);
   }
 
-  // A block's lines make cells, cut before a step that outgrows the steps
-  // beside it in the block (a block of two lines has none to weigh).
-  void splitBlock(const drawnBlock& b) {
-    std::size_t start = b.first;
-    if (b.end - b.first >= 3) {
-      for (std::size_t k = b.first + 1; k < b.end; ++k) {
-        if (step(k) > kRowPitchRatio * pitchBeside(b.first, b.end, k)) {
-          addCell(start, k);
-          start = k;
-        }
-      }
+  // The cells of lines [first, end), cut before each line k where cutBefore(k).
+  template <class Cut>
+  void addCells(std::size_t first, std::size_t end, Cut cutBefore) {
+    std::size_t start = first;
+    for (std::size_t k = first + 1; k < end; ++k) {
+      if (!cutBefore(k)) continue;
+      addCell(start, k);
+      start = k;
     }
-    addCell(start, b.end);
+    addCell(start, end);
   }
 
   void addCell(std::size_t first, std::size_t end) {
@@ -308,15 +311,7 @@ class cellRowSearch {
     if (cut.empty()) return;
     const std::vector<cell> cells = std::move(cells_);
     cells_.clear();
-    for (const cell& c : cells) {
-      std::size_t start = c.first;
-      for (std::size_t k = c.first + 1; k < c.end; ++k) {
-        if (!cut[k]) continue;
-        addCell(start, k);
-        start = k;
-      }
-      addCell(start, c.end);
-    }
+    for (const cell& c : cells) addCells(c.first, c.end, [&](std::size_t k) { return cut[k]; });
   }
 
   // The first lines of the cells of one line, by depth.

@@ -153,19 +153,18 @@ class wordPlaces {
 
 // The host's line the note was drawn right after, when the page drew it
 // between two of the host's lines and its first line stands level with
-// that line; the host's line count otherwise.
+// that line; kNone otherwise.
 std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail, const drawnSpan& host,
                            std::span<textWord* const> drawn, wordPlaces& places, std::size_t& steps) {
-  const std::size_t none = host.para->lines.size();
-  if (!drawnBetweenWords(noteDetail, drawn.size())) return none;
+  if (!drawnBetweenWords(noteDetail, drawn.size())) return kNone;
   auto lineOf = [&](const textWord* w) {
     const auto [p, k] = places.at(w, steps);
-    return p == host.para ? k : none;
+    return p == host.para ? k : kNone;
   };
   const std::size_t before = lineOf(drawn[noteDetail.lowRank - 1]);
   const std::size_t after = lineOf(drawn[noteDetail.highRank + 1]);
-  if (before >= none || after >= none || after <= before) return none;
-  if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return none;
+  if (before == kNone || after == kNone || after <= before) return kNone;
+  if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return kNone;
   return before;
 }
 
@@ -432,7 +431,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
         const drawnDetail note = detailOf(*s.para, count.lineSteps);
         if (note.inOneGo && note.hasLetter && hostHasLetter(h)) {
           const std::size_t k = drawnAfterLine(s, note, host, drawn, hostLines, count.lineSteps);
-          if (k < h.lines.size()) notesOf[&h].emplace_back(k, s.para);
+          if (k != kNone) notesOf[&h].emplace_back(k, s.para);
         }
       }
     }

@@ -106,24 +106,24 @@ class wrapSearch {
   }
 
   // The nearest line level with a line of block b on the given side, of
-  // another block; lines_.size() for none.
+  // another block; kNone for none.
   std::size_t neighbour(std::size_t b, bool left) {
     const drawnBlock& block = blocks_[b];
     for (std::size_t i = block.first; i < block.end; ++i) {
       const drawnLine& l = lines_[i];
       const double reach = kLineDepthTolerance * maxFontsize_;
-      std::size_t best = lines_.size();
+      std::size_t best = kNone;
       for (std::size_t k : byDepth_.band(l.depth - reach, l.depth + reach)) {
-        if (++steps_ > budget_) return lines_.size();
+        if (++steps_ > budget_) return kNone;
         const drawnLine& c = lines_[k];
         if (c.block == b || std::fabs(c.depth - l.depth) > kLineDepthTolerance * std::fmax(c.fontsize, l.fontsize)) continue;
         const bool beside = left ? c.box.Urx <= l.box.Llx : c.box.Llx >= l.box.Urx;
         if (!beside) continue;
-        if (best == lines_.size() || (left ? c.box.Urx > lines_[best].box.Urx : c.box.Llx < lines_[best].box.Llx)) best = k;
+        if (best == kNone || (left ? c.box.Urx > lines_[best].box.Urx : c.box.Llx < lines_[best].box.Llx)) best = k;
       }
-      if (best != lines_.size()) return best;
+      if (best != kNone) return best;
     }
-    return lines_.size();
+    return kNone;
   }
 
   // Is the word drawn right before the block, or right after it, level with
@@ -142,7 +142,7 @@ class wrapSearch {
   std::optional<hole> wrappedRound(std::size_t b, bool left) {
     if (drawnAlongALine(blocks_[b])) return std::nullopt;
     const std::size_t n = neighbour(b, left);
-    if (n == lines_.size()) return std::nullopt;
+    if (n == kNone) return std::nullopt;
     const drawnBlock& block = blocks_[b];
     const drawnBlock& other = blocks_[lines_[n].block];
     if (!clearOf(lines_[n], block, left)) return std::nullopt;
