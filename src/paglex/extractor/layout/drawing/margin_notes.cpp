@@ -438,50 +438,48 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
     open.push_back(&s);
     ++count.stackSteps;
   }
-  // A note drawn right after a paragraph's last line, before the next
-  // paragraph down, reads between the two (the paragraphs as cut below):
-  // a note called at the end of a paragraph runs on beside the ones below.
-  auto markNotesAfterEnds = [&] {
-    wordPlaces lineOf(paras, [](const textPara* p) { return p->table == nullptr && p->noteOf == nullptr; });
-    std::unordered_set<const textPara*> read;  // paragraphs notes read before
-    for (const drawnSpan* s : outside) {
-      // A paragraph notes read before is no note (nor is a host of notes):
-      // its notes would read before a paragraph that moves.
-      if (s->para->noteOf != nullptr || notesOf.contains(s->para) || read.contains(s->para)) continue;
-      const drawnDetail note = detailOf(*s->para, count.lineSteps);
-      if (!note.inOneGo || !note.hasLetter) continue;
-      if (textPara* next = drawnAfterParagraph(*s, note, drawn, lineOf, count.lineSteps)) {
-        s->para->noteOf = next;
-        read.insert(next);
+  if (!notesOf.empty()) {
+    paraList out;
+    out.reserve(2 * paras.size());
+    for (textPara* p : paras) {
+      auto it = notesOf.find(p);
+      if (it == notesOf.end()) {
+        out.push_back(p);
+        continue;
       }
+      std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
+      std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      // Small blocks drawn after lines next to each other are a column of
+      // cells of a table drawn row by row (the names beside a glyph table,
+      // ap-info page 12), no notes.
+      const bool column = std::adjacent_find(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
+                            return b.first == a.first + 1;
+                          }) != notes.end();
+      if (column) {
+        out.push_back(p);
+        continue;
+      }
+      const std::vector<textPara*> parts = cutForNotes(arena, *p, notes, count.lineSteps);
+      out.insert(out.end(), parts.begin(), parts.end());
     }
-  };
-  if (notesOf.empty()) return markNotesAfterEnds();
-  paraList out;
-  out.reserve(2 * paras.size());
-  for (textPara* p : paras) {
-    auto it = notesOf.find(p);
-    if (it == notesOf.end()) {
-      out.push_back(p);
-      continue;
-    }
-    std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
-    std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Small blocks drawn after lines next to each other are a column of
-    // cells of a table drawn row by row (the names beside a glyph table,
-    // ap-info page 12), no notes.
-    const bool column = std::adjacent_find(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
-                          return b.first == a.first + 1;
-                        }) != notes.end();
-    if (column) {
-      out.push_back(p);
-      continue;
-    }
-    const std::vector<textPara*> parts = cutForNotes(arena, *p, notes, count.lineSteps);
-    out.insert(out.end(), parts.begin(), parts.end());
+    paras = std::move(out);
   }
-  paras = std::move(out);
-  markNotesAfterEnds();
+  // A note drawn right after a paragraph's last line, before the next
+  // paragraph down, reads between the two (the paragraphs as cut above):
+  // a note called at the end of a paragraph runs on beside the ones below.
+  wordPlaces lineOf(paras, [](const textPara* p) { return p->table == nullptr && p->noteOf == nullptr; });
+  std::unordered_set<const textPara*> read;  // paragraphs notes read before
+  for (const drawnSpan* s : outside) {
+    // A paragraph notes read before is no note (nor is a host of notes):
+    // its notes would read before a paragraph that moves.
+    if (s->para->noteOf != nullptr || notesOf.contains(s->para) || read.contains(s->para)) continue;
+    const drawnDetail note = detailOf(*s->para, count.lineSteps);
+    if (!note.inOneGo || !note.hasLetter) continue;
+    if (textPara* next = drawnAfterParagraph(*s, note, drawn, lineOf, count.lineSteps)) {
+      s->para->noteOf = next;
+      read.insert(next);
+    }
+  }
 }
 
 }  // namespace paglex::extractor
