@@ -26,7 +26,9 @@ constexpr double kFollowingLineReach = 3;
 // first: 15 changes as read, one as drawn).
 constexpr std::size_t kSortedFontChangeRatio = 8;
 
-bool sameFont(const textWord& a, const textWord& b) { return wordFont(a) == wordFont(b) && a.fontsize == b.fontsize; }
+bool sameFont(const textWord& a, const textWord& b) {
+  return wordFont(a) == wordFont(b) && a.fontsize == b.fontsize;
+}
 
 // How often the font changes from one word to the next, counted up to
 // `enough` (more are not told apart).

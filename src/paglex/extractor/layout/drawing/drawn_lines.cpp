@@ -62,7 +62,8 @@ void findBlocks(drawnLines& out) {
 
 linesByDepth::linesByDepth(const std::vector<drawnLine>& lines, std::vector<std::size_t> places)
     : lines_(&lines), places_(std::move(places)) {
-  std::sort(places_.begin(), places_.end(), [&](std::size_t a, std::size_t b) { return lines[a].depth < lines[b].depth; });
+  std::sort(places_.begin(), places_.end(),
+            [&](std::size_t a, std::size_t b) { return lines[a].depth < lines[b].depth; });
 }
 
 linesByDepth::linesByDepth(const std::vector<drawnLine>& lines) : linesByDepth(lines, everyPlace(lines.size())) {}

@@ -108,8 +108,10 @@ class piecesSideBySide {
       if (p.depth >= top && p.depth <= bottom && p.start <= p.end) starts_.emplace_back(p.start, p.end);
     }
     std::sort(starts_.begin(), starts_.end());
-    forEachOverlapRun(starts_, [](const std::pair<double, double>& s) { return s; }, gap,
-                      [&](std::size_t begin, std::size_t, double reach) { blocks_.emplace_back(starts_[begin].first, reach); });
+    auto span = [](const std::pair<double, double>& s) { return s; };
+    forEachOverlapRun(starts_, span, gap, [&](std::size_t begin, std::size_t, double reach) {
+      blocks_.emplace_back(starts_[begin].first, reach);
+    });
   }
   // Do two blocks stand wholly within [lo, hi]?
   bool twoWithin(double lo, double hi) const {
