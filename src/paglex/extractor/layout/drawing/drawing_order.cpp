@@ -26,12 +26,8 @@ constexpr double kFollowingLineReach = 3;
 // first: 15 changes as read, one as drawn).
 constexpr std::size_t kSortedFontChangeRatio = 8;
 
-// The font of a word's first mark and its size: what a producer sorting by
-// font groups by.
 bool sameFont(const textWord& a, const textWord& b) {
-  const auto* fa = a.marks.empty() ? nullptr : a.marks.front()->font;
-  const auto* fb = b.marks.empty() ? nullptr : b.marks.front()->font;
-  return fa == fb && a.fontsize == b.fontsize;
+  return wordFont(a) == wordFont(b) && a.fontsize == b.fontsize;
 }
 
 // How often the font changes from one word to the next, counted up to

@@ -16,6 +16,10 @@ namespace paglex::extractor {
 // positions below `markCount`.
 std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::size_t markCount);
 
+// The font of a word's first mark (null without marks): what a producer
+// sorting by font groups by, and the face a line of one kind is set in.
+inline const void* wordFont(const textWord& w) { return w.marks.empty() ? nullptr : w.marks.front()->font; }
+
 // A word drawn next on the same line may start this far (font sizes) left of
 // the previous word's end and still follow it (kerned or overlapping glyph
 // boxes).

@@ -9,6 +9,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 
@@ -35,7 +36,7 @@ constexpr double kRowPitchRatio = 1.06;
 // (0.863 to 0.816, with words neither peer prints); from above: 3.5 lowers
 // 89 pages of the symbol tables of unimath-xcharter.pdf (p.17 0.984 to 0.848),
 // unimath-concrete.pdf, newcm-unimath-symbols.pdf and three more.
-constexpr double kMaxRowStep = 2.5;
+constexpr double kMaxPitchesToRowTop = 2.5;
 // Wrapped cells starting rows before the page counts as a sheet: one alone
 // is a paragraph beside two labels. Pinned: 1 lowers
 // tb133chernoff-widows.pdf p.1 (0.958 to 0.942 against mutool) and
@@ -69,13 +70,6 @@ constexpr std::size_t kMinFirstLineWords = 2;
 // cmtiup.pdf, stix2.pdf and scrguide-en.pdf (glyph tables and samples).
 constexpr double kRowStepDeviation = 0.02;
 
-using linesByDepth = std::vector<std::pair<double, std::size_t>>;  // (depth, line), sorted
-
-// The first entry at `depth` or deeper.
-linesByDepth::const_iterator fromDepth(const linesByDepth& byDepth, double depth) {
-  return std::lower_bound(byDepth.begin(), byDepth.end(), depth, [](const auto& a, double d) { return a.first < d; });
-}
-
 struct cell {
   std::size_t first, end;  // its lines
   double pitch;            // the largest step between its lines; 0 for one line
@@ -89,7 +83,13 @@ class cellRowSearch {
   void findCells() {
     lineCell_.assign(lines_.size(), 0);
     cells_.reserve(lines_.size());
-    for (const drawnBlock& b : blocks_) splitBlock(b);
+    // A block's lines make cells, cut before a step that outgrows the steps
+    // beside it in the block (a block of two lines has none to weigh).
+    for (const drawnBlock& b : blocks_) {
+      addCells(b.first, b.end, [&](std::size_t k) {
+        return b.end - b.first >= 3 && step(k) > kRowPitchRatio * pitchBeside(b.first, b.end, k);
+      });
+    }
     splitAtRowTops();
   }
 
@@ -111,7 +111,7 @@ class cellRowSearch {
     }
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       if (!candidate_[c]) continue;
-      sortLinesByDepth();
+      indexLinesByDepth();
       const bool apart = standsApartInColumn(c);
       if (steps_ > budget_) return false;
       if (!apart) continue;
@@ -167,30 +167,30 @@ class cellRowSearch {
     return {Llx, Urx};
   }
 
-  void sortLinesByDepth() {
-    if (!byDepth_.empty()) return;
-    byDepth_.resize(lines_.size());
-    for (std::size_t i = 0; i < lines_.size(); ++i) byDepth_[i] = {lines_[i].depth, i};
-    std::sort(byDepth_.begin(), byDepth_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  void indexLinesByDepth() {
+    if (byDepth_.empty()) byDepth_ = linesByDepth(lines_);
   }
 
   double step(std::size_t line) const { return lines_[line].depth - lines_[line - 1].depth; }
 
-  // A block's lines make cells, cut before a step that outgrows the steps
-  // beside it in the block (a block of two lines has none to weigh).
-  void splitBlock(const drawnBlock& b) {
-    std::size_t start = b.first;
-    if (b.end - b.first >= 3) {
-      for (std::size_t k = b.first + 1; k < b.end; ++k) {
-        const double before = k - 1 > b.first ? step(k - 1) : INFINITY;
-        const double after = k + 1 < b.end ? step(k + 1) : INFINITY;
-        if (step(k) > kRowPitchRatio * (before < after ? before : after)) {
-          addCell(start, k);
-          start = k;
-        }
-      }
+  // The smaller of the steps before and after line k's within lines
+  // [first, end); infinite where there is neither.
+  double pitchBeside(std::size_t first, std::size_t end, std::size_t k) const {
+    const double before = k - 1 > first ? step(k - 1) : INFINITY;
+    const double after = k + 1 < end ? step(k + 1) : INFINITY;
+    return std::fmin(before, after);
+  }
+
+  // The cells of lines [first, end), cut before each line k where cutBefore(k).
+  template <class Cut>
+  void addCells(std::size_t first, std::size_t end, Cut cutBefore) {
+    std::size_t start = first;
+    for (std::size_t k = first + 1; k < end; ++k) {
+      if (!cutBefore(k)) continue;
+      addCell(start, k);
+      start = k;
     }
-    addCell(start, b.end);
+    addCell(start, end);
   }
 
   void addCell(std::size_t first, std::size_t end) {
@@ -201,7 +201,8 @@ class cellRowSearch {
   }
 
   // The nearest line over the cell in its column (or under it) and its step
-  // from it in the cell's pitches; a NaN step for none within kMaxRowStep.
+  // from it in the cell's pitches; a NaN step for none within
+  // kMaxPitchesToRowTop.
   struct neighbour {
     double step = NAN;
     std::size_t line = 0;
@@ -209,17 +210,16 @@ class cellRowSearch {
   neighbour nearestOutside(std::size_t c, bool above) {
     const drawnLine& edge = lines_[above ? cells_[c].first : cells_[c].end - 1];
     const double pitch = cells_[c].pitch;
-    const double reach = kMaxRowStep * pitch;
+    const double reach = kMaxPitchesToRowTop * pitch;
     const double from = above ? edge.depth - reach : edge.depth + kLineDepthTolerance * edge.fontsize;
     const double to = above ? edge.depth - kLineDepthTolerance * edge.fontsize : edge.depth + reach;
     neighbour nearest;
-    auto it = fromDepth(byDepth_, from);
-    for (; it != byDepth_.end() && it->first <= to; ++it) {
+    for (std::size_t i : byDepth_.band(from, to)) {
       if (++steps_ > budget_) return neighbour{};
-      const drawnLine& l = lines_[it->second];
-      if (lineCell_[it->second] == c || !(l.box.Llx < edge.box.Urx && l.box.Urx > edge.box.Llx)) continue;
+      const drawnLine& l = lines_[i];
+      if (lineCell_[i] == c || !(l.box.Llx < edge.box.Urx && l.box.Urx > edge.box.Llx)) continue;
       const double step = std::fabs(l.depth - edge.depth) / pitch;
-      if (!(step >= nearest.step)) nearest = neighbour{step, it->second};
+      if (!(step >= nearest.step)) nearest = neighbour{step, i};
     }
     return nearest;
   }
@@ -257,11 +257,11 @@ class cellRowSearch {
     const drawnLine& top = lines_[line];
     const std::size_t c = lineCell_[line];
     const double reach = kSameBaseline * top.fontsize;
-    for (auto it = fromDepth(byDepth, top.depth - reach); it != byDepth.end() && it->first <= top.depth + reach; ++it) {
+    for (std::size_t i : byDepth.band(top.depth - reach, top.depth + reach)) {
       if (++steps_ > budget_) return;
-      const drawnLine& l = lines_[it->second];
-      const std::size_t other = lineCell_[it->second];
-      if (other == c || cells_[other].first != it->second) continue;
+      const drawnLine& l = lines_[i];
+      const std::size_t other = lineCell_[i];
+      if (other == c || cells_[other].first != i) continue;
       const double gap = clear ? kDrawnBreakGap * std::fmax(l.fontsize, top.fontsize) : 0.0;
       if (l.box.Urx <= top.box.Llx - gap || l.box.Llx >= top.box.Urx + gap) level_.push_back(other);
     }
@@ -275,11 +275,12 @@ class cellRowSearch {
       const drawnLine& l = lines_[cells_[c].first];
       const double reach = kRowPitchRatio * pitch;
       bool crowded = false;
-      for (auto it = fromDepth(byDepth_, l.depth - reach); it != byDepth_.end() && it->first <= l.depth + reach && !crowded; ++it) {
+      for (std::size_t i : byDepth_.band(l.depth - reach, l.depth + reach)) {
         if (++steps_ > budget_) return 0;
-        const drawnLine& o = lines_[it->second];
+        const drawnLine& o = lines_[i];
         crowded = std::fabs(o.depth - l.depth) > kLineDepthTolerance * l.fontsize && o.box.Llx < l.box.Urx &&
                   o.box.Urx > l.box.Llx;
+        if (crowded) break;
       }
       if (!crowded) ++alone;
     }
@@ -295,15 +296,13 @@ class cellRowSearch {
     std::vector<bool> cut;
     for (const cell& c : cells_) {
       for (std::size_t k = c.first + 1; k < c.end && steps_ <= budget_; ++k) {
-        const double before = k - 1 > c.first ? step(k - 1) : INFINITY;
-        const double after = k + 1 < c.end ? step(k + 1) : INFINITY;
-        const double pitch = std::fmin(before, after);
+        const double pitch = pitchBeside(c.first, c.end, k);
         if (!std::isfinite(pitch) || std::fabs(step(k) - pitch) <= kRowStepDeviation * pitch) continue;
         levelWithLine(k, oneLine);
         if (level_.size() < kMinLevelCells) continue;
         // All lines in depth order only where a cut is in sight: most
         // pages never need them.
-        sortLinesByDepth();
+        indexLinesByDepth();
         if (aloneInColumns(c.pitch) < kMinLevelCells) continue;
         if (cut.empty()) cut.assign(lines_.size(), false);
         cut[k] = true;
@@ -312,25 +311,16 @@ class cellRowSearch {
     if (cut.empty()) return;
     const std::vector<cell> cells = std::move(cells_);
     cells_.clear();
-    for (const cell& c : cells) {
-      std::size_t start = c.first;
-      for (std::size_t k = c.first + 1; k < c.end; ++k) {
-        if (!cut[k]) continue;
-        addCell(start, k);
-        start = k;
-      }
-      addCell(start, c.end);
-    }
+    for (const cell& c : cells) addCells(c.first, c.end, [&](std::size_t k) { return cut[k]; });
   }
 
   // The first lines of the cells of one line, by depth.
   linesByDepth oneLineCells() const {
-    linesByDepth oneLine;
+    std::vector<std::size_t> firstLines;
     for (const cell& c : cells_) {
-      if (c.end - c.first < 2) oneLine.emplace_back(lines_[c.first].depth, c.first);
+      if (c.end - c.first < 2) firstLines.push_back(c.first);
     }
-    std::sort(oneLine.begin(), oneLine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return oneLine;
+    return linesByDepth(lines_, std::move(firstLines));
   }
 
   const std::vector<drawnLine>& lines_;
@@ -369,13 +359,11 @@ std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& 
     if (!w.overRow) edges.emplace_back(w.Llx, w.row);
   }
   std::sort(edges.begin(), edges.end());
-  for (std::size_t i = 0; i < edges.size();) {
-    std::size_t j = i + 1;
-    // A sheet sets a column's cells flush at one edge.
-    while (j < edges.size() && edges[j].first == edges[i].first) ++j;
+  // A sheet sets a column's cells flush at one edge.
+  auto edge = [](const std::pair<double, std::size_t>& e) { return std::pair(e.first, e.first); };
+  forEachOverlapRun(edges, edge, 0, [&](std::size_t i, std::size_t j, double x) {
     std::size_t distinctRows = 0;
     for (std::size_t k = i; k < j; ++k) distinctRows += k == i || edges[k].second != edges[k - 1].second ? 1 : 0;
-    const double x = edges[i].first;
     // No edge through a word, nor right at its end (a subscript set on
     // its letter): a sheet's cells stand clear of the edge of the next.
     auto touches = [&](const textWord* w) {
@@ -385,8 +373,7 @@ std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& 
     if (distinctRows >= kMinWrappedRows && std::none_of(words.begin(), words.end(), touches)) {
       out.push_back(cellColumnWall{x, bottom, top});
     }
-    i = j;
-  }
+  });
   return out;
 }
 

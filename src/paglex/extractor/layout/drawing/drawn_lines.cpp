@@ -1,7 +1,10 @@
 // Lines and blocks of lines from the words as the page drew them.
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -15,6 +18,21 @@ namespace {
 // (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart);
 // 2 fails no test and names no page.
 constexpr double kLinePitch = 1.5;
+
+// Does `next`, drawn right after `above`, continue its block: at most a
+// line pitch under it, overlapping it and starting left of its middle?
+bool continuesBlock(const drawnLine& above, const drawnLine& next) {
+  const double fs = above.fontsize > next.fontsize ? above.fontsize : next.fontsize;
+  const double down = next.depth - above.depth;
+  return down > kLineDepthTolerance * fs && down <= kLinePitch * fs && next.box.Llx < above.box.Urx &&
+         next.box.Urx > above.box.Llx && next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
+}
+
+std::vector<std::size_t> everyPlace(std::size_t n) {
+  std::vector<std::size_t> places(n);
+  std::iota(places.begin(), places.end(), std::size_t{0});
+  return places;
+}
 
 bool usable(const textWord& w) {
   return std::isfinite(w.depth) && std::isfinite(w.Llx) && std::isfinite(w.Urx) && w.fontsize > 0;
@@ -42,12 +60,13 @@ void findBlocks(drawnLines& out) {
 
 }  // namespace
 
-bool continuesBlock(const drawnLine& above, const drawnLine& next) {
-  const double fs = above.fontsize > next.fontsize ? above.fontsize : next.fontsize;
-  const double down = next.depth - above.depth;
-  return down > kLineDepthTolerance * fs && down <= kLinePitch * fs && next.box.Llx < above.box.Urx &&
-         next.box.Urx > above.box.Llx && next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
+linesByDepth::linesByDepth(const std::vector<drawnLine>& lines, std::vector<std::size_t> places)
+    : lines_(&lines), places_(std::move(places)) {
+  std::sort(places_.begin(), places_.end(),
+            [&](std::size_t a, std::size_t b) { return lines[a].depth < lines[b].depth; });
 }
+
+linesByDepth::linesByDepth(const std::vector<drawnLine>& lines) : linesByDepth(lines, everyPlace(lines.size())) {}
 
 drawnLines findDrawnLines(std::span<textWord* const> words) {
   drawnLines out;

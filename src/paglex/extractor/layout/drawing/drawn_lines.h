@@ -4,7 +4,9 @@
 // `drawn_cells`).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <ranges>
 #include <span>
 #include <vector>
 
@@ -38,8 +40,27 @@ struct drawnLines {
 // `linkDrawnRows`. A few plain comparisons a word.
 drawnLines findDrawnLines(std::span<textWord* const> wordsInDrawingOrder);
 
-// Does `next`, drawn right after `above`, continue its block: at most a
-// line pitch under it, overlapping it and starting left of its middle?
-bool continuesBlock(const drawnLine& above, const drawnLine& next);
+// Places of drawn lines (all of them, or some) by depth, with those whose
+// depths lie within a band: one sort, then a binary search a band.
+class linesByDepth {
+ public:
+  linesByDepth() = default;
+  explicit linesByDepth(const std::vector<drawnLine>& lines);
+  linesByDepth(const std::vector<drawnLine>& lines, std::vector<std::size_t> places);
+
+  bool empty() const { return places_.empty(); }
+  std::size_t size() const { return places_.size(); }
+  // The places of the lines with top <= depth <= bottom, top down.
+  auto band(double top, double bottom) const {
+    const auto from = std::lower_bound(places_.begin(), places_.end(), top,
+                                       [this](std::size_t a, double d) { return (*lines_)[a].depth < d; });
+    return std::ranges::subrange(from, places_.end()) |
+           std::views::take_while([this, bottom](std::size_t a) { return (*lines_)[a].depth <= bottom; });
+  }
+
+ private:
+  const std::vector<drawnLine>* lines_ = nullptr;
+  std::vector<std::size_t> places_;
+};
 
 }  // namespace paglex::extractor

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
@@ -104,27 +107,20 @@ struct leadIn {
 // in a gutter.
 void keepGuttersOfColumns(std::vector<leadIn>& leadIns) {
   std::sort(leadIns.begin(), leadIns.end(), [](const leadIn& a, const leadIn& b) { return a.small->Llx < b.small->Llx; });
-  for (std::size_t begin = 0; begin < leadIns.size();) {
-    std::size_t end = begin + 1;
-    double reach = leadIns[begin].small->Urx;
-    std::size_t inGutter = leadIns[begin].small->inGutter ? 1 : 0;
-    for (; end < leadIns.size() && leadIns[end].small->Llx <= reach; ++end) {
-      reach = std::max(reach, leadIns[end].small->Urx);
-      if (leadIns[end].small->inGutter) ++inGutter;
-    }
-    if (static_cast<double>(inGutter) < kGutterShare * static_cast<double>(end - begin)) {
-      for (std::size_t k = begin; k < end; ++k) {
-        textWord& small = *leadIns[k].small;
-        if (!small.inGutter) continue;
-        small.inGutter = false;
-        if (leadIns[k].after) {
-          small.leadsInto->ledInBy = nullptr;
-          small.leadsInto = nullptr;
-        }
+  auto across = [](const leadIn& l) { return std::pair(l.small->Llx, l.small->Urx); };
+  forEachOverlapRun(leadIns, across, 0, [&](std::size_t begin, std::size_t end, double) {
+    const std::span column(leadIns.begin() + static_cast<std::ptrdiff_t>(begin), end - begin);
+    const auto inGutter = std::ranges::count_if(column, [](const leadIn& l) { return l.small->inGutter; });
+    if (!(static_cast<double>(inGutter) < kGutterShare * static_cast<double>(column.size()))) return;
+    for (const leadIn& l : column) {
+      if (!l.small->inGutter) continue;
+      l.small->inGutter = false;
+      if (l.after) {
+        l.small->leadsInto->ledInBy = nullptr;
+        l.small->leadsInto = nullptr;
       }
     }
-    begin = end;
-  }
+  });
 }
 
 // The last word of the run drawn from drawn[first] along its baseline, if

@@ -153,19 +153,18 @@ class wordPlaces {
 
 // The host's line the note was drawn right after, when the page drew it
 // between two of the host's lines and its first line stands level with
-// that line; the host's line count otherwise.
+// that line; kNone otherwise.
 std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail, const drawnSpan& host,
                            std::span<textWord* const> drawn, wordPlaces& places, std::size_t& steps) {
-  const std::size_t none = host.para->lines.size();
-  if (!drawnBetweenWords(noteDetail, drawn.size())) return none;
+  if (!drawnBetweenWords(noteDetail, drawn.size())) return kNone;
   auto lineOf = [&](const textWord* w) {
     const auto [p, k] = places.at(w, steps);
-    return p == host.para ? k : none;
+    return p == host.para ? k : kNone;
   };
   const std::size_t before = lineOf(drawn[noteDetail.lowRank - 1]);
   const std::size_t after = lineOf(drawn[noteDetail.highRank + 1]);
-  if (before >= none || after >= none || after <= before) return none;
-  if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return none;
+  if (before == kNone || after == kNone || after <= before) return kNone;
+  if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return kNone;
   return before;
 }
 
@@ -254,7 +253,8 @@ bool takesPart(const textPara* p) { return p->table == nullptr && p->lines.size(
 }  // namespace
 
 void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn, marginNotesWork* work) {
-  marginNotesWork count;
+  marginNotesWork unasked;
+  marginNotesWork& count = work != nullptr ? (*work = {}) : unasked;
   // Names set at a pitch close to their size grow into one paragraph, the
   // stacks of several pieces of code among them. A stack has two names at
   // least: most pages have none.
@@ -284,26 +284,16 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       }
     }
   }
-  auto done = [&] {
-    if (work != nullptr) *work = count;
-  };
-  if (names.size() < 2) return done();
+  if (names.size() < 2) return;
   std::sort(names.begin(), names.end(), [](const nameLine& a, const nameLine& b) { return a.rank < b.rank; });
   auto lineOf = [](const nameLine& n) -> const textLine& { return *n.para->lines[n.line]; };
-  // The paragraph of each word of a first line, for the text beside a
-  // stack: indexed the first time a stack asks.
-  std::unordered_map<const textWord*, textPara*> firstLineOf;
+  // The paragraph whose first line holds the word drawn at `rank`, for the
+  // text beside a stack.
+  wordPlaces placeOf(paras, readsAlone);
   auto textAt = [&](std::size_t rank) -> textPara* {
     if (rank >= drawn.size()) return nullptr;
-    if (firstLineOf.empty()) {
-      for (textPara* p : paras) {
-        if (!readsAlone(p)) continue;
-        ++count.lineSteps;
-        for (const textWord* w : p->lines.front()->words) firstLineOf.emplace(w, p);
-      }
-    }
-    const auto it = firstLineOf.find(drawn[rank]);
-    return it == firstLineOf.end() ? nullptr : it->second;
+    const auto [p, k] = placeOf.at(drawn[rank], count.lineSteps);
+    return k == 0 ? p : nullptr;
   };
   // The text each name line heads, by paragraph and line.
   std::unordered_map<const textPara*, std::vector<textPara*>> headsOf;
@@ -363,7 +353,7 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
       count.lineSteps += stack.size();
     }
   }
-  if (headsOf.empty()) return done();
+  if (headsOf.empty()) return;
   // A paragraph of names is cut where the text its lines head changes:
   // each run of lines heading one text becomes a note of it.
   paraList out;
@@ -387,15 +377,12 @@ void markMarginNames(layoutArena& arena, paraList& paras, std::span<textWord* co
     }
   }
   paras = std::move(out);
-  done();
 }
 
 void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* const> drawn,
                      marginNotesWork* work) {
-  marginNotesWork count;
-  auto done = [&] {
-    if (work != nullptr) *work = count;
-  };
+  marginNotesWork unasked;
+  marginNotesWork& count = work != nullptr ? (*work = {}) : unasked;
   // Without two sizes, or a paragraph wholly beside another (left of the
   // rightmost left edge or right of the leftmost right edge), there is
   // nothing to find.
@@ -411,7 +398,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   const bool apart = std::any_of(paras.begin(), paras.end(), [&](const textPara* p) {
     return takesPart(p) && (p->Llx >= leftmostUrx || p->Urx <= rightmostLlx);
   });
-  if (!apart || !(smallest <= kNoteSizeShare * largest)) return done();
+  if (!apart || !(smallest <= kNoteSizeShare * largest)) return;
   std::vector<drawnSpan> spans;
   for (textPara* p : paras) {
     if (takesPart(p)) spans.push_back(spanOf(p, count.lineSteps));
@@ -444,58 +431,55 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
         const drawnDetail note = detailOf(*s.para, count.lineSteps);
         if (note.inOneGo && note.hasLetter && hostHasLetter(h)) {
           const std::size_t k = drawnAfterLine(s, note, host, drawn, hostLines, count.lineSteps);
-          if (k < h.lines.size()) notesOf[&h].emplace_back(k, s.para);
+          if (k != kNone) notesOf[&h].emplace_back(k, s.para);
         }
       }
     }
     open.push_back(&s);
     ++count.stackSteps;
   }
-  // A note drawn right after a paragraph's last line, before the next
-  // paragraph down, reads between the two (the paragraphs as cut below):
-  // a note called at the end of a paragraph runs on beside the ones below.
-  auto markNotesAfterEnds = [&] {
-    wordPlaces lineOf(paras, [](const textPara* p) { return p->table == nullptr && p->noteOf == nullptr; });
-    std::unordered_set<const textPara*> read;  // paragraphs notes read before
-    for (const drawnSpan* s : outside) {
-      // A paragraph notes read before is no note (nor is a host of notes):
-      // its notes would read before a paragraph that moves.
-      if (s->para->noteOf != nullptr || notesOf.contains(s->para) || read.contains(s->para)) continue;
-      const drawnDetail note = detailOf(*s->para, count.lineSteps);
-      if (!note.inOneGo || !note.hasLetter) continue;
-      if (textPara* next = drawnAfterParagraph(*s, note, drawn, lineOf, count.lineSteps)) {
-        s->para->noteOf = next;
-        read.insert(next);
+  if (!notesOf.empty()) {
+    paraList out;
+    out.reserve(2 * paras.size());
+    for (textPara* p : paras) {
+      auto it = notesOf.find(p);
+      if (it == notesOf.end()) {
+        out.push_back(p);
+        continue;
       }
+      std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
+      std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      // Small blocks drawn after lines next to each other are a column of
+      // cells of a table drawn row by row (the names beside a glyph table,
+      // ap-info page 12), no notes.
+      const bool column = std::adjacent_find(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
+                            return b.first == a.first + 1;
+                          }) != notes.end();
+      if (column) {
+        out.push_back(p);
+        continue;
+      }
+      const std::vector<textPara*> parts = cutForNotes(arena, *p, notes, count.lineSteps);
+      out.insert(out.end(), parts.begin(), parts.end());
     }
-    done();
-  };
-  if (notesOf.empty()) return markNotesAfterEnds();
-  paraList out;
-  out.reserve(2 * paras.size());
-  for (textPara* p : paras) {
-    auto it = notesOf.find(p);
-    if (it == notesOf.end()) {
-      out.push_back(p);
-      continue;
-    }
-    std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
-    std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Small blocks drawn after lines next to each other are a column of
-    // cells of a table drawn row by row (the names beside a glyph table,
-    // ap-info page 12), no notes.
-    const bool column = std::adjacent_find(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
-                          return b.first == a.first + 1;
-                        }) != notes.end();
-    if (column) {
-      out.push_back(p);
-      continue;
-    }
-    const std::vector<textPara*> parts = cutForNotes(arena, *p, notes, count.lineSteps);
-    out.insert(out.end(), parts.begin(), parts.end());
+    paras = std::move(out);
   }
-  paras = std::move(out);
-  markNotesAfterEnds();
+  // A note drawn right after a paragraph's last line, before the next
+  // paragraph down, reads between the two (the paragraphs as cut above):
+  // a note called at the end of a paragraph runs on beside the ones below.
+  wordPlaces lineOf(paras, [](const textPara* p) { return p->table == nullptr && p->noteOf == nullptr; });
+  std::unordered_set<const textPara*> read;  // paragraphs notes read before
+  for (const drawnSpan* s : outside) {
+    // A paragraph notes read before is no note (nor is a host of notes):
+    // its notes would read before a paragraph that moves.
+    if (s->para->noteOf != nullptr || notesOf.contains(s->para) || read.contains(s->para)) continue;
+    const drawnDetail note = detailOf(*s->para, count.lineSteps);
+    if (!note.inOneGo || !note.hasLetter) continue;
+    if (textPara* next = drawnAfterParagraph(*s, note, drawn, lineOf, count.lineSteps)) {
+      s->para->noteOf = next;
+      read.insert(next);
+    }
+  }
 }
 
 }  // namespace paglex::extractor

@@ -3,14 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
-#include "paglex/extractor/layout/text_line.h"
-#include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout/drawing/overlap_runs.h"
 
 namespace paglex::extractor {
 namespace {
@@ -110,13 +108,10 @@ class piecesSideBySide {
       if (p.depth >= top && p.depth <= bottom && p.start <= p.end) starts_.emplace_back(p.start, p.end);
     }
     std::sort(starts_.begin(), starts_.end());
-    for (const auto& [start, end] : starts_) {
-      if (!blocks_.empty() && start <= blocks_.back().second + gap) {
-        blocks_.back().second = std::fmax(blocks_.back().second, end);
-      } else {
-        blocks_.emplace_back(start, end);
-      }
-    }
+    auto span = [](const std::pair<double, double>& s) { return s; };
+    forEachOverlapRun(starts_, span, gap, [&](std::size_t begin, std::size_t, double reach) {
+      blocks_.emplace_back(starts_[begin].first, reach);
+    });
   }
   // Do two blocks stand wholly within [lo, hi]?
   bool twoWithin(double lo, double hi) const {

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/word.h"
-#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
 namespace {
@@ -31,19 +32,17 @@ struct piece {
   std::size_t column = 0, row = 0;
 };
 
-const void* faceOf(const textWord& w) { return w.marks.empty() ? nullptr : w.marks.front()->font; }
-
 bool sameKind(const piece& a, const piece& b) {
   return a.face != nullptr && a.face == b.face && !(fontSizeMismatch(a.fontsize, b.fontsize) > kSameFontSize);
 }
 
 piece pieceOf(std::span<textWord* const> words, std::size_t first, std::size_t last) {
   const textWord& w = *words[first];
-  piece p{w.Llx, w.Urx, w.Lly, w.Ury, w.depth, w.fontsize, faceOf(w)};
+  piece p{w.Llx, w.Urx, w.Lly, w.Ury, w.depth, w.fontsize, wordFont(w)};
   for (std::size_t k = first + 1; k < last; ++k) {
     // A line of several faces (running text with code in it, a table's
     // explanation) is of no one kind.
-    if (faceOf(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize) {
+    if (wordFont(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize) {
       p.face = nullptr;
     }
     p.llx = std::fmin(p.llx, words[k]->Llx);
@@ -75,16 +74,11 @@ std::vector<std::size_t> sortedBy(const std::vector<piece>& pieces, Key key) {
 std::size_t assignColumns(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf) {
   const std::vector<std::size_t> order = sortedBy(pieces, [](const piece& p) { return p.llx; });
   std::size_t columns = 0;
-  double reach = 0;
-  for (std::size_t k : order) {
-    if (columns == 0 || !(pieces[k].llx <= reach)) {
-      ++columns;
-      reach = pieces[k].urx;
-    } else {
-      reach = std::fmax(reach, pieces[k].urx);
-    }
-    pieces[k].column = columns - 1;
-  }
+  auto across = [&](std::size_t k) { return std::pair(pieces[k].llx, pieces[k].urx); };
+  forEachOverlapRun(order, across, 0, [&](std::size_t begin, std::size_t end, double) {
+    for (std::size_t k = begin; k < end; ++k) pieces[order[k]].column = columns;
+    ++columns;
+  });
   // Two pieces of one run in one column: a cell spanning columns, no stack.
   std::vector<std::pair<std::size_t, std::size_t>> seen;
   seen.reserve(pieces.size());
@@ -160,16 +154,11 @@ bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& r
     fontsize = largerOf(fontsize, p.fontsize);
   }
   for (std::size_t c = 0; c + 1 < columns; ++c) {
-    columnGutter g;
-    g.left = -kInfinity;
-    g.right = kInfinity;
-    for (const piece* p : stacks[c]) g.left = std::fmax(g.left, p->urx);
-    for (const piece* p : stacks[c + 1]) g.right = std::fmin(g.right, p->llx);
-    g.top = top;
-    g.bottom = bottom;
-    g.fontsize = fontsize;
-    g.betweenBlocks = true;
-    gutters.push_back(g);
+    double left = -kInfinity, right = kInfinity;
+    for (const piece* p : stacks[c]) left = std::fmax(left, p->urx);
+    for (const piece* p : stacks[c + 1]) right = std::fmin(right, p->llx);
+    gutters.push_back(columnGutter{
+        .left = left, .right = right, .bottom = bottom, .top = top, .fontsize = fontsize, .betweenBlocks = true});
   }
   return true;
 }

@@ -69,9 +69,7 @@ class wrapSearch {
     }
     if (!any) return false;
     for (const drawnLine& l : lines_) maxFontsize_ = std::fmax(maxFontsize_, l.fontsize);
-    byDepth_.resize(lines_.size());
-    std::iota(byDepth_.begin(), byDepth_.end(), std::size_t{0});
-    std::sort(byDepth_.begin(), byDepth_.end(), [&](std::size_t a, std::size_t b) { return lines_[a].depth < lines_[b].depth; });
+    byDepth_ = linesByDepth(lines_);
     return true;
   }
 
@@ -108,24 +106,24 @@ class wrapSearch {
   }
 
   // The nearest line level with a line of block b on the given side, of
-  // another block; lines_.size() for none.
+  // another block; kNone for none.
   std::size_t neighbour(std::size_t b, bool left) {
     const drawnBlock& block = blocks_[b];
     for (std::size_t i = block.first; i < block.end; ++i) {
       const drawnLine& l = lines_[i];
       const double reach = kLineDepthTolerance * maxFontsize_;
-      std::size_t best = lines_.size();
-      for (auto it = fromDepth(l.depth - reach); it != byDepth_.end() && lines_[*it].depth <= l.depth + reach; ++it) {
-        if (++steps_ > budget_) return lines_.size();
-        const drawnLine& c = lines_[*it];
+      std::size_t best = kNone;
+      for (std::size_t k : byDepth_.band(l.depth - reach, l.depth + reach)) {
+        if (++steps_ > budget_) return kNone;
+        const drawnLine& c = lines_[k];
         if (c.block == b || std::fabs(c.depth - l.depth) > kLineDepthTolerance * std::fmax(c.fontsize, l.fontsize)) continue;
         const bool beside = left ? c.box.Urx <= l.box.Llx : c.box.Llx >= l.box.Urx;
         if (!beside) continue;
-        if (best == lines_.size() || (left ? c.box.Urx > lines_[best].box.Urx : c.box.Llx < lines_[best].box.Llx)) best = *it;
+        if (best == kNone || (left ? c.box.Urx > lines_[best].box.Urx : c.box.Llx < lines_[best].box.Llx)) best = k;
       }
-      if (best != lines_.size()) return best;
+      if (best != kNone) return best;
     }
-    return lines_.size();
+    return kNone;
   }
 
   // Is the word drawn right before the block, or right after it, level with
@@ -144,7 +142,7 @@ class wrapSearch {
   std::optional<hole> wrappedRound(std::size_t b, bool left) {
     if (drawnAlongALine(blocks_[b])) return std::nullopt;
     const std::size_t n = neighbour(b, left);
-    if (n == lines_.size()) return std::nullopt;
+    if (n == kNone) return std::nullopt;
     const drawnBlock& block = blocks_[b];
     const drawnBlock& other = blocks_[lines_[n].block];
     if (!clearOf(lines_[n], block, left)) return std::nullopt;
@@ -183,12 +181,6 @@ class wrapSearch {
     return h;
   }
 
-  // The first of the lines by depth at `depth` or deeper.
-  std::vector<std::size_t>::const_iterator fromDepth(double depth) const {
-    return std::lower_bound(byDepth_.begin(), byDepth_.end(), depth,
-                            [&](std::size_t a, double d) { return lines_[a].depth < d; });
-  }
-
   bool marked(std::size_t b) const { return words_[lines_[blocks_[b].first].first]->wrappedBlock != 0; }
 
   void mark(std::size_t b, std::uint32_t number) {
@@ -200,10 +192,10 @@ class wrapSearch {
   // budget ran out.
   bool markBlocksIn(const hole& h, std::uint32_t number) {
     const double slack = kLineDepthTolerance * maxFontsize_;
-    for (auto it = fromDepth(h.minDepth - slack); it != byDepth_.end() && lines_[*it].depth <= h.maxDepth + slack; ++it) {
+    for (std::size_t k : byDepth_.band(h.minDepth - slack, h.maxDepth + slack)) {
       if (++steps_ > budget_) return false;
-      const std::size_t b = lines_[*it].block;
-      if (!h.holds(lines_[*it]) || marked(b)) continue;
+      const std::size_t b = lines_[k].block;
+      if (!h.holds(lines_[k]) || marked(b)) continue;
       bool whole = true;
       for (std::size_t i = blocks_[b].first; i < blocks_[b].end && whole; ++i) {
         whole = ++steps_ <= budget_ && h.holds(lines_[i]);
@@ -217,7 +209,7 @@ class wrapSearch {
   std::span<textWord* const> words_;
   const std::vector<drawnLine>& lines_;
   const std::vector<drawnBlock>& blocks_;
-  std::vector<std::size_t> byDepth_;
+  linesByDepth byDepth_;
   std::vector<bool> candidate_;
   std::uint32_t number_ = 0;  // the last block marked
   double maxFontsize_ = 0;
