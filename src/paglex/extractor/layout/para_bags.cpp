@@ -171,7 +171,8 @@ bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* mem
     // Words of the line a lead-in stands before lie within the lead-in's
     // gap of the bag's right edge, in a font no more than this much larger.
     const double leadInReach = leadInShare * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
-    wordBag::bandScan scan = beside(leadsIntoLine, leadInReach, &growthMemos::leadIn);
+    auto leadsIn = [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); };
+    wordBag::bandScan scan = beside(leadsIn, leadInReach, &growthMemos::leadIn);
     scan.besideRulingsWall = false;
     leadIn = page.scanBand(para, scan);
   }

@@ -161,7 +161,9 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     // drawn last first, it lists those the relation leaves free as drawn.
     std::stable_sort(begin(), end(), [](const textPara* a, const textPara* b) { return a->drawOrder > b->drawOrder; });
   }
-  reorder(topoOrder(drawing, gutters));
+  const std::vector<int> order = topoOrder(drawing, gutters);
+  const paraList old = *this;
+  for (std::size_t k = 0; k < order.size() && k < size(); ++k) (*this)[k] = old[static_cast<std::size_t>(order[k])];
   placeMarginNotes();
 }
 
@@ -338,11 +340,6 @@ std::pair<std::size_t, std::size_t> paraList::llyRange(const std::vector<int>& o
   const auto first = std::partition_point(ordering.begin(), ordering.end(), [&](int i) { return lly(i) < lo; });
   const auto last = std::partition_point(first, ordering.end(), [&](int i) { return lly(i) <= hi; });
   return {static_cast<std::size_t>(first - ordering.begin()), static_cast<std::size_t>(last - ordering.begin())};
-}
-
-void paraList::reorder(const std::vector<int>& order) {
-  paraList old = *this;
-  for (std::size_t k = 0; k < order.size() && k < size(); ++k) (*this)[k] = old[static_cast<std::size_t>(order[k])];
 }
 
 std::vector<textLine*> paraList::lines() const {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -159,7 +158,12 @@ void wordBin::compact() {
   ++layout_;
 }
 
-std::vector<int> wordBag::depthIndexes() const { return depthRange(INT_MIN, INT_MAX); }
+std::vector<int> wordBag::depthIndexes() const {
+  std::vector<int> idx;
+  idx.reserve(depthBins.size());
+  for (const auto& [k, bin] : depthBins) idx.push_back(k);
+  return idx;
+}
 
 int wordBag::getDepthIdx(double depth) const {
   int i = binIndex(depth);
