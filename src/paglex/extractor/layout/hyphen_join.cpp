@@ -12,7 +12,6 @@
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/text_props.h"
-#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
 namespace {
@@ -39,16 +38,6 @@ double sizeOfFirstLetter(const textWord& start) {
     if (!m->text.empty()) return m->fontsize;
   }
   return start.fontsize;
-}
-
-// The code point before the last one (0 for none).
-char32_t codePointBeforeLast(std::string_view text) {
-  char32_t before = 0, last = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    before = last;
-    last = common::NextUtf8(text, at);
-  }
-  return before;
 }
 
 bool isLetter(char32_t cp) { return u_isalpha(static_cast<UChar32>(cp)) != 0; }

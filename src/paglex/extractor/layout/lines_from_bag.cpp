@@ -42,7 +42,8 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
       double fs = w0->fontsize;
       double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
       textLine* line = arena.newLine(*w0);
-      line->pullWord(bag, w0, idx, binCursor{});
+      line->appendWord(w0);
+      bag.removeWord(w0, idx);
       cursors.clear();
       for (;;) {
         textWord* best = nullptr;
@@ -80,7 +81,9 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
           bestBin = farBin;
         }
         if (best == nullptr) break;
-        line->pullWord(bag, best, bestBin, cursorOf(bestBin));
+        line->appendWord(best);
+        // In place: the cursor of the search that found it stands on it.
+        bag.removeWord(best, bestBin, cursorOf(bestBin));
         // A line led into by a smaller word drawn just before its first
         // word (a label, a line number) keeps to that word's size: a letter
         // lowered or raised in it stays on the line.

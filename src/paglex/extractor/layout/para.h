@@ -60,8 +60,6 @@ class paraList : public std::vector<textPara*> {
   std::vector<int> llyOrdering() const;
   // The positions [first, last) of `ordering` with lo <= Lly <= hi.
   std::pair<std::size_t, std::size_t> llyRange(const std::vector<int>& ordering, double lo, double hi) const;
-  // The list becomes the paragraphs at positions order[0], order[1], ...
-  void reorder(const std::vector<int>& order);
   std::vector<textLine*> lines() const;  // paragraph after paragraph
 
   // Links each paragraph to its nearest neighbour on each side, alone in

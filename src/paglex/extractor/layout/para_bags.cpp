@@ -6,8 +6,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -149,46 +151,39 @@ bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* mem
              .rightReach = 0.0,
              .memo = memo(&growthMemos::vertical),
              .testFs = fs});
-  const int horizontal = page.scanBand(
-      para, {.overlaps = [fs](const wordBag& p,
-                              const textWord& w) { return overlapsReadingWithGap(p, w, kHorizontalGap * fs); },
-             .minDepth = para.topDepth(),
-             .maxDepth = para.bottomDepth(),
-             .fontTol = kHorizontalFontTol,
-             .rightReach = kHorizontalGap * fs,
-             .memo = memo(&growthMemos::horizontal),
-             .testFs = fs});
-  // Words of the line a lead-in stands before lie within the lead-in's gap
-  // of the bag's right edge, in a font no more than this much larger.
-  const double leadInReach = leadInShare * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
-  const int leadIn = para.readsLeadIns()
-                         ? page.scanBand(para, {.overlaps = [](const wordBag& p,
-                                                               const textWord& w) { return leadsIntoLine(p, w); },
-                                                .minDepth = para.topDepth(),
-                                                .maxDepth = para.bottomDepth(),
-                                                .fontTol = kHorizontalFontTol,
-                                                .rightReach = leadInReach,
-                                                .besideRulingsWall = false,
-                                                .memo = memo(&growthMemos::leadIn),
-                                                .testFs = fs})
-                         : 0;
-  const int lineEnd = para.drawingDecides() ? page.scanBand(para, {.overlaps = endsDrawnLine,
-                                                                   .minDepth = para.topDepth(),
-                                                                   .maxDepth = para.bottomDepth(),
-                                                                   .fontTol = kHorizontalFontTol,
-                                                                   .memo = memo(&growthMemos::lineEnd),
-                                                                   .testFs = fs})
-                                            : 0;
+  // The other scans keep to the bag's depths, in the horizontal scan's
+  // fonts unless said otherwise.
+  auto beside = [&](wordBag::overlapTest overlaps, std::optional<double> rightReach, scanMemo growthMemos::*kind) {
+    return wordBag::bandScan{.overlaps = std::move(overlaps),
+                             .minDepth = para.topDepth(),
+                             .maxDepth = para.bottomDepth(),
+                             .fontTol = kHorizontalFontTol,
+                             .rightReach = rightReach,
+                             .memo = memo(kind),
+                             .testFs = fs};
+  };
+  auto nearBeside = [fs](const wordBag& p, const textWord& w) {
+    return overlapsReadingWithGap(p, w, kHorizontalGap * fs);
+  };
+  const int horizontal = page.scanBand(para, beside(nearBeside, kHorizontalGap * fs, &growthMemos::horizontal));
+  int leadIn = 0;
+  if (para.readsLeadIns()) {
+    // Words of the line a lead-in stands before lie within the lead-in's
+    // gap of the bag's right edge, in a font no more than this much larger.
+    const double leadInReach = leadInShare * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
+    auto leadsIn = [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); };
+    wordBag::bandScan scan = beside(leadsIn, leadInReach, &growthMemos::leadIn);
+    scan.besideRulingsWall = false;
+    leadIn = page.scanBand(para, scan);
+  }
+  const int lineEnd =
+      para.drawingDecides() ? page.scanBand(para, beside(endsDrawnLine, std::nullopt, &growthMemos::lineEnd)) : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
-  auto continues = [fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); };
-  wordBag::bandScan continuation{.overlaps = continues,
-                                 .minDepth = para.topDepth(),
-                                 .maxDepth = para.bottomDepth(),
-                                 .fontTol = kContinuationFontTol,
-                                 .detectOnly = true,
-                                 .rightReach = kContinuationGap * fs,
-                                 .memo = memo(&growthMemos::continuation),
-                                 .testFs = fs};
+  wordBag::bandScan continuation =
+      beside([fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); },
+             kContinuationGap * fs, &growthMemos::continuation);
+  continuation.fontTol = kContinuationFontTol;
+  continuation.detectOnly = true;
   const int n = page.scanBand(para, continuation);
   if (n == 0) return false;
   if (n > kMaxContinuations &&
@@ -215,6 +210,22 @@ wordBag seededBag(textWord* seed, const wordBag& pageBag) {
   return para;
 }
 
+// The words of the bag that `take` holds for, in bin order, taken out of it.
+template <class Take>
+std::vector<textWord*> takeOutWhere(wordBag& bag, Take take) {
+  std::vector<textWord*> taken;
+  removalSet removals;
+  for (const auto& [k, bin] : bag.depthBins) {
+    for (textWord* w : bin) {
+      if (!take(*w)) continue;
+      taken.push_back(w);
+      removals[k].push_back(w);
+    }
+  }
+  bag.applyRemovals(removals);
+  return taken;
+}
+
 // Lead-ins a column gutter parts from the line they lead into: a right
 // column's line numbers standing in the gutter before it. They take part in
 // no growth (the left column would take them in as its lines' ends); each
@@ -222,21 +233,12 @@ wordBag seededBag(textWord* seed, const wordBag& pageBag) {
 // So are the numbers standing right of their lines' ends: a line's end
 // lies anywhere left of them, so no reach of growth finds them all.
 std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines) {
-  std::vector<textWord*> aside;
-  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines)) return aside;
-  removalSet removals;
-  for (const auto& [k, bin] : pageBag.depthBins) {
-    for (textWord* w : bin) {
-      if (w->leadsInto == nullptr) continue;
-      if (w->standsAfterLine ||
-          (pageBag.gutters != nullptr && separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto))) {
-        aside.push_back(w);
-        removals[k].push_back(w);
-      }
-    }
-  }
-  pageBag.applyRemovals(removals);
-  return aside;
+  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines)) return {};
+  return takeOutWhere(pageBag, [&pageBag](const textWord& w) {
+    return w.leadsInto != nullptr &&
+           (w.standsAfterLine ||
+            (pageBag.gutters != nullptr && separatedByGutter(*pageBag.gutters, w.bbox(), *w.leadsInto)));
+  });
 }
 
 // Each lead-in set aside joins the bag that holds its line's word, beside
@@ -264,26 +266,22 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
 std::map<std::uint32_t, std::vector<textWord*>> setAsideWrappedBlocks(wordBag& pageBag) {
   std::map<std::uint32_t, std::vector<textWord*>> aside;
   if (pageBag.drawing == nullptr || pageBag.drawing->wrappedBlocks == 0) return aside;
-  removalSet removals;
-  for (const auto& [k, bin] : pageBag.depthBins) {
-    for (textWord* w : bin) {
-      if (w->wrappedBlock == 0) continue;
-      aside[w->wrappedBlock].push_back(w);
-      removals[k].push_back(w);
-    }
+  for (textWord* w : takeOutWhere(pageBag, [](const textWord& w) { return w.wrappedBlock != 0; })) {
+    aside[w->wrappedBlock].push_back(w);
   }
-  pageBag.applyRemovals(removals);
   return aside;
 }
 
 // Paragraph bags seeded from the page bag's highest words, left first,
-// each grown until complete; the page bag ends empty.
-// Grows the paragraphs of `page` until no word is left in it, within a
-// budget of scan steps per word (past it each paragraph stays as grown).
+// each grown until complete, until no word is left in the page bag; when
+// jumping quiet bins, within a budget of scan steps per word (past it each
+// paragraph stays as grown).
 void growBags(wordBag& page, std::vector<wordBag>& bags, double leadInShare, growthWalk walk) {
+  const bool jumping = walk == growthWalk::jumpingQuietBins;
   std::size_t words = 0;
   for (const auto& [k, bin] : page.depthBins) words += bin.size();
-  const std::size_t budget = page.scanSteps + (words + 1) * common::limits::kMaxScanStepsPerWord;
+  const std::size_t budget = jumping ? page.scanSteps + (words + 1) * common::limits::kMaxScanStepsPerWord
+                                     : std::numeric_limits<std::size_t>::max();
   bool noted = false;
   for (int a : page.depthIndexes()) {
     while (page.depthBins.count(a) != 0) {
@@ -291,14 +289,8 @@ void growBags(wordBag& page, std::vector<wordBag>& bags, double leadInShare, gro
       textWord* seed = page.firstWord(idx);
       wordBag para = seededBag(seed, page);
       page.removeWord(seed, idx);
-      if (walk == growthWalk::everyBin) {
-        while (growPass(page, para, leadInShare, nullptr)) {
-        }
-        bags.push_back(std::move(para));
-        continue;
-      }
       growthMemos memos;
-      while (page.scanSteps <= budget && growPass(page, para, leadInShare, &memos)) {
+      while (page.scanSteps <= budget && growPass(page, para, leadInShare, jumping ? &memos : nullptr)) {
       }
       if (page.scanSteps > budget && !noted) {
         layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");

@@ -3,7 +3,6 @@
 #include "paglex/extractor/layout/reading_order.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <numeric>
 #include <optional>
@@ -162,7 +161,9 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     // drawn last first, it lists those the relation leaves free as drawn.
     std::stable_sort(begin(), end(), [](const textPara* a, const textPara* b) { return a->drawOrder > b->drawOrder; });
   }
-  reorder(topoOrder(drawing, gutters));
+  const std::vector<int> order = topoOrder(drawing, gutters);
+  const paraList old = *this;
+  for (std::size_t k = 0; k < order.size() && k < size(); ++k) (*this)[k] = old[static_cast<std::size_t>(order[k])];
   placeMarginNotes();
 }
 
@@ -341,11 +342,6 @@ std::pair<std::size_t, std::size_t> paraList::llyRange(const std::vector<int>& o
   return {static_cast<std::size_t>(first - ordering.begin()), static_cast<std::size_t>(last - ordering.begin())};
 }
 
-void paraList::reorder(const std::vector<int>& order) {
-  paraList old = *this;
-  for (std::size_t k = 0; k < order.size() && k < size(); ++k) (*this)[k] = old[static_cast<std::size_t>(order[k])];
-}
-
 std::vector<textLine*> paraList::lines() const {
   std::vector<textLine*> all;
   for (const textPara* p : *this) all.insert(all.end(), p->lines.begin(), p->lines.end());
@@ -481,18 +477,17 @@ bool readBeforeIndex::readBefore(int a, int b) {
   if (bands_ != nullptr && B.drawOrder < A.drawOrder && bands_->between(A.Ury, B.Lly)) return false;
   // A lies wholly left of B; with both extended boxes proper neither spans
   // the gap [A.eUrx, B.eLlx] between them.
-  if (!properX(ea) || !properX(eb)) return plainRule3(a, b);
   const auto [from, to] = paras_.llyRange(ordering_, std::min(A.Lly, B.Lly), std::max(A.Lly, B.Lly));
+  if (!properX(ea) || !properX(eb)) return plainRule3(a, b, from, to);
   if (from >= to) return true;
   if (a_ != a) buildFor(a);
   return !(spanMax(from, to) >= eb.Llx);
 }
 
-bool readBeforeIndex::plainRule3(int a, int b) const {
+bool readBeforeIndex::plainRule3(int a, int b, std::size_t from, std::size_t to) const {
   const textPara& A = *paras_[static_cast<std::size_t>(a)];
   const textPara& B = *paras_[static_cast<std::size_t>(b)];
   const double x0 = std::max(A.eBBox.Llx, B.eBBox.Llx), x1 = std::min(A.eBBox.Urx, B.eBBox.Urx);
-  const auto [from, to] = paras_.llyRange(ordering_, std::min(A.Lly, B.Lly), std::max(A.Lly, B.Lly));
   for (std::size_t k = from; k < to; ++k) {
     const int q = ordering_[k];
     if (q == a || q == b) continue;

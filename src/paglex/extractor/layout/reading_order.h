@@ -57,7 +57,8 @@ class readBeforeIndex {
   // paragraphs with eLlx <= the eUrx of `a_`.
   double spanMax(std::size_t from, std::size_t to) const;
   void buildFor(int a);
-  bool plainRule3(int a, int b) const;
+  // The gap test walked over ordering positions [from, to), for boxes that are no intervals.
+  bool plainRule3(int a, int b, std::size_t from, std::size_t to) const;
   // Does a reach down to the first line across a gutter under its columns,
   // and b stand above that line in the gutter's right column?
   bool pastTheColumns(const textPara& a, const textPara& b) const;

@@ -2,13 +2,10 @@
 #include "paglex/extractor/layout/text_line.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "common/utf.h"
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/bidi_order.h"
 #include "paglex/extractor/layout/text_props.h"
-#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
 namespace {
@@ -27,11 +24,6 @@ void textLine::appendWord(textWord* word) {
   static_cast<PdfRectangle&>(*this) = unionRect(*this, word->bbox());
   fontsize = std::max(fontsize, word->fontsize);
   depth = std::max(depth, word->depth);
-}
-
-void textLine::pullWord(wordBag& bag, textWord* word, int bin, const binCursor& at) {
-  appendWord(word);
-  bag.removeWord(word, bin, at);
 }
 
 void textLine::markWordBoundaries() {
@@ -108,13 +100,8 @@ std::string textLine::String() const {
 }
 
 bool textEndsHyphenated(std::string_view text) {
-  std::size_t n = 0;
-  char32_t beforeLast = 0, last = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++n) {
-    beforeLast = last;
-    last = common::NextUtf8(text, pos);
-  }
-  return n >= kMinHyphenatedLength && isHyphen(last) && !isWhiteSpace(beforeLast);
+  return codePointCount(text) >= kMinHyphenatedLength && isHyphen(lastCodePoint(text)) &&
+         !isWhiteSpace(codePointBeforeLast(text));
 }
 
 }  // namespace paglex::extractor

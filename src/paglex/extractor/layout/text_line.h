@@ -20,9 +20,6 @@ inline constexpr double kLineDepthTolerance = 0.5;
 // Pinned: 0.7 fails Lines.LongLine and Lines.ArrangeTable, 2.8 Lines.ArrangeTable.
 inline constexpr double kMaxLineGap = 1.4;
 
-struct wordBag;
-struct binCursor;
-
 struct textLine : PdfRectangle {
   double depth = 0;               // the largest depth of its words
   std::vector<textWord*> words;   // left to right
@@ -30,9 +27,6 @@ struct textLine : PdfRectangle {
 
   const PdfRectangle& bbox() const { return *this; }
   void appendWord(textWord* word);
-  // appendWord, then the word leaves the bag (in place where `at`, the
-  // cursor of the search that found it, stands on it).
-  void pullWord(wordBag& bag, textWord* word, int bin, const binCursor& at);
   // A word gets a space before it when it starts at least 0.02 font sizes
   // right of the previous word's end.
   void markWordBoundaries();

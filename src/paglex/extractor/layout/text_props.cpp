@@ -71,8 +71,7 @@ std::string_view diacriticOf(std::string_view text) {
   if (text.size() == 1) {
     // Called for every glyph: no letter, digit or control is a diacritic.
     const auto c = static_cast<unsigned char>(text[0]);
-    const bool alnum = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-    if (c < 0x80) return c < 0x22 || alnum ? std::string_view() : combiningFor(c);
+    if (c < 0x80) return c < 0x22 || isAsciiAlphanumeric(c) ? std::string_view() : combiningFor(c);
   }
   std::size_t pos = 0;
   char32_t cp = common::NextUtf8(text, pos);
@@ -102,6 +101,15 @@ char32_t lastCodePoint(std::string_view text) {
   char32_t last = 0;
   for (std::size_t pos = 0; pos < text.size();) last = common::NextUtf8(text, pos);
   return last;
+}
+
+char32_t codePointBeforeLast(std::string_view text) {
+  char32_t before = 0, last = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    before = last;
+    last = common::NextUtf8(text, at);
+  }
+  return before;
 }
 
 std::size_t lastCodePointLength(std::string_view text) {

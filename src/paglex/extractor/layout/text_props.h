@@ -15,6 +15,10 @@ bool isHyphen(char32_t cp);
 bool isUppercaseLetter(char32_t cp);
 // A letter of the Unicode Lowercase property ("a", "ß", "σ").
 bool isLowercaseLetter(char32_t cp);
+// An ASCII letter or digit (most glyphs): no white space nor diacritic.
+inline bool isAsciiAlphanumeric(unsigned char c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
 // True when every code point of the text is white space; true for "".
 bool isAllSpace(std::string_view text);
 
@@ -30,6 +34,8 @@ std::string toNFKC(std::string_view text);
 // The number of code points and the last one (0 for "").
 std::size_t codePointCount(std::string_view text);
 char32_t lastCodePoint(std::string_view text);
+// The code point before the last one (0 for none).
+char32_t codePointBeforeLast(std::string_view text);
 // The byte length of the last code point as lastCodePoint reads it (0 for "").
 std::size_t lastCodePointLength(std::string_view text);
 // Does the text end a sentence or a clause (".", "!", "?", ":", ";", before

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -247,11 +246,11 @@ void wordBag::applyRemovals(const removalSet& removals) {
 }
 
 void wordBag::absorb(wordBag& other) {
-  removalSet removals = other.makeRemovals();
+  removalSet taken;
   for (const auto& [k, bin] : other.depthBins) {
-    for (textWord* w : bin) pullWord(w, k, removals);
+    for (textWord* w : bin) pullWord(w, k, taken);
   }
-  other.applyRemovals(removals);
+  other.depthBins.clear();
 }
 
 void wordBag::sort() {
@@ -504,13 +503,9 @@ wordBag buildWordBag(const std::vector<textWord*>& words, double pageTop, const 
   bag.verticalRulings = verticalRulings;
   bag.horizontalRulings = horizontalRulings;
   if (words.empty()) return bag;
-  static_cast<PdfRectangle&>(bag) = words.front()->bbox();
+  static_cast<PdfRectangle&>(bag) = boxOf(words);
   bag.fontsize = words.front()->fontsize;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    textWord* w = words[i];
-    bag.depthBins[binIndex(w->depth)].push_back(w);
-    if (i > 0) static_cast<PdfRectangle&>(bag) = unionRect(bag, w->bbox());
-  }
+  for (textWord* w : words) bag.depthBins[binIndex(w->depth)].push_back(w);
   bag.sort();
   return bag;
 }

@@ -25,9 +25,7 @@ constexpr std::size_t kMarksReserved = 8;
 // asking first spares them the full look-ups (`isAllSpace`, `diacriticOf`):
 // such a glyph is neither white space nor a spacing diacritic.
 bool startsAlphanumeric(std::string_view text) {
-  if (text.empty()) return false;
-  const auto c = static_cast<unsigned char>(text.front());
-  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  return !text.empty() && isAsciiAlphanumeric(static_cast<unsigned char>(text.front()));
 }
 
 // A word of the one mark, the `at`-th the page drew.
