@@ -5,7 +5,9 @@
 // cells starting level with its label and each cell of several lines drawn
 // whole (a typesetter's table drawn line by line reads row by row as it
 // is): each row reads its label, then its cells whole (paragraphs one over
-// another within a column's width are one cell), left to right.
+// another within a column's width are one cell), left to right. Events of
+// one line alone read so too where the rows stand apart and one of them
+// leaves a room empty, which the text tables would not read past.
 #include "paglex/extractor/tables/labelled_cell_rows.h"
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -28,6 +31,19 @@ namespace {
 // Timetables.LabelledRowsOfCellsReadCellByCell ("two rows of wrapped
 // cells" stays a table, "three rows" reads cell by cell).
 constexpr std::size_t kMinLabelledRows = 3;
+// Rows a grid of one-line cells needs, one at least with a room left
+// empty: such cells show nothing of how the page reads them, and a short
+// table of them with a gap stays for the text tables. Pinned by
+// Timetables.LabelledRowsOfCellsReadCellByCell: 3 takes "cells of one
+// line", 5 misses "four rows of one-line cells with empty ones".
+constexpr std::size_t kMinOneLineRows = 4;
+// Labels of a grid of one-line cells stand this many font sizes apart at
+// least: its rows are set apart (a box, padding round each event), where a
+// contents page or a table of commands, rows at a line's pitch, reads as
+// the text tables read it. Pinned by Timetables.LabelledRowsOfCellsReadCellByCell
+// ("one-line cells at a line's pitch", 1.2) and
+// Timetables.EventCellsReadWholeInTheirRows (timetable_3_one_line, 2.95).
+constexpr double kMinOneLineRowPitch = 2;
 
 // One label's row: the depths [top, bottom) its cells' lines lie in, and
 // the paragraphs found there.
@@ -65,6 +81,54 @@ bool textOfLines(const std::vector<textPara*>& cell) {
     for (const textLine* l : p->lines) words = words || l->words.size() >= 2;
   }
   return n >= 2 && words;
+}
+
+// Is the cell one line holding a word, not a lone glyph (a chart's sample
+// beside its code)?
+bool oneLineOfWords(const std::vector<textPara*>& cell) {
+  if (cell.size() != 1 || cell.front()->lines.size() != 1) return false;
+  const std::vector<textWord*>& words = cell.front()->lines.front()->words;
+  return std::any_of(words.begin(), words.end(), [](const textWord* w) { return codePointCount(w->text) > 1; });
+}
+
+// Does a row between the first and the last leave a column empty? The
+// text tables read a grid whole down to such a row, and one whose first
+// or last row alone is short whole but that row. The columns are the
+// spans across where the cells of all rows overlap.
+bool leavesACellEmpty(const std::vector<std::vector<std::vector<textPara*>>>& cells) {
+  if (cells.size() < 3) return false;
+  std::vector<std::pair<double, double>> spans;
+  for (const auto& row : cells) {
+    for (const std::vector<textPara*>& cell : row) spans.emplace_back(cell.front()->Llx, cell.front()->Urx);
+  }
+  std::sort(spans.begin(), spans.end());
+  std::size_t columns = 0;
+  double right = -kInfinity;
+  for (const auto& [llx, urx] : spans) {
+    if (llx < right) {
+      right = std::fmax(right, urx);
+    } else {
+      ++columns;
+      right = urx;
+    }
+  }
+  return std::any_of(cells.begin() + 1, cells.end() - 1, [&](const auto& row) { return row.size() < columns; });
+}
+
+// Do the rows stand apart, each label kMinOneLineRowPitch font sizes at
+// least under the one above, in the largest size of that row (small line
+// numbers beside a listing's lines stand a line apart: reledmac.pdf
+// p.253 reads its numbered lines each a paragraph in the labels' size)?
+bool rowsSetApart(std::span<const labelledRow> rows) {
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const labelledRow& above = rows[r - 1];
+    double fs = above.label->lines.front()->fontsize;
+    for (const textPara* p : above.members) fs = std::fmax(fs, p->lines.front()->fontsize);
+    if (rows[r].label->lines.front()->depth - above.label->lines.front()->depth < kMinOneLineRowPitch * fs) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Did the page draw the cell's words one after the other, none between? A
@@ -109,12 +173,15 @@ textPara* cellParaOf(layoutArena& arena, const std::vector<textPara*>& cell) {
 
 // The grid of the rows when they make one: enough rows holding a cell of
 // several lines, each drawn whole, one row with two side by side, each
-// row's cells starting level with its label. nullptr for none.
+// row's cells starting level with its label; or every cell of one line,
+// enough rows set apart, two cells side by side in one, and a column
+// some row leaves empty (the text tables read no grid with a gap). nullptr
+// for none.
 textPara* gridOf(layoutArena& arena, std::span<const labelledRow> rows) {
   if (rows.size() < kMinLabelledRows) return nullptr;
   std::vector<std::vector<std::vector<textPara*>>> cells;
-  std::size_t wrapped = 0;
-  bool sideBySide = false;
+  std::size_t wrapped = 0, most = 0;
+  bool sideBySide = false, allOneLineOfWords = true;
   for (const labelledRow& row : rows) {
     cells.push_back(cellsOf(row.members));
     const auto& c = cells.back();
@@ -124,8 +191,13 @@ textPara* gridOf(layoutArena& arena, std::span<const labelledRow> rows) {
       if (textOfLines(cell) && !drawnWhole(cell)) return nullptr;
     }
     if (std::any_of(c.begin(), c.end(), textOfLines)) ++wrapped;
+    allOneLineOfWords = allOneLineOfWords && std::all_of(c.begin(), c.end(), oneLineOfWords);
+    most = std::max(most, c.size());
   }
-  if (!sideBySide || wrapped < kMinLabelledRows) return nullptr;
+  const bool wrappedGrid = sideBySide && wrapped >= kMinLabelledRows;
+  const bool oneLineGrid =
+      allOneLineOfWords && rows.size() >= kMinOneLineRows && most >= 2 && rowsSetApart(rows) && leavesACellEmpty(cells);
+  if (!wrappedGrid && !oneLineGrid) return nullptr;
   textTable t;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const int y = static_cast<int>(r);
@@ -206,6 +278,9 @@ paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t
     std::vector<textPara*> labels(oneLine.begin() + static_cast<std::ptrdiff_t>(from),
                                   oneLine.begin() + static_cast<std::ptrdiff_t>(to));
     from = to;
+    // A grid found left of these may hold some as cells (a first room's
+    // events of one line, flush under each other).
+    std::erase_if(labels, [](const textPara* p) { return !freeParagraph(*p); });
     if (labels.size() < kMinLabelledRows) continue;
     if (steps + paras.size() > budget) {
       layoutNote("readLabelledCellRows: budget reached, no more grids");

@@ -2,6 +2,8 @@
 // times) down the left, each heading a row of cells of several lines. The
 // text tables would read the cells' first lines across, then their second;
 // a reader reads each row's label, then each cell whole, left to right.
+// Cells of one line alone, in rows set apart, make such a grid where a row
+// leaves a column empty: the text tables would not read past that row.
 #pragma once
 
 #include <cstdint>

@@ -29,22 +29,26 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 // Pages made as a browser draws a grid, at several pitches, sizes, room
 // counts, with boxes round the events or none, drawn cell by cell or
 // column by column, the time level with its row's first line or just over
-// it.
+// it; then the same shapes with every event one line.
 TEST(Timetables, EventCellsReadWholeInTheirRows) {
   for (const char* name : {"timetable_3_boxed", "timetable_2_boxed", "timetable_4_boxed", "timetable_3_open",
-                           "timetable_3_level", "timetable_3_large", "timetable_3_columns"}) {
+                           "timetable_3_level", "timetable_3_large", "timetable_3_columns",
+                           "timetable_3_one_line", "timetable_2_one_line", "timetable_4_one_line",
+                           "timetable_3_one_line_open", "timetable_3_one_line_level", "timetable_3_one_line_columns",
+                           "timetable_4_one_line_open_level"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
 }
 
-// A grid built of paragraphs: labels of one line at x 50 on rows 40 apart
-// from 700 down, and per row the cells at 100, 200 and 300 (their line
-// counts, 0 for none), each starting `drop` under its label.
+// A grid built of paragraphs: labels of one line at x 50 on rows `pitch`
+// apart from 700 down, and per row the cells at 100, 200, 300 and on
+// (their line counts, 0 for none), each starting `drop` under its label.
 struct gridShape {
   std::vector<std::vector<std::size_t>> rows;
   double drop = 0;
   bool glyphs = false;  // each cell's lines one glyph
+  double pitch = 40;
 };
 
 // Ranks the paragraphs' words as drawn: paragraph after paragraph, each
@@ -80,7 +84,7 @@ textPara* cellPara(layoutArena& arena, double x, double top, std::size_t lines, 
 paraList gridParas(layoutArena& arena, const gridShape& g) {
   paraList paras;
   for (std::size_t r = 0; r < g.rows.size(); ++r) {
-    const double top = 700 - 40 * static_cast<double>(r);
+    const double top = 700 - g.pitch * static_cast<double>(r);
     paras.push_back(oneWordLines(arena, 50, top, {"t" + std::to_string(r)}));
     for (std::size_t k = 0; k < g.rows[r].size(); ++k) {
       if (g.rows[r][k] == 0) continue;
@@ -105,6 +109,33 @@ TEST(Timetables, LabelledRowsOfCellsReadCellByCell) {
       {"two rows of wrapped cells", {{{2, 2, 0}, {1, 0, 1}, {0, 2, 2}}}, none, false},
       {"a cell a row (a list of dated entries)", {{{2}, {3}, {2}, {2}}}, none, false},
       {"cells of one line", {{{1, 1, 1}, {1, 1, 0}, {1, 0, 1}}}, none, false},
+      // Events of one line, some rooms empty: the text tables would read the
+      // rows down to the first gap only.
+      {"four rows of one-line cells with empty ones", {{{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}}}, none, true},
+      {"one-line cells, a row with its label alone", {{{1, 1, 0}, {0, 0, 0}, {1, 1, 1}, {0, 1, 1}, {1, 0, 1}}},
+       none, true},
+      // A text table of one-line cells without a gap keeps its form, and so
+      // do labels beside one value each (a form, some values left blank).
+      {"four full rows of one-line cells", {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}}, none, false},
+      {"labels beside a value each, one blank", {{{1}, {1}, {0}, {1}, {1}}}, none, false},
+      // One wrapped cell among one-line ones is no grid of either kind.
+      {"one-line cells and a wrapped one", {{{1, 1, 0}, {1, 2, 1}, {1, 1, 1}, {0, 1, 1}}}, none, false},
+      // A gap in the first or the last row only: the text tables read the
+      // rows whole down to it.
+      {"one-line cells, the last row short", {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 0}}}, none, false},
+      {"one-line cells, the first row short", {{{0, 0, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}}, none, false},
+      // A glyph a cell beside its code (a font's chart, some slots empty).
+      {"one-line glyphs, some slots empty", {{{1, 1, 1}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}}, 0, true}, none, false},
+      // Rows at a line's pitch, one short (a contents page, a heading
+      // without its page): the text tables read them.
+      {"one-line cells at a line's pitch", {{{1, 1}, {1, 0}, {1, 1}, {1, 1}}, 0, false, 12}, none, false},
+      // Times beside running text, which reaches from one row into the next.
+      {"one-line cells beside a paragraph across two rows",
+       {{{1, 1, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
+       [](layoutArena& a) {
+         return std::vector<textPara*>{oneWordLines(a, 400, 700, std::vector<std::string>(6, "prose"))};
+       },
+       false},
       {"glyphs over their codes (a chart)", {{{2, 2, 0}, {2, 0, 3}, {0, 2, 2}}, 0, true}, none, false},
       // One event padded lower than its row neighbour stays in its row.
       {"a cell under its label's baseline beside one level", {{{2, 2, 2}, {2, 2, 2}, {2, 2, 2}}, 12}, none, true},
@@ -202,6 +233,29 @@ TEST(Timetables, ACellsLinesGrownApartReadAsOneCell) {
       EXPECT_EQ(t.get(k, r)->lines.back()->text(), "speaker");
     }
   }
+}
+
+// A grid of one-line cells hundreds of rows long and tens of rooms wide, a
+// room empty in each row: every room's cells stand flush under each other
+// as labels do, yet once the grid takes them the search weighs the page
+// once.
+TEST(Timetables, AWideGridOfOneLineCellsIsWeighedOnce) {
+  const std::size_t rows = 300, rooms = 40;
+  gridShape g;
+  for (std::size_t r = 0; r < rows; ++r) {
+    g.rows.emplace_back(rooms, 1);
+    g.rows.back()[r % rooms] = 0;
+  }
+  layoutArena arena;
+  paraList paras = gridParas(arena, g);
+  rankAsDrawn(paras, false);
+  const std::size_t n = paras.size();
+  std::uint64_t steps = 0;
+  const paraList grids = readLabelledCellRows(arena, paras, steps);
+  ASSERT_EQ(grids.size(), 1u);
+  EXPECT_EQ(grids.front()->table->h, static_cast<int>(rows));
+  EXPECT_TRUE(paras.empty());
+  EXPECT_LE(steps, n);
 }
 
 // Thousands of columns of one-line labels, each flush with its own left
