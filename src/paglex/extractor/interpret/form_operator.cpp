@@ -105,7 +105,6 @@ void streamInterpreter::appendHeldForm(PageTextResult& held) {
 
 common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, const GraphicsState& gs,
                                            model::PdfPageResources* resources) {
-  if (op.Params.empty()) return common::Error(core::errRangeCheck);
   core::PdfObjectName* name = core::GetName(op.Params[0]);
   if (name == nullptr) return common::Error(core::errTypeCheck);
   if (resources == nullptr) return common::Ok();

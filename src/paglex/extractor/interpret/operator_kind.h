@@ -1,11 +1,16 @@
-// The operators the page extractor acts on, told apart once per operation.
+// The operators the page extractor acts on, told apart once per operation,
+// with the operands each takes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "common/error.h"
 
 namespace paglex::extractor {
 
-enum class opKind {
+enum class opKind : std::uint8_t {
   other,  // passed over
   BT, ET, q, Q, cm,
   strokeColor,  // CS SC SCN G RG K
@@ -16,7 +21,17 @@ enum class opKind {
   BMC, BDC, EMC,  // marked content
 };
 
-opKind classifyOperator(std::string_view name);
+// An operator's kind and the number of operands it takes: an operation with
+// fewer or more fails with `badCount`, or is passed over without a fault
+// when that is null.
+struct operatorInfo {
+  opKind kind = opKind::other;
+  std::size_t fewest = 0;
+  std::size_t most = SIZE_MAX;
+  const common::ErrorId* badCount = nullptr;
+};
+
+operatorInfo classifyOperator(std::string_view name);
 
 inline bool isPathOperator(opKind kind) { return kind >= opKind::m && kind <= opKind::b; }
 

@@ -1,8 +1,6 @@
 // Path construction drives the path state; painting records sections in
 // the current text object's colours.
-#include "common/error.h"
 #include "paglex/contentstream/operand_numbers.h"
-#include "paglex/core/errors.h"
 #include "paglex/extractor/interpret/stream_interpreter.h"
 
 namespace paglex::extractor {
@@ -11,11 +9,9 @@ using contentstream::ContentStreamOperation;
 using contentstream::FixedOperandNumbers;
 
 common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, opKind kind) {
-  const std::size_t count = op.Params.size();
   switch (kind) {
     case opKind::m:
     case opKind::l: {
-      if (count != 2) return common::Ok();  // passed over
       const auto v = TRY(FixedOperandNumbers<2>(op.Params));
       if (kind == opKind::m) {
         shapes_.moveTo(v[0], v[1]);
@@ -25,20 +21,17 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
       break;
     }
     case opKind::c: {
-      if (count != 6) return common::Error(core::errRangeCheck);
       const auto v = TRY(FixedOperandNumbers<6>(op.Params));
       shapes_.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
     }
     case opKind::v:
     case opKind::y: {
-      if (count != 4) return common::Error(core::errRangeCheck);
       const auto v = TRY(FixedOperandNumbers<4>(op.Params));
       shapes_.quadraticTo(v[0], v[1], v[2], v[3]);
       break;
     }
     case opKind::re: {
-      if (count != 4) return common::Error(core::errRangeCheck);
       const auto v = TRY(FixedOperandNumbers<4>(op.Params));
       shapes_.drawRectangle(v[0], v[1], v[2], v[3]);
       shapes_.closePath();

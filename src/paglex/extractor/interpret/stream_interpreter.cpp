@@ -107,7 +107,12 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
 common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, const GraphicsState& gs,
                                            model::PdfPageResources* resources) {
   if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
-  const opKind kind = classifyOperator(op.Operand);
+  const operatorInfo info = classifyOperator(op.Operand);
+  if (op.Params.size() < info.fewest || op.Params.size() > info.most) {
+    if (info.badCount == nullptr) return common::Ok();
+    return common::Error(*info.badCount);
+  }
+  const opKind kind = info.kind;
   switch (kind) {
     case opKind::other:
       return common::Ok();

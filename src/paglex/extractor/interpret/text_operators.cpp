@@ -1,4 +1,3 @@
-#include "common/error.h"
 #include "paglex/contentstream/operand_numbers.h"
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
@@ -12,16 +11,8 @@ using contentstream::OperandNumber;
 
 namespace {
 
-const common::ErrorId errIncorrectParameterCount{"incorrect parameter count"};
-
-common::Status checkOp(const ContentStreamOperation& op, std::size_t n) {
-  if (op.Params.size() == n) return common::Ok();
-  return common::Error(errIncorrectParameterCount);
-}
-
 // Tc, Tw, Tz, TL or Ts: the one operand, a number, into `field`.
 common::Status setNumber(const ContentStreamOperation& op, double& field) {
-  TRY(checkOp(op, 1));
   field = TRY(OperandNumber(op.Params[0]));
   return common::Ok();
 }
@@ -50,11 +41,9 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
       return setNumber(op, state_.rise);
     case opKind::Tr:
       // The rendering mode plays no part; only a bad operand is noted.
-      TRY(checkOp(op, 1));
       if (core::GetInt(op.Params[0]) == nullptr) return common::Error(core::errTypeCheck);
       break;
     case opKind::Tf: {
-      TRY(checkOp(op, 2));
       core::PdfObjectName* fontName = core::GetName(op.Params[0]);
       if (fontName == nullptr) return common::Error(core::errTypeCheck);
       auto size = OperandNumber(op.Params[1]);
@@ -62,14 +51,12 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
     }
     case opKind::Td:
     case opKind::TD: {
-      TRY(checkOp(op, 2));
       const auto v = TRY(FixedOperandNumbers<2>(op.Params));
       if (kind == opKind::TD) state_.leading = -v[1];
       to.moveText(v[0], v[1]);
       break;
     }
     case opKind::Tm: {
-      TRY(checkOp(op, 6));
       const auto v = TRY(FixedOperandNumbers<6>(op.Params));
       to.setTextMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
@@ -79,13 +66,11 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
       break;
     case opKind::Tj:
     case opKind::quote: {
-      TRY(checkOp(op, 1));
       std::string_view text = TRY(stringOperand(op.Params[0]));
       if (kind == opKind::quote) to.nextLine();
       return to.showText(text);
     }
     case opKind::doubleQuote: {
-      TRY(checkOp(op, 3));
       double aw = TRY(OperandNumber(op.Params[0]));
       double ac = TRY(OperandNumber(op.Params[1]));
       std::string_view text = TRY(stringOperand(op.Params[2]));
@@ -95,7 +80,6 @@ common::Status streamInterpreter::handleText(const ContentStreamOperation& op, o
       return to.showText(text);
     }
     case opKind::TJ: {
-      TRY(checkOp(op, 1));
       core::PdfObjectArray* array = core::GetArray(op.Params[0]);
       if (array == nullptr) return common::Ok();  // passed over
       return to.showTextAdjusted(*array);

@@ -75,7 +75,7 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
   std::size_t total = 0;
   for (const contentstream::ContentStreamOperation& op : operations) {
     if (op.Params.empty()) continue;
-    const opKind kind = classifyOperator(op.Operand);
+    const opKind kind = classifyOperator(op.Operand).kind;
     if (kind == opKind::Tj || kind == opKind::quote || kind == opKind::doubleQuote) {
       total += stringBytes(op.Params.back());
     } else if (kind == opKind::TJ) {
