@@ -51,7 +51,7 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
       if (page_->chargePaths(1) == 1) {
         const bool filled = kind == opKind::f;
         shapes_.paintAndClear(filled ? pageText_.filledPaths : pageText_.strokedPaths,
-                              filled ? textObj_->getFillColor() : textObj_->getStrokeColor());
+                              filled ? text_.getFillColor() : text_.getStrokeColor());
       } else {
         shapes_.clearPath();
       }
@@ -61,8 +61,8 @@ common::Status streamInterpreter::handlePath(const ContentStreamOperation& op, o
       [[fallthrough]];
     case opKind::B:  // B, B*
       if (page_->chargePaths(2) == 2) {
-        shapes_.fill(pageText_.filledPaths, textObj_->getFillColor());
-        shapes_.stroke(pageText_.strokedPaths, textObj_->getStrokeColor());
+        shapes_.fill(pageText_.filledPaths, text_.getFillColor());
+        shapes_.stroke(pageText_.strokedPaths, text_.getStrokeColor());
       }
       shapes_.clearPath();
       break;

@@ -66,18 +66,22 @@ std::uint64_t pageInterpretation::chargePaths(std::uint64_t n) {
 
 streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
                                      const Matrix& parent, int level)
-    : page_(&page), parent_(parent), level_(level), shapes_(parent) {
+    : page_(&page),
+      parent_(parent),
+      level_(level),
+      text_(page, resources, state_, pageText_.rawMarks, marked_),
+      shapes_(parent) {
   pageText_.pageBox = page.mediaBox;
   if (level == 0) pageText_.rawMarks = page.cache->takeMarkBuffer();
   // Before its first BT a stream shows text as a BT there would.
   GraphicsState gs = contentstream::InitialGraphicsState();
   gs.CTM = parent;
-  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, pageText_.rawMarks, marked_);
+  text_.begin(gs);
 }
 
 void streamInterpreter::flushMarks() { textStart_ = pageText_.rawMarks.size(); }
 
-void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResources* resources) {
+void streamInterpreter::beginText(const GraphicsState& gs) {
   if (inTextObject_) {
     flushMarks();
   } else {
@@ -88,7 +92,7 @@ void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResourc
   inTextObject_ = true;
   GraphicsState copy = gs;
   copy.CTM = product(gs.CTM, parent_);
-  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, pageText_.rawMarks, marked_);
+  text_.begin(copy);
 }
 
 void pageInterpretation::noteFault(std::string_view op, const common::Error& err) {
@@ -117,12 +121,12 @@ common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, con
     case opKind::other:
       return common::Ok();
     case opKind::BT:
-      beginText(gs, resources);
+      beginText(gs);
       return common::Ok();
     case opKind::ET:
       inTextObject_ = false;
       flushMarks();
-      textObj_->reset();
+      text_.reset();
       return common::Ok();
     case opKind::q:
       stack_.push(state_);
@@ -141,10 +145,10 @@ common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, con
       }
       return common::Ok();
     case opKind::strokeColor:
-      textObj_->setStrokingColor(gs);
+      text_.setStrokingColor(gs);
       return common::Ok();
     case opKind::fillColor:
-      textObj_->setNonStrokingColor(gs);
+      text_.setNonStrokingColor(gs);
       return common::Ok();
     case opKind::Do:
       return handleDo(op, gs, resources);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,7 +72,7 @@ class streamInterpreter {
   common::Status handleDo(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                           model::PdfPageResources* resources);
 
-  void beginText(const contentstream::GraphicsState& gs, model::PdfPageResources* resources);
+  void beginText(const contentstream::GraphicsState& gs);
   // Keeps the open text object's marks: later forms' marks go after them.
   void flushMarks();
   // A form's marks, paths and counts added to this stream's: copied from a
@@ -90,7 +89,7 @@ class streamInterpreter {
   textState state_;
   stateStack stack_;
   markedContent marked_;
-  std::unique_ptr<textObject> textObj_;
+  textObject text_;
   // The text object writes straight into pageText_.rawMarks; those from
   // textStart_ on are its own still, and a form drawn meanwhile puts its
   // marks before them.

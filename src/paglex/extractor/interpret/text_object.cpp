@@ -11,10 +11,16 @@ using internal::transform::Matrix;
 
 inline const common::ErrorId errFontNotInResources{"font not in resources"};
 
-textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources,
-                       const contentstream::GraphicsState& gs, textState& state, std::vector<textMark>& marks,
-                       markedContent& marked)
-    : page_(&page), resources_(resources), gs_(gs), state_(&state), marks_(&marks), marked_(&marked) {}
+textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources, textState& state,
+                       std::vector<textMark>& marks, markedContent& marked)
+    : page_(&page), resources_(resources), state_(&state), marks_(&marks), marked_(&marked) {}
+
+void textObject::begin(const contentstream::GraphicsState& gs) {
+  gs_ = gs;
+  reset();
+  fill_.reset();
+  stroke_.reset();
+}
 
 void textObject::reset() {
   tm_ = Matrix();

@@ -97,11 +97,14 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
 
 class textObject {
  public:
-  // Identity matrices; `gs` has the stream's parent matrix in its CTM. The
-  // marks go to `marks`, the stream's; it, `marked` and `state` outlive this.
-  textObject(pageInterpretation& page, model::PdfPageResources* resources, const contentstream::GraphicsState& gs,
-             textState& state, std::vector<textMark>& marks, markedContent& marked);
+  // The text objects of one stream. The marks go to `marks`, the stream's;
+  // it, `marked` and `state` outlive this.
+  textObject(pageInterpretation& page, model::PdfPageResources* resources, textState& state,
+             std::vector<textMark>& marks, markedContent& marked);
 
+  // BT: identity matrices, and `gs` (with the stream's parent matrix in its
+  // CTM) drawn with.
+  void begin(const contentstream::GraphicsState& gs);
   void reset();  // ET: identity matrices
   void setTextMatrix(double a, double b, double c, double d, double e, double f);  // Tm
   // Td: tlm = T(tx, ty) x tlm, then tm = tlm.

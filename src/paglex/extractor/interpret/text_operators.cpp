@@ -27,7 +27,7 @@ common::Result<std::string_view> stringOperand(core::PdfObject* obj) {
 }  // namespace
 
 common::Status streamInterpreter::handleText(const ContentStreamOperation& op, opKind kind) {
-  textObject& to = *textObj_;
+  textObject& to = text_;
   switch (kind) {
     case opKind::Tc:
       return setNumber(op, state_.charSpacing);
