@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "paglex/core/errors.h"
+#include "paglex/extractor/interpret/text_object.h"
 
 namespace paglex::extractor {
 namespace {
@@ -25,6 +26,10 @@ constexpr operatorInfo takes(opKind kind, std::size_t n,
   return {kind, n, n, badCount};
 }
 
+constexpr operatorInfo textNumber(double textState::*number) {
+  return {opKind::textNumber, 1, 1, &errIncorrectParameterCount, number};
+}
+
 struct namedOperator {
   std::string_view name;
   operatorInfo info;
@@ -36,8 +41,9 @@ constexpr namedOperator kOperators[] = {
     {"G", {opKind::strokeColor}}, {"RG", {opKind::strokeColor}}, {"K", {opKind::strokeColor}},
     {"cs", {opKind::fillColor}}, {"sc", {opKind::fillColor}}, {"scn", {opKind::fillColor}},
     {"g", {opKind::fillColor}}, {"rg", {opKind::fillColor}}, {"k", {opKind::fillColor}},
-    {"Tc", takes(opKind::Tc, 1)}, {"Tw", takes(opKind::Tw, 1)}, {"Tz", takes(opKind::Tz, 1)},
-    {"TL", takes(opKind::TL, 1)}, {"Ts", takes(opKind::Ts, 1)}, {"Tr", takes(opKind::Tr, 1)},
+    {"Tc", textNumber(&textState::charSpacing)}, {"Tw", textNumber(&textState::wordSpacing)},
+    {"Tz", textNumber(&textState::horizScaling)}, {"TL", textNumber(&textState::leading)},
+    {"Ts", textNumber(&textState::rise)}, {"Tr", takes(opKind::Tr, 1)},
     {"Tf", takes(opKind::Tf, 2)}, {"Td", takes(opKind::Td, 2)}, {"TD", takes(opKind::TD, 2)},
     {"Tm", takes(opKind::Tm, 6)}, {"T*", {opKind::Tstar}}, {"Tj", takes(opKind::Tj, 1)},
     {"'", takes(opKind::quote, 1)}, {"\"", takes(opKind::doubleQuote, 3)}, {"TJ", takes(opKind::TJ, 1)},

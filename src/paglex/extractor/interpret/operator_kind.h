@@ -10,29 +10,31 @@
 
 namespace paglex::extractor {
 
+struct textState;
+
 enum class opKind : std::uint8_t {
   other,  // passed over
   BT, ET, q, Q, cm,
   strokeColor,  // CS SC SCN G RG K
   fillColor,    // cs sc scn g rg k
-  Tc, Tw, Tz, TL, Ts, Tr, Tf, Td, TD, Tm, Tstar, Tj, quote, doubleQuote, TJ,
-  m, l, c, v, y, re, h, n, S, s, f, B, b,  // the path operators, m to b
+  textNumber,  // Tc Tw Tz TL Ts
+  Tr, Tf, Td, TD, Tm, Tstar, Tj, quote, doubleQuote, TJ,
+  m, l, c, v, y, re, h, n, S, s, f, B, b,  // paths
   Do,
   BMC, BDC, EMC,  // marked content
 };
 
 // An operator's kind and the number of operands it takes: an operation with
 // fewer or more fails with `badCount`, or is passed over without a fault
-// when that is null.
+// when that is null. A textNumber sets its `number` of the text state.
 struct operatorInfo {
   opKind kind = opKind::other;
   std::size_t fewest = 0;
   std::size_t most = SIZE_MAX;
   const common::ErrorId* badCount = nullptr;
+  double textState::*number = nullptr;
 };
 
 operatorInfo classifyOperator(std::string_view name);
-
-inline bool isPathOperator(opKind kind) { return kind >= opKind::m && kind <= opKind::b; }
 
 }  // namespace paglex::extractor

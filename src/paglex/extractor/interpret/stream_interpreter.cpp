@@ -10,7 +10,6 @@
 #include "common/debug.h"
 #include "common/limits.h"
 #include "paglex/contentstream/processor.h"
-#include "paglex/extractor/interpret/operator_kind.h"
 #include "paglex/extractor/interpret/page_interpretation.h"
 
 namespace paglex::extractor {
@@ -106,62 +105,6 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
   // A bad operation drops only what it concerns.
   page_->noteFault(op.Operand, st.error());
   return common::Ok();
-}
-
-common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, const GraphicsState& gs,
-                                           model::PdfPageResources* resources) {
-  if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
-  const operatorInfo info = classifyOperator(op.Operand);
-  if (op.Params.size() < info.fewest || op.Params.size() > info.most) {
-    if (info.badCount == nullptr) return common::Ok();
-    return common::Error(*info.badCount);
-  }
-  const opKind kind = info.kind;
-  switch (kind) {
-    case opKind::other:
-      return common::Ok();
-    case opKind::BT:
-      beginText(gs);
-      return common::Ok();
-    case opKind::ET:
-      inTextObject_ = false;
-      flushMarks();
-      text_.reset();
-      return common::Ok();
-    case opKind::q:
-      stack_.push(state_);
-      return common::Ok();
-    case opKind::Q:
-      stack_.pop(state_);
-      shapes_.setCTM(gs.CTM);
-      return common::Ok();
-    case opKind::cm:
-      // A singular CTM keeps only its translation for paths, so a
-      // rectangle drawn under it still lands somewhere.
-      if (gs.CTM.Singular()) {
-        shapes_.setCTM(internal::transform::TranslationMatrix(gs.CTM.Tx(), gs.CTM.Ty()));
-      } else {
-        shapes_.setCTM(gs.CTM);
-      }
-      return common::Ok();
-    case opKind::strokeColor:
-      text_.setStrokingColor(gs);
-      return common::Ok();
-    case opKind::fillColor:
-      text_.setNonStrokingColor(gs);
-      return common::Ok();
-    case opKind::Do:
-      return handleDo(op, gs, resources);
-    case opKind::BMC:
-    case opKind::BDC:
-      marked_.begin(op, resources, *page_, pageText_.rawMarks);
-      return common::Ok();
-    case opKind::EMC:
-      marked_.end(pageText_.rawMarks, *page_);
-      return common::Ok();
-    default:
-      return isPathOperator(kind) ? handlePath(op, kind) : handleText(op, kind);
-  }
 }
 
 PageTextResult streamInterpreter::finish() {

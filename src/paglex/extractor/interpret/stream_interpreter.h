@@ -11,7 +11,6 @@
 #include "paglex/contentstream/graphics_state.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/extractor/interpret/marked_content.h"
-#include "paglex/extractor/interpret/operator_kind.h"
 #include "paglex/extractor/interpret/page_interpretation.h"
 #include "paglex/extractor/interpret/shapes.h"
 #include "paglex/extractor/interpret/text_object.h"
@@ -67,8 +66,6 @@ class streamInterpreter {
  private:
   common::Status dispatch(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                           model::PdfPageResources* resources);
-  common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);
-  common::Status handlePath(const contentstream::ContentStreamOperation& op, opKind kind);
   common::Status handleDo(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                           model::PdfPageResources* resources);
 
