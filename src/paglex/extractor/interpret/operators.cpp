@@ -26,8 +26,8 @@ common::Result<std::string_view> stringOperand(core::PdfObject* obj) {
 
 }  // namespace
 
-common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, const GraphicsState& gs,
-                                           model::PdfPageResources* resources) {
+common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
+                                         model::PdfPageResources* resources) {
   if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
   const operatorInfo info = classifyOperator(op.Operand);
   if (op.Params.size() < info.fewest || op.Params.size() > info.most) {

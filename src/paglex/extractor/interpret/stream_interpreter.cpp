@@ -98,15 +98,6 @@ void pageInterpretation::noteFault(std::string_view op, const common::Error& err
   if (faults++ == 0) firstFault = std::string(op) + ": " + err.Text();
 }
 
-common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
-                                         model::PdfPageResources* resources) {
-  common::Status st = dispatch(op, gs, resources);
-  if (st.ok() || common::Is(st.error(), errPageBudget)) return st;
-  // A bad operation drops only what it concerns.
-  page_->noteFault(op.Operand, st.error());
-  return common::Ok();
-}
-
 PageTextResult streamInterpreter::finish() {
   flushMarks();
   marked_.finish(pageText_.rawMarks);
@@ -135,8 +126,13 @@ common::Result<PageTextResult> runPieces(pageInterpretation& page, model::PdfPag
   processor.SetFaultHandler(
       [&page](const ContentStreamOperation& op, const common::Error& err) { page.noteFault(op.Operand, err); });
   processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",
-                       [&interpreter](const ContentStreamOperation& op, const GraphicsState& gs,
-                                      model::PdfPageResources* res) { return interpreter.handle(op, gs, res); });
+                       [&](const ContentStreamOperation& op, const GraphicsState& gs, model::PdfPageResources* res) {
+                         common::Status st = interpreter.handle(op, gs, res);
+                         if (st.ok() || common::Is(st.error(), errPageBudget)) return st;
+                         // A bad operation drops only what it concerns: the page goes on.
+                         page.noteFault(op.Operand, st.error());
+                         return common::Ok();
+                       });
   processor.Begin();
   while (const contentstream::ContentStreamOperations* piece = nextPiece(interpreter)) {
     common::Status st = processor.Run(*piece, resources);

@@ -47,8 +47,8 @@ class streamInterpreter {
   streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
                     const internal::transform::Matrix& parent, int level);
 
-  // One operation after the processor's own handling of it: one that fails
-  // is passed over and noted on the page; only the page's budget stops.
+  // One operation after the processor's own handling of it; it fails for a
+  // bad operation or with errPageBudget.
   common::Status handle(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                         model::PdfPageResources* resources);
 
@@ -64,8 +64,6 @@ class streamInterpreter {
   }
 
  private:
-  common::Status dispatch(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
-                          model::PdfPageResources* resources);
   common::Status handleDo(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                           model::PdfPageResources* resources);
 
