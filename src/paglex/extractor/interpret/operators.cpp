@@ -63,10 +63,10 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
       }
       break;
     case opKind::strokeColor:
-      text_.setStrokingColor(gs);
+      text_.stroke.take(gs.ColorspaceStroking, gs.ColorStroking);
       break;
     case opKind::fillColor:
-      text_.setNonStrokingColor(gs);
+      text_.fill.take(gs.ColorspaceNonStroking, gs.ColorNonStroking);
       break;
 
     case opKind::textNumber:
@@ -159,7 +159,7 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
       if (page_->chargePaths(1) == 1) {
         const bool filled = kind == opKind::f;
         shapes_.paintAndClear(filled ? pageText_.filledPaths : pageText_.strokedPaths,
-                              filled ? text_.getFillColor() : text_.getStrokeColor());
+                              filled ? text_.fill.get() : text_.stroke.get());
       } else {
         shapes_.clearPath();
       }
@@ -169,8 +169,8 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
       [[fallthrough]];
     case opKind::B:  // B, B*
       if (page_->chargePaths(2) == 2) {
-        shapes_.fill(pageText_.filledPaths, text_.getFillColor());
-        shapes_.stroke(pageText_.strokedPaths, text_.getStrokeColor());
+        shapes_.fill(pageText_.filledPaths, text_.fill.get());
+        shapes_.stroke(pageText_.strokedPaths, text_.stroke.get());
       }
       shapes_.clearPath();
       break;
