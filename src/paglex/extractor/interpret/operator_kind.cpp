@@ -66,6 +66,7 @@ constexpr auto kByKey = [] {
   std::ranges::sort(byKey, {}, &keyedOperator::first);
   return byKey;
 }();
+static_assert(std::ranges::adjacent_find(kByKey, {}, &keyedOperator::first) == kByKey.end(), "one entry a name");
 
 }  // namespace
 
