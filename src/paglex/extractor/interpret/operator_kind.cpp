@@ -1,9 +1,8 @@
-// One table of the operators, sorted by name packed into a number.
+// One table of the operators, found by a hash of the name packed into a
+// number.
 #include "paglex/extractor/interpret/operator_kind.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 #include "paglex/core/errors.h"
 #include "paglex/extractor/interpret/text_object.h"
@@ -58,23 +57,40 @@ constexpr namedOperator kOperators[] = {
     {"BMC", {opKind::BMC}}, {"BDC", {opKind::BDC}}, {"EMC", {opKind::EMC}},
 };
 
-using keyedOperator = std::pair<std::uint32_t, operatorInfo>;
+constexpr std::size_t kSlots = 256;
 
-constexpr auto kByKey = [] {
-  std::array<keyedOperator, std::size(kOperators)> byKey{};
-  for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = {key(kOperators[i].name), kOperators[i].info};
-  std::ranges::sort(byKey, {}, &keyedOperator::first);
-  return byKey;
+constexpr std::size_t slotOf(std::uint32_t k) { return (k * 0x9E3779B1u) >> 24; }
+
+// Open addressing: slot -> 1 + index into kOperators, 0 for an empty slot.
+constexpr auto kSlotTable = [] {
+  std::array<std::uint8_t, kSlots> slots{};
+  for (std::size_t i = 0; i < std::size(kOperators); ++i) {
+    std::size_t s = slotOf(key(kOperators[i].name));
+    while (slots[s] != 0) s = (s + 1) % kSlots;
+    slots[s] = static_cast<std::uint8_t>(i + 1);
+  }
+  return slots;
 }();
-static_assert(std::ranges::adjacent_find(kByKey, {}, &keyedOperator::first) == kByKey.end(), "one entry a name");
+
+constexpr bool eachNameOnce() {
+  for (std::size_t i = 0; i < std::size(kOperators); ++i) {
+    for (std::size_t j = i + 1; j < std::size(kOperators); ++j) {
+      if (kOperators[i].name == kOperators[j].name) return false;
+    }
+  }
+  return true;
+}
+static_assert(eachNameOnce(), "one entry a name");
 
 }  // namespace
 
 operatorInfo classifyOperator(std::string_view name) {
   if (name.empty() || name.size() > 3) return {};
-  const std::uint32_t k = key(name);
-  const auto found = std::ranges::lower_bound(kByKey, k, {}, &keyedOperator::first);
-  return found != kByKey.end() && found->first == k ? found->second : operatorInfo{};
+  for (std::size_t s = slotOf(key(name));; s = (s + 1) % kSlots) {
+    if (kSlotTable[s] == 0) return {};
+    const namedOperator& entry = kOperators[kSlotTable[s] - 1u];
+    if (entry.name == name) return entry.info;
+  }
 }
 
 }  // namespace paglex::extractor
