@@ -26,42 +26,33 @@ using contentstream::GraphicsState;
 
 namespace {
 
-// Moved from when `v` is an rvalue.
-template <typename Vec>
-auto itemsBegin(Vec&& v) {
-  if constexpr (std::is_lvalue_reference_v<Vec>) {
-    return v.begin();
-  } else {
-    return std::make_move_iterator(v.begin());
-  }
-}
-
-// The first `n` of `from`.
+// The first `n` of `from` put in `to` at `at`, moved from when `from` is an
+// rvalue.
 template <typename T, typename Vec>
-void appendFirst(std::vector<T>& to, Vec&& from, std::size_t n) {
-  const auto first = itemsBegin(std::forward<Vec>(from));
-  to.insert(to.end(), first, first + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
+void insertFirst(std::vector<T>& to, std::size_t at, Vec&& from, std::size_t n) {
+  const auto first = [&] {
+    if constexpr (std::is_lvalue_reference_v<Vec>) {
+      return from.begin();
+    } else {
+      return std::make_move_iterator(from.begin());
+    }
+  }();
+  to.insert(to.begin() + static_cast<std::ptrdiff_t>(at), first,
+            first + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
 }
 
-// Before the open text object's marks, which follow the form's.
-template <typename Vec>
-void insertMarks(std::vector<textMark>& to, std::size_t& textStart, Vec&& from) {
-  const auto first = itemsBegin(std::forward<Vec>(from));
-  to.insert(to.begin() + static_cast<std::ptrdiff_t>(textStart), first,
-            first + static_cast<std::ptrdiff_t>(from.size()));
-  textStart += from.size();
-}
-
-// A form's marks, and its paths as far as the page's budget lets them
-// (strokes before fills).
+// A form's marks before the open text object's, which follow them, and its
+// paths as far as the page's budget lets them (strokes before fills).
 template <typename Text>
 void addFormText(PageText& to, std::size_t& textStart, pageInterpretation& page, Text&& from) {
-  insertMarks(to.rawMarks, textStart, std::forward<Text>(from).rawMarks);
+  const std::size_t marks = from.rawMarks.size();
+  insertFirst(to.rawMarks, textStart, std::forward<Text>(from).rawMarks, marks);
+  textStart += marks;
   std::uint64_t room = page.chargePaths(from.strokedPaths.size() + from.filledPaths.size());
   const std::size_t stroked = from.strokedPaths.size();
-  appendFirst(to.strokedPaths, std::forward<Text>(from).strokedPaths, room);
+  insertFirst(to.strokedPaths, to.strokedPaths.size(), std::forward<Text>(from).strokedPaths, room);
   room -= std::min<std::uint64_t>(room, stroked);
-  appendFirst(to.filledPaths, std::forward<Text>(from).filledPaths, room);
+  insertFirst(to.filledPaths, to.filledPaths.size(), std::forward<Text>(from).filledPaths, room);
 }
 
 formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
@@ -105,7 +96,6 @@ void streamInterpreter::appendHeldForm(PageTextResult& held) {
 
 common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, const GraphicsState& gs,
                                            model::PdfPageResources* resources) {
-  if (op.Params.empty()) return common::Error(core::errRangeCheck);
   core::PdfObjectName* name = core::GetName(op.Params[0]);
   if (name == nullptr) return common::Error(core::errTypeCheck);
   if (resources == nullptr) return common::Ok();

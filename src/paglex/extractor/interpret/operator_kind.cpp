@@ -1,10 +1,16 @@
-// One switch on the operator name's bytes packed into a number.
+// One table of the operators, found by a hash of the name packed into a
+// number.
 #include "paglex/extractor/interpret/operator_kind.h"
 
-#include <cstdint>
+#include <array>
+
+#include "paglex/core/errors.h"
+#include "paglex/extractor/interpret/text_object.h"
 
 namespace paglex::extractor {
 namespace {
+
+const common::ErrorId errIncorrectParameterCount{"incorrect parameter count"};
 
 // A name of at most three bytes as one number: its length, then its bytes.
 constexpr std::uint32_t key(std::string_view name) {
@@ -13,65 +19,77 @@ constexpr std::uint32_t key(std::string_view name) {
   return k;
 }
 
+// Exactly n operands; text operators fault with "incorrect parameter count".
+constexpr operatorInfo takes(opKind kind, std::size_t n,
+                             const common::ErrorId* badCount = &errIncorrectParameterCount) {
+  return {kind, n, n, badCount};
+}
+
+constexpr operatorInfo textNumber(double textState::*number) {
+  return {opKind::textNumber, 1, 1, &errIncorrectParameterCount, number};
+}
+
+struct namedOperator {
+  std::string_view name;
+  operatorInfo info;
+};
+
+constexpr namedOperator kOperators[] = {
+    {"BT", {opKind::BT}}, {"ET", {opKind::ET}}, {"q", {opKind::q}}, {"Q", {opKind::Q}}, {"cm", {opKind::cm}},
+    {"CS", {opKind::strokeColor}}, {"SC", {opKind::strokeColor}}, {"SCN", {opKind::strokeColor}},
+    {"G", {opKind::strokeColor}}, {"RG", {opKind::strokeColor}}, {"K", {opKind::strokeColor}},
+    {"cs", {opKind::fillColor}}, {"sc", {opKind::fillColor}}, {"scn", {opKind::fillColor}},
+    {"g", {opKind::fillColor}}, {"rg", {opKind::fillColor}}, {"k", {opKind::fillColor}},
+    {"Tc", textNumber(&textState::charSpacing)}, {"Tw", textNumber(&textState::wordSpacing)},
+    {"Tz", textNumber(&textState::horizScaling)}, {"TL", textNumber(&textState::leading)},
+    {"Ts", textNumber(&textState::rise)}, {"Tr", takes(opKind::Tr, 1)},
+    {"Tf", takes(opKind::Tf, 2)}, {"Td", takes(opKind::Td, 2)}, {"TD", takes(opKind::TD, 2)},
+    {"Tm", takes(opKind::Tm, 6)}, {"T*", {opKind::Tstar}}, {"Tj", takes(opKind::Tj, 1)},
+    {"'", takes(opKind::quote, 1)}, {"\"", takes(opKind::doubleQuote, 3)}, {"TJ", takes(opKind::TJ, 1)},
+    // A move or a line with other operands is passed over.
+    {"m", takes(opKind::m, 2, nullptr)}, {"l", takes(opKind::l, 2, nullptr)},
+    {"c", takes(opKind::c, 6, &core::errRangeCheck)}, {"v", takes(opKind::v, 4, &core::errRangeCheck)},
+    {"y", takes(opKind::y, 4, &core::errRangeCheck)}, {"re", takes(opKind::re, 4, &core::errRangeCheck)},
+    {"h", {opKind::h}}, {"n", {opKind::n}}, {"S", {opKind::S}}, {"s", {opKind::s}},
+    {"f", {opKind::f}}, {"f*", {opKind::f}}, {"F", {opKind::f}},
+    {"B", {opKind::B}}, {"B*", {opKind::B}}, {"b", {opKind::b}}, {"b*", {opKind::b}},
+    {"Do", {opKind::Do, 1, SIZE_MAX, &core::errRangeCheck}},
+    {"BMC", {opKind::BMC}}, {"BDC", {opKind::BDC}}, {"EMC", {opKind::EMC}},
+};
+
+constexpr std::size_t kSlots = 256;
+
+constexpr std::size_t slotOf(std::uint32_t k) { return (k * 0x9E3779B1u) >> 24; }
+
+// Open addressing: slot -> 1 + index into kOperators, 0 for an empty slot.
+constexpr auto kSlotTable = [] {
+  std::array<std::uint8_t, kSlots> slots{};
+  for (std::size_t i = 0; i < std::size(kOperators); ++i) {
+    std::size_t s = slotOf(key(kOperators[i].name));
+    while (slots[s] != 0) s = (s + 1) % kSlots;
+    slots[s] = static_cast<std::uint8_t>(i + 1);
+  }
+  return slots;
+}();
+
+constexpr bool eachNameOnce() {
+  for (std::size_t i = 0; i < std::size(kOperators); ++i) {
+    for (std::size_t j = i + 1; j < std::size(kOperators); ++j) {
+      if (kOperators[i].name == kOperators[j].name) return false;
+    }
+  }
+  return true;
+}
+static_assert(eachNameOnce(), "one entry a name");
+
 }  // namespace
 
-opKind classifyOperator(std::string_view name) {
-  if (name.empty() || name.size() > 3) return opKind::other;
-  switch (key(name)) {
-    case key("BT"): return opKind::BT;
-    case key("ET"): return opKind::ET;
-    case key("q"): return opKind::q;
-    case key("Q"): return opKind::Q;
-    case key("cm"): return opKind::cm;
-    case key("CS"): return opKind::strokeColor;
-    case key("SC"): return opKind::strokeColor;
-    case key("SCN"): return opKind::strokeColor;
-    case key("G"): return opKind::strokeColor;
-    case key("RG"): return opKind::strokeColor;
-    case key("K"): return opKind::strokeColor;
-    case key("cs"): return opKind::fillColor;
-    case key("sc"): return opKind::fillColor;
-    case key("scn"): return opKind::fillColor;
-    case key("g"): return opKind::fillColor;
-    case key("rg"): return opKind::fillColor;
-    case key("k"): return opKind::fillColor;
-    case key("Tc"): return opKind::Tc;
-    case key("Tw"): return opKind::Tw;
-    case key("Tz"): return opKind::Tz;
-    case key("TL"): return opKind::TL;
-    case key("Ts"): return opKind::Ts;
-    case key("Tr"): return opKind::Tr;
-    case key("Tf"): return opKind::Tf;
-    case key("Td"): return opKind::Td;
-    case key("TD"): return opKind::TD;
-    case key("Tm"): return opKind::Tm;
-    case key("T*"): return opKind::Tstar;
-    case key("Tj"): return opKind::Tj;
-    case key("'"): return opKind::quote;
-    case key("\""): return opKind::doubleQuote;
-    case key("TJ"): return opKind::TJ;
-    case key("m"): return opKind::m;
-    case key("l"): return opKind::l;
-    case key("c"): return opKind::c;
-    case key("v"): return opKind::v;
-    case key("y"): return opKind::y;
-    case key("re"): return opKind::re;
-    case key("h"): return opKind::h;
-    case key("n"): return opKind::n;
-    case key("S"): return opKind::S;
-    case key("s"): return opKind::s;
-    case key("f"): return opKind::f;
-    case key("f*"): return opKind::f;
-    case key("F"): return opKind::f;
-    case key("B"): return opKind::B;
-    case key("B*"): return opKind::B;
-    case key("b"): return opKind::b;
-    case key("b*"): return opKind::b;
-    case key("Do"): return opKind::Do;
-    case key("BMC"): return opKind::BMC;
-    case key("BDC"): return opKind::BDC;
-    case key("EMC"): return opKind::EMC;
-    default: return opKind::other;
+operatorInfo classifyOperator(std::string_view name) {
+  if (name.empty() || name.size() > 3) return {};
+  for (std::size_t s = slotOf(key(name));; s = (s + 1) % kSlots) {
+    if (kSlotTable[s] == 0) return {};
+    const namedOperator& entry = kOperators[kSlotTable[s] - 1u];
+    if (entry.name == name) return entry.info;
   }
 }
 

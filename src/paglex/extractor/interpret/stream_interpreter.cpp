@@ -10,7 +10,6 @@
 #include "common/debug.h"
 #include "common/limits.h"
 #include "paglex/contentstream/processor.h"
-#include "paglex/extractor/interpret/operator_kind.h"
 #include "paglex/extractor/interpret/page_interpretation.h"
 
 namespace paglex::extractor {
@@ -66,18 +65,22 @@ std::uint64_t pageInterpretation::chargePaths(std::uint64_t n) {
 
 streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
                                      const Matrix& parent, int level)
-    : page_(&page), parent_(parent), level_(level), shapes_(parent) {
+    : page_(&page),
+      parent_(parent),
+      level_(level),
+      text_(page, resources, state_, pageText_.rawMarks, marked_),
+      shapes_(parent) {
   pageText_.pageBox = page.mediaBox;
   if (level == 0) pageText_.rawMarks = page.cache->takeMarkBuffer();
   // Before its first BT a stream shows text as a BT there would.
   GraphicsState gs = contentstream::InitialGraphicsState();
   gs.CTM = parent;
-  textObj_ = std::make_unique<textObject>(page, resources, gs, state_, pageText_.rawMarks, marked_);
+  text_.begin(gs);
 }
 
 void streamInterpreter::flushMarks() { textStart_ = pageText_.rawMarks.size(); }
 
-void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResources* resources) {
+void streamInterpreter::beginText(const GraphicsState& gs) {
   if (inTextObject_) {
     flushMarks();
   } else {
@@ -88,71 +91,11 @@ void streamInterpreter::beginText(const GraphicsState& gs, model::PdfPageResourc
   inTextObject_ = true;
   GraphicsState copy = gs;
   copy.CTM = product(gs.CTM, parent_);
-  textObj_ = std::make_unique<textObject>(*page_, resources, copy, state_, pageText_.rawMarks, marked_);
+  text_.begin(copy);
 }
 
 void pageInterpretation::noteFault(std::string_view op, const common::Error& err) {
   if (faults++ == 0) firstFault = std::string(op) + ": " + err.Text();
-}
-
-common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
-                                         model::PdfPageResources* resources) {
-  common::Status st = dispatch(op, gs, resources);
-  if (st.ok() || common::Is(st.error(), errPageBudget)) return st;
-  // A bad operation drops only what it concerns.
-  page_->noteFault(op.Operand, st.error());
-  return common::Ok();
-}
-
-common::Status streamInterpreter::dispatch(const ContentStreamOperation& op, const GraphicsState& gs,
-                                           model::PdfPageResources* resources) {
-  if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
-  const opKind kind = classifyOperator(op.Operand);
-  switch (kind) {
-    case opKind::other:
-      return common::Ok();
-    case opKind::BT:
-      beginText(gs, resources);
-      return common::Ok();
-    case opKind::ET:
-      inTextObject_ = false;
-      flushMarks();
-      textObj_->reset();
-      return common::Ok();
-    case opKind::q:
-      stack_.push(state_);
-      return common::Ok();
-    case opKind::Q:
-      stack_.pop(state_);
-      shapes_.setCTM(gs.CTM);
-      return common::Ok();
-    case opKind::cm:
-      // A singular CTM keeps only its translation for paths, so a
-      // rectangle drawn under it still lands somewhere.
-      if (gs.CTM.Singular()) {
-        shapes_.setCTM(internal::transform::TranslationMatrix(gs.CTM.Tx(), gs.CTM.Ty()));
-      } else {
-        shapes_.setCTM(gs.CTM);
-      }
-      return common::Ok();
-    case opKind::strokeColor:
-      textObj_->setStrokingColor(gs);
-      return common::Ok();
-    case opKind::fillColor:
-      textObj_->setNonStrokingColor(gs);
-      return common::Ok();
-    case opKind::Do:
-      return handleDo(op, gs, resources);
-    case opKind::BMC:
-    case opKind::BDC:
-      marked_.begin(op, resources, *page_, pageText_.rawMarks);
-      return common::Ok();
-    case opKind::EMC:
-      marked_.end(pageText_.rawMarks, *page_);
-      return common::Ok();
-    default:
-      return isPathOperator(kind) ? handlePath(op, kind) : handleText(op, kind);
-  }
 }
 
 PageTextResult streamInterpreter::finish() {
@@ -183,8 +126,13 @@ common::Result<PageTextResult> runPieces(pageInterpretation& page, model::PdfPag
   processor.SetFaultHandler(
       [&page](const ContentStreamOperation& op, const common::Error& err) { page.noteFault(op.Operand, err); });
   processor.AddHandler(contentstream::HandlerConditionEnumAllOperands, "",
-                       [&interpreter](const ContentStreamOperation& op, const GraphicsState& gs,
-                                      model::PdfPageResources* res) { return interpreter.handle(op, gs, res); });
+                       [&](const ContentStreamOperation& op, const GraphicsState& gs, model::PdfPageResources* res) {
+                         common::Status st = interpreter.handle(op, gs, res);
+                         if (st.ok() || common::Is(st.error(), errPageBudget)) return st;
+                         // A bad operation drops only what it concerns: the page goes on.
+                         page.noteFault(op.Operand, st.error());
+                         return common::Ok();
+                       });
   processor.Begin();
   while (const contentstream::ContentStreamOperations* piece = nextPiece(interpreter)) {
     common::Status st = processor.Run(*piece, resources);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "paglex/contentstream/graphics_state.h"
 #include "paglex/contentstream/parser.h"
 #include "paglex/extractor/interpret/marked_content.h"
-#include "paglex/extractor/interpret/operator_kind.h"
 #include "paglex/extractor/interpret/page_interpretation.h"
 #include "paglex/extractor/interpret/shapes.h"
 #include "paglex/extractor/interpret/text_object.h"
@@ -49,8 +47,8 @@ class streamInterpreter {
   streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
                     const internal::transform::Matrix& parent, int level);
 
-  // One operation after the processor's own handling of it: one that fails
-  // is passed over and noted on the page; only the page's budget stops.
+  // One operation after the processor's own handling of it; it fails for a
+  // bad operation or with errPageBudget.
   common::Status handle(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                         model::PdfPageResources* resources);
 
@@ -66,14 +64,10 @@ class streamInterpreter {
   }
 
  private:
-  common::Status dispatch(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
-                          model::PdfPageResources* resources);
-  common::Status handleText(const contentstream::ContentStreamOperation& op, opKind kind);
-  common::Status handlePath(const contentstream::ContentStreamOperation& op, opKind kind);
   common::Status handleDo(const contentstream::ContentStreamOperation& op, const contentstream::GraphicsState& gs,
                           model::PdfPageResources* resources);
 
-  void beginText(const contentstream::GraphicsState& gs, model::PdfPageResources* resources);
+  void beginText(const contentstream::GraphicsState& gs);
   // Keeps the open text object's marks: later forms' marks go after them.
   void flushMarks();
   // A form's marks, paths and counts added to this stream's: copied from a
@@ -90,7 +84,7 @@ class streamInterpreter {
   textState state_;
   stateStack stack_;
   markedContent marked_;
-  std::unique_ptr<textObject> textObj_;
+  textObject text_;
   // The text object writes straight into pageText_.rawMarks; those from
   // textStart_ on are its own still, and a form drawn meanwhile puts its
   // marks before them.

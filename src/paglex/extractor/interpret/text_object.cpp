@@ -11,10 +11,16 @@ using internal::transform::Matrix;
 
 inline const common::ErrorId errFontNotInResources{"font not in resources"};
 
-textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources,
-                       const contentstream::GraphicsState& gs, textState& state, std::vector<textMark>& marks,
-                       markedContent& marked)
-    : page_(&page), resources_(resources), gs_(gs), state_(&state), marks_(&marks), marked_(&marked) {}
+textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources, textState& state,
+                       std::vector<textMark>& marks, markedContent& marked)
+    : page_(&page), resources_(resources), state_(&state), marks_(&marks), marked_(&marked) {}
+
+void textObject::begin(const contentstream::GraphicsState& gs) {
+  ctm_ = gs.CTM;
+  reset();
+  fill.take(gs.ColorspaceNonStroking, gs.ColorNonStroking);
+  stroke.take(gs.ColorspaceStroking, gs.ColorStroking);
+}
 
 void textObject::reset() {
   tm_ = Matrix();
@@ -42,32 +48,6 @@ common::Status textObject::setFont(std::string_view name, double size) {
   if (entry->err) return *entry->err;
   state_->font = &entry->font;
   return common::Ok();
-}
-
-const model::PdfFont& textObject::getCurrentFont() const {
-  return state_->font != nullptr ? *state_->font : page_->cache->defaultFont();
-}
-
-Color textObject::getFillColor() {
-  if (!fill_) fill_ = colorToRGBA(gs_.ColorspaceNonStroking.get(), gs_.ColorNonStroking.get());
-  return *fill_;
-}
-
-Color textObject::getStrokeColor() {
-  if (!stroke_) stroke_ = colorToRGBA(gs_.ColorspaceStroking.get(), gs_.ColorStroking.get());
-  return *stroke_;
-}
-
-void textObject::setStrokingColor(const contentstream::GraphicsState& gs) {
-  gs_.ColorspaceStroking = gs.ColorspaceStroking;
-  gs_.ColorStroking = gs.ColorStroking;
-  stroke_.reset();
-}
-
-void textObject::setNonStrokingColor(const contentstream::GraphicsState& gs) {
-  gs_.ColorspaceNonStroking = gs.ColorspaceNonStroking;
-  gs_.ColorNonStroking = gs.ColorNonStroking;
-  fill_.reset();
 }
 
 }  // namespace paglex::extractor

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/limits.h"
@@ -95,13 +96,36 @@ glyphOrientation orientationOf(const internal::transform::Matrix& trm);
 // a mark buffer reserved to it never moves while the stream's text fills it.
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap);
 
+// One colour of the graphics state, its stroking or its non-stroking pair,
+// as marks and paths carry it: converted on first use after a change.
+class paintColor {
+ public:
+  void take(contentstream::ColorspacePtr space, contentstream::ColorPtr color) {
+    space_ = std::move(space);
+    color_ = std::move(color);
+    converted_.reset();
+  }
+  Color get() {
+    if (!converted_) converted_ = colorToRGBA(space_.get(), color_.get());
+    return *converted_;
+  }
+
+ private:
+  contentstream::ColorspacePtr space_;
+  contentstream::ColorPtr color_;
+  std::optional<Color> converted_;
+};
+
 class textObject {
  public:
-  // Identity matrices; `gs` has the stream's parent matrix in its CTM. The
-  // marks go to `marks`, the stream's; it, `marked` and `state` outlive this.
-  textObject(pageInterpretation& page, model::PdfPageResources* resources, const contentstream::GraphicsState& gs,
-             textState& state, std::vector<textMark>& marks, markedContent& marked);
+  // The text objects of one stream. The marks go to `marks`, the stream's;
+  // it, `marked` and `state` outlive this.
+  textObject(pageInterpretation& page, model::PdfPageResources* resources, textState& state,
+             std::vector<textMark>& marks, markedContent& marked);
 
+  // BT: identity matrices, and `gs` (with the stream's parent matrix in its
+  // CTM) drawn with.
+  void begin(const contentstream::GraphicsState& gs);
   void reset();  // ET: identity matrices
   void setTextMatrix(double a, double b, double c, double d, double e, double f);  // Tm
   // Td: tlm = T(tx, ty) x tlm, then tm = tlm.
@@ -112,39 +136,31 @@ class textObject {
   // is missing ("font not in resources") or cannot be built (the factory's
   // error) fails and leaves the text state's font unusable until the next Tf.
   common::Status setFont(std::string_view name, double size);
-  // The text state's font, else the document's default font.
-  const model::PdfFont& getCurrentFont() const;
 
   // Tj, ' and ": fails only with errPageBudget (the page's mark budget ran out).
   common::Status showText(std::string_view bytes);
   // TJ: strings shown, numbers moving tm; anything else is passed over.
   common::Status showTextAdjusted(const core::PdfObjectArray& array);
 
-  // The colours of the graphics state as marks and paths carry them, and
-  // the taking of a new stroking or non-stroking pair.
-  Color getFillColor();
-  Color getStrokeColor();
-  void setStrokingColor(const contentstream::GraphicsState& gs);
-  void setNonStrokingColor(const contentstream::GraphicsState& gs);
+  // The colours text and paths are drawn in.
+  paintColor fill;
+  paintColor stroke;
 
   // The mark of one glyph in the page frame of trm's orientation (its text
   // and original left as they were); false when it misses the media box.
   bool newTextMark(const internal::transform::Matrix& trm, const glyphOrientation& orientation,
-                   internal::transform::Point end, const model::PdfFont* font, const Color& fill, const Color& stroke,
-                   textMark& mark) const;
+                   internal::transform::Point end, const model::PdfFont* font, const Color& fillColor,
+                   const Color& strokeColor, textMark& mark) const;
 
  private:
   pageInterpretation* page_;
   model::PdfPageResources* resources_;
-  contentstream::GraphicsState gs_;
+  internal::transform::Matrix ctm_;  // the CTM at BT, after the parent matrix
   textState* state_;
   internal::transform::Matrix tm_;
   internal::transform::Matrix tlm_;
   std::vector<textMark>* marks_;
   markedContent* marked_;
-  // The converted colours, made on first use after a change.
-  std::optional<Color> fill_;
-  std::optional<Color> stroke_;
 };
 
 }  // namespace paglex::extractor

@@ -75,7 +75,7 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
   std::size_t total = 0;
   for (const contentstream::ContentStreamOperation& op : operations) {
     if (op.Params.empty()) continue;
-    const opKind kind = classifyOperator(op.Operand);
+    const opKind kind = classifyOperator(op.Operand).kind;
     if (kind == opKind::Tj || kind == opKind::quote || kind == opKind::doubleQuote) {
       total += stringBytes(op.Params.back());
     } else if (kind == opKind::TJ) {
@@ -90,7 +90,7 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
 
 common::Status textObject::showText(std::string_view bytes) {
   if (state_->fontUnusable) return common::Ok();
-  const model::PdfFont& font = getCurrentFont();
+  const model::PdfFont& font = state_->font != nullptr ? *state_->font : page_->cache->defaultFont();
   std::vector<std::uint8_t> codeLengths;  // the bytes each code took
   std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes, &codeLengths);
   model::CharcodeTexts texts = font.CharcodesToStrings(codes);
@@ -101,8 +101,8 @@ common::Status textObject::showText(std::string_view bytes) {
   const double th = state_->horizScaling;
   const double glyphScale = font.Subtype() == "Type3" ? 1.0 : 0.001;
   const Matrix stateMatrix = internal::transform::NewMatrix(tfs * th / 100, 0, 0, tfs, 0, state_->rise);
-  const Color fill = getFillColor();
-  const Color stroke = getStrokeColor();
+  const Color fillColor = fill.get();
+  const Color strokeColor = stroke.get();
   const model::TextEncoderPtr encoder = font.Encoder();
   // A string's glyphs differ in trm by their translation only: its
   // orientation (an atan2 and a hypot) is worked out again only when the
@@ -132,7 +132,7 @@ common::Status textObject::showText(std::string_view bytes) {
     const double tx = (wx + state_->charSpacing + w) * th / 100;
 
     if (!nulGlyph) {
-      const Matrix trm = product(product(stateMatrix, tm_), gs_.CTM);
+      const Matrix trm = product(product(stateMatrix, tm_), ctm_);
       const std::array<std::uint64_t, 4> linear = {std::bit_cast<std::uint64_t>(trm.A()), std::bit_cast<std::uint64_t>(trm.B()),
                                                    std::bit_cast<std::uint64_t>(trm.C()), std::bit_cast<std::uint64_t>(trm.D())};
       if (!oriented || linear != orientedFor) {
@@ -140,10 +140,10 @@ common::Status textObject::showText(std::string_view bytes) {
         orientedFor = linear;
         oriented = true;
       }
-      const Point end = product(product(TranslationMatrix(tx0, 0), tm_), gs_.CTM).Translation();
+      const Point end = product(product(TranslationMatrix(tx0, 0), tm_), ctm_).Translation();
       // Made in place; taken back when off the page, a repeat or over budget.
       textMark& mark = marks_->emplace_back();
-      if (!newTextMark(trm, orientation, end, &font, fill, stroke, mark)) {
+      if (!newTextMark(trm, orientation, end, &font, fillColor, strokeColor, mark)) {
         marks_->pop_back();
       } else {
         // A span's text replaces its glyphs' when the span closes.
@@ -192,7 +192,8 @@ glyphOrientation orientationOf(const Matrix& trm) {
 }
 
 bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientation, Point end,
-                             const model::PdfFont* font, const Color& fill, const Color& stroke, textMark& mark) const {
+                             const model::PdfFont* font, const Color& fillColor, const Color& strokeColor,
+                             textMark& mark) const {
   int orient = orientation.orient;
   const double height = orientation.height;
 
@@ -233,8 +234,8 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
   mark.fontsize = height;
   mark.origin = trm.Translation();
   mark.deviceBBox = box;
-  mark.fillColor = fill;
-  mark.strokeColor = stroke;
+  mark.fillColor = fillColor;
+  mark.strokeColor = strokeColor;
   return onPage;
 }
 
