@@ -188,22 +188,29 @@ bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
   return linesUnder(w, above, lineStart, kCellLineMin);
 }
 
-// A cell set level with its row's middle has its next line at least this
-// many font sizes under the line above: a name's two lines stand 0.77
-// apart (qag-info.pdf and qpl-info.pdf pp.18-19), an accent built over its
-// glyph from a piece of its own, drawn right after the row on its left,
-// 0.32 (phonetic-table.pdf p.1, its glyph pulled with its command to the
-// end of the table). Pinned from above by
-// TableRowShapes.GlyphNamesWrappedBesideTheRowsOneLineCellsReadAfterThem
-// (0.8 fails), from below by
-// TableRowShapes.GlyphsBuiltOfStackedPiecesReadRowByRow (0.25 fails; marks
-// 0.30 and 0.32 over their rows).
-constexpr double kLevelCellLineMin = 0.5;
-
 // The next line of a cell set level with its row's middle: as
-// `wrapsUnder`, but as close as kLevelCellLineMin.
+// `wrapsUnder`, but as close as two baselines can stand (a name's two
+// lines 0.77 font sizes apart, qag-info.pdf and qpl-info.pdf pp.18-19).
 bool levelCellLineUnder(const textWord& w, const textWord& above, double lineStart) {
-  return !onOneBaseline(w, above) && linesUnder(w, above, lineStart, kLevelCellLineMin);
+  return !onOneBaseline(w, above) && linesUnder(w, above, lineStart, 0);
+}
+
+// A mark built over its glyph from a piece of its own stands less than
+// this many font sizes over it: 0.30 and 0.32 (phonetic-table.pdf p.1,
+// the piece drawn right after a row's last word, its glyph and command
+// pulled to the table's end as a cell level with that row). Pinned from
+// below by TableRowShapes.GlyphsBuiltOfStackedPiecesReadRowByRow (0.25
+// fails); from above, a name's two lines stand 0.77 apart, and no test
+// fails below 1.
+constexpr double kMarkOverGlyph = 0.5;
+
+// Is `piece`, as the first line of a cell set level with a row, a mark
+// over `under`, the first word of the next line: one word, no wider than
+// it, within kMarkOverGlyph font sizes over it?
+bool markOverGlyph(const textWord& piece, const textWord& under, double fs) {
+  const double tol = kFlushTolerance * fs;
+  return under.depth - piece.depth < kMarkOverGlyph * fs && under.Llx - tol <= piece.Llx &&
+         piece.Urx <= under.Urx + tol;
 }
 
 // The rank of the first word of the run along its baseline the page drew
@@ -241,6 +248,7 @@ std::size_t levelCellEndRank(const At& at, std::size_t r) {
     if (onOneBaseline(above, *w) && above.Urx <= w->Llx) {
       ++end;
     } else if (levelCellLineUnder(*w, above, lineStart) && std::fabs(w->Llx - first->Llx) <= kFlushTolerance * fs) {
+      if (end == r + 1 && markOverGlyph(*first, *w, fs)) return kNone;
       ++end;
       lineStart = w->Llx;
       ++lines;
@@ -713,10 +721,10 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     if (!linked[i]) unlinked.push_back(box(i));
   }
   blocksInWhite whites(std::move(unlinked), common::limits::kMaxWhiteScanStepsPerBlock * (blocks.size() + links.size()));
-  // The only row drawn across one of the blocks, past a block between.
+  // The only row drawn across a block of several rows, past a block between.
+  auto alone = [&](std::size_t i) { return rowLines[i].first == rowLines[i].second && rows[i] >= 2; };
   auto alonePastBlock = [&](const link& l, std::size_t p, std::size_t q) {
-    return (rowLines[p].first == rowLines[p].second || rowLines[q].first == rowLines[q].second) &&
-           whites.between(l.from->Urx, l.to->Llx, box(p), box(q));
+    return (alone(p) || alone(q)) && whites.between(l.from->Urx, l.to->Llx, box(p), box(q));
   };
   for (const link& l : links) {
     const auto& [from, to, pastCell, intoLevelCell] = l;

@@ -1897,13 +1897,15 @@ TEST(DrawnRows, ManyBlocksOfRowsDrawnAcrossPartCheaply) {
   }
 }
 
-// Rows drawn across, each its code and its command as one-line paragraphs,
-// the only row of each; one-word blocks in the white between, each alone
-// on its baseline. Where a block stands level with a row's two paragraphs,
-// that row joins neither; where none does, every row joins its two. With
-// thousands of rows and blocks in the white (none level with them), the
-// search for one passes at most kMaxWhiteScanStepsPerBlock blocks per
-// paragraph and row, and the rows join as drawn.
+// Rows drawn across, each the first line of a code's paragraph of two
+// lines (its second drawn apart, later) and a command's paragraph of one,
+// the only row drawn across the code's; one-word blocks in the white
+// between, each alone on its baseline. Where a block stands level with a
+// row's two paragraphs, that row joins neither; where none does, every row
+// joins its two. With thousands of rows and blocks in the white (none
+// level with them), the search for one passes at most
+// kMaxWhiteScanStepsPerBlock blocks per paragraph and row, and the rows
+// join as drawn.
 TEST(DrawnRows, ARowAlonePastABlockBetweenJoinsNothing) {
   struct shape {
     int rows, blocks;
@@ -1913,12 +1915,13 @@ TEST(DrawnRows, ARowAlonePastABlockBetweenJoinsNothing) {
     drawnWords d;
     std::vector<std::vector<textWord*>> sides;
     for (int r = 0; r < c.rows; ++r) {
-      sides.push_back({d.add("code", 100, 800 - 12 * r)});
-      sides.push_back({d.add("command", 300, 800 - 12 * r)});
+      sides.push_back({d.add("code", 100, 800 - 24 * r)});
+      sides.push_back({d.add("command", 300, 800 - 24 * r)});
     }
-    const double below = 800 - 12.0 * c.rows - 100;
+    for (int r = 0; r < c.rows; ++r) sides[2 * static_cast<std::size_t>(r)].push_back(d.add("more", 100, 788 - 24 * r));
+    const double below = 800 - 24.0 * c.rows - 100;
     for (int b = 0; b < c.blocks; ++b) {
-      const double y = c.level ? 800 - 12.0 * b - 6 : below - 12.0 * b;
+      const double y = c.level ? 800 - 24.0 * b - 6 : below - 12.0 * b;
       sides.push_back({d.add("x", 200 + 0.01 * b, y)});
     }
     linkDrawnRows(d.words, nullptr);
@@ -1934,7 +1937,7 @@ TEST(DrawnRows, ARowAlonePastABlockBetweenJoinsNothing) {
     EXPECT_EQ(paras.size(), c.level ? n : n - static_cast<std::size_t>(c.rows)) << c.rows;
     std::size_t joined = 0;
     for (const textPara* p : paras) {
-      joined += p->lines.size() == 1 && p->lines[0]->text() == "code command" ? 1 : 0;
+      joined += p->lines.size() == 2 && p->lines[0]->text() == "code command" ? 1 : 0;
     }
     EXPECT_EQ(joined, c.level ? 0u : static_cast<std::size_t>(c.rows)) << c.rows;
   }
