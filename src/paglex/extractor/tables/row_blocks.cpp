@@ -200,8 +200,9 @@ bool levelCellLineUnder(const textWord& w, const textWord& above, double lineSta
 // the piece drawn right after a row's last word, its glyph and command
 // pulled to the table's end as a cell level with that row). Pinned from
 // below by TableRowShapes.GlyphsBuiltOfStackedPiecesReadRowByRow (0.25
-// fails); from above, a name's two lines stand 0.77 apart, and no test
-// fails below 1.
+// fails), from above by
+// TableRowShapes.GlyphNamesWrappedBesideTheRowsOneLineCellsReadAfterThem
+// (a name's short first line over a longer one, 0.77 apart; 1.0 fails).
 constexpr double kMarkOverGlyph = 0.5;
 
 // Is `piece`, as the first line of a cell set level with a row, a mark
