@@ -220,6 +220,11 @@ inline constexpr std::uint64_t kMaxLabelledRowStepsPerPara = 64;
 // few such blocks on a real page); a page of thousands of them stops there
 // and leaves the rest whole.
 inline constexpr std::uint64_t kMaxInPlaceStepsPerPara = 64;
+// Blocks passed, per block and row drawn across on one page orientation,
+// looking for a block standing in the white of a row drawn across (a
+// page's whites hold few); past it, no more are looked for and the rows
+// join their blocks as drawn.
+inline constexpr std::uint64_t kMaxWhiteScanStepsPerBlock = 8;
 
 // CHM files the unpacking helper writes (names refused or skipped do not
 // count) and the bytes it writes in all; files past either cap are left out.

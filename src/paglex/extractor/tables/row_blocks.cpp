@@ -195,6 +195,25 @@ bool levelCellLineUnder(const textWord& w, const textWord& above, double lineSta
   return !onOneBaseline(w, above) && linesUnder(w, above, lineStart, 0);
 }
 
+// A mark built over its glyph from a piece of its own stands less than
+// this many font sizes over it: 0.30 and 0.32 (phonetic-table.pdf p.1,
+// the piece drawn right after a row's last word, its glyph and command
+// pulled to the table's end as a cell level with that row). Pinned from
+// below by TableRowShapes.GlyphsBuiltOfStackedPiecesReadRowByRow (0.25
+// fails), from above by
+// TableRowShapes.GlyphNamesWrappedBesideTheRowsOneLineCellsReadAfterThem
+// (a name's short first line over a longer one, 0.77 apart; 1.0 fails).
+constexpr double kMarkOverGlyph = 0.5;
+
+// Is `piece`, as the first line of a cell set level with a row, a mark
+// over `under`, the first word of the next line: one word, no wider than
+// it, within kMarkOverGlyph font sizes over it?
+bool markOverGlyph(const textWord& piece, const textWord& under, double fs) {
+  const double tol = kFlushTolerance * fs;
+  return under.depth - piece.depth < kMarkOverGlyph * fs && under.Llx - tol <= piece.Llx &&
+         piece.Urx <= under.Urx + tol;
+}
+
 // The rank of the first word of the run along its baseline the page drew
 // ending at rank r. `at(rank)`: the word of that rank, nullptr for none.
 template <class At>
@@ -230,6 +249,7 @@ std::size_t levelCellEndRank(const At& at, std::size_t r) {
     if (onOneBaseline(above, *w) && above.Urx <= w->Llx) {
       ++end;
     } else if (levelCellLineUnder(*w, above, lineStart) && std::fabs(w->Llx - first->Llx) <= kFlushTolerance * fs) {
+      if (end == r + 1 && markOverGlyph(*first, *w, fs)) return kNone;
       ++end;
       lineStart = w->Llx;
       ++lines;
@@ -483,6 +503,37 @@ class wrappedCells {
   std::unordered_set<const textWord*> levelWithRow_;  // rows' last words with a cell set level with them
 };
 
+// Blocks no row drawn across touches, by their left ends: does one stand
+// wholly in the white a row is drawn across, level with both blocks the row
+// would join? A code drawn on to its command past its own blank symbol cell
+// (xunicode-symbols.pdf p.32) would join the code and command columns past
+// the symbols between, read apart from their rows. Past `budget` steps in
+// all, none is looked for: each question costs a binary search and the
+// blocks it passes.
+class blocksInWhite {
+ public:
+  blocksInWhite(std::vector<PdfRectangle> boxes, std::uint64_t budget) : boxes_(std::move(boxes)), budget_(budget) {
+    std::erase_if(boxes_, [](const PdfRectangle& b) { return !(b.Llx <= b.Urx && b.Lly <= b.Ury); });
+    std::sort(boxes_.begin(), boxes_.end(), [](const PdfRectangle& a, const PdfRectangle& b) { return a.Llx < b.Llx; });
+  }
+  bool between(double from, double to, const PdfRectangle& p, const PdfRectangle& q) {
+    auto it = std::lower_bound(boxes_.begin(), boxes_.end(), from,
+                               [](const PdfRectangle& b, double x) { return b.Llx < x; });
+    for (; it != boxes_.end() && it->Llx < to; ++it) {
+      if (++steps_ > budget_) return false;
+      if (it->Urx <= to && level(*it, p) && level(*it, q)) return true;
+    }
+    return false;
+  }
+  std::uint64_t steps() const { return steps_; }
+
+ private:
+  static bool level(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && b.Lly < a.Ury; }
+  std::vector<PdfRectangle> boxes_;
+  std::uint64_t budget_;
+  std::uint64_t steps_ = 0;
+};
+
 // A block whose first line the page draws right on from a word of a
 // group holding a text table, along its baseline (or past a wrapped
 // cell's next lines), is one of its cells: cells close together in a row
@@ -527,8 +578,8 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
 
 // Rows drawn across: the line ends where rows go on into another block,
 // through enough of the lines of each. A block of labels is one block, its
-// rows its lines.
-void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, const pageDrawing* drawing,
+// rows its lines. Returns the blocks passed looking for one in a row's white.
+std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, const pageDrawing* drawing,
                          blockGroups& groups) {
   const std::vector<std::vector<textPara*>> members =
       anyJoined(groups.sets) ? membersOf(paras, groups.sets) : std::vector<std::vector<textPara*>>();
@@ -592,7 +643,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
              return continuation(i, words) != nullptr;
            });
   });
-  if (!anyDrawnOn) return;
+  if (!anyDrawnOn) return 0;
   std::vector<textWord*> blockWords;
   for (std::size_t i : blocks) {
     for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
@@ -629,7 +680,7 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
       at.emplace(next, place{});
     }
   }
-  if (links.empty()) return;
+  if (links.empty()) return 0;
   for (std::size_t i : blocks) {
     for (std::size_t k = 0; k < lines[i].size(); ++k) {
       for (const textWord* w : lines[i][k]) {
@@ -662,7 +713,22 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
   auto box = [&](std::size_t i) { return labels(i) ? boxOf(members[i]) : paras[i]->bbox(); };
-  for (const auto& [from, to, pastCell, intoLevelCell] : links) {
+  std::vector<bool> linked(paras.size(), false);
+  for (const auto& [word, where] : at) {
+    if (where.block != kNone) linked[where.block] = true;
+  }
+  std::vector<PdfRectangle> unlinked;
+  for (std::size_t i : blocks) {
+    if (!linked[i]) unlinked.push_back(box(i));
+  }
+  blocksInWhite whites(std::move(unlinked), common::limits::kMaxWhiteScanStepsPerBlock * (blocks.size() + links.size()));
+  // The only row drawn across a block of several rows, past a block between.
+  auto alone = [&](std::size_t i) { return rowLines[i].first == rowLines[i].second && rows[i] >= 2; };
+  auto alonePastBlock = [&](const link& l, std::size_t p, std::size_t q) {
+    return (alone(p) || alone(q)) && whites.between(l.from->Urx, l.to->Llx, box(p), box(q));
+  };
+  for (const link& l : links) {
+    const auto& [from, to, pastCell, intoLevelCell] = l;
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
@@ -670,11 +736,13 @@ void readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, co
     const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
                        tableRows(p) || tableRows(q) || intoLevelCell;
     if (pastCell && !table) continue;
+    if (!table && alonePastBlock(l, p, q)) continue;
     if (!groups.sets.join(p, q)) continue;
     groups.drawn[groups.sets.root(p)] = true;
     groups.table[groups.sets.root(p)] = table;
   }
   joinBlocksDrawnOnFromTables(paras, gutters, blocks, cells, groups);
+  return whites.steps();
 }
 
 // A block of labels rebuilt: one line a row.
@@ -918,7 +986,9 @@ rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockP
   if (page.evidence.touchingCells) readTouchingCells(arena, paras, steps.touchingCells);
   blockGroups groups(paras.size());
   if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
-  if (page.evidence.drawnRows && page.bag != nullptr) readRowsDrawnAcross(paras, page.gutters, page.bag->drawing, groups);
+  if (page.evidence.drawnRows && page.bag != nullptr) {
+    steps.whites = readRowsDrawnAcross(paras, page.gutters, page.bag->drawing, groups);
+  }
   steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
   if (page.evidence.drawnTableRows) {
     for (textPara* p : paras) {

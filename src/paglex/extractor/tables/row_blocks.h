@@ -47,11 +47,14 @@ struct rowBlockPage {
 
 // Steps the geometry's searches took, each at most its budget a paragraph
 // (kMaxStackedCellStepsPerPara, kMaxLabelRowStepsPerPara,
-// kMaxInPlaceStepsPerPara).
+// kMaxInPlaceStepsPerPara, kMaxWhiteScanStepsPerBlock).
 struct rowBlockSteps {
   std::uint64_t touchingCells = 0;
   std::uint64_t labels = 0;
   std::uint64_t inPlace = 0;
+  // Blocks passed looking for one standing in the white of a row drawn
+  // across.
+  std::uint64_t whites = 0;
 };
 
 // Reads the blocks of `paras` (a page's paragraphs and tables): each block

@@ -1897,6 +1897,52 @@ TEST(DrawnRows, ManyBlocksOfRowsDrawnAcrossPartCheaply) {
   }
 }
 
+// Rows drawn across, each the first line of a code's paragraph of two
+// lines (its second drawn apart, later) and a command's paragraph of one,
+// the only row drawn across the code's; one-word blocks in the white
+// between, each alone on its baseline. Where a block stands level with a
+// row's two paragraphs, that row joins neither; where none does, every row
+// joins its two. With thousands of rows and blocks in the white (none
+// level with them), the search for one passes at most
+// kMaxWhiteScanStepsPerBlock blocks per paragraph and row, and the rows
+// join as drawn.
+TEST(DrawnRows, ARowAlonePastABlockBetweenJoinsNothing) {
+  struct shape {
+    int rows, blocks;
+    bool level;
+  };
+  for (const shape& c : {shape{3, 3, true}, shape{3, 3, false}, shape{2000, 2000, false}}) {
+    drawnWords d;
+    std::vector<std::vector<textWord*>> sides;
+    for (int r = 0; r < c.rows; ++r) {
+      sides.push_back({d.add("code", 100, 800 - 24 * r)});
+      sides.push_back({d.add("command", 300, 800 - 24 * r)});
+    }
+    for (int r = 0; r < c.rows; ++r) sides[2 * static_cast<std::size_t>(r)].push_back(d.add("more", 100, 788 - 24 * r));
+    const double below = 800 - 24.0 * c.rows - 100;
+    for (int b = 0; b < c.blocks; ++b) {
+      const double y = c.level ? 800 - 24.0 * b - 6 : below - 12.0 * b;
+      sides.push_back({d.add("x", 200 + 0.01 * b, y)});
+    }
+    linkDrawnRows(d.words, nullptr);
+    const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    paraList paras;
+    for (const std::vector<textWord*>& side : sides) {
+      wordBag bag = buildWordBag(side, kPage.Ury, nullptr, nullptr);
+      paras.push_back(arrangeText(d.arena, bag));
+    }
+    const std::size_t n = paras.size();
+    const std::uint64_t steps = readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters}).whites;
+    EXPECT_LE(steps, common::limits::kMaxWhiteScanStepsPerBlock * 2 * n) << c.rows;
+    EXPECT_EQ(paras.size(), c.level ? n : n - static_cast<std::size_t>(c.rows)) << c.rows;
+    std::size_t joined = 0;
+    for (const textPara* p : paras) {
+      joined += p->lines.size() == 2 && p->lines[0]->text() == "code command" ? 1 : 0;
+    }
+    EXPECT_EQ(joined, c.level ? 0u : static_cast<std::size_t>(c.rows)) << c.rows;
+  }
+}
+
 // Hostile pages: rows of tens of thousands of words, every word its own
 // run of the drawing, two hundred columns. The search for rows, lines that
 // follow them and the joining of paragraphs each take one pass.

@@ -307,6 +307,38 @@ TEST(TableRowShapes, GlyphNamesWrappedBesideTheRowsOneLineCellsReadAfterThem) {
     }
   }
 }
+// A symbol list's code points, each row its code, glyph, commands and
+// name, a glyph of two commands with them under each other, the next row's
+// symbol cell blank (made by make_code_point_rows.py, a manual's pitch and
+// sizes), with rules over and under the header or none: the page draws
+// that row's code right on to its command, past the glyph column, its only
+// row so drawn; the two rows under the glyph of two commands each read
+// whole, the name after the command, and the code and command columns
+// do not join apart from the glyphs between them.
+TEST(TableRowShapes, CodePointRowsPastABlankSymbolCellReadWhole) {
+  for (const char* name : {"code_point_rows_open", "code_point_rows_ruled"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
+
+// A phonetic font's table of glyphs built of stacked pieces beside their
+// commands, three cells a row, ruled or open (made by
+// make_stacked_glyphs.py from a manual's page): a mark drawn about 0.3 font
+// sizes over its row right after the command ending the row so far is no
+// cell set level with that row, and the commands read row by row, left to
+// right.
+TEST(TableRowShapes, GlyphsBuiltOfStackedPiecesReadRowByRow) {
+  for (const char* name : {"stacked_glyphs_ruled", "stacked_glyphs_open"}) {
+    const std::string text = firstPageText(fixture(std::string(name) + ".pdf"));
+    wordList got;
+    for (const std::string& w : testing::wordsOf(text)) {
+      if (w.starts_with('\\')) got.push_back(w);
+    }
+    EXPECT_EQ(joined(got), joined(testing::wordsOf(readFile(fixture(std::string(name) + ".txt"))))) << name << ":\n"
+                                                                                                  << text;
+  }
+}
+
 // What stands like it and must read as it does: terms each level with the
 // middle line of its description of three lines, drawn term first, read
 // as rows (each term, then its description, before the next term); a
