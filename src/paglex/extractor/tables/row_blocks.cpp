@@ -520,7 +520,12 @@ class blocksInWhite {
     auto it = std::lower_bound(boxes_.begin(), boxes_.end(), from,
                                [](const PdfRectangle& b, double x) { return b.Llx < x; });
     for (; it != boxes_.end() && it->Llx < to; ++it) {
-      if (++steps_ > budget_) return false;
+      if (++steps_ > budget_) {
+        if (steps_ == budget_ + 1) {
+          layoutNote("readRowsDrawnAcross: budget reached, no more blocks looked for in a row's white");
+        }
+        return false;
+      }
       if (it->Urx <= to && level(*it, p) && level(*it, q)) return true;
     }
     return false;
