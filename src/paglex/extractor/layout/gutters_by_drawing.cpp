@@ -109,11 +109,25 @@ columnGutters gutterSearch::byDrawing() {
   // gutter where drawn as one block; one judged otherwise on its own lines
   // stays so (a block drawn row by row, a list beside a paragraph).
   if (cutAtBlockStarts(runs, verdicts)) {
+    // A block of a few lines whose drawing never goes back up and changes
+    // side at most once (one side only, or one row) shows no order of its
+    // own: it keeps the verdict of the gutter it was cut from (a block drawn
+    // row by row, or going back up, is judged as above). Pinned: one
+    // line lowers de-bibleref-german.pdf p.15 0.984 to 0.946 against mutool
+    // (a result's last line, alone under its block, parts the next example's
+    // code from its block); five fails
+    // ColumnGutters.AttributesReadBeforeTheirValuesInBlocksCutFromAGutter
+    // (and tree-manual.pdf p.8, values of four lines beside no attribute).
+    constexpr std::size_t kMinLinesOfBlockPart = 2;
+    auto drawnTooLittleToTell = [](const gutterRun& r) {
+      return r.sideChanges <= 1 && r.upwardChanges == 0 && r.leftLines + r.rightLines >= kMinLinesOfBlockPart;
+    };
     measureSides(runs, kDrawingRules, true);
     verdicts.clear();
     for (gutterRun& r : runs) {
       verdicts.push_back((r.flushLines >= kMinDrawnGutterLines && columns(r)) ||
-                         (r.blockOfGutter && tooShortToJudge(r) && drawnAsOneBlock(r) && !labels(r)));
+                         (r.blockOfGutter && tooShortToJudge(r) &&
+                          (drawnAsOneBlock(r) || drawnTooLittleToTell(r)) && !labels(r)));
     }
   }
   std::vector<gutterRun*> kept;

@@ -436,6 +436,22 @@ readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& 
     : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {
   if (drawnColumns_ == nullptr) return;
   for (const columnGutter& g : *drawnColumns_) columnsDown_.push_back(columnsReachDown(paras_, g));
+  // The page's lowest paragraph, wholly under all the others.
+  std::size_t lowest = paras_.size();
+  double nextLowest = kInfinity;
+  for (std::size_t k = 0; k < paras_.size(); ++k) {
+    if (lowest == paras_.size() || paras_[k]->Lly < paras_[lowest]->Lly) {
+      if (lowest != paras_.size()) nextLowest = paras_[lowest]->Lly;
+      lowest = k;
+    } else {
+      nextLowest = std::min(nextLowest, paras_[k]->Lly);
+    }
+  }
+  if (lowest == paras_.size() || paras_[lowest]->pullQuote || !(paras_[lowest]->Ury < nextLowest)) return;
+  const textPara& p = *paras_[lowest];
+  for (const columnGutter& g : *drawnColumns_) {
+    if (p.Ury < g.bottom && p.Llx >= g.left && p.Llx < g.right) pageFoot_ = static_cast<int>(lowest);
+  }
 }
 
 bool readBeforeIndex::pastTheColumns(const textPara& a, const textPara& b) const {
@@ -456,6 +472,7 @@ bool readBeforeIndex::readBefore(int a, int b) {
   const textPara& B = *paras_[static_cast<std::size_t>(b)];
   const PdfRectangle& ea = A.eBBox;
   const PdfRectangle& eb = B.eBBox;
+  if (a == pageFoot_ || b == pageFoot_) return b == pageFoot_;
   // A gutter's left column reads before its right one, whichever the page
   // drew first, but for a heading over the next section's columns.
   if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx &&

@@ -45,7 +45,8 @@ class whiteBands {
 // (a heading a line above the left column's top, frames drawn right
 // first), but for a heading of the next section's columns under a band
 // parting sections drawn one after the other; nor does a line across the
-// gutter under its columns (a footer) read before its right column.
+// gutter under its columns (a footer) read before its right column, and
+// the page's last line under a gutter, starting in its white, reads last.
 class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
@@ -72,6 +73,10 @@ class readBeforeIndex {
   const whiteBands* bands_;
   const std::vector<columnGutter>* drawnColumns_;
   std::vector<double> columnsDown_;  // per gutter: see columnsReachDown
+  // The page's last line, wholly under all else, starting in a gutter's
+  // white under its columns (a page number centred under blocks of two
+  // columns whose left ones end short of the middle): it reads after all.
+  int pageFoot_ = -1;
   int a_ = -1;                       // the paragraph the tree is built for
   std::vector<double> tree_;         // bottom-up maximum tree over ordering positions
 };

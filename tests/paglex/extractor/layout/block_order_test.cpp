@@ -40,8 +40,10 @@ TEST(BlockOrder, AFooterLineUnderColumnsReadsLast) {
   // Three columns over a one-line footer that reaches across them all, or
   // ends under the middle one; the middle or the right column longest. Two
   // columns over a slide's footline in pieces, one under the left column.
+  // A page number under blocks of two columns one under another, in the
+  // white between the columns, drawn last or first.
   expectPages({"footer_three_areas", "footer_three_areas_short", "footer_three_areas_short_right_long",
-               "footline_pieces"});
+               "footline_pieces", "glyph_list_page_number", "glyph_list_page_number_first"});
 }
 
 TEST(BlockOrder, AColumnTailInParagraphsReadsBeforeTheNextColumnOverAFootline) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -252,6 +253,30 @@ TEST(ColumnGutters, ShortBlocksSideBySideReadPairByPair) {
        {"japanese_pairs", "japanese_pairs_top", "latin_pairs", "code_result_pairs", "pairs_beside_table"}) {
     const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_code_beside_table/" + name;
     EXPECT_EQ(withoutWhiteSpace(firstPageText(dir + ".pdf")), withoutWhiteSpace(readFile(dir + ".txt"))) << name;
+  }
+}
+
+// Nested attribute-value matrices drawn attribute by attribute, each value
+// after its attribute: the white left of the values is cut into one block
+// an attribute, the inner ones too short to judge on their own (one side
+// only, or one row). Each inner attribute reads right before its value, as
+// the source sets them (attribute_values.txt: attribute, then the value's
+// first word). Bracket pieces, words without a letter, are left out.
+// (Made by pdf_code_beside_table/make_attribute_values.py.)
+TEST(ColumnGutters, AttributesReadBeforeTheirValuesInBlocksCutFromAGutter) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_code_beside_table/attribute_values";
+  std::vector<std::string> words;
+  std::istringstream page(firstPageText(dir + ".pdf"));
+  for (std::string w; page >> w;) {
+    if (std::any_of(w.begin(), w.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) {
+      words.push_back(w);
+    }
+  }
+  std::istringstream pairs(readFile(dir + ".txt"));
+  for (std::string attribute, value; pairs >> attribute >> value;) {
+    bool found = false;
+    for (std::size_t k = 0; k + 1 < words.size() && !found; ++k) found = words[k] == attribute && words[k + 1] == value;
+    EXPECT_TRUE(found) << attribute << " " << value;
   }
 }
 
