@@ -120,7 +120,8 @@ columnGutters gutterSearch::byDrawing() {
     // (and tree-manual.pdf p.8, values of four lines beside no attribute).
     constexpr std::size_t kMinLinesOfBlockPart = 2;
     auto drawnTooLittleToTell = [](const gutterRun& r) {
-      return r.sideChanges <= 1 && r.upwardChanges == 0 && r.leftLines + r.rightLines >= kMinLinesOfBlockPart;
+      return r.sideChanges <= 1 && r.upwardChanges == 0 &&
+             r.leftSide.lines + r.rightSide.lines >= kMinLinesOfBlockPart;
     };
     measureSides(runs, kDrawingRules, true);
     verdicts.clear();
