@@ -187,8 +187,12 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
         if (!along(c, kDrawingRules, k).white) ++overshot;
       }
       // Above the next block, the part runs on down the rows that fit (the
-      // left side may go on past the right side's end).
+      // left side may go on past the right side's end), but for a row level
+      // with the next block's first (its superscripts: stix2.pdf p.22, the
+      // part run on to a wide accent's asterisk stood beside the next
+      // block's left side, read before this one's right side).
       for (; b < starts && flush > 0 && last < to; ++last) {
+        if (page_.rows[last + 1].bottom < page_.rows[to + 1].top) break;
         const rowAlong row = along(c, kDrawingRules, last + 1);
         if (!row.fits) break;
         if (!row.white) ++overshot;

@@ -46,6 +46,15 @@ TEST(BlockOrder, AFooterLineUnderColumnsReadsLast) {
                "footline_pieces", "glyph_list_page_number", "glyph_list_page_number_first"});
 }
 
+TEST(BlockOrder, BlocksOfTwoColumnsReadBlockByBlockUnderARaisedMark) {
+  // Blocks of codes and names one under another, each drawn its left
+  // column, then its right one; a block's first name carries a small
+  // asterisk raised above its line (a row of its own, level with that
+  // line). The block above reads whole before it, its right column too,
+  // also where its left column runs a line past its right one.
+  expectPages({"glyph_list_marks", "glyph_list_marks_longer_left"});
+}
+
 TEST(BlockOrder, AColumnTailInParagraphsReadsBeforeTheNextColumnOverAFootline) {
   // The left column in paragraphs, the last ones below the other columns'
   // end, over a footline in pieces: two or three columns, only the
