@@ -529,6 +529,15 @@ struct drawnWords {
     for (const textWord* w : words) out.push_back(w->rowJump);
     return out;
   }
+  // Each side laid out as a paragraph of its own.
+  paraList paragraphsOf(const std::vector<std::vector<textWord*>>& sides) {
+    paraList paras;
+    for (const std::vector<textWord*>& side : sides) {
+      wordBag bag = buildWordBag(side, kPage.Ury, nullptr, nullptr);
+      paras.push_back(arrangeText(arena, bag));
+    }
+    return paras;
+  }
 };
 
 TEST(DrawnRows, ACellOfSeveralLinesDrawnWholeReadsWholeBesideItsRow) {
@@ -1878,11 +1887,7 @@ TEST(DrawnRows, ManyBlocksOfRowsDrawnAcrossPartCheaply) {
     }
     linkDrawnRows(d.words, nullptr);
     const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
-    paraList paras;
-    for (const std::vector<textWord*>& side : sides) {
-      wordBag bag = buildWordBag(side, kPage.Ury, nullptr, nullptr);
-      paras.push_back(arrangeText(d.arena, bag));
-    }
+    paraList paras = d.paragraphsOf(sides);
     const std::size_t n = paras.size();
     const std::uint64_t steps = readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters}).inPlace;
     EXPECT_LE(steps, common::limits::kMaxInPlaceStepsPerPara * n) << blocks;
@@ -1926,11 +1931,7 @@ TEST(DrawnRows, ARowAlonePastABlockBetweenJoinsNothing) {
     }
     linkDrawnRows(d.words, nullptr);
     const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
-    paraList paras;
-    for (const std::vector<textWord*>& side : sides) {
-      wordBag bag = buildWordBag(side, kPage.Ury, nullptr, nullptr);
-      paras.push_back(arrangeText(d.arena, bag));
-    }
+    paraList paras = d.paragraphsOf(sides);
     const std::size_t n = paras.size();
     const std::uint64_t steps = readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters}).whites;
     EXPECT_LE(steps, common::limits::kMaxWhiteScanStepsPerBlock * 2 * n) << c.rows;
