@@ -631,7 +631,7 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     if (!tableRows(i)) return static_cast<const textWord*>(rowContinuation(words));
     return tableRowContinuation(words, [&](std::size_t from, std::size_t to, const textWord& row) {
       // Unranked words tell nothing against the row.
-      if (to >= tableAt.size() || from > to) return true;
+      if (to >= tableAt.size()) return true;
       for (std::size_t r = from; r <= to;) {
         if (tableAt[r] == i) {
           r = tableRunEnd[r];
