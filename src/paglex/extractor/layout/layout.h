@@ -98,4 +98,7 @@ inline rectIntersection intersectRect(const PdfRectangle& r, const PdfRectangle&
       PdfRectangle{std::max(r.Llx, s.Llx), std::max(r.Lly, s.Lly), std::min(r.Urx, s.Urx), std::min(r.Ury, s.Ury)}, true};
 }
 
+// Do two positions lie within kEqualPositionTolerance (never with a NaN)?
+inline bool equalPositions(double a, double b) { return std::fabs(a - b) < kEqualPositionTolerance; }
+
 }  // namespace paglex::extractor
