@@ -55,6 +55,14 @@ double depthThenReadingDelta(const A& a, const B& b) {
   return std::fabs(d) < kEqualPositionTolerance ? readingDelta(a, b) : d;
 }
 
+// Puts pointers to bounded records top to bottom, a row left to right.
+// The tolerance makes this no strict weak order: a stable sort only.
+template <typename List>
+void sortByDepthThenReading(List& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto* a, const auto* b) { return depthThenReadingDelta(*a, *b) < 0; });
+}
+
 template <bounded A, bounded B>
 double readingThenDepthDelta(const A& a, const B& b) {
   double d = readingDelta(a, b);
