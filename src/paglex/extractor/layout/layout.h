@@ -109,4 +109,13 @@ inline rectIntersection intersectRect(const PdfRectangle& r, const PdfRectangle&
 // Do two positions lie within kEqualPositionTolerance (never with a NaN)?
 inline bool equalPositions(double a, double b) { return std::fabs(a - b) < kEqualPositionTolerance; }
 
+// Do a and b share some height, or width (edges that only touch share
+// none)? NaN edges share none.
+inline bool overlapsInHeight(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && a.Ury > b.Lly; }
+inline bool overlapsAcross(const PdfRectangle& a, const PdfRectangle& b) { return a.Llx < b.Urx && a.Urx > b.Llx; }
+
+// Does a stand clear left or right of b, edges touching at most? NaN edges
+// stand clear of nothing.
+inline bool besideEachOther(const PdfRectangle& a, const PdfRectangle& b) { return a.Llx >= b.Urx || a.Urx <= b.Llx; }
+
 }  // namespace paglex::extractor
