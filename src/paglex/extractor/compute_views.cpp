@@ -1,6 +1,5 @@
 // Rulings and tilings from the page's paths, the layout of each
 // orientation's marks, and the three views of the paragraphs.
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -59,14 +58,6 @@ void PageText::computeViews(bool allViews) {
   rulingList rulings = rulingsFromStrokes(strokedPaths);
   rulingList fills = rulingsFromFills(filledPaths);
   rulings.insert(rulings.end(), fills.begin(), fills.end());
-  // toTilings snaps the records it is given; the other orientations map the
-  // rulings as the paths made them.
-  rulingList deviceRulings;
-  if (std::any_of(rawMarks.begin(), rawMarks.end(), [](const textMark& m) { return m.orient != 0; })) {
-    deviceRulings.reserve(rulings.size());
-    for (const rulingPtr& r : rulings) deviceRulings.push_back(std::make_shared<ruling>(*r));
-  }
-  auto [tidied, tilings] = toTilings(rulings);
   rulingTimer.reset();
 
   layoutArena arena;
@@ -80,14 +71,12 @@ void PageText::computeViews(bool allViews) {
       if (m.orient == orient) marks.push_back(&m);
     }
     if (marks.empty()) continue;
-    paraList orientParas;
-    if (orient == 0) {
-      orientParas = makeTextPage(arena, marks, pageBox, tidied, tilings);
-    } else {
-      rulingList rotated = rotateRulings(deviceRulings, orient, pageBox);
-      auto [rotatedTidied, rotatedTilings] = toTilings(rotated);
-      orientParas = makeTextPage(arena, marks, pageBox, rotatedTidied, rotatedTilings);
-    }
+    // toTilings snaps the records it is given: each orientation maps its
+    // own copies of the rulings as the paths made them (orientation 0 as
+    // they are).
+    rulingList rotated = rotateRulings(rulings, orient, pageBox);
+    auto [tidied, tilings] = toTilings(rotated);
+    const paraList orientParas = makeTextPage(arena, marks, pageBox, tidied, tilings);
     paras.insert(paras.end(), orientParas.begin(), orientParas.end());
     remaining -= marks.size();
   }

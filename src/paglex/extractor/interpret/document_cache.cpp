@@ -75,11 +75,10 @@ void debugForm(const core::PdfObjectStream* stream, const std::string& what) {
 
 std::shared_ptr<const parsedForm> DocumentCache::form(core::PdfObjectStream* stream) {
   if (auto it = forms_.find(stream); it != forms_.end()) return it->second;
-  if (unreadableForms_.count(stream) != 0) return nullptr;
 
   auto unreadable = [&](const common::Error& err) {
     debugForm(stream, "passed over: " + err.Text());
-    unreadableForms_.insert(stream);
+    forms_.emplace(stream, nullptr);
     return nullptr;
   };
   auto parsed = std::make_shared<parsedForm>();

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "common/error.h"
@@ -117,9 +116,9 @@ class DocumentCache {
 
   std::unordered_map<const core::PdfObject*, fontEntry> fonts_;
   std::optional<model::PdfFont> defaultFont_;
+  // Unreadable forms held as nullptr, never in formOrder_ nor evicted.
   std::unordered_map<const core::PdfObjectStream*, std::shared_ptr<const parsedForm>> forms_;
   std::deque<const core::PdfObjectStream*> formOrder_;
-  std::unordered_set<const core::PdfObjectStream*> unreadableForms_;
   std::uint64_t formBytes_ = 0;
   std::uint64_t formBudget_;
   std::size_t fontsBuilt_ = 0;

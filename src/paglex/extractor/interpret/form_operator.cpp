@@ -4,6 +4,7 @@
 // one matrix with one set of resources is not run again on the page: its
 // result is reused.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <iterator>
 #include <string>
@@ -41,26 +42,10 @@ void insertFirst(std::vector<T>& to, std::size_t at, Vec&& from, std::size_t n) 
             first + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
 }
 
-// A form's marks before the open text object's, which follow them, and its
-// paths as far as the page's budget lets them (strokes before fills).
-template <typename Text>
-void addFormText(PageText& to, std::size_t& textStart, pageInterpretation& page, Text&& from) {
-  const std::size_t marks = from.rawMarks.size();
-  insertFirst(to.rawMarks, textStart, std::forward<Text>(from).rawMarks, marks);
-  textStart += marks;
-  std::uint64_t room = page.chargePaths(from.strokedPaths.size() + from.filledPaths.size());
-  const std::size_t stroked = from.strokedPaths.size();
-  insertFirst(to.strokedPaths, to.strokedPaths.size(), std::forward<Text>(from).strokedPaths, room);
-  room -= std::min<std::uint64_t>(room, stroked);
-  insertFirst(to.filledPaths, to.filledPaths.size(), std::forward<Text>(from).filledPaths, room);
-}
-
 formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
                     const model::PdfPageResources* resources) {
-  formKey key{stream, {}, resources};
-  const double entries[6] = {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
-  for (int i = 0; i < 6; ++i) key.matrix[i] = std::bit_cast<std::uint64_t>(entries[i]);
-  return key;
+  const std::array<double, 6> entries{m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
+  return formKey{stream, std::bit_cast<std::array<std::uint64_t, 6>>(entries), resources};
 }
 
 std::uint64_t records(const PageText& text) {
@@ -69,9 +54,21 @@ std::uint64_t records(const PageText& text) {
 
 }  // namespace
 
+// The form's marks go before the open text object's, which follow them, and
+// its paths as far as the page's budget lets them (strokes before fills).
 template <typename Result>
 void streamInterpreter::appendForm(Result&& form) {
-  addFormText(pageText_, textStart_, *page_, std::forward<Result>(form).pageText);
+  const PageText& from = form.pageText;
+  const std::size_t marks = from.rawMarks.size();
+  insertFirst(pageText_.rawMarks, textStart_, std::forward<Result>(form).pageText.rawMarks, marks);
+  textStart_ += marks;
+  std::uint64_t room = page_->chargePaths(from.strokedPaths.size() + from.filledPaths.size());
+  const std::size_t stroked = from.strokedPaths.size();
+  std::vector<pathSection>& strokes = pageText_.strokedPaths;
+  insertFirst(strokes, strokes.size(), std::forward<Result>(form).pageText.strokedPaths, room);
+  room -= std::min<std::uint64_t>(room, stroked);
+  std::vector<pathSection>& fills = pageText_.filledPaths;
+  insertFirst(fills, fills.size(), std::forward<Result>(form).pageText.filledPaths, room);
   state_.numChars += form.numChars;
   state_.numMisses += form.numMisses;
 }
@@ -107,7 +104,7 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
   if (form == nullptr) return common::Ok();
 
   model::PdfPageResources* formResources = form->form->Resources ? form->form->Resources.get() : resources;
-  const internal::transform::Matrix formParent = product(product(form->matrix, gs.CTM), parent_);
+  const internal::transform::Matrix formParent = parent_.Mult(gs.CTM.Mult(form->matrix));
   const formKey key = makeFormKey(stream, formParent, formResources);
 
   const std::size_t hash = formKeyHash()(key);

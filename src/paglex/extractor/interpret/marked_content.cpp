@@ -61,7 +61,7 @@ void markedContent::begin(const contentstream::ContentStreamOperation& op, const
   // bytes pay for (its text is at most three bytes for each of them); one
   // named in the resources may be used by any number of spans and is
   // decoded once for the document, each use paid for by the content run.
-  if (named && page.cache != nullptr) {
+  if (named) {
     spanText_ = page.cache->actualText(text);
     spanInStream_ = false;
   } else {

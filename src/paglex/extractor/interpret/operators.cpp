@@ -80,7 +80,7 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
       core::PdfObjectName* fontName = core::GetName(op.Params[0]);
       if (fontName == nullptr) return common::Error(core::errTypeCheck);
       auto size = OperandNumber(op.Params[1]);
-      return text_.setFont(fontName->Text(), size.ok() ? *size : 0);
+      return text_.setFont(fontName->Text(), size.ok() ? *size : 0, resources);
     }
     case opKind::Td:
     case opKind::TD: {

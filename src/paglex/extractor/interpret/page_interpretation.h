@@ -67,7 +67,7 @@ struct formKeyHash {
 };
 
 struct pageInterpretation {
-  DocumentCache* cache = nullptr;
+  DocumentCache* cache = nullptr;  // the extractor's, never null once it is made
   std::string contents;  // the page's content streams joined with one space
   model::PdfPageResources* resources = nullptr;
   model::PdfRectangle mediaBox;  // Llx <= Urx, Lly <= Ury
@@ -112,7 +112,7 @@ struct pageInterpretation {
     fresh.mediaBox = mediaBox;
     *this = std::move(fresh);
     countContent(pageContentBytes);
-    spanTextDocumentRoom = cache != nullptr ? cache->spanTextRoom() : UINT64_MAX;
+    spanTextDocumentRoom = cache->spanTextRoom();
   }
   // Whether formResults may hold a key of that hash, and the noting of one.
   bool mayHoldForm(std::size_t hash) const {

@@ -70,7 +70,7 @@ subpath* shapesState::establishSubpath() {
   return subpaths_.back().get();
 }
 
-void shapesState::addPoint(double x, double y) {
+void shapesState::lineTo(double x, double y) {
   if (!roomForPoints(2)) return;  // a new subpath's start and the point
   subpath* sp = establishSubpath();
   Point p = devicePoint(x, y);
@@ -88,11 +88,9 @@ void shapesState::moveTo(double x, double y) {
   startAtCursor_ = true;
 }
 
-void shapesState::lineTo(double x, double y) { addPoint(x, y); }
+void shapesState::cubicTo(double, double, double, double, double x3, double y3) { lineTo(x3, y3); }
 
-void shapesState::cubicTo(double, double, double, double, double x3, double y3) { addPoint(x3, y3); }
-
-void shapesState::quadraticTo(double, double, double x2, double y2) { addPoint(x2, y2); }
+void shapesState::quadraticTo(double, double, double x2, double y2) { lineTo(x2, y2); }
 
 void shapesState::closePath() {
   if (!roomForPoints(2)) return;  // a start at the cursor and the closing copy

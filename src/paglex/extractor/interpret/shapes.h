@@ -124,7 +124,6 @@ class shapesState {
   const subpathList& subpaths() const { return subpaths_; }
 
  private:
-  void addPoint(double x, double y);
   subpath* establishSubpath();
   // False once the stream has drawn the most points a path state keeps
   // (common::limits::kMaxPathPoints); later points are dropped.

@@ -63,19 +63,16 @@ std::uint64_t pageInterpretation::chargePaths(std::uint64_t n) {
   return taken;
 }
 
-streamInterpreter::streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
-                                     const Matrix& parent, int level)
+streamInterpreter::streamInterpreter(pageInterpretation& page, const Matrix& parent, int level)
     : page_(&page),
       parent_(parent),
       level_(level),
-      text_(page, resources, state_, pageText_.rawMarks, marked_),
+      text_(page, state_, pageText_.rawMarks, marked_),
       shapes_(parent) {
   pageText_.pageBox = page.mediaBox;
   if (level == 0) pageText_.rawMarks = page.cache->takeMarkBuffer();
   // Before its first BT a stream shows text as a BT there would.
-  GraphicsState gs = contentstream::InitialGraphicsState();
-  gs.CTM = parent;
-  text_.begin(gs);
+  text_.begin(contentstream::InitialGraphicsState(), parent);
 }
 
 void streamInterpreter::flushMarks() { textStart_ = pageText_.rawMarks.size(); }
@@ -89,9 +86,7 @@ void streamInterpreter::beginText(const GraphicsState& gs) {
     marked_.marksTruncated(textStart_);
   }
   inTextObject_ = true;
-  GraphicsState copy = gs;
-  copy.CTM = product(gs.CTM, parent_);
-  text_.begin(copy);
+  text_.begin(gs, parent_.Mult(gs.CTM));
 }
 
 void pageInterpretation::noteFault(std::string_view op, const common::Error& err) {
@@ -120,7 +115,7 @@ template <typename NextPiece>
 common::Result<PageTextResult> runPieces(pageInterpretation& page, model::PdfPageResources* resources,
                                          const Matrix& parent, int level, NextPiece nextPiece) {
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
-  streamInterpreter interpreter(page, resources, parent, level);
+  streamInterpreter interpreter(page, parent, level);
   const contentstream::ContentStreamOperations none;
   contentstream::ContentStreamProcessor processor(none);
   processor.SetFaultHandler(

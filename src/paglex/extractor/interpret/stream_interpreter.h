@@ -44,8 +44,7 @@ common::Result<PageTextResult> interpretContent(pageInterpretation& page, conten
 
 class streamInterpreter {
  public:
-  streamInterpreter(pageInterpretation& page, model::PdfPageResources* resources,
-                    const internal::transform::Matrix& parent, int level);
+  streamInterpreter(pageInterpretation& page, const internal::transform::Matrix& parent, int level);
 
   // One operation after the processor's own handling of it; it fails for a
   // bad operation or with errPageBudget.

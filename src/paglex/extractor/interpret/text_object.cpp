@@ -11,12 +11,12 @@ using internal::transform::Matrix;
 
 inline const common::ErrorId errFontNotInResources{"font not in resources"};
 
-textObject::textObject(pageInterpretation& page, model::PdfPageResources* resources, textState& state,
-                       std::vector<textMark>& marks, markedContent& marked)
-    : page_(&page), resources_(resources), state_(&state), marks_(&marks), marked_(&marked) {}
+textObject::textObject(pageInterpretation& page, textState& state, std::vector<textMark>& marks,
+                       markedContent& marked)
+    : page_(&page), state_(&state), marks_(&marks), marked_(&marked) {}
 
-void textObject::begin(const contentstream::GraphicsState& gs) {
-  ctm_ = gs.CTM;
+void textObject::begin(const contentstream::GraphicsState& gs, const Matrix& ctm) {
+  ctm_ = ctm;
   reset();
   fill.take(gs.ColorspaceNonStroking, gs.ColorNonStroking);
   stroke.take(gs.ColorspaceStroking, gs.ColorStroking);
@@ -39,9 +39,9 @@ void textObject::moveText(double tx, double ty) {
 
 void textObject::nextLine() { moveText(0, -state_->leading); }
 
-common::Status textObject::setFont(std::string_view name, double size) {
+common::Status textObject::setFont(std::string_view name, double size, const model::PdfPageResources* resources) {
   state_->fontSize = size;
-  core::PdfObject* fontObject = resources_ != nullptr ? resources_->GetFontByName(name) : nullptr;
+  core::PdfObject* fontObject = resources != nullptr ? resources->GetFontByName(name) : nullptr;
   const fontEntry* entry = fontObject != nullptr ? &page_->cache->font(fontObject) : nullptr;
   state_->fontUnusable = entry == nullptr || entry->err;
   if (entry == nullptr) return common::Error(errFontNotInResources);

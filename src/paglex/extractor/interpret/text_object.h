@@ -78,12 +78,6 @@ class stateStack {
   std::size_t uncounted_ = 0;
 };
 
-// A x B: A acts first, then B.
-inline internal::transform::Matrix product(const internal::transform::Matrix& a,
-                                           const internal::transform::Matrix& b) {
-  return b.Mult(a);
-}
-
 // A text rendering matrix's orientation rounded to tens of degrees, and
 // the glyph height it gives.
 struct glyphOrientation {
@@ -120,22 +114,22 @@ class textObject {
  public:
   // The text objects of one stream. The marks go to `marks`, the stream's;
   // it, `marked` and `state` outlive this.
-  textObject(pageInterpretation& page, model::PdfPageResources* resources, textState& state,
-             std::vector<textMark>& marks, markedContent& marked);
+  textObject(pageInterpretation& page, textState& state, std::vector<textMark>& marks, markedContent& marked);
 
-  // BT: identity matrices, and `gs` (with the stream's parent matrix in its
-  // CTM) drawn with.
-  void begin(const contentstream::GraphicsState& gs);
+  // BT: identity matrices, and `gs`'s colours drawn with under `ctm` (its
+  // CTM after the stream's parent matrix).
+  void begin(const contentstream::GraphicsState& gs, const internal::transform::Matrix& ctm);
   void reset();  // ET: identity matrices
   void setTextMatrix(double a, double b, double c, double d, double e, double f);  // Tm
   // Td: tlm = T(tx, ty) x tlm, then tm = tlm.
   void moveText(double tx, double ty);
   void nextLine();  // T*: Td with (0, -leading)
 
-  // Tf: the size, then the font of that name in the resources. A font that
-  // is missing ("font not in resources") or cannot be built (the factory's
-  // error) fails and leaves the text state's font unusable until the next Tf.
-  common::Status setFont(std::string_view name, double size);
+  // Tf: the size, then the font of that name in the stream's resources. A
+  // font that is missing ("font not in resources") or cannot be built (the
+  // factory's error) fails and leaves the text state's font unusable until
+  // the next Tf.
+  common::Status setFont(std::string_view name, double size, const model::PdfPageResources* resources);
 
   // Tj, ' and ": fails only with errPageBudget (the page's mark budget ran out).
   common::Status showText(std::string_view bytes);
@@ -154,7 +148,6 @@ class textObject {
 
  private:
   pageInterpretation* page_;
-  model::PdfPageResources* resources_;
   internal::transform::Matrix ctm_;  // the CTM at BT, after the parent matrix
   textState* state_;
   internal::transform::Matrix tm_;

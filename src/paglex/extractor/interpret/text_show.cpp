@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@ namespace paglex::extractor {
 
 using internal::transform::Matrix;
 using internal::transform::Point;
-using internal::transform::TranslationMatrix;
 namespace te = internal::textencoding;
 
 namespace {
@@ -107,9 +107,8 @@ common::Status textObject::showText(std::string_view bytes) {
   // A string's glyphs differ in trm by their translation only: its
   // orientation (an atan2 and a hypot) is worked out again only when the
   // bits of a, b, c or d change.
-  std::array<std::uint64_t, 4> orientedFor{};
+  std::optional<std::array<std::uint64_t, 4>> orientedFor;
   glyphOrientation orientation;
-  bool oriented = false;
   double spaceLike = -1;  // spaceLikeAdvance, worked out at the first dropped glyph
 
   for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
@@ -132,15 +131,13 @@ common::Status textObject::showText(std::string_view bytes) {
     const double tx = (wx + state_->charSpacing + w) * th / 100;
 
     if (!nulGlyph) {
-      const Matrix trm = product(product(stateMatrix, tm_), ctm_);
-      const std::array<std::uint64_t, 4> linear = {std::bit_cast<std::uint64_t>(trm.A()), std::bit_cast<std::uint64_t>(trm.B()),
-                                                   std::bit_cast<std::uint64_t>(trm.C()), std::bit_cast<std::uint64_t>(trm.D())};
-      if (!oriented || linear != orientedFor) {
+      const Matrix trm = ctm_.Mult(tm_.Mult(stateMatrix));
+      const auto linear = std::bit_cast<std::array<std::uint64_t, 4>>(std::array{trm.A(), trm.B(), trm.C(), trm.D()});
+      if (orientedFor != linear) {
         orientation = orientationOf(trm);
         orientedFor = linear;
-        oriented = true;
       }
-      const Point end = product(product(TranslationMatrix(tx0, 0), tm_), ctm_).Translation();
+      const Point end = ctm_.Mult(tm_.Translate(tx0, 0)).Translation();
       // Made in place; taken back when off the page, a repeat or over budget.
       textMark& mark = marks_->emplace_back();
       if (!newTextMark(trm, orientation, end, &font, fillColor, strokeColor, mark)) {
@@ -165,7 +162,7 @@ common::Status textObject::showText(std::string_view bytes) {
         }
       }
     }
-    tm_ = product(TranslationMatrix(tx, 0), tm_);
+    tm_ = tm_.Translate(tx, 0);
   }
   return common::Ok();
 }
@@ -173,7 +170,7 @@ common::Status textObject::showText(std::string_view bytes) {
 common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
   for (core::PdfObject* element : array.Elements()) {
     if (double n; contentstream::operandValue(element, n)) {
-      tm_ = product(TranslationMatrix(-n * 0.001 * state_->fontSize * state_->horizScaling / 100, 0), tm_);
+      tm_ = tm_.Translate(-n * 0.001 * state_->fontSize * state_->horizScaling / 100, 0);
     } else if (const auto* str = core::As<core::PdfObjectString>(element)) {
       // Only the page's budget can stop a string.
       TRY(showText(str->Str()));

@@ -145,9 +145,9 @@ sideItems measureSide(std::span<const runRow> rows, int side) {
   for (const runRow& row : rows) {
     const sideLine& l = row.sides[static_cast<std::size_t>(side)];
     if (l.first == nullptr) continue;
-    t.add(l.words, l.urx - l.llx);
-    t.left = std::min(t.left, l.llx);
-    ends.push_back(l.urx);
+    t.add(l.words, l.last->Urx - l.first->Llx);
+    t.left = std::min(t.left, l.first->Llx);
+    ends.push_back(l.last->Urx);
   }
   if (!ends.empty()) t.longEnd = longLineOf(ends);
   return t;
@@ -166,7 +166,7 @@ bool goesOn(std::span<const runRow> rows, std::size_t k, int side, const sideIte
   const sideLine& above = rows[k - 1].sides[s];
   if (above.first == nullptr || above.words < 2 || above.first->text == l.first->text) return false;
   if (isHyphen(lastCodePoint(above.last->text))) return true;
-  return !endsSentence(above.last->text) && above.urx - t.left >= kMinColumnFill * (t.longEnd - t.left);
+  return !endsSentence(above.last->text) && above.last->Urx - t.left >= kMinColumnFill * (t.longEnd - t.left);
 }
 
 }  // namespace

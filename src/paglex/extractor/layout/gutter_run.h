@@ -119,7 +119,6 @@ bool runningTextDrawnAcross(gutterRun& r);
 struct sideLine {
   const textWord* first = nullptr;  // the leftmost word
   const textWord* last = nullptr;   // the word reaching furthest right
-  double llx = 0, urx = 0;
   std::size_t words = 0;
 };
 struct runRow {

@@ -100,17 +100,12 @@ std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
   for (std::size_t i = 0; i < starts.size();) {
     const rowStart& s = starts[i];
     std::size_t j = i;
-    std::size_t firstRow = s.row, lastRow = s.row;
-    while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) {
-      firstRow = std::min(firstRow, starts[j].row);
-      lastRow = std::max(lastRow, starts[j].row);
-      ++j;
-    }
+    while (j < starts.size() && starts[j].x <= s.x + kFlushTolerance * s.fontsize) ++j;
     if (j - i >= rules.minLines) {
       // The body font: the middle font size of the lines starting here.
       sizes.clear();
       for (std::size_t k = i; k < j; ++k) sizes.push_back(starts[k].fontsize);
-      edgeCluster c{s.x, middle(sizes), firstRow, lastRow, startRows_.size(), 0, starts[j - 1].x};
+      edgeCluster c{s.x, middle(sizes), startRows_.size(), 0, starts[j - 1].x};
       for (std::size_t k = i; k < j; ++k) startRows_.push_back(starts[k].row);
       std::sort(startRows_.begin() + static_cast<std::ptrdiff_t>(c.firstStart), startRows_.end());
       c.endStart = startRows_.size();

@@ -60,7 +60,6 @@ inline constexpr searchRules kBlockPartRules{kMinDrawnGutterWidth, 1, true};
 struct edgeCluster {
   double x = 0;         // the leftmost start: the right side of a gutter
   double fontsize = 0;  // the middle font size of its starts' words
-  std::size_t firstRow = 0, lastRow = 0;
   std::size_t firstStart = 0, endStart = 0;  // its starts' rows in `startRows_`, ascending
   // The rightmost start. The starts gather within a tenth of the leftmost
   // one's size, so a larger word just left of an edge takes in the edge's

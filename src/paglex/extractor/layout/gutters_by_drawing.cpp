@@ -154,11 +154,10 @@ bool gutterSearch::cutAtBlockStarts(std::vector<gutterRun>& runs, const std::vec
   cut.reserve(runs.size());
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const gutterRun& r = runs[k];
-    const edgeCluster c{r.x, r.fontsize, r.firstRow, r.lastRow, 0, 0};
+    const edgeCluster c{r.x, r.fontsize};
     const std::size_t starts = gutters[k] ? r.blockStarts.size() : 0;
     if (starts == 0) {
       cut.push_back(gutterRun{r.x, r.fontsize, r.firstRow, r.lastRow, r.whiteAround});
-      cut.back().startsBlock = r.startsBlock;
       continue;
     }
     std::size_t from = r.firstRow;

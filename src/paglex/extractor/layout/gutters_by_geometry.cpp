@@ -10,7 +10,6 @@ namespace paglex::extractor::columnSearch {
 gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
   geometryResult result;
   const std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
-  if (clusters.empty()) return result;
   if (clusters.size() > kMaxGutterCandidates) {
     debug("more candidate edges than the geometry weighs: no gutter");
     return result;
@@ -50,8 +49,6 @@ std::vector<runRow> gutterSearch::rowsBySide(const gutterRun& r) const {
     auto setLine = [&](sideLine& l, std::size_t from, std::size_t to) {
       l.first = page_.words[from];
       l.last = page_.words[page_.reachingWord[to - 1]];
-      l.llx = page_.words[from]->Llx;
-      l.urx = page_.reach[to - 1];
       l.words = to - from;
     };
     if (at > row.begin) setLine(rr.sides[kLeftSide], page_.phraseStart(row.begin, at - 1, lineGap), at);
@@ -74,7 +71,7 @@ void gutterSearch::whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs)
     const rowAlong row = along(c, kGeometryRules, k);
     return row.fits && row.flush;
   };
-  std::size_t from = c.firstRow, to = c.lastRow;
+  std::size_t from = startRows_[c.firstStart], to = startRows_[c.endStart - 1];
   while (from > 0 && fitsFlush(from - 1)) --from;
   while (to + 1 < page_.rows.size() && fitsFlush(to + 1)) ++to;
   for (std::size_t k = from; k <= to; ++k) {

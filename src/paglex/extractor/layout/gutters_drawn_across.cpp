@@ -81,12 +81,10 @@ bool wordsOfLetters(const pageRows& page, const gutterRun& r) {
     }
     return latin || chars >= 2;
   };
-  std::size_t words = 0, lettered = 0;
-  for (std::size_t i = page.rows[r.firstRow].begin; i < page.rows[r.lastRow].end; ++i) {
-    ++words;
-    if (hasLetter(page.words[i]->text)) ++lettered;
-  }
-  return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(words);
+  const auto from = page.words.begin() + static_cast<std::ptrdiff_t>(page.rows[r.firstRow].begin);
+  const auto to = page.words.begin() + static_cast<std::ptrdiff_t>(page.rows[r.lastRow].end);
+  const auto lettered = std::count_if(from, to, [&](const textWord* w) { return hasLetter(w->text); });
+  return static_cast<double>(lettered) >= kMinLetteredShare * static_cast<double>(to - from);
 }
 
 // Is the band wider than the narrowest word space right of it by more

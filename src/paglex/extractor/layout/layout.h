@@ -55,6 +55,14 @@ double depthThenReadingDelta(const A& a, const B& b) {
   return std::fabs(d) < kEqualPositionTolerance ? readingDelta(a, b) : d;
 }
 
+// Puts pointers to bounded records top to bottom, a row left to right.
+// The tolerance makes this no strict weak order: a stable sort only.
+template <typename List>
+void sortByDepthThenReading(List& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto* a, const auto* b) { return depthThenReadingDelta(*a, *b) < 0; });
+}
+
 template <bounded A, bounded B>
 double readingThenDepthDelta(const A& a, const B& b) {
   double d = readingDelta(a, b);
@@ -97,5 +105,17 @@ inline rectIntersection intersectRect(const PdfRectangle& r, const PdfRectangle&
   return rectIntersection{
       PdfRectangle{std::max(r.Llx, s.Llx), std::max(r.Lly, s.Lly), std::min(r.Urx, s.Urx), std::min(r.Ury, s.Ury)}, true};
 }
+
+// Do two positions lie within kEqualPositionTolerance (never with a NaN)?
+inline bool equalPositions(double a, double b) { return std::fabs(a - b) < kEqualPositionTolerance; }
+
+// Do a and b share some height, or width (edges that only touch share
+// none)? NaN edges share none.
+inline bool overlapsInHeight(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && a.Ury > b.Lly; }
+inline bool overlapsAcross(const PdfRectangle& a, const PdfRectangle& b) { return a.Llx < b.Urx && a.Urx > b.Llx; }
+
+// Does a stand clear left or right of b, edges touching at most? NaN edges
+// stand clear of nothing.
+inline bool besideEachOther(const PdfRectangle& a, const PdfRectangle& b) { return a.Llx >= b.Urx || a.Urx <= b.Llx; }
 
 }  // namespace paglex::extractor

@@ -34,73 +34,66 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
     }
     return cursors.emplace_back(bin, binCursor{}).second;
   };
-  for (int a : bag.depthIndexes()) {
-    while (bag.depthBins.count(a) != 0) {
-      const int idx = bag.firstReadingIndex(a);
-      textWord* const w0 = bag.firstWord(idx);
-      const double depth = w0->depth;
-      double fs = w0->fontsize;
-      double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
-      textLine* line = arena.newLine(*w0);
-      line->appendWord(w0);
-      bag.removeWord(w0, idx);
-      cursors.clear();
-      for (;;) {
-        textWord* best = nullptr;
-        int bestBin = 0;
-        // The nearest word beyond the gap a line bridges: the line goes on
-        // with it when the page drew it next on this row.
-        textWord* far = nullptr;
-        int farBin = 0;
-        bool ended = false;
-        for (int e : bag.depthBand(lo, hi)) {
-          textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
-          if (w == nullptr) continue;
-          const double gap = readingGapBetween(*w, *line->words.back());
-          if (gap < -kMaxLineOverlap * fs) {
-            ended = true;
-            break;
-          }
-          if (gap > kMaxLineGap * fs) {
-            if (far == nullptr || w->Llx < far->Llx) {
-              far = w;
-              farBin = e;
-            }
-            continue;
-          }
-          if (bag.gutters != nullptr && separatedByGutter(*bag.gutters, *line, *w)) continue;
-          if (best == nullptr || w->Llx < best->Llx) {
-            best = w;
-            bestBin = e;
-          }
+  while (textWord* const w0 = bag.takeFirstReadingWord()) {
+    const double depth = w0->depth;
+    double fs = w0->fontsize;
+    double lo = depth - kLineDepthTolerance * fs, hi = depth + kLineDepthTolerance * fs;
+    textLine* line = arena.newLine(*w0);
+    line->appendWord(w0);
+    cursors.clear();
+    for (;;) {
+      textWord* best = nullptr;
+      int bestBin = 0;
+      // The nearest word beyond the gap a line bridges: the line goes on
+      // with it when the page drew it next on this row.
+      textWord* far = nullptr;
+      int farBin = 0;
+      bool ended = false;
+      for (int e : bag.depthBand(lo, hi)) {
+        textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
+        if (w == nullptr) continue;
+        const double gap = readingGapBetween(*w, *line->words.back());
+        if (gap < -kMaxLineOverlap * fs) {
+          ended = true;
+          break;
         }
-        if (ended) break;
-        if (best == nullptr && far != nullptr && far == rowContinuation(line->words) &&
-            (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
-          best = far;
-          bestBin = farBin;
+        if (gap > kMaxLineGap * fs) {
+          if (far == nullptr || w->Llx < far->Llx) {
+            far = w;
+            farBin = e;
+          }
+          continue;
         }
-        if (best == nullptr) break;
-        line->appendWord(best);
-        // In place: the cursor of the search that found it stands on it.
-        bag.removeWord(best, bestBin, cursorOf(bestBin));
-        // A line led into by a smaller word drawn just before its first
-        // word (a label, a line number) keeps to that word's size: a letter
-        // lowered or raised in it stays on the line.
-        if (line->words.size() == 2 && best->fontsize > fs && w0->drawnNext == best && w0->drawnPrev == nullptr) {
-          fs = best->fontsize;
-          lo = depth - kLineDepthTolerance * fs;
-          hi = depth + kLineDepthTolerance * fs;
+        if (bag.gutters != nullptr && separatedByGutter(*bag.gutters, *line, *w)) continue;
+        if (best == nullptr || w->Llx < best->Llx) {
+          best = w;
+          bestBin = e;
         }
       }
-      line->markWordBoundaries();
-      lines.push_back(line);
+      if (ended) break;
+      if (best == nullptr && far != nullptr && far == rowContinuation(line->words) &&
+          (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
+        best = far;
+        bestBin = farBin;
+      }
+      if (best == nullptr) break;
+      line->appendWord(best);
+      // In place: the cursor of the search that found it stands on it.
+      bag.removeWord(best, bestBin, cursorOf(bestBin));
+      // A line led into by a smaller word drawn just before its first
+      // word (a label, a line number) keeps to that word's size: a letter
+      // lowered or raised in it stays on the line.
+      if (line->words.size() == 2 && best->fontsize > fs && w0->drawnNext == best && w0->drawnPrev == nullptr) {
+        fs = best->fontsize;
+        lo = depth - kLineDepthTolerance * fs;
+        hi = depth + kLineDepthTolerance * fs;
+      }
     }
+    line->markWordBoundaries();
+    lines.push_back(line);
   }
   if (lines.empty()) return nullptr;
-  // The tolerance makes this order intransitive: a stable sort only.
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const textLine* a, const textLine* b) { return depthThenReadingDelta(*a, *b) < 0; });
+  sortByDepthThenReading(lines);
   textPara* para = arena.newPara();
   static_cast<PdfRectangle&>(*para) = bag.bbox();
   para->lines = std::move(lines);

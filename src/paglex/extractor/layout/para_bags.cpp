@@ -3,7 +3,6 @@
 #include "paglex/extractor/layout/para_bags.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -195,17 +194,17 @@ bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* mem
   return page.scanBand(para, continuation) > 0;
 }
 
+// A bag of the words (not empty), with the page bag's top, walls and drawing.
+wordBag bagWithPageWalls(const std::vector<textWord*>& words, const wordBag& pageBag) {
+  wordBag bag = buildWordBag(words, pageBag.pageTop, pageBag.verticalRulings, pageBag.horizontalRulings);
+  bag.gutters = pageBag.gutters;
+  bag.drawing = pageBag.drawing;
+  return bag;
+}
+
 // A paragraph bag of one word, with the page's walls.
 wordBag seededBag(textWord* seed, const wordBag& pageBag) {
-  wordBag para;
-  para.depthBins[binIndex(seed->depth)].push_back(seed);
-  static_cast<PdfRectangle&>(para) = seed->bbox();
-  para.fontsize = seed->fontsize;
-  para.pageTop = pageBag.pageTop;
-  para.verticalRulings = pageBag.verticalRulings;
-  para.horizontalRulings = pageBag.horizontalRulings;
-  para.gutters = pageBag.gutters;
-  para.drawing = pageBag.drawing;
+  wordBag para = bagWithPageWalls({seed}, pageBag);
   para.wrappedBlock = seed->wrappedBlock;
   return para;
 }
@@ -283,21 +282,16 @@ void growBags(wordBag& page, std::vector<wordBag>& bags, double leadInShare, gro
   const std::size_t budget = jumping ? page.scanSteps + (words + 1) * common::limits::kMaxScanStepsPerWord
                                      : std::numeric_limits<std::size_t>::max();
   bool noted = false;
-  for (int a : page.depthIndexes()) {
-    while (page.depthBins.count(a) != 0) {
-      const int idx = page.firstReadingIndex(a);
-      textWord* seed = page.firstWord(idx);
-      wordBag para = seededBag(seed, page);
-      page.removeWord(seed, idx);
-      growthMemos memos;
-      while (page.scanSteps <= budget && growPass(page, para, leadInShare, jumping ? &memos : nullptr)) {
-      }
-      if (page.scanSteps > budget && !noted) {
-        layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");
-        noted = true;
-      }
-      bags.push_back(std::move(para));
+  while (textWord* seed = page.takeFirstReadingWord()) {
+    wordBag para = seededBag(seed, page);
+    growthMemos memos;
+    while (page.scanSteps <= budget && growPass(page, para, leadInShare, jumping ? &memos : nullptr)) {
     }
+    if (page.scanSteps > budget && !noted) {
+      layoutNote("splitIntoParaBags: scan budget spent, paragraphs stay as grown");
+      noted = true;
+    }
+    bags.push_back(std::move(para));
   }
 }
 
@@ -328,9 +322,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines);
   growBags(pageBag, bags, leadInShare, walk);
   for (const auto& [block, words] : wrapped) {
-    wordBag blockBag = buildWordBag(words, pageTop, verticalRulings, horizontalRulings);
-    blockBag.gutters = pageBag.gutters;
-    blockBag.drawing = pageBag.drawing;
+    wordBag blockBag = bagWithPageWalls(words, pageBag);
     growBags(blockBag, bags, leadInShare, walk);
     pageBag.scanSteps += blockBag.scanSteps;
   }
@@ -397,25 +389,14 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
       if (position[*it] > x) candidates.push_back(position[*it]);
     }
     std::sort(candidates.begin(), candidates.end());
-    // What k fits in lies inside i's height and right edge, so absorbing
-    // keeps them; should they move all the same, the rest is walked whole.
-    const double lly = i.Lly, ury = i.Ury;
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-      tryAbsorb(candidates[c]);
-      if (std::bit_cast<std::uint64_t>(i.Lly) != std::bit_cast<std::uint64_t>(lly) ||
-          std::bit_cast<std::uint64_t>(i.Ury) != std::bit_cast<std::uint64_t>(ury)) {
-        for (std::size_t y = candidates[c] + 1; y < order.size(); ++y) tryAbsorb(y);
-        break;
-      }
-    }
+    // A bag's box holds its words (one with a NaN edge widens no box), so
+    // absorbing what fits in i's height keeps that height: the candidates stand.
+    for (std::size_t c : candidates) tryAbsorb(c);
   }
   std::vector<wordBag> merged;
   merged.reserve(bags.size() - nAbsorbed);
   for (std::size_t x : order) {
     if (!absorbed[x]) merged.push_back(std::move(bags[x]));
-  }
-  if (merged.size() + nAbsorbed != bags.size()) {
-    layoutNote("mergeWordBags: kept and absorbed bags do not add up");
   }
   return merged;
 }

@@ -93,12 +93,6 @@ struct drawnSpan {
   std::size_t drawOrder;
 };
 
-void stableByDepth(paraList& paras) {
-  // The tolerance makes this no strict weak order: a stable sort only.
-  std::stable_sort(paras.begin(), paras.end(),
-                   [](const textPara* a, const textPara* b) { return depthThenReadingDelta(*a, *b) < 0; });
-}
-
 // Is paragraph i a line of its own ending the row of the one line c left of
 // it (a date flush right on a job title's line, drawn after the lines under
 // the title)? The two alone on their row, c from the text's left edge, i to
@@ -147,7 +141,7 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
   if (size() <= 1) return;
   if (size() > common::limits::kMaxReadingOrderParas) {
     layoutNote("sortReadingOrder: too many paragraphs, top to bottom only");
-    stableByDepth(*this);
+    sortByDepthThenReading(*this);
     return;
   }
   const bool decides = drawing != nullptr && drawing->decides();
@@ -155,7 +149,7 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     layoutNote("sortReadingOrder: more column gutters than weighed, none weighed");
   }
   computeEBBoxes(decides ? gutters : nullptr);
-  stableByDepth(*this);
+  sortByDepthThenReading(*this);
   if (decides) {
     // The search lists what it finished last first: visiting the paragraphs
     // drawn last first, it lists those the relation leaves free as drawn.

@@ -140,14 +140,16 @@ class sharedRowSearch {
   }
 
   // Row k's words in each column, from its pieces in that column alone;
-  // left to right.
-  void spansOf(std::size_t k, std::vector<std::pair<std::size_t, span>>& out) {
+  // left to right. True where a column takes two of its pieces.
+  bool spansOf(std::size_t k, std::vector<std::pair<std::size_t, span>>& out) {
     out.clear();
+    bool twoInOne = false;
     for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
       ++steps_;
       const piece& p = pieces_[i];
       const auto [c, end] = columnsUnder(p.Llx, p.Urx);
       if (end != c + 1) continue;
+      twoInOne = twoInOne || (!out.empty() && out.back().first == c);
       if (out.empty() || out.back().first != c) out.emplace_back(c, span{});
       span& s = out.back().second;
       if (s.first == nullptr) s.first = p.first;
@@ -155,6 +157,7 @@ class sharedRowSearch {
       s.Llx = std::min(s.Llx, p.Llx);
       s.Urx = std::max(s.Urx, p.Urx);
     }
+    return twoInOne;
   }
 
   // Row k's words in column c, or an empty span.
@@ -188,8 +191,9 @@ class sharedRowSearch {
     return false;
   }
 
-  // A line alone in its row: a section row, a wrapped cell's next line
-  // (marking its column as wrapping), or a line of its own (a listing's).
+  // A line alone in its row, under the stretch's first row of cells: a
+  // section row, a wrapped cell's next line (marking its column as
+  // wrapping), or a line of its own (a listing's).
   enum class lineAlone { sectionRow, wrapped, ownLine };
   lineAlone weighLineAlone(std::size_t k) {
     const piece& p = pieces_[rowPieces_[k - from_]];
@@ -206,7 +210,6 @@ class sharedRowSearch {
     if (c == 0 && !startsMidSentence(*p.first) && !endsCutWord(k - 1) && inOtherFaceThanItsCells(k)) {
       return lineAlone::sectionRow;
     }
-    if (k == from_) return lineAlone::ownLine;
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     if (roomFor(upper, p, c)) return lineAlone::ownLine;
@@ -249,8 +252,7 @@ class sharedRowSearch {
 
   // Does row k, a line alone in the first column and in one font, stand in
   // another font than the row over it and the first cell of the nearest row
-  // of cells under it (one at least there; with none under, the stretch ends
-  // at a rule)? A paragraph's last line over the next paragraph in another
+  // of cells under it (with none under, the stretch ends at a rule)? A paragraph's last line over the next paragraph in another
   // face (type specimens) has the face of the line over it: weighed against
   // the cells under alone, dejavu-otf-doc.pdf pp.4-6 fall 1.000 to 0.97
   // against mutool.
@@ -260,11 +262,7 @@ class sharedRowSearch {
     for (std::size_t i = r.begin; i < r.end; ++i) {
       if (fontOf(*rows_.words[i]) != font) return false;
     }
-    bool besideAny = false;
-    if (k > from_) {
-      if (fontOf(*rows_.words[rows_.rows[k - 1].begin]) == font) return false;
-      besideAny = true;
-    }
+    if (fontOf(*rows_.words[rows_.rows[k - 1].begin]) == font) return false;
     const std::size_t to = from_ + rowPieces_.size() - 1;
     for (std::size_t j = k + 1; j < to; ++j) {
       if (!holdsCells(j)) continue;
@@ -272,12 +270,11 @@ class sharedRowSearch {
       if (columnsUnder(first.Llx, first.Urx).first != 0) continue;
       return fontOf(*first.first) != font;
     }
-    return besideAny;
+    return true;
   }
 
-  // Does a line of row k end in a hyphen?
+  // Does a line of row k, of the stretch, end in a hyphen?
   bool endsCutWord(std::size_t k) const {
-    if (k < from_) return false;
     for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
       if (endsInHyphen(*pieces_[i].last)) return true;
     }
@@ -294,15 +291,7 @@ class sharedRowSearch {
 
   // Does a column hold two pieces of row k: a justified line spaced wider
   // than a cell gap (walls would leave its words apart)?
-  bool cellTornApart(std::size_t k) {
-    spansOf(k, lower_);
-    std::size_t pieces = 0;
-    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
-      const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
-      pieces += end == c + 1;
-    }
-    return pieces > lower_.size();
-  }
+  bool cellTornApart(std::size_t k) { return spansOf(k, lower_); }
 
   // Does every cell of a wrapping column start other than mid-sentence?
   // Prose beside prose goes on in lower case where rows stand level.

@@ -98,18 +98,14 @@ std::size_t codePointCount(std::string_view text) {
 }
 
 char32_t lastCodePoint(std::string_view text) {
-  char32_t last = 0;
-  for (std::size_t pos = 0; pos < text.size();) last = common::NextUtf8(text, pos);
-  return last;
+  std::size_t start = text.size() - lastCodePointLength(text);
+  return start < text.size() ? common::NextUtf8(text, start) : 0;
 }
 
+// Read on its own, the text before the last code point splits as it does
+// in the whole: each code point is read from the bytes before the next.
 char32_t codePointBeforeLast(std::string_view text) {
-  char32_t before = 0, last = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    before = last;
-    last = common::NextUtf8(text, at);
-  }
-  return before;
+  return lastCodePoint(text.substr(0, text.size() - lastCodePointLength(text)));
 }
 
 std::size_t lastCodePointLength(std::string_view text) {

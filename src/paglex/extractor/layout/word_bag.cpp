@@ -152,8 +152,7 @@ void wordBin::sortByLlx() {
 }
 
 void wordBin::compact() {
-  std::vector<textWord*> kept(begin(), end());
-  slots_ = std::move(kept);
+  slots_ = words();
   head_ = 0;
   ++layout_;
 }
@@ -205,6 +204,14 @@ int wordBag::firstReadingIndex(int a) const {
     if (readingDelta(*firstWord(c), *firstWord(current)) < 0) current = c;
   }
   return current;
+}
+
+textWord* wordBag::takeFirstReadingWord() {
+  if (depthBins.empty()) return nullptr;
+  const int idx = firstReadingIndex(depthBins.begin()->first);
+  textWord* first = firstWord(idx);
+  removeWord(first, idx);
+  return first;
 }
 
 void wordBag::pullWord(textWord* word, int bin, removalSet& removals) {

@@ -190,6 +190,9 @@ struct wordBag : PdfRectangle {
   // the bin within four font sizes below a whose first word starts furthest
   // left (strictly).
   int firstReadingIndex(int a) const;
+  // Takes out the word a paragraph or line starts with, the first of the
+  // bin `firstReadingIndex` gives for the highest bin; nullptr when empty.
+  textWord* takeFirstReadingWord();
 
   void pullWord(textWord* word, int bin, removalSet& removals);
   // Takes a word that reads with the bag's lines but stands outside its

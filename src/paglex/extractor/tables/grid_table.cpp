@@ -165,7 +165,7 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
   }
   // The tolerance makes this no strict weak order: a stable sort only.
   std::stable_sort(lines.begin(), lines.end(), [](const textLine* a, const textLine* b) {
-    if (std::fabs(a->depth - b->depth) < kEqualPositionTolerance) return a->Llx < b->Llx;
+    if (equalPositions(a->depth, b->depth)) return a->Llx < b->Llx;
     return a->depth < b->depth;
   });
   std::vector<double> corridors;
@@ -268,7 +268,7 @@ textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vect
   reduced.w = columns;
   reduced.h = rows;
   for (const auto& [key, cell] : composites) {
-    const auto x = static_cast<std::size_t>(key >> 24), y = static_cast<std::size_t>(key & (kMaxTableIndex - 1));
+    const auto x = static_cast<std::size_t>(cellColumn(key)), y = static_cast<std::size_t>(cellRow(key));
     if (x >= columnTo.size() || y >= rowTo.size() || columnTo[x] < 0 || rowTo[y] < 0 || cell.paras.empty()) continue;
     reduced.putComposite(columnTo[x], rowTo[y], cell.paras, cell);
   }
@@ -287,61 +287,46 @@ std::vector<double> valuesBetween(const std::vector<double>& values, double a, d
   return out;
 }
 
-textTable split(layoutArena& arena, compositeCell& cell, const std::vector<double>& rowCorridors,
-                const std::vector<double>& columnCorridors) {
+textTable split(layoutArena& arena, compositeCell& cell, const std::vector<double>& rowCorridors) {
   const std::vector<double> ys = valuesBetween(rowCorridors, cell.Ury, cell.Lly);
-  const std::vector<double> xs = valuesBetween(columnCorridors, cell.Llx, cell.Urx);
   textTable sub;
   sub.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(rowCorridors.size()) + 1);
-  sub.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(columnCorridors.size()) + 1);
+  sub.w = 1;
   // A band takes its lines paragraph by paragraph.
   orderTopDownLeftToRight(cell.paras);
-  const std::size_t rows = ys.size() - 1, columns = xs.size() - 1;
+  const std::size_t rows = ys.size() - 1;
   const bool descending = std::adjacent_find(ys.begin(), ys.end(), std::less_equal<double>()) == ys.end();
-  std::vector<std::vector<textLine*>> received(rows * columns);
+  // The first band holding [lo, hi], rows for none. firstBand needs edges
+  // strictly descending; corridors that rounding puts on one value (lines
+  // a float apart, or of no height) make none such: those edges are scanned.
+  auto bandOf = [&](double lo, double hi) {
+    if (descending) return firstBand(ys, lo, hi);
+    std::size_t i = 0;
+    while (i < rows && !(ys[i + 1] <= lo && hi <= ys[i])) ++i;
+    return i;
+  };
+  std::vector<std::vector<textLine*>> received(rows);
   for (const textPara* p : cell.paras) {
     for (textLine* line : p->lines) {
-      std::size_t slot = received.size();
-      if (columns == 1 && descending) {
-        const std::size_t band = firstBand(ys, line->Lly, line->Ury);
-        if (band < rows && xs[0] <= line->Llx && line->Urx <= xs[1]) slot = band;
-      } else {
-        for (std::size_t i = 0; i < rows && slot == received.size(); ++i) {
-          for (std::size_t j = 0; j < columns; ++j) {
-            if (xs[j] <= line->Llx && line->Urx <= xs[j + 1] && ys[i + 1] <= line->Lly && line->Ury <= ys[i]) {
-              slot = i * columns + j;
-              break;
-            }
-          }
-        }
-      }
-      if (slot == received.size()) {
+      std::size_t band = rows;
+      if (cell.Llx <= line->Llx && line->Urx <= cell.Urx) band = bandOf(line->Lly, line->Ury);
+      if (band >= rows) {
         // A line across a corridor goes to the band holding its middle (the
-        // upper on a tie) or the nearest end band, first column: no text lost.
+        // upper on a tie) or the nearest end band: no text lost.
         const double middle = (line->Lly + line->Ury) / 2;
-        std::size_t band = rows;
-        if (descending) {
-          band = firstBand(ys, middle, middle);
-        } else {
-          for (std::size_t i = 0; i < rows && band == rows; ++i) {
-            if (ys[i + 1] <= middle && middle <= ys[i]) band = i;
-          }
-        }
+        band = bandOf(middle, middle);
         if (band >= rows) band = middle > ys.front() ? 0 : rows - 1;
-        slot = band * columns;
       }
-      received[slot].push_back(line);
+      received[band].push_back(line);
     }
   }
   for (std::size_t i = 0; i < rows; ++i) {
-    for (std::size_t j = 0; j < columns; ++j) {
-      std::vector<textLine*>& lines = received[i * columns + j];
-      if (lines.empty()) continue;
-      textPara* p = arena.newPara();
-      static_cast<PdfRectangle&>(*p) = PdfRectangle{xs[j], ys[i + 1], xs[j + 1], ys[i]};
-      p->lines = std::move(lines);
-      sub.put(static_cast<int>(j), static_cast<int>(i), p);
-    }
+    std::vector<textLine*>& lines = received[i];
+    if (lines.empty()) continue;
+    textPara* p = arena.newPara();
+    static_cast<PdfRectangle&>(*p) = PdfRectangle{cell.Llx, ys[i + 1], cell.Urx, ys[i]};
+    p->lines = std::move(lines);
+    sub.put(0, static_cast<int>(i), p);
   }
   return sub;
 }
@@ -360,13 +345,13 @@ textTable textTable::subdivide(layoutArena& arena) const {
   out.h = common::SaturatingNarrow<int>(offset.back());
   static const std::vector<double> kNoCuts;
   for (const auto& [key, c] : composites) {
-    const int x = static_cast<int>(key >> 24), y = static_cast<int>(key & (kMaxTableIndex - 1));
+    const int x = cellColumn(key), y = cellRow(key);
     if (y >= h) continue;
     auto it = corridors.find(y);
     compositeCell cell = c;
-    const textTable sub = split(arena, cell, it == corridors.end() ? kNoCuts : it->second, kNoCuts);
+    const textTable sub = split(arena, cell, it == corridors.end() ? kNoCuts : it->second);
     for (const auto& [subKey, p] : sub.cells) {
-      const std::int64_t row = offset[static_cast<std::size_t>(y)] + static_cast<std::int64_t>(subKey & (kMaxTableIndex - 1));
+      const std::int64_t row = offset[static_cast<std::size_t>(y)] + cellRow(subKey);
       if (row >= kMaxTableIndex) continue;
       out.put(x, static_cast<int>(row), p);
     }

@@ -55,7 +55,7 @@ struct labelledRow {
 
 // A band's cells left to right: its paragraphs overlapping across, top down.
 std::vector<std::vector<textPara*>> cellsOf(std::vector<textPara*> members) {
-  std::sort(members.begin(), members.end(), [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
+  std::ranges::sort(members, {}, &textPara::Llx);
   std::vector<std::vector<textPara*>> cells;
   double right = -kInfinity;
   for (textPara* p : members) {
@@ -64,9 +64,7 @@ std::vector<std::vector<textPara*>> cellsOf(std::vector<textPara*> members) {
     right = cells.back().size() == 1 ? p->Urx : std::fmax(right, p->Urx);
   }
   for (std::vector<textPara*>& cell : cells) {
-    std::stable_sort(cell.begin(), cell.end(), [](const textPara* a, const textPara* b) {
-      return a->lines.front()->depth < b->lines.front()->depth;
-    });
+    std::ranges::stable_sort(cell, {}, [](const textPara* p) { return p->lines.front()->depth; });
   }
   return cells;
 }
@@ -268,7 +266,7 @@ paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t
     if (freeParagraph(*p) && p->lines.size() == 1) oneLine.push_back(p);
   }
   if (oneLine.size() < kMinLabelledRows) return {};
-  std::sort(oneLine.begin(), oneLine.end(), [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
+  std::ranges::sort(oneLine, {}, &textPara::Llx);
   paraList grids;
   for (std::size_t from = 0; from < oneLine.size();) {
     // Labels flush left, within kFlushTolerance font sizes of the first.
@@ -286,9 +284,7 @@ paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t
       layoutNote("readLabelledCellRows: budget reached, no more grids");
       break;
     }
-    std::sort(labels.begin(), labels.end(), [](const textPara* a, const textPara* b) {
-      return a->lines.front()->depth < b->lines.front()->depth;
-    });
+    std::ranges::sort(labels, {}, [](const textPara* p) { return p->lines.front()->depth; });
     // A row some paragraph crosses shows a page in columns, not a grid.
     const std::vector<labelledRow> rows = rowsOf(labels, paras, steps);
     if (rows.empty()) continue;

@@ -29,8 +29,7 @@ bool asLabels(const textPara& p, std::vector<labelLine>& labels) {
     while (n > 0 && isLeaderDots(l->words[n - 1]->text)) --n;
     if (n == 0) return false;
     labelLine label{l->words.front()->Llx, -INFINITY, n, l->fontsize, endsInColon(l->words[n - 1]->text),
-                    n < l->words.size()};
-    label.figures = true;
+                    n < l->words.size(), true};
     for (std::size_t i = 0; i < n; ++i) {
       label.end = std::max(label.end, l->words[i]->Urx);
       label.figures = label.figures && isFigure(l->words[i]->text);
@@ -142,8 +141,7 @@ void readLabelColumns(const paraList& paras, const columnGutters* gutters, union
     }
     return true;
   };
-  std::sort(linked.begin(), linked.end(),
-            [&](const auto& a, const auto& b) { return paras[a.first]->Llx < paras[b.first]->Llx; });
+  std::ranges::sort(linked, {}, [&](const auto& l) { return paras[l.first]->Llx; });
   std::vector<bool> inBlock(paras.size(), false);
   std::vector<labelLine> labels;
   for (const auto& [i, partner] : linked) {

@@ -31,6 +31,9 @@
 namespace paglex::extractor {
 namespace {
 
+// Words line by line, each line viewed where it is kept.
+using lineViews = std::vector<std::span<textWord* const>>;
+
 // The list's places grouped into blocks, each named by its root (its
 // earliest place, where the block goes), with what joined each group.
 struct blockGroups {
@@ -41,7 +44,7 @@ struct blockGroups {
   // By root, before rows drawn across join blocks: each block's words line
   // by line (a block of labels row by row). A paragraph's lines are viewed
   // in place; a block of labels' or a table's rows are kept in `built`.
-  std::vector<std::vector<std::span<textWord* const>>> lines;
+  std::vector<lineViews> lines;
   std::vector<std::vector<std::vector<textWord*>>> built;
 };
 
@@ -61,7 +64,7 @@ bool anyJoined(unionFind& sets) {
 // The rows of a block of labels: row k holds line k of each column, the
 // columns left to right.
 std::vector<std::vector<textWord*>> labelRowsOf(std::vector<textPara*> columns) {
-  std::sort(columns.begin(), columns.end(), [](const textPara* x, const textPara* y) { return x->Llx < y->Llx; });
+  std::ranges::sort(columns, {}, &textPara::Llx);
   std::vector<std::vector<textWord*>> rows(columns.front()->lines.size());
   for (std::size_t k = 0; k < rows.size(); ++k) {
     for (const textPara* column : columns) {
@@ -127,7 +130,7 @@ std::vector<std::vector<textWord*>> tableLinesOf(const textTable& t) {
         line.insert(line.end(), words.begin(), words.end());
       }
       if (line.empty()) break;
-      std::stable_sort(line.begin(), line.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+      std::ranges::stable_sort(line, {}, &textWord::Llx);
       lines.push_back(std::move(line));
     }
   }
@@ -591,7 +594,7 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   auto labels = [&](std::size_t i) { return !members.empty() && members[i].size() > 1; };
   // The blocks by their roots, and their lines.
   std::vector<std::size_t> blocks;
-  std::vector<std::vector<std::span<textWord* const>>>& lines = groups.lines;
+  std::vector<lineViews>& lines = groups.lines;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     if (groups.sets.root(i) != i) continue;
     blocks.push_back(i);
@@ -628,7 +631,7 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     if (!tableRows(i)) return static_cast<const textWord*>(rowContinuation(words));
     return tableRowContinuation(words, [&](std::size_t from, std::size_t to, const textWord& row) {
       // Unranked words tell nothing against the row.
-      if (to >= tableAt.size() || from > to) return true;
+      if (to >= tableAt.size()) return true;
       for (std::size_t r = from; r <= to;) {
         if (tableAt[r] == i) {
           r = tableRunEnd[r];
@@ -718,13 +721,9 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
   auto box = [&](std::size_t i) { return labels(i) ? boxOf(members[i]) : paras[i]->bbox(); };
-  std::vector<bool> linked(paras.size(), false);
-  for (const auto& [word, where] : at) {
-    if (where.block != kNone) linked[where.block] = true;
-  }
-  std::vector<PdfRectangle> unlinked;
+  std::vector<PdfRectangle> unlinked;  // the blocks no row runs through
   for (std::size_t i : blocks) {
-    if (!linked[i]) unlinked.push_back(box(i));
+    if (rowLines[i].first == kNone) unlinked.push_back(box(i));
   }
   blocksInWhite whites(std::move(unlinked), common::limits::kMaxWhiteScanStepsPerBlock * (blocks.size() + links.size()));
   // The only row drawn across a block of several rows, past a block between.
@@ -768,8 +767,7 @@ textPara* rowLinesOf(layoutArena& arena, const std::vector<textPara*>& columns) 
 // beside a cell of several lines (which so reads whole).
 void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& page, paraList& out) {
   for (textWord* w : words) w->spaceBefore = false;
-  std::stable_sort(words.begin(), words.end(),
-                   [](const textWord* a, const textWord* b) { return a->drawOrder < b->drawOrder; });
+  std::ranges::stable_sort(words, {}, &textWord::drawOrder);
   std::size_t start = 0;
   for (std::size_t k = 1; k <= words.size(); ++k) {
     if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
@@ -823,12 +821,10 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
 // a baseline overlap, its words left to right, a space before each line's
 // first; where some do (a mark drawn over a glyph), the lines by start,
 // each joining the one before where it starts past its end. A wrapped
-// cell's lines read together in its row. n log n in the words.
-textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>> lines, const PdfRectangle& box,
-                         const pageDrawing* drawing) {
-  std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const auto& a, const auto& b) { return a.front()->depth < b.front()->depth; });
+// cell's lines read together in its row. n log n in the words; no line
+// of `lines` is empty.
+textPara* baselineRowsOf(layoutArena& arena, lineViews lines, const PdfRectangle& box, const pageDrawing* drawing) {
+  std::ranges::stable_sort(lines, {}, [](std::span<textWord* const> l) { return l.front()->depth; });
   // The baselines: their lines by their starts, their words left to right.
   std::vector<std::pair<std::size_t, std::size_t>> spans;
   std::vector<std::vector<textWord*>> rows;
@@ -838,11 +834,11 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
     while (to < lines.size() && onOneBaseline(*lines[from].front(), *lines[to].front())) ++to;
     const auto first = lines.begin() + static_cast<std::ptrdiff_t>(from);
     const auto last = lines.begin() + static_cast<std::ptrdiff_t>(to);
-    std::stable_sort(first, last, [](const auto& a, const auto& b) { return a.front()->Llx < b.front()->Llx; });
+    std::ranges::stable_sort(first, last, {}, [](std::span<textWord* const> l) { return l.front()->Llx; });
     for (auto it = first + 1; it < last; ++it) it->front()->spaceBefore = true;
     std::vector<textWord*>& words = rows.emplace_back();
     for (auto it = first; it < last; ++it) words.insert(words.end(), it->begin(), it->end());
-    std::stable_sort(words.begin(), words.end(), [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+    std::ranges::stable_sort(words, {}, &textWord::Llx);
     all.insert(all.end(), words.begin(), words.end());
     spans.emplace_back(from, to);
     from = to;
@@ -863,7 +859,7 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
     } else {
       double end = -kInfinity;
       for (std::size_t i = spans[b].first; i < spans[b].second; ++i) {
-        std::vector<textWord*> line = lines[i];
+        std::vector<textWord*> line(lines[i].begin(), lines[i].end());
         if (!cells.empty()) std::erase_if(line, [&](const textWord* w) { return cells.continues(w); });
         if (line.empty()) continue;
         if (runs.empty() || !(end <= line.front()->Llx)) {
@@ -880,9 +876,9 @@ textPara* baselineRowsOf(layoutArena& arena, std::vector<std::vector<textWord*>>
 }
 
 // The box of the words of some lines.
-PdfRectangle boxOfLines(const std::vector<std::vector<textWord*>>& lines) {
+PdfRectangle boxOfLines(const lineViews& lines) {
   PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
-  for (const std::vector<textWord*>& l : lines) {
+  for (std::span<textWord* const> l : lines) {
     for (const textWord* w : l) box = unionRect(box, w->bbox());
   }
   return box;
@@ -893,16 +889,14 @@ PdfRectangle boxOfLines(const std::vector<std::vector<textWord*>>& lines) {
 // between them within its width (a contents page's chapter rows with the
 // sections between). Each page paragraph is a step for each block of two
 // rows or more, within `budget`; past it the block stays whole.
-std::vector<std::vector<std::vector<textWord*>>> partsInPlace(const paraList& paras, unionFind& sets,
-                                                              std::size_t root,
-                                                              std::vector<std::vector<textWord*>> lines,
-                                                              std::uint64_t& steps, std::uint64_t budget) {
-  std::vector<std::vector<std::vector<textWord*>>> parts;
-  std::erase_if(lines, [](const std::vector<textWord*>& l) { return l.empty(); });
-  auto middle = [](const std::vector<textWord*>& l) { return 0.5 * (l.front()->Lly + l.front()->Ury); };
+std::vector<lineViews> partsInPlace(const paraList& paras, unionFind& sets, std::size_t root, lineViews lines,
+                                    std::uint64_t& steps, std::uint64_t budget) {
+  std::vector<lineViews> parts;
+  std::erase_if(lines, [](std::span<textWord* const> l) { return l.empty(); });
+  auto middle = [](std::span<textWord* const> l) { return 0.5 * (l.front()->Lly + l.front()->Ury); };
   // The middles of the rows, top down, and the block's width.
   std::vector<double> rows;
-  for (const std::vector<textWord*>& l : lines) rows.push_back(middle(l));
+  for (std::span<textWord* const> l : lines) rows.push_back(middle(l));
   const PdfRectangle box = boxOfLines(lines);
   const double left = box.Llx, right = box.Urx;
   std::sort(rows.begin(), rows.end(), std::greater<>());
@@ -936,11 +930,11 @@ std::vector<std::vector<std::vector<textWord*>>> partsInPlace(const paraList& pa
     if (cut[k]) bounds.push_back(0.5 * (rows[k] + rows[k + 1]));
   }
   parts.resize(bounds.size() + 1);
-  for (std::vector<textWord*>& l : lines) {
+  for (std::span<textWord* const> l : lines) {
     const double m = middle(l);
     const std::size_t part = static_cast<std::size_t>(
         std::count_if(bounds.begin(), bounds.end(), [&](double b) { return m < b; }));
-    parts[part].push_back(std::move(l));
+    parts[part].push_back(l);
   }
   std::erase_if(parts, [](const auto& part) { return part.empty(); });
   return parts;
@@ -960,19 +954,18 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
     if (group.size() == 1) {
       out.push_back(group.front());
     } else if (groups.drawn[i]) {
-      std::vector<std::vector<textWord*>> lines;
+      lineViews lines;
       for (std::size_t j = i; j < paras.size(); ++j) {
-        if (groups.sets.root(j) != i) continue;
-        for (std::span<textWord* const> line : groups.lines[j]) lines.emplace_back(line.begin(), line.end());
+        if (groups.sets.root(j) == i) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
       }
-      std::vector<std::vector<std::vector<textWord*>>> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
-      for (std::vector<std::vector<textWord*>>& part : parts) {
+      std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
+      for (lineViews& part : parts) {
         if (groups.table[i]) {
           const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
           out.push_back(baselineRowsOf(arena, std::move(part), box, page->drawing));
         } else {
           std::vector<textWord*> words;
-          for (const std::vector<textWord*>& l : part) words.insert(words.end(), l.begin(), l.end());
+          for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
           relaidOf(arena, std::move(words), *page, out);
         }
       }

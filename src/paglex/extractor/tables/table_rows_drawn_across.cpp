@@ -69,8 +69,7 @@ std::optional<std::vector<cellLine>> linesOfRow(const textTable& t, int y) {
 std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, int y) {
   std::optional<std::vector<cellLine>> lines = linesOfRow(t, y);
   if (!lines) return std::nullopt;
-  std::stable_sort(lines->begin(), lines->end(),
-                   [](const cellLine& a, const cellLine& b) { return a.line->depth < b.line->depth; });
+  std::ranges::stable_sort(*lines, {}, [](const cellLine& l) { return l.line->depth; });
   std::vector<baselineRow> rows;
   std::vector<std::size_t> lone;  // rows of one line not wrapped from the row above
   for (std::size_t i = 0; i < lines->size();) {
@@ -78,7 +77,7 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
     std::size_t j = i + 1;
     while (j < lines->size() && (*lines)[j].line->depth - head.depth <= kSameBaseline * head.fontsize) ++j;
     baselineRow row(lines->begin() + static_cast<std::ptrdiff_t>(i), lines->begin() + static_cast<std::ptrdiff_t>(j));
-    std::sort(row.begin(), row.end(), [](const cellLine& a, const cellLine& b) { return a.column < b.column; });
+    std::ranges::sort(row, {}, &cellLine::column);
     i = j;
     auto sameCell = [](const cellLine& a, const cellLine& b) { return a.column == b.column; };
     if (std::adjacent_find(row.begin(), row.end(), sameCell) != row.end()) return std::nullopt;
@@ -118,7 +117,7 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
 
 // A cell of a row a baseline: a paragraph of its lines there.
 textPara* cellOf(layoutArena& arena, std::vector<textLine*> lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const textLine* a, const textLine* b) { return a->depth < b->depth; });
+  std::ranges::stable_sort(lines, {}, &textLine::depth);
   textPara* p = arena.newPara(lines);
   p->isCell = true;
   return p;

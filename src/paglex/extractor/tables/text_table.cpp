@@ -251,11 +251,11 @@ PdfRectangle textTable::computeBbox() const {
 double textTable::depth() const { return tableDepth(*this, 0); }
 
 bool textTable::emptyRow(int y) const {
-  return noTextWhere(cells, [y](std::uint64_t key) { return static_cast<int>(key & (kMaxTableIndex - 1)) == y; });
+  return noTextWhere(cells, [y](std::uint64_t key) { return cellRow(key) == y; });
 }
 
 bool textTable::emptyColumn(int x) const {
-  return noTextWhere(cells, [x](std::uint64_t key) { return static_cast<int>(key >> 24) == x; });
+  return noTextWhere(cells, [x](std::uint64_t key) { return cellColumn(key) == x; });
 }
 
 std::string textTable::String() const { return formatText("%d x %d", w, h); }
@@ -306,7 +306,7 @@ const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gu
     if (!spans(box, g)) continue;
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
-      if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
+      if (cell == nullptr || cell->lines.empty() || cellRow(key) == 0) continue;
       const std::size_t drawn = drawnSpan(*cell).first;
       if (cell->Urx <= g.right) {
         firstLeft = std::min(firstLeft, drawn);
@@ -510,8 +510,8 @@ bool drawnOneColumnAtATime(const textTable& t) {
   };
   std::vector<columnDrawn> columns(static_cast<std::size_t>(t.w));
   for (const auto& [key, cell] : t.cells) {
-    if (cell == nullptr || cell->lines.empty() || (key & (kMaxTableIndex - 1)) == 0) continue;
-    const auto x = static_cast<std::size_t>(key >> 24);
+    if (cell == nullptr || cell->lines.empty() || cellRow(key) == 0) continue;
+    const auto x = static_cast<std::size_t>(cellColumn(key));
     if (x >= columns.size()) continue;
     columnDrawn& c = columns[x];
     const auto [first, last] = drawnSpan(*cell);

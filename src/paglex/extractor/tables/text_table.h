@@ -30,6 +30,9 @@ inline bool inKeyRange(int x, int y) { return x >= 0 && y >= 0 && x < kMaxTableI
 inline std::uint64_t cellKey(int x, int y) {
   return (static_cast<std::uint64_t>(x) << 24) + static_cast<std::uint64_t>(y);
 }
+// The column and the row of a cell key.
+inline int cellColumn(std::uint64_t key) { return static_cast<int>(key >> 24); }
+inline int cellRow(std::uint64_t key) { return static_cast<int>(key & (kMaxTableIndex - 1)); }
 
 // A tile's worth of content while a grid table is built.
 struct compositeCell : PdfRectangle {
@@ -94,8 +97,7 @@ struct textTable : PdfRectangle {
 
 // The cell's lines in the rectangles between the corridors: a table one
 // column wide and one row per band.
-textTable split(layoutArena& arena, compositeCell& cell, const std::vector<double>& rowCorridors,
-                const std::vector<double>& columnCorridors);
+textTable split(layoutArena& arena, compositeCell& cell, const std::vector<double>& rowCorridors);
 
 // a, then the values above min(a, b) up to the first one at or past
 // max(a, b), then b.

@@ -57,8 +57,7 @@ double lastLineDepth(const textPara& p, int nesting = 0) {
 // its depth, each a step.
 std::size_t rowEnd(const textPara& para, std::size_t from, std::uint64_t& steps) {
   std::size_t end = from + 1;
-  while (end < para.lines.size() &&
-         std::fabs(para.lines[end]->depth - para.lines[from]->depth) < kEqualPositionTolerance) {
+  while (end < para.lines.size() && equalPositions(para.lines[end]->depth, para.lines[from]->depth)) {
     ++end;
     ++steps;
   }
@@ -119,7 +118,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     }
     // Nothing is left of a one-word line whose word went on the line above.
     if (movedLine == i + 1 && next.words.size() == 1) continue;
-    to.join(std::fabs(next.depth - line.depth) < kEqualPositionTolerance ? " " : "\n");
+    to.join(equalPositions(next.depth, line.depth) ? " " : "\n");
   }
   return steps;
 }
@@ -179,7 +178,7 @@ wordSpellings spellingsOf(std::span<const textPara* const> paras) {
 }
 
 bool onSameLine(const textPara& p, const textPara& q) {
-  return std::fabs(lastLineDepth(p) - firstLineDepth(q)) < kEqualPositionTolerance;
+  return equalPositions(lastLineDepth(p), firstLineDepth(q));
 }
 
 std::uint64_t joinParagraphs(joinedPieces& to, const paraList& paras, const wordSpellings& spellings) {

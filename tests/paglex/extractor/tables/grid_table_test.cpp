@@ -268,7 +268,7 @@ TEST(GridTables, ItemsOnOneBaselineReadLeftToRight) {
   textPara* right = makePara(arena, 60, 50, 90, 61);
   textPara* below = makePara(arena, 10, 38, 40, 48);
   cell.paras = {below, right, left};
-  const textTable sub = split(arena, cell, {}, {});
+  const textTable sub = split(arena, cell, {});
   ASSERT_EQ(sub.cells.size(), 1u);
   const textPara* p = sub.cells.begin()->second;
   EXPECT_EQ(p->lines, (std::vector<textLine*>{left->lines[0], right->lines[0], below->lines[0]}));
@@ -304,7 +304,7 @@ TEST(GridTables, SplitAgainstAScan) {
       }
       want[l] = band;
     }
-    const textTable sub = split(arena, cell, corridors, {});
+    const textTable sub = split(arena, cell, corridors);
     EXPECT_EQ(sub.h, static_cast<int>(corridors.size()) + 1);
     std::map<const textLine*, int> got;
     for (const auto& [key, p] : sub.cells) {

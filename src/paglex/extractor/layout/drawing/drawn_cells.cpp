@@ -217,7 +217,7 @@ class cellRowSearch {
     for (std::size_t i : byDepth_.band(from, to)) {
       if (++steps_ > budget_) return neighbour{};
       const drawnLine& l = lines_[i];
-      if (lineCell_[i] == c || !(l.box.Llx < edge.box.Urx && l.box.Urx > edge.box.Llx)) continue;
+      if (lineCell_[i] == c || !overlapsAcross(l.box, edge.box)) continue;
       const double step = std::fabs(l.depth - edge.depth) / pitch;
       if (!(step >= nearest.step)) nearest = neighbour{step, i};
     }
@@ -278,8 +278,7 @@ class cellRowSearch {
       for (std::size_t i : byDepth_.band(l.depth - reach, l.depth + reach)) {
         if (++steps_ > budget_) return 0;
         const drawnLine& o = lines_[i];
-        crowded = std::fabs(o.depth - l.depth) > kLineDepthTolerance * l.fontsize && o.box.Llx < l.box.Urx &&
-                  o.box.Urx > l.box.Llx;
+        crowded = std::fabs(o.depth - l.depth) > kLineDepthTolerance * l.fontsize && overlapsAcross(o.box, l.box);
         if (crowded) break;
       }
       if (!crowded) ++alone;

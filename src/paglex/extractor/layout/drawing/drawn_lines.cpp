@@ -24,8 +24,8 @@ constexpr double kLinePitch = 1.5;
 bool continuesBlock(const drawnLine& above, const drawnLine& next) {
   const double fs = above.fontsize > next.fontsize ? above.fontsize : next.fontsize;
   const double down = next.depth - above.depth;
-  return down > kLineDepthTolerance * fs && down <= kLinePitch * fs && next.box.Llx < above.box.Urx &&
-         next.box.Urx > above.box.Llx && next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
+  return down > kLineDepthTolerance * fs && down <= kLinePitch * fs && overlapsAcross(next.box, above.box) &&
+         next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
 }
 
 std::vector<std::size_t> everyPlace(std::size_t n) {

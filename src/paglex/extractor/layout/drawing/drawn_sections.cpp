@@ -53,9 +53,7 @@ std::size_t firstDrawnAfter(std::span<textWord* const> drawn, std::size_t from, 
 bool wentBackUpBeside(const textWord& next, const PdfRectangle& box, const textLine& last, const PdfRectangle& para) {
   const double fs = std::fmax(next.fontsize, last.fontsize);
   if (!(fs > 0)) return false;
-  const bool beside = next.Llx >= para.Urx || next.Urx <= para.Llx;
-  const bool level = next.Lly < box.Ury && next.Ury > box.Lly;
-  return beside && level && next.depth < last.depth - kBackUp * fs;
+  return besideEachOther(next, para) && overlapsInHeight(next, box) && next.depth < last.depth - kBackUp * fs;
 }
 
 // Or does it draw a block the paragraph wraps round, inside its box under

@@ -98,7 +98,7 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
     std::size_t best = kNone;
     for (std::size_t j = 0; j < paras.size() && steps < budget; ++j, ++steps) {
       const textPara& q = *paras[j];
-      if (j == n || q.table != nullptr || !(q.Llx > w.Urx) || !(q.Lly < w.Ury && q.Ury > w.Lly)) continue;
+      if (j == n || q.table != nullptr || !(q.Llx > w.Urx) || !overlapsInHeight(q, w)) continue;
       if (best != kNone && !(q.Llx < paras[best]->Llx)) continue;
       best = j;
       line = kNone;

@@ -81,10 +81,6 @@ double largestSize(const textPara& p, std::size_t& steps) {
   return size;
 }
 
-bool overlapsInHeight(const PdfRectangle& a, const PdfRectangle& b) { return a.Lly < b.Ury && a.Ury > b.Lly; }
-
-bool besideEachOther(const PdfRectangle& a, const PdfRectangle& b) { return a.Llx >= b.Urx || a.Urx <= b.Llx; }
-
 // The ends of each line stand for it: on a page drawn coherently a line is
 // drawn from one end to the other. A note found so is then weighed word by
 // word (`detailOf`).
@@ -186,15 +182,14 @@ std::vector<textPara*> cutAt(layoutArena& arena, textPara& p, const std::vector<
 }
 
 // Cuts the host above the lines its notes stand level with (`notes`: the
-// line each was drawn after, and the note), where a cut breaks no word;
-// each note becomes a note of the part that holds its line.
+// line each was drawn after, and the note, by line), where a cut breaks no
+// word; each note becomes a note of the part that holds its line.
 std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
                                    const std::vector<std::pair<std::size_t, textPara*>>& notes, std::size_t& steps) {
   std::vector<std::size_t> starts{0};
   for (const auto& [k, note] : notes) {
     if (k > 0 && !host.lines[k - 1]->endsInHyphen()) starts.push_back(k);
   }
-  std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   if (starts.size() > 1) steps += host.lines.size();
   const std::vector<textPara*> parts = cutAt(arena, host, starts);
@@ -387,22 +382,20 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
   // rightmost left edge or right of the leftmost right edge), there is
   // nothing to find.
   double smallest = 0, largest = 0, leftmostUrx = kInfinity, rightmostLlx = -kInfinity;
-  for (const textPara* p : paras) {
+  std::vector<drawnSpan> spans;
+  for (textPara* p : paras) {
     if (!takesPart(p)) continue;
-    const double size = largestSize(*p, count.lineSteps);
+    spans.push_back(spanOf(p, count.lineSteps));
+    const double size = spans.back().fontsize;
     smallest = smallest == 0 ? size : std::min(smallest, size);
     largest = std::max(largest, size);
     leftmostUrx = std::min(leftmostUrx, p->Urx);
     rightmostLlx = std::max(rightmostLlx, p->Llx);
   }
-  const bool apart = std::any_of(paras.begin(), paras.end(), [&](const textPara* p) {
-    return takesPart(p) && (p->Llx >= leftmostUrx || p->Urx <= rightmostLlx);
+  const bool apart = std::any_of(spans.begin(), spans.end(), [&](const drawnSpan& s) {
+    return s.para->Llx >= leftmostUrx || s.para->Urx <= rightmostLlx;
   });
   if (!apart || !(smallest <= kNoteSizeShare * largest)) return;
-  std::vector<drawnSpan> spans;
-  for (textPara* p : paras) {
-    if (takesPart(p)) spans.push_back(spanOf(p, count.lineSteps));
-  }
   std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.first < b.first; });
   // The paragraphs whose drawing began and has not ended yet, innermost on
   // top; for each host, the line each of its notes was drawn after.

@@ -256,18 +256,17 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     if (j.held) j.from->rowJump = true;
   }
   // Runs that jump no row and go on below at their start.
-  std::size_t first = 0;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (words[i - 1]->drawnNext == words[i]) continue;
-    textWord& last = *words[i - 1];
+  for (std::size_t first = 0; first < words.size();) {
+    const std::size_t end = drawnRunEnd(words, first) + 1;
+    if (end == words.size()) break;
+    textWord& last = *words[end - 1];
     const textWord& start = *words[first];
-    const textWord& next = *words[i];
-    bool jumpsRow = false;
-    for (std::size_t k = first; k < i; ++k) jumpsRow = jumpsRow || words[k]->rowJump;
+    const textWord& next = *words[end];
+    const bool jumpsRow = std::any_of(&words[first], &words[end], [](const textWord* w) { return w->rowJump; });
     const double fs = largerOf(start.fontsize, next.fontsize);
     last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
                           std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
-    first = i;
+    first = end;
   }
 }
 

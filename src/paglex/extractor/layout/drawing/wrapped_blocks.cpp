@@ -130,11 +130,10 @@ class wrapSearch {
   // its first or last line? Then the drawing goes on along a line through
   // the block (a formula between the parts of a line): no block apart.
   bool drawnAlongALine(const drawnBlock& block) const {
-    auto level = [](const textWord& w, const drawnLine& l) { return w.Lly < l.box.Ury && w.Ury > l.box.Lly; };
     const drawnLine& top = lines_[block.first];
     const drawnLine& bottom = lines_[block.end - 1];
-    return (top.first > 0 && level(*words_[top.first - 1], top)) ||
-           (bottom.last + 1 < words_.size() && level(*words_[bottom.last + 1], bottom));
+    return (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) ||
+           (bottom.last + 1 < words_.size() && overlapsInHeight(*words_[bottom.last + 1], bottom.box));
   }
 
   // Does the block of the nearest line on that side wrap round block b?
