@@ -204,6 +204,58 @@ TEST(HtmlTableWords, TextWithoutSpacesBreaksBesideItsWideCharacters) {
   }
 }
 
+// The texts of the cells of a page written as "<td>text</td>".
+std::vector<std::string> cellTexts(const std::string& html) {
+  std::vector<std::string> texts;
+  for (std::size_t at = html.find("<td>"); at != std::string::npos; at = html.find("<td>", at)) {
+    at += 4;
+    texts.push_back(html.substr(at, html.find("</td>", at) - at));
+  }
+  return texts;
+}
+
+// The words of a text parted by its spaces.
+std::vector<std::string> spacedWords(const std::string& text) {
+  const std::multiset<std::string> words = WordsOnLines(text);
+  return {words.begin(), words.end()};
+}
+
+TEST(HtmlTableWords, KoreanWordsPartAtSpacesOnly) {
+  // Hangul is as wide as the ideographs beside which Chinese and Japanese
+  // break, but Korean puts spaces between its words: each stays whole on
+  // a line, while the Japanese and Chinese beside it still break between
+  // their characters to fit the page; every character is there once.
+  const std::string korean = ReadFile(fixture("korean.html"));
+  const std::vector<std::string> cities = cellTexts(korean);
+  ASSERT_EQ(cities.size(), 3u);
+  const std::vector<std::string> cat = cellTexts(ReadFile(fixture("cjk.html")));
+  ASSERT_EQ(cat.size(), 3u);
+  const std::string zh = "\xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80\xE4\xB8\xAA\xE6\xB2\xA1\xE6\x9C\x89\xE7\xA9\xBA"
+                         "\xE6\xA0\xBC\xE7\x9A\x84\xE4\xB8\xAD\xE6\x96\x87\xE5\x8F\xA5\xE5\xAD\x90\xEF\xBC\x8C"
+                         "\xE5\xAE\x83\xE6\xAF\x94\xE4\xB8\x80\xE8\xA1\x8C\xE8\xBF\x98\xE8\xA6\x81\xE9\x95\xBF"
+                         "\xE5\xBE\x97\xE5\xA4\x9A\xE3\x80\x82";  // a Chinese sentence, 38 columns
+  struct Case {
+    const char* name;
+    std::string html;
+    std::vector<std::string> koreanCells;
+  } cases[] = {
+      {"three Korean cells", korean, cities},
+      {"Korean beside Japanese", rowOf(3, [&](int i) { return i == 1 ? cat[2] : cities[i]; }), {cities[0], cities[2]}},
+      {"Korean beside Chinese", rowOf(2, [&](int i) { return i == 0 ? zh + zh + zh : cities[1]; }), {cities[1]}},
+  };
+  for (const auto& c : cases) {
+    const std::string out = convert(c.html);
+    std::vector<std::string> words;
+    for (const auto& cell : c.koreanCells) {
+      for (auto& word : spacedWords(cell)) words.push_back(std::move(word));
+    }
+    EXPECT_EQ(missing(out, words), std::vector<std::string>{}) << c.name << "\n" << out;
+    EXPECT_LE(widestColumns(out), 80) << c.name << "\n" << out;
+    const std::string cells = c.html.substr(c.html.find("<table"));
+    EXPECT_EQ(wideCharacters(out), wideCharacters(cells)) << c.name << "\n" << out;
+  }
+}
+
 TEST(HtmlTableWords, LongTextWithoutSpacesCostsItsSize) {
   // Cells of tens of thousands of wide characters, each a place to break:
   // every character is there once, the text a small multiple of the page.
