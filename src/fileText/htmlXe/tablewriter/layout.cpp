@@ -349,9 +349,13 @@ const std::vector<Table::Need>& Table::needs() {
           } else if (p.kind == LineKind::Flowing) {
             const int words = p.widestWord;
             n.least = limit > 0 ? limit : words;
-            // Text written without spaces is a sentence however narrow its
-            // words: its column may take what room the page has (a line
-            // of the maximum width holds half as many of its characters).
+            // Text written without spaces (more places to break beside its
+            // wide characters than spaces) is a sentence however narrow its
+            // words: its column may take what room the page has, a line of
+            // the maximum width holding half as many of its characters
+            // (HtmlTableWords.SentencesWithoutSpacesTakeTheRoomThePageHas);
+            // text written with spaces keeps to the maximum width
+            // (TableWriter.GridWithDefaults).
             if (mW_ > 0 && p.wideBreaks > p.spaces) n.least = std::max(n.least, std::min(cell.widest, pageCap));
             n.floor = std::max(std::min({words, cap, n.least}), wholeWords(p));
             n.narrow = n.floor;
