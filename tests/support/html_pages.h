@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileText/htmlXe/html_xe.h"
+#include "fileText/htmlXe/tablewriter/text.h"
 
 // One table whose grid fills many times more bytes than the page has: a
 // tall cell (`words` one-letter words) beside three hundred narrow cells,
@@ -105,4 +106,23 @@ inline std::multiset<std::string> WordsOnLines(const std::string& text) {
     start = i + 1;
   }
   return words;
+}
+
+// The texts of the cells of a page written as "<td>text</td>".
+inline std::vector<std::string> CellTexts(const std::string& html) {
+  std::vector<std::string> texts;
+  for (std::size_t at = html.find("<td>"); at != std::string::npos; at = html.find("<td>", at)) {
+    at += 4;
+    texts.push_back(html.substr(at, html.find("</td>", at) - at));
+  }
+  return texts;
+}
+
+// The columns a grid of one row of `cells` takes with each column at its
+// widest word (pieces of text written without spaces included: its words
+// fit side by side no narrower), or the page's 80 when that is wider.
+inline int WidestWordsOrPage(const std::vector<std::string>& cells) {
+  int columns = 1;  // the left border; each column adds "| " and " " beside its text
+  for (const auto& cell : cells) columns += fileText::htmlXe::tablewriter::WrapString(cell, 0).limit + 3;
+  return std::max(columns, 80);
 }

@@ -2,7 +2,9 @@
 // rows each fit a line, w3m and html2text show the same words in the same
 // order as the reader (the markup and the case of headers differ); on a
 // page of cells wider than 30 columns, w3m and the reader keep the same
-// ones whole on a line. Skipped when a tool is absent. Debian's html2text (1.3.2a) reads a page's bytes as
+// ones whole on a line; sentences written without spaces that w3m keeps on
+// a line beside their keys the reader keeps so too. Skipped when a tool is
+// absent. Debian's html2text (1.3.2a) reads a page's bytes as
 // Latin-1 and pads table columns by bytes, with or without -utf8, which cuts
 // letters of other scripts: it is asked about ASCII pages only. w3m writes
 // in the locale's charset unless told to write UTF-8.
@@ -13,10 +15,12 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileText/htmlXe/html_xe.h"
 #include "fileText/htmlXe/tablewriter/text.h"
+#include "support/html_pages.h"
 #include "support/test_files.h"
 
 namespace {
@@ -220,6 +224,140 @@ TEST(HtmlOracle, SentencesWithoutSpacesWithinThePageAsW3mLaysThemOut) {
   // The title is not in w3m's text.
   std::vector<std::string> want = otherCharacters(theirs);
   EXPECT_EQ(otherCharacters(*ours), want) << "w3m:\n" << theirs << "\nours:\n" << *ours;
+}
+
+TEST(HtmlOracle, JapaneseColumnsPastThePageWithinW3msWidthAndTheirWidestWords) {
+  // Japanese sentences with long words among them or beside them, too wide
+  // side by side for the page: the grid runs no further past w3m's width
+  // (or the page) than its widest words take beyond the page; every
+  // character is there once.
+  int ran = 0;
+  for (const char* name : {"cjk_six.html", "cjk_beside_words.html"}) {
+    const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/" + name;
+    const std::string theirs = w3mAt80Columns(page);
+    if (theirs.empty()) continue;
+    ++ran;
+    auto ours = fileText::htmlXe::HtmlReader().ToText(page);
+    ASSERT_TRUE(ours.ok()) << ours.error().Text();
+    const int beyondPage = WidestWordsOrPage(CellTexts(ReadFile(page))) - 80;
+    EXPECT_LE(widestColumns(*ours), std::max(widestColumns(theirs), 80) + beyondPage)
+        << name << "\nw3m:\n" << theirs << "\nours:\n" << *ours;
+    EXPECT_EQ(otherCharacters(*ours), otherCharacters(theirs)) << name;
+  }
+  if (ran == 0) GTEST_SKIP() << "w3m is not installed";
+}
+
+// `s` with ASCII letters lower-cased.
+std::string lowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The text of a piece of markup without its tags and white space, the
+// entities for <, > and & decoded.
+std::string textWithoutSpaces(std::string_view markup) {
+  std::string text;
+  bool inTag = false;
+  for (std::size_t i = 0; i < markup.size(); ++i) {
+    const char c = markup[i];
+    if (c == '<' || c == '>') {
+      inTag = c == '<';
+    } else if (inTag || std::isspace(static_cast<unsigned char>(c))) {
+      continue;
+    } else if (markup.compare(i, 4, "&gt;") == 0 || markup.compare(i, 4, "&lt;") == 0) {
+      text += markup[i + 1] == 'g' ? '>' : '<';
+      i += 3;
+    } else if (markup.compare(i, 5, "&amp;") == 0) {
+      text += '&';
+      i += 4;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// The sentences (without white space, each up to its full stop) of the
+// second cells of the two-cell rows of a page's tables, whose rows and
+// cells may go without end tags.
+std::vector<std::string> keyTableSentences(const std::string& html) {
+  const std::string lower = lowerAscii(html);
+  const std::string stops[] = {"\xEF\xBC\x8E", "\xE3\x80\x82"};  // fullwidth and ideographic full stops
+  std::vector<std::string> sentences;
+  for (std::size_t table = lower.find("<table"); table != std::string::npos; table = lower.find("<table", table + 1)) {
+    const std::size_t end = std::min(lower.find("</table", table), lower.size());
+    for (std::size_t row = lower.find("<tr", table); row < end;) {
+      const std::size_t next = std::min(lower.find("<tr", row + 3), end);
+      std::vector<std::string> cells;
+      for (std::size_t cell = lower.find("<td", row); cell < next;) {
+        const std::size_t open = std::min(lower.find('>', cell), next);
+        const std::size_t after = std::min(lower.find("<td", cell + 3), next);
+        cells.push_back(textWithoutSpaces(std::string_view(html).substr(open, after - open)));
+        cell = after;
+      }
+      row = next;
+      if (cells.size() != 2) continue;
+      std::size_t start = 0;
+      for (std::size_t i = 0; i <= cells[1].size(); ++i) {
+        const bool stop = std::any_of(std::begin(stops), std::end(stops),
+                                      [&](const std::string& s) { return cells[1].compare(i, s.size(), s) == 0; });
+        if (!stop && i < cells[1].size()) continue;
+        if (stop) i += 3;
+        if (i > start) sentences.push_back(cells[1].substr(start, i - start));
+        start = i;
+      }
+    }
+  }
+  return sentences;
+}
+
+// The lines of a text without their spaces and bars.
+std::vector<std::string> linesWithoutSpaces(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != ' ' && c != '|') {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// Display columns of the widest border line of a text's grids.
+int widestGridColumns(const std::string& text) {
+  int widest = 0;
+  for (const auto& line : linesWithoutSpaces(text)) {
+    if (line.starts_with("+-")) widest = std::max(widest, fileText::htmlXe::tablewriter::DisplayWidth(line));
+  }
+  return widest;
+}
+
+TEST(HtmlOracle, SentencesBesideKeysOnOneLineWhereW3mKeepsThem) {
+  // Keys beside sentences written without spaces (a page of ours, and the
+  // key tables of w3m's Japanese manual): each sentence w3m shows on one
+  // line stands on one line in ours, the grids within 80 columns.
+  int ran = 0;
+  for (const std::string& page : {std::string(VOSTREL_FIXTURES) + "/htmlXe/cjk_keys.html",
+                                  std::string("/usr/share/doc/w3m/ja/MANUAL.html")}) {
+    if (!std::ifstream(page)) continue;
+    const std::string theirs = w3mAt80Columns(page);
+    if (theirs.empty()) continue;
+    ++ran;
+    auto ours = fileText::htmlXe::HtmlReader().ToText(page);
+    ASSERT_TRUE(ours.ok()) << ours.error().Text();
+    EXPECT_LE(widestGridColumns(*ours), 80) << page;
+    const std::vector<std::string> theirLines = linesWithoutSpaces(theirs);
+    const std::vector<std::string> ourLines = linesWithoutSpaces(*ours);
+    int kept = 0;
+    for (const auto& sentence : keyTableSentences(ReadFile(page))) {
+      if (!onOneLine(theirLines, sentence)) continue;
+      ++kept;
+      EXPECT_TRUE(onOneLine(ourLines, sentence)) << page << ": " << sentence;
+    }
+    EXPECT_GT(kept, 0) << page;
+  }
+  if (ran == 0) GTEST_SKIP() << "w3m is not installed";
 }
 
 TEST(HtmlOracle, LongIdentifiersOfLibxml2PagesWholeAsW3mKeepsThem) {

@@ -204,6 +204,97 @@ TEST(HtmlTableWords, TextWithoutSpacesBreaksBesideItsWideCharacters) {
   }
 }
 
+// The words of a text parted by its spaces.
+std::vector<std::string> spacedWords(const std::string& text) {
+  const std::multiset<std::string> words = WordsOnLines(text);
+  return {words.begin(), words.end()};
+}
+
+TEST(HtmlTableWords, KoreanWordsPartAtSpacesOnly) {
+  // Hangul is as wide as the ideographs beside which Chinese and Japanese
+  // break, but Korean puts spaces between its words: each stays whole on
+  // a line, while the Japanese and Chinese beside it still break between
+  // their characters to fit the page; every character is there once.
+  const std::string korean = ReadFile(fixture("korean.html"));
+  const std::vector<std::string> cities = CellTexts(korean);
+  ASSERT_EQ(cities.size(), 3u);
+  const std::vector<std::string> cat = CellTexts(ReadFile(fixture("cjk.html")));
+  ASSERT_EQ(cat.size(), 3u);
+  const std::string zh = "\xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80\xE4\xB8\xAA\xE6\xB2\xA1\xE6\x9C\x89\xE7\xA9\xBA"
+                         "\xE6\xA0\xBC\xE7\x9A\x84\xE4\xB8\xAD\xE6\x96\x87\xE5\x8F\xA5\xE5\xAD\x90\xEF\xBC\x8C"
+                         "\xE5\xAE\x83\xE6\xAF\x94\xE4\xB8\x80\xE8\xA1\x8C\xE8\xBF\x98\xE8\xA6\x81\xE9\x95\xBF"
+                         "\xE5\xBE\x97\xE5\xA4\x9A\xE3\x80\x82";  // a Chinese sentence, 38 columns
+  struct Case {
+    const char* name;
+    std::string html;
+    std::vector<std::string> koreanCells;
+  } cases[] = {
+      {"three Korean cells", korean, cities},
+      {"Korean beside Japanese", rowOf(3, [&](int i) { return i == 1 ? cat[2] : cities[i]; }), {cities[0], cities[2]}},
+      {"Korean beside Chinese", rowOf(2, [&](int i) { return i == 0 ? zh + zh + zh : cities[1]; }), {cities[1]}},
+  };
+  for (const auto& c : cases) {
+    const std::string out = convert(c.html);
+    std::vector<std::string> words;
+    for (const auto& cell : c.koreanCells) {
+      for (auto& word : spacedWords(cell)) words.push_back(std::move(word));
+    }
+    EXPECT_EQ(missing(out, words), std::vector<std::string>{}) << c.name << "\n" << out;
+    EXPECT_LE(widestColumns(out), 80) << c.name << "\n" << out;
+    const std::string cells = c.html.substr(c.html.find("<table"));
+    EXPECT_EQ(wideCharacters(out), wideCharacters(cells)) << c.name << "\n" << out;
+  }
+}
+
+TEST(HtmlTableWords, GridPastThePageRunsNoFurtherThanItsWidestWordsTake) {
+  // Where the widest words of a table do not fit the page side by side,
+  // its columns of text keep to their widest words rather than their
+  // maximum width; text written without spaces breaks beside its wide
+  // characters there too. Long words stay whole, every character once.
+  const std::string six = ReadFile(fixture("cjk_six.html"));  // six cells, a name of 17 to 20 columns in each
+  const std::string beside = ReadFile(fixture("cjk_beside_words.html"));  // an identifier of 48, a URL of 52
+  const std::string ident = "XML_SCHEMAP_IDENTIFIER_OF_FORTY_FIVE_COLS_";
+  const std::string english = "The function reads the stream to its end while it checks it, and on an error "
+                              "it returns where the error stands and why it was raised; a caller that wants "
+                              "to stop early sets a flag.";
+  struct Case {
+    const char* name;
+    std::string html;
+    std::vector<std::string> whole;
+  } cases[] = {
+      {"six cells of Japanese with names", six,
+       {"ConfigurationManager", "RenderingPipeline", "ConnectionMonitor", "DocumentRepository",
+        "IndexBuilderService", "PermissionEvaluator"}},
+      {"Japanese beside an identifier and a URL", beside,
+       {"xmlSchemaValidateStreamWithParserInputBufferFlag", "https://www.example.org/docs/validation/streams.html"}},
+      {"English beside two identifiers",
+       rowOf(3, [&](int i) { return i == 0 ? english : ident + std::to_string(i); }),
+       {ident + "1", ident + "2"}},
+      {"three cells of Japanese, within the page", ReadFile(fixture("cjk.html")), {}},
+  };
+  for (const auto& c : cases) {
+    const std::string out = convert(c.html);
+    EXPECT_LE(widestColumns(out), WidestWordsOrPage(CellTexts(c.html))) << c.name << "\n" << out;
+    EXPECT_EQ(missing(out, c.whole), std::vector<std::string>{}) << c.name << "\n" << out;
+    const std::string cells = c.html.substr(c.html.find("<table"));
+    EXPECT_EQ(wideCharacters(out), wideCharacters(cells)) << c.name << "\n" << out;
+  }
+}
+
+TEST(HtmlTableWords, SentencesWithoutSpacesTakeTheRoomThePageHas) {
+  // Keys beside Japanese and Chinese sentences wider than the maximum
+  // column width: each sentence stands on one line, the grid within the
+  // page.
+  const std::string keys = ReadFile(fixture("cjk_keys.html"));
+  const std::vector<std::string> cells = CellTexts(keys);
+  ASSERT_EQ(cells.size(), 12u);
+  const std::string out = convert(keys);
+  for (std::size_t i = 1; i < cells.size(); i += 2) {
+    EXPECT_TRUE(WholeOnALine(out, cells[i])) << cells[i] << "\n" << out;
+  }
+  EXPECT_LE(widestColumns(out), 80) << out;
+}
+
 TEST(HtmlTableWords, LongTextWithoutSpacesCostsItsSize) {
   // Cells of tens of thousands of wide characters, each a place to break:
   // every character is there once, the text a small multiple of the page.

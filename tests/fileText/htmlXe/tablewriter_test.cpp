@@ -177,7 +177,8 @@ TEST(TableWriter, WordsWiderThanTheLimitBreak) {
 TEST(TableWriter, WordsBreakBesideWideCharactersWhereUnicodeAllows) {
   // Text written without spaces may break beside its wide characters, not
   // before a closing mark nor after an opening one; words of narrow
-  // characters part at spaces only, hyphens and slashes included.
+  // characters, and Korean words, part at spaces only, hyphens and slashes
+  // included.
   struct Case {
     const char* text;
     std::vector<std::size_t> breaks;
@@ -190,6 +191,14 @@ TEST(TableWriter, WordsBreakBesideWideCharactersWhereUnicodeAllows) {
       {"\xE6\x97\xA5\xE6\x9C\xAC \xE8\xAA\x9E", {3}},                    // a space parts the words
       {"(\xE6\x97\xA5\xE6\x9C\xAC)", {4}},                               // brackets stay with them
       {"\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3", {}},                      // halfwidth katakana: narrow
+      {"\x80\xE6\x97\xA5\xE6\x9C\xAC", {1, 4}},                              // a stray byte before
+      {"\xE6\x97\xA5\xE6\x97\xE6\x9C\xAC", {3, 5}},                          // a cut character between
+      // Korean parts its words at spaces: Hangul keeps to its word, beside
+      // ideographs, kana or brackets too.
+      {"\xEC\x84\x9C\xEC\x9A\xB8\xED\x8A\xB9\xEB\xB3\x84\xEC\x8B\x9C\xEC\x9D\xB4\xEB\xA9\xB0", {}},  // one word
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA8\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", {3, 6, 9}},  // kana, then Hangul
+      {"\xEC\x84\x9C\xEC\x9A\xB8\xE7\x89\xB9\xE5\x88\xA5\xE5\xB8\x82", {9, 12}},                   // Hangul, then ideographs
+      {"\xE3\x80\x8C\xEC\x84\x9C\xEC\x9A\xB8\xE3\x80\x8D\xEC\x9D\xB4\xEB\x9D\xBC\xEB\x8A\x94", {}},  // a quoted word and its ending
   };
   for (const auto& c : cases) EXPECT_EQ(tw::WideBreaks(c.text), c.breaks) << c.text;
 

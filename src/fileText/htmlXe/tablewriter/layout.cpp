@@ -2,7 +2,8 @@
 // to its column.
 //
 // Text wraps at spaces, and beside the wide characters of text written
-// without spaces (line_breaks.h), within the maximum column width (30).
+// without spaces (line_breaks.h), within the maximum column width (30;
+// text written without spaces, within the page).
 // Each column starts at its widest word (a word wider than the page counts
 // as the maximum width: it is broken anyway) and, while the page holds it,
 // grows one step at a time: every word that fits the page whole, then its
@@ -11,7 +12,9 @@
 // hold shares the room left among the columns that want more (none gets
 // more than it wants, the others equal shares). So a word is broken only
 // when it is wider than the page; where the widest words do not fit side
-// by side, the grid runs past the page instead. A table inside a cell is
+// by side, the grid runs past the page instead, its columns of text kept
+// to their widest words (unless a paragraph would then be taller than a
+// screen). A table inside a cell is
 // measured with the rest and laid out for the width its column gets; when
 // its own words do not fit that width side by side (or no column of the
 // page), it is written cell by cell there instead.
@@ -32,15 +35,26 @@ constexpr int kHeaderRowKey = -1;
 constexpr int kFooterRowKey = -2;
 // Columns of the frame around one column ("| " and " |").
 constexpr int kColumnFrame = 4;
+// The lines of a screen: where the grid runs past the page anyway, a column
+// of text keeps to its widest word unless a paragraph of it would then take
+// more lines than this. Lower, the text beside words too wide to stand side
+// by side widens the grid further past the page (the Japanese beside an
+// identifier and a URL in HtmlTableWords.GridPastThePageRunsNoFurtherThan-
+// ItsWidestWordsTake); higher, a long text beside many narrow columns makes
+// a row so tall that the padding of its lines outgrows the grid budget
+// (HtmlText.GridsWithinTheDocumentsBudget).
+constexpr std::int64_t kScreenLines = 24;
 
 // The columns of a line, of its widest word (words part at spaces and
 // where WideBreaks finds a place) and of the widest part of a word between
 // its tabs (each part with the tab after it), as a word wider than its
-// column is cut.
+// column is cut; and how many of each of those places it has.
 struct LineWidths {
   int width = 0;
   int widestWord = 0;
   int widestPart = 0;
+  std::int64_t wideBreaks = 0;
+  std::int64_t spaces = 0;
 };
 
 LineWidths measureLine(std::string_view s) {
@@ -53,6 +67,7 @@ LineWidths measureLine(std::string_view s) {
   std::int64_t part = 0;
   std::int64_t widest = 0;
   std::int64_t widestPart = 0;
+  std::int64_t spaces = 0;
   auto endWord = [&] {
     widest = std::max(widest, word);
     widestPart = std::max(widestPart, part);
@@ -66,6 +81,7 @@ LineWidths measureLine(std::string_view s) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b == ' ') {
       endWord();
+      ++spaces;
       ++total;
       ++i;
     } else if (b < 0x80) {
@@ -93,6 +109,8 @@ LineWidths measureLine(std::string_view s) {
   w.width = static_cast<int>(std::min<std::int64_t>(total, INT_MAX));
   w.widestWord = static_cast<int>(std::min<std::int64_t>(widest, INT_MAX));
   w.widestPart = static_cast<int>(std::min<std::int64_t>(widestPart, INT_MAX));
+  w.wideBreaks = static_cast<std::int64_t>(breaks.size());
+  w.spaces = spaces;
   return w;
 }
 
@@ -180,6 +198,8 @@ Table::CellText Table::parseCell(std::string_view s) const {
       p.width = static_cast<int>(std::min<std::int64_t>(std::int64_t{p.width} + 1 + w.width, INT_MAX));
       p.widestWord = std::max(p.widestWord, w.widestWord);
       p.widestPart = std::max(p.widestPart, w.widestPart);
+      p.wideBreaks += w.wideBreaks;
+      p.spaces += 1 + w.spaces;
       return;
     }
     Paragraph& p = cell.paragraphs.emplace_back();
@@ -194,6 +214,8 @@ Table::CellText Table::parseCell(std::string_view s) const {
     p.width = w.width;
     p.widestWord = w.widestWord;
     p.widestPart = w.widestPart;
+    p.wideBreaks = w.wideBreaks;
+    p.spaces = w.spaces;
     joining = kind == LineKind::Flowing;
   };
   std::size_t start = 0;
@@ -298,6 +320,7 @@ const std::vector<Table::Need>& Table::needs() {
     c.words = std::max(c.words, n.words);
     c.least = std::max(c.least, n.least);
     c.whole = std::max(c.whole, n.whole);
+    c.screen = std::max(c.screen, n.screen);
   };
   auto measure = [&](const std::vector<CellText>& cells) {
     for (std::size_t col = 0; col < cells.size(); ++col) {
@@ -305,7 +328,7 @@ const std::vector<Table::Need>& Table::needs() {
       Need need;
       if (!autoWrap_) {
         // Without wrapping every line is as wide as it is.
-        need = {cell.widest, cell.widest, cell.widest, cell.widest, cell.widest};
+        need = {cell.widest, cell.widest, cell.widest, cell.widest, cell.widest, cell.widest};
       } else {
         // Flowing text wraps within the cell's widest line or the maximum
         // width; without a positive limit the widest word sets it.
@@ -326,10 +349,20 @@ const std::vector<Table::Need>& Table::needs() {
           } else if (p.kind == LineKind::Flowing) {
             const int words = p.widestWord;
             n.least = limit > 0 ? limit : words;
+            // Text written without spaces (more places to break beside its
+            // wide characters than spaces) is a sentence however narrow its
+            // words: its column may take what room the page has, a line of
+            // the maximum width holding half as many of its characters
+            // (HtmlTableWords.SentencesWithoutSpacesTakeTheRoomThePageHas);
+            // text written with spaces keeps to the maximum width
+            // (TableWriter.GridWithDefaults).
+            if (mW_ > 0 && p.wideBreaks > p.spaces) n.least = std::max(n.least, std::min(cell.widest, pageCap));
             n.floor = std::max(std::min({words, cap, n.least}), wholeWords(p));
             n.narrow = n.floor;
             n.words = std::max(n.floor, upToPage(words));
             n.whole = std::max(n.least, words);
+            const std::int64_t withinScreen = (std::int64_t{p.width} + kScreenLines - 1) / kScreenLines;
+            n.screen = std::max<std::int64_t>(n.floor, std::min<std::int64_t>({withinScreen, n.least, cap}));
           } else {
             // A line that must not wrap keeps the maximum width, and its
             // words, before it is broken at spaces; a line laid out
@@ -346,6 +379,7 @@ const std::vector<Table::Need>& Table::needs() {
           need.words = std::max(need.words, n.words);
           need.least = std::max(need.least, n.least);
           need.whole = std::max(need.whole, n.whole);
+          need.screen = std::max(need.screen, n.screen);
         }
       }
       grow(col, need);
@@ -391,12 +425,11 @@ std::vector<int> Table::columnWidths() {
   }
   if (used > pageWidth_) {
     // Not even the widest words fit side by side: the grid runs past the
-    // page rather than break a word that fits it. Columns holding tables
-    // draw them whole; columns of text wrap within the maximum width
-    // (narrower, a tall cell would make every line of its row).
-    for (std::size_t c = 0; c < n.size(); ++c) {
-      widths[c] = std::max(n[c].words, n[c].narrow > n[c].floor ? n[c].narrow : n[c].least);
-    }
+    // page rather than break a word that fits it, and little further than
+    // that takes. Columns holding tables draw them whole; columns of text
+    // keep to their widest words unless that makes a paragraph taller than
+    // a screen.
+    for (std::size_t c = 0; c < n.size(); ++c) widths[c] = std::max({n[c].words, n[c].narrow, n[c].screen});
     return widths;
   }
   // From the widest words up, one step at a time while the page holds it:

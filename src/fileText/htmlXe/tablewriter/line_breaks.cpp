@@ -1,37 +1,60 @@
 #include "fileText/htmlXe/tablewriter/line_breaks.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/uscript.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <memory>
 
-#include "common/utf.h"
 #include "fileText/htmlXe/tablewriter/text.h"
 
 namespace fileText::htmlXe::tablewriter {
 namespace {
 
-bool isWide(char32_t c) { return c >= 0x80 && CharWidth(c) == 2; }
+// Korean is written with spaces between its words: a Hangul letter keeps to
+// its word whatever stands beside it.
+bool keepsToItsWord(UChar32 c) {
+  if (c < 0x80) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  return uscript_getScript(c, &status) == USCRIPT_HANGUL && U_SUCCESS(status);
+}
 
-bool hasWide(std::string_view text) {
+// A character beside which text written without spaces may break: a wide
+// one that does not keep to its word. Not one where the bytes are not UTF-8
+// (a negative value).
+bool breaksBeside(UChar32 c) {
+  return c >= 0x80 && CharWidth(static_cast<char32_t>(c)) == 2 && !keepsToItsWord(c);
+}
+
+// The character at byte `pos` of `text` (at most INT32_MAX bytes), moving
+// `pos` past it, and the one that ends just before byte `end`; negative
+// where the bytes are not UTF-8.
+UChar32 nextChar(std::string_view text, std::size_t& pos) {
+  auto i = static_cast<int32_t>(pos);
+  UChar32 c = 0;
+  U8_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
+  pos = static_cast<std::size_t>(i);
+  return c;
+}
+
+UChar32 charBefore(std::string_view text, std::size_t end) {
+  auto i = static_cast<int32_t>(end);
+  UChar32 c = 0;
+  U8_PREV(text.data(), 0, i, c);
+  return c;
+}
+
+bool hasBreaksBeside(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
-    } else if (isWide(common::NextUtf8(text, pos))) {
+    } else if (breaksBeside(nextChar(text, pos))) {
       return true;
     }
   }
   return false;
-}
-
-// The character that ends just before `end`.
-char32_t charBefore(std::string_view text, std::size_t end) {
-  std::size_t start = end - 1;
-  while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  std::size_t pos = start;
-  char32_t c = common::NextUtf8(text, pos);
-  return pos == end ? c : common::kReplacementChar;
 }
 
 bool isGap(char c) { return c == ' ' || c == '\n'; }
@@ -54,8 +77,8 @@ std::unique_ptr<icu::BreakIterator> lineIterator() {
 
 std::vector<std::size_t> WideBreaks(std::string_view text) {
   std::vector<std::size_t> breaks;
-  // The iterator counts places in 32 bits.
-  if (text.size() > static_cast<std::size_t>(INT32_MAX) || !hasWide(text)) return breaks;
+  // The iterator and the UTF-8 macros count places in 32 bits.
+  if (text.size() > static_cast<std::size_t>(INT32_MAX) || !hasBreaksBeside(text)) return breaks;
   const std::unique_ptr<icu::BreakIterator> iterator = lineIterator();
   if (iterator == nullptr) return breaks;
   UErrorCode status = U_ZERO_ERROR;
@@ -71,7 +94,11 @@ std::vector<std::size_t> WideBreaks(std::string_view text) {
     const auto place = static_cast<std::size_t>(at);
     if (place == 0 || place >= text.size() || isGap(text[place - 1]) || isGap(text[place])) continue;
     std::size_t pos = place;
-    if (isWide(charBefore(text, place)) || isWide(common::NextUtf8(text, pos))) breaks.push_back(place);
+    const UChar32 before = charBefore(text, place);
+    const UChar32 after = nextChar(text, pos);
+    if ((breaksBeside(before) || breaksBeside(after)) && !keepsToItsWord(before) && !keepsToItsWord(after)) {
+      breaks.push_back(place);
+    }
   }
   utext_close(&source);
   return breaks;

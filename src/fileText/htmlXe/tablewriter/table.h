@@ -156,6 +156,10 @@ class Table {
     int width = 0;        // the text's columns
     int widestWord = 0;   // the columns of its widest word
     int widestPart = 0;   // and of the widest part of a word between tabs
+    // Places it breaks beside wide characters, and its spaces: text written
+    // without spaces has more of the former.
+    std::int64_t wideBreaks = 0;
+    std::int64_t spaces = 0;
     std::string_view Text() const { return isMade ? std::string_view(made) : piece; }
     std::string TakeText() { return isMade ? std::move(made) : std::string(piece); }
   };
@@ -174,6 +178,10 @@ class Table {
     int words = 0;
     int least = 0;
     int whole = 0;
+    // Where the grid runs past the page anyway: its floor, or as much more
+    // (up to the maximum width) as keeps a paragraph of it within a screen
+    // of lines.
+    int screen = 0;
   };
 
   // What laying a table out may cost before the table drawn at the top is
