@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: damaged CHM directory, passed over: listing chunks %zu, entries %zu\n", argv[3],
                  summary.skippedChunks, summary.skippedEntries);
   }
+  if (summary.pastMarkEntries > 0) {
+    std::fprintf(stderr, "%s: damaged CHM directory, names listed past a chunk's entries, not written: %zu\n",
+                 argv[3], summary.pastMarkEntries);
+  }
   if (summary.damaged > 0) std::fprintf(stderr, "%s: damaged CHM, files unreadable: %zu\n", argv[3], summary.damaged);
   return summary.PartlyDamaged() ? 3 : 0;
 }
