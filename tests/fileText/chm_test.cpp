@@ -266,12 +266,14 @@ TEST_F(ChmReader, AChunkCountingPastItsEntriesIsToldAndLosesNoPage) {
     std::snprintf(id, sizeof id, "%03d", i);
     want += paged(pageText(std::string("Page ") + id, std::string("Page ") + id + " of the help file"), i);
   }
-  const std::string chm = kFixtures + "overcount.chm";
+  // A short path, so that the note of the unpacker's line stays whole.
+  const std::string chm = dir_.Write("in.chm", ReadFile(kFixtures + "overcount.chm"));
   auto [text, said] = convertTelling(chm, config());
   EXPECT_EQ(text, want);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find("chm " + chm + ": partly readable, pages converted: 120;"), std::string::npos) << said;
-  EXPECT_NE(said.find("passed over: listing chunks 1,"), std::string::npos) << said;
+  EXPECT_NE(said.find("passed over: listing chunks 1, entries 0, names past a chunk's entries 30"), std::string::npos)
+      << said;
 }
 
 TEST_F(ChmReader, PagesOutsideHtmlFollowItsPages) {
