@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "common/limits.h"
@@ -50,6 +51,13 @@ enum class EntryKind {
          // its first two bytes) or lists under a name cut at a NUL
 };
 
+// One entry of a listing chunk: what it names for the library, and the
+// file as the library lists it, when it does.
+struct Entry {
+  EntryKind kind;
+  std::optional<ListedEntry> listed;
+};
+
 // The entries of a listing chunk, read as the library reads them: a name
 // length, the name, section, offset and length, the numbers seven bits a
 // byte, most significant first.
@@ -60,22 +68,21 @@ class EntryReader {
 
   // The entry at the reader's place, which must end by `end`; nothing when
   // it runs past (for the library, the end of the chunk's entries).
-  std::optional<EntryKind> next(std::size_t end) {
+  std::optional<Entry> next(std::size_t end) {
     std::uint32_t nameLength = 0, section = 0;
     std::uint64_t offset = 0, length = 0;
     if (!number(end, nameLength) || nameLength > end - at_) return std::nullopt;
     std::span<const std::uint8_t> name = chunk_.subspan(at_, nameLength);
     at_ += nameLength;
     if (!number(end, section) || !number(end, offset) || !number(end, length)) return std::nullopt;
-    // A name with a NUL inside is a damaged one, whether the library lists
-    // it cut there or, with the NUL in its first two bytes, passes it over
-    // as blank.
-    bool blank = std::all_of(name.begin(), name.end(), [](std::uint8_t c) { return c == 0; });
-    bool cut = !blank && std::find(name.begin(), name.end(), std::uint8_t{0}) != name.end();
-    if (cut) return EntryKind::Lost;
-    if (nameLength < 2 || blank) return EntryKind::None;
-    if (offset == 0 && length == 0 && name.back() == '/') return EntryKind::None;
-    return section > 1 ? EntryKind::Lost : EntryKind::File;
+    Entry entry{kind(name, section, offset, length), std::nullopt};
+    // The library lists a name up to its first NUL, but none of the kinds
+    // it passes over nor one with a NUL in its first two bytes.
+    auto nul = std::find(name.begin(), name.end(), std::uint8_t{0});
+    if (entry.kind != EntryKind::None && section <= 1 && nul - name.begin() >= 2) {
+      entry.listed = ListedEntry{std::string(name.begin(), nul), section, offset, length};
+    }
+    return entry;
   }
 
  private:
@@ -88,6 +95,19 @@ class EntryReader {
       value = static_cast<T>(value << 7 | (chunk_[at_] & 0x7F));
     } while (chunk_[at_++] & 0x80);
     return true;
+  }
+
+  static EntryKind kind(std::span<const std::uint8_t> name, std::uint32_t section, std::uint64_t offset,
+                       std::uint64_t length) {
+    // A name with a NUL inside is a damaged one, whether the library lists
+    // it cut there or, with the NUL in its first two bytes, passes it over
+    // as blank.
+    bool blank = std::all_of(name.begin(), name.end(), [](std::uint8_t c) { return c == 0; });
+    bool cut = !blank && std::find(name.begin(), name.end(), std::uint8_t{0}) != name.end();
+    if (cut) return EntryKind::Lost;
+    if (name.size() < 2 || blank) return EntryKind::None;
+    if (offset == 0 && length == 0 && name.back() == '/') return EntryKind::None;
+    return section > 1 ? EntryKind::Lost : EntryKind::File;
   }
 
   std::span<const std::uint8_t> chunk_;
@@ -106,29 +126,37 @@ DirectorySkips surveyChunk(std::span<const std::uint8_t> chunk, bool read) {
   const std::size_t count = static_cast<std::size_t>(chunk[end]) | static_cast<std::size_t>(chunk[end + 1]) << 8;
   EntryReader entries(chunk, kListingHead);
   std::size_t named = 0, lost = 0, pastFault = 0;
-  bool fault = false;
+  bool fault = false, overCount = false;
+  std::vector<ListedEntry> pastMark;
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t start = entries.at();
-    auto kind = entries.next(end);
-    if (!kind) {
+    auto entry = entries.next(end);
+    if (!entry) {
       // A fault among the entries, not in the free space behind them: the
       // entries counted past it are lost.
       fault = start < entriesEnd;
       if (fault) pastFault = count - i;
       break;
     }
-    named += *kind != EntryKind::None;
-    lost += *kind == EntryKind::Lost;
+    // Counted past the chunk's own mark: no entry of its, whatever the
+    // bytes there (left over, or the quick-reference area) look like.
+    if (entries.at() > entriesEnd) {
+      overCount = true;
+      if (read && entry->listed) pastMark.push_back(std::move(*entry->listed));
+      continue;
+    }
+    named += entry->kind != EntryKind::None;
+    lost += entry->kind == EntryKind::Lost;
   }
-  if (!read) return {1, named + pastFault};
+  if (!read) return {1, named + pastFault, {}};
   // Entries behind the counted ones: a count that falls short.
   std::size_t behind = 0;
   while (!fault && entries.at() < entriesEnd) {
-    auto kind = entries.next(entriesEnd);
-    if (!kind) break;
-    behind += *kind != EntryKind::None;
+    auto entry = entries.next(entriesEnd);
+    if (!entry) break;
+    behind += entry->kind != EntryKind::None;
   }
-  return {fault || behind > 0 ? 1u : 0u, lost + pastFault + behind};
+  return {fault || behind > 0 || overCount ? 1u : 0u, lost + pastFault + behind, std::move(pastMark)};
 }
 
 }  // namespace
@@ -228,6 +256,8 @@ DirectorySkips SurveyListing(const ReadAt& read, const ListingRange& range) {
     DirectorySkips lost = surveyChunk(chunk, inRange);
     skips.chunks += lost.chunks;
     skips.entries += lost.entries;
+    skips.pastMark.insert(skips.pastMark.end(), std::make_move_iterator(lost.pastMark.begin()),
+                          std::make_move_iterator(lost.pastMark.end()));
   }
   // Before the first chunk read, the chunk its back link names and the one
   // just before it belong to the listing: damaged, they are lost with it

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace chmUnpack {
 
@@ -54,19 +56,36 @@ struct ListingRange {
   std::uint32_t indexRoot = 0xFFFFFFFFu;
 };
 
-// What of the listing the library passed over.
+// A file as the library lists it: its name up to the first NUL, the
+// number of its section, its offset there and its length.
+struct ListedEntry {
+  std::string name;
+  std::uint32_t section = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  bool operator==(const ListedEntry&) const = default;
+  auto operator<=>(const ListedEntry&) const = default;
+};
+
+// What of the listing the library passed over, or took where the listing
+// has no entry.
 struct DirectorySkips {
-  // Listing chunks it did not read, or not to their end: outside the range
+  // Listing chunks it did not read, or not to their end, or read past it:
+  // outside the range
   // it reads (the index's root aside, whatever its signature), in the range
   // but no listing chunk (nor an index chunk), named by the first chunk's
   // back link or just before it but no listing chunk (nor an index chunk
-  // nor the index's root), or with entries it stopped before (a fault, or an entry count that
-  // falls short of the entries the chunk holds).
+  // nor the index's root), with entries it stopped before (a fault, or an entry count that
+  // falls short of the entries the chunk holds), or with an entry count that
+  // runs past the chunk's free-space mark, where its entries end.
   std::size_t chunks = 0;
   // Entries naming a file that it does not list, or lists under a cut
   // name: in the chunks above (for a fault, the entries the chunk counts
   // past it), in a section of number above 1, or named with a NUL inside.
   std::size_t entries = 0;
+  // Files it lists from the bytes past a chunk's free-space mark, in the
+  // order it lists them: no file of the CHM's, whatever names they give.
+  std::vector<ListedEntry> pastMark;
 };
 
 // Reads each chunk of the directory once, in order, up to the last one the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,16 +69,35 @@ bool climbs(std::string_view rel) {
 }
 
 // Counts in `summary` what of the directory the library passed over; the
-// library tells nothing of it, or only in messages.
-void surveyDirectory(const std::string& chmPath, const mschmd_header& chm, Summary& summary) {
+// library tells nothing of it, or only in messages. Returns the files it
+// listed from past a chunk's free-space mark, each with how often.
+std::map<ListedEntry, std::size_t> surveyDirectory(const std::string& chmPath, const mschmd_header& chm,
+                                                   Summary& summary) {
+  std::map<ListedEntry, std::size_t> pastMark;
   int fd = ::open(chmPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return pastMark;
   DirectorySkips skips =
       SurveyListing(ReaderOf(fd), {static_cast<std::uint64_t>(chm.dir_offset < 0 ? 0 : chm.dir_offset), chm.chunk_size,
                                    chm.num_chunks, chm.first_pmgl, chm.last_pmgl, chm.index_root});
   ::close(fd);
   summary.skippedChunks = skips.chunks;
   summary.skippedEntries = skips.entries;
+  summary.pastMarkEntries = skips.pastMark.size();
+  for (ListedEntry& e : skips.pastMark) ++pastMark[std::move(e)];
+  return pastMark;
+}
+
+// Whether `file` is one the library listed from past a chunk's mark; each
+// such listing is taken once. A true entry that the bytes there copy gives
+// the same file, so which of the two is taken does not matter.
+bool takePastMark(std::map<ListedEntry, std::size_t>& pastMark, const mschmd_file& file) {
+  if (pastMark.empty()) return false;
+  ListedEntry key{file.filename, file.section != nullptr ? file.section->id : 0,
+                  static_cast<std::uint64_t>(file.offset), static_cast<std::uint64_t>(file.length)};
+  auto it = pastMark.find(key);
+  if (it == pastMark.end()) return false;
+  if (--it->second == 0) pastMark.erase(it);
+  return true;
 }
 
 struct Decompressor {
@@ -117,11 +137,11 @@ Outcome Unpack(const std::string& chmPath, const std::string& target, std::size_
     chmd.d->close(chmd.d, chm);
     return Outcome::Damaged;
   }
-  surveyDirectory(chmPath, *chm, summary);
+  std::map<ListedEntry, std::size_t> pastMark = surveyDirectory(chmPath, *chm, summary);
   std::uint64_t bytes = 0;
   std::vector<std::string> made;
   for (mschmd_file* file = chm->files; file != nullptr; file = file->next) {
-    if (file->filename == nullptr) continue;
+    if (file->filename == nullptr || takePastMark(pastMark, *file)) continue;
     auto rel = OutputName(file->filename);
     if (!rel) {
       if (file->filename[0] != '/' || (file->filename[1] != '#' && file->filename[1] != '$')) ++summary.refused;

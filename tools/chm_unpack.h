@@ -26,6 +26,9 @@ struct Summary {
   // files that were never offered to be written.
   std::size_t skippedChunks = 0;
   std::size_t skippedEntries = 0;
+  // Files the library listed from past a chunk's free-space mark, where the
+  // chunk has no entries: none is written (nor counted as refused).
+  std::size_t pastMarkEntries = 0;
 
   // Whether part of the CHM could not be read: its directory or the data
   // of some of its files.

@@ -28,9 +28,13 @@ int main(int argc, char** argv) {
       break;
   }
   std::printf("%zu files written, %zu left out\n", summary.written, summary.refused);
+  // One line, so that the CHM reader's note of it stays whole. A chunk that
+  // counts past its entries is among the chunks counted.
   if (summary.skippedChunks > 0 || summary.skippedEntries > 0) {
-    std::fprintf(stderr, "%s: damaged CHM directory, passed over: listing chunks %zu, entries %zu\n", argv[3],
+    std::fprintf(stderr, "%s: damaged CHM directory, passed over: listing chunks %zu, entries %zu", argv[3],
                  summary.skippedChunks, summary.skippedEntries);
+    if (summary.pastMarkEntries > 0) std::fprintf(stderr, ", names past a chunk's entries %zu", summary.pastMarkEntries);
+    std::fputc('\n', stderr);
   }
   if (summary.damaged > 0) std::fprintf(stderr, "%s: damaged CHM, files unreadable: %zu\n", argv[3], summary.damaged);
   return summary.PartlyDamaged() ? 3 : 0;

@@ -103,6 +103,16 @@ inline constexpr std::uint64_t kMaxPackageText = 512ull << 20;
 // makes some 30 bytes of objects, so a large stream of bare numbers would
 // otherwise take many times its size.
 inline constexpr std::uint64_t kMaxContentStreamMemory = 1ull << 30;
+// Bytes of a name taken from a document (a package part, a ZIP member, an
+// element, a font or filter name) that a message echoes, escapes included;
+// a longer one is cut and marked. Higher lets a hostile name make error
+// lines of any length; lower cuts the long part paths of real packages.
+inline constexpr std::size_t kMaxEchoedNameBytes = 200;
+// HTML: bytes of a page's head searched for a charset declaration that
+// its first kilobyte lacks (the search also stops at the end of the head).
+// Lower misreads pages whose head carries large scripts or styles before
+// the declaration; higher only scans more of a head that declares none.
+inline constexpr std::size_t kMaxHtmlHeadScanBytes = 1u << 20;
 // HTML: bytes of one document given to the parser and the parser's live
 // memory for it; elements the converter's walk nests (deeper ones give
 // their text in document order); emphasis and headings drawn with their

@@ -13,6 +13,7 @@
 
 #include "common/debug.h"
 #include "common/limits.h"
+#include "common/quote.h"
 #include "common/temp_file.h"
 #include "errorsXe/fundamental.h"
 #include "fileText/file_text.h"
@@ -55,7 +56,7 @@ std::string inChm(const std::string& root, const std::string& path) {
 
 // `name` as the CHM names it.
 common::Error cantFind(const std::string& name) {
-  return errorsXe::New(std::string(kMsgChmWalkPrefix) + "can't find \"" + name + "\"");
+  return errorsXe::New(std::string(kMsgChmWalkPrefix) + "can't find \"" + common::EchoName(name) + "\"");
 }
 
 std::string lower(std::string s) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/limits.h"
+#include "common/quote.h"
 
 namespace fileText {
 namespace {
@@ -102,7 +103,7 @@ common::Status JsonText::Parse(std::string_view bytes) {
   bool ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &visitor, nlohmann::json::input_format_t::json, true);
   if (!ok) {
     if (visitor.error.empty()) visitor.error = "json: malformed document";
-    return common::Error(filename_ + ": " + visitor.error);
+    return common::Error(filename_ + ": " + common::EchoName(visitor.error));
   }
   builder_ += text;
   return common::Ok();

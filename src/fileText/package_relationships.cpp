@@ -1,6 +1,7 @@
 #include "fileText/package_relationships.h"
 
 #include "common/hex.h"
+#include "common/quote.h"
 #include "fileText/xml_pull.h"
 
 namespace fileText {
@@ -68,9 +69,10 @@ bool isOfType(const PackageRelationship& rel, std::string_view kind) {
   return type == kind;
 }
 
-// "not find file of <name>".
-common::Error noMember(std::string_view name) {
-  return common::Error(std::string(errZipNoMember.text) + std::string(name), errZipNoMember);
+// "not find file of <name>", the name as a message may echo it, then
+// `note`.
+common::Error noMember(std::string_view name, std::string_view note = {}) {
+  return common::Error(std::string(errZipNoMember.text) + common::EchoName(name) + std::string(note), errZipNoMember);
 }
 
 }  // namespace
@@ -156,7 +158,7 @@ std::optional<std::size_t> FindRelatedPart(const ZipPackage& package, const Pack
 
 common::Error PartError(std::string_view part, common::Error cause) {
   if (common::Is(cause, errZipNoMember) || common::Is(cause, errZipMemberTooLarge)) return cause;
-  return common::Error::Prefix(std::move(cause), std::string(part));
+  return common::Error::Prefix(std::move(cause), common::EchoName(part));
 }
 
 common::Error MovedPartError(std::string_view part, std::string_view usual, common::Error cause) {
@@ -203,7 +205,7 @@ common::Result<PackagePart> ReadMainPart(ZipPackage& package, std::string_view u
   // part went: the usual name stands.
   if (related != nullptr) return noMember(package.Find(*related->part) ? usual : *related->part);
   for (const PackageRelationship& rel : rels) {
-    if (isOfType(rel, kMainPartType) && !rel.target.empty()) return noMember(rel.target + std::string(kNoMemberName));
+    if (isOfType(rel, kMainPartType) && !rel.target.empty()) return noMember(rel.target, kNoMemberName);
   }
   return noMember(usual);
 }

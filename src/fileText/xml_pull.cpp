@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/limits.h"
+#include "common/quote.h"
 #include "fileText/package_libs.h"
 
 namespace fileText {
@@ -245,7 +246,7 @@ common::Status XmlPull::ExpectRoot(std::string_view root) {
     if (tok == XmlToken::kStartElement) break;
   }
   if (Local() != root) {
-    return common::Error("expected element type <" + std::string(root) + "> but have <" + std::string(Local()) + ">");
+    return common::Error("expected element type <" + std::string(root) + "> but have <" + common::EchoName(Local()) + ">");
   }
   return common::Ok();
 }

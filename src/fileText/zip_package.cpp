@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "common/limits.h"
+#include "common/quote.h"
 #include "fileText/file_text.h"
 #include "fileText/package_libs.h"
 #include "util/file_helper.h"
@@ -163,7 +164,7 @@ common::Status ZipPackage::ReadTo(std::size_t index, const std::function<common:
   if (e.method != 0 && e.method != Z_DEFLATED) return common::Error(errZipAlgorithm);
   if ((e.flags & 1) != 0) return common::Error(errZipEncrypted);
   auto tooLarge = [&] {
-    return common::Error("zip: member " + e.name + " is larger than the maximum of " + std::to_string(maxMemberBytes_) +
+    return common::Error("zip: member " + common::EchoName(e.name) + " is larger than the maximum of " + std::to_string(maxMemberBytes_) +
                              " bytes",
                          errZipMemberTooLarge);
   };
@@ -205,7 +206,7 @@ common::Status ZipPackage::ReadTo(std::size_t index, const std::function<common:
 
 common::Status ZipPackage::ReadMember(std::string_view name, std::string& out) {
   auto index = Find(name);
-  if (!index) return common::Error(std::string(errZipNoMember.text) + std::string(name), errZipNoMember);
+  if (!index) return common::Error(std::string(errZipNoMember.text) + common::EchoName(name), errZipNoMember);
   return Read(*index, out);
 }
 

@@ -27,6 +27,11 @@ bool IsUtf8Text(std::string_view bytes);
 // The meta prescan alone: the declared encoding's name, or "".
 std::string PrescanMetaCharset(std::string_view head);
 
+// The meta prescan over a page's head, however far it runs: from the start
+// of `data` to a "</head>" end tag or a "<body>" start tag, at most
+// limits::kMaxHtmlHeadScanBytes bytes.
+std::string PrescanHeadCharset(std::string_view data);
+
 // Decodes bytes of the named encoding (a name DetermineEncoding returns) to
 // UTF-8; malformed input becomes U+FFFD. Fails only for an encoding we
 // cannot decode.

@@ -1,10 +1,12 @@
 // The meta prescan of the HTML standard ("prescan a byte stream to determine
 // its encoding"), over a bounded byte range.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/limits.h"
 #include "util/encoding_str.h"
 
 namespace util {
@@ -21,7 +23,9 @@ struct Attribute {
 
 class Prescanner {
  public:
-  explicit Prescanner(std::string_view s) : s_(s) {}
+  // `headOnly`: the scan ends at the end of the head, a "</head>" end tag
+  // or a "<body>" start tag.
+  Prescanner(std::string_view s, bool headOnly) : s_(s), headOnly_(headOnly) {}
 
   std::string Run() {
     while (pos_ < s_.size()) {
@@ -37,7 +41,9 @@ class Prescanner {
         if (!result->empty()) return *result;
       } else if (pos_ + 1 < s_.size() && s_[pos_] == '<' &&
                  (isAlpha(at(pos_ + 1)) || (at(pos_ + 1) == '/' && pos_ + 2 < s_.size() && isAlpha(at(pos_ + 2))))) {
+        std::size_t name = pos_ + 1;
         while (pos_ < s_.size() && !isSpace(at(pos_)) && at(pos_) != '>') ++pos_;
+        if (headOnly_ && endsHead(s_.substr(name, pos_ - name))) return "";
         for (;;) {
           auto attr = getAttribute();
           if (!attr) return "";
@@ -55,6 +61,14 @@ class Prescanner {
 
  private:
   unsigned char at(std::size_t k) const { return static_cast<unsigned char>(s_[k]); }
+  // A tag name (an end tag's with its "/") that ends the head.
+  static bool endsHead(std::string_view tag) {
+    auto is = [tag](std::string_view name) {
+      return tag.size() == name.size() &&
+             std::equal(tag.begin(), tag.end(), name.begin(), [](char a, char b) { return lower(a) == b; });
+    };
+    return is("/head") || is("body");
+  }
   bool startsWith(std::string_view p) const { return s_.substr(pos_, p.size()) == p; }
   bool startsWithMeta() const {
     if (pos_ + 5 >= s_.size() || s_[pos_] != '<') return false;
@@ -69,6 +83,8 @@ class Prescanner {
   // A meta element's attributes: the encoding it declares, "" when it
   // declares none usable, nullopt when the input ended.
   std::optional<std::string> meta() {
+    // Of the names that count, those seen: a later one of the same name is
+    // passed over, as are all others.
     std::vector<std::string> seen;
     bool gotPragma = false;
     enum { kDontKnow, kNeedPragma, kNoPragma } needPragma = kDontKnow;
@@ -77,9 +93,8 @@ class Prescanner {
       auto attr = getAttribute();
       if (!attr) return std::nullopt;
       if (attr->name.empty()) break;
-      bool dup = false;
-      for (const auto& n : seen) dup = dup || n == attr->name;
-      if (dup) continue;
+      if (attr->name != "http-equiv" && attr->name != "content" && attr->name != "charset") continue;
+      if (std::find(seen.begin(), seen.end(), attr->name) != seen.end()) continue;
       seen.push_back(attr->name);
       if (attr->name == "http-equiv") {
         if (attr->value == "content-type") gotPragma = true;
@@ -179,11 +194,16 @@ class Prescanner {
   }
 
   std::string_view s_;
+  bool headOnly_;
   std::size_t pos_ = 0;
 };
 
 }  // namespace
 
-std::string PrescanMetaCharset(std::string_view head) { return Prescanner(head).Run(); }
+std::string PrescanMetaCharset(std::string_view head) { return Prescanner(head, false).Run(); }
+
+std::string PrescanHeadCharset(std::string_view data) {
+  return Prescanner(data.substr(0, std::min(data.size(), common::limits::kMaxHtmlHeadScanBytes)), true).Run();
+}
 
 }  // namespace util

@@ -255,6 +255,27 @@ TEST_F(ChmReader, DamagedListingChunksLoseNoPageUntold) {
   }
 }
 
+TEST_F(ChmReader, AChunkCountingPastItsEntriesIsToldAndLosesNoPage) {
+  // overcount.chm (made by make_overcount.py): chunk 0 lists pages 1 to 50
+  // but counts 65,535 entries, running into bytes left over in its free
+  // space that name pages 51 to 80 at the next pages' data. Each of the 120
+  // pages reads as itself, and the damaged chunk is told.
+  std::string want;
+  for (int i = 1; i <= 120; ++i) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%03d", i);
+    want += paged(pageText(std::string("Page ") + id, std::string("Page ") + id + " of the help file"), i);
+  }
+  // A short path, so that the note of the unpacker's line stays whole.
+  const std::string chm = dir_.Write("in.chm", ReadFile(kFixtures + "overcount.chm"));
+  auto [text, said] = convertTelling(chm, config());
+  EXPECT_EQ(text, want);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("chm " + chm + ": partly readable, pages converted: 120;"), std::string::npos) << said;
+  EXPECT_NE(said.find("passed over: listing chunks 1, entries 0, names past a chunk's entries 30"), std::string::npos)
+      << said;
+}
+
 TEST_F(ChmReader, PagesOutsideHtmlFollowItsPages) {
   // The pages under html/ first, then the rest of the tree in name order.
   std::string chm = dir_.Write("spread.chm", chmWriter::Build({{"/about.htm", "<p>about</p>"},

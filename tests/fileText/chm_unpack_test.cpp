@@ -378,6 +378,35 @@ TEST(ChmUnpackOutcome, WhatTheDirectoryLostIsCounted) {
   }
 }
 
+TEST(ChmUnpackOutcome, EntriesCountedPastAChunksFreeSpaceAreNoFiles) {
+  // overcount.chm (made by make_overcount.py): chunk 0 lists pages 1 to 50
+  // and counts 65,535 entries; the library reads on into bytes left over
+  // in its free space, which name pages 51 to 80 at the data of pages 52 to
+  // 81, and then into the quick-reference area. Chunk 1 lists pages 51 to
+  // 120. Those 30 names are not written; every page is, with its own data;
+  // the chunk is counted as damaged.
+  TempDir dir;
+  chmUnpack::Summary summary;
+  ASSERT_EQ(chmUnpack::Unpack(kFixtures + "overcount.chm", dir.Path(), 1000, 1 << 20, summary),
+            chmUnpack::Outcome::Unpacked);
+  EXPECT_EQ(summary.written, 120u);
+  EXPECT_EQ(summary.refused, 0u);
+  EXPECT_EQ(summary.skippedChunks, 1u);
+  EXPECT_EQ(summary.skippedEntries, 0u);
+  EXPECT_EQ(summary.pastMarkEntries, 30u);
+  EXPECT_TRUE(summary.PartlyDamaged());
+  auto files = filesUnder(dir.Path());
+  EXPECT_EQ(files.size(), 120u);
+  for (int i : {1, 50, 51, 80, 81, 120}) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%03d", i);
+    EXPECT_EQ(files[std::string("html/topic_page_number_") + id + ".htm"],
+              std::string("<html><head><title>Page ") + id + "</title></head><body><p>Page " + id +
+                  " of the help file</p></body></html>\n")
+        << i;
+  }
+}
+
 // The listing chunks of a chm_writer file as the library reads them.
 chmUnpack::ListingRange rangeOf(const std::string& chm) {
   return {chmWriter::ChunkAt(0), chmWriter::GetLE32(chm, chmWriter::kChunkSizeField),
@@ -411,7 +440,7 @@ TEST(ChmDirectorySurvey, ChunksAndEntriesTheLibraryPassesOver) {
       {"chunk 1 counting five entries less",
        with([&](std::string& c) { c[ChunkAt(1) + chmWriter::kEntryCount] -= 5; }), 1, 5},
       {"chunk 1 counting more entries than it holds",
-       with([](std::string& c) { c.replace(ChunkAt(1) + chmWriter::kEntryCount, 2, "\xFF\xFF"); }), 0, 0},
+       with([](std::string& c) { c.replace(ChunkAt(1) + chmWriter::kEntryCount, 2, "\xFF\xFF"); }), 1, 0},
       {"chunk 1's first name running past the chunk",
        with([](std::string& c) { c[chmWriter::FirstEntryNameLength(ChunkAt(1))] = '\xBF'; }), 1, counts[1]},
       {"an entry in section 2", with([](std::string& c) { c[chmWriter::FirstEntrySection(c, ChunkAt(1))] = 2; }), 0,

@@ -393,6 +393,50 @@ TEST(DocxTest, MissingBodyNamedWhereThePackagePointsAt) {
   EXPECT_EQ(external.error().Text(), "not find file of file:///c:/doc.xml (not a member of the package)");
 }
 
+// A target the package names goes into the error as a bounded name whose
+// controls are escaped: neither a second, forged error line nor a
+// terminal's colours, nor a line as long as the target.
+TEST(DocxTest, ATargetInAnErrorIsBoundedAndEscaped) {
+  DocxText reader(".docx", 4 * kCap);
+  const std::string external = " TargetMode=\"External\"";
+  struct {
+    const char* label;
+    std::string target, extra;
+    std::string shows;  // in the error, escaped
+    std::string member = "";  // a member the target names, holding no XML
+  } cases[] = {
+      {"a character reference to a line feed", "word/a.xml&#10;not find file of b.xml", "", "a.xml\\nnot find"},
+      {"a percent-encoded line feed the package decodes", "word/a.xml%0Anot find file of b.xml", "", "a.xml\\nnot find"},
+      {"an escape that colours a terminal", "word/%1B[31mred.xml", "", "word/\\x1b[31mred.xml"},
+      {"a carriage return and a C1 control", "word/a%0D%C2%9B.xml", "", "word/a\\r\\u009b.xml"},
+      {"an external target with a line feed", "file:///a&#10;b.xml", external, "file:///a\\nb.xml"},
+      {"a target of 1 MB", "word/" + std::string(1 << 20, 'a') + ".xml", "", "word/aaaa"},
+      {"an external target of 1 MB", "file:///" + std::string(1 << 20, 'a'), external, "file:///aaaa"},
+      // The part is there but no XML: its error names it.
+      {"a member named with a line feed", "word/a%0Ab.xml", "", "word/a\\nb.xml: ", "word/a\nb.xml"},
+      {"a member named with 60,000 bytes", "word/" + std::string(60000, 'a'), "", "word/aaaa", "word/" +
+       std::string(60000, 'a')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<testing::ZipMember> members = {
+        {"_rels/.rels", relationships(relationship("officeDocument", c.target, c.extra))}};
+    if (!c.member.empty()) members.push_back({c.member, "no XML"});
+    auto missing = ConvertMembers(reader, members);
+    ASSERT_FALSE(missing.ok());
+    const std::string text = missing.error().Text();
+    if (c.member.empty()) {
+      EXPECT_TRUE(text.starts_with("not find file of ")) << text;
+    }
+    EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+    EXPECT_LE(text.size(), 300u);
+    for (unsigned char ch : text) EXPECT_FALSE(ch < 0x20 || ch == 0x7F) << text;
+    if (c.target.size() > 60000) {
+      EXPECT_NE(text.find("[cut: "), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(DocxTest, EncryptedOpenDocument) {
   auto manifest = [](const std::string& path, bool encrypted) {
     return "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"

@@ -91,6 +91,14 @@ TEST(ZipPackageTest, HostileMembersFailWithClearErrors) {
   std::string out;
   EXPECT_EQ((*pkg)->Read(0, out).error().Text(),
             "zip: member word/document.xml is larger than the maximum of 1048576 bytes");
+  // A member's name goes into it escaped and bounded.
+  zip = MakeZip({{"word/a\nb\x1b[0m" + std::string(60000, 'n') + ".xml", big}});
+  pkg = ZipPackage::OpenMemory(zip, kCap);
+  ASSERT_TRUE(pkg.ok());
+  const std::string text = (*pkg)->Read(0, out).error().Text();
+  EXPECT_TRUE(text.starts_with("zip: member word/a\\nb\\x1b[0mnnn")) << text;
+  EXPECT_TRUE(text.ends_with("...[cut: 60016 bytes] is larger than the maximum of 1048576 bytes")) << text;
+  EXPECT_LE(text.size(), 300u);
 }
 
 TEST(ZipPackageTest, DamagedArchivesDoNotOpen) {

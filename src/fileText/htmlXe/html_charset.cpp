@@ -59,6 +59,17 @@ int langCharset(std::string_view head, std::string_view bytes) {
   return code;
 }
 
+// The encoding sniffing of the HTML standard; where it falls back on its
+// guess, a declaration further down the head, past the scripts and styles
+// that many pages put first. Bytes that are UTF-8 keep reading as UTF-8,
+// and a declaration of an encoding that gives no text stands aside.
+std::string sniffedEncoding(std::string_view bytes) {
+  std::string sniffed = util::DetermineEncoding(bytes);
+  if (sniffed != "windows-1252") return sniffed;
+  std::string declared = util::PrescanHeadCharset(bytes);
+  return declared.empty() || declared == "replacement" ? sniffed : declared;
+}
+
 }  // namespace
 
 int ToHtmlCharset(std::string_view label) {
@@ -90,7 +101,7 @@ common::Result<std::string> DecodeHtmlBytes(std::string_view bytes, int code) {
   switch (code) {
     case kCharsetUndetermined:
       // Nothing usable in the small table: sniff as browsers do.
-      return util::DecodeToUtf8(bytes, util::DetermineEncoding(bytes));
+      return util::DecodeToUtf8(bytes, sniffedEncoding(bytes));
     case kCharsetUtf8:
     case kCharsetAnsi:
       return std::string(bytes);

@@ -31,7 +31,9 @@ int GetHtmlCharset(std::string_view bytes);
 
 // The bytes as UTF-8 by their code. Code 0 is detected with GetHtmlCharset
 // and, failing that, by the encoding sniffing of the HTML standard over
-// the whole bytes. An unknown code fails with errHtmlCharset.
+// the whole bytes, then by a charset declaration anywhere in the head
+// when that sniffing only guessed. An unknown code fails with
+// errHtmlCharset.
 common::Result<std::string> DecodeHtmlBytes(std::string_view bytes, int code);
 
 }  // namespace fileText::htmlXe

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "paglex/contentstream/processor.h"
+#include "common/quote.h"
 #include "paglex/core/errors.h"
 #include "paglex/model/colorspace_cie.h"
 #include "paglex/model/colorspace_special.h"
@@ -128,7 +129,7 @@ Result<ColorspacePtr> ContentStreamProcessor::getColorspace(std::string_view nam
   if (name == "CalRGB") return ColorspacePtr(model::NewPdfColorspaceCalRGB());
   if (name == "CalGray") return ColorspacePtr(model::NewPdfColorspaceCalGray());
   if (name == "Lab") return ColorspacePtr(model::NewPdfColorspaceLab());
-  return Error(std::string(errUnsupportedColorspaceName.text) + std::string(name), errUnsupportedColorspaceName);
+  return Error(std::string(errUnsupportedColorspaceName.text) + common::EchoName(name), errUnsupportedColorspaceName);
 }
 
 Result<ColorPtr> ContentStreamProcessor::getInitialColor(const model::PdfColorspace& cs) {

@@ -74,6 +74,81 @@ TEST(HtmlCharset, DetectionAndDecoding) {
   EXPECT_EQ(bad.error().Text(), "error html charset");
 }
 
+// A declaration past the first kilobyte, anywhere in the head: what the
+// sniffing only guessed, it decides. Bytes that are UTF-8, a declaration
+// outside the head or past the scan's cap, and one of an encoding that
+// gives no text change nothing.
+TEST(HtmlCharset, ADeclarationFurtherDownTheHead) {
+  const std::string rentCp1251 = "\xC0\xF0\xE5\xED\xE4\xE0";
+  const std::string rentUtf8 = "\xD0\x90\xD1\x80\xD0\xB5\xD0\xBD\xD0\xB4\xD0\xB0";     // Аренда
+  const std::string rentLatin1 = "\xC3\x80\xC3\xB0\xC3\xA5\xC3\xAD\xC3\xA4\xC3\xA0";   // Àðåíäà
+  const std::string preamble = "<!-- " + std::string(1500, 'c') + " -->\n<script>var a = '" +
+                               std::string(1500, 's') + "';</script>\n<style>p { color: red } " +
+                               std::string(1500, ' ') + "</style>\n";
+  const std::string httpEquiv = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">";
+  auto page = [&](const std::string& head, const std::string& body, const std::string& inBody = "") {
+    return "<!DOCTYPE html><html><head>" + head + "</head><body>" + inBody + "<p>" + body + "</p></body></html>";
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"content-type past 4 KB", page(preamble + httpEquiv, rentCp1251), rentUtf8},
+      {"meta charset past 4 KB", page(preamble + "<META CHARSET='Windows-1251'>", rentCp1251), rentUtf8},
+      {"shift_jis past 4 KB", page(preamble + "<meta charset=shift_jis>", "\x93\xFA\x96\x7B"),
+       "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"a head without its tags", preamble + httpEquiv + "<p>" + rentCp1251 + "</p>", rentUtf8},
+      {"in the body", page(preamble, rentCp1251, httpEquiv), rentLatin1},
+      {"after the head's end tag", "<html><head>" + preamble + "</head>" + httpEquiv + "<p>" +
+       rentCp1251 + "</p>", rentLatin1},
+      {"past the scan's cap", page(preamble + std::string(1 << 20, ' ') + httpEquiv, rentCp1251), rentLatin1},
+      {"UTF-8 bytes", page(preamble + httpEquiv, rentUtf8), rentUtf8},
+      {"an encoding that gives no text", page(preamble + "<meta charset=iso-2022-kr>", rentCp1251), rentLatin1},
+  };
+  for (const auto& c : cases) {
+    auto text = HtmlReader().ByteToText(c.bytes, kCharsetUndetermined);
+    ASSERT_TRUE(text.ok()) << c.name << ": " << text.error().Text();
+    EXPECT_EQ(*text, c.text) << c.name;
+  }
+  // The page of 5 KB of comments, scripts and styles before its
+  // declaration (made by make_fixtures.py).
+  auto fixture = HtmlReader().ToText(std::string(VOSTREL_FIXTURES) + "/htmlXe/far-charset.html");
+  ASSERT_TRUE(fixture.ok());
+  EXPECT_NE(fixture->find(rentUtf8), std::string::npos) << *fixture;
+}
+
+// Heads of megabytes that declare nothing, of shapes that would cost a
+// scan that looks back (a meta of 100,000 attributes, each compared with
+// those before it) or reads on after an unclosed construct: the bytes
+// decode as the guess had them. (The HTML parser is left out here: it
+// compares each attribute of an element with those before it.)
+TEST(HtmlCharset, HostileHeadsDecodeAsGuessed) {
+  std::string manyAttributes = "<meta";
+  for (int i = 0; manyAttributes.size() < (900u << 10); ++i) manyAttributes += " a" + std::to_string(i) + "=v";
+  std::string manyCharsets = "<meta";
+  while (manyCharsets.size() < (900u << 10)) manyCharsets += " charset=nonesuch";
+  std::string manyTags;
+  while (manyTags.size() < (2u << 20)) manyTags += "<link rel=x>";
+  struct Case {
+    const char* name;
+    std::string head;
+  } cases[] = {
+      {"a meta of 900 KB of distinct attributes", manyAttributes + ">"},
+      {"a meta of 900 KB of unknown charsets", manyCharsets + ">"},
+      {"2 MB of tags", manyTags},
+      {"2 MB of an attribute value", "<link title='" + std::string(2u << 20, 'v') + "'>"},
+      {"2 MB of an unclosed comment", "<!--" + std::string(2u << 20, '-')},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = "<html><head>" + c.head + "</head><body><p>caf\xE9</p></body></html>";
+    EXPECT_EQ(util::PrescanHeadCharset(bytes), "") << c.name;
+    auto text = DecodeHtmlBytes(bytes, kCharsetUndetermined);
+    ASSERT_TRUE(text.ok()) << c.name;
+    EXPECT_TRUE(text->ends_with("caf\xC3\xA9</p></body></html>")) << c.name;
+  }
+}
+
 TEST(DetermineEncoding, UsesTheWholeDataAfterAnAsciiHead) {
   std::string head(1024, 'a');
   EXPECT_EQ(util::DetermineEncoding(head + kZhUtf8), "utf-8");

@@ -3,8 +3,9 @@
 // order as the reader (the markup and the case of headers differ); on a
 // page of cells wider than 30 columns, w3m and the reader keep the same
 // ones whole on a line; sentences written without spaces that w3m keeps on
-// a line beside their keys the reader keeps so too. Skipped when a tool is
-// absent. Debian's html2text (1.3.2a) reads a page's bytes as
+// a line beside their keys the reader keeps so too; a page that declares
+// its charset far down its head reads as w3m reads it. Skipped when a tool
+// is absent. Debian's html2text (1.3.2a) reads a page's bytes as
 // Latin-1 and pads table columns by bytes, with or without -utf8, which cuts
 // letters of other scripts: it is asked about ASCII pages only. w3m writes
 // in the locale's charset unless told to write UTF-8.
@@ -387,3 +388,29 @@ TEST(HtmlOracle, LongIdentifiersOfLibxml2PagesWholeAsW3mKeepsThem) {
 }
 
 }  // namespace
+
+TEST(HtmlOracle, AFarCharsetDeclarationReadAsW3mReadsIt) {
+  // far-charset.html declares windows-1251 after some 5 KB of comments,
+  // scripts and styles: w3m and the reader show the same text.
+  const std::string page = std::string(VOSTREL_FIXTURES) + "/htmlXe/far-charset.html";
+  const std::string theirs = w3mAt80Columns(page);
+  if (theirs.empty()) GTEST_SKIP() << "w3m is not installed";
+  auto ours = fileText::htmlXe::HtmlReader().ToText(page);
+  ASSERT_TRUE(ours.ok());
+  // The words of a text, split at ASCII white space.
+  auto spaced = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text + " ") {
+      if (!std::isspace(static_cast<unsigned char>(c))) {
+        word += c;
+      } else if (!word.empty()) {
+        out.push_back(std::move(word));
+        word.clear();
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(spaced(*ours), spaced(theirs)) << "w3m:\n" << theirs << "\nours:\n" << *ours;
+  EXPECT_NE(theirs.find("\xD0\x90\xD1\x80\xD0\xB5\xD0\xBD\xD0\xB4\xD0\xB0"), std::string::npos) << theirs;  // Аренда
+}

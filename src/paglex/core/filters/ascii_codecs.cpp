@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/quote.h"
 #include "common/utf.h"
 #include "paglex/core/byte_class.h"
 
@@ -16,11 +17,11 @@ void putGroup(ByteBuffer& out, std::uint32_t v, int count) {
 
 // "invalid ascii hex character (", the byte printed as the character of
 // that code, ")", so a byte above 0x7F gives its UTF-8 form and the text stays
-// valid UTF-8.
+// valid UTF-8; a control is escaped.
 common::Error invalidHexCharacter(std::uint8_t c) {
-  std::string text = "invalid ascii hex character (";
-  common::AppendUtf8(text, c);
-  return common::Error(text + ")");
+  std::string character;
+  common::AppendUtf8(character, c);
+  return common::Error("invalid ascii hex character (" + common::EchoName(character) + ")");
 }
 
 std::uint32_t groupValue(const std::uint8_t* digits) {

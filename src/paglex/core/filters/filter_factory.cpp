@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/quote.h"
 #include "paglex/core/access.h"
 #include "paglex/core/filters/ascii_filters.h"
 #include "paglex/core/filters/flate_lzw_filters.h"
@@ -28,7 +29,7 @@ common::Result<StreamEncoderPtr> encoderForName(const PdfObjectStream& stream, s
   if (name == "CCITTFaxDecode") return asEncoder(newCCITTFaxDecoderFromStream(stream, std::nullopt));
   if (name == "JBIG2Decode") return asEncoder(newJBIG2DecoderFromStream(stream, std::nullopt));
   if (name == "JPXDecode") return StreamEncoderPtr(std::make_unique<JPXEncoder>());
-  return common::Error("unsupported encoding method (" + std::string(name) + ")");
+  return common::Error("unsupported encoding method (" + common::EchoName(name) + ")");
 }
 
 // The parameters handed to the chain's members, from DecodeParms as stored:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/quote.h"
 #include "paglex/core/access.h"
 #include "paglex/core/errors.h"
 #include "paglex/core/parser.h"
@@ -128,7 +129,7 @@ common::Status PdfCrypt::loadCryptFilters(PdfObjectDictionary* ed) {
     PdfObject* value = TRY(lookedUp(parser_, entry.value));
     auto* fd = As<PdfObjectDictionary>(value);
     if (fd == nullptr) {
-      return common::Error("invalid dict in CF (name " + std::string(entry.key) + ") - not a dictionary but " +
+      return common::Error("invalid dict in CF (name " + common::EchoName(entry.key) + ") - not a dictionary but " +
                            TypeName(value));
     }
     if (entry.key == "Identity") continue;
@@ -148,7 +149,7 @@ common::Status PdfCrypt::loadCryptFilters(PdfObjectDictionary* ed) {
     if (name == nullptr) continue;
     if (!filters_.contains(std::string(name->Text()))) {
       return common::Error(std::string("crypt filter for ") + key + " not specified in CF dictionary (" +
-                           std::string(name->Text()) + ")");
+                           common::EchoName(name->Text()) + ")");
     }
     *target = std::string(name->Text());
   }
@@ -213,13 +214,13 @@ bool PdfCrypt::isDecrypted(const PdfObject* obj) const {
 
 common::Result<std::string> PdfCrypt::makeKey(const std::string& filter, std::uint32_t n, std::uint32_t g) const {
   auto it = filters_.find(filter);
-  if (it == filters_.end()) return common::Error("unknown crypt filter (" + filter + ")");
+  if (it == filters_.end()) return common::Error("unknown crypt filter (" + common::EchoName(filter) + ")");
   return it->second->MakeKey(n, g, fileKey_);
 }
 
 common::Result<std::string> PdfCrypt::decryptBytes(std::string data, const std::string& filter, std::string_view key) const {
   auto it = filters_.find(filter);
-  if (it == filters_.end()) return common::Error("unknown crypt filter (" + filter + ")");
+  if (it == filters_.end()) return common::Error("unknown crypt filter (" + common::EchoName(filter) + ")");
   return it->second->DecryptBytes(std::move(data), key);
 }
 

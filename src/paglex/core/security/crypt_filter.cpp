@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "common/quote.h"
 #include "paglex/core/security/crypto.h"
 
 namespace paglex::core {
@@ -117,7 +118,7 @@ common::Result<CryptFilterPtr> NewFilter(const FilterDict& fd) {
   for (const registryEntry& e : kFilterRegistry) {
     if (e.cfm == fd.CFM) return e.make(fd);
   }
-  return common::Error("unsupported crypt filter: \"" + fd.CFM + "\"");
+  return common::Error("unsupported crypt filter: \"" + common::EchoName(fd.CFM) + "\"");
 }
 
 CryptFilterPtr NewFilterV2(std::int32_t length) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "paglex/internal/cmap/bcmaps/bcmaps.h"
+#include "common/quote.h"
 #include "paglex/internal/cmap/cmap_internal.h"
 
 namespace paglex::internal::cmap {
@@ -27,7 +28,7 @@ std::array<predefinedSlot, bcmaps::kAssetCount>& slots() {
 common::Status completeFromParent(CMap& cmap, std::vector<std::size_t>& chain) {
   if (!cmap.usecmap_.empty()) {
     auto parentIndex = bcmaps::AssetIndex(cmap.usecmap_);
-    if (!parentIndex) return common::Error("Asset " + cmap.usecmap_ + " not found");
+    if (!parentIndex) return common::Error("Asset " + common::EchoName(cmap.usecmap_) + " not found");
     CMapPtr parent = TRY(loadPredefined(*parentIndex, chain));
     // Entries of the nearer CMap win; the parent's codespaces follow.
     cmap.codeToCID_.reserve(cmap.codeToCID_.size() + parent->codeToCID_.size());

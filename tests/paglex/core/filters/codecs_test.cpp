@@ -183,6 +183,8 @@ TEST(AsciiHex, Table) {
       {"414\n", "A@"},
       {"41G>", "error:invalid ascii hex character (G)"},
       {"41\xe9>", "error:invalid ascii hex character (\xc3\xa9)"},  // U+00E9 as UTF-8
+      {"41\x1b>", "error:invalid ascii hex character (\\x1b)"},     // a control escaped
+      {"41\x9b>", "error:invalid ascii hex character (\\u009b)"},
       {"4\n1\t4 2>trailing junk!", "AB"},
       {"6a6B>", "jk"},
       {">", ""},

@@ -48,10 +48,10 @@ common::Result<std::string> readPacked(const packedFile& f) {
 
 common::Result<std::string> Asset(std::string_view name) {
   const packedFile* f = findFile(slashed(name));
-  if (f == nullptr) return common::Error("Asset " + std::string(name) + " not found");
+  if (f == nullptr) return common::Error("Asset " + common::EchoName(name) + " not found");
   auto text = readPacked(*f);
   if (!text.ok())
-    return common::Error::Wrap(text.error(), "Asset " + std::string(name) + " can't read by error: " +
+    return common::Error::Wrap(text.error(), "Asset " + common::EchoName(name) + " can't read by error: " +
                                                  text.error().Text());
   return text;
 }
