@@ -92,7 +92,7 @@ TEST(XlsxTest, SheetsAndMembers) {
                    "-----page3-----Third-----\n\n-----page4-----Fourth-----\n\n");
 }
 
-TEST(XlsxTest, SheetTargetsResolvedOrTheUsualName) {
+TEST(XlsxTest, SheetTargetsResolvedNeverTheUsualName) {
   const std::string rels =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
       "<Relationship Id=\"rId1\" Target=\"./worksheets/../worksheets/data%20one.xml\" Type=\"x\"/>"
