@@ -102,5 +102,35 @@ TEST(PackageHeap, ASharedStringInEveryCellFailsBeforeItIsBuilt) {
   EXPECT_LT(use.allocated, 16 * partBytes);
 }
 
+// One shared string of 64 MiB, under the member cap, named by 50,000
+// cells: the conversion fails while the string is read, having held and
+// allocated a small part of it (the whole part was inflated, then the
+// string gathered and copied: 3 times the string held).
+TEST(PackageHeap, AHugeSharedStringNamedPastTheCapFailsWhileItIsRead) {
+  const std::string ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  std::string huge;
+  huge.reserve(64 << 20);
+  while (huge.size() < (64u << 20)) huge += "lorem ipsum dolor sit amet ";
+  std::string rows;
+  for (int r = 1; r <= 500; ++r) {
+    rows += "<row r=\"" + std::to_string(r) + "\">";
+    for (int c = 0; c < 100; ++c) rows += "<c t=\"s\"><v>0</v></c>";
+    rows += "</row>";
+  }
+  const std::vector<testing::ZipMember> members = {
+      {"xl/workbook.xml", "<workbook" + ns + "><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
+      {"xl/sharedStrings.xml", "<sst" + ns + "><si><t>" + huge + "</t></si></sst>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + rows + "</sheetData></worksheet>"}};
+  TempDir dir;
+  const std::string path = dir.Write("huge.xlsx", testing::MakeZip(members));
+
+  common::Result<std::string> text = std::string();
+  HeapUse use = measure([&] { text = XlsxText(200 << 20).ToText(path); });
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error().Text(), "the text of the package is larger than the maximum");
+  EXPECT_LT(use.peak, huge.size() / 8);
+  EXPECT_LT(use.allocated, huge.size() / 4);
+}
+
 }  // namespace
 }  // namespace fileText

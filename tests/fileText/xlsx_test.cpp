@@ -223,6 +223,12 @@ TEST(XlsxTest, HostileRelationshipsFallBackToTheUsualParts) {
        {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("huge.xml")},
         {"xl/huge.xml", hugeStrings}, {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
        "usual 7 \n"},
+      // Read as far as its root, then found broken once read whole.
+      {"shared strings whose checksum fails",
+       {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("bad.xml")},
+        {"xl/bad.xml", kMovedStrings, true, -1, 0x1234}, {"xl/sharedStrings.xml", kUsualStrings},
+        {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
       {"ten thousand relationships to an absent part",
        {{"xl/workbook.xml", kOneSheet},
         {"xl/_rels/workbook.xml.rels",
