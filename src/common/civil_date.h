@@ -7,10 +7,10 @@
 
 namespace common {
 
+// A date: month 1..12, day 1..31.
 struct CivilDate {
-  std::int64_t year = 1970;
-  int month = 1;  // 1..12
-  int day = 1;    // 1..31
+  std::int64_t year;
+  int month, day;
 };
 
 constexpr CivilDate CivilFromDays(std::int64_t days) {
@@ -20,11 +20,8 @@ constexpr CivilDate CivilFromDays(std::int64_t days) {
   const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const std::int64_t mp = (5 * doy + 2) / 153;
-  CivilDate out;
-  out.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  out.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  out.year = yoe + era * 400 + (out.month <= 2 ? 1 : 0);
-  return out;
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return CivilDate{yoe + era * 400 + (month <= 2 ? 1 : 0), month, static_cast<int>(doy - (153 * mp + 2) / 5 + 1)};
 }
 
 }  // namespace common

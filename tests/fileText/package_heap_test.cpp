@@ -72,23 +72,28 @@ std::string wordsOfAbout(std::size_t bytes) {
   return out;
 }
 
+// A workbook of one shared string, `text`, named by every cell of a sheet
+// of `rows` rows of 100 cells.
+std::vector<testing::ZipMember> oneStringInEveryCell(const std::string& text, int rows) {
+  const std::string ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  std::string cells;
+  for (int r = 1; r <= rows; ++r) {
+    cells += "<row r=\"" + std::to_string(r) + "\">";
+    for (int c = 0; c < 100; ++c) cells += "<c t=\"s\"><v>0</v></c>";
+    cells += "</row>";
+  }
+  return {{"xl/workbook.xml", "<workbook" + ns + "><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
+          {"xl/sharedStrings.xml", "<sst" + ns + "><si><t>" + text + "</t></si></sst>"},
+          {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + cells + "</sheetData></worksheet>"}};
+}
+
 // One shared string of 1 MiB named by 12,000 cells: 12 GiB of text from a
 // package of some hundred kilobytes. The conversion fails as it passes the
 // cap, having held and allocated a small multiple of its parts (1.3 GB held
 // and 2.4 GB allocated while copies of the string were built up to the
 // cap).
 TEST(PackageHeap, ASharedStringInEveryCellFailsBeforeItIsBuilt) {
-  const std::string ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-  std::string rows;
-  for (int r = 1; r <= 120; ++r) {
-    rows += "<row r=\"" + std::to_string(r) + "\">";
-    for (int c = 0; c < 100; ++c) rows += "<c t=\"s\"><v>0</v></c>";
-    rows += "</row>";
-  }
-  const std::vector<testing::ZipMember> members = {
-      {"xl/workbook.xml", "<workbook" + ns + "><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
-      {"xl/sharedStrings.xml", "<sst" + ns + "><si><t>" + wordsOfAbout(1 << 20) + "</t></si></sst>"},
-      {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + rows + "</sheetData></worksheet>"}};
+  const std::vector<testing::ZipMember> members = oneStringInEveryCell(wordsOfAbout(1 << 20), 120);
   std::uint64_t partBytes = 0;
   for (const auto& m : members) partBytes += m.data.size();
   TempDir dir;
@@ -107,20 +112,10 @@ TEST(PackageHeap, ASharedStringInEveryCellFailsBeforeItIsBuilt) {
 // allocated a small part of it (the whole part was inflated, then the
 // string gathered and copied: 3 times the string held).
 TEST(PackageHeap, AHugeSharedStringNamedPastTheCapFailsWhileItIsRead) {
-  const std::string ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
   std::string huge;
   huge.reserve(64 << 20);
   while (huge.size() < (64u << 20)) huge += "lorem ipsum dolor sit amet ";
-  std::string rows;
-  for (int r = 1; r <= 500; ++r) {
-    rows += "<row r=\"" + std::to_string(r) + "\">";
-    for (int c = 0; c < 100; ++c) rows += "<c t=\"s\"><v>0</v></c>";
-    rows += "</row>";
-  }
-  const std::vector<testing::ZipMember> members = {
-      {"xl/workbook.xml", "<workbook" + ns + "><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
-      {"xl/sharedStrings.xml", "<sst" + ns + "><si><t>" + huge + "</t></si></sst>"},
-      {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + rows + "</sheetData></worksheet>"}};
+  const std::vector<testing::ZipMember> members = oneStringInEveryCell(huge, 500);
   TempDir dir;
   const std::string path = dir.Write("huge.xlsx", testing::MakeZip(members));
 
