@@ -87,6 +87,20 @@ std::vector<testing::ZipMember> oneStringInEveryCell(const std::string& text, in
           {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + cells + "</sheetData></worksheet>"}};
 }
 
+// Converts the workbook, members read with at most `memberCap` bytes, and
+// expects it to fail as its text passes the cap; the heap it used.
+HeapUse failsPastTheCap(const std::vector<testing::ZipMember>& members, std::uint64_t memberCap) {
+  TempDir dir;
+  const std::string path = dir.Write("book.xlsx", testing::MakeZip(members));
+  common::Result<std::string> text = std::string();
+  HeapUse use = measure([&] { text = XlsxText(memberCap).ToText(path); });
+  EXPECT_FALSE(text.ok());
+  if (!text.ok()) {
+    EXPECT_EQ(text.error().Text(), "the text of the package is larger than the maximum");
+  }
+  return use;
+}
+
 // One shared string of 1 MiB named by 12,000 cells: 12 GiB of text from a
 // package of some hundred kilobytes. The conversion fails as it passes the
 // cap, having held and allocated a small multiple of its parts (1.3 GB held
@@ -96,13 +110,7 @@ TEST(PackageHeap, ASharedStringInEveryCellFailsBeforeItIsBuilt) {
   const std::vector<testing::ZipMember> members = oneStringInEveryCell(wordsOfAbout(1 << 20), 120);
   std::uint64_t partBytes = 0;
   for (const auto& m : members) partBytes += m.data.size();
-  TempDir dir;
-  const std::string path = dir.Write("repeated.xlsx", testing::MakeZip(members));
-
-  common::Result<std::string> text = std::string();
-  HeapUse use = measure([&] { text = XlsxText(4 << 20).ToText(path); });
-  ASSERT_FALSE(text.ok());
-  EXPECT_EQ(text.error().Text(), "the text of the package is larger than the maximum");
+  HeapUse use = failsPastTheCap(members, 4 << 20);
   EXPECT_LT(use.peak, 8 * partBytes);
   EXPECT_LT(use.allocated, 16 * partBytes);
 }
@@ -116,13 +124,7 @@ TEST(PackageHeap, AHugeSharedStringNamedPastTheCapFailsWhileItIsRead) {
   huge.reserve(64 << 20);
   while (huge.size() < (64u << 20)) huge += "lorem ipsum dolor sit amet ";
   const std::vector<testing::ZipMember> members = oneStringInEveryCell(huge, 500);
-  TempDir dir;
-  const std::string path = dir.Write("huge.xlsx", testing::MakeZip(members));
-
-  common::Result<std::string> text = std::string();
-  HeapUse use = measure([&] { text = XlsxText(200 << 20).ToText(path); });
-  ASSERT_FALSE(text.ok());
-  EXPECT_EQ(text.error().Text(), "the text of the package is larger than the maximum");
+  HeapUse use = failsPastTheCap(members, 200 << 20);
   EXPECT_LT(use.peak, huge.size() / 8);
   EXPECT_LT(use.allocated, huge.size() / 4);
 }
