@@ -33,12 +33,20 @@ common::Status PackageText::AppendSlot(std::uint32_t slot) {
   return common::Ok();
 }
 
-std::vector<std::uint64_t> PackageText::SlotPlaces(std::size_t n) const {
-  std::vector<std::uint64_t> count(n);
-  for (const Place& p : places_) {
-    if (p.slot < n) ++count[p.slot];
+std::vector<PackageText::SlotUse> PackageText::SlotPlaces() const {
+  std::vector<std::uint32_t> slots;
+  slots.reserve(places_.size());
+  for (const Place& p : places_) slots.push_back(p.slot);
+  std::sort(slots.begin(), slots.end());
+  std::vector<SlotUse> uses;
+  for (std::uint32_t slot : slots) {
+    if (uses.empty() || uses.back().slot != slot) {
+      uses.push_back(SlotUse{slot, 1});
+    } else {
+      ++uses.back().places;  // places are fewer than the cap's bytes
+    }
   }
-  return count;
+  return uses;
 }
 
 common::Status PackageText::ChargeSlot(std::uint64_t places, std::size_t before, std::size_t after) {
@@ -57,19 +65,19 @@ void PackageText::CutTo(const Mark& mark) {
   size_ = mark.size;
 }
 
-std::string PackageText::Take(const std::vector<std::string>& slots) {
-  auto slotText = [&](const Place& p) { return p.slot < slots.size() ? std::string_view(slots[p.slot]) : std::string_view(); };
+std::string PackageText::Take(const std::function<std::string_view(std::uint32_t)>& slotText) {
+  auto text = [&](const Place& p) { return slotText ? slotText(p.slot) : std::string_view(); };
   std::string out;
   if (places_.empty()) {
     out = std::move(own_);
   } else {
     std::size_t total = own_.size();
-    for (const Place& p : places_) total += slotText(p).size();
+    for (const Place& p : places_) total += text(p).size();
     out.reserve(total);
     std::size_t from = 0;
     for (const Place& p : places_) {
       out.append(own_, from, p.ownEnd - from);
-      out += slotText(p);
+      out += text(p);
       from = p.ownEnd;
     }
     out.append(own_, from);

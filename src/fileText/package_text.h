@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,15 @@ class PackageText {
   common::Status Append(std::string_view text);
   // A place for the text of slot `slot`, charged kSlotPlaceBytes.
   common::Status AppendSlot(std::uint32_t slot);
-  // Charges bytes a reader holds for the text beside it (its table of
-  // slots).
+  // Charges bytes a reader holds for the text beside it (the texts of the
+  // slots while they are read).
   common::Status ChargeHeld(std::uint64_t bytes) { return charge(bytes); }
-  // How many places each of slots 0..n-1 has.
-  std::vector<std::uint64_t> SlotPlaces(std::size_t n) const;
+  // The slots with places in the text, in order, each with how many.
+  struct SlotUse {
+    std::uint32_t slot;
+    std::uint32_t places;
+  };
+  std::vector<SlotUse> SlotPlaces() const;
   // Charges a slot text of `places` places grown from `before` to `after`
   // bytes: at each place, what it holds beyond the reference charged.
   common::Status ChargeSlot(std::uint64_t places, std::size_t before, std::size_t after);
@@ -52,9 +57,9 @@ class PackageText {
   Mark Here() const { return {own_.size(), places_.size(), size_}; }
   void CutTo(const Mark& mark);
 
-  // The whole text, each place filled with `slots[slot]` (nothing when the
-  // slot is past them); this is left empty.
-  std::string Take(const std::vector<std::string>& slots = {});
+  // The whole text, each place filled with the text `slotText` gives its
+  // slot (nothing when none is given); this is left empty.
+  std::string Take(const std::function<std::string_view(std::uint32_t)>& slotText = {});
 
  private:
   // A slot's place, after the own bytes before `ownEnd` (the cap keeps

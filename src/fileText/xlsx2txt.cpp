@@ -1,8 +1,9 @@
 #include "fileText/xlsx2txt.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "fileText/listed_parts.h"
@@ -43,20 +44,17 @@ common::Status stringItem(XmlPull& xml, Take&& take) {
   return common::Ok();
 }
 
-// The shared strings the cells name, by their index in the part, each with
-// its slot in the text.
-using NamedStrings = std::unordered_map<std::uint64_t, std::uint32_t>;
-
-// What a slot of NamedStrings holds beside its places: a node of the map and
-// the string its text is read into.
-constexpr std::size_t kSlotBytes = 64;
+// What the text of a named shared string holds beside it while it is read:
+// the string and its entry among the slots.
+constexpr std::size_t kNamedStringBytes = sizeof(std::string) + sizeof(PackageText::SlotUse);
 
 // Reads the shared strings of member `index` as it inflates, keeping only
-// the text of those the cells name, each followed by a space when it has
-// text: into `texts` by slot, charged at each of its places as it grows, so
-// that a string named more often than the cap allows fails as soon as it
-// does. `unreadable` tells a read error from an XML one.
-common::Status sharedStrings(ZipPackage& package, std::size_t index, const NamedStrings& named,
+// the text of those the cells name (`named`, by index, as the text's slots
+// give them), each followed by a space when it has text: into `texts`,
+// charged at each of its places as it grows, so that a string named more
+// often than the cap allows fails as soon as it does. `unreadable` tells a
+// read error from an XML one.
+common::Status sharedStrings(ZipPackage& package, std::size_t index, const std::vector<PackageText::SlotUse>& named,
                              std::vector<std::string>& texts, PackageText& out, bool& unreadable) {
   unreadable = true;
   auto reader = TRY(package.OpenReader(index));
@@ -65,27 +63,27 @@ common::Status sharedStrings(ZipPackage& package, std::size_t index, const Named
     unreadable = !piece.ok();
     return piece;
   });
-  const std::vector<std::uint64_t> places = out.SlotPlaces(texts.size());
   TRY(xml.ExpectRoot("sst"));
   std::uint64_t item = 0;
+  std::size_t next = 0;  // the first of `named` not behind the item
   while (TRY(xml.NextInside(1))) {
     if (xml.Token() != XmlToken::kStartElement) continue;
     if (xml.Local() != "si" || xml.Depth() != 2) {
       TRY(xml.Skip());
       continue;
     }
-    // Strings no kept cell names (only rows cut off did) are not read.
-    auto slot = named.find(item++);
-    if (slot == named.end() || places[slot->second] == 0) {
+    const std::uint64_t at = item++;
+    while (next < named.size() && named[next].slot < at) ++next;
+    if (next == named.size() || named[next].slot != at) {
       TRY(xml.Skip());
       continue;
     }
-    std::string& text = texts[slot->second];
-    const std::uint64_t at = places[slot->second];
+    std::string& text = texts[next];
+    const std::uint64_t places = named[next].places;
     TRY(stringItem(xml, [&](std::string_view piece) -> common::Status {
       if (piece.empty()) return common::Ok();
       // The text and the space after it.
-      TRY(out.ChargeSlot(at, text.empty() ? 0 : text.size() + 1, text.size() + piece.size() + 1));
+      TRY(out.ChargeSlot(places, text.empty() ? 0 : text.size() + 1, text.size() + piece.size() + 1));
       text += piece;
       return common::Ok();
     }));
@@ -149,7 +147,7 @@ std::optional<std::uint64_t> sharedIndex(std::string_view index) {
 // added; a shared string has a slot, its text read later. A row is kept
 // only once it has been read whole; an XML error ends the sheet there.
 // Fails only when the text grows beyond the cap.
-common::Status sheetRows(std::string_view doc, NamedStrings& named, PackageText& out) {
+common::Status sheetRows(std::string_view doc, PackageText& out) {
   XmlPull xml(doc);
   if (!xml.ExpectRoot("worksheet").ok()) return common::Ok();
   PackageText::Mark rowStart;
@@ -208,10 +206,9 @@ common::Status sheetRows(std::string_view doc, NamedStrings& named, PackageText&
     }
     if (broken) break;
     if (type == "s") {
-      if (auto index = sharedIndex(value)) {
-        auto [slot, added] = named.try_emplace(*index, static_cast<std::uint32_t>(named.size()));
-        if (added) TRY(out.ChargeHeld(kSlotBytes));
-        TRY(out.AppendSlot(slot->second));
+      // No part holds as many strings as 32 bits count.
+      if (auto index = sharedIndex(value); index && *index < UINT32_MAX) {
+        TRY(out.AppendSlot(static_cast<std::uint32_t>(*index)));
       }
     } else if (std::string_view text = value.empty() ? inlineText : value; !text.empty()) {
       TRY(out.Append(text));
@@ -238,15 +235,16 @@ common::Result<std::string> ParseXlsx(ZipPackage& package) {
   // The sheets first, then the strings they name: only those are kept, and
   // each is charged as often as it is named while it is read.
   PackageText out;
-  NamedStrings named;
   for (std::size_t i = 0; i < sheets->size(); ++i) {
     const SheetInfo& info = (*sheets)[i];
     std::string number = std::to_string(i + 1);
     std::string doc;
     auto index = sheetParts.Take(info.relId, "xl/worksheets/sheet" + number + ".xml");
-    if (index && package.Read(*index, doc).ok()) TRY(sheetRows(doc, named, out));
+    if (index && package.Read(*index, doc).ok()) TRY(sheetRows(doc, out));
     TRY(out.Append("-----page" + number + "-----" + info.name + "-----\n\n"));
   }
+  const std::vector<PackageText::SlotUse> named = out.SlotPlaces();
+  TRY(out.ChargeHeld(named.size() * kNamedStringBytes));
   std::vector<std::string> texts(named.size());
   const PackageText::Mark sheetsRead = out.Here();
   for (; strings; strings = TRY(FindPartOfRoot(package, nullptr, kSharedStrings, "sst"))) {
@@ -262,7 +260,11 @@ common::Result<std::string> ParseXlsx(ZipPackage& package) {
     out.CutTo(sheetsRead);
     texts.assign(texts.size(), std::string());
   }
-  return out.Take(texts);
+  return out.Take([&](std::uint32_t slot) {
+    auto at = std::lower_bound(named.begin(), named.end(), slot,
+                               [](const PackageText::SlotUse& use, std::uint32_t s) { return use.slot < s; });
+    return at != named.end() && at->slot == slot ? std::string_view(texts[at - named.begin()]) : std::string_view();
+  });
 }
 
 common::Result<std::string> XlsxText::ToText(const std::string& path) {

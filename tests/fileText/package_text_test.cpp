@@ -21,11 +21,14 @@ TEST(PackageText, PiecesInOrderAndCutBack) {
   ASSERT_TRUE(text.Append("dropped").ok());
   text.CutTo(mark);
   ASSERT_TRUE(text.AppendSlot(2).ok());
-  ASSERT_TRUE(text.AppendSlot(7).ok());  // a slot past the texts: nothing
+  ASSERT_TRUE(text.AppendSlot(7).ok());  // a slot with no text: nothing
   ASSERT_TRUE(text.Append(">").ok());
-  EXPECT_EQ(text.SlotPlaces(3), (std::vector<std::uint64_t>{2, 1, 1}));
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> uses;
+  for (const auto& use : text.SlotPlaces()) uses.emplace_back(use.slot, use.places);
+  EXPECT_EQ(uses, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 2}, {1, 1}, {2, 1}, {7, 1}}));
   EXPECT_EQ(text.Size(), 1 + 5 * kSlotPlaceBytes + 1 + 1);
-  EXPECT_EQ(text.Take(slots), "<" + slots[0] + slots[1] + slots[0] + "|" + slots[2] + ">");
+  auto slotText = [&](std::uint32_t slot) { return slot < slots.size() ? std::string_view(slots[slot]) : ""; };
+  EXPECT_EQ(text.Take(slotText), "<" + slots[0] + slots[1] + slots[0] + "|" + slots[2] + ">");
   EXPECT_EQ(text.Size(), 0u);
   EXPECT_EQ(text.Take(), "");
 }
@@ -64,7 +67,7 @@ TEST(PackageText, PlacesOfShortTextsChargedWhatTheyHold) {
   EXPECT_LE(text.HeldBytes(), 2 * text.Size());
   std::string want;
   for (int i = 0; i < 100000; ++i) want += "y ";
-  EXPECT_EQ(text.Take({"y "}), want);
+  EXPECT_EQ(text.Take([](std::uint32_t) { return std::string_view("y "); }), want);
 }
 
 }  // namespace
