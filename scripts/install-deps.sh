@@ -16,6 +16,8 @@ packages=(
   catdoc antiword unrtf jbig2dec
   qpdf poppler-utils mupdf-tools ghostscript
   w3m html2text libchm-bin
+  # pages of a real manual for the HTML oracle tests
+  libxml2-doc
   # fax peers (tests/fixtures/ccitt: fax2tiff, tifftopnm); libtiff-dev only for bench_ccitt
   libtiff-tools netpbm libtiff-dev
   # JBIG2 peer library, only for bench_jbig2

@@ -81,8 +81,8 @@ def make_tex(tmp, out, rng):
 
 # ---- reportlab canvas ---------------------------------------------------------------------------------
 
-# Lays out and draws each page of the JSON spec; where the page's own layout decides where a block breaks a column,
-# it writes which paragraph that is to DIR/NAME.broken.json for the source.
+# Lays out and draws each page the JSON list describes (its kind, title and blocks); where the page's own layout decides
+# where a block breaks a column, it writes which paragraph that is to DIR/NAME.broken.json for the source.
 DRAWN = r'''
 import json, sys
 from reportlab.lib.pagesizes import A4, landscape
@@ -397,9 +397,9 @@ def pull_quote(rng):
     head = words(rng, 6)
     paras = [para(rng, rng.randint(3, 5)) for _ in range(30)]
     quote = "\u201c%s\u201d" % sentence(rng, rng.randint(12, 16), VOCABULARY)
-    spec = {"kind": "pull_quote", "title": head, "paras": paras, "quote": quote, "reach": 40, "band_from": 260,
+    layout = {"kind": "pull_quote", "title": head, "paras": paras, "quote": quote, "reach": 40, "band_from": 260,
             "band_height": 84}
-    return spec, [head], paras, quote
+    return layout, [head], paras, quote
 
 
 def sidebar(rng):
@@ -408,8 +408,8 @@ def sidebar(rng):
     head = words(rng, 6)
     paras = [para(rng, rng.randint(3, 5)) for _ in range(30)]
     box_head, box = words(rng, 3), para(rng, 3)
-    spec = {"kind": "sidebar", "title": head, "paras": paras, "box_head": box_head, "box": box, "box_from": 150}
-    return spec, [head], paras, box_head + "\n\n" + box
+    layout = {"kind": "sidebar", "title": head, "paras": paras, "box_head": box_head, "box": box, "box_from": 150}
+    return layout, [head], paras, box_head + "\n\n" + box
 
 
 def slide(rng):
@@ -419,9 +419,9 @@ def slide(rng):
     block_head, block = words(rng, 2), " ".join(sentence(rng, rng.randint(6, 9), VOCABULARY) for _ in range(2))
     footer = ["%s (%s)" % (person(rng), words(rng, 1)), words(rng, 3), "%d May 2022 %d / 12" % (rng.randint(1, 28),
                                                                                                 rng.randint(2, 11))]
-    spec = {"kind": "slide", "title": head, "items": items, "block_head": block_head, "block": block,
+    layout = {"kind": "slide", "title": head, "items": items, "block_head": block_head, "block": block,
             "footer": footer}
-    return spec, [head] + ["\u2022 " + i for i in items] + [block_head, block, " ".join(footer)]
+    return layout, [head] + ["\u2022 " + i for i in items] + [block_head, block, " ".join(footer)]
 
 
 def list_beside_prose(side):
@@ -431,8 +431,8 @@ def list_beside_prose(side):
         head = words(rng, 5)
         items = [words(rng, rng.choice((1, 1, 2, 3, 4))) for _ in range(16)]
         paras = [para(rng, rng.randint(4, 6)) for _ in range(3)]
-        spec = {"kind": "list", "title": head, "items": items, "paras": paras, "side": side}
-        return spec, [head] + (items + paras if side == "left" else paras + items)
+        layout = {"kind": "list", "title": head, "items": items, "paras": paras, "side": side}
+        return layout, [head] + (items + paras if side == "left" else paras + items)
     return page
 
 
@@ -447,8 +447,8 @@ def author_blocks(rng):
         mail = "%s@%s.edu" % (name.split()[1].lower(), b.lower())
         blocks.append([name, "Department of %s" % a, "%s University" % b] + ([] if k == 1 else [town]) + [mail])
     abstract, paras = para(rng, 4), [para(rng, 4) for _ in range(2)]
-    spec = {"kind": "authors", "title": head, "blocks": blocks, "abstract": abstract, "paras": paras}
-    return spec, [head] + [line for b in blocks for line in b] + ["Abstract", abstract] + paras
+    layout = {"kind": "authors", "title": head, "blocks": blocks, "abstract": abstract, "paras": paras}
+    return layout, [head] + [line for b in blocks for line in b] + ["Abstract", abstract] + paras
 
 
 def broken_source(head, paras, block, broken, count):
@@ -457,7 +457,8 @@ def broken_source(head, paras, block, broken, count):
     return head + paras[:broken] + [either(paras[broken], block)] + paras[broken + 1:count]
 
 
-DRAWN_PAGES = (  # name, page (rng -> spec, source) or, for a block that breaks a paragraph, (spec, head, paras, block)
+# name, page (rng -> layout, source) or, for a block that breaks a paragraph, (layout, head, paras, block)
+DRAWN_PAGES = (
     ("reportlab_order_parallel_edition_across", parallel_edition),
     ("reportlab_order_two_up_listing", two_up_listing),
     ("reportlab_order_pull_quote_drawn_last", pull_quote),
@@ -472,10 +473,10 @@ DRAWN_PAGES = (  # name, page (rng -> spec, source) or, for a block that breaks 
 def make_drawn(tmp, out, rng):
     made = []
     for name, page in DRAWN_PAGES:
-        spec, *text = page(rng)
-        spec["name"] = name
-        made.append((name, spec, text))
-    pages = write(os.path.join(tmp, "pages.json"), json.dumps([spec for _, spec, _ in made]))
+        layout, *text = page(rng)
+        layout["name"] = name
+        made.append((name, layout, text))
+    pages = write(os.path.join(tmp, "pages.json"), json.dumps([layout for _, layout, _ in made]))
     run(["/usr/bin/python3", write(os.path.join(tmp, "drawn.py"), DRAWN), out, tmp, pages])
     for name, _, text in made:
         if len(text) == 3:

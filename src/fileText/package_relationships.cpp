@@ -51,10 +51,11 @@ bool appendSegments(std::string_view path, std::vector<std::string>& segments, b
   return true;
 }
 
-// The local name of the root element of `doc`; the XML error, or the end
-// of input, when it has none.
-common::Result<std::string> rootName(std::string_view doc) {
-  XmlPull xml(doc);
+// The local name of the root element of member `index`, read only as far
+// as that; the read or XML error, or the end of input, when it has none.
+common::Result<std::string> rootName(ZipPackage& package, std::size_t index) {
+  auto reader = TRY(package.OpenReader(index));
+  XmlPull xml([&reader] { return reader->Next(); });
   for (;;) {
     XmlToken tok = xml.Next();
     if (tok == XmlToken::kEof || tok == XmlToken::kError) return xml.error();
@@ -165,34 +166,42 @@ common::Error MovedPartError(std::string_view part, std::string_view usual, comm
   return part == usual ? cause : PartError(part, std::move(cause));
 }
 
-common::Result<std::optional<PackagePart>> ReadRelatedPart(ZipPackage& package, const PackageRelationship* related,
-                                                           std::string_view usual, std::string_view root) {
+common::Result<std::optional<FoundPart>> FindPartOfRoot(ZipPackage& package, const PackageRelationship* related,
+                                                       std::string_view usual, std::string_view root) {
   std::optional<std::size_t> usualIndex;
   if (!usual.empty()) usualIndex = package.Find(usual);
   std::optional<common::Error> relatedError;
   if (related != nullptr && related->part) {
     auto index = package.Find(*related->part);
     if (index && index != usualIndex) {
-      PackagePart part{*related->part, {}};
-      common::Status read = package.Read(*index, part.doc);
-      if (!read.ok()) {
-        relatedError = PartError(part.name, std::move(read).error());
-      } else if (auto name = rootName(part.doc); !name.ok()) {
-        relatedError = PartError(part.name, std::move(name).error());
+      if (auto name = rootName(package, *index); !name.ok()) {
+        relatedError = PartError(*related->part, std::move(name).error());
       } else if (*name == root) {
-        return std::optional<PackagePart>(std::move(part));
+        return std::optional<FoundPart>(FoundPart{*related->part, *index, true});
       }
     }
   }
-  if (usualIndex) {
-    PackagePart part{std::string(usual), {}};
-    common::Status read = package.Read(*usualIndex, part.doc);
-    // The usual part fails as it always did, with the reader's own error.
-    if (!read.ok()) return std::move(read).error();
-    return std::optional<PackagePart>(std::move(part));
-  }
+  if (usualIndex) return std::optional<FoundPart>(FoundPart{std::string(usual), *usualIndex, false});
   if (relatedError) return std::move(*relatedError);
-  return std::optional<PackagePart>();
+  return std::optional<FoundPart>();
+}
+
+common::Result<std::optional<PackagePart>> ReadRelatedPart(ZipPackage& package, const PackageRelationship* related,
+                                                           std::string_view usual, std::string_view root) {
+  auto found = TRY(FindPartOfRoot(package, related, usual, root));
+  if (!found) return std::optional<PackagePart>();
+  PackagePart part{found->name, {}};
+  common::Status read = package.Read(found->index, part.doc);
+  if (read.ok()) return std::optional<PackagePart>(std::move(part));
+  // The usual part fails as it always did, with the reader's own error; a
+  // related part that breaks only past its start gives way to it.
+  if (!found->related) return std::move(read).error();
+  if (auto fallback = TRY(FindPartOfRoot(package, nullptr, usual, root))) {
+    PackagePart usualPart{fallback->name, {}};
+    TRY(package.Read(fallback->index, usualPart.doc));
+    return std::optional<PackagePart>(std::move(usualPart));
+  }
+  return PartError(part.name, std::move(read).error());
 }
 
 common::Result<PackagePart> ReadMainPart(ZipPackage& package, std::string_view usual, std::string_view root) {

@@ -84,6 +84,23 @@ common::Error PartError(std::string_view part, common::Error cause);
 // usual part keeps the error its reader gives, as callers have always seen.
 common::Error MovedPartError(std::string_view part, std::string_view usual, common::Error cause);
 
+// A member found for a relationship: its name, its index, and whether the
+// relationship led to it (rather than the usual name).
+struct FoundPart {
+  std::string name;
+  std::size_t index = 0;
+  bool related = false;
+};
+
+// The part `related` leads to when the package holds it (not as the member
+// of the usual name `usual`) and its root element, read as far as that, has
+// the local name `root`; else the member of the usual name (none when
+// empty). A related part that cannot be read or breaks before its root gives
+// its error only when no member of the usual name stands in. Nothing when
+// the package holds neither.
+common::Result<std::optional<FoundPart>> FindPartOfRoot(ZipPackage& package, const PackageRelationship* related,
+                                                       std::string_view usual, std::string_view root);
+
 // The part `related` leads to when the package holds it, it reads whole and
 // its root element has the local name `root`; else the member of the usual
 // name `usual` (none when empty), read as it is. A related part of another

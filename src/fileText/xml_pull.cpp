@@ -83,7 +83,11 @@ std::string_view LocalName(std::string_view qualified) {
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
-XmlPull::XmlPull(std::string_view doc) : doc_(doc), parser_(new Parser) {
+XmlPull::XmlPull(std::string_view doc) : doc_(doc), parser_(new Parser) { start(); }
+
+XmlPull::XmlPull(Source source) : source_(std::move(source)), parser_(new Parser) { start(); }
+
+void XmlPull::start() {
   auto expat = LoadExpat();
   if (!expat.ok()) {
     done_ = true;
@@ -131,10 +135,27 @@ void XmlPull::feed() {
   if (status_ == XML_STATUS_SUSPENDED) {
     status_ = api.ResumeParser(p);
   } else {
-    std::size_t n = std::min(doc_.size() - fed_, kFeedSlice);
-    bool last = fed_ + n == doc_.size();
-    status_ = api.Parse(p, doc_.data() + fed_, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
-    fed_ += n;
+    std::string_view piece;
+    if (source_) {
+      if (pending_.empty()) {
+        auto next = source_();
+        if (!next.ok()) {
+          done_ = true;
+          sourceError_ = std::move(next).error();
+          push(XmlToken::kError);
+          return;
+        }
+        pending_ = *next;
+      }
+      piece = pending_.substr(0, std::min(pending_.size(), kFeedSlice));
+      pending_.remove_prefix(piece.size());
+      ended_ = piece.empty();
+    } else {
+      piece = doc_.substr(fed_, std::min(doc_.size() - fed_, kFeedSlice));
+      ended_ = fed_ + piece.size() == doc_.size();
+    }
+    status_ = api.Parse(p, piece.data(), static_cast<int>(piece.size()), ended_ ? XML_TRUE : XML_FALSE);
+    fed_ += piece.size();
   }
   if (status_ == XML_STATUS_ERROR) {
     done_ = true;
@@ -145,7 +166,7 @@ void XmlPull::feed() {
       e.text = "XML syntax error on line " + std::to_string(api.GetCurrentLineNumber(p)) + ": " +
                api.ErrorString(api.GetErrorCode(p));
     }
-  } else if (status_ == XML_STATUS_OK && fed_ == doc_.size()) {
+  } else if (status_ == XML_STATUS_OK && ended_) {
     done_ = true;
     push(XmlToken::kEof);
   }
@@ -185,7 +206,11 @@ XmlToken XmlPull::Next() {
       break;
     case XmlToken::kError:
       failed_ = true;
-      error_ = e.text == errXmlTooDeep.text ? common::Error(errXmlTooDeep) : common::Error(e.text, errXmlSyntax);
+      if (sourceError_) {
+        error_ = *sourceError_;
+      } else {
+        error_ = e.text == errXmlTooDeep.text ? common::Error(errXmlTooDeep) : common::Error(e.text, errXmlSyntax);
+      }
       break;
   }
   return kind_;
@@ -199,44 +224,34 @@ std::string_view XmlPull::Attr(std::string_view local) const {
   return found;
 }
 
-common::Result<std::string> XmlPull::OwnText() {
-  std::string out;
-  int level = 1;
-  for (;;) {
-    switch (Next()) {
-      case XmlToken::kStartElement:
-        ++level;
-        break;
-      case XmlToken::kEndElement:
-        if (--level == 0) return out;
-        break;
-      case XmlToken::kCharData:
-        if (level == 1) out += text_;
-        break;
-      case XmlToken::kEof:
-      case XmlToken::kError:
-        return error_;
-    }
+common::Result<bool> XmlPull::NextInside(int depth) {
+  switch (Next()) {
+    case XmlToken::kStartElement:
+    case XmlToken::kCharData:
+      return true;
+    case XmlToken::kEndElement:
+      return depth_ >= depth;
+    case XmlToken::kEof:
+    case XmlToken::kError:
+      break;
   }
+  return error_;
+}
+
+common::Result<std::string> XmlPull::OwnText() {
+  const int depth = depth_;
+  std::string out;
+  while (TRY(NextInside(depth))) {
+    if (kind_ == XmlToken::kCharData && depth_ == depth) out += text_;
+  }
+  return out;
 }
 
 common::Status XmlPull::Skip() {
-  int level = 1;
-  for (;;) {
-    switch (Next()) {
-      case XmlToken::kStartElement:
-        ++level;
-        break;
-      case XmlToken::kEndElement:
-        if (--level == 0) return common::Ok();
-        break;
-      case XmlToken::kCharData:
-        break;
-      case XmlToken::kEof:
-      case XmlToken::kError:
-        return error_;
-    }
+  const int depth = depth_;
+  while (TRY(NextInside(depth))) {
   }
+  return common::Ok();
 }
 
 common::Status XmlPull::ExpectRoot(std::string_view root) {

@@ -6,6 +6,8 @@
 // error is sticky: every later Next returns it again.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,8 +32,14 @@ class XmlPull {
  public:
   using Attribute = std::pair<std::string, std::string>;  // qualified name, value
 
+  // The document in pieces, each valid until the next call; an empty piece
+  // ends it. An error of the source ends the walk with that error.
+  using Source = std::function<common::Result<std::string_view>()>;
+
   // `doc` must outlive the parser.
   explicit XmlPull(std::string_view doc);
+  // A document read as it is parsed; InnerXml is then always empty.
+  explicit XmlPull(Source source);
   ~XmlPull();
   XmlPull(const XmlPull&) = delete;
   XmlPull& operator=(const XmlPull&) = delete;
@@ -52,6 +60,12 @@ class XmlPull {
   // Open elements, the current start element counted.
   int Depth() const { return depth_; }
 
+  // The next token inside the element opened at `depth` (its start the
+  // current token once, Depth() then): false once that element's end is
+  // read. The end of input or an XML error inside is an error.
+  common::Result<bool> NextInside(int depth);
+  // Of the token Next returned last.
+  XmlToken Token() const { return kind_; }
   // After a start element: consume the element to its end and return the
   // character data standing directly in it (children consumed, their text
   // dropped). The end of input or an XML error inside is an error.
@@ -78,7 +92,13 @@ class XmlPull {
   Event& push(XmlToken kind);
   void feed();
 
+  void start();
+
   std::string_view doc_;
+  Source source_;
+  std::string_view pending_;  // of the source's last piece, not yet parsed
+  std::optional<common::Error> sourceError_;
+  bool ended_ = false;   // the last piece handed to expat
   Parser* parser_;
   std::vector<Event> queue_;
   std::size_t head_ = 0, count_ = 0;

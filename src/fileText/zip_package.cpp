@@ -159,49 +159,67 @@ common::Status ZipPackage::Read(std::size_t index, std::string& out) {
 }
 
 common::Status ZipPackage::ReadTo(std::size_t index, const std::function<common::Status(std::string_view)>& sink) {
+  auto reader = TRY(OpenReader(index));
+  for (;;) {
+    std::string_view chunk = TRY(reader->Next());
+    if (chunk.empty()) return common::Ok();
+    TRY(sink(chunk));
+  }
+}
+
+common::Result<std::unique_ptr<ZipMemberReader>> ZipPackage::OpenReader(std::size_t index) {
   if (index >= entries_.size()) return common::Error(errZipNotValid);
   const ZipEntry& e = entries_[index];
   if (e.method != 0 && e.method != Z_DEFLATED) return common::Error(errZipAlgorithm);
   if ((e.flags & 1) != 0) return common::Error(errZipEncrypted);
-  auto tooLarge = [&] {
-    return common::Error("zip: member " + common::EchoName(e.name) + " is larger than the maximum of " + std::to_string(maxMemberBytes_) +
-                             " bytes",
-                         errZipMemberTooLarge);
-  };
-  if (e.uncompressedSize > maxMemberBytes_) return tooLarge();
+  std::unique_ptr<ZipMemberReader> reader(new ZipMemberReader(*this, e));
+  if (e.uncompressedSize > maxMemberBytes_) return reader->tooLarge();
   unzFile unz = asUnz(unz_);
   unz64_file_pos pos{positions_[index].first, positions_[index].second};
   const MinizipApi& mz = minizip();
   if (mz.GoToFilePos64(unz, &pos) != UNZ_OK || mz.OpenCurrentFile(unz) != UNZ_OK) {
     return common::Error(errZipNotValid);
   }
+  reader->open_ = true;
+  reader->crc_ = crc32(0L, Z_NULL, 0);
+  reader->buf_ = std::make_unique<char[]>(kReadChunk);
+  return reader;
+}
+
+ZipMemberReader::~ZipMemberReader() {
+  if (open_) minizip().CloseCurrentFile(asUnz(package_.unz_));
+}
+
+common::Error ZipMemberReader::tooLarge() const {
+  return common::Error("zip: member " + common::EchoName(entry_.name) + " is larger than the maximum of " +
+                           std::to_string(package_.maxMemberBytes_) + " bytes",
+                       errZipMemberTooLarge);
+}
+
+common::Result<std::string_view> ZipMemberReader::Next() {
+  if (!open_) return std::string_view();
+  unzFile unz = asUnz(package_.unz_);
+  const MinizipApi& mz = minizip();
+  auto fail = [&](common::Error error) -> common::Result<std::string_view> {
+    mz.CloseCurrentFile(unz);
+    open_ = false;
+    return error;
+  };
   // minizip stops at the declared size; the cap holds even so, should a
   // later version read on.
-  std::uint64_t total = 0;
-  uLong crc = crc32(0L, Z_NULL, 0);
-  char buf[kReadChunk];
-  common::Status status;
-  for (;;) {
-    int n = mz.ReadCurrentFile(unz, buf, sizeof buf);
-    if (n < 0) {
-      status = common::Error(errZipCorrupt);
-      break;
-    }
-    if (n == 0) break;
-    if (total + static_cast<std::uint64_t>(n) > maxMemberBytes_) {
-      status = tooLarge();
-      break;
-    }
-    status = sink(std::string_view(buf, static_cast<std::size_t>(n)));
-    if (!status.ok()) break;
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buf), static_cast<uInt>(n));
-    total += static_cast<std::uint64_t>(n);
+  int n = mz.ReadCurrentFile(unz, buf_.get(), static_cast<unsigned>(kReadChunk));
+  if (n < 0) return fail(common::Error(errZipCorrupt));
+  if (n == 0) {
+    mz.CloseCurrentFile(unz);
+    open_ = false;
+    if (total_ != entry_.uncompressedSize) return common::Error(errZipShort);
+    if (static_cast<std::uint32_t>(crc_) != entry_.crc) return common::Error(errZipChecksum);
+    return std::string_view();
   }
-  mz.CloseCurrentFile(unz);
-  if (!status.ok()) return status;
-  if (total != e.uncompressedSize) return common::Error(errZipShort);
-  if (static_cast<std::uint32_t>(crc) != e.crc) return common::Error(errZipChecksum);
-  return common::Ok();
+  if (total_ + static_cast<std::uint64_t>(n) > package_.maxMemberBytes_) return fail(tooLarge());
+  crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(buf_.get()), static_cast<uInt>(n));
+  total_ += static_cast<std::uint64_t>(n);
+  return std::string_view(buf_.get(), static_cast<std::size_t>(n));
 }
 
 common::Status ZipPackage::ReadMember(std::string_view name, std::string& out) {

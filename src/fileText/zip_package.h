@@ -39,6 +39,34 @@ struct ZipEntry {
   bool IsDir() const { return !name.empty() && name.back() == '/'; }
 };
 
+class ZipPackage;
+
+// One member's bytes a chunk at a time, with Read's checks: the cap as they
+// come, the length and CRC at the end. The package reads nothing else
+// while one is open.
+class ZipMemberReader {
+ public:
+  ~ZipMemberReader();
+  ZipMemberReader(const ZipMemberReader&) = delete;
+  ZipMemberReader& operator=(const ZipMemberReader&) = delete;
+
+  // The next bytes, valid until the next call; empty once the whole member
+  // is read and checked.
+  common::Result<std::string_view> Next();
+
+ private:
+  friend class ZipPackage;
+  ZipMemberReader(ZipPackage& package, const ZipEntry& entry) : package_(package), entry_(entry) {}
+  common::Error tooLarge() const;
+
+  ZipPackage& package_;
+  const ZipEntry& entry_;
+  bool open_ = false;
+  std::uint64_t total_ = 0;
+  unsigned long crc_ = 0;
+  std::unique_ptr<char[]> buf_;
+};
+
 class ZipPackage {
  public:
   // Reads the central directory. Members are later read with at most
@@ -62,12 +90,15 @@ class ZipPackage {
   // The same, the bytes handed to `sink` in chunks as they are inflated; an
   // error of the sink ends the read with that error.
   common::Status ReadTo(std::size_t index, const std::function<common::Status(std::string_view)>& sink);
+  // Entry `index` to read a chunk at a time.
+  common::Result<std::unique_ptr<ZipMemberReader>> OpenReader(std::size_t index);
   // Find, then Read; "not find file of <name>" when absent (out unchanged).
   common::Status ReadMember(std::string_view name, std::string& out);
 
   struct Handle;
 
  private:
+  friend class ZipMemberReader;
   ZipPackage(void* unz, std::uint64_t maxMemberBytes);
   common::Status loadDirectory();
 

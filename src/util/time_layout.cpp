@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/civil_date.h"
+
 namespace util {
 namespace {
 
@@ -226,19 +228,6 @@ void appendElem(std::string& out, const CivilTime& t, const Chunk& c) {
   }
 }
 
-// Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's algorithm).
-void civilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-}
-
 bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 }  // namespace
@@ -252,7 +241,10 @@ CivilTime CivilFromUnix(std::int64_t unixSeconds, int nanos, std::int32_t offset
     secs += 86400;
     --days;
   }
-  civilFromDays(days, t.year, t.month, t.day);
+  const common::CivilDate date = common::CivilFromDays(days);
+  t.year = date.year;
+  t.month = date.month;
+  t.day = date.day;
   t.hour = static_cast<int>(secs / 3600);
   t.minute = static_cast<int>(secs / 60 % 60);
   t.second = static_cast<int>(secs % 60);

@@ -72,34 +72,61 @@ std::string wordsOfAbout(std::size_t bytes) {
   return out;
 }
 
+// A workbook of one shared string, `text`, named by every cell of a sheet
+// of `rows` rows of 100 cells.
+std::vector<testing::ZipMember> oneStringInEveryCell(const std::string& text, int rows) {
+  const std::string ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  std::string cells;
+  for (int r = 1; r <= rows; ++r) {
+    cells += "<row r=\"" + std::to_string(r) + "\">";
+    for (int c = 0; c < 100; ++c) cells += "<c t=\"s\"><v>0</v></c>";
+    cells += "</row>";
+  }
+  return {{"xl/workbook.xml", "<workbook" + ns + "><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
+          {"xl/sharedStrings.xml", "<sst" + ns + "><si><t>" + text + "</t></si></sst>"},
+          {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + cells + "</sheetData></worksheet>"}};
+}
+
+// Converts the workbook, members read with at most `memberCap` bytes, and
+// expects it to fail as its text passes the cap; the heap it used.
+HeapUse failsPastTheCap(const std::vector<testing::ZipMember>& members, std::uint64_t memberCap) {
+  TempDir dir;
+  const std::string path = dir.Write("book.xlsx", testing::MakeZip(members));
+  common::Result<std::string> text = std::string();
+  HeapUse use = measure([&] { text = XlsxText(memberCap).ToText(path); });
+  EXPECT_FALSE(text.ok());
+  if (!text.ok()) {
+    EXPECT_EQ(text.error().Text(), "the text of the package is larger than the maximum");
+  }
+  return use;
+}
+
 // One shared string of 1 MiB named by 12,000 cells: 12 GiB of text from a
 // package of some hundred kilobytes. The conversion fails as it passes the
 // cap, having held and allocated a small multiple of its parts (1.3 GB held
 // and 2.4 GB allocated while copies of the string were built up to the
 // cap).
 TEST(PackageHeap, ASharedStringInEveryCellFailsBeforeItIsBuilt) {
-  const std::string ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-  std::string rows;
-  for (int r = 1; r <= 120; ++r) {
-    rows += "<row r=\"" + std::to_string(r) + "\">";
-    for (int c = 0; c < 100; ++c) rows += "<c t=\"s\"><v>0</v></c>";
-    rows += "</row>";
-  }
-  const std::vector<testing::ZipMember> members = {
-      {"xl/workbook.xml", "<workbook" + ns + "><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
-      {"xl/sharedStrings.xml", "<sst" + ns + "><si><t>" + wordsOfAbout(1 << 20) + "</t></si></sst>"},
-      {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + rows + "</sheetData></worksheet>"}};
+  const std::vector<testing::ZipMember> members = oneStringInEveryCell(wordsOfAbout(1 << 20), 120);
   std::uint64_t partBytes = 0;
   for (const auto& m : members) partBytes += m.data.size();
-  TempDir dir;
-  const std::string path = dir.Write("repeated.xlsx", testing::MakeZip(members));
-
-  common::Result<std::string> text = std::string();
-  HeapUse use = measure([&] { text = XlsxText(4 << 20).ToText(path); });
-  ASSERT_FALSE(text.ok());
-  EXPECT_EQ(text.error().Text(), "the text of the package is larger than the maximum");
+  HeapUse use = failsPastTheCap(members, 4 << 20);
   EXPECT_LT(use.peak, 8 * partBytes);
   EXPECT_LT(use.allocated, 16 * partBytes);
+}
+
+// One shared string of 64 MiB, under the member cap, named by 50,000
+// cells: the conversion fails while the string is read, having held and
+// allocated a small part of it (the whole part was inflated, then the
+// string gathered and copied: 3 times the string held).
+TEST(PackageHeap, AHugeSharedStringNamedPastTheCapFailsWhileItIsRead) {
+  std::string huge;
+  huge.reserve(64 << 20);
+  while (huge.size() < (64u << 20)) huge += "lorem ipsum dolor sit amet ";
+  const std::vector<testing::ZipMember> members = oneStringInEveryCell(huge, 500);
+  HeapUse use = failsPastTheCap(members, 200 << 20);
+  EXPECT_LT(use.peak, huge.size() / 8);
+  EXPECT_LT(use.allocated, huge.size() / 4);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(XlsxTest, SheetsAndMembers) {
                    "-----page3-----Third-----\n\n-----page4-----Fourth-----\n\n");
 }
 
-TEST(XlsxTest, SheetTargetsResolvedOrTheUsualName) {
+TEST(XlsxTest, SheetTargetsResolvedNeverTheUsualName) {
   const std::string rels =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
       "<Relationship Id=\"rId1\" Target=\"./worksheets/../worksheets/data%20one.xml\" Type=\"x\"/>"
@@ -222,6 +222,12 @@ TEST(XlsxTest, HostileRelationshipsFallBackToTheUsualParts) {
       {"shared strings over the cap",
        {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("huge.xml")},
         {"xl/huge.xml", hugeStrings}, {"xl/sharedStrings.xml", kUsualStrings}, {"xl/worksheets/sheet1.xml", kCells}},
+       "usual 7 \n"},
+      // Read as far as its root, then found broken once read whole.
+      {"shared strings whose checksum fails",
+       {{"xl/workbook.xml", kOneSheet}, {"xl/_rels/workbook.xml.rels", workbookRels("bad.xml")},
+        {"xl/bad.xml", kMovedStrings, true, -1, 0x1234}, {"xl/sharedStrings.xml", kUsualStrings},
+        {"xl/worksheets/sheet1.xml", kCells}},
        "usual 7 \n"},
       {"ten thousand relationships to an absent part",
        {{"xl/workbook.xml", kOneSheet},

@@ -8,8 +8,7 @@ namespace fileText {
 namespace {
 
 // Tokens as short strings: "<name a=v>", "</name>", "'text'", "EOF", "ERR".
-std::vector<std::string> tokens(std::string_view doc) {
-  XmlPull xml(doc);
+std::vector<std::string> tokensOf(XmlPull& xml) {
   std::vector<std::string> out;
   for (;;) {
     switch (xml.Next()) {
@@ -37,6 +36,11 @@ std::vector<std::string> tokens(std::string_view doc) {
         return out;
     }
   }
+}
+
+std::vector<std::string> tokens(std::string_view doc) {
+  XmlPull xml(doc);
+  return tokensOf(xml);
 }
 
 TEST(XmlPullTest, TokensInDocumentOrder) {
@@ -117,6 +121,34 @@ TEST(XmlPullTest, LargeDocumentsAcrossFeedSlices) {
   EXPECT_EQ(*xml.OwnText(), "end");
   EXPECT_EQ(xml.Next(), XmlToken::kEndElement);
   EXPECT_EQ(xml.Next(), XmlToken::kEof);
+}
+
+// A document read from a source in pieces of any size gives the tokens of
+// the whole; an error of the source ends the walk with that error.
+TEST(XmlPullTest, DocumentsFromASourceInPieces) {
+  std::string words;
+  for (int i = 0; words.size() < (600u << 10); ++i) words += "w" + std::to_string(i) + " &amp; ";
+  const std::string doc = "<?xml version=\"1.0\"?><r a=\"1\"><t>" + words + "</t><e/>\u4E2D&#x4E2D;</r>";
+  const std::vector<std::string> whole = tokens(doc);
+  for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{300} << 10, doc.size()}) {
+    SCOPED_TRACE(size);
+    std::size_t at = 0;
+    XmlPull xml([&]() -> common::Result<std::string_view> {
+      std::string_view piece = std::string_view(doc).substr(at, size);
+      at += piece.size();
+      return piece;
+    });
+    EXPECT_EQ(tokensOf(xml), whole);
+  }
+  const common::ErrorId errBroken{"the source broke"};
+  int calls = 0;
+  XmlPull broken([&]() -> common::Result<std::string_view> {
+    if (++calls == 1) return std::string_view("<r><t>one</t>");
+    return common::Error(errBroken);
+  });
+  EXPECT_EQ(tokensOf(broken), (std::vector<std::string>{"<r>", "<t>", "'one'", "</t>", "ERR"}));
+  EXPECT_TRUE(common::Is(broken.error(), errBroken));
+  EXPECT_EQ(broken.Next(), XmlToken::kError);
 }
 
 TEST(XmlPullTest, HostileDocumentsAreBounded) {

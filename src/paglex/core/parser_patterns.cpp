@@ -3,6 +3,7 @@
 #include "paglex/core/parser_patterns.h"
 
 #include <limits>
+#include <optional>
 
 namespace paglex::core::patterns {
 namespace {
@@ -24,6 +25,21 @@ std::size_t digitsBefore(std::string_view t, std::size_t end) {
 std::size_t spaceBefore(std::string_view t, std::size_t end) {
   while (end > 0 && IsSpace(t[end - 1])) --end;
   return end;
+}
+
+// The two runs of digits parted by white space that end just before `end`
+// ("12 0"), as the numbers of a subsection header or a table entry.
+struct digitPair {
+  std::string_view first, second;
+};
+std::optional<digitPair> digitsSpaceDigitsBefore(std::string_view t, std::size_t end) {
+  std::size_t s2 = digitsBefore(t, end);
+  if (s2 == end) return std::nullopt;
+  std::size_t e1 = spaceBefore(t, s2);
+  if (e1 == s2) return std::nullopt;
+  std::size_t s1 = digitsBefore(t, e1);
+  if (s1 == e1) return std::nullopt;
+  return digitPair{t.substr(s1, e1 - s1), t.substr(s2, end - s2)};
 }
 
 }  // namespace
@@ -82,14 +98,9 @@ std::optional<std::int64_t> FindStartxref(std::string_view t) {
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> MatchSubsectionHeader(std::string_view t) {
-  std::size_t e2 = spaceBefore(t, t.size());
-  std::size_t s2 = digitsBefore(t, e2);
-  if (s2 == e2) return std::nullopt;
-  std::size_t e1 = spaceBefore(t, s2);
-  if (e1 == s2) return std::nullopt;
-  std::size_t s1 = digitsBefore(t, e1);
-  if (s1 == e1) return std::nullopt;
-  return std::pair{SaturatedInt64(t.substr(s1, e1 - s1)), SaturatedInt64(t.substr(s2, e2 - s2))};
+  auto numbers = digitsSpaceDigitsBefore(t, spaceBefore(t, t.size()));
+  if (!numbers) return std::nullopt;
+  return std::pair{SaturatedInt64(numbers->first), SaturatedInt64(numbers->second)};
 }
 
 std::optional<TableEntry> MatchTableEntry(std::string_view t) {
@@ -98,13 +109,9 @@ std::optional<TableEntry> MatchTableEntry(std::string_view t) {
   char kind = t[k - 1];
   std::size_t e2 = spaceBefore(t, k - 1);
   if (e2 == k - 1) return std::nullopt;
-  std::size_t s2 = digitsBefore(t, e2);
-  if (s2 == e2) return std::nullopt;
-  std::size_t e1 = spaceBefore(t, s2);
-  if (e1 == s2) return std::nullopt;
-  std::size_t s1 = digitsBefore(t, e1);
-  if (s1 == e1) return std::nullopt;
-  return TableEntry{SaturatedInt64(t.substr(s1, e1 - s1)), SaturatedInt32(t.substr(s2, e2 - s2)), kind};
+  auto numbers = digitsSpaceDigitsBefore(t, e2);
+  if (!numbers) return std::nullopt;
+  return TableEntry{SaturatedInt64(numbers->first), SaturatedInt32(numbers->second), kind};
 }
 
 std::optional<std::size_t> FindLastXrefLine(std::string_view t) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "common/civil_date.h"
 #include "paglex/core/arena.h"
 #include "paglex/core/object.h"
 #include "paglex/model/errors.h"
@@ -64,18 +65,6 @@ std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
-void civilFromDays(std::int64_t z, std::int64_t& y, std::int64_t& m, std::int64_t& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-}
-
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 
 }  // namespace
@@ -122,7 +111,10 @@ PdfTime PdfDate::ToTime() const {
 
   const std::int64_t localDays = floorDiv(local, 86400);
   const std::int64_t secs = local - localDays * 86400;
-  civilFromDays(localDays, t.year, t.month, t.day);
+  const common::CivilDate date = common::CivilFromDays(localDays);
+  t.year = date.year;
+  t.month = date.month;
+  t.day = date.day;
   t.hour = secs / 3600;
   t.minute = secs / 60 % 60;
   t.second = secs % 60;

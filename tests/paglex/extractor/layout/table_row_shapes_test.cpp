@@ -3,10 +3,6 @@
 // two columns, section rows spanning the table, a table drawn column by
 // column, rows far apart whose cells stand a little off one baseline. And
 // prose standing side by side like cells, which reads as its paragraphs.
-//
-// A test named DISABLED_ reads its page wrongly today (a column of cells
-// grows into a paragraph before the page's rows are known); each loses the
-// prefix when its page reads right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
