@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -155,6 +156,8 @@ const rowShape kRowShapes[] = {
     {"SectionRowsWithoutRules10", "sections_open_10", 0},
     {"SectionRowsWithoutRules13", "sections_open_13", 0},
 };
+
+void PrintTo(const rowShape& s, std::ostream* out) { *out << s.fixture; }
 
 class TableRowShape : public ::testing::TestWithParam<rowShape> {};
 
