@@ -24,9 +24,12 @@ inline constexpr double kFlushTolerance = 0.1;
 // Pinned both ways: kMinGutterLines at 5 and 7 fails
 // ColumnGutters.SearchOnSyntheticWords (4 also
 // DrawnRows.AMarginNoteCalledAtAParagraphsEndReadsAfterIt, 8 also
-// BlocksSideBySide.APoemBesideProseDrawnAcrossReadsAsTwoBlocks);
-// kMinDrawnGutterLines at 2 fails ColumnGutters.ShortBlocksSideBySideReadPairByPair,
-// at 4 ColumnGutters.SearchFollowsTheDrawing,
+// BlocksSideBySide.APoemBesideProseDrawnAcrossReadsAsTwoBlocks); on real
+// pages against mutool 5 lowers 113 (datatool-code.pdf p.486 1.000 to
+// 0.634) and raises 26, 7 lowers 39 (fancyhdr.pdf p.7 0.953 to 0.686) and
+// raises 54. kMinDrawnGutterLines at 2 fails
+// ColumnGutters.ShortBlocksSideBySideReadPairByPair, at 4
+// ColumnGutters.SearchFollowsTheDrawing,
 // RowEndDates.ADateReadsWithItsTitleBeforeTheLinesUnderIt and seven more.
 inline constexpr std::size_t kMinGutterLines = 6;
 inline constexpr std::size_t kMinDrawnGutterLines = 3;
