@@ -13,8 +13,24 @@
 namespace paglex::extractor {
 
 // Lines starting this many font sizes from a column's left edge are flush.
+// Pinned from below: 0.08 fails ContentsNumbers.AnEntrysSectionNumberLeadsIntoItsTitle
+// (0.05 also DrawnRows.AuthorBlocksDrawnRowByRowReadWhole); from above: 0.2
+// fails ColumnGutters.AJumpOverTheBandAfterWiderSpacesStillLandsAlike,
+// 0.125 fails none and moves 174 real pages against mutool, 28 down
+// (microtype-code.pdf p.224 1.000 to 0.770) and 40 up (libertine.pdf p.28
+// 0.537 to 1.000).
 inline constexpr double kFlushTolerance = 0.1;
 // Lines a gutter needs on each side, by the geometry alone and by the drawing.
+// Pinned both ways: kMinGutterLines at 5 and 7 fails
+// ColumnGutters.SearchOnSyntheticWords (4 also
+// DrawnRows.AMarginNoteCalledAtAParagraphsEndReadsAfterIt, 8 also
+// BlocksSideBySide.APoemBesideProseDrawnAcrossReadsAsTwoBlocks); on real
+// pages against mutool 5 lowers 113 (datatool-code.pdf p.486 1.000 to
+// 0.634) and raises 26, 7 lowers 39 (fancyhdr.pdf p.7 0.953 to 0.686) and
+// raises 54. kMinDrawnGutterLines at 2 fails
+// ColumnGutters.ShortBlocksSideBySideReadPairByPair, at 4
+// ColumnGutters.SearchFollowsTheDrawing,
+// RowEndDates.ADateReadsWithItsTitleBeforeTheLinesUnderIt and seven more.
 inline constexpr std::size_t kMinGutterLines = 6;
 inline constexpr std::size_t kMinDrawnGutterLines = 3;
 

@@ -12,26 +12,30 @@ namespace paglex::extractor {
 namespace {
 
 // White wider than this many font sizes parts two cells (pdfTeX's tables at
-// 10 points part columns by 1.2). Pinned: 1.25 loses the rows of
-// TableRowShapes.WrappedRemarksWithoutRules10 and SectionRowsWithoutRules10;
-// 0.6 moves no test (a justified line spaced wider is refused as a cell
-// torn apart), no real page measured.
+// 10 points part columns by 1.2). Pinned from above: 1.1 fails
+// TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn (the rows of
+// sections_word_booktabs_10 read down their columns); from below no test
+// fails down to 0.3, but 0.8 lowers 62 real pages against mutool (ydoc.pdf
+// p.53 1.000 to 0.773, filehook.pdf p.49 1.000 to 0.840) and raises 17.
 constexpr double kCellGap = 1.0;
 // A row at most this many font sizes (baseline to baseline) under the one
-// above goes on its stretch (the line space is 1.2). No test pins it: 1.25
-// and 2.0 pass all (rows 1.3 apart are parted by paragraph growth already,
-// TableRowShapes.*13); real pages not measured.
+// above goes on its stretch (the line space is 1.2). Pinned from below: 1.2
+// fails TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; from
+// above no test fails up to 6, but 1.875 lowers 36 real pages against
+// mutool (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121
+// 1.000 to 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000).
 constexpr double kMaxRowStep = 1.5;
 // Rows of cells a stretch needs (two are a label beside a paragraph's first
 // line). Pinned: 2 fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast;
 // 4 loses the first section of TableRowShapes.SectionRowsUnderBooktabsRules10.
 constexpr std::size_t kMinSharedRows = 3;
 // A row less than this many font sizes (baseline to baseline) off the row
-// over or under it is a mark raised or lowered off that row. Pinned: at 0
-// scrguide-en.pdf p.516 (a note's raised number taken for a wrapped line)
-// falls 1.000 to 0.853 against mutool; 1.25 takes lines at the line space
-// for marks (TableRowShapes.WrappedRemarksWithoutRules10,
-// SectionRowsWithoutRules10 and their booktabs twins fail); 1.1 moves none.
+// over or under it is a mark raised or lowered off that row. Pinned from
+// above: 1.25 fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
+// and TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; 1.0 fails
+// none, lowers 16 real pages against mutool (drm.pdf p.17 0.970 to 0.848)
+// and raises 10. From below no test fails even at 0; 0.64 lowers 9 pages
+// (pst-vehicle-doc.pdf p.11 0.915 to 0.798) and raises 11.
 constexpr double kMinLineStep = 0.8;
 // Numbers in the line over a line alone of numbers that make it a grid's row
 // (a week of days), not one number a row (a listing's line numbers). Pinned:

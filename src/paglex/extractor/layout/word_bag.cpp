@@ -18,6 +18,12 @@ namespace paglex::extractor {
 namespace {
 
 // The white (in font sizes) that parts two blocks stacked beside one edge.
+// Pinned from above: 0.45 fails ColumnGutters.ShortBlocksSideBySideReadPairByPair
+// (latin_pairs, code_result_pairs, pairs_beside_table: pairs a small skip
+// apart); 0.375 fails none, lowers Garamond-Math.pdf p.5 (0.696 to 0.672
+// against mutool) and raises minitoc.pdf p.356 (0.956 to 1.000). From
+// below no test fails even at 0, but 0.24 lowers Test-flexipage.pdf p.2
+// (0.891 to 0.787).
 constexpr double kStackedBlocksSkip = 0.3;
 
 // Words whose edges all lie within this share of the font size, with the
@@ -470,11 +476,9 @@ bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   // beside its translation, pair after pair) keep their lines apart
   // (ColumnGutters.ShortBlocksSideBySideReadPairByPair, latin_pairs: the
   // pairs a small skip apart).
-  // Only where a skip parts them: lines at the text's own pitch are one
-  // paragraph, whatever block starts the cut finds among them. Pinned: at 0
-  // microtype-DE.pdf p.194 (a two-column licence, its definitions hung)
-  // breaks three paragraphs mid-sentence; at 0.6 japanese_pairs and
-  // latin_pairs of ColumnGutters.ShortBlocksSideBySideReadPairByPair fail.
+  // Only where a skip parts them (kStackedBlocksSkip): lines at the text's
+  // own pitch are one paragraph, whatever block starts the cut finds among
+  // them.
   const double white = std::max(Lly - word.Ury, word.Lly - Ury);
   if (gutters != nullptr && white > kStackedBlocksSkip * fontsize &&
       (besideStackedBlocks(*gutters, *this, word.bbox()) || besideStackedBlocks(*gutters, word.bbox(), *this))) {

@@ -76,12 +76,12 @@ std::vector<std::vector<textWord*>> labelRowsOf(std::vector<textPara*> columns) 
 }
 
 // Rows join two paragraphs when they run through at least this share of
-// the lines of each. Pinned against mutool: 0.5 lowers 61 pages
-// (microtype-DE.pdf p.161 1.000 to 0.864, 4-reledpar_inside-outside-columns.pdf
-// p.5 0.981 to 0.865, b1encoding.pdf p.8 1.000 to 0.892 among them); 0.2
-// lowers xunicode-symbols.pdf p.32 0.743 to 0.731. 0.7 fails
-// DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow and
-// ...DrawnWholeReadsWholeBesideItsRow.
+// the lines of each. Pinned from below: 0.24 fails
+// TableRowShapes.ContentsSectionNumbersDrawnBeforeTheirTitles (0.1 also
+// DrawnRows.ANoteBesideRunningTextKeepsApart); from above: 0.45 fails
+// TableRowShapes.GlyphsBuiltOfStackedPiecesReadRowByRow, 0.375 fails none
+// but lowers 176 real pages against mutool (help.pdf of fast-diagram p.23
+// 1.000 to 0.733, xesearch.pdf p.20 0.960 to 0.729) and raises 23.
 constexpr double kRowShare = 0.3;
 
 // Does the page (`words` in drawing order) go back up from words[end - 1]
@@ -164,9 +164,12 @@ const textWord* tableRowContinuation(std::span<textWord* const> words, const Dra
 
 // A wrapped cell's next line lies at most this many font sizes under the
 // line above: a glyph table's names, 4.2 points on lines 6 apart (1.43,
-// TechnicalReportFiraSans.pdf pp.25-35). Pinned from below by
-// TableRowShapes.GlyphNamesWrappedInTheirCellsReadWhole (1.36); from
-// above no test fails below 9 and no page names a value between.
+// TechnicalReportFiraSans.pdf pp.25-35). Pinned from below: 1.2 fails
+// TableRowShapes.GlyphNamesWrappedInTheirCellsReadWhole (1.36) and
+// ...BesideTheRowsOneLineCellsReadAfterThem; from above: 2.5 fails the
+// latter, 1.875 fails none but lowers 18 real pages against mutool
+// (hfoldsty.pdf p.4 0.917 to 0.811, texapi-doc.pdf p.3 0.986 to 0.936)
+// and raises 7.
 constexpr double kCellLinePitch = 1.5;
 // ... and at least this many: a brace drawn under a formula's letter right
 // after it (0.27, unimath-concrete.pdf p.7, broke at "mathemat-" at 0) is

@@ -486,7 +486,12 @@ bool columnsRepeatOneEntry(const textTable& t) {
 }
 
 // Rows under the header before the drawing tells whether columns were
-// drawn one at a time. Not tuned: nothing moves at 1, nor up to 7.
+// drawn one at a time. Pinned from above only far off: 6 fails
+// TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred and
+// InvoicesDrawnColumnByColumnInEveryShape; 3 to 5 fail no test, and 3
+// lowers no real page against mutool, raising 7 (pgfmanual.pdf p.925
+// 0.928 to 0.970). From below nothing: 1 fails no test and changes only
+// bardiag.pdf p.10's text, not its order.
 constexpr int kMinRowsDrawn = 2;
 
 // Does the page draw the cell's first line right on from a word before

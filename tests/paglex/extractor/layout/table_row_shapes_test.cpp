@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -118,45 +119,49 @@ std::string paragraphRunFault(const std::string& name, bool inOrder) {
 }
 
 // Every pdfTeX table in two pitches: rows at the font's line space
-// (suffix 10) or 1.3 line spaces apart (13).
-//
-// A remarks column wrapped over one to three lines, the other cells one
-// line: the row's cells, then the remark's lines, then the next row.
-TEST(TableRowShapes, WrappedRemarksWithoutRules10) { EXPECT_EQ(rowRunFault("remarks_open_10", 0), ""); }
-TEST(TableRowShapes, WrappedRemarksWithoutRules13) { EXPECT_EQ(rowRunFault("remarks_open_13", 0), ""); }
-TEST(TableRowShapes, WrappedRemarksUnderBooktabsRules10) {
-  EXPECT_EQ(rowRunFault("remarks_booktabs_10", 0), "");
-}
-TEST(TableRowShapes, WrappedRemarksUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("remarks_booktabs_13", 0), ""); }
-TEST(TableRowShapes, WrappedRemarksRuledRoundEveryCell10) { EXPECT_EQ(rowRunFault("remarks_hline_10", 0), ""); }
-TEST(TableRowShapes, WrappedRemarksRuledRoundEveryCell13) { EXPECT_EQ(rowRunFault("remarks_hline_13", 0), ""); }
+// (suffix 10) or 1.3 line spaces apart (13). Each shape: its case's name,
+// its fixture and the lines of a header of two levels (see rowRunFault).
+struct rowShape {
+  const char* name;
+  const char* fixture;
+  std::size_t looseLines;
+};
+const rowShape kRowShapes[] = {
+    // A remarks column wrapped over one to three lines, the other cells one
+    // line: the row's cells, then the remark's lines, then the next row.
+    {"WrappedRemarksWithoutRules10", "remarks_open_10", 0},
+    {"WrappedRemarksWithoutRules13", "remarks_open_13", 0},
+    {"WrappedRemarksUnderBooktabsRules10", "remarks_booktabs_10", 0},
+    {"WrappedRemarksUnderBooktabsRules13", "remarks_booktabs_13", 0},
+    {"WrappedRemarksRuledRoundEveryCell10", "remarks_hline_10", 0},
+    {"WrappedRemarksRuledRoundEveryCell13", "remarks_hline_13", 0},
+    // A header word centred over two columns, alone over a second header
+    // row or beside the other columns' names in the one header row.
+    {"HeaderOverTheLastTwoColumnsOverASecondHeader10", "span_last_two_10", 2},
+    {"HeaderOverTheLastTwoColumnsOverASecondHeader13", "span_last_two_13", 2},
+    {"HeaderOverTheLastTwoColumnsInTheOneHeader10", "span_last_one_10", 0},
+    {"HeaderOverTheLastTwoColumnsInTheOneHeader13", "span_last_one_13", 0},
+    {"HeaderOverTheMiddleTwoColumnsOverASecondHeader10", "span_middle_two_10", 2},
+    {"HeaderOverTheMiddleTwoColumnsOverASecondHeader13", "span_middle_two_13", 2},
+    {"HeaderOverTheMiddleTwoColumnsInTheOneHeader10", "span_middle_one_10", 0},
+    {"HeaderOverTheMiddleTwoColumnsInTheOneHeader13", "span_middle_one_13", 0},
+    // A row naming each section, spanning the columns, over the section's
+    // rows.
+    {"SectionRowsUnderBooktabsRules10", "sections_booktabs_10", 0},
+    {"SectionRowsUnderBooktabsRules13", "sections_booktabs_13", 0},
+    {"SectionRowsWithoutRules10", "sections_open_10", 0},
+    {"SectionRowsWithoutRules13", "sections_open_13", 0},
+};
 
-// A header word centred over two columns, alone over a second header row
-// or beside the other columns' names in the one header row.
-TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader10) {
-  EXPECT_EQ(rowRunFault("span_last_two_10", 2), "");
-}
-TEST(TableRowShapes, HeaderOverTheLastTwoColumnsOverASecondHeader13) {
-  EXPECT_EQ(rowRunFault("span_last_two_13", 2), "");
-}
-TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader10) {
-  EXPECT_EQ(rowRunFault("span_last_one_10", 0), "");
-}
-TEST(TableRowShapes, HeaderOverTheLastTwoColumnsInTheOneHeader13) {
-  EXPECT_EQ(rowRunFault("span_last_one_13", 0), "");
-}
-TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader10) {
-  EXPECT_EQ(rowRunFault("span_middle_two_10", 2), "");
-}
-TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsOverASecondHeader13) {
-  EXPECT_EQ(rowRunFault("span_middle_two_13", 2), "");
-}
-TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader10) {
-  EXPECT_EQ(rowRunFault("span_middle_one_10", 0), "");
-}
-TEST(TableRowShapes, HeaderOverTheMiddleTwoColumnsInTheOneHeader13) {
-  EXPECT_EQ(rowRunFault("span_middle_one_13", 0), "");
-}
+void PrintTo(const rowShape& s, std::ostream* out) { *out << s.fixture; }
+
+class TableRowShape : public ::testing::TestWithParam<rowShape> {};
+
+TEST_P(TableRowShape, ReadsRowByRow) { EXPECT_EQ(rowRunFault(GetParam().fixture, GetParam().looseLines), ""); }
+
+INSTANTIATE_TEST_SUITE_P(TableRowShapes, TableRowShape, ::testing::ValuesIn(kRowShapes),
+                         [](const ::testing::TestParamInfo<rowShape>& info) { return std::string(info.param.name); });
+
 // The same tables under the other kinds of rules (none, booktabs, a rule
 // round every cell; the header of two rows with a short rule under the
 // centred word), each in both pitches: every body row one row, whatever
@@ -182,13 +187,6 @@ TEST(TableRowShapes, HeaderOverTwoColumnsUnderEveryKindOfRules) {
   }
 }
 
-// A row naming each section, spanning the columns, over the section's rows.
-TEST(TableRowShapes, SectionRowsUnderBooktabsRules10) {
-  EXPECT_EQ(rowRunFault("sections_booktabs_10", 0), "");
-}
-TEST(TableRowShapes, SectionRowsUnderBooktabsRules13) { EXPECT_EQ(rowRunFault("sections_booktabs_13", 0), ""); }
-TEST(TableRowShapes, SectionRowsWithoutRules10) { EXPECT_EQ(rowRunFault("sections_open_10", 0), ""); }
-TEST(TableRowShapes, SectionRowsWithoutRules13) { EXPECT_EQ(rowRunFault("sections_open_13", 0), ""); }
 // Sections named by one word standing in the first column alone, in
 // italics over a mid rule or in bold without rules, three and four rows a
 // section; the last section's name ends a stretch of rows at its rule.

@@ -18,14 +18,15 @@ namespace {
 
 // A step down this much larger than the pitch beside it leaves a cell: a
 // row's top lies there (Calc: 12.6 points under a wrapped cell's lines
-// 11.2 apart, 1.13). Pinned from above: 1.15 keeps neighbouring rows'
-// wrapped cells in one paragraph
-// (ColumnGutters.SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow,
-// DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow), 1.1 changes drm.pdf,
-// metrix.pdf, pythontex.pdf, gnucobol.pdf; from below: 1.0 fails
-// ColumnGutters.LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter and
-// TableRows.RuledCellsHoldTheirFirstLines, 1.02 changes seven real files
-// (xlop-doc.pdf, tengtest.pdf, STIXTwoMath-Regular.pdf among them).
+// 11.2 apart, 1.13). Pinned from below: 1.0 fails
+// DrawnCells.RowsOfCellsDrawnOneAtATimeReadRowByRow, PrintedSheetsReadRowByRow,
+// RowsCloserOrFartherThanALineUnderAWrappedCellReadRowByRow and
+// ColumnGutters.SheetWithWrappedCellsDrawnInTwoPassesReadsRowByRow,
+// LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter; 1.03 fails none and
+// lowers no real page against mutool (revtex4-1/source/ltxgrid.pdf p.137
+// rises 0.524 to 0.995). From above nothing: no test fails up to 1.5 (2
+// fails DrawnCells.PrintedSheetsReadRowByRow); 1.1 lowers drm.pdf p.23
+// (0.974 to 0.957) and raises bgteucls.pdf p.103 (0.812 to 1.000).
 constexpr double kRowPitchRatio = 1.06;
 // A row's top lies at most this many of a wrapped cell's pitches under the
 // cell above it in its column (or its last line this far above the next
