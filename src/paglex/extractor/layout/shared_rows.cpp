@@ -1,8 +1,10 @@
 // Rows that blocks side by side share, from the page's rows.
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/shared_rows.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,10 +24,6 @@ constexpr double kCellGap = 1.0;
 // and 2.0 pass all (rows 1.3 apart are parted by paragraph growth already,
 // TableRowShapes.*13); real pages not measured.
 constexpr double kMaxRowStep = 1.5;
-// Rows of cells a stretch needs (two are a label beside a paragraph's first
-// line). Pinned: 2 fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast;
-// 4 loses the first section of TableRowShapes.SectionRowsUnderBooktabsRules10.
-constexpr std::size_t kMinSharedRows = 3;
 // A row less than this many font sizes (baseline to baseline) off the row
 // over or under it is a mark raised or lowered off that row. Pinned: at 0
 // scrguide-en.pdf p.516 (a note's raised number taken for a wrapped line)
@@ -79,7 +77,7 @@ class sharedRowSearch {
         const double size = std::max(rows[k - 1].fontsize, rows[k].fontsize);
         if (rows[k - 1].bottom - rows[k].bottom <= kMaxRowStep * size && rows[k].bottom < rows[k - 1].bottom) continue;
       }
-      if (k - start >= kMinSharedRows) weighStretch(start, k);
+      if (k - start >= kMinRegionRows) weighStretch(start, k);
       start = k;
     }
     return std::move(walls_);
@@ -213,6 +211,10 @@ class sharedRowSearch {
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     if (roomFor(upper, p, c)) return lineAlone::ownLine;
+    // Dots or dashes alone stand for rows left out or an empty cell: they
+    // carry on no cell, however little room a column as narrow as its
+    // one-letter codes leaves.
+    if (onlyDotsOrDashes(k)) return lineAlone::ownLine;
     // Numbers under a full line of numbers are a grid's next row (a month's
     // last days), not a cell going on.
     if (numbersUnderNumbers(k, upper)) return lineAlone::ownLine;
@@ -273,6 +275,29 @@ class sharedRowSearch {
     return true;
   }
 
+  // Is row k dots or dashes alone ("." ". . ." "-" or their wide forms: an
+  // ellipsis, a vertical ellipsis, an en or em dash)?
+  bool onlyDotsOrDashes(std::size_t k) const {
+    const pageRow& r = rows_.rows[k];
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+      std::string_view rest = rows_.words[i]->text;
+      if (rest.empty()) return false;
+      while (!rest.empty()) {
+        const std::size_t n = leadingDotOrDash(rest);
+        if (n == 0) return false;
+        rest.remove_prefix(n);
+      }
+    }
+    return true;
+  }
+  static std::size_t leadingDotOrDash(std::string_view s) {
+    if (s.front() == '.' || s.front() == '-') return 1;
+    for (std::string_view mark : {"\u2026", "\u22ee", "\u2013", "\u2014"}) {
+      if (s.starts_with(mark)) return mark.size();
+    }
+    return 0;
+  }
+
   // Does a line of row k, of the stretch, end in a hyphen?
   bool endsCutWord(std::size_t k) const {
     for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
@@ -318,8 +343,8 @@ class sharedRowSearch {
 
   void weighStretch(std::size_t from, std::size_t to) {
     std::size_t rowsOfCells = 0;
-    for (std::size_t k = from; k < to && rowsOfCells < kMinSharedRows; ++k) rowsOfCells += rowHoldsCells(rows_.rows[k]);
-    if (rowsOfCells < kMinSharedRows) return;
+    for (std::size_t k = from; k < to && rowsOfCells < kMinRegionRows; ++k) rowsOfCells += rowHoldsCells(rows_.rows[k]);
+    if (rowsOfCells < kMinRegionRows) return;
     from_ = from;
     double fontsize = 0;
     for (std::size_t k = from; k < to; ++k) fontsize = std::max(fontsize, rows_.rows[k].fontsize);

@@ -416,5 +416,16 @@ TEST(TableRowShapes, ParagraphWithMarksInTheMarginStaysWhole) {
   EXPECT_EQ(paragraphRunFault("margin_marks", false), "");
 }
 
+// A first column as narrow as its one-letter codes: the dots alone in it
+// that stand for codes left out are rows of their own, not the next lines
+// of the code over them (which would carry its meaning past them); a last
+// column wrapped a word a line beside one-word cells still reads in its
+// row.
+TEST(TableRowShapes, DotsAloneInANarrowColumnAreRowsOfTheirOwn) {
+  for (const char* name : {"coded_rows_dots", "narrow_wrapped_words"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
+
 }  // namespace
 }  // namespace paglex::extractor
