@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "common/utf.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/row_evidence.h"
 #include "paglex/extractor/tables/text_table.h"
@@ -56,6 +59,20 @@ int lineLevelWith(const textPara& p, double depth, double fontsize, std::uint64_
 }
 
 double bottomDepth(const rowCell& c) { return c.para->lines[c.end - 1]->depth; }
+
+// Does the line, of several words, fill the paragraph to its right edge
+// (kFlushTolerance)? A line of one word ends where its word does.
+bool runsOnToTheEdge(const textPara& p, const textLine& l) {
+  return l.words.size() >= 2 && p.Urx - l.Urx <= kFlushTolerance * l.fontsize;
+}
+
+// Does the line start with a lowercase letter, going on with a sentence?
+bool goesOnMidSentence(const textLine& l) {
+  if (l.words.empty()) return false;
+  const std::string& text = l.words.front()->text;
+  std::size_t pos = 0;
+  return !text.empty() && isLowercaseLetter(common::NextUtf8(text, pos));
+}
 
 // Is there a term of the first row: a paragraph of one line (two under a
 // header) left of p, level with its first line? Most paragraphs have none.
@@ -137,13 +154,19 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
   // No paragraph beside p reaches into the next row or below p, and no row
   // ends in a hyphen: that is running text beside line numbers
   // (4-reledpar_column_mix_with_not_column-continuous-numbering.pdf p.1,
-  // cut, "tem-" and "pus" came apart).
+  // cut, "tem-" and "pus" came apart). Nor is p prose: where every row ends
+  // in a line running on to p's right edge over a line going on
+  // mid-sentence, p is a paragraph (a justified story between poems),
+  // whatever stands level with its lines.
+  std::size_t runOn = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::size_t end = rows[r].end = r + 1 < rows.size() ? rows[r + 1].start : n;
     if (end < n && p.lines[end - 1]->endsInHyphen()) return {};
+    runOn += end < n && runsOnToTheEdge(p, *p.lines[end - 1]) && goesOnMidSentence(*p.lines[end]);
     const double next = end < n ? p.lines[end]->depth - kSameBaseline * fs : p.lines.back()->depth + kSameBaseline * fs;
     if (!(bottomDepth(rows[r].left) < next && bottomDepth(rows[r].right) < next)) return {};
   }
+  if (runOn + 1 == rows.size()) return {};
   return rows;
 }
 

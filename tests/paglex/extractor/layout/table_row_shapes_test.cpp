@@ -400,6 +400,15 @@ TEST(TableRowShapes, PoemParagraphAndPoemSideBySideStayWhole) {
 TEST(TableRowShapes, ShortLinesEndingInColonsBesideAParagraphStayWhole) {
   EXPECT_EQ(paragraphRunFault("colon_lines", true), "");
 }
+// A justified story between a column of items and a column of entries
+// level with them, and between two poems set double-spaced: the story runs
+// on to its right edge and goes on mid-sentence wherever a line beside it
+// starts, so it is prose, not touching cells cut into rows.
+TEST(TableRowShapes, AJustifiedStoryBetweenColumnsOfShortLinesStaysWhole) {
+  for (const char* name : {"newsletter_columns", "poem_spaced_prose_poem"}) {
+    EXPECT_EQ(paragraphRunFault(name, true), "") << name;
+  }
+}
 // A year's month calendars three a line, the lines of months at the line
 // space, a month's sixth week (its last day or two alone under a full
 // week) standing level with no other: each month reads whole, its name
