@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
 namespace {
@@ -211,10 +211,10 @@ class sharedRowSearch {
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     if (roomFor(upper, p, c)) return lineAlone::ownLine;
-    // Dots or dashes alone stand for rows left out or an empty cell: they
-    // carry on no cell, however little room a column as narrow as its
-    // one-letter codes leaves.
-    if (onlyDotsOrDashes(k)) return lineAlone::ownLine;
+    // A cell of one character (a code letter in a column as narrow as its
+    // codes) wraps nowhere: the line under it is no next line of it, but a
+    // line of its own (a dot standing for the codes left out).
+    if (upper.first == upper.last && codePointCount(upper.first->text) == 1) return lineAlone::ownLine;
     // Numbers under a full line of numbers are a grid's next row (a month's
     // last days), not a cell going on.
     if (numbersUnderNumbers(k, upper)) return lineAlone::ownLine;
@@ -273,29 +273,6 @@ class sharedRowSearch {
       return fontOf(*first.first) != font;
     }
     return true;
-  }
-
-  // Is row k dots or dashes alone ("." ". . ." "-" or their wide forms: an
-  // ellipsis, a vertical ellipsis, an en or em dash)?
-  bool onlyDotsOrDashes(std::size_t k) const {
-    const pageRow& r = rows_.rows[k];
-    for (std::size_t i = r.begin; i < r.end; ++i) {
-      std::string_view rest = rows_.words[i]->text;
-      if (rest.empty()) return false;
-      while (!rest.empty()) {
-        const std::size_t n = leadingDotOrDash(rest);
-        if (n == 0) return false;
-        rest.remove_prefix(n);
-      }
-    }
-    return true;
-  }
-  static std::size_t leadingDotOrDash(std::string_view s) {
-    if (s.front() == '.' || s.front() == '-') return 1;
-    for (std::string_view mark : {"\u2026", "\u22ee", "\u2013", "\u2014"}) {
-      if (s.starts_with(mark)) return mark.size();
-    }
-    return 0;
   }
 
   // Does a line of row k, of the stretch, end in a hyphen?
