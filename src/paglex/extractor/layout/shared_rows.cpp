@@ -212,9 +212,12 @@ class sharedRowSearch {
     if (upper.first == nullptr) return lineAlone::ownLine;
     if (roomFor(upper, p, c)) return lineAlone::ownLine;
     // A cell of one character (a code letter in a column as narrow as its
-    // codes) wraps nowhere: the line under it is no next line of it, but a
-    // line of its own (a dot standing for the codes left out).
-    if (upper.first == upper.last && codePointCount(upper.first->text) == 1) return lineAlone::ownLine;
+    // codes) wraps nowhere: a line under it is a line of its own (a dot
+    // standing for the codes left out), but for a number, which goes on with
+    // it as a listing's next line number does.
+    if (upper.first == upper.last && codePointCount(upper.first->text) == 1 && !isNumber(*p.first)) {
+      return lineAlone::ownLine;
+    }
     // Numbers under a full line of numbers are a grid's next row (a month's
     // last days), not a cell going on.
     if (numbersUnderNumbers(k, upper)) return lineAlone::ownLine;
