@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/debug.h"
@@ -25,6 +26,7 @@
 #include "paglex/extractor/layout/drawing/stacked_blocks.h"
 #include "paglex/extractor/layout/drawing/wrapped_blocks.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
@@ -73,18 +75,32 @@ struct pageWalls {
   const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
 };
 
+// Says through the layout notes which rule decided rows on the page and
+// how much (a count of what it found), so that one debug run names the
+// rules that fired. Nothing is built while the debug sink is off.
+void noteRowsDecided(const char* rule, std::size_t count) {
+  if (count == 0 || !common::DebugEnabled()) return;
+  layoutNote(std::string("rows decided by ") + rule + ": " + std::to_string(count));
+}
+
 columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
   const pageRows rows = buildPageRows(pageBag, drawing);
   if (drawing.decides()) markContentsNumbers(rows);
-  walls.addRowWalls(findSharedRowWalls(rows));
+  const std::vector<cellRowWall> sharedRows = findSharedRowWalls(rows);
+  noteRowsDecided("shared rows (walls)", sharedRows.size());
+  walls.addRowWalls(sharedRows);
   columnGutters gutters = findColumnGutters(rows, drawing);
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
+    const std::size_t guttersFound = gutters.size();
     releaseStackedBlocks(drawing.words, gutters);
+    noteRowsDecided("stacked blocks (gutters)", gutters.size() - guttersFound);
     markDrawnBreaks(drawing.words);
     const drawnLines lines = findDrawnLines(drawing.words);
     drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
+    noteRowsDecided("wrapped blocks", drawing.wrappedBlocks);
     drawing.cellRowWalls = findCellRowWalls(drawing.words, lines);
+    noteRowsDecided("drawn cells (walls)", drawing.cellRowWalls.size());
     walls.addRowWalls(drawing.cellRowWalls);
     walls.addColumnWalls(findCellColumnWalls(drawing.cellRowWalls, drawing.words));
   }
@@ -132,12 +148,23 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   paraList rest = grown;
   std::uint64_t labelledSteps = 0;
   paraList paras = readLabelledCellRows(arena, rest, labelledSteps);
+  noteRowsDecided("labelled cell rows (grids)", paras.size());
   const paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
+  noteRowsDecided("text and grid tables",
+                  static_cast<std::size_t>(std::count_if(tables.begin(), tables.end(),
+                                                         [](const textPara* p) { return p->table != nullptr; })));
   paras.insert(paras.end(), tables.begin(), tables.end());
   const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
+  rowBlockVotes votes;
   readRowBlocks(arena, paras,
                 rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
-                             &pageBag, gutters});
+                             &pageBag, gutters},
+                common::DebugEnabled() ? &votes : nullptr);
+  noteRowsDecided("touching cells (tables)", votes.touchingCells);
+  noteRowsDecided("labels beside values (paragraphs joined)", votes.labels);
+  noteRowsDecided("rows drawn across (paragraphs joined)", votes.drawnRows);
+  noteRowsDecided("row blocks rebuilt (paragraphs fewer)", votes.rebuilt);
+  noteRowsDecided("table rows drawn across (tables)", votes.tableRowsDrawn);
   joinListNumbers(paras, &drawing);
   return paras;
 }

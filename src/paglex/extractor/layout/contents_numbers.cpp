@@ -8,6 +8,7 @@
 #include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"
+#include "paglex/extractor/layout/region_rows.h"
 
 namespace paglex::extractor {
 namespace {
@@ -42,7 +43,7 @@ std::size_t markContentsNumbers(const pageRows& rows) {
     entries.push_back(entryRow{&number, &title, page.Urx, fs, drawnTogether});
   }
   // Entries ending within kFlushTolerance of a run's first share one edge;
-  // kMinLabelRows of them make a contents page. Pinned: 2 fails "two
+  // kMinRegionRows of them make a contents page. Pinned: 2 fails "two
   // entries are no contents" of
   // ContentsNumbers.AnEntrysSectionNumberLeadsIntoItsTitle, 4 a short
   // chapter's three sections of TableRowShapes.ContentsSectionNumbersDrawnFirst.
@@ -53,7 +54,7 @@ std::size_t markContentsNumbers(const pageRows& rows) {
     while (last < entries.size() && entries[last].end - entries[first].end <= kFlushTolerance * entries[first].fontsize) {
       ++last;
     }
-    if (last - first >= kMinLabelRows) {
+    if (last - first >= kMinRegionRows) {
       for (std::size_t k = first; k < last; ++k) {
         if (entries[k].drawnTogether) continue;
         entries[k].number->leadsInto = entries[k].title;

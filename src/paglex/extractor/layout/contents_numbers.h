@@ -19,7 +19,7 @@ namespace paglex::extractor {
 // Marks the section number starting each contents entry as the lead-in of
 // its title's first word: a row of a section number, a word starting with a
 // letter within kListNumberReach on its baseline, and a page number last; at
-// least kMinLabelRows such rows whose page numbers end within kFlushTolerance
+// least kMinRegionRows such rows whose page numbers end within kFlushTolerance
 // of one edge. An entry drawn number then title is left to the drawing,
 // which reads it as a row already; so are words already leading in or led
 // into. Returns the numbers marked; linear in the words but for a sort.

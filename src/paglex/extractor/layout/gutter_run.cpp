@@ -6,6 +6,7 @@
 
 #include "common/utf.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
@@ -134,10 +135,6 @@ struct sideItems : sideText {
   double longEnd = 0;       // where its long lines end (kLongLineRank)
 };
 
-// Rows where one side starts an item beside the other going on; fewer are
-// a table's rows. Pinned both ways by
-// BlocksSideBySide.ThreeRowsGoingOnBesideItemsPartTheBlocks.
-constexpr std::size_t kMinCrossedRows = 3;
 
 sideItems measureSide(std::span<const runRow> rows, int side) {
   sideItems t;
@@ -279,7 +276,7 @@ bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
     }
     if ((item[0] && on[1]) || (on[0] && item[1])) ++crossed;
   }
-  if (crossed < kMinCrossedRows) return false;
+  if (crossed < kMinRegionRows) return false;
   // One item a line, or numbered items going on over the lines below.
   auto items = [](const sideItems& t) {
     return t.lines > 0 && (t.items == t.lines || (t.numbers > 0 && t.numbers == t.items && t.numbers + t.goingOn == t.lines));

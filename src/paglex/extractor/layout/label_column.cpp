@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/region_rows.h"
 
 namespace paglex::extractor {
 namespace {
@@ -42,12 +43,12 @@ bool runningText(std::span<const valueLine> values, double fontsize) {
                              [&](const valueLine& v) { return v.words >= kJustifiedWords && maxEnd - v.end <= tol; });
 }
 
-// Between kMinLabelRows and kMaxLabelRows lines, flush left or right, and
+// Between kMinRegionRows and kMaxLabelRows lines, flush left or right, and
 // each ending in a colon, or flush at one edge only and of few words or
 // ragged (running text fills its column, its lines ending near one edge).
 bool readsAsLabels(std::span<const labelLine> lines) {
   const std::size_t n = lines.size();
-  if (n < kMinLabelRows || n > kMaxLabelRows) return false;
+  if (n < kMinRegionRows || n > kMaxLabelRows) return false;
   double minStart = INFINITY, maxEnd = -INFINITY, widest = 0, fs = 0;
   bool fewWords = true;
   for (const labelLine& l : lines) {

@@ -31,12 +31,10 @@ struct valueLine {
   std::size_t words = 0;
 };
 
-// Rows a block of labels holds: fewer say nothing, more are a page's
-// columns. kMinLabelRows: 4 fails ColumnGutters.AShortFormDrawnSortedByFontReadsRowByRow,
-// 2 "two numbers are no list" of LabelRows.ListNumbersJoinTheLinesTheyStandLevelWith.
-// kMaxLabelRows: 19 fails "twenty rows ..." and 26 "more rows than a form
-// holds" of DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
-inline constexpr std::size_t kMinLabelRows = 3;
+// Rows a block of labels holds: fewer than kMinRegionRows say nothing,
+// more than kMaxLabelRows are a page's columns. kMaxLabelRows: 19 fails
+// "twenty rows ..." and 26 "more rows than a form holds" of
+// DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
 inline constexpr std::size_t kMaxLabelRows = 24;
 
 bool isLeaderDots(const std::string& text);  // ".", a run of them, or an ellipsis
@@ -46,7 +44,7 @@ bool isFigure(const std::string& text);
 bool endsInHyphen(const std::string& text);   // a word broken at a line's end
 bool startsComment(const std::string& text);  // "#", "//", "/*", "--", "%", ";"
 
-// Do the labels (read as such: between kMinLabelRows and kMaxLabelRows,
+// Do the labels (read as such: between kMinRegionRows and kMaxLabelRows,
 // flush at one edge, each ending in a colon or short or ragged) mark a block
 // of labels and values: each ends in a colon or leader dots, or every value
 // is figures (not every label), or every value a comment? Values that are

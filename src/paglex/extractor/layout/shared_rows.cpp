@@ -1,4 +1,5 @@
 // Rows that blocks side by side share, from the page's rows.
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/shared_rows.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
 namespace {
@@ -25,10 +27,6 @@ constexpr double kCellGap = 1.0;
 // mutool (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121
 // 1.000 to 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000).
 constexpr double kMaxRowStep = 1.5;
-// Rows of cells a stretch needs (two are a label beside a paragraph's first
-// line). Pinned: 2 fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast;
-// 4 loses the first section of TableRowShapes.SectionRowsUnderBooktabsRules10.
-constexpr std::size_t kMinSharedRows = 3;
 // A row less than this many font sizes (baseline to baseline) off the row
 // over or under it is a mark raised or lowered off that row. Pinned from
 // above: 1.25 fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
@@ -83,7 +81,7 @@ class sharedRowSearch {
         const double size = std::max(rows[k - 1].fontsize, rows[k].fontsize);
         if (rows[k - 1].bottom - rows[k].bottom <= kMaxRowStep * size && rows[k].bottom < rows[k - 1].bottom) continue;
       }
-      if (k - start >= kMinSharedRows) weighStretch(start, k);
+      if (k - start >= kMinRegionRows) weighStretch(start, k);
       start = k;
     }
     return std::move(walls_);
@@ -217,6 +215,13 @@ class sharedRowSearch {
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     if (roomFor(upper, p, c)) return lineAlone::ownLine;
+    // A cell of one character (a code letter in a column as narrow as its
+    // codes) wraps nowhere: a line under it is a line of its own (a dot
+    // standing for the codes left out), but for a number, which goes on with
+    // it as a listing's next line number does.
+    if (upper.first == upper.last && codePointCount(upper.first->text) == 1 && !isNumber(*p.first)) {
+      return lineAlone::ownLine;
+    }
     // Numbers under a full line of numbers are a grid's next row (a month's
     // last days), not a cell going on.
     if (numbersUnderNumbers(k, upper)) return lineAlone::ownLine;
@@ -322,8 +327,8 @@ class sharedRowSearch {
 
   void weighStretch(std::size_t from, std::size_t to) {
     std::size_t rowsOfCells = 0;
-    for (std::size_t k = from; k < to && rowsOfCells < kMinSharedRows; ++k) rowsOfCells += rowHoldsCells(rows_.rows[k]);
-    if (rowsOfCells < kMinSharedRows) return;
+    for (std::size_t k = from; k < to && rowsOfCells < kMinRegionRows; ++k) rowsOfCells += rowHoldsCells(rows_.rows[k]);
+    if (rowsOfCells < kMinRegionRows) return;
     from_ = from;
     double fontsize = 0;
     for (std::size_t k = from; k < to; ++k) fontsize = std::max(fontsize, rows_.rows[k].fontsize);

@@ -100,6 +100,10 @@ template <class A, class B>
 inline bool onOneBaseline(const A& a, const B& b) {
   return std::fabs(a.depth - b.depth) <= kSameBaseline * largerOf(a.fontsize, b.fontsize);
 }
+// A baseline known by its depth and size alone, for `onOneBaseline`.
+struct baselineAt {
+  double depth, fontsize;
+};
 
 // "1." or "12)": a list item's number, which reads with its item (plain
 // numbers, such as line numbers or figures, are none).

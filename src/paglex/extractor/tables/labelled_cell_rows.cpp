@@ -8,6 +8,7 @@
 // another within a column's width are one cell), left to right. Events of
 // one line alone read so too where the rows stand apart and one of them
 // leaves a room empty, which the text tables would not read past.
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/tables/labelled_cell_rows.h"
 
 #include <algorithm>
@@ -27,16 +28,13 @@
 namespace paglex::extractor {
 namespace {
 
-// Rows a grid needs, and rows of it holding a cell of several lines. Pinned by
-// Timetables.LabelledRowsOfCellsReadCellByCell ("two rows of wrapped
-// cells" stays a table, "three rows" reads cell by cell).
-constexpr std::size_t kMinLabelledRows = 3;
-// Rows a grid of one-line cells needs, one at least with a room left
-// empty: such cells show nothing of how the page reads them, and a short
-// table of them with a gap stays for the text tables. Pinned by
-// Timetables.LabelledRowsOfCellsReadCellByCell: 3 takes "cells of one
-// line", 5 misses "four rows of one-line cells with empty ones".
-constexpr std::size_t kMinOneLineRows = 4;
+// A grid of one-line cells needs a row more than kMinRegionRows, one at
+// least with a room left empty: such cells show nothing of how the page
+// reads them, and a short table of them with a gap stays for the text
+// tables. Pinned by Timetables.LabelledRowsOfCellsReadCellByCell: a row
+// fewer takes "cells of one line", one more misses "four rows of one-line
+// cells with empty ones".
+constexpr std::size_t oneLineGridRows() { return kMinRegionRows + 1; }
 // Labels of a grid of one-line cells stand this many font sizes apart at
 // least: its rows are set apart (a box, padding round each event), where a
 // contents page or a table of commands, rows at a line's pitch, reads as
@@ -176,7 +174,7 @@ textPara* cellParaOf(layoutArena& arena, const std::vector<textPara*>& cell) {
 // some row leaves empty (the text tables read no grid with a gap). nullptr
 // for none.
 textPara* gridOf(layoutArena& arena, std::span<const labelledRow> rows) {
-  if (rows.size() < kMinLabelledRows) return nullptr;
+  if (rows.size() < kMinRegionRows) return nullptr;
   std::vector<std::vector<std::vector<textPara*>>> cells;
   std::size_t wrapped = 0, most = 0;
   bool sideBySide = false, allOneLineOfWords = true;
@@ -192,9 +190,9 @@ textPara* gridOf(layoutArena& arena, std::span<const labelledRow> rows) {
     allOneLineOfWords = allOneLineOfWords && std::all_of(c.begin(), c.end(), oneLineOfWords);
     most = std::max(most, c.size());
   }
-  const bool wrappedGrid = sideBySide && wrapped >= kMinLabelledRows;
+  const bool wrappedGrid = sideBySide && wrapped >= kMinRegionRows;
   const bool oneLineGrid =
-      allOneLineOfWords && rows.size() >= kMinOneLineRows && most >= 2 && rowsSetApart(rows) && leavesACellEmpty(cells);
+      allOneLineOfWords && rows.size() >= oneLineGridRows() && most >= 2 && rowsSetApart(rows) && leavesACellEmpty(cells);
   if (!wrappedGrid && !oneLineGrid) return nullptr;
   textTable t;
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -265,7 +263,7 @@ paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t
   for (textPara* p : paras) {
     if (freeParagraph(*p) && p->lines.size() == 1) oneLine.push_back(p);
   }
-  if (oneLine.size() < kMinLabelledRows) return {};
+  if (oneLine.size() < kMinRegionRows) return {};
   std::ranges::sort(oneLine, {}, &textPara::Llx);
   paraList grids;
   for (std::size_t from = 0; from < oneLine.size();) {
@@ -279,7 +277,7 @@ paraList readLabelledCellRows(layoutArena& arena, paraList& paras, std::uint64_t
     // A grid found left of these may hold some as cells (a first room's
     // events of one line, flush under each other).
     std::erase_if(labels, [](const textPara* p) { return !freeParagraph(*p); });
-    if (labels.size() < kMinLabelledRows) continue;
+    if (labels.size() < kMinRegionRows) continue;
     if (steps + paras.size() > budget) {
       layoutNote("readLabelledCellRows: budget reached, no more grids");
       break;

@@ -13,6 +13,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/row_evidence.h"
@@ -54,10 +55,10 @@ std::vector<valueLine> asValues(const textPara& p) {
   return values;
 }
 
-// Could p be a column of labels or of values: kMinLabelRows to
+// Could p be a column of labels or of values: kMinRegionRows to
 // kMaxLabelRows lines, no table, no cell, its box and first depth numbers.
 bool labelColumnCandidate(const textPara& p) {
-  return p.table == nullptr && !p.isCell && p.lines.size() >= kMinLabelRows && p.lines.size() <= kMaxLabelRows &&
+  return p.table == nullptr && !p.isCell && p.lines.size() >= kMinRegionRows && p.lines.size() <= kMaxLabelRows &&
          finiteBox(p) && std::isfinite(p.lines.front()->depth);
 }
 
@@ -67,7 +68,7 @@ bool linesPairByBaseline(const textPara& a, const textPara& b) {
   for (std::size_t k = 0; k < a.lines.size(); ++k) {
     const textLine& x = *a.lines[k];
     const textLine& y = *b.lines[k];
-    if (!(std::fabs(x.depth - y.depth) <= kSameBaseline * std::max(x.fontsize, y.fontsize))) return false;
+    if (!onOneBaseline(x, y)) return false;
   }
   return true;
 }

@@ -982,20 +982,42 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
 
 }  // namespace
 
-rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockPage& page) {
+rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockPage& page, rowBlockVotes* votes) {
   rowBlockSteps steps;
+  rowBlockVotes counted;
+  // Paragraphs joined to another's block so far.
+  auto joined = [](blockGroups& groups) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < groups.sets.size(); ++i) n += groups.sets.root(i) != i;
+    return n;
+  };
+  auto cellTables = [&paras] {
+    return static_cast<std::size_t>(std::count_if(paras.begin(), paras.end(), [](const textPara* p) {
+      return p->table != nullptr && p->table->cellsReadAsParagraphs;
+    }));
+  };
+  const std::size_t before = votes != nullptr ? cellTables() : 0;
   if (page.evidence.touchingCells) readTouchingCells(arena, paras, steps.touchingCells);
+  if (votes != nullptr) counted.touchingCells = cellTables() - before;
   blockGroups groups(paras.size());
   if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
+  if (votes != nullptr) counted.labels = joined(groups);
   if (page.evidence.drawnRows && page.bag != nullptr) {
     steps.whites = readRowsDrawnAcross(paras, page.gutters, page.bag->drawing, groups);
   }
+  if (votes != nullptr) counted.drawnRows = joined(groups) - counted.labels;
+  const std::size_t blocks = paras.size();
   steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
+  counted.rebuilt = blocks - paras.size();
   if (page.evidence.drawnTableRows) {
     for (textPara* p : paras) {
-      if (p->table != nullptr) readTableRowsDrawnAcross(arena, *p->table);
+      if (p->table == nullptr) continue;
+      const int rows = p->table->h;
+      readTableRowsDrawnAcross(arena, *p->table);
+      counted.tableRowsDrawn += p->table->h != rows;
     }
   }
+  if (votes != nullptr) *votes = counted;
   return steps;
 }
 

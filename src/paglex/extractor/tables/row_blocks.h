@@ -57,10 +57,23 @@ struct rowBlockSteps {
   std::uint64_t whites = 0;
 };
 
+// What each search decided on the page, for the debug road: tables of
+// touching cells made, paragraphs joined to a block by labels
+// beside values and by rows drawn across, blocks rebuilt, tables whose
+// rows were found drawn across their cells.
+struct rowBlockVotes {
+  std::size_t touchingCells = 0;
+  std::size_t labels = 0;
+  std::size_t drawnRows = 0;
+  std::size_t rebuilt = 0;
+  std::size_t tableRowsDrawn = 0;
+};
+
 // Reads the blocks of `paras` (a page's paragraphs and tables): each block
 // takes the place of its first paragraph (a table of touching cells comes
 // first). The drawing's evidence is linear in the words joined and the
 // tables' lines.
-rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockPage& page);
+rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockPage& page,
+                            rowBlockVotes* votes = nullptr);
 
 }  // namespace paglex::extractor

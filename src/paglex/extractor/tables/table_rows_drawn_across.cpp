@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/row_evidence.h"
@@ -25,11 +26,6 @@ struct cellLine {
 // The lines of one table row on one baseline, left to right.
 using baselineRow = std::vector<cellLine>;
 
-// Fewer baselines say nothing of a row drawn across. Pinned by
-// DrawnTableRows.RowsDrawnAcrossTheCellsBecomeRows (a header over a row of
-// whole columns, drawn column by column, keeps its two rows) and by real
-// tables whose one row holds a cell of a few lines beside a cell of one.
-constexpr std::size_t kMinDrawnTableRows = 2;
 
 // The ranks of the first and last words drawn of a line (with words) or a
 // row (of lines).
@@ -62,7 +58,7 @@ std::optional<std::vector<cellLine>> linesOfRow(const textTable& t, int y) {
 }
 
 // The rows by baseline that row y of t holds, or none when it is no set of
-// rows drawn across its cells: at least kMinDrawnTableRows baselines, each
+// rows drawn across its cells: at least kMinDrawnRegionRows baselines, each
 // of lines of two cells or more, each drawn right after the one on its
 // left; a line alone on its baseline goes on from the row above or is a
 // row of its own (below). Linear in the lines, n log n per baseline.
@@ -108,7 +104,7 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
     }
     rows.push_back(std::move(row));
   }
-  if (rows.size() < kMinDrawnTableRows) return std::nullopt;
+  if (rows.size() < kMinDrawnRegionRows) return std::nullopt;
   for (std::size_t k : lone) {
     if (k + 1 < rows.size() && lastDrawn(rows[k]) + 1 != firstDrawn(rows[k + 1])) return std::nullopt;
   }

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "common/utf.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/row_evidence.h"
 #include "paglex/extractor/tables/text_table.h"
@@ -28,11 +32,6 @@ struct rowCell {
   std::size_t first = 0, end = 0;
 };
 
-// Rows the cut needs (two could be two paragraphs beside a heading and a
-// note). Pinned by
-// DrawnRows.TouchingCellsOfSeveralLinesReadRowByRow ("two rows" stays
-// whole, "three rows" is cut).
-constexpr std::size_t kMinStackedRows = 3;
 
 // One row: the lines [start, end) of the column, its term and remarks.
 struct touchingRow {
@@ -53,13 +52,27 @@ int lineLevelWith(const textPara& p, double depth, double fontsize, std::uint64_
   for (std::size_t k = 0; k < p.lines.size() && steps < budget; ++k) {
     ++steps;
     const textLine& l = *p.lines[k];
-    if (std::fabs(l.depth - depth) <= kSameBaseline * std::max(l.fontsize, fontsize)) return static_cast<int>(k);
+    if (onOneBaseline(l, baselineAt{depth, fontsize})) return static_cast<int>(k);
     if (l.depth > depth) break;
   }
   return -1;
 }
 
 double bottomDepth(const rowCell& c) { return c.para->lines[c.end - 1]->depth; }
+
+// Does the line, of several words, fill the paragraph to its right edge
+// (kFlushTolerance)? A line of one word ends where its word does.
+bool runsOnToTheEdge(const textPara& p, const textLine& l) {
+  return l.words.size() >= 2 && p.Urx - l.Urx <= kFlushTolerance * l.fontsize;
+}
+
+// Does the line start with a lowercase letter, going on with a sentence?
+bool goesOnMidSentence(const textLine& l) {
+  if (l.words.empty()) return false;
+  const std::string& text = l.words.front()->text;
+  std::size_t pos = 0;
+  return !text.empty() && isLowercaseLetter(common::NextUtf8(text, pos));
+}
 
 // Is there a term of the first row: a paragraph of one line (two under a
 // header) left of p, level with its first line? Most paragraphs have none.
@@ -72,8 +85,7 @@ bool firstRowHasTerm(const paraList& paras, const std::vector<int>& byBottom, co
     ++steps;
     const textPara& q = *paras[static_cast<std::size_t>(byBottom[i])];
     if (q.Urx < p.Llx && !q.lines.empty() && q.lines.size() <= 2 &&
-        std::fabs(q.lines.front()->depth - first.depth) <=
-            kSameBaseline * std::max(first.fontsize, q.lines.front()->fontsize)) {
+        onOneBaseline(*q.lines.front(), first)) {
       return true;
     }
   }
@@ -82,7 +94,7 @@ bool firstRowHasTerm(const paraList& paras, const std::vector<int>& byBottom, co
 
 // The rows p is cut into, or none: every paragraph beside p starts level
 // with a line of p and ends above the next such line, one a side a row,
-// from p's first line, at least kMinStackedRows rows. `byBottom` orders
+// from p's first line, at least kMinRegionRows rows. `byBottom` orders
 // `paras` by bottom edge (`llyRange`). Gives up (none) at `budget`.
 std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const std::vector<int>& byBottom,
                                                   const textPara& p, std::uint64_t& steps, std::uint64_t budget) {
@@ -138,17 +150,23 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
     at[k].start = k;
     rows.push_back(at[k]);
   }
-  if (rows.size() < kMinStackedRows || rows.front().start != 0) return {};
+  if (rows.size() < kMinRegionRows || rows.front().start != 0) return {};
   // No paragraph beside p reaches into the next row or below p, and no row
   // ends in a hyphen: that is running text beside line numbers
   // (4-reledpar_column_mix_with_not_column-continuous-numbering.pdf p.1,
-  // cut, "tem-" and "pus" came apart).
+  // cut, "tem-" and "pus" came apart). Nor is p prose: where every row ends
+  // in a line running on to p's right edge over a line going on
+  // mid-sentence, p is a paragraph (a justified story between poems),
+  // whatever stands level with its lines.
+  std::size_t runOn = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::size_t end = rows[r].end = r + 1 < rows.size() ? rows[r + 1].start : n;
     if (end < n && p.lines[end - 1]->endsInHyphen()) return {};
+    runOn += end < n && runsOnToTheEdge(p, *p.lines[end - 1]) && goesOnMidSentence(*p.lines[end]);
     const double next = end < n ? p.lines[end]->depth - kSameBaseline * fs : p.lines.back()->depth + kSameBaseline * fs;
     if (!(bottomDepth(rows[r].left) < next && bottomDepth(rows[r].right) < next)) return {};
   }
+  if (runOn + 1 == rows.size()) return {};
   return rows;
 }
 
@@ -188,7 +206,7 @@ void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps
   for (std::size_t i = 0; i < paras.size() && steps < budget; ++i) {
     ++steps;
     textPara& p = *paras[i];
-    if (p.lines.size() < kMinStackedRows + 1 || !freeParagraph(p)) continue;
+    if (p.lines.size() < kMinRegionRows + 1 || !freeParagraph(p)) continue;
     if (byBottom.empty()) {
       byBottom.resize(paras.size());
       for (std::size_t k = 0; k < paras.size(); ++k) byBottom[k] = static_cast<int>(k);

@@ -394,6 +394,15 @@ TEST(TableRowShapes, PoemParagraphAndPoemSideBySideStayWhole) {
 TEST(TableRowShapes, ShortLinesEndingInColonsBesideAParagraphStayWhole) {
   EXPECT_EQ(paragraphRunFault("colon_lines", true), "");
 }
+// A justified story between a column of items and a column of entries
+// level with them, and between two poems set double-spaced: the story runs
+// on to its right edge and goes on mid-sentence wherever a line beside it
+// starts, so it is prose, not touching cells cut into rows.
+TEST(TableRowShapes, AJustifiedStoryBetweenColumnsOfShortLinesStaysWhole) {
+  for (const char* name : {"newsletter_columns", "poem_spaced_prose_poem"}) {
+    EXPECT_EQ(paragraphRunFault(name, true), "") << name;
+  }
+}
 // A year's month calendars three a line, the lines of months at the line
 // space, a month's sixth week (its last day or two alone under a full
 // week) standing level with no other: each month reads whole, its name
@@ -408,6 +417,17 @@ TEST(TableRowShapes, MonthCalendarsSideBySideReadMonthByMonth) {
 // inside it.
 TEST(TableRowShapes, ParagraphWithMarksInTheMarginStaysWhole) {
   EXPECT_EQ(paragraphRunFault("margin_marks", false), "");
+}
+
+// A first column as narrow as its one-letter codes: the dots alone in it
+// that stand for codes left out are rows of their own, not the next lines
+// of the code over them (which would carry its meaning past them); a last
+// column wrapped a word a line beside one-word cells still reads in its
+// row.
+TEST(TableRowShapes, DotsAloneInANarrowColumnAreRowsOfTheirOwn) {
+  for (const char* name : {"coded_rows_dots", "narrow_wrapped_words"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
 }
 
 }  // namespace

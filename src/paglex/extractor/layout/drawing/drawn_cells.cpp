@@ -11,6 +11,7 @@
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
@@ -38,11 +39,6 @@ constexpr double kRowPitchRatio = 1.06;
 // 89 pages of the symbol tables of unimath-xcharter.pdf (p.17 0.984 to 0.848),
 // unimath-concrete.pdf, newcm-unimath-symbols.pdf and three more.
 constexpr double kMaxPitchesToRowTop = 2.5;
-// Wrapped cells starting rows before the page counts as a sheet: one alone
-// is a paragraph beside two labels. Pinned: 1 lowers
-// tb133chernoff-widows.pdf p.1 (0.958 to 0.942 against mutool) and
-// pythontex_gallery.pdf p.5 (0.779 to 0.767).
-constexpr std::size_t kMinWrappedRows = 2;
 // A word ending closer than this share of its size to a column's edge
 // touches it. Pinned: at 0 scholax-doc.pdf p.7 parts the subscripts of a
 // matrix from their letters; at 0.3 DrawnCells.PrintedSheetsReadRowByRow
@@ -100,7 +96,7 @@ class cellRowSearch {
     // One-line cells are few on a page of prose: weighing them first spares
     // most pages the order of all their lines.
     const linesByDepth oneLine = oneLineCells();
-    if (cells_.size() - oneLine.size() < kMinWrappedRows || oneLine.size() < kMinLevelCells) return false;
+    if (cells_.size() - oneLine.size() < kMinDrawnRegionRows || oneLine.size() < kMinLevelCells) return false;
     candidate_.assign(cells_.size(), false);
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       if (cells_[c].end - cells_[c].first < 2) continue;
@@ -121,7 +117,7 @@ class cellRowSearch {
       tops_.push_back(rowTop{c, level_});
     }
     // A page of one wrapped cell starting a row is no sheet.
-    if (tops_.size() < kMinWrappedRows) tops_.clear();
+    if (tops_.size() < kMinDrawnRegionRows) tops_.clear();
     return !tops_.empty();
   }
 
@@ -370,7 +366,7 @@ std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& 
       if (w->Ury < bottom || w->Lly > top) return false;
       return (w->Llx < x && x < w->Urx) || (w->Urx <= x && x - w->Urx < kTouchingShare * w->fontsize);
     };
-    if (distinctRows >= kMinWrappedRows && std::none_of(words.begin(), words.end(), touches)) {
+    if (distinctRows >= kMinDrawnRegionRows && std::none_of(words.begin(), words.end(), touches)) {
       out.push_back(cellColumnWall{x, bottom, top});
     }
   });

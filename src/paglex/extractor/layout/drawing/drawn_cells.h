@@ -30,7 +30,7 @@ struct cellRowsWork {
 // when its column holds no line within its pitch over or under it (but the
 // edge of another row's cell), a line a row's step away, and two cells'
 // first lines stand level with its first line, clear of it by more than a
-// word space. Only a page where kMinWrappedRows wrapped cells start rows
+// word space. Only a page where kMinDrawnRegionRows wrapped cells start rows
 // is a sheet's. The words come in drawing order, after `linkDrawnRows`;
 // the caller checks that the page is drawn coherently. Past a budget of
 // steps linear in the words the search stops (with a layout note), finding
@@ -47,7 +47,7 @@ struct cellColumnWall {
 // column some of whose rows wrap starts at the same edge where it holds one
 // line, where the cell before it (a count set right, close to it) would
 // otherwise read as one line with it in some rows. An edge counts where the
-// wrapped cells of kMinWrappedRows rows start; each wall runs from the
+// wrapped cells of kMinDrawnRegionRows rows start; each wall runs from the
 // first row's top to the last row's bottom, through no word of `words` nor
 // touching its end.
 std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& rows,

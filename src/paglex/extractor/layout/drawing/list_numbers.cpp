@@ -10,6 +10,7 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
@@ -84,8 +85,8 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
       numberLines += p.lines.size();
     }
   }
-  // A list takes at least kMinLabelRows numbers.
-  if (numberLines < kMinLabelRows) return 0;
+  // A list takes at least kMinRegionRows numbers.
+  if (numberLines < kMinRegionRows) return 0;
   std::vector<bool> justified(paras.size());
   for (std::size_t i = 0; i < paras.size(); ++i) justified[i] = isJustified(*paras[i]);
   const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
@@ -141,7 +142,7 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
     if (list == kNone) items.resize(before);
   }
   if (steps >= budget) layoutNote("joinListNumbers: budget reached, no more numbers joined");
-  // A list: kMinLabelRows numbers beside one paragraph's lines, one a line.
+  // A list: kMinRegionRows numbers beside one paragraph's lines, one a line.
   std::sort(items.begin(), items.end(),
             [](const item& a, const item& b) { return a.list != b.list ? a.list < b.list : a.line < b.line; });
   std::unordered_set<const textPara*> joined;
@@ -152,7 +153,7 @@ std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
       if (b > a && items[b].line == items[b - 1].line) oneALine = false;
       ++b;
     }
-    if (b - a >= kMinLabelRows && oneALine) {
+    if (b - a >= kMinRegionRows && oneALine) {
       textPara& list = *paras[items[a].list];
       for (std::size_t k = a; k < b; ++k) {
         textLine& line = *list.lines[items[k].line];

@@ -25,7 +25,7 @@ bool numberBeforeItsItem(const textWord& number, const textWord& item);
 // beside the paragraph of their items (the page drew every item, then every
 // number): each joins the line of the items level with it, where that line
 // starts at the paragraph's left edge and nothing stands between them, when
-// kMinLabelRows numbers at least, one a line, stand so beside one paragraph
+// kMinRegionRows numbers at least, one a line, stand so beside one paragraph
 // (a paragraph of numbers joins whole or not at all). A line going on with
 // the sentence above starts no item: the line above ends in a hyphen, or,
 // the paragraph justified, runs to its right edge without ending a
