@@ -319,4 +319,14 @@ inline constexpr std::uint64_t kMaxDocumentSpanText = 256ull << 20;
 // megabytes.
 inline constexpr std::uint64_t kMaxPageContentBytes = 256ull << 20;
 
+// The spellings a PDF document keeps over its pages to weigh its line-end
+// hyphens (distinct words with a capital inside or a hyphen, their parts),
+// and the hyphens its pages leave to them. Memory grows with each; past a
+// cap, a page's own words decide its hyphens. refman.pdf (the R reference,
+// 3,900 pages) keeps about 60,000 words of 0.9 MB and leaves a few hundred
+// hyphens.
+inline constexpr std::size_t kMaxDocumentSpellings = std::size_t{1} << 18;
+inline constexpr std::size_t kMaxDocumentSpellingBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kMaxOpenHyphens = std::size_t{1} << 16;
+
 }  // namespace common::limits

@@ -16,6 +16,14 @@
 namespace paglex::extractor {
 namespace {
 
+// How far (in font sizes) the text past a line number may start left of
+// the text of the line above: that line a paragraph's first, indented
+// (reledpar's 15 pt at 10 pt, 1.5). Below 1.5 the hyphen of an indented
+// line stays before the next line's number ("consec-" "35 tetur"); far
+// above a paragraph's indent, a number led into a cell left of the
+// hyphenated line would give the cell's word to it.
+constexpr double kFirstLineIndent = 3;
+
 // A word leading into the rest of its line: one the drawing marked so, a
 // line number, or a note's mark in the margin ("12.", "3)").
 bool leadsIn(const textWord& w) {
@@ -81,13 +89,29 @@ bool holdsInnerHyphen(std::string_view text) {
   return false;
 }
 
+// What the spellings say of a hyphen, each asked in turn: `answered` once
+// one spells what was asked.
+struct spellingsAsked {
+  const spellingLookup& spellings;
+  bool asked = false, answered = false;
+  bool spells(std::string_view word) {
+    asked = true;
+    const bool spelt = spellings.spells(word);
+    answered = answered || spelt;
+    return spelt;
+  }
+};
+
 // A line-end hyphen inside a chain of words joined by hyphens
-// ("medium-light-" "skin-tone", "medium-dark-skin-" "tone"): the word before
-// holds a hyphen, and the word after does too or the page spells the parts
-// on either side of the break with one ("skin-tone"). A compound's
-// hyphenated part ("LaTeX-Schnitt-" "stellen") has neither, and where the
-// page spells the part whole the hyphen goes.
-bool breaksAChainOfHyphens(std::string_view before, std::string_view after, const wordSpellings& spellings) {
+// ("medium-light-" "skin-tone", "1-hy-" "droxy-2-methyl"): where the
+// spellings hold the parts on either side of the break with a hyphen
+// ("skin-tone"), a hyphen of the chain that stays; whole ("hydroxy"), none.
+// Spelt neither way, with a hyphen on each side of the break, the parts
+// round it decide: words spelt elsewhere ("with" "three-hearts") make a
+// chain, syllables spelt nowhere else ("hy" "droxy-2") a word hyphenated
+// inside one. A compound's hyphenated part ("LaTeX-Schnitt-" "stellen") is
+// no chain.
+bool breaksAChainOfHyphens(std::string_view before, std::string_view after, spellingsAsked& spellings) {
   const std::string_view head = wordCore(before), tail = wordCore(after);
   if (!holdsInnerHyphen(head)) return false;
   const std::size_t headPart = head.find_last_of('-'), tailPart = tail.find_first_of('-');
@@ -96,35 +120,10 @@ bool breaksAChainOfHyphens(std::string_view before, std::string_view after, cons
   std::string joined(last);
   joined += next;
   if (spellings.spells(joined)) return false;
-  if (holdsInnerHyphen(tail)) return true;
   joined.insert(last.size(), "-");
-  return spellings.spells(joined);
-}
-
-// Does the hyphen ending `before` stay when `after` goes on it?
-// Hyphenation almost never breaks before a capital, so a hyphen there is
-// the word's ("Jean-Paul", "IPA-Textumgebung"), but not between capitals
-// ("RE-" "QUIRES"), in a command's name, nor after no letter or digit
-// ("-----" "Valgrind"). The page's spelling decides first ("PostScript",
-// "Standard-LaTeX"); spelt neither way, a name with capitals inside loses it.
-bool hyphenStays(std::string_view before, std::string_view after, const wordSpellings& spellings) {
-  if (isControlWord(before)) return false;
-  if (breaksAChainOfHyphens(before, after, spellings)) return true;
-  std::size_t pos = 0;
-  const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
-  if (!isUppercaseLetter(first)) return false;
-  const char32_t second = pos < after.size() ? common::NextUtf8(after, pos) : 0;
-  const char32_t letter = codePointBeforeLast(before);
-  if (isUppercaseLetter(letter) && isUppercaseLetter(second)) return false;
-  const std::string_view head = wordCore(before), tail = wordCore(after);
-  // Nothing of a word before it (a rule of dashes): no hyphen of a word.
-  if (head.empty()) return false;
-  std::string word(head);
-  word += tail;
-  if (spellings.spells(word)) return false;
-  word.insert(head.size(), before.substr(before.size() - lastCodePointLength(before)));
-  if (spellings.spells(word)) return true;
-  return !capitalsInside(head, tail);
+  if (spellings.spells(joined)) return true;
+  return holdsInnerHyphen(tail) &&
+         (spellings.spellings.spellsElsewhere(last) || spellings.spellings.spellsElsewhere(next));
 }
 
 // The words of a row in reading order, line by line; each word and line passed is a step.
@@ -154,6 +153,28 @@ struct rowWords {
 
 }  // namespace
 
+hyphenVerdict hyphenStays(std::string_view before, std::string_view after, const spellingLookup& lookup) {
+  if (isControlWord(before)) return {};
+  spellingsAsked spellings{lookup};
+  const auto byLetters = [&](bool stays) { return hyphenVerdict{stays, spellings.asked && !spellings.answered}; };
+  if (breaksAChainOfHyphens(before, after, spellings)) return byLetters(true);
+  std::size_t pos = 0;
+  const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
+  if (!isUppercaseLetter(first)) return byLetters(false);
+  const char32_t second = pos < after.size() ? common::NextUtf8(after, pos) : 0;
+  const char32_t letter = codePointBeforeLast(before);
+  if (isUppercaseLetter(letter) && isUppercaseLetter(second)) return byLetters(false);
+  const std::string_view head = wordCore(before), tail = wordCore(after);
+  // Nothing of a word before it (a rule of dashes): no hyphen of a word.
+  if (head.empty()) return byLetters(false);
+  std::string word(head);
+  word += tail;
+  if (spellings.spells(word)) return {false, false};
+  word.insert(head.size(), before.substr(before.size() - lastCodePointLength(before)));
+  if (spellings.spells(word)) return {true, false};
+  return byLetters(!capitalsInside(head, tail));
+}
+
 double rowTextStart(rowOfLines row, std::uint64_t& steps) {
   rowWords at = rowWords::start(row, steps);
   if (at.atEnd()) return row.empty() ? 0 : row.front()->Llx;
@@ -164,6 +185,20 @@ double rowTextStart(rowOfLines row, std::uint64_t& steps) {
     skipped = true;
   }
   return skipped ? at.get().Llx : llx;
+}
+
+std::size_t numbersAfterText(const textLine& line, std::uint64_t& steps) {
+  const std::size_t n = line.words.size();
+  std::size_t k = n;
+  while (k > 1 && isNumber(*line.words[k - 1])) --k, ++steps;
+  if (k == n) return n;
+  const textWord& broken = *line.words[k - 1];
+  if (!isHyphen(lastCodePoint(broken.text)) || !isLetter(codePointBeforeLast(broken.text))) return n;
+  const double size = sizeBeforeHyphen(broken);
+  for (std::size_t i = k; i < n; ++i, ++steps) {
+    if (sizeOfFirstLetter(*line.words[i]) > kLeadInFontShare * size) return n;
+  }
+  return k;
 }
 
 hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText,
@@ -196,9 +231,10 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
       if (!isLetter(codePointBeforeLast(line.words.back()->text))) return join;
       const textLine& host = *nextRow[at.line];
       const double llx = at.get().Llx;
-      if (host.holdsRightToLeft() || (std::fabs(llx - rowText) > tolerance && std::fabs(llx - rowLlx) > tolerance)) {
-        return join;
-      }
+      // Flush with the text above, or left of it by a first line's indent.
+      const bool flush = std::fabs(llx - rowText) <= tolerance || std::fabs(llx - rowLlx) <= tolerance;
+      const bool underIndent = llx < rowText && rowText - llx <= kFirstLineIndent * line.fontsize;
+      if (host.holdsRightToLeft() || !(flush || underIndent)) return join;
       // The word is written with the line above: one ending its line in a
       // hyphen of its own stays there.
       if (at.word + 1 == host.words.size() && host.endsInHyphen()) return join;
@@ -210,7 +246,12 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
   const textWord& end = *line.words.back();
   if (fontSizeMismatch(sizeOfFirstLetter(*start), sizeBeforeHyphen(end)) > kSameFontSize) return hyphenJoin{};
   join.joins = true;
-  join.keepsHyphen = !next.holdsRightToLeft() && hyphenStays(end.text, start->text, spellings);
+  if (next.holdsRightToLeft()) return join;
+  const hyphenVerdict verdict = hyphenStays(end.text, start->text, spellings);
+  join.keepsHyphen = verdict.stays;
+  join.open = verdict.open;
+  join.end = &end;
+  join.start = start;
   return join;
 }
 

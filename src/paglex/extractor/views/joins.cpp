@@ -98,12 +98,34 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     // A hyphen joins only the next row of the paragraph standing under it
     // in the same size: never a line number, a note or a cell beside it.
     // A line whose last word went on the line above ends in no hyphen.
+    const bool endsNothing = last || (without != kNone && without + 1 == line.words.size());
+    // Line numbers after the row's text stand after the word that goes on
+    // its hyphenated word, which reads whole before them.
+    const std::size_t textEnd =
+        endsNothing || i + 1 != end || line.holdsRightToLeft() ? line.words.size() : numbersAfterText(line, steps);
+    if (textEnd < line.words.size() && (without == kNone || without < textEnd - 1)) {
+      textLine head = line;
+      head.words.resize(textEnd);
+      head.Urx = head.words.back()->Urx;
+      const hyphenJoin join = hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, rowText, spellings, steps);
+      if (join.joins) {
+        to.linePart(line, without, 0, textEnd, !join.keepsHyphen);
+        if (join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
+        movedLine = i + 1 + join.line;
+        movedWord = join.word;
+        to.word(*para.lines[movedLine]->words[movedWord]);
+        to.join(" ");
+        to.linePart(line, kNone, textEnd, line.words.size(), false);
+        to.join("\n");
+        continue;
+      }
+    }
     const hyphenJoin join =
-        last || (without != kNone && without + 1 == line.words.size())
-            ? hyphenJoin{}
-            : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2), rowLlx,
-                           rowText, spellings, steps);
+        endsNothing ? hyphenJoin{}
+                    : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2),
+                                   rowLlx, rowText, spellings, steps);
     to.line(line, without, join.joins && !join.keepsHyphen);
+    if (join.joins && join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
     if (last) continue;
     const textLine& next = *para.lines[i + 1];
     if (join.joins) {
