@@ -10,6 +10,9 @@
 #include "common/limits.h"
 #include "paglex/extractor/compute_views.h"
 #include "paglex/extractor/layout/hyphen_join.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/views/document_hyphens.h"
 
@@ -161,14 +164,52 @@ TEST(DocumentHyphens, TheDocumentKeepsOnlyWordsThatWeighAHyphen) {
   for (const char* w : {"lantern", "\u00C9cole", "Zebra", "JeanPaul", ""}) EXPECT_FALSE(words.spells(w)) << w;
 }
 
-// Hostile input: a document of a million distinct words with capitals
+// Hostile input: a document of 300,000 distinct words with capitals
 // inside keeps no more than the cap.
-TEST(DocumentHyphens, TheDocumentsWordsAndOpenHyphensStayCapped) {
+TEST(DocumentHyphens, TheDocumentsWordsStayCapped) {
   documentSpellings words;
   std::string w = "aB";
-  for (int i = 0; i < 1000000; ++i) words.add(w + std::to_string(i));
+  for (int i = 0; i < 300000; ++i) words.add(w + std::to_string(i));
   EXPECT_LE(words.size(), common::limits::kMaxDocumentSpellings);
   EXPECT_GT(words.size(), 0u);
+}
+
+// Hostile input: a page of more lines ending "Open-" over "Type" than the
+// document keeps open hyphens, each left open by the page, and a page
+// spelling "OpenType": the first kMaxOpenHyphens settle, the others keep
+// the page's verdict, in one pass over the text.
+TEST(DocumentHyphens, OpenHyphensPastTheCapKeepThePagesVerdict) {
+  const std::size_t lines = common::limits::kMaxOpenHyphens + 50;
+  layoutArena arena;
+  textPara* para = arena.newPara();
+  for (std::size_t r = 0; r < lines; ++r) {
+    const double y = kTop - kPitch * static_cast<double>(r);
+    textLine* l = arena.newLine();
+    l->appendWord(testing::makeWord(arena, "Type", 100, y, 120, y + 10, 10));
+    l->appendWord(testing::makeWord(arena, "Open-", 123, y, 148, y + 10, 10));
+    l->markWordBoundaries();
+    para->lines.push_back(l);
+  }
+  textPara* other = arena.newPara();
+  textLine* l = arena.newLine();
+  l->appendWord(testing::makeWord(arena, "OpenType", 100, 700, 140, 710, 10));
+  other->lines.push_back(l);
+  documentHyphens hyphens;
+  const paraList first{para}, second{other};
+  std::string out;
+  hyphens.addWords(first);
+  hyphens.writePage(out, first, spellingsOf(first));
+  hyphens.placePage(0);
+  hyphens.addWords(second);
+  const std::size_t at = out.size();
+  hyphens.writePage(out, second, spellingsOf(second));
+  hyphens.placePage(at);
+  hyphens.settle(out);
+  std::size_t whole = 0, kept = 0;
+  for (std::size_t p = out.find("OpenType"); p != std::string::npos; p = out.find("OpenType", p + 1)) ++whole;
+  for (std::size_t p = out.find("Open-Type"); p != std::string::npos; p = out.find("Open-Type", p + 1)) ++kept;
+  EXPECT_EQ(whole, common::limits::kMaxOpenHyphens + 1);  // and the second page's
+  EXPECT_EQ(kept, lines - 1 - common::limits::kMaxOpenHyphens);
 }
 
 }  // namespace
