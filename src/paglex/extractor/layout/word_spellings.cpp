@@ -72,6 +72,16 @@ bool weighsHyphens(std::string_view core) {
   return false;
 }
 
+// Can `text` not weigh a hyphen at a glance: ASCII with no hyphen and no
+// capital past its first byte ("lantern", "River,"), most of a page's words?
+bool plainAscii(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80 || byte == '-' || (at > 0 && byte >= 'A' && byte <= 'Z')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void wordSpellings::add(std::string_view text) {
@@ -103,6 +113,7 @@ void documentSpellings::insert(std::string_view word) {
 }
 
 void documentSpellings::add(std::string_view text) {
+  if (plainAscii(text)) return;
   const std::string_view core = wordCore(text);
   if (weighsHyphens(core)) forEachSpelling(core, [this](std::string_view w) { insert(w); });
 }

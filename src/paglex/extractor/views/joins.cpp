@@ -101,9 +101,8 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     const bool endsNothing = last || (without != kNone && without + 1 == line.words.size());
     // Line numbers after the row's text stand after the word that goes on
     // its hyphenated word, which reads whole before them.
-    const std::size_t textEnd =
-        endsNothing || i + 1 != end || line.holdsRightToLeft() ? line.words.size() : numbersAfterText(line, steps);
-    if (textEnd < line.words.size() && (without == kNone || without < textEnd - 1)) {
+    const std::size_t textEnd = endsNothing || i + 1 != end ? line.words.size() : numbersAfterText(line, steps);
+    if (textEnd < line.words.size() && (without == kNone || without < textEnd - 1) && !line.holdsRightToLeft()) {
       textLine head = line;
       head.words.resize(textEnd);
       head.Urx = head.words.back()->Urx;
