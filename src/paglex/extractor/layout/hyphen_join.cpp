@@ -19,7 +19,9 @@ namespace {
 // How far (in font sizes) the text past a line number may start left of
 // the text of the line above: that line a paragraph's first, indented
 // (reledpar's 15 pt at 10 pt, 1.5). Below 1.5 the hyphen of an indented
-// line stays before the next line's number ("consec-" "35 tetur"); far
+// line stays before the next line's number ("consec-" "35 tetur", the
+// indented case of
+// DocumentHyphens.ALineEndHyphenReadsAsTheDocumentWritesTheWord); far
 // above a paragraph's indent, a number led into a cell left of the
 // hyphenated line would give the cell's word to it.
 constexpr double kFirstLineIndent = 3;

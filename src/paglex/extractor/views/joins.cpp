@@ -106,7 +106,8 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
       textLine head = line;
       head.words.resize(textEnd);
       head.Urx = head.words.back()->Urx;
-      const hyphenJoin join = hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, rowText, spellings, steps);
+      const hyphenJoin join =
+          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, rowText, spellings, steps);
       if (join.joins) {
         to.linePart(line, without, 0, textEnd, !join.keepsHyphen);
         if (join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
