@@ -96,13 +96,40 @@ bool holdsInnerHyphen(std::string_view text) {
 struct spellingsAsked {
   const spellingLookup& spellings;
   bool asked = false, answered = false;
-  bool spells(std::string_view word) {
+  std::size_t timesSpelt(std::string_view word) {
     asked = true;
-    const bool spelt = spellings.spells(word);
-    answered = answered || spelt;
-    return spelt;
+    const std::size_t times = spellings.timesSpelt(word);
+    answered = answered || times > 0;
+    return times;
   }
 };
+
+// The letters and digits ending `text` ("latex" of "archive/info/latex"),
+// or starting it.
+std::string_view lastRun(std::string_view text) {
+  std::size_t start = text.size();
+  while (start > 0) {
+    const std::string_view before = text.substr(0, start);
+    if (!isLetterOrDigit(lastCodePoint(before))) break;
+    start -= lastCodePointLength(before);
+  }
+  return text.substr(start);
+}
+
+std::string_view firstRun(std::string_view text) {
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < text.size(); end = at) {
+    if (!isLetterOrDigit(common::NextUtf8(text, at))) break;
+  }
+  return text.substr(0, end);
+}
+
+bool holdsLetter(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (isLetter(common::NextUtf8(text, at))) return true;
+  }
+  return false;
+}
 
 // A line-end hyphen inside a chain of words joined by hyphens
 // ("medium-light-" "skin-tone", "1-hy-" "droxy-2-methyl"): where the
@@ -121,11 +148,17 @@ bool breaksAChainOfHyphens(std::string_view before, std::string_view after, spel
   const std::string_view next = tailPart == std::string_view::npos ? tail : tail.substr(0, tailPart);
   std::string joined(last);
   joined += next;
-  if (spellings.spells(joined)) return false;
+  const std::size_t whole = spellings.timesSpelt(joined);
   joined.insert(last.size(), "-");
-  if (spellings.spells(joined)) return true;
-  return holdsInnerHyphen(tail) &&
-         (spellings.spellings.spellsElsewhere(last) || spellings.spellings.spellsElsewhere(next));
+  const std::size_t hyphened = spellings.timesSpelt(joined);
+  // Spelt both ways, the more often.
+  if (whole > 0 || hyphened > 0) return hyphened > whole;
+  if (!holdsInnerHyphen(tail)) return false;
+  // The words round the break ("latex" "course" of ".../info/latex-"
+  // "course/"); figures ("3-486-" "26902-X") are never broken inside.
+  const std::string_view left = lastRun(last), right = firstRun(next);
+  if (!holdsLetter(left) || !holdsLetter(right)) return true;
+  return spellings.spellings.spellsElsewhere(left) || spellings.spellings.spellsElsewhere(right);
 }
 
 // The words of a row in reading order, line by line; each word and line passed is a step.
@@ -160,6 +193,7 @@ hyphenVerdict hyphenStays(std::string_view before, std::string_view after, const
   spellingsAsked spellings{lookup};
   const auto byLetters = [&](bool stays) { return hyphenVerdict{stays, spellings.asked && !spellings.answered}; };
   if (breaksAChainOfHyphens(before, after, spellings)) return byLetters(true);
+  // The chain's spellings said no chain: what follows asks no more of them.
   std::size_t pos = 0;
   const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
   if (!isUppercaseLetter(first)) return byLetters(false);
@@ -171,9 +205,12 @@ hyphenVerdict hyphenStays(std::string_view before, std::string_view after, const
   if (head.empty()) return byLetters(false);
   std::string word(head);
   word += tail;
-  if (spellings.spells(word)) return {false, false};
+  const std::size_t whole = spellings.timesSpelt(word);
   word.insert(head.size(), before.substr(before.size() - lastCodePointLength(before)));
-  if (spellings.spells(word)) return {true, false};
+  const std::size_t hyphened = spellings.timesSpelt(word);
+  // Spelt both ways ("KOMA-Script" and the command "\KOMAScript"), the
+  // more often; as often, whole.
+  if (whole > 0 || hyphened > 0) return {hyphened > whole, false};
   return byLetters(!capitalsInside(head, tail));
 }
 
@@ -203,7 +240,7 @@ std::size_t numbersAfterText(const textLine& line, std::uint64_t& steps) {
   return k;
 }
 
-hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText,
+hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText, bool firstRow,
                         const wordSpellings& spellings, std::uint64_t& steps) {
   hyphenJoin join;
   if (line.words.empty() || nextRow.empty() || !line.endsInHyphen()) return join;
@@ -222,8 +259,10 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
     // Past the lead-ins standing left of the row's text.
     const double tolerance = kFlushTolerance * line.fontsize;
     rowWords at = rowWords::start(nextRow, steps);
-    bool skipped = false;
+    bool skipped = false, small = true;
+    const double size = sizeBeforeHyphen(*line.words.back());
     while (leadsIn(at.get()) && at.get().Urx <= rowText + tolerance && at.more()) {
+      small = small && sizeOfFirstLetter(at.get()) <= kLeadInFontShare * size;
       at.advance();
       skipped = true;
     }
@@ -233,9 +272,12 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
       if (!isLetter(codePointBeforeLast(line.words.back()->text))) return join;
       const textLine& host = *nextRow[at.line];
       const double llx = at.get().Llx;
-      // Flush with the text above, or left of it by a first line's indent.
+      // Flush with the text above, or, past line numbers set smaller, left
+      // of a paragraph's first line by its indent ("8 as" under an indented
+      // "UTF-" is text).
       const bool flush = std::fabs(llx - rowText) <= tolerance || std::fabs(llx - rowLlx) <= tolerance;
-      const bool underIndent = llx < rowText && rowText - llx <= kFirstLineIndent * line.fontsize;
+      const bool underIndent =
+          firstRow && small && llx < rowText && rowText - llx <= kFirstLineIndent * line.fontsize;
       if (host.holdsRightToLeft() || !(flush || underIndent)) return join;
       // The word is written with the line above: one ending its line in a
       // hyphen of its own stays there.

@@ -3,6 +3,7 @@
 
 #include <unicode/uchar.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "common/limits.h"
@@ -101,7 +102,7 @@ bool wordSpellings::spells(std::string_view word) const {
 void documentSpellings::insert(std::string_view word) {
   if (word.empty()) return;
   if (auto at = words_.find(word); at != words_.end()) {
-    if (at->second < 2) ++at->second;
+    if (at->second < UINT8_MAX) ++at->second;
     return;
   }
   if (words_.size() >= common::limits::kMaxDocumentSpellings ||
@@ -112,15 +113,60 @@ void documentSpellings::insert(std::string_view word) {
   bytes_ += word.size();
 }
 
+namespace {
+
+bool isAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The two bits of the filter a word sets.
+std::pair<std::size_t, std::size_t> plainBits(std::string_view word) {
+  const std::uint64_t h = std::hash<std::string_view>{}(word);
+  constexpr std::size_t mask = documentSpellings::kPlainWordBits - 1;
+  return {static_cast<std::size_t>(h) & mask, static_cast<std::size_t>(h >> 32 ^ h >> 11) & mask};
+}
+
+}  // namespace
+
+void documentSpellings::addPlain(std::string_view word) {
+  if (word.empty()) return;
+  if (plain_.empty()) plain_.assign(kPlainWordBits / 64, 0);
+  const auto [a, b] = plainBits(word);
+  plain_[a / 64] |= std::uint64_t{1} << (a % 64);
+  plain_[b / 64] |= std::uint64_t{1} << (b % 64);
+}
+
+bool documentSpellings::spellsPlain(std::string_view word) const {
+  if (word.empty() || plain_.empty()) return false;
+  const auto [a, b] = plainBits(word);
+  return (plain_[a / 64] >> (a % 64) & 1) != 0 && (plain_[b / 64] >> (b % 64) & 1) != 0;
+}
+
 void documentSpellings::add(std::string_view text) {
-  if (plainAscii(text)) return;
+  if (plainAscii(text)) {
+    // Its core as wordCore reads it, ASCII at a glance.
+    while (!text.empty() && !isAsciiLetterOrDigit(text.front())) text.remove_prefix(1);
+    while (!text.empty() && !isAsciiLetterOrDigit(text.back())) text.remove_suffix(1);
+    addPlain(text);
+    return;
+  }
   const std::string_view core = wordCore(text);
-  if (weighsHyphens(core)) forEachSpelling(core, [this](std::string_view w) { insert(w); });
+  if (weighsHyphens(core)) {
+    forEachSpelling(core, [this](std::string_view w) { insert(w); });
+  } else {
+    addPlain(core);
+  }
 }
 
 bool documentSpellings::spells(std::string_view word) const { return !word.empty() && words_.contains(word); }
 
+std::size_t documentSpellings::timesSpelt(std::string_view word) const {
+  const auto at = words_.find(word);
+  return at == words_.end() ? 0 : at->second;
+}
+
 bool documentSpellings::spellsElsewhere(std::string_view part) const {
+  if (spellsPlain(part)) return true;
   const auto at = words_.find(part);
   return at != words_.end() && at->second >= 2;
 }

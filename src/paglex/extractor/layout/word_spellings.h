@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace paglex::extractor {
 
@@ -17,6 +18,9 @@ namespace paglex::extractor {
 class spellingLookup {
  public:
   virtual bool spells(std::string_view word) const = 0;
+  // How many words spell `word`, as far as the lookup counts (a page's
+  // spellings: once).
+  virtual std::size_t timesSpelt(std::string_view word) const { return spells(word) ? 1 : 0; }
   // Is `part`, one side of a word broken at a line's end, spelt by words
   // other than the broken one? A page's spellings hold the broken word
   // itself and cannot tell: yes.
@@ -60,16 +64,28 @@ class wordSpellings : public spellingLookup {
 // outlive the pages; takes no more than common::limits::
 // kMaxDocumentSpellings words and kMaxDocumentSpellingBytes bytes (later
 // words are passed over: their hyphens keep the page's verdict). Counts
-// how many words spell each, up to kMaxSpellingCount.
+// how many words spell each, up to 255. The other words ("the", "with")
+// only leave their mark in a filter of kPlainWordBits bits: whether the
+// document spells a part of a chain alone, no more.
 class documentSpellings : public spellingLookup {
  public:
+  // The filter's size: 256 KB a document, about one word in a hundred read
+  // as spelt though it is not at 100,000 distinct words. Fewer bits take
+  // more syllables for words (a chain's hyphen kept: "1-hy-droxy"); more
+  // cost memory for nothing.
+  static constexpr std::size_t kPlainWordBits = std::size_t{1} << 21;
+
   void add(std::string_view text);
   bool spells(std::string_view word) const override;
-  // Spelt by two words at least: the broken word and another.
+  std::size_t timesSpelt(std::string_view word) const override;
+  // Spelt alone, or as a part by two words at least (the broken word and
+  // another); a word the filter holds by chance too.
   bool spellsElsewhere(std::string_view part) const override;
   std::size_t size() const { return words_.size(); }
 
  private:
+  void addPlain(std::string_view word);
+  bool spellsPlain(std::string_view word) const;
   struct hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -77,6 +93,7 @@ class documentSpellings : public spellingLookup {
   void insert(std::string_view word);
   std::unordered_map<std::string, std::uint8_t, hash, std::equal_to<>> words_;
   std::size_t bytes_ = 0;
+  std::vector<std::uint64_t> plain_;  // kPlainWordBits bits once a word is added
 };
 
 bool isLetterOrDigit(char32_t cp);

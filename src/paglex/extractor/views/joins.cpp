@@ -83,6 +83,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
   std::size_t end = 0;  // the end of the row of line i
   double rowLlx = 0;    // where the lines written on this baseline start
   double rowText = 0;   // where their text starts, past lead-ins
+  std::size_t rowStart = 0;
   // The word written with the line above, a line and a word of it.
   std::size_t movedLine = kNone, movedWord = kNone;
   for (std::size_t i = 0; i < n; ++i, ++steps) {
@@ -90,6 +91,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     const bool sameRow = i > 0 && i < end;
     rowLlx = sameRow ? std::fmin(rowLlx, line.Llx) : line.Llx;
     if (!sameRow) {
+      rowStart = i;
       end = rowEnd(para, i, steps);
       rowText = rowTextStart(row(i, end), steps);
     }
@@ -107,7 +109,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
       head.words.resize(textEnd);
       head.Urx = head.words.back()->Urx;
       const hyphenJoin join =
-          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, rowText, spellings, steps);
+          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, rowText, rowStart == 0, spellings, steps);
       if (join.joins) {
         to.linePart(line, without, 0, textEnd, !join.keepsHyphen);
         if (join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
@@ -123,7 +125,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     const hyphenJoin join =
         endsNothing ? hyphenJoin{}
                     : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2),
-                                   rowLlx, rowText, spellings, steps);
+                                   rowLlx, rowText, rowStart == 0, spellings, steps);
     to.line(line, without, join.joins && !join.keepsHyphen);
     if (join.joins && join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
     if (last) continue;
