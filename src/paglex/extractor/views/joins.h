@@ -58,8 +58,10 @@ std::uint64_t joinParagraphs(joinedPieces& to, const paraList& paras, const word
 // joined as paragraphs, any other paragraph line by line: a hyphenated line
 // (not the last) runs into the next as `hyphenJoinOf` decides (where the
 // next line starts with a line number, its first word of text goes on the
-// hyphenated word and the line follows after "\n" without it), others are
-// followed by " " when the next line shares their depth, else by "\n".
+// hyphenated word and the line follows after "\n" without it; where the
+// line ends in numbers standing after its hyphenated word, the next line's
+// word goes on that word before them, then "\n"), others are followed by
+// " " when the next line shares their depth, else by "\n".
 std::uint64_t joinParagraph(joinedPieces& to, const textPara& para, const wordSpellings& spellings);
 // Does q's first line share a depth with p's last line? A table starts at
 // its depth and ends at its bottom row's lowest last line; one whose cells
