@@ -3,6 +3,7 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -73,16 +74,6 @@ bool weighsHyphens(std::string_view core) {
   return false;
 }
 
-// Can `text` not weigh a hyphen at a glance: ASCII with no hyphen and no
-// capital past its first byte ("lantern", "River,"), most of a page's words?
-bool plainAscii(std::string_view text) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const unsigned char byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x80 || byte == '-' || (at > 0 && byte >= 'A' && byte <= 'Z')) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void wordSpellings::add(std::string_view text) {
@@ -115,16 +106,27 @@ void documentSpellings::insert(std::string_view word) {
 
 namespace {
 
-bool isAsciiLetterOrDigit(char c) {
+bool isAsciiLetterOrDigit(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 // The two bits of the filter a word sets.
 std::pair<std::size_t, std::size_t> plainBits(std::string_view word) {
-  const std::uint64_t h = std::hash<std::string_view>{}(word);
+  const std::uint64_t hash = std::hash<std::string_view>{}(word);
   constexpr std::size_t mask = documentSpellings::kPlainWordBits - 1;
-  return {static_cast<std::size_t>(h) & mask, static_cast<std::size_t>(h >> 32 ^ h >> 11) & mask};
+  return {static_cast<std::size_t>(hash) & mask, static_cast<std::size_t>(hash >> 32 ^ hash >> 11) & mask};
 }
+
+// What a byte tells of a word at a glance: a capital, or more to read
+// (past ASCII, a hyphen).
+enum : std::uint8_t { kPlainByte = 0, kCapitalByte = 1, kOtherByte = 2 };
+constexpr auto kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int b = 'A'; b <= 'Z'; ++b) kinds[b] = kCapitalByte;
+  for (int b = 0x80; b < 256; ++b) kinds[b] = kOtherByte;
+  kinds['-'] = kOtherByte;
+  return kinds;
+}();
 
 }  // namespace
 
@@ -143,10 +145,15 @@ bool documentSpellings::spellsPlain(std::string_view word) const {
 }
 
 void documentSpellings::add(std::string_view text) {
-  if (plainAscii(text)) {
-    // Its core as wordCore reads it, ASCII at a glance.
-    while (!text.empty() && !isAsciiLetterOrDigit(text.front())) text.remove_prefix(1);
-    while (!text.empty() && !isAsciiLetterOrDigit(text.back())) text.remove_suffix(1);
+  // Most words at a glance: ASCII with no hyphen and no capital past the
+  // first byte ("lantern", "River,") go to the filter, as their core (as
+  // wordCore reads it).
+  std::uint8_t kinds = 0;
+  for (std::size_t at = 1; at < text.size(); ++at) kinds |= kByteKinds[static_cast<unsigned char>(text[at])];
+  if (!text.empty() && kByteKinds[static_cast<unsigned char>(text[0])] == kOtherByte) kinds |= kOtherByte;
+  if (kinds == kPlainByte) {
+    while (!text.empty() && !isAsciiLetterOrDigit(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && !isAsciiLetterOrDigit(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     addPlain(text);
     return;
   }
