@@ -274,10 +274,12 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
       const double llx = at.get().Llx;
       // Flush with the text above, or, past line numbers set smaller, left
       // of a paragraph's first line by its indent ("8 as" under an indented
-      // "UTF-" is text).
+      // "UTF-" is text), the paragraph's first as far as its lines tell or
+      // broken after a small letter (not "OH-" over a listing's "3").
       const bool flush = std::fabs(llx - rowText) <= tolerance || std::fabs(llx - rowLlx) <= tolerance;
+      const bool broken = firstRow || isLowercaseLetter(codePointBeforeLast(line.words.back()->text));
       const bool underIndent =
-          firstRow && small && llx < rowText && rowText - llx <= kFirstLineIndent * line.fontsize;
+          broken && small && llx < rowText && rowText - llx <= kFirstLineIndent * line.fontsize;
       if (host.holdsRightToLeft() || !(flush || underIndent)) return join;
       // The word is written with the line above: one ending its line in a
       // hyphen of its own stays there.

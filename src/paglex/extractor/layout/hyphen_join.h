@@ -68,8 +68,9 @@ std::size_t numbersAfterText(const textLine& line, std::uint64_t& steps);
 // beside the line never takes part in a word). That word is the row's
 // first, or, a letter before the hyphen, the first past lead-ins standing
 // left of the text of `line`'s row (`rowText`, from rowTextStart) that
-// starts flush with it or, `line`'s row its paragraph's first (`firstRow`)
-// and the lead-ins set smaller, left of it by an indent; a row led in so
+// starts flush with it or, past lead-ins set smaller, left of it by an
+// indent (`line`'s row its paragraph's first, `firstRow`, or its word
+// broken after a small letter); a row led in so
 // with no such word after takes no part. Whether the hyphen stays is `hyphenStays` with the page's
 // `spellings`. Each word and line looked at is a step.
 hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines next, double rowLlx, double rowText, bool firstRow,

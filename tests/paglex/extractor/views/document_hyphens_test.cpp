@@ -154,6 +154,18 @@ TEST(DocumentHyphens, ALineEndHyphenReadsAsTheDocumentWritesTheWord) {
        {{{"Lorem ipsum dolor sit amet, consec-", "", "", 15}, {"tetur adipiscing elit sed", "35"}}},
        "amet, consectetur\n35 adipiscing",
        "consec-"},
+      {"an indented line under another broken before a line number",
+       {{{"posuere cubilia Curae; nunc et"},
+         {"Lorem ipsum dolor sit amet, consec-", "", "", 15},
+         {"tetur adipiscing elit sed", "35"}}},
+       "amet, consectetur\n35 adipiscing",
+       "consec-"},
+      {"a line broken after a figure over a line number",
+       {{{"posuere cubilia Curae; nunc et"},
+         {"Lorem ipsum dolor sit amet, the UTF-", "", "", 15},
+         {"8 encoding sed", "35"}}},
+       "UTF-\n35 8 encoding",
+       "UTF8"},
   };
   for (const documentCase& c : cases) {
     documentHyphens hyphens;
