@@ -275,9 +275,13 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
       // Flush with the text above, or, past line numbers set smaller, left
       // of a paragraph's first line by its indent ("8 as" under an indented
       // "UTF-" is text), the paragraph's first as far as its lines tell or
-      // broken after a small letter (not "OH-" over a listing's "3").
+      // broken after a small letter (not "OH-" over a listing's "3"), and
+      // going on with a letter (not "=half-" over a listing's "}").
       const bool flush = std::fabs(llx - rowText) <= tolerance || std::fabs(llx - rowLlx) <= tolerance;
-      const bool broken = firstRow || isLowercaseLetter(codePointBeforeLast(line.words.back()->text));
+      std::size_t first = 0;
+      const std::string_view text = at.get().text;
+      const bool broken = (firstRow || isLowercaseLetter(codePointBeforeLast(line.words.back()->text))) &&
+                          !text.empty() && isLetter(common::NextUtf8(text, first));
       const bool underIndent =
           broken && small && llx < rowText && rowText - llx <= kFirstLineIndent * line.fontsize;
       if (host.holdsRightToLeft() || !(flush || underIndent)) return join;
