@@ -329,4 +329,16 @@ inline constexpr std::uint64_t kMaxDocumentSpanText = 256ull << 20;
 // megabytes.
 inline constexpr std::uint64_t kMaxPageContentBytes = 256ull << 20;
 
+// The spellings a PDF document keeps over its pages to weigh its line-end
+// hyphens (distinct words with a capital inside or a hyphen, their parts),
+// and the hyphens its pages leave to them. Memory grows with each; past a
+// cap, a page's own words decide its hyphens. refman.pdf (the R reference,
+// 2,415 pages) keeps 13,540 words and leaves 19 hyphens open, pgfmanual.pdf
+// 5,045 and 13: caps below those leave a large manual's later words out
+// ("Internal-Methods" stays); far above, a hostile document holds memory
+// (at most 8 MB of words and 64 Ki open hyphens of 160 bytes) for nothing.
+inline constexpr std::size_t kMaxDocumentSpellings = std::size_t{1} << 18;
+inline constexpr std::size_t kMaxDocumentSpellingBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kMaxOpenHyphens = std::size_t{1} << 16;
+
 }  // namespace common::limits

@@ -9,27 +9,32 @@
 #include "paglex/core/byte_source.h"
 #include "paglex/extractor/extractor.h"
 #include "paglex/extractor/interpret/document_cache.h"
+#include "paglex/extractor/views/document_hyphens.h"
 #include "paglex/model/reader.h"
 
 namespace fileText {
 
 namespace {
 
-void appendPage(std::string& out, std::int64_t number, const std::string& text) {
+// Returns where the page's text starts in `out`.
+std::size_t appendPage(std::string& out, std::int64_t number, const std::string& text) {
   out += "----------Page";
   out += std::to_string(number);
   out += "----------\n";
+  const std::size_t at = out.size();
   out += text;
   out += "\n\n";
+  return at;
 }
 
 // The text of one page. The extractor, and everything it made for the page,
 // is gone when this returns.
 common::Result<std::string> pageText(const paglex::model::PdfReader& reader, std::int64_t number,
-                                     paglex::extractor::DocumentCache& cache) {
+                                     paglex::extractor::DocumentCache& cache,
+                                     paglex::extractor::documentHyphens& hyphens) {
   paglex::model::PdfPage* page = TRY(reader.GetPage(number));
   std::unique_ptr<paglex::extractor::Extractor> extractor = TRY(paglex::extractor::Extractor::New(*page, cache));
-  common::Result<std::string> text = extractor->ExtractText();
+  common::Result<std::string> text = extractor->ExtractText(hyphens);
   if (text.ok() && common::DebugEnabled()) {
     if (std::string faults = extractor->FaultSummary(); !faults.empty()) {
       common::DebugLog("pdf page " + std::to_string(number) + ": " + faults);
@@ -70,6 +75,9 @@ common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, co
   // One cache for the document, outliving every page's extractor.
   paglex::extractor::DocumentCache cache;
   cache.setDocumentBudget(budget.operations, budget.marks, budget.contentBytes);
+  // The line-end hyphens the pages' own words leave open, settled by the
+  // words of every page once the text is written.
+  paglex::extractor::documentHyphens hyphens;
   std::string out;
   std::optional<common::Error> firstPageError;
   std::int64_t failed = 0;
@@ -81,10 +89,10 @@ common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, co
       for (; i <= pages; ++i) appendPage(out, i, "\n\n");
       break;
     }
-    common::Result<std::string> text = pageText(*reader, i, cache);
+    common::Result<std::string> text = pageText(*reader, i, cache, hyphens);
     if (text.ok()) {
       common::DebugStageTimer timer(common::DebugStage::output);
-      appendPage(out, i, *text);
+      hyphens.placePage(appendPage(out, i, *text));
       continue;
     }
     // A bad page gives the bytes of an empty one; the document goes on.
@@ -97,6 +105,7 @@ common::Result<std::string> PdfDocumentText(paglex::core::ByteSource* source, co
     common::DebugLog(clock->Line("pdf document: " + std::to_string(pages) + " pages, " + spent(cache) + ";"));
   }
   if (pages > 0 && failed == pages) return *firstPageError;
+  hyphens.settle(out);
   return out;
 }
 

@@ -290,6 +290,39 @@ TEST(PdfText, DocumentBudgetLeavesLaterPagesEmpty) {
   }
 }
 
+// A document of pages each drawing its lines of text in Helvetica 12.
+std::string documentOfPages(const std::vector<std::vector<std::string>>& pages) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  std::string kids;
+  const std::size_t first = objects.size() + 1;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    kids += std::to_string(first + 2 * i) + " 0 R ";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                      "/Contents " + std::to_string(first + 2 * i + 1) + " 0 R >>");
+    std::string content = "BT /F1 12 Tf 14 TL 72 720 Td";
+    for (const std::string& line : pages[i]) content += " (" + line + ") Tj T*";
+    content += " ET";
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  return testsupport::PdfFileOf(objects);
+}
+
+// A name broken before its inner capital on page 1 and spelt whole on page
+// 3 reads whole; the pages' texts stay in their places.
+TEST(PdfText, AHyphenWeighedByALaterPage) {
+  const std::string pdf = documentOfPages({{"fonts set in Open-", "Type with the new engine"},
+                                           {"quiet people walk along the river"},
+                                           {"and OpenType features", "our friend Jean-", "Paul came late"}});
+  paglex::core::MemorySource source{std::string_view(pdf)};
+  common::Result<std::string> text = PdfDocumentText(&source);
+  ASSERT_TRUE(text.ok()) << text.error().Text();
+  EXPECT_EQ(*text, page(1, "fonts set in OpenType with the new engine\n\n") +
+                       page(2, "quiet people walk along the river\n\n") +
+                       page(3, "and OpenType features\nour friend Jean-Paul came late\n\n"));
+}
+
 // One 1 MB /ActualText named in /Properties and used by 2,000 spans on each
 // of three pages that share one content stream: every span asks for its
 // copy, and the text stays within a small multiple of the file (the cut

@@ -11,7 +11,9 @@
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/path_rulings.h"
 #include "paglex/extractor/tables/tiling.h"
+#include "paglex/extractor/compute_views.h"
 #include "paglex/extractor/text_page.h"
+#include "paglex/extractor/views/document_hyphens.h"
 #include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/views/page_views.h"
 
@@ -52,35 +54,44 @@ rulingList rotateRulings(const rulingList& rulings, int orient, const PdfRectang
   return out;
 }
 
-void PageText::computeViews(bool allViews) {
-  const pageNotes notes;
+namespace {
+
+// The page's paragraphs in reading order, every orientation's in turn.
+paraList layOut(PageText& page, layoutArena& arena) {
   std::optional<common::DebugStageTimer> rulingTimer(std::in_place, common::DebugStage::rulings);
-  rulingList rulings = rulingsFromStrokes(strokedPaths);
-  rulingList fills = rulingsFromFills(filledPaths);
+  rulingList rulings = rulingsFromStrokes(page.strokedPaths);
+  rulingList fills = rulingsFromFills(page.filledPaths);
   rulings.insert(rulings.end(), fills.begin(), fills.end());
   rulingTimer.reset();
 
-  layoutArena arena;
   paraList paras;
-  std::size_t remaining = rawMarks.size();
+  std::size_t remaining = page.rawMarks.size();
   std::vector<textMark*> marks;
   for (int orient : kOrientations) {
     if (remaining == 0) break;
     marks.clear();
-    for (textMark& m : rawMarks) {
+    for (textMark& m : page.rawMarks) {
       if (m.orient == orient) marks.push_back(&m);
     }
     if (marks.empty()) continue;
     // toTilings snaps the records it is given: each orientation maps its
     // own copies of the rulings as the paths made them (orientation 0 as
     // they are).
-    rulingList rotated = rotateRulings(rulings, orient, pageBox);
+    rulingList rotated = rotateRulings(rulings, orient, page.pageBox);
     auto [tidied, tilings] = toTilings(rotated);
-    const paraList orientParas = makeTextPage(arena, marks, pageBox, tidied, tilings);
+    const paraList orientParas = makeTextPage(arena, marks, page.pageBox, tidied, tilings);
     paras.insert(paras.end(), orientParas.begin(), orientParas.end());
     remaining -= marks.size();
   }
+  return paras;
+}
 
+}  // namespace
+
+void PageText::computeViews(bool allViews) {
+  const pageNotes notes;
+  layoutArena arena;
+  const paraList paras = layOut(*this, arena);
   common::DebugStageTimer outputTimer(common::DebugStage::output);
   // The words the page spells whole, read once for every view.
   const wordSpellings spellings = spellingsOf(paras);
@@ -88,6 +99,19 @@ void PageText::computeViews(bool allViews) {
   writeText(textView, paras, spellings);
   markView = allViews ? toTextMarks(paras, spellings) : TextMarkArray();
   tableView = allViews ? tables(paras, spellings) : std::vector<TextTable>();
+}
+
+void computeTextView(PageText& page, documentHyphens& document) {
+  const pageNotes notes;
+  layoutArena arena;
+  const paraList paras = layOut(page, arena);
+  common::DebugStageTimer outputTimer(common::DebugStage::output);
+  document.addWords(paras);
+  const wordSpellings spellings = spellingsOf(paras);
+  page.textView.clear();
+  document.writePage(page.textView, paras, spellings);
+  page.markView.clear();
+  page.tableView.clear();
 }
 
 }  // namespace paglex::extractor

@@ -5,6 +5,7 @@
 
 #include "common/debug.h"
 #include "paglex/contentstream/parser.h"
+#include "paglex/extractor/compute_views.h"
 #include "paglex/extractor/interpret/document_cache.h"
 #include "paglex/extractor/interpret/page_interpretation.h"
 #include "paglex/extractor/interpret/stream_interpreter.h"
@@ -61,9 +62,17 @@ common::Result<PageTextResult> Extractor::ExtractPageText() {
   return result;
 }
 
-common::Result<std::string> Extractor::ExtractText() {
+common::Result<std::string> Extractor::ExtractText() { return extractText(nullptr); }
+
+common::Result<std::string> Extractor::ExtractText(documentHyphens& document) { return extractText(&document); }
+
+common::Result<std::string> Extractor::extractText(documentHyphens* document) {
   PageTextResult page = TRY(interpretPage());
-  page.pageText.computeViews(false);
+  if (document != nullptr) {
+    computeTextView(page.pageText, *document);
+  } else {
+    page.pageText.computeViews(false);
+  }
   // The marks' room serves the document's next page.
   state_->cache->recycleMarkBuffer(std::move(page.pageText.rawMarks));
   return std::move(page.pageText.textView);

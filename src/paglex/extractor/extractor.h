@@ -19,6 +19,7 @@ namespace paglex::extractor {
 
 // Owned by whoever converts the document, outliving its pages' Extractors.
 class DocumentCache;
+class documentHyphens;
 struct pageInterpretation;
 
 class Extractor {
@@ -31,6 +32,10 @@ class Extractor {
   // The page interpreted, with its views; or its text view alone.
   common::Result<PageTextResult> ExtractPageText();
   common::Result<std::string> ExtractText();
+  // The text view as one page of a document: its words weigh the document's
+  // line-end hyphens, and those its own words leave open are noted in
+  // `document` (documentHyphens::settle decides them).
+  common::Result<std::string> ExtractText(documentHyphens& document);
 
   // After an extraction: "3 operations passed over, the first: Tf: font not
   // in resources", or empty.
@@ -46,6 +51,7 @@ class Extractor {
   // The page's own content (level 0) from a fresh start of its budgets and
   // form results.
   common::Result<PageTextResult> interpretPage();
+  common::Result<std::string> extractText(documentHyphens* document);
   // The page's inputs (set by New) and what interpreting it keeps across
   // content streams.
   std::unique_ptr<pageInterpretation> state_;

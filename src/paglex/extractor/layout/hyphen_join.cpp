@@ -16,6 +16,16 @@
 namespace paglex::extractor {
 namespace {
 
+// How far (in font sizes) the text past a line number may start left of
+// the text of the line above: that line a paragraph's first, indented
+// (reledpar's 15 pt at 10 pt, 1.5). Below 1.5 the hyphen of an indented
+// line stays before the next line's number ("consec-" "35 tetur", the
+// indented case of
+// DocumentHyphens.ALineEndHyphenReadsAsTheDocumentWritesTheWord); far
+// above a paragraph's indent, a number led into a cell left of the
+// hyphenated line would give the cell's word to it.
+constexpr double kFirstLineIndent = 3;
+
 // A word leading into the rest of its line: one the drawing marked so, a
 // line number, or a note's mark in the margin ("12.", "3)").
 bool leadsIn(const textWord& w) {
@@ -81,13 +91,56 @@ bool holdsInnerHyphen(std::string_view text) {
   return false;
 }
 
+// What the spellings say of a hyphen, each asked in turn: `answered` once
+// one spells what was asked.
+struct spellingsAsked {
+  const spellingLookup& spellings;
+  bool asked = false, answered = false;
+  std::size_t timesSpelt(std::string_view word) {
+    asked = true;
+    const std::size_t times = spellings.timesSpelt(word);
+    answered = answered || times > 0;
+    return times;
+  }
+};
+
+// The letters and digits ending `text` ("latex" of "archive/info/latex"),
+// or starting it.
+std::string_view lastRun(std::string_view text) {
+  std::size_t start = text.size();
+  while (start > 0) {
+    const std::string_view before = text.substr(0, start);
+    if (!isLetterOrDigit(lastCodePoint(before))) break;
+    start -= lastCodePointLength(before);
+  }
+  return text.substr(start);
+}
+
+std::string_view firstRun(std::string_view text) {
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < text.size(); end = at) {
+    if (!isLetterOrDigit(common::NextUtf8(text, at))) break;
+  }
+  return text.substr(0, end);
+}
+
+bool holdsLetter(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (isLetter(common::NextUtf8(text, at))) return true;
+  }
+  return false;
+}
+
 // A line-end hyphen inside a chain of words joined by hyphens
-// ("medium-light-" "skin-tone", "medium-dark-skin-" "tone"): the word before
-// holds a hyphen, and the word after does too or the page spells the parts
-// on either side of the break with one ("skin-tone"). A compound's
-// hyphenated part ("LaTeX-Schnitt-" "stellen") has neither, and where the
-// page spells the part whole the hyphen goes.
-bool breaksAChainOfHyphens(std::string_view before, std::string_view after, const wordSpellings& spellings) {
+// ("medium-light-" "skin-tone", "1-hy-" "droxy-2-methyl"): where the
+// spellings hold the parts on either side of the break with a hyphen
+// ("skin-tone"), a hyphen of the chain that stays; whole ("hydroxy"), none.
+// Spelt neither way, with a hyphen on each side of the break, the parts
+// round it decide: words spelt elsewhere ("with" "three-hearts") make a
+// chain, syllables spelt nowhere else ("hy" "droxy-2") a word hyphenated
+// inside one. A compound's hyphenated part ("LaTeX-Schnitt-" "stellen") is
+// no chain.
+bool breaksAChainOfHyphens(std::string_view before, std::string_view after, spellingsAsked& spellings) {
   const std::string_view head = wordCore(before), tail = wordCore(after);
   if (!holdsInnerHyphen(head)) return false;
   const std::size_t headPart = head.find_last_of('-'), tailPart = tail.find_first_of('-');
@@ -95,36 +148,17 @@ bool breaksAChainOfHyphens(std::string_view before, std::string_view after, cons
   const std::string_view next = tailPart == std::string_view::npos ? tail : tail.substr(0, tailPart);
   std::string joined(last);
   joined += next;
-  if (spellings.spells(joined)) return false;
-  if (holdsInnerHyphen(tail)) return true;
+  const std::size_t whole = spellings.timesSpelt(joined);
   joined.insert(last.size(), "-");
-  return spellings.spells(joined);
-}
-
-// Does the hyphen ending `before` stay when `after` goes on it?
-// Hyphenation almost never breaks before a capital, so a hyphen there is
-// the word's ("Jean-Paul", "IPA-Textumgebung"), but not between capitals
-// ("RE-" "QUIRES"), in a command's name, nor after no letter or digit
-// ("-----" "Valgrind"). The page's spelling decides first ("PostScript",
-// "Standard-LaTeX"); spelt neither way, a name with capitals inside loses it.
-bool hyphenStays(std::string_view before, std::string_view after, const wordSpellings& spellings) {
-  if (isControlWord(before)) return false;
-  if (breaksAChainOfHyphens(before, after, spellings)) return true;
-  std::size_t pos = 0;
-  const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
-  if (!isUppercaseLetter(first)) return false;
-  const char32_t second = pos < after.size() ? common::NextUtf8(after, pos) : 0;
-  const char32_t letter = codePointBeforeLast(before);
-  if (isUppercaseLetter(letter) && isUppercaseLetter(second)) return false;
-  const std::string_view head = wordCore(before), tail = wordCore(after);
-  // Nothing of a word before it (a rule of dashes): no hyphen of a word.
-  if (head.empty()) return false;
-  std::string word(head);
-  word += tail;
-  if (spellings.spells(word)) return false;
-  word.insert(head.size(), before.substr(before.size() - lastCodePointLength(before)));
-  if (spellings.spells(word)) return true;
-  return !capitalsInside(head, tail);
+  const std::size_t hyphened = spellings.timesSpelt(joined);
+  // Spelt both ways, the more often.
+  if (whole > 0 || hyphened > 0) return hyphened > whole;
+  if (!holdsInnerHyphen(tail)) return false;
+  // The words round the break ("latex" "course" of ".../info/latex-"
+  // "course/"); figures ("3-486-" "26902-X") are never broken inside.
+  const std::string_view left = lastRun(last), right = firstRun(next);
+  if (!holdsLetter(left) || !holdsLetter(right)) return true;
+  return spellings.spellings.spellsElsewhere(left) || spellings.spellings.spellsElsewhere(right);
 }
 
 // The words of a row in reading order, line by line; each word and line passed is a step.
@@ -154,6 +188,32 @@ struct rowWords {
 
 }  // namespace
 
+hyphenVerdict hyphenStays(std::string_view before, std::string_view after, const spellingLookup& lookup) {
+  if (isControlWord(before)) return {};
+  spellingsAsked spellings{lookup};
+  const auto byLetters = [&](bool stays) { return hyphenVerdict{stays, spellings.asked && !spellings.answered}; };
+  if (breaksAChainOfHyphens(before, after, spellings)) return byLetters(true);
+  // The chain's spellings said no chain: what follows asks no more of them.
+  std::size_t pos = 0;
+  const char32_t first = pos < after.size() ? common::NextUtf8(after, pos) : 0;
+  if (!isUppercaseLetter(first)) return byLetters(false);
+  const char32_t second = pos < after.size() ? common::NextUtf8(after, pos) : 0;
+  const char32_t letter = codePointBeforeLast(before);
+  if (isUppercaseLetter(letter) && isUppercaseLetter(second)) return byLetters(false);
+  const std::string_view head = wordCore(before), tail = wordCore(after);
+  // Nothing of a word before it (a rule of dashes): no hyphen of a word.
+  if (head.empty()) return byLetters(false);
+  std::string word(head);
+  word += tail;
+  const std::size_t whole = spellings.timesSpelt(word);
+  word.insert(head.size(), before.substr(before.size() - lastCodePointLength(before)));
+  const std::size_t hyphened = spellings.timesSpelt(word);
+  // Spelt both ways ("KOMA-Script" and the command "\KOMAScript"), the
+  // more often; as often, whole.
+  if (whole > 0 || hyphened > 0) return {hyphened > whole, false};
+  return byLetters(!capitalsInside(head, tail));
+}
+
 double rowTextStart(rowOfLines row, std::uint64_t& steps) {
   rowWords at = rowWords::start(row, steps);
   if (at.atEnd()) return row.empty() ? 0 : row.front()->Llx;
@@ -166,7 +226,21 @@ double rowTextStart(rowOfLines row, std::uint64_t& steps) {
   return skipped ? at.get().Llx : llx;
 }
 
-hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText,
+std::size_t numbersAfterText(const textLine& line, std::uint64_t& steps) {
+  const std::size_t n = line.words.size();
+  std::size_t k = n;
+  while (k > 1 && isNumber(*line.words[k - 1])) --k, ++steps;
+  if (k == n) return n;
+  const textWord& broken = *line.words[k - 1];
+  if (!isHyphen(lastCodePoint(broken.text)) || !isLetter(codePointBeforeLast(broken.text))) return n;
+  const double size = sizeBeforeHyphen(broken);
+  for (std::size_t i = k; i < n; ++i, ++steps) {
+    if (sizeOfFirstLetter(*line.words[i]) > kLeadInFontShare * size) return n;
+  }
+  return k;
+}
+
+hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText, bool firstRow,
                         const wordSpellings& spellings, std::uint64_t& steps) {
   hyphenJoin join;
   if (line.words.empty() || nextRow.empty() || !line.endsInHyphen()) return join;
@@ -185,8 +259,10 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
     // Past the lead-ins standing left of the row's text.
     const double tolerance = kFlushTolerance * line.fontsize;
     rowWords at = rowWords::start(nextRow, steps);
-    bool skipped = false;
+    bool skipped = false, small = true;
+    const double size = sizeBeforeHyphen(*line.words.back());
     while (leadsIn(at.get()) && at.get().Urx <= rowText + tolerance && at.more()) {
+      small = small && sizeOfFirstLetter(at.get()) <= kLeadInFontShare * size;
       at.advance();
       skipped = true;
     }
@@ -196,9 +272,19 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
       if (!isLetter(codePointBeforeLast(line.words.back()->text))) return join;
       const textLine& host = *nextRow[at.line];
       const double llx = at.get().Llx;
-      if (host.holdsRightToLeft() || (std::fabs(llx - rowText) > tolerance && std::fabs(llx - rowLlx) > tolerance)) {
-        return join;
-      }
+      // Flush with the text above, or, past line numbers set smaller, left
+      // of a paragraph's first line by its indent ("8 as" under an indented
+      // "UTF-" is text), the paragraph's first as far as its lines tell or
+      // broken after a small letter (not "OH-" over a listing's "3"), and
+      // going on with a letter (not "=half-" over a listing's "}").
+      const bool flush = std::fabs(llx - rowText) <= tolerance || std::fabs(llx - rowLlx) <= tolerance;
+      std::size_t first = 0;
+      const std::string_view text = at.get().text;
+      const bool broken = (firstRow || isLowercaseLetter(codePointBeforeLast(line.words.back()->text))) &&
+                          !text.empty() && isLetter(common::NextUtf8(text, first));
+      const bool underIndent =
+          broken && small && llx < rowText && rowText - llx <= kFirstLineIndent * line.fontsize;
+      if (host.holdsRightToLeft() || !(flush || underIndent)) return join;
       // The word is written with the line above: one ending its line in a
       // hyphen of its own stays there.
       if (at.word + 1 == host.words.size() && host.endsInHyphen()) return join;
@@ -210,7 +296,12 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
   const textWord& end = *line.words.back();
   if (fontSizeMismatch(sizeOfFirstLetter(*start), sizeBeforeHyphen(end)) > kSameFontSize) return hyphenJoin{};
   join.joins = true;
-  join.keepsHyphen = !next.holdsRightToLeft() && hyphenStays(end.text, start->text, spellings);
+  if (next.holdsRightToLeft()) return join;
+  const hyphenVerdict verdict = hyphenStays(end.text, start->text, spellings);
+  join.keepsHyphen = verdict.stays;
+  join.open = verdict.open;
+  join.end = &end;
+  join.start = start;
   return join;
 }
 

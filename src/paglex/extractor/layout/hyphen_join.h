@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word_spellings.h"
@@ -24,12 +25,40 @@ struct hyphenJoin {
   std::size_t line = 0, word = 0;
   // The hyphen stays in the joined word (before a capital: "Jean-Paul").
   bool keepsHyphen = false;
+  // The page's spellings spelt the word neither way: the letters decided,
+  // and the document's spellings may yet (`hyphenStays` of `end`'s text
+  // and `start`'s, the words either side of the break, when joined).
+  bool open = false;
+  const textWord* end = nullptr;
+  const textWord* start = nullptr;
 };
+
+struct hyphenVerdict {
+  bool stays = false;
+  // The spellings were asked and spelt nothing asked: the letters decided.
+  bool open = false;
+};
+
+// Does the hyphen ending `before` stay when `after` goes on it?
+// Hyphenation almost never breaks before a capital, so a hyphen there is
+// the word's ("Jean-Paul", "IPA-Textumgebung"), but not between capitals
+// ("RE-" "QUIRES"), in a command's name, nor after no letter or digit
+// ("-----" "Valgrind"). The spellings decide first ("PostScript",
+// "Standard-LaTeX"; inside a chain of hyphens, "skin-tone" or "hydroxy");
+// spelt neither way, a name with capitals inside ("La-" "TeX") loses it.
+hyphenVerdict hyphenStays(std::string_view before, std::string_view after, const spellingLookup& spellings);
 
 // Where a row's text starts: the left edge of its first word past the
 // lead-ins (words the drawing marked so, or numbers with more of the row
 // after them), else the row's. Each word and line looked at is a step.
 double rowTextStart(rowOfLines row, std::uint64_t& steps);
+
+// Line numbers standing after a line's text (a parallel edition's right
+// side: "il-" "10" before "whlo"): the line's words from the one returned
+// on are numbers set smaller than the word broken at a hyphen before them
+// (at most kLeadInFontShare of its size); the line's word count where
+// there are none. Each word looked at is a step.
+std::size_t numbersAfterText(const textLine& line, std::uint64_t& steps);
 
 // How `line`'s end hyphen joins `next`, the following row of its paragraph:
 // only where the row stands below it, its first line under it or under the
@@ -39,12 +68,12 @@ double rowTextStart(rowOfLines row, std::uint64_t& steps);
 // beside the line never takes part in a word). That word is the row's
 // first, or, a letter before the hyphen, the first past lead-ins standing
 // left of the text of `line`'s row (`rowText`, from rowTextStart) that
-// starts flush with it; a row led in so with no word flush after takes no
-// part. The hyphen stays before a capital, unless both sides are capitals
-// ("RE-" "QUIRES"), the page spells the word whole without it (`spellings`:
-// "PostScript"), or, spelt neither way, it is a name with capitals inside
-// ("La-" "TeX"). Each word and line looked at is a step.
-hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines next, double rowLlx, double rowText,
+// starts flush with it or, past lead-ins set smaller, left of it by an
+// indent (`line`'s row its paragraph's first, `firstRow`, or its word
+// broken after a small letter); a row led in so
+// with no such word after takes no part. Whether the hyphen stays is `hyphenStays` with the page's
+// `spellings`. Each word and line looked at is a step.
+hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines next, double rowLlx, double rowText, bool firstRow,
                         const wordSpellings& spellings, std::uint64_t& steps);
 
 }  // namespace paglex::extractor

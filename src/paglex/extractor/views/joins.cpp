@@ -83,6 +83,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
   std::size_t end = 0;  // the end of the row of line i
   double rowLlx = 0;    // where the lines written on this baseline start
   double rowText = 0;   // where their text starts, past lead-ins
+  std::size_t rowStart = 0;
   // The word written with the line above, a line and a word of it.
   std::size_t movedLine = kNone, movedWord = kNone;
   for (std::size_t i = 0; i < n; ++i, ++steps) {
@@ -90,6 +91,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     const bool sameRow = i > 0 && i < end;
     rowLlx = sameRow ? std::fmin(rowLlx, line.Llx) : line.Llx;
     if (!sameRow) {
+      rowStart = i;
       end = rowEnd(para, i, steps);
       rowText = rowTextStart(row(i, end), steps);
     }
@@ -98,12 +100,34 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     // A hyphen joins only the next row of the paragraph standing under it
     // in the same size: never a line number, a note or a cell beside it.
     // A line whose last word went on the line above ends in no hyphen.
+    const bool endsNothing = last || (without != kNone && without + 1 == line.words.size());
+    // Line numbers after the row's text stand after the word that goes on
+    // its hyphenated word, which reads whole before them.
+    const std::size_t textEnd = endsNothing || i + 1 != end ? line.words.size() : numbersAfterText(line, steps);
+    if (textEnd < line.words.size() && (without == kNone || without < textEnd - 1) && !line.holdsRightToLeft()) {
+      textLine head = line;
+      head.words.resize(textEnd);
+      head.Urx = head.words.back()->Urx;
+      const hyphenJoin join =
+          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, rowText, rowStart == 0, spellings, steps);
+      if (join.joins) {
+        to.linePart(line, without, 0, textEnd, !join.keepsHyphen);
+        if (join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
+        movedLine = i + 1 + join.line;
+        movedWord = join.word;
+        to.word(*para.lines[movedLine]->words[movedWord]);
+        to.join(" ");
+        to.linePart(line, kNone, textEnd, line.words.size(), false);
+        to.join("\n");
+        continue;
+      }
+    }
     const hyphenJoin join =
-        last || (without != kNone && without + 1 == line.words.size())
-            ? hyphenJoin{}
-            : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2), rowLlx,
-                           rowText, spellings, steps);
+        endsNothing ? hyphenJoin{}
+                    : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2),
+                                   rowLlx, rowText, rowStart == 0, spellings, steps);
     to.line(line, without, join.joins && !join.keepsHyphen);
+    if (join.joins && join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
     if (last) continue;
     const textLine& next = *para.lines[i + 1];
     if (join.joins) {

@@ -24,11 +24,20 @@ class joinedPieces {
   // went on the line above's hyphenated word; without its last code point,
   // the hyphen, when `dropHyphen` (the next line goes on the same word).
   virtual void line(const textLine& line, std::size_t without, bool dropHyphen) = 0;
+  // The line's words from `from` up to `to` (not its word `without`),
+  // spaced as in its text, without the hyphen ending them when `dropHyphen`.
+  virtual void linePart(const textLine& line, std::size_t without, std::size_t from, std::size_t to,
+                        bool dropHyphen) = 0;
   // One word of the next line, past its lead-ins, going on the hyphenated
   // word the line before ends in.
   virtual void word(const textWord& word) = 0;
   // One join: " ", "\n" or "\t" (an empty cell).
   virtual void join(std::string_view text) = 0;
+  // Right after `line`: the hyphen ending its word `end`, joined with `start`
+  // and kept or not (`kept`), was left open by the page's spellings.
+  virtual void openHyphen(const textWord& end, const textWord& start, bool kept) {
+    (void)end, (void)start, (void)kept;
+  }
 };
 
 // The words the paragraphs spell whole, in their lines and their tables'
@@ -49,8 +58,10 @@ std::uint64_t joinParagraphs(joinedPieces& to, const paraList& paras, const word
 // joined as paragraphs, any other paragraph line by line: a hyphenated line
 // (not the last) runs into the next as `hyphenJoinOf` decides (where the
 // next line starts with a line number, its first word of text goes on the
-// hyphenated word and the line follows after "\n" without it), others are
-// followed by " " when the next line shares their depth, else by "\n".
+// hyphenated word and the line follows after "\n" without it; where the
+// line ends in numbers standing after its hyphenated word, the next line's
+// word goes on that word before them, then "\n"), others are followed by
+// " " when the next line shares their depth, else by "\n".
 std::uint64_t joinParagraph(joinedPieces& to, const textPara& para, const wordSpellings& spellings);
 // Does q's first line share a depth with p's last line? A table starts at
 // its depth and ends at its bottom row's lowest last line; one whose cells

@@ -62,6 +62,18 @@ class markWriter : public joinedPieces {
     }
     if (dropHyphen) dropTrailingHyphen(lineStart);
   }
+  void linePart(const textLine& line, std::size_t without, std::size_t from, std::size_t to,
+                bool dropHyphen) override {
+    const std::size_t partStart = out_.size();
+    bool written = false;
+    for (std::size_t i = from; i < to && i < line.words.size(); ++i) {
+      if (i == without) continue;
+      if (written && line.words[i]->spaceBefore) append(spacerMark(" "));
+      word(*line.words[i]);
+      written = true;
+    }
+    if (dropHyphen) dropTrailingHyphen(partStart);
+  }
   void word(const textWord& word) override {
     for (const textMark* m : word.marks) append(exportedMark(*m));
   }

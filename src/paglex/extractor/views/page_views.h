@@ -5,6 +5,7 @@
 // page's paragraphs); given none, with those of the paragraphs written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@ namespace paglex::extractor {
 // line, not a paragraph's last, loses its hyphen).
 void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings);
 void writeText(std::string& out, const paraList& paras);
+// A line-end hyphen the page's spellings left open in the text view: where
+// it stands in it (`kept`) or would, between the words `end` and `start`.
+struct openHyphenAt {
+  std::size_t at = 0;
+  const textWord* end = nullptr;
+  const textWord* start = nullptr;
+  bool kept = false;
+};
+// The text view, with the hyphens left open appended to `open`.
+void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings,
+               std::vector<openHyphenAt>& open);
 std::string text(const textPara& para, const wordSpellings& spellings);
 std::string text(const textPara& para);
 

@@ -8,24 +8,47 @@ namespace {
 
 class textWriter : public joinedPieces {
  public:
-  explicit textWriter(std::string& out) : out_(out) {}
+  explicit textWriter(std::string& out, std::vector<openHyphenAt>* open = nullptr) : out_(out), open_(open) {}
 
   void line(const textLine& line, std::size_t without, bool dropHyphen) override {
     std::string text = without == kNone ? line.text() : line.text(without);
     if (dropHyphen) text.resize(text.size() - lastCodePointLength(text));
     out_ += text;
   }
+  void linePart(const textLine& line, std::size_t without, std::size_t from, std::size_t to,
+                bool dropHyphen) override {
+    bool written = false;
+    for (std::size_t i = from; i < to && i < line.words.size(); ++i) {
+      if (i == without) continue;
+      if (written && line.words[i]->spaceBefore) out_ += ' ';
+      out_ += line.words[i]->text;
+      written = true;
+    }
+    if (dropHyphen && written) out_.resize(out_.size() - lastCodePointLength(out_));
+  }
   void word(const textWord& word) override { out_ += word.text; }
   void join(std::string_view text) override { out_ += text; }
+  void openHyphen(const textWord& end, const textWord& start, bool kept) override {
+    if (open_ == nullptr) return;
+    const std::size_t at = kept ? out_.size() - lastCodePointLength(end.text) : out_.size();
+    open_->push_back(openHyphenAt{at, &end, &start, kept});
+  }
 
  private:
   std::string& out_;
+  std::vector<openHyphenAt>* open_;
 };
 
 }  // namespace
 
 void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings) {
   textWriter writer(out);
+  joinParagraphs(writer, paras, spellings);
+}
+
+void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings,
+               std::vector<openHyphenAt>& open) {
+  textWriter writer(out, &open);
   joinParagraphs(writer, paras, spellings);
 }
 

@@ -216,6 +216,7 @@ TEST(LineEnds, AHyphenJoinsTheNextLinesWordWhole) {
 class noPieces : public joinedPieces {
  public:
   void line(const textLine&, std::size_t, bool) override {}
+  void linePart(const textLine&, std::size_t, std::size_t, std::size_t, bool) override {}
   void word(const textWord&) override {}
   void join(std::string_view) override {}
 };
