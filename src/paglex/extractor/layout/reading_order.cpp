@@ -286,7 +286,20 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
       decides && gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder;
   readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr);
   const int n = static_cast<int>(size());
-  std::vector<bool> visited(size(), false);
+  // The paragraphs not yet visited, walked in index order: each index leads
+  // to the first unvisited one at or after it (n past the last), paths
+  // halved as they are walked, so that no scan steps over visited ones.
+  std::vector<int> unvisited(size() + 1);
+  std::iota(unvisited.begin(), unvisited.end(), 0);
+  auto firstUnvisited = [&](int j) {
+    while (unvisited[static_cast<std::size_t>(j)] != j) {
+      int& up = unvisited[static_cast<std::size_t>(j)];
+      up = unvisited[static_cast<std::size_t>(up)];
+      j = up;
+    }
+    return j;
+  };
+  auto visit = [&](int j) { unvisited[static_cast<std::size_t>(j)] = j + 1; };
   std::vector<int> result;
   result.reserve(size());
   // Depth-first search on an explicit stack.
@@ -295,17 +308,16 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
     int next;
   };
   std::vector<frame> stack;
-  for (int root = 0; root < n; ++root) {
-    if (visited[static_cast<std::size_t>(root)]) continue;
-    visited[static_cast<std::size_t>(root)] = true;
+  for (int root = firstUnvisited(0); root < n; root = firstUnvisited(root)) {
+    visit(root);
     stack.push_back(frame{root, 0});
     while (!stack.empty()) {
       frame& f = stack.back();
-      int j = f.next;
-      while (j < n && (visited[static_cast<std::size_t>(j)] || !before.readBefore(f.i, j))) ++j;
+      int j = firstUnvisited(f.next);
+      while (j < n && !before.readBefore(f.i, j)) j = firstUnvisited(j + 1);
       if (j < n) {
         f.next = j + 1;
-        visited[static_cast<std::size_t>(j)] = true;
+        visit(j);
         stack.push_back(frame{j, 0});
       } else {
         result.push_back(f.i);
@@ -469,7 +481,7 @@ bool readBeforeIndex::readBefore(int a, int b) {
   if (a == pageFoot_ || b == pageFoot_) return b == pageFoot_;
   // A gutter's left column reads before its right one, whichever the page
   // drew first, but for a heading over the next section's columns.
-  if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx &&
+  if (drawnColumns_ != nullptr && B.Urx < A.Llx && inOppositeColumns(*drawnColumns_, B, A) &&
       !sectionHeadingUnder(A, B)) {
     return false;
   }
@@ -491,7 +503,7 @@ bool readBeforeIndex::readBefore(int a, int b) {
   const auto [from, to] = paras_.llyRange(ordering_, std::min(A.Lly, B.Lly), std::max(A.Lly, B.Lly));
   if (!properX(ea) || !properX(eb)) return plainRule3(a, b, from, to);
   if (from >= to) return true;
-  if (a_ != a) buildFor(a);
+  if (!(treeLimit_ == ea.Urx)) buildFor(ea.Urx);
   return !(spanMax(from, to) >= eb.Llx);
 }
 
@@ -508,10 +520,9 @@ bool readBeforeIndex::plainRule3(int a, int b, std::size_t from, std::size_t to)
   return true;
 }
 
-void readBeforeIndex::buildFor(int a) {
-  a_ = a;
+void readBeforeIndex::buildFor(double limit) {
+  treeLimit_ = limit;
   const std::size_t n = ordering_.size();
-  const double limit = paras_[static_cast<std::size_t>(a)]->eBBox.Urx;
   tree_.assign(2 * n, -kInfinity);  // no paragraph: below every edge
   for (std::size_t k = 0; k < n; ++k) {
     const PdfRectangle& e = paras_[static_cast<std::size_t>(ordering_[k])]->eBBox;

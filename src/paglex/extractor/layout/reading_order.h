@@ -2,6 +2,7 @@
 // that part a page into sections.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
@@ -55,9 +56,11 @@ class readBeforeIndex {
 
  private:
   // The largest eUrx over the ordering positions [from, to) among the
-  // paragraphs with eLlx <= the eUrx of `a_`.
+  // paragraphs with eLlx <= `treeLimit_`.
   double spanMax(std::size_t from, std::size_t to) const;
-  void buildFor(int a);
+  // Builds the tree for paragraphs asked from an extended box ending at
+  // `limit` (a column's paragraphs share theirs: one build serves them all).
+  void buildFor(double limit);
   // The gap test walked over ordering positions [from, to), for boxes that are no intervals.
   bool plainRule3(int a, int b, std::size_t from, std::size_t to) const;
   // Does a reach down to the first line across a gutter under its columns,
@@ -77,8 +80,8 @@ class readBeforeIndex {
   // white under its columns (a page number centred under blocks of two
   // columns whose left ones end short of the middle): it reads after all.
   int pageFoot_ = -1;
-  int a_ = -1;                       // the paragraph the tree is built for
-  std::vector<double> tree_;         // bottom-up maximum tree over ordering positions
+  double treeLimit_ = std::numeric_limits<double>::quiet_NaN();  // the eUrx the tree is built for, NaN for none
+  std::vector<double> tree_;  // bottom-up maximum tree over ordering positions
 };
 
 }  // namespace paglex::extractor
