@@ -12,15 +12,15 @@ namespace {
 
 const common::ErrorId errIncorrectParameterCount{"incorrect parameter count"};
 
-// A name of at most three bytes as one number: its length, then its bytes
-// (the length's byte stands above the bytes, so no two names share one);
-// 0 for any other name.
+// A name of at most three bytes as one number: its bytes, first lowest, and
+// its length above them (so no two names share one, and a name's bytes load
+// as they lie); 0 for any other name.
 constexpr std::uint32_t key(std::string_view name) {
   auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
   switch (name.size()) {
     case 1: return 1u << 8 | byte(0);
-    case 2: return 2u << 16 | byte(0) << 8 | byte(1);
-    case 3: return 3u << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
+    case 2: return 2u << 16 | byte(1) << 8 | byte(0);
+    case 3: return 3u << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
     default: return 0;
   }
 }
@@ -64,9 +64,8 @@ constexpr namedOperator kOperators[] = {
 };
 
 // Slots of the hash: with the fifty-odd names here a multiplier parting them
-// turns up after 143 tries in 256 slots, after 1311 in 128 (and in 64 none
-// within two million); fewer slots fail the build through kMultiplierTries,
-// more only take memory.
+// turns up after 624 tries in 256 slots, after 11472 in 128; fewer slots
+// fail the build through kMultiplierTries, more only take memory.
 constexpr std::size_t kSlots = 256;
 // Multipliers tried before the build gives up: fewer and a name added to
 // the table may leave none found; more only cost compile time.
@@ -95,18 +94,19 @@ constexpr std::uint32_t kMultiplier = [] {
 }();
 static_assert(kMultiplier != 0, "no multiplier parts the operator names");
 
-// A slot holds its name's key and entry; an empty one a key no name has.
-struct slot {
-  std::uint32_t key = UINT32_MAX;
-  const operatorInfo* info = nullptr;
-};
+// Each slot's name key (one no name has where the slot is empty) and, in a
+// table beside it, its entry.
+constexpr auto kSlotKeys = [] {
+  std::array<std::uint32_t, kSlots> keys{};
+  keys.fill(UINT32_MAX);
+  for (const namedOperator& entry : kOperators) keys[slotOf(key(entry.name), kMultiplier)] = key(entry.name);
+  return keys;
+}();
 
-constexpr auto kSlotTable = [] {
-  std::array<slot, kSlots> slots{};
-  for (const namedOperator& entry : kOperators) {
-    slots[slotOf(key(entry.name), kMultiplier)] = {key(entry.name), &entry.info};
-  }
-  return slots;
+constexpr auto kSlotEntries = [] {
+  std::array<const operatorInfo*, kSlots> entries{};
+  for (const namedOperator& entry : kOperators) entries[slotOf(key(entry.name), kMultiplier)] = &entry.info;
+  return entries;
 }();
 
 constexpr bool eachNameOnce() {
@@ -126,8 +126,8 @@ constexpr operatorInfo kOther{};
 const operatorInfo& classifyOperator(std::string_view name) {
   // A name of another length (key 0) meets no slot's key either.
   const std::uint32_t k = key(name);
-  const slot& s = kSlotTable[slotOf(k, kMultiplier)];
-  return s.key == k ? *s.info : kOther;
+  const std::size_t s = slotOf(k, kMultiplier);
+  return kSlotKeys[s] == k ? *kSlotEntries[s] : kOther;
 }
 
 }  // namespace paglex::extractor
