@@ -253,6 +253,64 @@ def glyphs(n):
     return doc
 
 
+PROSE = ("the of and to in is that it was for on are with as his they be at one have this from or had by word but "
+         "what some we can out other were all there when up use your how said an each she which do their time if "
+         "will way about many then them write would like so these her long make thing see him two has look more "
+         "day could go come did number sound no most people my over know water than call first who may down side "
+         "been now find").split()
+
+
+def prose(rnd, chars, lines):
+    """A paragraph of running text in `lines` lines of at most `chars`
+    characters, its last line short."""
+    out = []
+    for k in range(lines):
+        limit = chars if k + 1 < lines else chars // 2
+        line = rnd.choice(PROSE)
+        while True:
+            word = rnd.choice(PROSE)
+            if len(line) + 1 + len(word) > limit:
+                break
+            line += " " + word
+        out.append(line)
+    out[-1] += "."
+    return out
+
+
+def columns(n):
+    """n columns of running text side by side, drawn column by column."""
+    rnd = random.Random(n)
+    doc = Doc()
+    width, gap, lines, leading = 100, 16, 60, 10
+    ops = []
+    for c in range(n):
+        ops.append("BT /F1 8 Tf %d TL 1 0 0 1 %d %d Tm" % (leading, 36 + c * (width + gap), 36 + lines * leading))
+        for k in range(lines // 6):
+            ops += ["(%s) '" % line for line in prose(rnd, 24, 6)]
+        ops.append("ET")
+    text_page(doc, ops, box=(0, 0, 72 + n * width + (n - 1) * gap, 72 + lines * leading))
+    return doc
+
+
+def gutter_blocks(n):
+    """n paragraphs in two columns of one height, a gutter between them, each
+    column drawn whole: three lines a paragraph on the left, five on the
+    right, set 5 pt lower, so that no rows stand level across the gutter."""
+    rnd = random.Random(n)
+    doc = Doc()
+    left = (3 * n + 2) // 5
+    height = 72 + left * 48
+    ops = []
+    for c, (count, lines) in enumerate(((left, 3), (n - left, 5))):
+        ops.append("BT /F1 10 Tf 12 TL 1 0 0 1 %d %d Tm" % (56 + c * 254, height - 36 - c * 5))
+        for k in range(count):
+            ops += ["(%s) '" % line for line in prose(rnd, 46, lines)]
+            ops.append("T*")
+        ops.append("ET")
+    text_page(doc, ops, box=(0, 0, 612, height))
+    return doc
+
+
 # kind: (builder, four sizes, smallest first; the last is the goal's size)
 KINDS = {
     "scattered": (scattered, [250, 1000, 2000, 4000]),
@@ -268,6 +326,8 @@ KINDS = {
     "path_stream": (path_stream, [20, 5000, 20000, 50000]),  # kilobytes
     "inline_image": (inline_image, [10, 1000, 5000, 10000]),  # kilobytes
     "glyphs": (glyphs, [10000, 100000, 500000, 1000000]),
+    "columns": (columns, [5, 10, 25, 50]),
+    "gutter_blocks": (gutter_blocks, [250, 1000, 2000, 4000]),
 }
 
 

@@ -57,6 +57,9 @@ TEST(PdfStress, SmallestPageOfEachKind) {
       {"path_stream-20.pdf", 1, "paths", 1, "", 0},
       {"inline_image-10.pdf", 1, "image", 1, "", 0},
       {"glyphs-10000.pdf", 1, "abcd", 1000, "", 0},
+      // Each paragraph ends in the one full stop.
+      {"columns-5.pdf", 1, ".", 50, "", 0},
+      {"gutter_blocks-250.pdf", 1, ".", 250, "", 0},
   };
   for (const kind& k : kinds) {
     PdfText reader;

@@ -11,14 +11,27 @@ namespace paglex::extractor {
 
 namespace te = internal::textencoding;
 
+namespace {
+
+bool droppedC0(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n'; }
+
+// The C1 controls U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+bool c1At(const std::string& text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+}  // namespace
+
 void dropControlCharacters(std::string& text) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 && c != '\t' && c != '\n') continue;
-    // The C1 controls U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+  // Every glyph's text passes here and few hold a control: read up to the
+  // first, and move only what follows it.
+  std::size_t i = 0;
+  while (i < text.size() && !droppedC0(static_cast<unsigned char>(text[i])) && !c1At(text, i)) ++i;
+  std::size_t kept = i;
+  for (; i < text.size(); ++i) {
+    if (droppedC0(static_cast<unsigned char>(text[i]))) continue;
+    if (c1At(text, i)) {
       ++i;
       continue;
     }

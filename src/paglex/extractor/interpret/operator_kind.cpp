@@ -1,5 +1,5 @@
-// One table of the operators, found by a hash of the name packed into a
-// number.
+// One table of the operators, found by a perfect hash of the name packed
+// into a number.
 #include "paglex/extractor/interpret/operator_kind.h"
 
 #include <array>
@@ -12,11 +12,17 @@ namespace {
 
 const common::ErrorId errIncorrectParameterCount{"incorrect parameter count"};
 
-// A name of at most three bytes as one number: its length, then its bytes.
+// A name of at most three bytes as one number: its bytes, first lowest, and
+// its length above them (so no two names share one, and a name's bytes load
+// as they lie); 0 for any other name.
 constexpr std::uint32_t key(std::string_view name) {
-  std::uint32_t k = static_cast<std::uint32_t>(name.size());
-  for (char c : name) k = k << 8 | static_cast<unsigned char>(c);
-  return k;
+  auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
+  switch (name.size()) {
+    case 1: return 1u << 8 | byte(0);
+    case 2: return 2u << 16 | byte(1) << 8 | byte(0);
+    case 3: return 3u << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
+    default: return 0;
+  }
 }
 
 // Exactly n operands; text operators fault with "incorrect parameter count".
@@ -57,19 +63,50 @@ constexpr namedOperator kOperators[] = {
     {"BMC", {opKind::BMC}}, {"BDC", {opKind::BDC}}, {"EMC", {opKind::EMC}},
 };
 
+// Slots of the hash: with the fifty-odd names here a multiplier parting them
+// turns up after 624 tries in 256 slots, after 11472 in 128; fewer slots
+// fail the build through kMultiplierTries, more only take memory.
 constexpr std::size_t kSlots = 256;
+// Multipliers tried before the build gives up: fewer and a name added to
+// the table may leave none found; more only cost compile time.
+constexpr std::uint32_t kMultiplierTries = 4096;
 
-constexpr std::size_t slotOf(std::uint32_t k) { return (k * 0x9E3779B1u) >> 24; }
+constexpr std::size_t slotOf(std::uint32_t k, std::uint32_t multiplier) { return (k * multiplier) >> 24; }
 
-// Open addressing: slot -> 1 + index into kOperators, 0 for an empty slot.
-constexpr auto kSlotTable = [] {
-  std::array<std::uint8_t, kSlots> slots{};
-  for (std::size_t i = 0; i < std::size(kOperators); ++i) {
-    std::size_t s = slotOf(key(kOperators[i].name));
-    while (slots[s] != 0) s = (s + 1) % kSlots;
-    slots[s] = static_cast<std::uint8_t>(i + 1);
+// Does the multiplier give every name a slot of its own?
+constexpr bool perfect(std::uint32_t multiplier) {
+  std::array<bool, kSlots> taken{};
+  for (const namedOperator& entry : kOperators) {
+    const std::size_t s = slotOf(key(entry.name), multiplier);
+    if (taken[s]) return false;
+    taken[s] = true;
   }
-  return slots;
+  return true;
+}
+
+// The first odd multiplier from the golden ratio's on that parts every
+// name: a lookup is one slot and one compare of numbers, no probing.
+constexpr std::uint32_t kMultiplier = [] {
+  for (std::uint32_t m = 0x9E3779B1u, tries = 0; tries < kMultiplierTries; m += 2, ++tries) {
+    if (perfect(m)) return m;
+  }
+  return 0u;
+}();
+static_assert(kMultiplier != 0, "no multiplier parts the operator names");
+
+// Each slot's name key (one no name has where the slot is empty) and, in a
+// table beside it, its entry.
+constexpr auto kSlotKeys = [] {
+  std::array<std::uint32_t, kSlots> keys{};
+  keys.fill(UINT32_MAX);
+  for (const namedOperator& entry : kOperators) keys[slotOf(key(entry.name), kMultiplier)] = key(entry.name);
+  return keys;
+}();
+
+constexpr auto kSlotEntries = [] {
+  std::array<const operatorInfo*, kSlots> entries{};
+  for (const namedOperator& entry : kOperators) entries[slotOf(key(entry.name), kMultiplier)] = &entry.info;
+  return entries;
 }();
 
 constexpr bool eachNameOnce() {
@@ -82,15 +119,15 @@ constexpr bool eachNameOnce() {
 }
 static_assert(eachNameOnce(), "one entry a name");
 
+constexpr operatorInfo kOther{};
+
 }  // namespace
 
-operatorInfo classifyOperator(std::string_view name) {
-  if (name.empty() || name.size() > 3) return {};
-  for (std::size_t s = slotOf(key(name));; s = (s + 1) % kSlots) {
-    if (kSlotTable[s] == 0) return {};
-    const namedOperator& entry = kOperators[kSlotTable[s] - 1u];
-    if (entry.name == name) return entry.info;
-  }
+const operatorInfo& classifyOperator(std::string_view name) {
+  // A name of another length (key 0) meets no slot's key either.
+  const std::uint32_t k = key(name);
+  const std::size_t s = slotOf(k, kMultiplier);
+  return kSlotKeys[s] == k ? *kSlotEntries[s] : kOther;
 }
 
 }  // namespace paglex::extractor

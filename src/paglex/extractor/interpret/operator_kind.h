@@ -35,6 +35,9 @@ struct operatorInfo {
   double textState::*number = nullptr;
 };
 
-operatorInfo classifyOperator(std::string_view name);
+// One slot of a hash that parts every name and one compare of numbers: it
+// is asked of every operation, twice where the page's shown text is sized
+// first.
+const operatorInfo& classifyOperator(std::string_view name);
 
 }  // namespace paglex::extractor

@@ -29,7 +29,7 @@ common::Result<std::string_view> stringOperand(core::PdfObject* obj) {
 common::Status streamInterpreter::handle(const ContentStreamOperation& op, const GraphicsState& gs,
                                          model::PdfPageResources* resources) {
   if (!page_->chargeOperations(1)) return common::Error(errPageBudget);
-  const operatorInfo info = classifyOperator(op.Operand);
+  const operatorInfo& info = classifyOperator(op.Operand);
   if (op.Params.size() < info.fewest || op.Params.size() > info.most) {
     if (info.badCount == nullptr) return common::Ok();
     return common::Error(*info.badCount);

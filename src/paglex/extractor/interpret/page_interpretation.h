@@ -151,7 +151,15 @@ struct pageInterpretation {
   std::uint64_t chargePaths(std::uint64_t n);
 
  private:
-  bool charge(std::uint64_t& used, std::uint64_t cap, std::uint64_t n, const char* what);
+  // Asked once an operation and once a mark: the count kept inline, the
+  // budget's end (`exhaust`) out of line.
+  bool charge(std::uint64_t& used, std::uint64_t cap, std::uint64_t n, const char* what) {
+    if (stopped) return false;
+    if (n > cap - used) return exhaust(what);
+    used += n;
+    return true;
+  }
+  bool exhaust(const char* what);  // stops the page; false
 };
 
 }  // namespace paglex::extractor

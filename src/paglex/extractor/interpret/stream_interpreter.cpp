@@ -18,15 +18,10 @@ using contentstream::ContentStreamOperation;
 using contentstream::GraphicsState;
 using internal::transform::Matrix;
 
-bool pageInterpretation::charge(std::uint64_t& used, std::uint64_t cap, std::uint64_t n, const char* what) {
-  if (stopped) return false;
-  if (n > cap - used) {
-    stopped = true;
-    if (common::DebugEnabled()) common::DebugLog(std::string("page: ") + what + " budget exhausted, page text ends here");
-    return false;
-  }
-  used += n;
-  return true;
+bool pageInterpretation::exhaust(const char* what) {
+  stopped = true;
+  if (common::DebugEnabled()) common::DebugLog(std::string("page: ") + what + " budget exhausted, page text ends here");
+  return false;
 }
 
 std::uint64_t pageInterpretation::spanTextBudget() const {

@@ -44,6 +44,19 @@ struct textMark : model::PdfRectangle {
 
 // A device-space box in the page frame of orientation 90, 180 or 270 (any
 // other: the box itself), as that orientation's marks are; `mb`: media box.
-model::PdfRectangle toOrientationFrame(const model::PdfRectangle& b, int orient, const model::PdfRectangle& mb);
+// Inline: asked of every mark.
+inline model::PdfRectangle toOrientationFrame(const model::PdfRectangle& b, int orient,
+                                              const model::PdfRectangle& mb) {
+  switch (orient) {
+    case 90:
+      return {mb.Ury - b.Ury, b.Llx, mb.Ury - b.Lly, b.Urx};
+    case 180:
+      return {mb.Urx - b.Urx, mb.Ury - b.Ury, mb.Urx - b.Llx, mb.Ury - b.Lly};
+    case 270:
+      return {b.Lly, mb.Urx - b.Urx, b.Ury, mb.Urx - b.Llx};
+    default:
+      return b;
+  }
+}
 
 }  // namespace paglex::extractor

@@ -75,13 +75,16 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
   std::size_t total = 0;
   for (const contentstream::ContentStreamOperation& op : operations) {
     if (op.Params.empty()) continue;
+    // Text is shown from a string or an array last: the many operations
+    // ending in a number or a name are passed before their name is looked up.
+    const core::PdfObject* last = op.Params.back();
+    const auto* array = core::As<core::PdfObjectArray>(last);
+    if (array == nullptr && core::As<core::PdfObjectString>(last) == nullptr) continue;
     const opKind kind = classifyOperator(op.Operand).kind;
     if (kind == opKind::Tj || kind == opKind::quote || kind == opKind::doubleQuote) {
-      total += stringBytes(op.Params.back());
-    } else if (kind == opKind::TJ) {
-      if (const auto* array = core::As<core::PdfObjectArray>(op.Params.back())) {
-        for (const core::PdfObject* element : array->Elements()) total += stringBytes(element);
-      }
+      total += stringBytes(last);
+    } else if (kind == opKind::TJ && array != nullptr) {
+      for (const core::PdfObject* element : array->Elements()) total += stringBytes(element);
     }
     if (total >= cap) return cap;
   }

@@ -12,6 +12,9 @@ namespace {
 
 enum class gutterSide { left, right, across };
 
+// Where the right column's lines start flush, with the tolerance.
+double flushEdge(const columnGutter& g) { return g.right - kFlushTolerance * g.fontsize; }
+
 gutterSide sideOf(const PdfRectangle& box, const columnGutter& g) {
   if (box.Llx >= g.rightColumnEdge()) return gutterSide::right;
   if (box.Urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return gutterSide::left;
@@ -19,6 +22,38 @@ gutterSide sideOf(const PdfRectangle& box, const columnGutter& g) {
 }
 
 bool besideGutter(const PdfRectangle& box, const columnGutter& g) { return box.Lly <= g.top && g.bottom <= box.Ury; }
+
+// The extent separatedByGutter weighs, as plain numbers: a word's phrase
+// goes in without a box built for it.
+struct extent {
+  double llx, urx, lly, ury;
+};
+
+extent extentOf(const PdfRectangle& box) { return {box.Llx, box.Urx, box.Lly, box.Ury}; }
+
+// The loop every paragraph, line and bag test runs per word against every
+// gutter (a page of fifty columns asks it a million times), with the same
+// sides as `sideOf`. Most words stand well clear of a gutter, and the right
+// column's edge is the flush edge or, where the white is known, the nearer
+// of it and the white's middle: a start at the flush edge or past it is
+// right, one before both the flush edge and the white's left side is not,
+// with no middle worked out.
+bool separated(const columnGutters& gutters, const extent& a, const extent& b) {
+  for (const columnGutter& g : gutters) {
+    if (!(a.lly <= g.top && g.bottom <= a.ury) && !(b.lly <= g.top && g.bottom <= b.ury)) continue;
+    const double flush = flushEdge(g);
+    if (a.llx >= flush && b.llx >= flush) continue;
+    if (!(a.llx < flush && b.llx < flush && a.llx < g.left && b.llx < g.left)) {
+      const double edge = g.rightColumnEdge();
+      const bool aRight = a.llx >= edge;
+      if (aRight != (b.llx >= edge)) return true;
+      if (aRight) continue;
+    }
+    const double reach = g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow);
+    if ((a.urx <= reach) != (b.urx <= reach)) return true;
+  }
+  return false;
+}
 
 // Does `above` stand beside a gutter g with a block's gutter `next` started
 // under it along the same edge, `below` as `nextFits` and `overFits` ask?
@@ -43,7 +78,7 @@ bool blockUnderBlock(const columnGutters& gutters, const PdfRectangle& above, co
 // A word that starts past the middle of the white band (a quotation mark
 // hanging into it) also belongs to the right column.
 double columnGutter::rightColumnEdge() const {
-  const double flush = right - kFlushTolerance * fontsize;
+  const double flush = flushEdge(*this);
   return std::isfinite(left) && left < right ? std::min(flush, std::midpoint(left, right)) : flush;
 }
 
@@ -56,10 +91,7 @@ void keepLeftOfGutters(const columnGutters& gutters, PdfRectangle& box) {
 }
 
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
-  for (const columnGutter& g : gutters) {
-    if ((besideGutter(a, g) || besideGutter(b, g)) && sideOf(a, g) != sideOf(b, g)) return true;
-  }
-  return false;
+  return separated(gutters, extentOf(a), extentOf(b));
 }
 
 bool inStackedBlocks(const columnGutters& gutters, const PdfRectangle& above, const PdfRectangle& below) {
@@ -74,11 +106,17 @@ bool besideStackedBlocks(const columnGutters& gutters, const PdfRectangle& above
       [](const columnGutter&) { return true; });
 }
 
+// Asked of pairs of paragraphs by the reading order's search: the right
+// column's edge worked out once a gutter for both boxes. Same sides as
+// `sideOf`: one right and the other left, neither across.
 bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
   for (const columnGutter& g : gutters) {
     if (!besideGutter(a, g) || !besideGutter(b, g)) continue;
-    const gutterSide sa = sideOf(a, g), sb = sideOf(b, g);
-    if (sa != gutterSide::across && sb != gutterSide::across && sa != sb) return true;
+    const double edge = g.rightColumnEdge();
+    const bool aRight = a.Llx >= edge;
+    if (aRight == (b.Llx >= edge)) continue;
+    const PdfRectangle& left = aRight ? b : a;
+    if (left.Urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return true;
   }
   return false;
 }
@@ -93,9 +131,8 @@ bool leftBlockOf(const columnGutters& gutters, const PdfRectangle& a, const PdfR
 
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word) {
   const bool phrased = !std::isnan(word.phraseLlx) && !std::isnan(word.phraseUrx);
-  const PdfRectangle phrase{phrased ? word.phraseLlx : word.Llx, word.Lly, phrased ? word.phraseUrx : word.Urx,
-                            word.Ury};
-  return separatedByGutter(gutters, box, phrase);
+  return separated(gutters, extentOf(box),
+                   {phrased ? word.phraseLlx : word.Llx, phrased ? word.phraseUrx : word.Urx, word.Lly, word.Ury});
 }
 
 }  // namespace paglex::extractor

@@ -3,6 +3,7 @@
 #include "paglex/extractor/layout/reading_order.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <numeric>
 #include <optional>
@@ -23,6 +24,12 @@ namespace paglex::extractor {
 namespace {
 
 constexpr double kNoLimit = 1e9;
+// Pairs of paragraphs level with each other that the sweep for the extended
+// boxes lists, a paragraph on average, before it gives way to the test of
+// every pair (the same pairs either way, so no page reads otherwise): more
+// only take memory on pages whose paragraphs all stand level (a row of
+// thousands of cells), fewer only cost time on pages of many rows.
+constexpr std::size_t kMaxSweptBandPairs = 64;
 
 // A box whose x extent is an interval (no NaN, Llx <= Urx).
 bool properX(const PdfRectangle& r) { return r.Llx <= r.Urx; }
@@ -38,6 +45,42 @@ bool bandCandidates(const paraList& paras, std::size_t i, std::size_t j) {
   };
   auto activeAt = [](const textPara& a, double at) { return a.Ury >= at || a.Ury < a.Lly; };
   return (startsFirst(q, j, p, i) && activeAt(q, p.Lly)) || (startsFirst(p, i, q, j) && activeAt(p, q.Lly));
+}
+
+// The pairs `bandCandidates` makes, each paragraph's in index order, from a
+// sweep up the page in place of a test of every pair: sorted by bottom,
+// each pairs with those still open at its bottom and with those starting
+// before its top. Empty where a height is not finite (the test of every
+// pair takes those) or where the pairs pass kMaxSweptBandPairs a paragraph.
+std::vector<std::vector<std::size_t>> sweptBandCandidates(const paraList& paras) {
+  const std::size_t n = paras.size();
+  for (const textPara* p : paras) {
+    if (!std::isfinite(p->Lly) || !std::isfinite(p->Ury)) return {};
+  }
+  std::vector<std::size_t> byStart(n);
+  std::iota(byStart.begin(), byStart.end(), 0);
+  // Ties by index: the order `bandCandidates` says starts first.
+  std::stable_sort(byStart.begin(), byStart.end(),
+                   [&](std::size_t a, std::size_t b) { return paras[a]->Lly < paras[b]->Lly; });
+  // Open up to its top; a top below the bottom never closes.
+  auto reach = [&](std::size_t i) { return paras[i]->Ury < paras[i]->Lly ? kInfinity : paras[i]->Ury; };
+  std::vector<std::vector<std::size_t>> pairs(n);
+  std::vector<std::size_t> open;
+  std::size_t made = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = byStart[k];
+    const double at = paras[i]->Lly;
+    std::erase_if(open, [&](std::size_t j) { return reach(j) < at; });
+    for (std::size_t j : open) {
+      pairs[i].push_back(j);
+      pairs[j].push_back(i);
+    }
+    made += open.size();
+    if (made > kMaxSweptBandPairs * n) return {};
+    open.push_back(i);
+  }
+  for (std::vector<std::size_t>& p : pairs) std::sort(p.begin(), p.end());
+  return pairs;
 }
 
 // The top of the highest paragraph under a gutter's left column, wholly
@@ -240,12 +283,22 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
     textLeft = std::min(textLeft, p->Llx);
     textRight = std::max(textRight, p->Urx);
   }
+  const std::vector<std::vector<std::size_t>> swept = sweptBandCandidates(*this);
+  std::vector<std::size_t> everyOther;  // where no sweep was made
+  // The extension below moves only left and right edges: the tops stay.
+  std::vector<double> tops(n);
+  for (std::size_t j = 0; j < n; ++j) tops[j] = (*this)[j]->eBBox.Ury;
   for (std::size_t i = 0; i < n; ++i) {
     PdfRectangle e = (*this)[i]->eBBox;
     double leftLimit = -kNoLimit, rightLimit = kNoLimit;
     std::optional<bool> endsRow;  // asked once, only of a line level with one on its left
-    for (std::size_t j = 0; j < n; ++j) {
-      if (j == i || !bandCandidates(*this, i, j)) continue;
+    if (swept.empty()) {
+      everyOther.clear();
+      for (std::size_t j = 0; j < n; ++j) {
+        if (j != i && bandCandidates(*this, i, j)) everyOther.push_back(j);
+      }
+    }
+    for (std::size_t j : swept.empty() ? everyOther : swept[i]) {
       const PdfRectangle& c = (*this)[j]->eBBox;
       if (c.Urx < e.Llx) {
         // A line ending the row of the line on its left reads right after
@@ -262,9 +315,8 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
       }
     }
     for (std::size_t j = 0; j < n; ++j) {
-      if (j == i) continue;
+      if (!(tops[j] <= e.Lly) || j == i) continue;
       const PdfRectangle& q = (*this)[j]->eBBox;
-      if (!(q.Ury <= e.Lly)) continue;
       if (leftLimit <= q.Llx && q.Llx < e.Llx) {
         if (rightOverLeft(*(*this)[i], *(*this)[j])) continue;
         e.Llx = q.Llx;
@@ -286,7 +338,20 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
       decides && gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder;
   readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr);
   const int n = static_cast<int>(size());
-  std::vector<bool> visited(size(), false);
+  // The paragraphs not yet visited, walked in index order: each index leads
+  // to the first unvisited one at or after it (n past the last), paths
+  // halved as they are walked, so that no scan steps over visited ones.
+  std::vector<int> unvisited(size() + 1);
+  std::iota(unvisited.begin(), unvisited.end(), 0);
+  auto firstUnvisited = [&](int j) {
+    while (unvisited[static_cast<std::size_t>(j)] != j) {
+      int& up = unvisited[static_cast<std::size_t>(j)];
+      up = unvisited[static_cast<std::size_t>(up)];
+      j = up;
+    }
+    return j;
+  };
+  auto visit = [&](int j) { unvisited[static_cast<std::size_t>(j)] = j + 1; };
   std::vector<int> result;
   result.reserve(size());
   // Depth-first search on an explicit stack.
@@ -295,17 +360,16 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
     int next;
   };
   std::vector<frame> stack;
-  for (int root = 0; root < n; ++root) {
-    if (visited[static_cast<std::size_t>(root)]) continue;
-    visited[static_cast<std::size_t>(root)] = true;
+  for (int root = firstUnvisited(0); root < n; root = firstUnvisited(root)) {
+    visit(root);
     stack.push_back(frame{root, 0});
     while (!stack.empty()) {
       frame& f = stack.back();
-      int j = f.next;
-      while (j < n && (visited[static_cast<std::size_t>(j)] || !before.readBefore(f.i, j))) ++j;
+      int j = firstUnvisited(f.next);
+      while (j < n && !before.readBefore(f.i, j)) j = firstUnvisited(j + 1);
       if (j < n) {
         f.next = j + 1;
-        visited[static_cast<std::size_t>(j)] = true;
+        visit(j);
         stack.push_back(frame{j, 0});
       } else {
         result.push_back(f.i);
@@ -429,6 +493,8 @@ readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& 
                                  const std::vector<columnGutter>* drawnColumns)
     : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {
   if (drawnColumns_ == nullptr) return;
+  blocksSideBySide_ = std::any_of(drawnColumns_->begin(), drawnColumns_->end(),
+                                  [](const columnGutter& g) { return g.betweenBlocks; });
   for (const columnGutter& g : *drawnColumns_) columnsDown_.push_back(columnsReachDown(paras_, g));
   // The page's lowest paragraph, wholly under all the others.
   std::size_t lowest = paras_.size();
@@ -461,22 +527,22 @@ bool readBeforeIndex::sectionHeadingUnder(const textPara& a, const textPara& b) 
   return bands_ != nullptr && b.eBBox.Urx >= a.Llx && bands_->bandAbove(b.Ury, a.Lly);
 }
 
-bool readBeforeIndex::readBefore(int a, int b) {
+bool readBeforeIndex::weigh(int a, int b) {
   const textPara& A = *paras_[static_cast<std::size_t>(a)];
   const textPara& B = *paras_[static_cast<std::size_t>(b)];
   const PdfRectangle& ea = A.eBBox;
   const PdfRectangle& eb = B.eBBox;
   if (a == pageFoot_ || b == pageFoot_) return b == pageFoot_;
+  const bool overlapX = eb.Llx <= ea.Urx && ea.Llx <= eb.Urx;
   // A gutter's left column reads before its right one, whichever the page
   // drew first, but for a heading over the next section's columns.
-  if (drawnColumns_ != nullptr && inOppositeColumns(*drawnColumns_, B, A) && B.Urx < A.Llx &&
+  if (drawnColumns_ != nullptr && B.Urx < A.Llx && inOppositeColumns(*drawnColumns_, B, A) &&
       !sectionHeadingUnder(A, B)) {
     return false;
   }
   // Blocks read whole side by side: the left one's lines all come first,
   // its last line too, though it stands lower than the right one's top.
-  if (drawnColumns_ != nullptr && leftBlockOf(*drawnColumns_, A, B)) return true;
-  const bool overlapX = eb.Llx <= ea.Urx && ea.Llx <= eb.Urx;
+  if (blocksSideBySide_ && leftBlockOf(*drawnColumns_, A, B)) return true;
   // Of two lines on one baseline whose extended boxes meet (one ends the
   // other's row, see `endsRowOnItsLeft`), the left one reads first.
   if (overlapX && (A.Urx < B.Llx || B.Urx < A.Llx) && lineLevelWith(A, B)) return A.Urx < B.Llx;
@@ -491,7 +557,7 @@ bool readBeforeIndex::readBefore(int a, int b) {
   const auto [from, to] = paras_.llyRange(ordering_, std::min(A.Lly, B.Lly), std::max(A.Lly, B.Lly));
   if (!properX(ea) || !properX(eb)) return plainRule3(a, b, from, to);
   if (from >= to) return true;
-  if (a_ != a) buildFor(a);
+  if (!(treeLimit_ == ea.Urx)) buildFor(ea.Urx);
   return !(spanMax(from, to) >= eb.Llx);
 }
 
@@ -508,10 +574,9 @@ bool readBeforeIndex::plainRule3(int a, int b, std::size_t from, std::size_t to)
   return true;
 }
 
-void readBeforeIndex::buildFor(int a) {
-  a_ = a;
+void readBeforeIndex::buildFor(double limit) {
+  treeLimit_ = limit;
   const std::size_t n = ordering_.size();
-  const double limit = paras_[static_cast<std::size_t>(a)]->eBBox.Urx;
   tree_.assign(2 * n, -kInfinity);  // no paragraph: below every edge
   for (std::size_t k = 0; k < n; ++k) {
     const PdfRectangle& e = paras_[static_cast<std::size_t>(ordering_[k])]->eBBox;

@@ -2,6 +2,7 @@
 // that part a page into sections.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
@@ -51,13 +52,31 @@ class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
                   const std::vector<columnGutter>* drawnColumns = nullptr);
-  bool readBefore(int a, int b);
+  bool readBefore(int a, int b) {
+    // The search asks it of most pairs of the page (every paragraph not yet
+    // listed of each it lists), and most stand the other way round (b
+    // wholly left of a) or in one column, where `weigh`'s rules come down
+    // to these, but for blocks read whole side by side and the page's foot.
+    const textPara& A = *paras_[static_cast<std::size_t>(a)];
+    const textPara& B = *paras_[static_cast<std::size_t>(b)];
+    if (!blocksSideBySide_ && a != pageFoot_ && b != pageFoot_) {
+      const PdfRectangle& ea = A.eBBox;
+      const PdfRectangle& eb = B.eBBox;
+      const bool overlapX = eb.Llx <= ea.Urx && ea.Llx <= eb.Urx;
+      if (!overlapX && !(ea.Urx < eb.Llx)) return false;
+      if (overlapX && !(A.Urx < B.Llx || B.Urx < A.Llx)) return A.Lly > B.Lly;
+    }
+    return weigh(a, b);
+  }
 
  private:
+  bool weigh(int a, int b);
   // The largest eUrx over the ordering positions [from, to) among the
-  // paragraphs with eLlx <= the eUrx of `a_`.
+  // paragraphs with eLlx <= `treeLimit_`.
   double spanMax(std::size_t from, std::size_t to) const;
-  void buildFor(int a);
+  // Builds the tree for paragraphs asked from an extended box ending at
+  // `limit` (a column's paragraphs share theirs: one build serves them all).
+  void buildFor(double limit);
   // The gap test walked over ordering positions [from, to), for boxes that are no intervals.
   bool plainRule3(int a, int b, std::size_t from, std::size_t to) const;
   // Does a reach down to the first line across a gutter under its columns,
@@ -73,12 +92,13 @@ class readBeforeIndex {
   const whiteBands* bands_;
   const std::vector<columnGutter>* drawnColumns_;
   std::vector<double> columnsDown_;  // per gutter: see columnsReachDown
+  bool blocksSideBySide_ = false;    // a gutter between blocks read whole (see leftBlockOf)
   // The page's last line, wholly under all else, starting in a gutter's
   // white under its columns (a page number centred under blocks of two
   // columns whose left ones end short of the middle): it reads after all.
   int pageFoot_ = -1;
-  int a_ = -1;                       // the paragraph the tree is built for
-  std::vector<double> tree_;         // bottom-up maximum tree over ordering positions
+  double treeLimit_ = std::numeric_limits<double>::quiet_NaN();  // the eUrx the tree is built for, NaN for none
+  std::vector<double> tree_;  // bottom-up maximum tree over ordering positions
 };
 
 }  // namespace paglex::extractor
