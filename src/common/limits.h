@@ -176,7 +176,7 @@ inline constexpr std::size_t kMaxRtfGroupDepth = std::size_t{1} << 16;
 inline constexpr std::size_t kMaxRtfFonts = std::size_t{1} << 16;
 
 // Paragraphs of one page orientation put in reading order; a page with more
-// keeps its top-to-bottom order (the search costs n^2 log n).
+// keeps its top-to-bottom order (the search costs n^2, each pair a few compares).
 inline constexpr std::size_t kMaxReadingOrderParas = 4000;
 // Overlapping pairs the paragraph neighbour sweep visits on one axis; a page
 // with more gets no neighbour links (and so no text tables).
