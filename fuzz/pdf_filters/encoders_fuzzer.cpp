@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 3: back = LzwDecode(common::AsBytes(LzwEncode(in)), 0, cap); break;
     default: {
+      if (in.empty()) return 0;  // the predictor refuses empty data (a range error)
       std::int32_t columns = 1 + data[0] / 5;
       auto rows = EncodePngSubRows(in, columns);
       if (!rows.ok()) return 0;

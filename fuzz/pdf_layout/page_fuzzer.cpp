@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layoutArena arena;
   paraList paras = makeTextPage(arena, marks, pageBox, tidy, tilings);
   paras.addNeighbours();
-  if (textPara* all = paras.merge(arena)) {
-    for (const textLine* line : all->lines) (void)line->text();
+  for (const textPara* p : paras) {
+    for (const textLine* line : p->lines) (void)line->text();
   }
   return 0;
 }

@@ -33,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     textWord* seed = page.firstWord(first);
     wordBag para = buildWordBag({seed}, pageBox.Ury, &v, &h);
     page.removeWord(seed, first);
-    page.scanBand("", para, [](const wordBag& p, const textWord& w) { return w.Llx < p.Urx + 1 && w.Urx > p.Llx - 1; },
-                  para.topDepth(), para.bottomDepth(), 0.5, false, false);
+    page.scanBand(para, {.overlaps = [](const wordBag& p, const textWord& w) { return w.Llx < p.Urx + 1 && w.Urx > p.Llx - 1; },
+                         .minDepth = para.topDepth(),
+                         .maxDepth = para.bottomDepth(),
+                         .fontTol = 0.5});
     para.absorb(page);
     if (textPara* arranged = arrangeText(arena, para)) {
       for (const textLine* line : arranged->lines) {

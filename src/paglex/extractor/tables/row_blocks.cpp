@@ -57,8 +57,10 @@ std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& 
 
 // Does some set hold two members or more? None does on most pages.
 bool anyJoined(unionFind& sets) {
-  return std::ranges::any_of(std::views::iota(std::size_t{0}, sets.size()),
-                             [&](std::size_t i) { return sets.root(i) != i; });
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (sets.root(i) != i) return true;
+  }
+  return false;
 }
 
 // The rows of a block of labels: row k holds line k of each column, the

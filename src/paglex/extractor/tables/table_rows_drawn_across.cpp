@@ -32,10 +32,14 @@ using baselineRow = std::vector<cellLine>;
 std::size_t firstRank(const textLine& l) { return std::ranges::min(l.words, {}, &textWord::drawRank)->drawRank; }
 std::size_t lastRank(const textLine& l) { return std::ranges::max(l.words, {}, &textWord::drawRank)->drawRank; }
 std::size_t firstDrawn(const baselineRow& row) {
-  return std::ranges::min(row | std::views::transform([](const cellLine& l) { return firstRank(*l.line); }));
+  std::size_t first = firstRank(*row.front().line);
+  for (const cellLine& l : row) first = std::min(first, firstRank(*l.line));
+  return first;
 }
 std::size_t lastDrawn(const baselineRow& row) {
-  return std::ranges::max(row | std::views::transform([](const cellLine& l) { return lastRank(*l.line); }));
+  std::size_t last = lastRank(*row.front().line);
+  for (const cellLine& l : row) last = std::max(last, lastRank(*l.line));
+  return last;
 }
 
 // The lines of row y of t, each with its column; none when a cell is a

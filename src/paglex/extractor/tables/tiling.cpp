@@ -301,13 +301,17 @@ std::vector<double> tileColumnXs(const tileMap& tiles) {
 }
 
 std::vector<double> tileRowYs(const tileMap& tiles) {
-  const auto ys = tiles | std::views::keys | std::views::reverse;
-  return {ys.begin(), ys.end()};
+  std::vector<double> ys;
+  ys.reserve(tiles.size());
+  for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) ys.push_back(it->first);
+  return ys;
 }
 
 std::vector<double> rowTileXs(const tileRow& row) {
-  const auto xs = row | std::views::keys;
-  return {xs.begin(), xs.end()};
+  std::vector<double> xs;
+  xs.reserve(row.size());
+  for (const auto& [x, tile] : row) xs.push_back(x);
+  return xs;
 }
 
 }  // namespace paglex::extractor

@@ -50,12 +50,14 @@ class linesByDepth {
 
   bool empty() const { return places_.empty(); }
   std::size_t size() const { return places_.size(); }
-  // The places of the lines with top <= depth <= bottom, top down.
-  auto band(double top, double bottom) const {
+  // The places of the lines with top <= depth <= bottom, top down (two
+  // binary searches of the places, which stand by depth).
+  std::span<const std::size_t> band(double top, double bottom) const {
     const auto from = std::lower_bound(places_.begin(), places_.end(), top,
                                        [this](std::size_t a, double d) { return (*lines_)[a].depth < d; });
-    return std::ranges::subrange(from, places_.end()) |
-           std::views::take_while([this, bottom](std::size_t a) { return (*lines_)[a].depth <= bottom; });
+    const auto to = std::partition_point(from, places_.end(),
+                                         [this, bottom](std::size_t a) { return (*lines_)[a].depth <= bottom; });
+    return {from, to};
   }
 
  private:
