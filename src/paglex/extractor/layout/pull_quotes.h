@@ -1,6 +1,8 @@
-// Pull quotes: a block over the middle of three columns reaching into those
-// each side, whose lines stop short of it. It reads with its middle column
-// and parts no columns it overlaps into sections above and below.
+// Blocks standing over columns whose lines stop short of them (pull quotes,
+// sidebar boxes, captions): they part no columns into sections above and
+// below. One over the middle of three columns, reaching into those each
+// side, reads with its middle column; one over a gutter belongs to neither
+// column and is placed as the page drew it among the columns' paragraphs.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,15 @@
 
 namespace paglex::extractor {
 
+// Lines of a column standing within this many of their font sizes above or
+// under a block over its gutter show the column's width there (the lines
+// right before and after those shortened beside it). A quote shorter than
+// the room the page left for it stands up to three lines off the column's
+// full lines (quote_over_two_columns_last: 2.8); more takes in lines of
+// tables and blocks further off whose edges say nothing of the column
+// beside the block.
+inline constexpr double kColumnWidthNear = 4;
+
 // The x extent of the column `p` is a pull quote in: between a gutter each
 // side that `p` reaches over, each running on above and below `p`, the
 // columns beside holding lines level with `p` that stop short of it. Each
@@ -19,5 +30,15 @@ namespace paglex::extractor {
 // page) before the columns are looked at; with none left, none is one.
 std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, const paraList& paras,
                                                          const columnGutters& gutters, std::size_t& budget);
+
+// The heights of the columns `p` stands over a gutter of (from the lowest
+// bottom to the highest top of the gutter's pieces above and below it),
+// or none: `p` reaches over the gutter's white, the gutter runs on at its
+// place above and below it, and each column holds lines level with `p`
+// that stop short of it and, within kColumnWidthNear of it, lines that
+// reach past its edge (the column's lines shortened beside it). Each
+// gutter weighed takes one of `budget`, shared with `pullQuoteColumn`.
+std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,
+                                                           const columnGutters& gutters, std::size_t& budget);
 
 }  // namespace paglex::extractor
