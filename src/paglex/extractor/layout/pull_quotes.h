@@ -16,11 +16,14 @@ namespace paglex::extractor {
 
 // Lines of a column standing within this many of their font sizes above or
 // under a block over its gutter show the column's width there (the lines
-// right before and after those shortened beside it). A quote shorter than
-// the room the page left for it stands up to three lines off the column's
-// full lines (quote_over_two_columns_last: 2.8); more takes in lines of
-// tables and blocks further off whose edges say nothing of the column
-// beside the block.
+// right before and after those shortened beside it). Pinned from below:
+// 0.8 fails BlockOrder.ABlockOverTheGutterOfTwoColumnsPartsNeither (the
+// boxed sidebar's nearest full line stands 0.8 to 1 over it), 0.4 its
+// quotes too and probes1 a4's quote over a newspaper's gutter (0.998 to
+// 0.822 against its source). From above: 7 takes lines six font sizes off,
+// a table's cells as narrow as those beside the block, for a column's width
+// (PullQuotes.ABlockOverTheGutterOfTwoColumnsStandsInBoth); the corpus
+// was read at 4.
 inline constexpr double kColumnWidthNear = 4;
 
 // The x extent of the column `p` is a pull quote in: between a gutter each

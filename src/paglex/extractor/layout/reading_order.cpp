@@ -170,15 +170,26 @@ bool endsRowOnItsLeft(const paraList& paras, std::size_t i, const textPara& c, d
   });
 }
 
-// The highest paragraph wholly under p that overlaps it sideways; nullptr
-// for none. Linear.
-const textPara* nearestUnder(const paraList& paras, const textPara& p) {
-  const textPara* best = nullptr;
+// For each of the first `count` gutters: does the paragraph right under p
+// (the highest wholly under it that overlaps it sideways) hold lines within
+// the gutter's left column with nothing level with it right of the gutter's
+// white? Then p heads that column's tail. Linear.
+std::vector<bool> headsColumnTails(const paraList& paras, const textPara& p, const columnGutters& gutters,
+                                   std::size_t count) {
+  std::vector<bool> heads(count, false);
+  const textPara* r = nullptr;
   for (const textPara* q : paras) {
     if (q == &p || !(q->Ury <= p.Lly && q->Llx < p.Urx && q->Urx > p.Llx)) continue;
-    if (best == nullptr || q->Ury > best->Ury) best = q;
+    if (r == nullptr || q->Ury > r->Ury) r = q;
   }
-  return best;
+  if (r == nullptr || r->lines.size() < 2) return heads;
+  for (std::size_t k = 0; k < count; ++k) {
+    const columnGutter& g = gutters[k];
+    heads[k] = r->Llx < g.left && r->Urx <= g.right && std::none_of(paras.begin(), paras.end(), [&](const textPara* q) {
+                 return q->Lly < r->Ury && q->Ury > r->Lly && q->Llx > g.left;
+               });
+  }
+  return heads;
 }
 
 // Are p and c lines of their own on one baseline?
@@ -280,16 +291,21 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   // right-hand piece of a slide's footline)? The tail reads with its column:
   // q does not stretch it over the right column, which would come first. A
   // line of its own is a heading over what follows (l2tabu page 21,
-  // poetrytex page 18), no tail, unless what follows is the column's own:
-  // the nearest paragraph under it is one of lines within the column.
-  auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q, std::optional<const textPara*>& under) {
-    return anyGutter([&](const columnGutter& g, double down) {
-      if (!(p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= down && q.Urx > g.right)) return false;
+  // poetrytex page 18), no tail, unless what follows is the column's tail:
+  // the nearest paragraph under it is one of lines within the column with
+  // nothing beside it across the gutter (a new section's columns under a
+  // heading have: physconst page 90's index under its change history).
+  auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q, std::optional<std::vector<bool>>& heads) {
+    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
+      const columnGutter& g = (*gutters)[k];
+      if (!(p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= columnsDown[k] && q.Urx > g.right)) {
+        continue;
+      }
       if (p.lines.size() >= 2) return true;
-      if (!under) under = nearestUnder(*this, p);
-      const textPara* r = *under;
-      return r != nullptr && r->lines.size() >= 2 && r->Llx < g.left && r->Urx <= g.right;
-    });
+      if (!heads) heads = headsColumnTails(*this, p, *gutters, columnsDown.size());
+      if ((*heads)[k]) return true;
+    }
+    return false;
   };
   // Is p in a gutter's right column, or under it as far as the columns
   // reach down? Set as a column, not at the end of a row.
@@ -335,7 +351,7 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
         rightLimit = std::min(rightLimit, c.Llx);
       }
     }
-    std::optional<const textPara*> under;  // asked once, only of a line of its own over a footer
+    std::optional<std::vector<bool>> heads;  // asked once, only of a line of its own over a footer
     for (std::size_t j = 0; j < n; ++j) {
       if (!(tops[j] <= e.Lly) || j == i || (*this)[j]->overGutter) continue;
       const PdfRectangle& q = (*this)[j]->eBBox;
@@ -343,7 +359,7 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
         if (rightOverLeft(*(*this)[i], *(*this)[j])) continue;
         e.Llx = q.Llx;
       } else if (q.Urx <= rightLimit && q.Urx > e.Urx) {
-        if (tailOverFooter(*(*this)[i], q, under)) continue;
+        if (tailOverFooter(*(*this)[i], q, heads)) continue;
         e.Urx = q.Urx;
       }
     }
