@@ -186,8 +186,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
   timer.emplace(common::DebugStage::drawing);
-  pageRecord page{.drawing = measurePageDrawing(words, marks.size())};
+  pageRecord page;
   pageDrawing& drawing = page.drawing;
+  drawing = measurePageDrawing(words, marks.size());
   settleGlyphsInRows(drawing);
   timer.emplace(common::DebugStage::words);
   pageWalls walls(rulings);
