@@ -26,14 +26,6 @@ constexpr double kCellGap = 1.0;
 // mutool (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121
 // 1.000 to 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000).
 constexpr double kMaxRowStep = 1.5;
-// A row less than this many font sizes (baseline to baseline) off the row
-// over or under it is a mark raised or lowered off that row. Pinned from
-// above: 1.25 fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
-// and TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; 1.0 fails
-// none, lowers 16 real pages against mutool (drm.pdf p.17 0.970 to 0.848)
-// and raises 10. From below no test fails even at 0; 0.64 lowers 9 pages
-// (pst-vehicle-doc.pdf p.11 0.915 to 0.798) and raises 11.
-constexpr double kMinLineStep = 0.8;
 // Numbers in the line over a line alone of numbers that make it a grid's row
 // (a week of days), not one number a row (a listing's line numbers). Pinned:
 // 1 takes reledmac.pdf p.226's line numbers for a grid (1.000 to 0.986
@@ -292,7 +284,7 @@ class sharedRowSearch {
   bool offItsRow(std::size_t k, std::size_t to) const {
     const std::vector<pageRow>& rows = rows_.rows;
     auto close = [&rows](std::size_t a, std::size_t b) {
-      return rows[a].bottom - rows[b].bottom < kMinLineStep * std::max(rows[a].fontsize, rows[b].fontsize);
+      return markOffRow(rows[a].bottom - rows[b].bottom, std::max(rows[a].fontsize, rows[b].fontsize));
     };
     return (k > from_ && close(k - 1, k)) || (k + 1 < to && close(k, k + 1));
   }
