@@ -99,19 +99,36 @@ bool textLeftOf(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord&
 struct leadIn {
   textWord* small;
   bool after;  // drawn just after its line
+  // A number drawn just after its line with no text level left of it (the
+  // column before has a heading's white there): it stands in a gutter, and
+  // leads into `line`, only where its column does.
+  textWord* line = nullptr;
 };
 
 // Clears `inGutter` of each column of lead-ins (spans across overlapping,
 // one after another) of which fewer than kGutterShare stand in a gutter,
 // and drops those of them drawn after their line, which read with it only
-// in a gutter.
+// in a gutter. In a column that stands in a gutter, the numbers drawn after
+// their lines with nothing level left of them stand in it too (a two-column
+// page's right numbers beside the left column's white: left in the page's
+// rows, they are a left side drawn after each right line, and the drawing
+// takes the gutter for none).
 void keepGuttersOfColumns(std::vector<leadIn>& leadIns) {
   std::sort(leadIns.begin(), leadIns.end(), [](const leadIn& a, const leadIn& b) { return a.small->Llx < b.small->Llx; });
   auto across = [](const leadIn& l) { return std::pair(l.small->Llx, l.small->Urx); };
   forEachOverlapRun(leadIns, across, 0, [&](std::size_t begin, std::size_t end, double) {
     const std::span column(leadIns.begin() + static_cast<std::ptrdiff_t>(begin), end - begin);
     const auto inGutter = std::ranges::count_if(column, [](const leadIn& l) { return l.small->inGutter; });
-    if (!(static_cast<double>(inGutter) < kGutterShare * static_cast<double>(column.size()))) return;
+    const auto marked = std::ranges::count_if(column, [](const leadIn& l) { return l.line == nullptr; });
+    if (inGutter > 0 && !(static_cast<double>(inGutter) < kGutterShare * static_cast<double>(marked))) {
+      for (const leadIn& l : column) {
+        if (l.line == nullptr || l.line->ledInBy != nullptr) continue;
+        l.small->leadsInto = l.line;
+        l.small->inGutter = true;
+        l.line->ledInBy = l.small;
+      }
+      return;
+    }
     for (const leadIn& l : column) {
       if (!l.small->inGutter) continue;
       l.small->inGutter = false;
@@ -193,6 +210,8 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
         small.inGutter = inGutter;
         line->ledInBy = &small;
         leadIns.push_back({&small, after});
+      } else if (isNumber(small)) {
+        leadIns.push_back({&small, after, line});
       }
     }
     runStart = r;
