@@ -38,11 +38,11 @@ class binsByLeftEdge {
  public:
   explicit binsByLeftEdge(const wordBag& page) : page_(page) {}
 
-  const std::vector<const textWord*>& bin(int b) {
+  const std::vector<textWord*>& bin(int b) {
     auto [it, made] = bins_.try_emplace(b);
     if (made) {
       if (const auto found = page_.depthBins.find(b); found != page_.depthBins.end()) {
-        for (const textWord* w : found->second) {
+        for (textWord* w : found->second) {
           if (std::isfinite(w->Llx)) it->second.push_back(w);
         }
       }
@@ -53,7 +53,7 @@ class binsByLeftEdge {
 
  private:
   const wordBag& page_;
-  std::unordered_map<int, std::vector<const textWord*>> bins_;
+  std::unordered_map<int, std::vector<textWord*>> bins_;
 };
 
 // Does the line that `line` starts go on, right after it on its baseline,
@@ -63,7 +63,7 @@ bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWor
   const double fs = line.fontsize;
   const textWord* next = nullptr;
   for (int b : page.depthBand(line.depth - kSameBaseline * fs, line.depth + kSameBaseline * fs)) {
-    const std::vector<const textWord*>& words = byLeftEdge.bin(b);
+    const std::vector<textWord*>& words = byLeftEdge.bin(b);
     auto it = std::upper_bound(words.begin(), words.end(), line.Llx,
                                [](double x, const textWord* w) { return x < w->Llx; });
     // The bin's first word right of the line word's start, on its
@@ -84,7 +84,7 @@ bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWor
 bool textLeftOf(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& small, double lineFontsize) {
   const double reach = kLevelShare * lineFontsize;
   for (int b : page.depthBand(small.depth - reach, small.depth + reach)) {
-    const std::vector<const textWord*>& words = byLeftEdge.bin(b);
+    const std::vector<textWord*>& words = byLeftEdge.bin(b);
     auto it = std::lower_bound(words.begin(), words.end(), small.Llx,
                                [](const textWord* w, double x) { return w->Llx < x; });
     for (int k = 0; k < kWordsLookedBack && it != words.begin(); ++k) {
@@ -154,6 +154,31 @@ textWord* runEndingLeftOf(const std::vector<textWord*>& drawn, std::size_t first
   return &last;
 }
 
+// A mark of one glyph (a tick, a cross, a bullet; no digit) drawn apart
+// from the word right of it on its baseline, over that word's start or
+// ending at most kLeadInGap font sizes before it: a form's ticks drawn over
+// it afterwards. The word it leads into, or null.
+textWord* labelOfMark(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& mark) {
+  if (mark.marks.size() != 1 || mark.text.empty() || (mark.text.front() >= '0' && mark.text.front() <= '9')) return nullptr;
+  const double fs = mark.fontsize;
+  textWord* label = nullptr;
+  for (int b : page.depthBand(mark.depth - kSameBaseline * fs, mark.depth + kSameBaseline * fs)) {
+    const std::vector<textWord*>& words = byLeftEdge.bin(b);
+    auto it = std::upper_bound(words.begin(), words.end(), mark.Llx,
+                               [](double x, const textWord* w) { return x < w->Llx; });
+    for (; it != words.end() && (*it)->Llx <= mark.Urx + kLeadInGap * fs; ++it) {
+      if (*it == &mark || !onOneBaseline(**it, mark)) continue;
+      if (label == nullptr || (*it)->Llx < label->Llx) label = *it;
+      break;
+    }
+  }
+  if (label == nullptr || label->ledInBy != nullptr) return nullptr;
+  // Drawn apart: neither right before nor right after its label.
+  const std::size_t a = mark.drawRank, b = label->drawRank;
+  if (a == kNone || b == kNone || (a > b ? a - b : b - a) <= 1) return nullptr;
+  return label;
+}
+
 }  // namespace
 
 void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
@@ -217,6 +242,14 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
     runStart = r;
   }
   keepGuttersOfColumns(leadIns);
+  for (textWord* w : drawn) {
+    if (w->leadsInto != nullptr || w->ledInBy != nullptr) continue;
+    if (textWord* label = labelOfMark(page, byLeftEdge, *w)) {
+      w->leadsInto = label;
+      w->marksLabel = true;
+      label->ledInBy = w;
+    }
+  }
 }
 
 }  // namespace paglex::extractor

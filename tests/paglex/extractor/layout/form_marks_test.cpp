@@ -1,0 +1,46 @@
+// Marks of one glyph before a form's labels (ticks, crosses) read with
+// their labels however the page drew them; look-alikes drawn in order, and
+// marks standing apart from any label, read as before.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/fixture_page_text.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::firstPageText;
+using testing::readFile;
+using testing::wordsOf;
+
+std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_form_marks/" + name; }
+
+TEST(FormMarks, ATickDrawnOverAFormReadsWithItsLabel) {
+  // A form drawn whole, each option a box with its label beside it, the
+  // ticks drawn into the boxes afterwards: each box's side stood as a wall
+  // between a tick and its label, and the ticks of a row read after the
+  // label before them ("Student X Regular"), the last after its label.
+  // Drawn in order (each tick right before its label) and the look-alikes
+  // led by a glyph of their own drawn in order read as they did.
+  for (const char* name : {"ticks_overlaid", "ticks_in_order", "checkbox_glyphs"}) {
+    EXPECT_EQ(wordsOf(firstPageText(fixture(std::string(name) + ".pdf"))),
+              wordsOf(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
+}
+
+TEST(FormMarks, AMarkFarFromAnyWordLeadsIntoNone) {
+  // A table's crosses drawn after its text, each in a cell several font
+  // sizes from the next cell's text: no cross reads before a row's name.
+  const std::vector<std::string> words = wordsOf(firstPageText(fixture("ticks_in_table.pdf")));
+  ASSERT_EQ(words.size(), wordsOf(readFile(fixture("ticks_in_table.txt"))).size());
+  for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+    const std::string& next = words[k + 1];
+    EXPECT_FALSE(words[k] == "X" && (next == "Backups" || next == "Support" || next == "Sharing")) << k;
+  }
+}
+
+}  // namespace
+}  // namespace paglex::extractor
