@@ -42,5 +42,16 @@ TEST(FormMarks, AMarkFarFromAnyWordLeadsIntoNone) {
   }
 }
 
+TEST(FormMarks, ALetterDrawnBeforeTheCellRightOfItLeadsIntoNone) {
+  // A grid of one-letter cells drawn column by column: each letter stands
+  // just before the cell right of it, drawn later. The grid reads whole,
+  // row by row or column by column; were a letter drawn before its
+  // neighbour taken for a mark, pairs of cells would read together.
+  const std::vector<std::string> rows = wordsOf(readFile(fixture("letters_by_column.txt")));
+  const std::vector<std::string> columns{"a", "v", "m", "k", "b", "w", "n", "C", "x", "o", "L", "d", "y", "p", "cvb"};
+  const std::vector<std::string> words = wordsOf(firstPageText(fixture("letters_by_column.pdf")));
+  EXPECT_TRUE(words == rows || words == columns) << ::testing::PrintToString(words);
+}
+
 }  // namespace
 }  // namespace paglex::extractor

@@ -154,10 +154,10 @@ textWord* runEndingLeftOf(const std::vector<textWord*>& drawn, std::size_t first
   return &last;
 }
 
-// A mark of one glyph (a tick, a cross, a bullet; no digit) drawn apart
-// from the word right of it on its baseline, over that word's start or
-// ending at most kLeadInGap font sizes before it: a form's ticks drawn over
-// it afterwards. The word it leads into, or null.
+// A mark of one glyph (a tick, a cross; no digit) drawn after the word
+// right of it on its baseline, and not right after, over that word's start
+// or ending at most kLeadInGap font sizes before it: a form's ticks drawn
+// over it afterwards. The word it leads into, or null.
 textWord* labelOfMark(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& mark) {
   if (mark.marks.size() != 1 || mark.text.empty() || (mark.text.front() >= '0' && mark.text.front() <= '9')) return nullptr;
   const double fs = mark.fontsize;
@@ -173,9 +173,10 @@ textWord* labelOfMark(const wordBag& page, binsByLeftEdge& byLeftEdge, const tex
     }
   }
   if (label == nullptr || label->ledInBy != nullptr) return nullptr;
-  // Drawn apart: neither right before nor right after its label.
+  // Drawn over the form afterwards: after its label, not right after it (a
+  // table of one-letter cells drawn column by column holds no marks).
   const std::size_t a = mark.drawRank, b = label->drawRank;
-  if (a == kNone || b == kNone || (a > b ? a - b : b - a) <= 1) return nullptr;
+  if (a == kNone || b == kNone || !(b + 1 < a)) return nullptr;
   return label;
 }
 

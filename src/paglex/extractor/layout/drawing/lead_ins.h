@@ -46,9 +46,9 @@ inline double leadInGap(const textWord& small) {
 // stand in the gutter too). Not where the line goes on in the small word's
 // size. A number drawn just before a run of its baseline lying left of it
 // (a listing numbered on the right) leads into the run's last word, marked
-// `standsAfterLine`. A mark of one glyph (no digit) drawn apart from the
-// word right of it on its baseline, over its start or within kLeadInGap
-// before it, leads into that word, marked
+// `standsAfterLine`. A mark of one glyph (no digit) drawn after the word
+// right of it on its baseline, not right after, over its start or within
+// kLeadInGap before it, leads into that word, marked
 // `marksLabel` (a form's ticks drawn over it afterwards). Only where the
 // drawing decides; `page` is the page's word bag. Linear in the words, with
 // a few binary searches a lead-in and a sort of the lead-ins.
