@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "paglex/extractor/fixture_page_text.h"
+#include "paglex/extractor/layout_builders.h"
 
 namespace paglex::extractor {
 namespace {
 
 using testing::firstPageText;
+using testing::layOut;
+using testing::markPage;
 using testing::readFile;
 using testing::wordsOf;
+using testing::writePhrase;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_form_marks/" + name; }
 
@@ -51,6 +55,27 @@ TEST(FormMarks, ALetterDrawnBeforeTheCellRightOfItLeadsIntoNone) {
   const std::vector<std::string> columns{"a", "v", "m", "k", "b", "w", "n", "C", "x", "o", "L", "d", "y", "p", "cvb"};
   const std::vector<std::string> words = wordsOf(firstPageText(fixture("letters_by_column.pdf")));
   EXPECT_TRUE(words == rows || words == columns) << ::testing::PrintToString(words);
+}
+
+TEST(FormMarks, ManyMarksCostLittle) {
+  // 10,000 options, one a line, each label drawn first; then a tick before
+  // every label, and 10,000 more stacked over the first tick: each asks for
+  // the word right of it once, and every tick but the stacked ones reads
+  // right before its label, in its paragraph.
+  const int options = 10000;
+  markPage page;
+  for (int l = 0; l < options; ++l) writePhrase(page, "option", 53, 18.0 * (options - l));
+  for (int l = 0; l < options; ++l) page.write("X", 45, 18.0 * (options - l), 10, 5);
+  for (int k = 0; k < options; ++k) page.write("X", 45, 18.0 * options, 10, 5);
+  std::size_t ticked = 0, labels = 0;
+  for (const std::string& p : layOut(page)) {
+    for (std::size_t at = 0; (at = p.find("option", at)) != std::string::npos; ++at) {
+      ++labels;
+      ticked += at >= 2 && p.compare(at - 2, 1, "X") == 0;
+    }
+  }
+  EXPECT_EQ(labels, static_cast<std::size_t>(options));
+  EXPECT_EQ(ticked, static_cast<std::size_t>(options));
 }
 
 }  // namespace
