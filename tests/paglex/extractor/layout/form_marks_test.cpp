@@ -46,13 +46,14 @@ TEST(FormMarks, AMarkFarFromAnyWordLeadsIntoNone) {
   }
 }
 
-TEST(FormMarks, ALetterDrawnBeforeTheCellRightOfItLeadsIntoNone) {
-  // A grid of one-letter cells drawn column by column: each letter stands
-  // just before the cell right of it, drawn later. The grid reads whole,
-  // row by row or column by column; were a letter drawn before its
-  // neighbour taken for a mark, pairs of cells would read together.
+TEST(FormMarks, ACrossDrawnBeforeTheCellRightOfItLeadsIntoNone) {
+  // A grid of one-letter cells, crosses in its third column, drawn column
+  // by column: each cross stands just before the word of the cell right of
+  // it, drawn later. A mark reads with a label drawn before it only (a
+  // tick drawn over the form); the grid reads whole, row by row or column
+  // by column, never a cross with the word beside it.
   const std::vector<std::string> rows = wordsOf(readFile(fixture("letters_by_column.txt")));
-  const std::vector<std::string> columns{"a", "v", "m", "k", "b", "w", "n", "C", "x", "o", "L", "d", "y", "p", "cvb"};
+  const std::vector<std::string> columns{"a", "v", "m", "k", "b", "w", "n", "X", "x", "X", "L", "do", "yo", "po", "cvb"};
   const std::vector<std::string> words = wordsOf(firstPageText(fixture("letters_by_column.pdf")));
   EXPECT_TRUE(words == rows || words == columns) << ::testing::PrintToString(words);
 }

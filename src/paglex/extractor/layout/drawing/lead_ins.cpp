@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/utf.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -154,13 +155,41 @@ textWord* runEndingLeftOf(const std::vector<textWord*>& drawn, std::size_t first
   return &last;
 }
 
-// A mark of one glyph (a tick, a cross; no digit) drawn after the word
+// Code points that mark a form's option: a cross (X, x, U+00D7, the
+// ballot crosses U+2717 and U+2718), a check mark (U+2713, U+2714), a
+// ballot box (U+2610 to U+2612), a bullet (U+2022) or a geometric shape
+// (U+25A0 to U+25FF: squares, discs). Letters otherwise label a diagram's
+// points or a table's cells, and other symbols are a formula's (a star
+// after a function's name in code documentation stays beside it).
+bool isTickMark(std::string_view text) {
+  std::size_t pos = 0;
+  const char32_t c = common::NextUtf8(text, pos);
+  if (pos != text.size()) return false;
+  return c == U'X' || c == U'x' || c == U'\u00D7' || c == U'\u2022' || (c >= U'\u25A0' && c <= U'\u25FF') ||
+         (c >= U'\u2610' && c <= U'\u2612') || (c >= U'\u2713' && c <= U'\u2718');
+}
+
+// A mark of one glyph (`isTickMark`) drawn after the word
 // right of it on its baseline, and not right after, over that word's start
 // or ending at most kLeadInGap font sizes before it: a form's ticks drawn
-// over it afterwards. The word it leads into, or null.
-textWord* labelOfMark(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& mark) {
-  if (mark.marks.size() != 1 || mark.text.empty() || (mark.text.front() >= '0' && mark.text.front() <= '9')) return nullptr;
+// over it afterwards. The page must not have drawn it going on from a word
+// just left of it (a line's last word "a" drawn after a margin note beside
+// it), and the label must be words (starting with a letter, of several
+// glyphs or going on in its size: "I agree"), not a diagram's one-letter
+// labels or a formula's parts. The word it leads into, or null.
+textWord* labelOfMark(const std::vector<textWord*>& drawn, const wordBag& page, binsByLeftEdge& byLeftEdge,
+                      const textWord& mark) {
+  if (mark.marks.size() != 1 || !isTickMark(mark.text)) return nullptr;
   const double fs = mark.fontsize;
+  const std::size_t a = mark.drawRank;
+  if (a == kNone || a >= drawn.size() || drawn[a] != &mark) return nullptr;
+  if (a > 0) {
+    const textWord& before = *drawn[a - 1];
+    if (onOneBaseline(before, mark) && before.Urx <= mark.Llx + kBackwardOverlap * fs &&
+        mark.Llx - before.Urx <= kLeadInGap * fs) {
+      return nullptr;
+    }
+  }
   textWord* label = nullptr;
   for (int b : page.depthBand(mark.depth - kSameBaseline * fs, mark.depth + kSameBaseline * fs)) {
     const std::vector<textWord*>& words = byLeftEdge.bin(b);
@@ -172,11 +201,12 @@ textWord* labelOfMark(const wordBag& page, binsByLeftEdge& byLeftEdge, const tex
       break;
     }
   }
-  if (label == nullptr || label->ledInBy != nullptr) return nullptr;
+  if (label == nullptr || label->ledInBy != nullptr || !startsWithLetter(label->text)) return nullptr;
   // Drawn over the form afterwards: after its label, not right after it (a
   // table of one-letter cells drawn column by column holds no marks).
-  const std::size_t a = mark.drawRank, b = label->drawRank;
-  if (a == kNone || b == kNone || !(b + 1 < a)) return nullptr;
+  const std::size_t b = label->drawRank;
+  if (b == kNone || !(b + 1 < a)) return nullptr;
+  if (label->marks.size() < 2 && !goesOnInSize(page, byLeftEdge, *label, *label)) return nullptr;
   return label;
 }
 
@@ -245,7 +275,7 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
   keepGuttersOfColumns(leadIns);
   for (textWord* w : drawn) {
     if (w->leadsInto != nullptr || w->ledInBy != nullptr) continue;
-    if (textWord* label = labelOfMark(page, byLeftEdge, *w)) {
+    if (textWord* label = labelOfMark(drawn, page, byLeftEdge, *w)) {
       w->leadsInto = label;
       w->marksLabel = true;
       label->ledInBy = w;
