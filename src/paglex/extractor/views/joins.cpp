@@ -81,9 +81,17 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
   };
   std::uint64_t steps = 0;
   std::size_t end = 0;  // the end of the row of line i
-  double rowLlx = 0;    // where the lines written on this baseline start
-  double rowText = 0;   // where their text starts, past lead-ins
+  double rowLlx = 0;  // where the lines written on this baseline start
   std::size_t rowStart = 0;
+  // Where the row's text starts, past lead-ins: worked out the first time
+  // a hyphen of the row is weighed.
+  double rowText = 0;
+  bool rowTextKnown = false;
+  const auto textStart = [&] {
+    if (!rowTextKnown) rowText = rowTextStart(row(rowStart, end), steps);
+    rowTextKnown = true;
+    return rowText;
+  };
   // The word written with the line above, a line and a word of it.
   std::size_t movedLine = kNone, movedWord = kNone;
   for (std::size_t i = 0; i < n; ++i, ++steps) {
@@ -93,7 +101,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     if (!sameRow) {
       rowStart = i;
       end = rowEnd(para, i, steps);
-      rowText = rowTextStart(row(i, end), steps);
+      rowTextKnown = false;
     }
     const bool last = i + 1 == n;
     const std::size_t without = movedLine == i ? movedWord : kNone;
@@ -109,7 +117,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
       head.words.resize(textEnd);
       head.Urx = head.words.back()->Urx;
       const hyphenJoin join =
-          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, rowText, rowStart == 0, spellings, steps);
+          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, textStart(), rowStart == 0, spellings, steps);
       if (join.joins) {
         to.linePart(line, without, 0, textEnd, !join.keepsHyphen);
         if (join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
@@ -122,10 +130,12 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
         continue;
       }
     }
+    // Most lines end in no hyphen: nothing of the next row is looked at.
     const hyphenJoin join =
-        endsNothing ? hyphenJoin{}
-                    : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2),
-                                   rowLlx, rowText, rowStart == 0, spellings, steps);
+        endsNothing || line.words.empty() || !line.endsInHyphen()
+            ? hyphenJoin{}
+            : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2), rowLlx,
+                           textStart(), rowStart == 0, spellings, steps);
     to.line(line, without, join.joins && !join.keepsHyphen);
     if (join.joins && join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
     if (last) continue;
