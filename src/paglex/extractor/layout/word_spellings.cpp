@@ -107,16 +107,17 @@ void documentSpellings::insert(std::string_view word) {
 namespace {
 
 // What a byte tells of a word at a glance: a capital, more to read (past
-// ASCII, a hyphen), or none of a word's core at its ends (ASCII other than
-// letters and digits, as wordCore reads it).
-enum : std::uint8_t { kPlainByte = 0, kCapitalByte = 1, kOtherByte = 2, kEdgeByte = 4 };
+// ASCII, a hyphen), none of a word's core at its ends (ASCII other than
+// letters and digits, as wordCore reads it), or a letter.
+enum : std::uint8_t { kPlainByte = 0, kCapitalByte = 1, kOtherByte = 2, kEdgeByte = 4, kLetterByte = 8 };
 constexpr auto kByteKinds = [] {
   std::array<std::uint8_t, 256> kinds{};
   for (int b = 0; b < 0x80; ++b) {
     const bool letterOrDigit = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
     if (!letterOrDigit) kinds[b] = kEdgeByte;
   }
-  for (int b = 'A'; b <= 'Z'; ++b) kinds[b] = kCapitalByte;
+  for (int b = 'a'; b <= 'z'; ++b) kinds[b] = kLetterByte;
+  for (int b = 'A'; b <= 'Z'; ++b) kinds[b] = kCapitalByte | kLetterByte;
   for (int b = 0x80; b < 256; ++b) kinds[b] = kOtherByte;
   kinds['-'] = kOtherByte | kEdgeByte;
   return kinds;
@@ -150,7 +151,7 @@ std::pair<std::size_t, std::size_t> plainBits(std::uint64_t hash) {
 
 }  // namespace
 
-void documentSpellings::addPlain(std::uint64_t hash) {
+inline void documentSpellings::addPlain(std::uint64_t hash) {
   if (plain_.empty()) plain_.assign(kPlainWordBits / 64, 0);
   const auto [a, b] = plainBits(hash);
   plain_[a / 64] |= std::uint64_t{1} << (a % 64);
@@ -169,23 +170,21 @@ void documentSpellings::add(std::string_view text) {
   if (text.empty()) return;
   // Most words at a glance: ASCII with no hyphen and no capital past the
   // first byte ("lantern", "River") go to the filter.
-  std::uint8_t kinds = kindOf(text[0]) & kOtherByte;
+  std::uint8_t kinds = kindOf(text[0]) & (kOtherByte | kLetterByte);
   std::uint64_t hash = hashStep(kHashStart, text[0]);
   for (std::size_t at = 1; at < text.size(); ++at) {
     kinds |= kindOf(text[at]);
     hash = hashStep(hash, text[at]);
   }
   if ((kinds & (kCapitalByte | kOtherByte)) == 0) {
-    addPlain(hashEnd(hash));
+    // The filter is asked only of parts holding a letter: figures ("3.5")
+    // never.
+    if ((kinds & kLetterByte) != 0) addPlain(hashEnd(hash));
     return;
   }
   // ASCII with a capital inside ("OpenType") is its own core and weighs.
-  if ((kinds & kOtherByte) == 0) {
-    forEachSpelling(text, [this](std::string_view w) { insert(w); });
-    return;
-  }
-  const std::string_view core = wordCore(text);
-  if (weighsHyphens(core)) {
+  const std::string_view core = (kinds & kOtherByte) != 0 ? wordCore(text) : text;
+  if ((kinds & kOtherByte) == 0 || weighsHyphens(core)) {
     forEachSpelling(core, [this](std::string_view w) { insert(w); });
   } else if (!core.empty()) {
     addPlain(plainHash(core));
