@@ -19,15 +19,34 @@ void wordSpellings::insert(std::string_view word) {
   if (!word.empty()) words_.insert(word);
 }
 
+namespace {
+
+// ASCII's letters and digits are those of Unicode there.
+bool isAsciiLetterOrDigit(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
 std::string_view wordCore(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[begin]);
+    if (byte < 0x80) {
+      if (isAsciiLetterOrDigit(byte)) break;
+      ++begin;
+      continue;
+    }
     std::size_t at = begin;
     if (isLetterOrDigit(common::NextUtf8(text, at))) break;
     begin = at;
   }
   text.remove_prefix(begin);
-  while (!text.empty() && !isLetterOrDigit(lastCodePoint(text))) text.remove_suffix(lastCodePointLength(text));
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text.back());
+    if (byte < 0x80 ? isAsciiLetterOrDigit(byte) : isLetterOrDigit(lastCodePoint(text))) break;
+    text.remove_suffix(byte < 0x80 ? 1 : lastCodePointLength(text));
+  }
   return text;
 }
 
@@ -43,7 +62,10 @@ void forEachSpelling(std::string_view core, insertFn&& insert) {
   bool hyphenated = false;
   for (std::size_t at = 0; at < core.size();) {
     const std::size_t before = at;
-    if (!isHyphen(common::NextUtf8(core, at))) continue;
+    // In ASCII only '-' is a hyphen.
+    const auto byte = static_cast<unsigned char>(core[at]);
+    const bool hyphen = byte < 0x80 ? (++at, byte == '-') : isHyphen(common::NextUtf8(core, at));
+    if (!hyphen) continue;
     if (hyphenated) insert(core.substr(pairStart, before - pairStart));
     hyphenated = true;
     insert(wordCore(core.substr(partStart, before - partStart)));

@@ -64,6 +64,14 @@ std::size_t rowEnd(const textPara& para, std::size_t from, std::uint64_t& steps)
   return end;
 }
 
+// Can the line end in a hyphen? Not where its last byte is ASCII other
+// than '-', the only hyphen there: most lines are passed at a glance.
+bool mayEndInHyphen(const textLine& line) {
+  if (line.words.empty()) return false;
+  const std::string& text = line.words.back()->text;
+  return text.empty() || static_cast<unsigned char>(text.back()) >= 0x80 || text.back() == '-';
+}
+
 void addSpellings(wordSpellings& to, const textPara& para, int nesting = 0) {
   for (const textLine* l : para.lines) {
     for (const textWord* w : l->words) to.add(w->text);
@@ -132,7 +140,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     }
     // Most lines end in no hyphen: nothing of the next row is looked at.
     const hyphenJoin join =
-        endsNothing || line.words.empty() || !line.endsInHyphen()
+        endsNothing || !mayEndInHyphen(line) || !line.endsInHyphen()
             ? hyphenJoin{}
             : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2), rowLlx,
                            textStart(), rowStart == 0, spellings, steps);
