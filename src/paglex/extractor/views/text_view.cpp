@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "paglex/extractor/layout/bidi_order.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
@@ -23,10 +25,20 @@ class textWriter : public joinedPieces {
   // right-to-left text is written again in its reading order.
   void line(const textLine& line, std::size_t without, bool dropHyphen) override {
     const std::size_t start = out_.size();
+    const auto spaced = [&](std::size_t i) { return line.words[i]->spaceBefore && !(without == 0 && i == 1); };
+    // Sized once, then copied word by word.
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+      if (i != without) bytes += line.words[i]->text.size() + (spaced(i) ? 1 : 0);
+    }
+    out_.resize(start + bytes);
+    char* at = out_.data() + start;
     for (std::size_t i = 0; i < line.words.size(); ++i) {
       if (i == without) continue;
-      if (line.words[i]->spaceBefore && !(without == 0 && i == 1)) out_ += ' ';
-      out_ += line.words[i]->text;
+      if (spaced(i)) *at++ = ' ';
+      const std::string& text = line.words[i]->text;
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
     }
     if (without == kNone && pastAscii(std::string_view(out_).substr(start)) &&
         holdsRightToLeft(std::string_view(out_).substr(start))) {
