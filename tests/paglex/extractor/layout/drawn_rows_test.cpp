@@ -216,8 +216,14 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
                                       "where the people walk home", "gardens near market squares",
                                       "children play games all day", "in summer the old town",
                                       "sleeps under the warm sun", "and the river flows on"};
+  // Lines of a poem ending in colons, going on lowercase: clauses, no labels.
+  static const char* const clauses[] = {"steady olive carpet modest:", "river moonlight fragile:",
+                                        "ivy dancer lesson errand:", "delta steady edge azure:",
+                                        "ivy margin sharpen almond:", "ledger baker clover:"};
+  // Keys of one word, lowercase as a configuration writes them.
+  static const char* const keys[] = {"host:", "port:", "user:", "timeout:", "retries:", "mode:"};
   enum class order { columns, valuesFirst, shuffled, rows };
-  enum class left { colonLabels, labels, threeWordLabels, names, figures, sameWidth, prose };
+  enum class left { colonLabels, labels, threeWordLabels, names, figures, sameWidth, prose, clauses, keys };
   // A paragraph justified to one right edge (four words of twenty letters
   // a line), and one broken with a hyphen.
   static const char* const justified[] = {"quiet river flows under", "stone walls stand proud",
@@ -226,7 +232,7 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
                                           "music plays sweet songs", "at night."};
   static const char* const hyphenated[] = {"the river flows under old", "stone bridges and nar-",
                                            "row paths between the", "gardens."};
-  enum class right { words, figures, comments, justified, hyphenated };
+  enum class right { words, figures, comments, justified, hyphenated, ragged };
   struct labelCase {
     const char* name;
     int rows;
@@ -270,6 +276,13 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       {"more rows than a form holds", 26, 1.2, false, left::colonLabels, right::words, order::columns, false},
       {"labels going on below their values", 8, 1.2, false, left::colonLabels, right::words, order::columns, false,
        3},
+      {"lowercase keys of one word", 6, 1.2, false, left::keys, right::words, order::columns, true},
+      {"lowercase keys in a random order", 6, 1.4, false, left::keys, right::words, order::shuffled, true},
+      {"clauses ending in colons beside ragged lines", 6, 1.2, false, left::clauses, right::ragged, order::columns,
+       false},
+      {"clauses ending in colons beside words", 6, 1.5, false, left::clauses, right::words, order::valuesFirst,
+       false},
+      {"clauses ending in colons drawn row by row", 6, 1.2, false, left::clauses, right::ragged, order::rows, false},
   };
   for (const labelCase& c : cases) {
     const double fs = 10, top = 800, valuesAt = 200;
@@ -281,6 +294,8 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
         case left::figures: return std::to_string(1 + 13 * r * r);
         case left::sameWidth: return "Item" + std::to_string(r % 10);
         case left::prose: return prose[r % 8];
+        case left::clauses: return clauses[r % 6];
+        case left::keys: return keys[r % 6];
         case left::labels: break;
       }
       return labels[r % 30];
@@ -291,6 +306,7 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
         case right::comments: return "# " + std::string(words[r % 30]);
         case right::justified: return justified[r % 8];
         case right::hyphenated: return hyphenated[r % 4];
+        case right::ragged: return prose[r % 8];
         case right::words: break;
       }
       return words[r % 30];
