@@ -791,9 +791,22 @@ TEST(DrawnRows, AuthorBlocksDrawnRowByRowReadWhole) {
   }
 }
 
-// Words of blocks side by side drawn row by row, each block a column of
-// one-word lines 13 apart from 700 down, its letters the faces of its
-// lines ('B' bold, 'R' roman, 'C' typewriter, '.' no line; 'r' a roman
+// Author blocks each drawn whole before the next (pdfTeX's minipages,
+// acmart's author blocks; reportlab drawing block by block): read whole,
+// though of one length, where the names head them in a larger size.
+TEST(DrawnRows, AuthorBlocksDrawnWholeReadWhole) {
+  for (const char* name :
+       {"authors_whole_10pt", "authors_whole_12pt", "authors_3_equal_whole", "authors_2_left_short_whole"}) {
+    EXPECT_EQ(squeezedLines(firstPageText(fixture(std::string(name) + ".pdf"))),
+              squeezedLines(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
+}
+
+// Words of blocks side by side drawn row by row (or each block whole, top
+// down, one after the other), each block a column of one-word lines 13
+// apart from 700 down, its letters the faces of its lines ('B' bold, 'H'
+// bold in 12 points, 'R' roman, 'C' typewriter, '.' no line; 'r' a roman
 // line set in 20 points, 'M' a roman word and a typewriter word close
 // together), the columns 150 apart from 72; the rows are linked as drawn,
 // then weighed.
@@ -801,20 +814,26 @@ struct stackedPage {
   layoutArena arena;
   std::vector<textWord*> words;
   std::deque<textMark> marks;
-  explicit stackedPage(const std::vector<std::string>& columns) {
+  explicit stackedPage(const std::vector<std::string>& columns, bool drawnWhole = false) {
     static const char faces[3] = {};
     std::size_t rows = 0;
     for (const std::string& c : columns) rows = std::max(rows, c.size());
+    std::vector<std::pair<std::size_t, std::size_t>> places;  // (row, column) as drawn
     for (std::size_t r = 0; r < rows; ++r) {
-      for (std::size_t k = 0; k < columns.size(); ++k) {
+      for (std::size_t k = 0; k < columns.size(); ++k) places.emplace_back(r, k);
+    }
+    if (drawnWhole) std::ranges::sort(places, {}, [](const auto& p) { return std::pair(p.second, p.first); });
+    for (const auto& [r, k] : places) {
+      {
         if (r >= columns[k].size() || columns[k][r] == '.') continue;
         const char face = columns[k][r];
         const double x = 72 + 150 * static_cast<double>(k) + (face == 'r' ? 20 : 0);
         const double y = 700 - 13 * static_cast<double>(r);
+        const double size = face == 'H' ? 12 : 10;
         auto add = [&](double from, double to, char f) {
-          textWord* w = makeWord(arena, std::string(8, 'a'), from, y, to, y + 10, 10);
+          textWord* w = makeWord(arena, std::string(8, 'a'), from, y, to, y + size, size);
           textMark& m = marks.emplace_back();
-          m.font = reinterpret_cast<const model::PdfFont*>(&faces[f == 'B' ? 0 : f == 'C' ? 2 : 1]);
+          m.font = reinterpret_cast<const model::PdfFont*>(&faces[f == 'B' || f == 'H' ? 0 : f == 'C' ? 2 : 1]);
           w->marks.push_back(&m);
           w->drawOrder = words.size();
           words.push_back(w);
@@ -864,6 +883,37 @@ TEST(DrawnRows, StacksReadWholeWhereTheirClosingLinesStandApart) {
     EXPECT_EQ(!page.anyJump(), c.whole) << c.name;
     EXPECT_EQ(gutters.size(), c.whole ? c.columns.size() - 1 : 0) << c.name;
   }
+}
+
+TEST(DrawnRows, StacksDrawnWholeReadWholeWhereLargerLinesHeadThem) {
+  struct stackCase {
+    const char* name;
+    std::vector<std::string> columns;
+    bool whole;  // a gutter stands between each two
+  };
+  const std::vector<stackCase> cases = {
+      {"blocks of one length headed by larger names", {"HRRC", "HRRC", "HRRC"}, true},
+      {"blocks of unequal length", {"HRRRC", "HRRC"}, true},
+      {"blocks closed by their mail, no head larger", {"BRRRC", "BRRC"}, true},
+      // A table drawn column by column, its header row bold in the cells' size.
+      {"a header in the cells' size", {"BRRR", "BRRR", "BRRR"}, false},
+      {"heads of two kinds", {"HRRC", "BRRC"}, false},
+      {"a larger line under a head", {"HRHC", "HRRC"}, false},
+      {"a hole in a column", {"HRRC", "HR.C"}, false},
+      {"a block of one line", {"HRRC", "H"}, false},
+  };
+  for (const stackCase& c : cases) {
+    stackedPage page(c.columns, true);
+    columnGutters gutters;
+    releaseStackedBlocks(page.words, gutters);
+    EXPECT_EQ(gutters.size(), c.whole ? c.columns.size() - 1 : 0) << c.name;
+  }
+  // Drawn row by row, blocks of one length want their closing lines apart.
+  stackedPage rows({"HRRC", "HRRC", "HRRC"});
+  columnGutters gutters;
+  releaseStackedBlocks(rows.words, gutters);
+  EXPECT_TRUE(gutters.empty());
+  EXPECT_TRUE(rows.anyJump());
 }
 
 // Many rows drawn across many columns cost a few pieces a word: the rows of

@@ -188,10 +188,12 @@ bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& r
 }
 
 // The end of the chain of runs from `first`: each drawn next under the one
-// before within kRowReach, overlapping it across (one block's lines).
-std::size_t chainEnd(const std::vector<drawnRun>& runs, std::size_t first) {
+// before within kRowReach, overlapping it across, starting right of `left`
+// (one block's lines, not a paragraph under all the blocks).
+std::size_t chainEnd(const std::vector<drawnRun>& runs, std::size_t first, double left = -kInfinity) {
   std::size_t end = first + 1;
-  while (end < runs.size() && runs[end].llx <= runs[end - 1].urx && runs[end - 1].llx <= runs[end].urx &&
+  while (end < runs.size() && runs[end].llx > left && runs[end].llx <= runs[end - 1].urx &&
+         runs[end - 1].llx <= runs[end].urx &&
          nextBelow(runs[end - 1], runs[end], kRowReach * largerOf(runs[end - 1].fontsize, runs[end].fontsize))) {
     ++end;
   }
@@ -229,10 +231,11 @@ std::size_t blocksDrawnWhole(std::span<textWord* const> words, const std::vector
     blocks.assign(1, {top, end});
     std::size_t next = end;
     while (next < runs.size()) {
-      const std::size_t stop = chainEnd(runs, next);
+      const std::size_t stop = chainEnd(runs, next, right);
       blocks.emplace_back(next, stop);
       double reach = -kInfinity;
       for (std::size_t k = next; k < stop; ++k) reach = std::fmax(reach, runs[k].urx);
+      right = reach;
       next = stop;
       if (!(next < runs.size() && runs[next].llx > reach && onOneBaseline(runs[top], runs[next]))) break;
     }
