@@ -127,13 +127,18 @@ class wrapSearch {
   }
 
   // Is the word drawn right before the block, or right after it, level with
-  // its first or last line? Then the drawing goes on along a line through
-  // the block (a formula between the parts of a line): no block apart.
+  // its first or last line and outside its width? Then the drawing goes on
+  // along a line through the block (a formula between the parts of a
+  // line): no block apart. A word inside its width goes on with the block
+  // itself (a table's next cell in its row).
   bool drawnAlongALine(const drawnBlock& block) const {
     const drawnLine& top = lines_[block.first];
     const drawnLine& bottom = lines_[block.end - 1];
-    return (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) ||
-           (bottom.last + 1 < words_.size() && overlapsInHeight(*words_[bottom.last + 1], bottom.box));
+    auto alongside = [&](const textWord& w, const PdfRectangle& line) {
+      return overlapsInHeight(w, line) && (w.Urx <= block.box.Llx || w.Llx >= block.box.Urx);
+    };
+    return (top.first > 0 && alongside(*words_[top.first - 1], top.box)) ||
+           (bottom.last + 1 < words_.size() && alongside(*words_[bottom.last + 1], bottom.box));
   }
 
   // Does the block of the nearest line on that side wrap round block b?
@@ -173,11 +178,37 @@ class wrapSearch {
     // above, parallel.pdf p.18 read the right column's first lines ahead of
     // the paragraph across both columns (0.985 to 0.969 against mutool).
     across = false;
-    for (std::size_t i = n + 1; i < other.end && steps_ <= budget_; ++i) {
+    std::size_t i = n + 1;
+    for (; i < other.end && steps_ <= budget_; ++i) {
       if (!step(lines_[i])) break;
     }
+    // A paragraph ending beside the block or just under it, its last line
+    // short of the block's middle (a table wrapped into the last lines of a
+    // paragraph): the column's text under both runs across.
+    if (!across && i + 1 >= other.end && clear >= kMinLinesBeside) across = crossedUnder(block, h);
     if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
     return h;
+  }
+
+  // Does a line under both the block and the short lines beside it (h)
+  // run from the short lines' side across the white past the block's
+  // middle? Lines standing in the white (the rest of a table set in) or
+  // short of the middle (a heading) are passed over; a page in two columns,
+  // the block in the right one, has no such line under it. The white then
+  // reaches down to that line and across as far as it does.
+  bool crossedUnder(const drawnBlock& block, hole& h) {
+    const double below = std::fmax(h.maxDepth, lines_[block.end - 1].depth);
+    const double reach = kLineDepthTolerance * maxFontsize_;
+    for (std::size_t k : byDepth_.band(below + reach, kInfinity)) {
+      if (++steps_ > budget_) return false;
+      const drawnLine& l = lines_[k];
+      if ((h.left ? l.box.Llx < h.clearEdge : l.box.Urx > h.clearEdge) && runsAcross(l, block, h.left)) {
+        h.acrossEdge = h.left ? l.box.Urx : l.box.Llx;
+        h.maxDepth = l.depth - reach;
+        return true;
+      }
+    }
+    return false;
   }
 
   bool marked(std::size_t b) const { return words_[lines_[blocks_[b].first].first]->wrappedBlock != 0; }
