@@ -11,6 +11,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 
@@ -27,6 +28,15 @@ constexpr std::size_t kMinLinesBeside = 2;
 // their ends (`left`: the short lines stand left of it) up to where its
 // lines across reach, over the depths of those short lines and the wrapped
 // block's own.
+// How far under a paragraph ending beside a block the line running across
+// both may stand, in the block's font sizes (a heading and the rest of the
+// white the block leaves between). Pinned from below: 6 fails
+// WrappedBlocks.ATableWrappedIntoAParagraphReadsApart and leaves set6
+// tex_wrapfig at 0.874 (its line across stands 6.7 under); from above: on
+// 250 corpus files 16 takes in one more (USthesis-5.0.pdf pp.24, 45: a
+// block of a two-column page, the text across a page part lower), 8 none.
+constexpr double kCrossingReach = 8;
+
 struct hole {
   bool left;
   double clearEdge, acrossEdge;  // the short lines' ends, the long lines' ends
@@ -199,10 +209,15 @@ class wrapSearch {
   bool crossedUnder(const drawnBlock& block, hole& h) {
     const double below = std::fmax(h.maxDepth, lines_[block.end - 1].depth);
     const double reach = kLineDepthTolerance * maxFontsize_;
-    for (std::size_t k : byDepth_.band(below + reach, kInfinity)) {
+    const double tol = kFlushTolerance * block.fontsize;
+    for (std::size_t k : byDepth_.band(below + reach, below + kCrossingReach * block.fontsize)) {
       if (++steps_ > budget_) return false;
       const drawnLine& l = lines_[k];
-      if ((h.left ? l.box.Llx < h.clearEdge : l.box.Urx > h.clearEdge) && runsAcross(l, block, h.left)) {
+      // The column's text under both: from the short lines' side across the
+      // white and the whole block, to the column's edge the block stands at.
+      const bool fromSide = h.left ? l.box.Llx < h.clearEdge : l.box.Urx > h.clearEdge;
+      const bool overBlock = l.box.Llx <= block.box.Llx + tol && l.box.Urx >= block.box.Urx - tol;
+      if (fromSide && overBlock) {
         h.acrossEdge = h.left ? l.box.Urx : l.box.Llx;
         h.maxDepth = l.depth - reach;
         return true;
