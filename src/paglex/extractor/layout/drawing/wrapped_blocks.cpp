@@ -37,9 +37,25 @@ constexpr std::size_t kMinLinesBeside = 2;
 // block of a two-column page, the text across a page part lower), 8 none.
 constexpr double kCrossingReach = 8;
 
+// The column's edge beyond the block's far side, in its font sizes: a
+// table centred in the room wrapfig leaves. Pinned from below: 0.5 fails
+// WrappedBlocks.ATableWrappedIntoAParagraphReadsApart (table_ends_beside_10pt
+// stands 0.52 in); from above: 1.5 takes mattens_sample.pdf's formulas for
+// blocks wrapped round (1.38, p.10 0.863 to 0.845 against mutool), and a
+// pull quote reaches far past its middle column (BlockOrder).
+constexpr double kMaxPastBlock = 1;
+
+// Lines of a block beside a paragraph's end that the text under both
+// crosses (a caption over a table's first row). Pinned: 1 takes a
+// diagram's arrows and signs for such blocks (gauss-doc.pdf p.4 0.955 to
+// 0.936 against mutool); 3 fails table_ends_beside_11pt of
+// WrappedBlocks.ATableWrappedIntoAParagraphReadsApart.
+constexpr std::size_t kMinCrossedBlockLines = 2;
+
 struct hole {
   bool left;
   double clearEdge, acrossEdge;  // the short lines' ends, the long lines' ends
+  double farEdge;                // where the short lines start
   double minDepth, maxDepth;
   double gap;  // a word space of the wrapped block
   bool holds(const drawnLine& l) const {
@@ -161,7 +177,8 @@ class wrapSearch {
     const drawnBlock& other = blocks_[lines_[n].block];
     if (!clearOf(lines_[n], block, left)) return std::nullopt;
     const double gap = kDrawnBreakGap * block.fontsize;
-    hole h{left, left ? -kInfinity : kInfinity, left ? -kInfinity : kInfinity, lines_[block.first].depth, lines_[block.end - 1].depth, gap};
+    hole h{left, left ? -kInfinity : kInfinity, left ? -kInfinity : kInfinity, left ? kInfinity : -kInfinity,
+           lines_[block.first].depth, lines_[block.end - 1].depth, gap};
     // From the neighbour up and down through the other block's lines while
     // they stay clear; the first that does not must run across.
     std::size_t clear = 0;
@@ -171,6 +188,7 @@ class wrapSearch {
       if (clearOf(l, block, left)) {
         ++clear;
         h.clearEdge = left ? std::fmax(h.clearEdge, l.box.Urx) : std::fmin(h.clearEdge, l.box.Llx);
+        h.farEdge = left ? std::fmin(h.farEdge, l.box.Llx) : std::fmax(h.farEdge, l.box.Urx);
         h.minDepth = std::fmin(h.minDepth, l.depth);
         h.maxDepth = std::fmax(h.maxDepth, l.depth);
         return true;
@@ -195,28 +213,33 @@ class wrapSearch {
     // A paragraph ending beside the block or just under it, its last line
     // short of the block's middle (a table wrapped into the last lines of a
     // paragraph): the column's text under both runs across.
-    if (!across && i + 1 >= other.end && clear >= kMinLinesBeside) across = crossedUnder(block, h);
+    if (!across && i + 1 >= other.end && clear >= kMinLinesBeside && block.end - block.first >= kMinCrossedBlockLines) {
+      across = crossedUnder(block, h);
+    }
     if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
     return h;
   }
 
-  // Does a line under both the block and the short lines beside it (h)
-  // run from the short lines' side across the white past the block's
-  // middle? Lines standing in the white (the rest of a table set in) or
-  // short of the middle (a heading) are passed over; a page in two columns,
-  // the block in the right one, has no such line under it. The white then
-  // reaches down to that line and across as far as it does.
+  // Does a line under both the block and the short lines beside it (h),
+  // within kCrossingReach, run from where the short lines start across the
+  // white and the whole block, ending within kMaxPastBlock of it? Lines standing in the white (the rest of a
+  // table set in) or short of the block (a heading) are passed over; a
+  // page in columns, the block in one, has no such line under it. The
+  // white then reaches down to that line and across as far as it does.
   bool crossedUnder(const drawnBlock& block, hole& h) {
     const double below = std::fmax(h.maxDepth, lines_[block.end - 1].depth);
     const double reach = kLineDepthTolerance * maxFontsize_;
     const double tol = kFlushTolerance * block.fontsize;
+    const double past = kMaxPastBlock * block.fontsize;
     for (std::size_t k : byDepth_.band(below + reach, below + kCrossingReach * block.fontsize)) {
       if (++steps_ > budget_) return false;
       const drawnLine& l = lines_[k];
-      // The column's text under both: from the short lines' side across the
-      // white and the whole block, to the column's edge the block stands at.
-      const bool fromSide = h.left ? l.box.Llx < h.clearEdge : l.box.Urx > h.clearEdge;
-      const bool overBlock = l.box.Llx <= block.box.Llx + tol && l.box.Urx >= block.box.Urx - tol;
+      // The column's text under both: from where the short lines start
+      // across the white and the whole block, to the column's edge the
+      // block stands at.
+      const bool fromSide = h.left ? l.box.Llx <= h.farEdge + tol : l.box.Urx >= h.farEdge - tol;
+      const bool overBlock = l.box.Llx <= block.box.Llx + tol && l.box.Urx >= block.box.Urx - tol &&
+                             (h.left ? l.box.Urx - block.box.Urx : block.box.Llx - l.box.Llx) <= past;
       if (fromSide && overBlock) {
         h.acrossEdge = h.left ? l.box.Urx : l.box.Llx;
         h.maxDepth = l.depth - reach;
