@@ -202,7 +202,10 @@ std::size_t chainEnd(const std::vector<drawnRun>& runs, std::size_t first, doubl
 
 // Blocks the page draws whole, one after the other: a chain of lines, then
 // back up to the row of one of its lines, right of them, another chain, and
-// so on; the blocks run from that row down. Weighs each group's lines as
+// so on; the blocks run from that row down. A page holds one such row of
+// blocks (author blocks under a title): rows of them, one under the other,
+// are a grid of cells drawn one by one (mcf_example.pdf's molecules, each
+// a name over its formula, read row by row). Weighs each group's lines as
 // pieces; returns the number weighed. Linear in the runs.
 std::size_t blocksDrawnWhole(std::span<textWord* const> words, const std::vector<drawnRun>& runs,
                              columnGutters& gutters) {
@@ -210,6 +213,8 @@ std::size_t blocksDrawnWhole(std::span<textWord* const> words, const std::vector
   std::vector<piece> pieces;
   std::vector<std::size_t> runOf;
   std::vector<std::pair<std::size_t, std::size_t>> blocks;  // [first, end) of the runs
+  columnGutters found;
+  std::size_t rows = 0;
   for (std::size_t i = 0; i < runs.size();) {
     const std::size_t end = chainEnd(runs, i);
     if (end == runs.size()) break;
@@ -249,8 +254,9 @@ std::size_t blocksDrawnWhole(std::span<textWord* const> words, const std::vector
       }
     }
     weighed += pieces.size();
-    stackedBlocks(pieces, runOf, true, gutters);
+    rows += stackedBlocks(pieces, runOf, true, found);
   }
+  if (rows == 1) gutters.insert(gutters.end(), found.begin(), found.end());
   return weighed;
 }
 

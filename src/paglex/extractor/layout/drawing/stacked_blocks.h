@@ -7,7 +7,8 @@
 // (the mail address in a typewriter face). Blocks the page draws whole, one
 // after the other from a common row, read whole by the drawing's own
 // account, and may be of one length where a larger line heads each (a name
-// over its affiliation): a table's header row is in the cells' size.
+// over its affiliation): a table's header row is in the cells' size. A page
+// holds one row of such blocks; rows of them are a grid of cells.
 #pragma once
 
 #include <cstddef>

@@ -153,18 +153,21 @@ class wrapSearch {
   }
 
   // Is the word drawn right before the block, or right after it, level with
-  // its first or last line and outside its width? Then the drawing goes on
-  // along a line through the block (a formula between the parts of a
-  // line): no block apart. A word inside its width goes on with the block
-  // itself (a table's next cell in its row).
+  // its first or last line? Then the drawing goes on along a line through
+  // the block (a formula between the parts of a line): no block apart. But
+  // a word drawn after a block of several lines, inside its width and a
+  // break (kDrawnBreakGap) right of its last line, goes on with the block
+  // itself: a table's next cell in its row, under the table's caption.
   bool drawnAlongALine(const drawnBlock& block) const {
     const drawnLine& top = lines_[block.first];
     const drawnLine& bottom = lines_[block.end - 1];
-    auto alongside = [&](const textWord& w, const PdfRectangle& line) {
-      return overlapsInHeight(w, line) && (w.Urx <= block.box.Llx || w.Llx >= block.box.Urx);
-    };
-    return (top.first > 0 && alongside(*words_[top.first - 1], top.box)) ||
-           (bottom.last + 1 < words_.size() && alongside(*words_[bottom.last + 1], bottom.box));
+    if (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) return true;
+    if (bottom.last + 1 >= words_.size()) return false;
+    const textWord& after = *words_[bottom.last + 1];
+    if (!overlapsInHeight(after, bottom.box)) return false;
+    const bool nextCell = block.end - block.first >= kMinCrossedBlockLines && after.Urx <= block.box.Urx &&
+                          after.Llx >= bottom.box.Urx + kDrawnBreakGap * block.fontsize;
+    return !nextCell;
   }
 
   // Does the block of the nearest line on that side wrap round block b?
