@@ -38,20 +38,6 @@ TEST(WrappedBlocks, AFigureWrappedIntoAParagraphReadsApart) {
   }
 }
 
-// A table pdfTeX's wrapfig sets into a paragraph, drawn cell by cell: the
-// paragraph reads whole and the table's rows one after the other, where
-// the paragraph ends beside the table or just under it and the next
-// section runs across under both. A table at the top of a column beside a
-// paragraph reads as before.
-TEST(WrappedBlocks, ATableWrappedIntoAParagraphReadsApart) {
-  for (const char* name :
-       {"table_ends_beside_11pt", "table_ends_beside_10pt", "table_wrapped_10pt", "table_right_column"}) {
-    EXPECT_EQ(testing::wordsOf(firstPageText(fixture(std::string(name) + ".pdf"))),
-              testing::wordsOf(readFile(fixture(std::string(name) + ".txt"))))
-        << name;
-  }
-}
-
 // A phrase of the page to draw: its text at x on baseline y, in size fs.
 struct phrase {
   std::string text;

@@ -11,7 +11,6 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
-#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 
@@ -28,34 +27,9 @@ constexpr std::size_t kMinLinesBeside = 2;
 // their ends (`left`: the short lines stand left of it) up to where its
 // lines across reach, over the depths of those short lines and the wrapped
 // block's own.
-// How far under a paragraph ending beside a block the line running across
-// both may stand, in the block's font sizes (a heading and the rest of the
-// white the block leaves between). Pinned from below: 6 fails
-// WrappedBlocks.ATableWrappedIntoAParagraphReadsApart and leaves set6
-// tex_wrapfig at 0.874 (its line across stands 6.7 under); from above: on
-// 250 corpus files 16 takes in one more (USthesis-5.0.pdf pp.24, 45: a
-// block of a two-column page, the text across a page part lower), 8 none.
-constexpr double kCrossingReach = 8;
-
-// The column's edge beyond the block's far side, in its font sizes: a
-// table centred in the room wrapfig leaves. Pinned from below: 0.5 fails
-// WrappedBlocks.ATableWrappedIntoAParagraphReadsApart (table_ends_beside_10pt
-// stands 0.52 in); from above: 1.5 takes mattens_sample.pdf's formulas for
-// blocks wrapped round (1.38, p.10 0.863 to 0.845 against mutool), and a
-// pull quote reaches far past its middle column (BlockOrder).
-constexpr double kMaxPastBlock = 1;
-
-// Lines of a block beside a paragraph's end that the text under both
-// crosses (a caption over a table's first row). Pinned: 1 takes a
-// diagram's arrows and signs for such blocks (gauss-doc.pdf p.4 0.955 to
-// 0.936 against mutool); 3 fails table_ends_beside_11pt of
-// WrappedBlocks.ATableWrappedIntoAParagraphReadsApart.
-constexpr std::size_t kMinCrossedBlockLines = 2;
-
 struct hole {
   bool left;
   double clearEdge, acrossEdge;  // the short lines' ends, the long lines' ends
-  double farEdge;                // where the short lines start
   double minDepth, maxDepth;
   double gap;  // a word space of the wrapped block
   bool holds(const drawnLine& l) const {
@@ -154,20 +128,12 @@ class wrapSearch {
 
   // Is the word drawn right before the block, or right after it, level with
   // its first or last line? Then the drawing goes on along a line through
-  // the block (a formula between the parts of a line): no block apart. But
-  // a word drawn after a block of several lines, inside its width and a
-  // break (kDrawnBreakGap) right of its last line, goes on with the block
-  // itself: a table's next cell in its row, under the table's caption.
+  // the block (a formula between the parts of a line): no block apart.
   bool drawnAlongALine(const drawnBlock& block) const {
     const drawnLine& top = lines_[block.first];
     const drawnLine& bottom = lines_[block.end - 1];
-    if (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) return true;
-    if (bottom.last + 1 >= words_.size()) return false;
-    const textWord& after = *words_[bottom.last + 1];
-    if (!overlapsInHeight(after, bottom.box)) return false;
-    const bool nextCell = block.end - block.first >= kMinCrossedBlockLines && after.Urx <= block.box.Urx &&
-                          after.Llx >= bottom.box.Urx + kDrawnBreakGap * block.fontsize;
-    return !nextCell;
+    return (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) ||
+           (bottom.last + 1 < words_.size() && overlapsInHeight(*words_[bottom.last + 1], bottom.box));
   }
 
   // Does the block of the nearest line on that side wrap round block b?
@@ -180,8 +146,7 @@ class wrapSearch {
     const drawnBlock& other = blocks_[lines_[n].block];
     if (!clearOf(lines_[n], block, left)) return std::nullopt;
     const double gap = kDrawnBreakGap * block.fontsize;
-    hole h{left, left ? -kInfinity : kInfinity, left ? -kInfinity : kInfinity, left ? kInfinity : -kInfinity,
-           lines_[block.first].depth, lines_[block.end - 1].depth, gap};
+    hole h{left, left ? -kInfinity : kInfinity, left ? -kInfinity : kInfinity, lines_[block.first].depth, lines_[block.end - 1].depth, gap};
     // From the neighbour up and down through the other block's lines while
     // they stay clear; the first that does not must run across.
     std::size_t clear = 0;
@@ -191,7 +156,6 @@ class wrapSearch {
       if (clearOf(l, block, left)) {
         ++clear;
         h.clearEdge = left ? std::fmax(h.clearEdge, l.box.Urx) : std::fmin(h.clearEdge, l.box.Llx);
-        h.farEdge = left ? std::fmin(h.farEdge, l.box.Llx) : std::fmax(h.farEdge, l.box.Urx);
         h.minDepth = std::fmin(h.minDepth, l.depth);
         h.maxDepth = std::fmax(h.maxDepth, l.depth);
         return true;
@@ -209,47 +173,11 @@ class wrapSearch {
     // above, parallel.pdf p.18 read the right column's first lines ahead of
     // the paragraph across both columns (0.985 to 0.969 against mutool).
     across = false;
-    std::size_t i = n + 1;
-    for (; i < other.end && steps_ <= budget_; ++i) {
+    for (std::size_t i = n + 1; i < other.end && steps_ <= budget_; ++i) {
       if (!step(lines_[i])) break;
-    }
-    // A paragraph ending beside the block or just under it, its last line
-    // short of the block's middle (a table wrapped into the last lines of a
-    // paragraph): the column's text under both runs across.
-    if (!across && i + 1 >= other.end && clear >= kMinLinesBeside && block.end - block.first >= kMinCrossedBlockLines) {
-      across = crossedUnder(block, h);
     }
     if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
     return h;
-  }
-
-  // Does a line under both the block and the short lines beside it (h),
-  // within kCrossingReach, run from where the short lines start across the
-  // white and the whole block, ending within kMaxPastBlock of it? Lines standing in the white (the rest of a
-  // table set in) or short of the block (a heading) are passed over; a
-  // page in columns, the block in one, has no such line under it. The
-  // white then reaches down to that line and across as far as it does.
-  bool crossedUnder(const drawnBlock& block, hole& h) {
-    const double below = std::fmax(h.maxDepth, lines_[block.end - 1].depth);
-    const double reach = kLineDepthTolerance * maxFontsize_;
-    const double tol = kFlushTolerance * block.fontsize;
-    const double past = kMaxPastBlock * block.fontsize;
-    for (std::size_t k : byDepth_.band(below + reach, below + kCrossingReach * block.fontsize)) {
-      if (++steps_ > budget_) return false;
-      const drawnLine& l = lines_[k];
-      // The column's text under both: from where the short lines start
-      // across the white and the whole block, to the column's edge the
-      // block stands at.
-      const bool fromSide = h.left ? l.box.Llx <= h.farEdge + tol : l.box.Urx >= h.farEdge - tol;
-      const bool overBlock = l.box.Llx <= block.box.Llx + tol && l.box.Urx >= block.box.Urx - tol &&
-                             (h.left ? l.box.Urx - block.box.Urx : block.box.Llx - l.box.Llx) <= past;
-      if (fromSide && overBlock) {
-        h.acrossEdge = h.left ? l.box.Urx : l.box.Llx;
-        h.maxDepth = l.depth - reach;
-        return true;
-      }
-    }
-    return false;
   }
 
   bool marked(std::size_t b) const { return words_[lines_[blocks_[b].first].first]->wrappedBlock != 0; }

@@ -24,13 +24,11 @@ struct wrappedBlocksWork {
 // paragraph wraps round, and of the blocks standing whole in the same
 // white (the other cells of a table set into the paragraph), one number a
 // white. A block B is wrapped round when it is drawn apart (the words
-// drawn right before and after it stand level with none of its lines, but
-// a table's next cell right of a caption's block) and the nearest line level with one of its lines, on
-// its left (or right), belongs to another block F, more than a word space
-// clear of B; F's lines from there up and down stay that clear of B, two
-// at least, until a line of F under B runs across B's middle, or F ends
-// (its last line short of B's middle) and a line under both runs from F's
-// side across B's middle. The words come in drawing order,
+// drawn right before and after it stand level with none of its lines) and
+// the nearest line level with one of its lines, on its left (or right),
+// belongs to another block F, more than a word space clear of B; F's lines
+// from there up and down stay that clear of B, two at least, until a line
+// of F under B runs across B's middle. The words come in drawing order,
 // after `linkDrawnRows`; the caller checks that the page is drawn
 // coherently. Past a budget of steps linear in the words the search stops
 // (with a layout note). `drawn`: `findDrawnLines` of the same words.
