@@ -14,6 +14,7 @@
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/tables/columns_drawn_by_rows.h"
 
 namespace paglex::extractor {
 namespace {
@@ -703,10 +704,22 @@ std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const st
 
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
                        const pageDrawing* drawing, const columnGutters* gutters) {
-  if (paras.size() < kMinTableParas) return paras;
-  paraList sorted = paras;
+  // Columns the page drew row by row are tables of their rows already; the
+  // search goes on among the other paragraphs.
+  std::uint64_t steps = 0;
+  tablesByRows byRows =
+      drawing != nullptr ? readColumnsDrawnByRows(arena, paras, *drawing, steps) : tablesByRows{{}, paras};
+  paraList& out = byRows.tables;
+  const paraList& rest = byRows.rest;
+  if (rest.size() < kMinTableParas) {
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+  }
+  paraList sorted = rest;
   const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawing, gutters);
-  return applyTables(arena, sorted, tables);
+  paraList found = applyTables(arena, sorted, tables);
+  out.insert(out.end(), found.begin(), found.end());
+  return out;
 }
 
 }  // namespace paglex::extractor
