@@ -182,8 +182,8 @@ class columnsByRows {
   }
 
   // The set's table: a column for paragraphs overlapping in x, a row for
-  // each of the page's rows holding their lines; none with fewer than
-  // kMinRegionRows rows holding lines of two paragraphs.
+  // each of the page's rows holding their lines; none where a row holds
+  // lines of one paragraph only, or with fewer than kMinRegionRows rows.
   textPara* makeTable(layoutArena& arena, std::vector<std::size_t> set) {
     std::ranges::sort(set, [&](std::size_t a, std::size_t b) { return paras_[a]->Llx < paras_[b]->Llx; });
     std::vector<int> columnOf(paras_.size(), -1);
@@ -209,7 +209,10 @@ class columnsByRows {
         lastPara = lines_[k].para;
       }
       if (paras == 0) continue;
-      sharedRows += paras >= 2;
+      // A line alone on its row among the set's is a wrapped cell's next
+      // line: the set's rows are cells of several lines, not its lines.
+      if (paras < 2) return nullptr;
+      ++sharedRows;
       for (int x = 0; x < columns; ++x) {
         std::vector<textLine*>& lines = byColumn[static_cast<std::size_t>(x)];
         if (lines.empty()) continue;
