@@ -1,12 +1,12 @@
-// Columns the page drew row by row, read as a table of their shared rows.
-#include "paglex/extractor/tables/columns_drawn_by_rows.h"
-
+// Columns the page drew row by row, read as a table of their shared rows
+// (declared in text_table.h, whose search runs it first).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "common/utf.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/region_rows.h"
@@ -52,19 +52,20 @@ bool runningLine(const textLine& l) {
 }
 
 // Prose: most of its lines run text on to its right edge and the next line
-// goes on mid-sentence. A column of names, codes or glyphs starts every
-// line afresh.
+// goes on mid-sentence, or kMinRegionRows lines of running text end no
+// sentence and the next goes on (items beside running text, whatever its
+// edge). A column of names, codes or glyphs starts every line afresh.
 bool prose(const textPara& p) {
   const std::size_t n = p.lines.size();
   if (n < 2) return false;
-  std::size_t runsOn = 0;
+  std::size_t runsOn = 0, goesOn = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const textLine& l = *p.lines[i];
-    if (runningLine(l) && p.Urx - l.Urx <= kRunsOnReach * l.fontsize && startsMidSentence(*p.lines[i + 1])) {
-      ++runsOn;
-    }
+    if (!runningLine(l) || !startsMidSentence(*p.lines[i + 1])) continue;
+    runsOn += p.Urx - l.Urx <= kRunsOnReach * l.fontsize;
+    goesOn += !endsSentence(l.words.back()->text);
   }
-  return 2 * runsOn >= n - 1;
+  return 2 * runsOn >= n - 1 || goesOn >= kMinRegionRows;
 }
 
 // Did the page draw b right on from a along their row: after a's last word,
@@ -244,7 +245,9 @@ class columnsByRows {
 
 tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
                                     std::uint64_t& steps) {
-  if (!drawing.decides() && drawing.verdict != drawingVerdict::drawnAcross) return {{}, paras};
+  // A coherent page's rows drawn across blocks are the drawn-row search's
+  // (`row_blocks`), which reads them with the blocks round them.
+  if (drawing.verdict != drawingVerdict::drawnAcross) return {{}, paras};
   return columnsByRows(paras, drawing, steps).run(arena);
 }
 

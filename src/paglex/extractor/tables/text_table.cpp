@@ -14,7 +14,6 @@
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
-#include "paglex/extractor/tables/columns_drawn_by_rows.h"
 
 namespace paglex::extractor {
 namespace {

@@ -103,6 +103,28 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 // max(a, b), then b.
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b);
 
+// Columns the page drew row by row: a table set at the line space grows
+// into one paragraph a column, side by side, whose lines share the page's
+// rows; where the page drew each row across those columns, a line of one
+// then the line level with it in the next, the rows are the table's.
+// What the search makes of a page's paragraphs: the tables of the sets of
+// columns the page drew row by row, and the paragraphs they did not take.
+struct tablesByRows {
+  paraList tables, rest;
+};
+
+// Each set of columns the page drew row by row made one table of a row a
+// shared baseline, a cell a column's lines there. A set is the paragraphs
+// that lines drawn right on from a line level on their left link, each with
+// half its lines at least so linked, two at least holding several lines and
+// kMinRegionRows rows holding lines of two; a set with a paragraph of prose
+// (lines running on to its right edge and going on mid-sentence on the
+// next) stays as it is. Only on a page drawn straight across its columns
+// (the drawn-row search reads a coherent page's rows). Linear in the words after a sort of the lines; `steps`
+// counts the lines and the words looked at.
+tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
+                                    std::uint64_t& steps);
+
 // The page's paragraphs, each table found replacing its cells by one
 // paragraph; unchanged with fewer than 6. Where the `drawing` decides,
 // blocks drawn one after the other across a gutter make no text table.

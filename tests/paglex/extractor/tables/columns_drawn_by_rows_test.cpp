@@ -11,7 +11,6 @@
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout_builders.h"
-#include "paglex/extractor/tables/columns_drawn_by_rows.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -30,11 +29,17 @@ std::vector<std::string> wordsWithoutDots(const std::string& text) {
   return out;
 }
 
-// pdfTeX pages (make_glyph_tables.py): the first two grow a paragraph a
-// column and read column by column without the rule; the others must keep
-// reading as they do.
+// Glyph tables whose columns grow into one paragraph each: a script table
+// with dots set under letters (pdfTeX, coherent: the rows of its text table
+// drawn across the cells, make_glyph_tables.py) and a names | codes |
+// samples table drawn straight across wide white (make_drawn_across.py)
+// read column by column without their rules. The look-alikes keep reading
+// as they do: a syllable table with empty cells read by the drawn-row
+// search, a table of wrapped names, a list set in columns, two columns of
+// prose drawn straight across.
 TEST(ColumnsDrawnByRows, GlyphTablesReadRowByRowAndLookAlikesStay) {
-  for (const char* name : {"dotted_letters", "letters_with_holes", "wrapped_names", "list_in_columns"}) {
+  for (const char* name : {"dotted_letters", "names_codes_glyphs", "letters_with_holes", "wrapped_names",
+                           "list_in_columns", "prose_across"}) {
     SCOPED_TRACE(name);
     const std::string base = std::string(VOSTREL_FIXTURES) + "/pdf_glyph_tables/" + name;
     EXPECT_EQ(wordsWithoutDots(testing::firstPageText(base + ".pdf")),
@@ -90,7 +95,7 @@ struct handPage {
       for (const textLine* l : p->lines) draw(*l);
     }
   }
-  tablesByRows read(std::uint64_t& steps, drawingVerdict verdict = drawingVerdict::coherent) {
+  tablesByRows read(std::uint64_t& steps, drawingVerdict verdict = drawingVerdict::drawnAcross) {
     const pageDrawing drawing(verdict, drawn);
     return readColumnsDrawnByRows(arena, paras, drawing, steps);
   }
@@ -131,10 +136,12 @@ TEST(ColumnsDrawnByRows, LookAlikesStayAsTheyAre) {
                                                        {"and", "runs", "into", "the", "woods"},
                                                        {"where", "nobody", "can", "find", "him"}};
   const std::vector<lookAlike> cases = {
-      {"columns drawn whole", false, drawingVerdict::coherent, oneWordLines("a", 5), oneWordLines("b", 5)},
+      {"columns drawn whole", false, drawingVerdict::drawnAcross, oneWordLines("a", 5), oneWordLines("b", 5)},
       {"drawing says nothing", true, drawingVerdict::incoherent, oneWordLines("a", 5), oneWordLines("b", 5)},
+      {"coherent page (the drawn-row search's)", true, drawingVerdict::coherent, oneWordLines("a", 5),
+       oneWordLines("b", 5)},
       {"prose drawn across", true, drawingVerdict::drawnAcross, prose, prose},
-      {"two rows only", true, drawingVerdict::coherent, oneWordLines("a", 2), oneWordLines("b", 2)},
+      {"two rows only", true, drawingVerdict::drawnAcross, oneWordLines("a", 2), oneWordLines("b", 2)},
   };
   for (const lookAlike& c : cases) {
     SCOPED_TRACE(c.name);
