@@ -18,13 +18,6 @@
 namespace paglex::extractor {
 namespace {
 
-// A paragraph joins a set when at least this share of its lines has a line
-// level with it drawn right on from it or right before it. Pinned from below:
-// a paragraph of prose whose last line a number is drawn after (a page
-// number set level with it) would take the paragraph into the set; from
-// above: at 1 a column whose cell of two lines is one line beside the
-// others (a wrapped name) stays out.
-constexpr double kMinDrawnOnShare = 0.5;
 // A line ending this many font sizes or less short of its paragraph's right
 // edge runs on to it: a justified line ends on it, a ragged one a word
 // short at most.
@@ -145,29 +138,17 @@ class columnsByRows {
   }
 
   // Links the paragraphs of lines side by side on a row, the right one drawn
-  // right on from the left one, where each has its share of lines so drawn.
+  // right on from the left one.
   void linkDrawnOn() {
-    std::vector<std::size_t> drawnOn(paras_.size(), 0);
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    std::vector<bool> lineDrawnOn(lines_.size(), false);
+    linked_.assign(paras_.size(), false);
     for (const auto& [begin, end] : rows_) {
       for (std::size_t k = begin + 1; k < end; ++k) {
         const rankedLine &a = lines_[k - 1], &b = lines_[k];
         if (a.para == b.para || a.line->Urx > b.line->Llx) continue;
         if (!drawnOnAlongRow(a, b, drawing_, steps_)) continue;
-        lineDrawnOn[k - 1] = lineDrawnOn[k] = true;
-        pairs.emplace_back(a.para, b.para);
+        sets_.join(a.para, b.para);
+        linked_[a.para] = linked_[b.para] = true;
       }
-    }
-    for (std::size_t k = 0; k < lines_.size(); ++k) drawnOn[lines_[k].para] += lineDrawnOn[k];
-    linked_.assign(paras_.size(), false);
-    auto joins = [&](std::size_t i) {
-      return static_cast<double>(drawnOn[i]) >= kMinDrawnOnShare * static_cast<double>(paras_[i]->lines.size());
-    };
-    for (const auto& [a, b] : pairs) {
-      if (!joins(a) || !joins(b)) continue;
-      sets_.join(a, b);
-      linked_[a] = linked_[b] = true;
     }
   }
 

@@ -115,13 +115,15 @@ struct tablesByRows {
 
 // Each set of columns the page drew row by row made one table of a row a
 // shared baseline, a cell a column's lines there. A set is the paragraphs
-// that lines drawn right on from a line level on their left link, each with
-// half its lines at least so linked, two at least holding several lines and
-// kMinRegionRows rows holding lines of two; a set with a paragraph of prose
-// (lines running on to its right edge and going on mid-sentence on the
-// next) stays as it is. Only on a page drawn straight across its columns
-// (the drawn-row search reads a coherent page's rows). Linear in the words after a sort of the lines; `steps`
-// counts the lines and the words looked at.
+// that lines drawn right on from a line level on their left link, two at
+// least holding several lines, every row holding a line of the set holding
+// lines of two of them (a line alone is a wrapped cell's next line), at
+// least kMinRegionRows rows; a set with a paragraph of prose (lines
+// running on to its right edge and going on mid-sentence on the next)
+// stays as it is. Only on a page drawn straight across its columns (the
+// drawn-row search reads a coherent page's rows). Linear in the words
+// after a sort of the lines; `steps` counts the lines and the words looked
+// at.
 tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
                                     std::uint64_t& steps);
 
