@@ -20,7 +20,11 @@ namespace {
 
 // A line ending this many font sizes or less short of its paragraph's right
 // edge runs on to it: a justified line ends on it, a ragged one a word
-// short at most.
+// short at most. Pinned from below: 0.5 fails
+// ColumnsDrawnByRows.LookAlikesStayAsTheyAre (prose drawn across, lines a
+// word shorter than the longest, read as a table); from above no test or
+// named page moves up to 10, where the count of lines going on still
+// tells such prose.
 constexpr double kRunsOnReach = 2.0;
 
 // A line of a free paragraph whose words the drawing ranks.
@@ -34,14 +38,6 @@ bool startsMidSentence(const textLine& l) {
   if (l.words.empty() || l.words.front()->text.empty()) return false;
   std::size_t at = 0;
   return isLowercaseLetter(common::NextUtf8(l.words.front()->text, at));
-}
-
-// A line of several words of two letters or more: running text, not a
-// cell's code or name.
-bool runningLine(const textLine& l) {
-  constexpr std::ptrdiff_t kRunningWords = 3;  // as a text table's running text
-  return std::count_if(l.words.begin(), l.words.end(),
-                       [](const textWord* w) { return codePointCount(w->text) >= 2; }) >= kRunningWords;
 }
 
 // Prose: most of its lines run text on to its right edge and the next line

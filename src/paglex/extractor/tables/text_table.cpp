@@ -38,11 +38,6 @@ constexpr double kNoDepth = 1e10;
 constexpr std::ptrdiff_t kRunningTextWords = 3;
 constexpr std::size_t kRunningWordLength = 2;
 
-bool runningLine(const textLine& l) {
-  return std::count_if(l.words.begin(), l.words.end(), [](const textWord* w) {
-           return codePointCount(w->text) >= kRunningWordLength;
-         }) >= kRunningTextWords;
-}
 
 bool hasText(const textPara& p, int nesting = 0) {
   if (std::ranges::any_of(p.lines, [](const textLine* l) { return !l->text().empty(); })) return true;
@@ -74,6 +69,12 @@ double tableDepth(const textTable& t, int nesting) {
 }
 
 }  // namespace
+
+bool runningLine(const textLine& l) {
+  return std::count_if(l.words.begin(), l.words.end(), [](const textWord* w) {
+           return codePointCount(w->text) >= kRunningWordLength;
+         }) >= kRunningTextWords;
+}
 
 bool freeParagraph(const textPara& p) {
   return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&

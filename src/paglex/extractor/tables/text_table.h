@@ -20,6 +20,10 @@ class layoutArena;
 // first and last lines' depths numbers.
 bool freeParagraph(const textPara& p);
 
+// A line of running text: three words at least of two characters or more
+// (a cell holds a code, a name or glyph samples).
+bool runningLine(const textLine& l);
+
 // Column and row indexes stay below this, so cell keys are unambiguous.
 inline constexpr int kMaxTableIndex = 1 << 24;
 // Tables inside tables looked through for a depth, a last line or text.
