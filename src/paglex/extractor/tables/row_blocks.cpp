@@ -278,6 +278,13 @@ bool standsLower(const textWord& w, const textWord& than) {
   return w.depth > than.depth && !onOneBaseline(w, than);
 }
 
+// Does w stand level with the lines of a cell from `first` (a word of its
+// first line) to `last` (a word of its last): on the first line's
+// baseline, or lower but over the last line's?
+bool standsBeside(const textWord& w, const textWord& first, const textWord& last) {
+  return onOneBaseline(w, first) || (standsLower(w, first) && standsLower(last, w));
+}
+
 // Which wrapped cells the drawing allows (none on prose drawn as read): does
 // it go back up right after a word to the baseline of a word drawn before,
 // the words between standing lower (leaving a cell of several lines)? Does
@@ -446,11 +453,13 @@ class wrappedCells {
       cellOf_[i] = end;
       next_[ranked_[end]].push_back(w);
     }
-    // Only a cell the page goes back up beside, on its first line, is a
-    // row's: one left for the next row may be a block's lines drawn in turn.
+    // Only a cell the page goes back up beside is a row's: one left for
+    // the next row may be a block's lines drawn in turn. Beside it: right
+    // of its first line, from that line's baseline down to over its last
+    // (a cell set level with the middle of a taller one beside it).
     for (auto it = next_.begin(); it != next_.end();) {
       const textWord* after = wordAt(it->second.back()->drawRank + 1);
-      if (after != nullptr && onOneBaseline(*it->first, *after) && it->first->Urx <= after->Llx) {
+      if (after != nullptr && it->first->Urx <= after->Llx && standsBeside(*after, *it->first, *it->second.back())) {
         ++it;
         continue;
       }
@@ -821,6 +830,54 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
   close();
 }
 
+// A row of a table is as tall as its wrapped cells: the baselines (`rows`,
+// top down, with their `spans` of `lines`) that stand over the last line of
+// a cell starting on a baseline above join that baseline's row, their
+// words left to right with the row's, so that a cell set level with the
+// middle of a taller one (an emoji beside its name of two lines, a code
+// point's version beside its sequence of five lines) reads in its place
+// in the row. Linear in the words.
+void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
+                          std::vector<std::vector<textWord*>>& rows,
+                          std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  std::size_t into = 0;
+  const textWord* reach = nullptr;  // the lowest last line of the row's cells
+  auto stretch = [&](const std::vector<textWord*>& words) {
+    for (const textWord* w : words) {
+      const std::vector<textWord*>* next = cells.nextLinesAfter(w);
+      if (next == nullptr) continue;
+      for (const textWord* n : *next) {
+        if (reach == nullptr || n->depth > reach->depth) reach = n;
+      }
+    }
+  };
+  stretch(rows.front());
+  for (std::size_t b = 1; b < rows.size(); ++b) {
+    const textWord& head = *lines[spans[b].first].front();
+    if (reach != nullptr && standsLower(*reach, head)) {
+      for (std::size_t i = spans[b].first; i < spans[b].second; ++i) lines[i].front()->spaceBefore = true;
+      std::vector<textWord*>& row = rows[into];
+      row.insert(row.end(), rows[b].begin(), rows[b].end());
+      std::ranges::stable_sort(row, {}, &textWord::Llx);
+      spans[into].second = spans[b].second;
+      stretch(rows[b]);
+      rows[b].clear();
+      continue;
+    }
+    into = b;
+    reach = nullptr;
+    stretch(rows[b]);
+  }
+  std::size_t kept = 0;
+  for (std::size_t b = 0; b < rows.size(); ++b) {
+    if (rows[b].empty()) continue;
+    rows[kept] = std::move(rows[b]);
+    spans[kept++] = spans[b];
+  }
+  rows.resize(kept);
+  spans.resize(kept);
+}
+
 // A group holding a text table rebuilt: its lines on one baseline make one
 // line (laid out again, cells of other sizes would part). Where no words of
 // a baseline overlap, its words left to right, a space before each line's
@@ -849,6 +906,7 @@ textPara* baselineRowsOf(layoutArena& arena, lineViews lines, const PdfRectangle
     from = to;
   }
   const wrappedCells cells(all, drawing);
+  if (!cells.empty()) mergeRowsBesideCells(lines, cells, rows, spans);
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = box;
   std::vector<std::vector<textWord*>> runs;  // the runs of one baseline's
