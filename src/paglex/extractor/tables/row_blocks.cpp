@@ -671,14 +671,8 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
   }
   const wrappedCells cells(blockWords, drawing);
-  // A row drawn on past a wrapped cell to the cell touching it, no further
-  // than a line's word gap (a glyph table's names side by side); across a
-  // wider gap the row jump decides (emoji-doc.pdf pp.72-92 read worse).
-  auto touchingPastCell = [&](const textWord& end) -> const textWord* {
-    const textWord* next = cells.drawnOnTo(end);
-    if (next == nullptr || !(next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize))) return nullptr;
-    return next;
-  };
+  // A row drawn on past a wrapped cell to the cell beside it.
+  auto touchingPastCell = [&](const textWord& end) -> const textWord* { return cells.drawnOnTo(end); };
   struct link {
     const textWord* from;
     const textWord* to;
