@@ -278,12 +278,6 @@ bool standsLower(const textWord& w, const textWord& than) {
   return w.depth > than.depth && !onOneBaseline(w, than);
 }
 
-// Does w stand level with the lines of a cell from `first` (a word of its
-// first line) to `last` (a word of its last): on the first line's
-// baseline, or lower but over the last line's?
-bool standsBeside(const textWord& w, const textWord& first, const textWord& last) {
-  return onOneBaseline(w, first) || (standsLower(w, first) && standsLower(last, w));
-}
 
 // Which wrapped cells the drawing allows (none on prose drawn as read): does
 // it go back up right after a word to the baseline of a word drawn before,
@@ -455,11 +449,11 @@ class wrappedCells {
     }
     // Only a cell the page goes back up beside is a row's: one left for
     // the next row may be a block's lines drawn in turn. Beside it: right
-    // of its first line, from that line's baseline down to over its last
-    // (a cell set level with the middle of a taller one beside it).
+    // of its first line, over its last (a cell centred in its row, the
+    // next one taller or shorter).
     for (auto it = next_.begin(); it != next_.end();) {
       const textWord* after = wordAt(it->second.back()->drawRank + 1);
-      if (after != nullptr && it->first->Urx <= after->Llx && standsBeside(*after, *it->first, *it->second.back())) {
+      if (after != nullptr && it->first->Urx <= after->Llx && standsLower(*it->second.back(), *after)) {
         ++it;
         continue;
       }
@@ -824,13 +818,33 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
   close();
 }
 
+// Does a word of `add` (left to right) stand over or under one of `row`
+// (left to right), a wrapped cell's next lines apart? n log n.
+bool sharesColumn(const std::vector<textWord*>& row, const std::vector<textWord*>& add, const wrappedCells& cells) {
+  std::vector<const textWord*> held;
+  for (const textWord* w : row) {
+    if (!cells.continues(w)) held.push_back(w);
+  }
+  // reach[k]: the furthest right end of held[0..k].
+  std::vector<double> reach(held.size());
+  for (std::size_t k = 0; k < held.size(); ++k) reach[k] = std::max(held[k]->Urx, k > 0 ? reach[k - 1] : -kInfinity);
+  for (const textWord* w : add) {
+    if (cells.continues(w)) continue;
+    auto end = std::lower_bound(held.begin(), held.end(), w->Urx, [](const textWord* h, double x) { return h->Llx < x; });
+    if (end != held.begin() && w->Llx < reach[static_cast<std::size_t>(end - held.begin()) - 1]) return true;
+  }
+  return false;
+}
+
 // A row of a table is as tall as its wrapped cells: the baselines (`rows`,
 // top down, with their `spans` of `lines`) that stand over the last line of
 // a cell starting on a baseline above join that baseline's row, their
 // words left to right with the row's, so that a cell set level with the
 // middle of a taller one (an emoji beside its name of two lines, a code
 // point's version beside its sequence of five lines) reads in its place
-// in the row. Linear in the words.
+// in the row; not where one of their words stands over or under one the
+// row holds (lines of a block beside a paragraph drawn whole). n log n in
+// the words.
 void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
                           std::vector<std::vector<textWord*>>& rows,
                           std::vector<std::pair<std::size_t, std::size_t>>& spans) {
@@ -848,7 +862,7 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
   stretch(rows.front());
   for (std::size_t b = 1; b < rows.size(); ++b) {
     const textWord& head = *lines[spans[b].first].front();
-    if (reach != nullptr && standsLower(*reach, head)) {
+    if (reach != nullptr && standsLower(*reach, head) && !sharesColumn(rows[into], rows[b], cells)) {
       for (std::size_t i = spans[b].first; i < spans[b].second; ++i) lines[i].front()->spaceBefore = true;
       std::vector<textWord*>& row = rows[into];
       row.insert(row.end(), rows[b].begin(), rows[b].end());
@@ -865,8 +879,11 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
   std::size_t kept = 0;
   for (std::size_t b = 0; b < rows.size(); ++b) {
     if (rows[b].empty()) continue;
-    rows[kept] = std::move(rows[b]);
-    spans[kept++] = spans[b];
+    if (kept != b) {
+      rows[kept] = std::move(rows[b]);
+      spans[kept] = spans[b];
+    }
+    ++kept;
   }
   rows.resize(kept);
   spans.resize(kept);
