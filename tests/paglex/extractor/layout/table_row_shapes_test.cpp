@@ -315,6 +315,19 @@ TEST(TableRowShapes, CodePointRowsPastABlankSymbolCellReadWhole) {
   }
 }
 
+// An emoji list whose cells stand centred in their rows (made by
+// make_centred_cell_rows.py from a manual's pages), ruled or open: the page
+// draws each row cell by cell, each cell whole, a name or description of
+// two or three lines beside a code point sequence of two to five lines and
+// one-line cells level with the row's middle. Each row reads cell by cell,
+// a sequence in its order. Beside it, a paragraph drawn before a note set
+// level with its middle reads whole, then the note.
+TEST(TableRowShapes, CellsCentredInTheirRowsReadCellByCell) {
+  for (const char* name : {"centred_cell_rows_open", "centred_cell_rows_ruled", "prose_beside_note"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
+
 // A phonetic font's table of glyphs built of stacked pieces beside their
 // commands, three cells a row, ruled or open (made by
 // make_stacked_glyphs.py from a manual's page): a mark drawn about 0.3 font
