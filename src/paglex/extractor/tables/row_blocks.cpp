@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <numeric>
 #include <ranges>
 #include <span>
@@ -278,6 +280,21 @@ bool standsLower(const textWord& w, const textWord& than) {
   return w.depth > than.depth && !onOneBaseline(w, than);
 }
 
+// Does w stand beside a cell centred in its row, whose first line ends in
+// `first` and whose next lines are `next`: over its last line, over its
+// first by no more than the cell is tall and a next line's furthest step
+// (kCellLinePitch; not the top of a column beside a column's last entry),
+// and right of all its lines across more white than a line's word gap
+// (kMaxLineGap; a fraction beside an equals sign is none)?
+bool besideAcrossWhite(const textWord& w, const textWord& first, std::span<textWord* const> next) {
+  const textWord& last = *next.back();
+  const double fs = largerOf(first.fontsize, w.fontsize);
+  if (!standsLower(last, w) || first.depth - w.depth > last.depth - first.depth + kCellLinePitch * fs) return false;
+  double right = first.Urx;
+  for (const textWord* n : next) right = std::max(right, n->Urx);
+  return w.Llx - right > kMaxLineGap * fs;
+}
+
 
 // Which wrapped cells the drawing allows (none on prose drawn as read): does
 // it go back up right after a word to the baseline of a word drawn before,
@@ -448,12 +465,13 @@ class wrappedCells {
       next_[ranked_[end]].push_back(w);
     }
     // Only a cell the page goes back up beside is a row's: one left for
-    // the next row may be a block's lines drawn in turn. Beside it: right
-    // of its first line, over its last (a cell centred in its row, the
-    // next one taller or shorter).
+    // the next row may be a block's lines drawn in turn. Beside it: on its
+    // first line's baseline right of it, or off it where the cell is
+    // centred in its row beside a taller or shorter one (below).
     for (auto it = next_.begin(); it != next_.end();) {
       const textWord* after = wordAt(it->second.back()->drawRank + 1);
-      if (after != nullptr && it->first->Urx <= after->Llx && standsLower(*it->second.back(), *after)) {
+      if (after != nullptr && it->first->Urx <= after->Llx &&
+          (onOneBaseline(*after, *it->first) || besideAcrossWhite(*after, *it->first, it->second))) {
         ++it;
         continue;
       }
@@ -818,23 +836,32 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
   close();
 }
 
-// Does a word of `add` (left to right) stand over or under one of `row`
-// (left to right), a wrapped cell's next lines apart? n log n.
-bool sharesColumn(const std::vector<textWord*>& row, const std::vector<textWord*>& add, const wrappedCells& cells) {
-  std::vector<const textWord*> held;
-  for (const textWord* w : row) {
-    if (!cells.continues(w)) held.push_back(w);
+// The columns a row's words stand in: the union of their spans across,
+// each span kept apart from those it only touches. log n a question.
+class rowColumns {
+ public:
+  // Does (from, to) overlap a column?
+  bool overlaps(double from, double to) const {
+    auto it = spans_.lower_bound(to);
+    if (it == spans_.begin()) return false;
+    return std::prev(it)->second > from;
   }
-  // reach[k]: the furthest right end of held[0..k].
-  std::vector<double> reach(held.size());
-  for (std::size_t k = 0; k < held.size(); ++k) reach[k] = std::max(held[k]->Urx, k > 0 ? reach[k - 1] : -kInfinity);
-  for (const textWord* w : add) {
-    if (cells.continues(w)) continue;
-    auto end = std::lower_bound(held.begin(), held.end(), w->Urx, [](const textWord* h, double x) { return h->Llx < x; });
-    if (end != held.begin() && w->Llx < reach[static_cast<std::size_t>(end - held.begin()) - 1]) return true;
+  void add(double from, double to) {
+    auto it = spans_.lower_bound(to);
+    while (it != spans_.begin()) {
+      auto before = std::prev(it);
+      if (!(before->second > from) && !(before->first == from)) break;
+      from = std::min(from, before->first);
+      to = std::max(to, before->second);
+      it = spans_.erase(before);
+    }
+    spans_.emplace(from, to);
   }
-  return false;
-}
+  void clear() { spans_.clear(); }
+
+ private:
+  std::map<double, double> spans_;  // left end to right end, disjoint
+};
 
 // A row of a table is as tall as its wrapped cells: the baselines (`rows`,
 // top down, with their `spans` of `lines`) that stand over the last line of
@@ -843,15 +870,18 @@ bool sharesColumn(const std::vector<textWord*>& row, const std::vector<textWord*
 // middle of a taller one (an emoji beside its name of two lines, a code
 // point's version beside its sequence of five lines) reads in its place
 // in the row; not where one of their words stands over or under one the
-// row holds (lines of a block beside a paragraph drawn whole). n log n in
-// the words.
+// row holds, a wrapped cell's next lines apart (lines of a block beside a
+// paragraph drawn whole). n log n in the words.
 void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
                           std::vector<std::vector<textWord*>>& rows,
                           std::vector<std::pair<std::size_t, std::size_t>>& spans) {
   std::size_t into = 0;
+  bool merged = false;
+  rowColumns columns;
   const textWord* reach = nullptr;  // the lowest last line of the row's cells
-  auto stretch = [&](const std::vector<textWord*>& words) {
+  auto take = [&](const std::vector<textWord*>& words) {
     for (const textWord* w : words) {
+      if (!cells.continues(w)) columns.add(w->Llx, w->Urx);
       const std::vector<textWord*>* next = cells.nextLinesAfter(w);
       if (next == nullptr) continue;
       for (const textWord* n : *next) {
@@ -859,23 +889,35 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
       }
     }
   };
-  stretch(rows.front());
+  auto sharesColumn = [&](const std::vector<textWord*>& words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const textWord* w) { return !cells.continues(w) && columns.overlaps(w->Llx, w->Urx); });
+  };
+  // A row that took baselines in: its words left to right, those of one
+  // place in the order they came.
+  auto close = [&] {
+    if (merged) std::ranges::stable_sort(rows[into], {}, &textWord::Llx);
+    merged = false;
+  };
+  take(rows.front());
   for (std::size_t b = 1; b < rows.size(); ++b) {
     const textWord& head = *lines[spans[b].first].front();
-    if (reach != nullptr && standsLower(*reach, head) && !sharesColumn(rows[into], rows[b], cells)) {
+    if (reach != nullptr && standsLower(*reach, head) && !sharesColumn(rows[b])) {
       for (std::size_t i = spans[b].first; i < spans[b].second; ++i) lines[i].front()->spaceBefore = true;
-      std::vector<textWord*>& row = rows[into];
-      row.insert(row.end(), rows[b].begin(), rows[b].end());
-      std::ranges::stable_sort(row, {}, &textWord::Llx);
+      rows[into].insert(rows[into].end(), rows[b].begin(), rows[b].end());
       spans[into].second = spans[b].second;
-      stretch(rows[b]);
+      merged = true;
+      take(rows[b]);
       rows[b].clear();
       continue;
     }
+    close();
     into = b;
     reach = nullptr;
-    stretch(rows[b]);
+    columns.clear();
+    take(rows[b]);
   }
+  close();
   std::size_t kept = 0;
   for (std::size_t b = 0; b < rows.size(); ++b) {
     if (rows[b].empty()) continue;
