@@ -281,20 +281,17 @@ bool standsLower(const textWord& w, const textWord& than) {
 }
 
 // Does w stand beside a cell centred in its row, whose first line ends in
-// `first` and whose next lines are `next`: over its last line, over its
-// first by no more than the cell is tall and a next line's furthest step
-// (kCellLinePitch; not the top of a column beside a column's last entry),
-// and right of all its lines across more white than a line's word gap
-// (kMaxLineGap; a fraction beside an equals sign is none)?
-bool besideAcrossWhite(const textWord& w, const textWord& first, std::span<textWord* const> next) {
-  const textWord& last = *next.back();
+// `first`, whose last line holds `last` and whose lines end no further
+// right than `right`: over its last line, over its first by no more than
+// the cell is tall and a next line's furthest step (kCellLinePitch; not the
+// top of a column beside a column's last entry), and right of all its
+// lines across more white than a line's word gap (kMaxLineGap; a fraction
+// beside an equals sign is none)?
+bool besideAcrossWhite(const textWord& w, const textWord& first, const textWord& last, double right) {
   const double fs = largerOf(first.fontsize, w.fontsize);
   if (!standsLower(last, w) || first.depth - w.depth > last.depth - first.depth + kCellLinePitch * fs) return false;
-  double right = first.Urx;
-  for (const textWord* n : next) right = std::max(right, n->Urx);
-  return w.Llx - right > kMaxLineGap * fs;
+  return w.Llx - std::max(right, first.Urx) > kMaxLineGap * fs;
 }
-
 
 // Which wrapped cells the drawing allows (none on prose drawn as read): does
 // it go back up right after a word to the baseline of a word drawn before,
@@ -437,6 +434,28 @@ class wrappedCells {
     const textWord* end = ranked_[cellOf_[before]];
     return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
   }
+  // Do the lines of the cell whose first line ends in w all start flush
+  // with a word of its first line (a table's column, not a box of centred
+  // lines)?
+  bool startsFlush(const textWord& w) const {
+    const std::vector<textWord*>* next = nextLinesAfter(&w);
+    if (next == nullptr || w.drawRank == kNone) return false;
+    const textWord& head = *next->front();
+    const double tol = kFlushTolerance * largerOf(head.fontsize, w.fontsize);
+    auto flush = [&](const textWord& n) { return std::fabs(n.Llx - head.Llx) <= tol; };
+    for (std::size_t k = 1; k < next->size(); ++k) {
+      const textWord& n = *(*next)[k];
+      if (!onOneBaseline(*(*next)[k - 1], n) && !flush(n)) return false;
+    }
+    // The first line's words, back from its end along its baseline.
+    for (const textWord* f = &w;;) {
+      if (flush(*f)) return true;
+      if (f->drawRank == 0) return false;
+      const textWord* b = wordAt(f->drawRank - 1);
+      if (b == nullptr || !onOneBaseline(*b, *f) || !(b->Urx <= f->Llx)) return false;
+      f = b;
+    }
+  }
   // The word the page draws on to from w past its cell's next lines.
   const textWord* drawnOnTo(const textWord& w) const {
     const std::vector<textWord*>* next = nextLinesAfter(&w);
@@ -467,23 +486,51 @@ class wrappedCells {
     // Only a cell the page goes back up beside is a row's: one left for
     // the next row may be a block's lines drawn in turn. Beside it: on its
     // first line's baseline right of it, or off it where the cell is
-    // centred in its row beside a taller or shorter one (below).
+    // centred in its row beside a taller or shorter one (below). Where the
+    // page goes back up beside a later line of the words taken (a row drawn
+    // as one run, the next row's first cells wrapping under it), the cell
+    // is what follows that line: the lines above it read as rows.
+    auto beside = [](const textWord* after, const textWord& first, const textWord& last, double right) {
+      return after != nullptr && first.Urx <= after->Llx &&
+             (onOneBaseline(*after, first) || besideAcrossWhite(*after, first, last, right));
+    };
+    std::vector<std::pair<textWord*, std::vector<textWord*>>> inner;
     for (auto it = next_.begin(); it != next_.end();) {
-      const textWord* after = wordAt(it->second.back()->drawRank + 1);
-      if (after != nullptr && it->first->Urx <= after->Llx &&
-          (onOneBaseline(*after, *it->first) || besideAcrossWhite(*after, *it->first, it->second))) {
+      std::vector<textWord*>& words = it->second;
+      const textWord* after = wordAt(words.back()->drawRank + 1);
+      double right = -kInfinity;
+      for (const textWord* w : words) right = std::max(right, w->Urx);
+      if (beside(after, *it->first, *words.back(), right)) {
         ++it;
         continue;
       }
+      // The last line end of the words taken the page goes back up beside,
+      // on its baseline before off it (a later line of a cell is no cell
+      // centred beside the next). Linear in the words taken.
+      std::size_t from = words.size();
+      for (const bool level : {true, false}) {
+        if (after == nullptr) break;
+        right = -kInfinity;  // the right end of the lines after words[j]
+        for (std::size_t j = words.size() - 1; j-- > 0 && from == words.size();) {
+          right = std::max(right, words[j + 1]->Urx);
+          if (onOneBaseline(*words[j], *words[j + 1]) || (level && !onOneBaseline(*after, *words[j]))) continue;
+          if (beside(after, *words[j], *words.back(), right)) from = j + 1;
+        }
+      }
       // A cell's next lines stand one after the other in `ranked_`.
-      std::size_t hint = 0;
-      for (const textWord* w : it->second) {
-        const std::size_t i = placeOf(w, hint);
-        cellOf_[i] = kNone;
+      std::size_t hint = 0, end = kNone;
+      for (std::size_t j = 0; j < words.size(); ++j) {
+        const std::size_t i = placeOf(words[j], hint);
+        if (j + 1 == from) end = i;
+        cellOf_[i] = j < from ? kNone : end;
         hint = i + 1;
+      }
+      if (from < words.size()) {
+        inner.emplace_back(words[from - 1], std::vector<textWord*>(words.begin() + static_cast<std::ptrdiff_t>(from), words.end()));
       }
       it = next_.erase(it);
     }
+    for (auto& [first, next] : inner) next_.emplace(first, std::move(next));
   }
   // Cells set level with their rows' middles, each read after its row's
   // last word; a cell's words start no other cell.
@@ -683,8 +730,19 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
   }
   const wrappedCells cells(blockWords, drawing);
-  // A row drawn on past a wrapped cell to the cell beside it.
-  auto touchingPastCell = [&](const textWord& end) -> const textWord* { return cells.drawnOnTo(end); };
+  // A row drawn on past a wrapped cell to the cell beside it: across any
+  // gap where the cell's lines start flush with a word of its first line
+  // (a column's cell); else no further than a line's word gap (the lines
+  // of a box centred under each other, a family tree's, drawn on to the
+  // next box).
+  auto touchingPastCell = [&](const textWord& end) -> const textWord* {
+    const textWord* next = cells.drawnOnTo(end);
+    if (next == nullptr || cells.startsFlush(end) ||
+        next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize)) {
+      return next;
+    }
+    return nullptr;
+  };
   struct link {
     const textWord* from;
     const textWord* to;
@@ -720,7 +778,11 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   // The first and last line of each block that a row runs through, and its
   // rows (its lines but a wrapped cell's next lines).
   std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
+  // A row drawn on past a wrapped cell joins only blocks of a table: into
+  // others it runs through no row.
+  auto tableBlock = [&](std::size_t i) { return i != kNone && (groups.table[groups.sets.root(i)] || tableRows(i)); };
   for (const auto& [from, to, pastCell, intoLevelCell] : links) {
+    if (pastCell && !tableBlock(at.at(from).block) && !tableBlock(at.at(to).block)) continue;
     for (const place& e : {at.at(from), at.at(to)}) {
       if (e.block == kNone) continue;
       auto& [first, last] = rowLines[e.block];
