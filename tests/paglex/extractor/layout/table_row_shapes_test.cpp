@@ -328,6 +328,16 @@ TEST(TableRowShapes, CellsCentredInTheirRowsReadCellByCell) {
   }
 }
 
+// A comparison table set top-aligned (made by make_centred_cell_rows.py
+// from a font manual's page), drawn cell by cell, each cell whole: a row of
+// one-line cells drawn as one run, the next row's first lines under it as
+// a paragraph's would stand, then the page goes back up beside its wrapped
+// cell. Each row reads cell by cell, a word broken over a cell's two lines
+// whole (not joined to a line of the cell beside it).
+TEST(TableRowShapes, TopAlignedRowsDrawnAsOneRunReadCellByCell) {
+  EXPECT_EQ(rowRunFault("top_aligned_rows_run_on", 0), "");
+}
+
 // A phonetic font's table of glyphs built of stacked pieces beside their
 // commands, three cells a row, ruled or open (made by
 // make_stacked_glyphs.py from a manual's page): a mark drawn about 0.3 font
