@@ -338,6 +338,15 @@ TEST(TableRowShapes, TopAlignedRowsDrawnAsOneRunReadCellByCell) {
   EXPECT_EQ(rowRunFault("top_aligned_rows_run_on", 0), "");
 }
 
+// A table of book names (made by make_centred_cell_rows.py from a
+// manual's page), its English and German names wrapped in their cells,
+// each drawn whole, the page going back up to the German names across a
+// wide gap: each cell reads whole, a word broken over its lines whole
+// (not its first part in a row with the German names beside it).
+TEST(TableRowShapes, BookNamesWrappedInTheirCellsReadWhole) {
+  EXPECT_EQ(paragraphRunFault("book_names_wrapped_cells", false), "");
+}
+
 // A phonetic font's table of glyphs built of stacked pieces beside their
 // commands, three cells a row, ruled or open (made by
 // make_stacked_glyphs.py from a manual's page): a mark drawn about 0.3 font
