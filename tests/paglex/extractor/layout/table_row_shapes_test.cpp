@@ -347,6 +347,13 @@ TEST(TableRowShapes, BookNamesWrappedInTheirCellsReadWhole) {
   EXPECT_EQ(paragraphRunFault("book_names_wrapped_cells", false), "");
 }
 
+// Displayed formulas (formula_pieces.tex): an integral's limits drawn
+// over and under its sign, a fraction's lines beside an equals sign. Their
+// pieces are no cells of a row drawn on across the white beside them:
+// each formula reads left to right, the fraction's lines before what
+// stands right of it.
+TEST(TableRowShapes, FormulaPiecesAreNoCellsOfARow) { EXPECT_EQ(rowRunFault("formula_pieces", 0), ""); }
+
 // A phonetic font's table of glyphs built of stacked pieces beside their
 // commands, three cells a row, ruled or open (made by
 // make_stacked_glyphs.py from a manual's page): a mark drawn about 0.3 font
