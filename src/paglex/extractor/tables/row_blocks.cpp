@@ -447,9 +447,12 @@ class wrappedCells {
       const textWord& n = *(*next)[k];
       if (!onOneBaseline(*(*next)[k - 1], n) && !flush(n)) return false;
     }
-    // The first line's words, back from its end along its baseline.
+    // The first line's words, back from its end along its baseline, no
+    // further left than the next lines' start (each walk stays inside its
+    // cell's first line).
     for (const textWord* f = &w;;) {
       if (flush(*f)) return true;
+      if (f->Llx < head.Llx - tol) return false;
       if (f->drawRank == 0) return false;
       const textWord* b = wordAt(f->drawRank - 1);
       if (b == nullptr || !onOneBaseline(*b, *f) || !(b->Urx <= f->Llx)) return false;
