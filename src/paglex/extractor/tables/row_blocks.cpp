@@ -781,15 +781,11 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   // The first and last line of each block that a row runs through, and its
   // rows (its lines but a wrapped cell's next lines).
   std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
-  // A row drawn on past a wrapped cell across more white than a line's
-  // word gap joins only blocks of a table: into others it runs through no
-  // row (a table of book names beside another read as its rows).
+  // A row drawn on past a wrapped cell joins only blocks of a table: into
+  // others it runs through no row.
   auto tableBlock = [&](std::size_t i) { return i != kNone && (groups.table[groups.sets.root(i)] || tableRows(i)); };
   for (const auto& [from, to, pastCell, intoLevelCell] : links) {
-    if (pastCell && to->Llx - from->Urx > kMaxLineGap * largerOf(from->fontsize, to->fontsize) &&
-        !tableBlock(at.at(from).block) && !tableBlock(at.at(to).block)) {
-      continue;
-    }
+    if (pastCell && !tableBlock(at.at(from).block) && !tableBlock(at.at(to).block)) continue;
     for (const place& e : {at.at(from), at.at(to)}) {
       if (e.block == kNone) continue;
       auto& [first, last] = rowLines[e.block];
