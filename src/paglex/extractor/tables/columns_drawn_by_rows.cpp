@@ -34,11 +34,7 @@ struct rankedLine {
   std::size_t firstRank, lastRank;     // of its words as drawn
 };
 
-bool startsMidSentence(const textLine& l) {
-  if (l.words.empty() || l.words.front()->text.empty()) return false;
-  std::size_t at = 0;
-  return isLowercaseLetter(common::NextUtf8(l.words.front()->text, at));
-}
+bool startsMidSentence(const textLine& l) { return !l.words.empty() && goesOnMidSentence(l.words.front()->text); }
 
 // Prose: most of its lines run text on to its right edge and the next line
 // goes on mid-sentence, or kMinRegionRows lines of running text end no
