@@ -29,6 +29,24 @@ inline constexpr double kMinGutterWidth = 0.5;
 // blocks) end a gutter. Pinned: 2.5 fails ColumnGutters.TheDrawingOrderDecides,
 // 10 ColumnGutters.OverfullLinesBelowTheRightColumn.
 inline constexpr double kMaxRowGap = 5;
+// A white band across the page between two rows ends a gutter where it is
+// at least kMinBandWhite font sizes high and kBandOverLineWhite times the
+// white between the rows on either side of it: blocks above it end, blocks
+// below start, and each band of blocks reads on its own. Pinned (fixtures
+// in tests/fixtures/pdf_bands, BandOrder.*): kMinBandWhite at 1.2 parts
+// break_level_in_both, at 3 no longer parts chrome_front_bands,
+// tex_invoice_bands and wk_invoice_bands; kBandOverLineWhite at 2 parts
+// double_spaced_break_level, at 9 no longer parts chrome_front_bands and
+// wk_invoice_bands.
+inline constexpr double kMinBandWhite = 2;
+inline constexpr double kBandOverLineWhite = 3;
+// The rows each band of blocks holds beside its gutter for a band to part
+// them. Pinned: 3 parts the one-line paragraphs of two copies of a page side
+// by side (TextPage.ReadingOrderWhateverOrderTheBlocksAreDrawnIn), 6 no
+// longer parts bands_drawn_down and bands_right_first (BandOrder.*); 3 also
+// parts the listing columns of
+// ColumnGutters.AColumnsLastLineIndentedBesideTheOthersReadsInItsColumn.
+inline constexpr std::size_t kMinBandRows = 4;
 // With the drawing's agreement a gutter may be this narrow, a little more
 // than a space. Pinned: 0.15 fails ColumnGutters.SearchFollowsTheDrawing,
 // 0.6 TheDrawingOrderDecides.
@@ -226,6 +244,18 @@ class gutterSearch {
     return page_.rows[above].bottom - page_.rows[below].top > kMaxRowGap * fontsize;
   }
 
+  // Is the white between rows `above` and `below` (next to each other) a
+  // band parting two bands of blocks: high for the text's size and well
+  // higher than the white between the rows right above and right below it
+  // (a paragraph's break in loose lines is none)?
+  bool bandAcross(std::size_t above, std::size_t below, double fontsize) const;
+  // The rows k in (from, end) with a band (bandAcross) between k - 1 and k
+  // wider than any white inside one of g's columns beside the other's lines.
+  std::vector<std::size_t> bandsWithin(std::size_t from, std::size_t end, const columnGutter& g,
+                                       double fontsize) const;
+  // The rows a gutter runs through: [first, end), top to bottom.
+  std::pair<std::size_t, std::size_t> rowsOf(const columnGutter& g) const;
+
   // The runs of consecutive rows of the cluster that fit its edge, each
   // trimmed to its first and last flush rows.
   void whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const;
@@ -245,6 +275,17 @@ class gutterSearch {
   // kMaxOverfullBelow past it, between rows of the left column. The walk
   // stops at the first row that is neither, or at a break.
   double overfullBelow(const gutterRun& run, const searchRules& rules) const;
+
+  // Bands of blocks, each at least kMinBandRows rows from band to band,
+  // parted by a band (bandAcross): a gutter running through such a band is
+  // cut there, and a
+  // gutter ending over one, with the nearest gutter under it at its place
+  // starting under it (no row across the white between), parts from that
+  // one; each upper part's `bandBelow` is set. A band over a footnote under
+  // one column, a figure's caption under both, parts nothing (no gutter runs
+  // under it), nor does one between blocks of a few lines level on both
+  // sides (paragraphs of two copies of a page side by side).
+  void cutAtBands(columnGutters& gutters) const;
 
   // Sets each word's phrase extent, parted where a gutter's right column starts.
   void markPhrases(const columnGutters& gutters) const;
