@@ -116,18 +116,10 @@ bool labelsBesideWrappedCells(const gutterRun& r) {
          kMinCellLinesPerLabel * static_cast<double>(r.leftSide.lines) <= static_cast<double>(r.rightSide.lines);
 }
 
-// A list's mark standing alone before its item: a hyphen, a dash, an
-// asterisk, a bullet.
-bool isItemMark(const std::string& t) {
-  return t == "-" || t == "*" || t == "\u2013" || t == "\u2014" || t == "\u2022" || t == "\u00b7" || t == "\u25e6" ||
-         t == "\u25aa";
-}
-
-// Does the line start an item: a list's number or mark before words, or a
-// capital then a small letter (a lone capital or a code such as "U+0041" is
-// none)?
+// Does the line start an item: a list's number, or a capital then a small
+// letter (a lone capital or a code such as "U+0041" is none)?
 bool startsItem(const sideLine& l) {
-  if (isListNumber(*l.first) || (isItemMark(l.first->text) && l.words > 1)) return true;
+  if (isListNumber(*l.first)) return true;
   const std::string& t = l.first->text;
   std::size_t pos = 0;
   if (t.empty() || !isUppercaseLetter(common::NextUtf8(t, pos))) return false;

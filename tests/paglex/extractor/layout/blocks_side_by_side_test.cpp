@@ -352,13 +352,6 @@ TEST(BlocksSideBySide, BenchPagesReadAsTheirSources) {
   }
 }
 
-// A list whose items each start with a lone hyphen, beside prose, the page
-// drawn row by row straight across both: the prose reads whole, then the list.
-TEST(BlocksSideBySide, AListLedByMarksBesideProseDrawnAcrossReadsAsTwoBlocks) {
-  EXPECT_EQ(testing::wordsOf(testing::firstPageText(fixture("across_dash_list.pdf"))),
-            testing::wordsOf(testing::readFile(fixture("across_dash_list.source.txt"))));
-}
-
 // What shares its rows stays in rows, drawn across: each expected line is
 // one row, its words read together, rows in order.
 TEST(BlocksSideBySide, RowsSharedAcrossTheWhiteReadRowByRow) {
