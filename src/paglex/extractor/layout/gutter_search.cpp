@@ -144,7 +144,6 @@ std::vector<std::size_t> gutterSearch::bandsWithin(std::size_t from, std::size_t
   for (std::size_t k = from + 1; k < end; ++k) {
     if (bandAcross(k - 1, k, fontsize)) bands.push_back(k);
   }
-  if (bands.empty()) return bands;
   // The widest white inside one column beside lines of the other, between
   // no bands: a band no wider is that column's own break (blank lines of a
   // listing's columns that happen to stand level).
@@ -178,7 +177,11 @@ void gutterSearch::cutAtBands(columnGutters& gutters) const {
   const std::size_t found = gutters.size();
   for (std::size_t n = 0; n < found; ++n) {
     const auto [from, end] = rowsOf(gutters[n]);
-    const std::vector<std::size_t> bands = bandsWithin(from, end, gutters[n], gutters[n].fontsize);
+    std::vector<std::size_t> bands = bandsWithin(from, end, gutters[n], gutters[n].fontsize);
+    // Several level whites down a gutter are the breaks between blocks of
+    // its columns (an exam's questions in two columns), not bands across a
+    // page.
+    if (bands.size() > 1) bands.clear();
     std::size_t top = from;  // the current part's first row
     for (std::size_t b = 0; b < bands.size(); ++b) {
       const std::size_t k = bands[b], below = b + 1 < bands.size() ? bands[b + 1] : end;
@@ -201,16 +204,14 @@ void gutterSearch::cutAtBands(columnGutters& gutters) const {
   for (columnGutter& g : gutters) {
     if (std::isfinite(g.bandBelow)) continue;
     const auto [gFrom, gEnd] = rowsOf(g);
-    const std::vector<std::size_t> gBands = bandsWithin(gFrom, gEnd, g, g.fontsize);
-    if (gEnd - (gBands.empty() ? gFrom : gBands.back()) < kMinBandRows) continue;
+    if (gEnd - gFrom < kMinBandRows || !bandsWithin(gFrom, gEnd, g, g.fontsize).empty()) continue;
     auto next = std::partition_point(byTop.begin(), byTop.end(),
                                      [&](std::size_t k) { return gutters[k].top >= g.bottom; });
     while (next != byTop.end() && !(gutters[*next].left < g.right && g.left < gutters[*next].right)) ++next;
     if (next == byTop.end()) continue;
     const columnGutter& under = gutters[*next];
     const auto [uFrom, uEnd] = rowsOf(under);
-    const std::vector<std::size_t> uBands = bandsWithin(uFrom, uEnd, under, under.fontsize);
-    if ((uBands.empty() ? uEnd : uBands.front()) - uFrom < kMinBandRows) continue;
+    if (uEnd - uFrom < kMinBandRows || !bandsWithin(uFrom, uEnd, under, under.fontsize).empty()) continue;
     // The rows between, none across the white: a band among them parts the two.
     const double left = std::max(g.left, under.left), right = std::min(g.right, under.right);
     for (std::size_t k = gEnd; k <= uFrom && k > 0 && k < rows.size(); ++k) {

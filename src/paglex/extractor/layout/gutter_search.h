@@ -276,9 +276,9 @@ class gutterSearch {
   // stops at the first row that is neither, or at a break.
   double overfullBelow(const gutterRun& run, const searchRules& rules) const;
 
-  // Bands of blocks, each at least kMinBandRows rows from band to band,
-  // parted by a band (bandAcross): a gutter running through such a band is
-  // cut there, and a
+  // Two bands of blocks, each at least kMinBandRows rows, parted by a band
+  // (bandAcross): a gutter running through one such band only is cut there
+  // (several are the breaks between blocks of its columns), and a
   // gutter ending over one, with the nearest gutter under it at its place
   // starting under it (no row across the white between), parts from that
   // one; each upper part's `bandBelow` is set. A band over a footnote under
