@@ -41,11 +41,10 @@ inline constexpr double kMaxRowGap = 5;
 inline constexpr double kMinBandWhite = 2;
 inline constexpr double kBandOverLineWhite = 3;
 // The rows each band of blocks holds beside its gutter for a band to part
-// them. Pinned: 3 parts the one-line paragraphs of two copies of a page side
-// by side (TextPage.ReadingOrderWhateverOrderTheBlocksAreDrawnIn), 6 no
-// longer parts bands_drawn_down and bands_right_first (BandOrder.*); 3 also
-// parts the listing columns of
-// ColumnGutters.AColumnsLastLineIndentedBesideTheOthersReadsInItsColumn.
+// them. Pinned: 2 parts blocks of two lines level on both sides
+// (DrawnRows.BlocksFollowTheDrawingAcrossBandsThatPartThePage and
+// TheSameGeometryDrawnOtherwiseReadsAsThePageShows; 3 moves no test), 6 no
+// longer parts bands_drawn_down and bands_right_first (BandOrder.*).
 inline constexpr std::size_t kMinBandRows = 4;
 // With the drawing's agreement a gutter may be this narrow, a little more
 // than a space. Pinned: 0.15 fails ColumnGutters.SearchFollowsTheDrawing,
