@@ -13,7 +13,6 @@
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/contents_numbers.h"
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
-#include "paglex/extractor/layout/drawing/drawn_cells.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/drawn_sections.h"
 #include "paglex/extractor/layout/drawing/glyphs_in_rows.h"
@@ -30,7 +29,7 @@
 #include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
-#include "paglex/extractor/layout/shared_rows.h"
+#include "paglex/extractor/layout/row_region_finder.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -43,7 +42,7 @@ namespace paglex::extractor {
 namespace {
 
 // The page's rulings as walls, sorted by direction for the word bags, with
-// the walls over rows of cells and down wrapped columns added later.
+// the row regions' walls added later.
 struct pageWalls {
   rulingList horizontalList, verticalList;
   std::optional<sortedRulings> verticals, horizontals;
@@ -52,19 +51,20 @@ struct pageWalls {
     add(verticalList, verticals, v);
     add(horizontalList, horizontals, h);
   }
-  void addRowWalls(const std::vector<cellRowWall>& rows) {
-    rulingList walls;
-    for (const cellRowWall& row : rows) {
-      walls.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, row.y, row.Llx, row.Urx)));
+  // Each region's walls: over its rows and under its wrapped cells, down
+  // its wrapped columns.
+  void addRegionWalls(const std::vector<rowRegion>& regions) {
+    rulingList across, down;
+    for (const rowRegion& region : regions) {
+      for (const cellRowWall& w : region.rowWalls) {
+        across.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, w.y, w.Llx, w.Urx)));
+      }
+      for (const cellColumnWall& w : region.columnWalls) {
+        down.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::vertical, w.x, w.Lly, w.Ury)));
+      }
     }
-    add(horizontalList, horizontals, walls);
-  }
-  void addColumnWalls(const std::vector<cellColumnWall>& columns) {
-    rulingList walls;
-    for (const cellColumnWall& c : columns) {
-      walls.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::vertical, c.x, c.Lly, c.Ury)));
-    }
-    add(verticalList, verticals, walls);
+    add(horizontalList, horizontals, across);
+    add(verticalList, verticals, down);
   }
   static void add(rulingList& list, std::optional<sortedRulings>& sorted, const rulingList& walls) {
     if (walls.empty()) return;
@@ -83,27 +83,33 @@ void noteRowsDecided(const char* rule, std::size_t count) {
   layoutNote(std::string("rows decided by ") + rule + ": " + std::to_string(count));
 }
 
-columnGutters findRowsAndGutters(const wordBag& pageBag, pageDrawing& drawing, pageWalls& walls) {
-  const pageRows rows = buildPageRows(pageBag, drawing);
-  if (drawing.decides()) markContentsNumbers(rows);
-  const std::vector<cellRowWall> sharedRows = findSharedRowWalls(rows);
-  noteRowsDecided("shared rows (walls)", sharedRows.size());
-  walls.addRowWalls(sharedRows);
-  columnGutters gutters = findColumnGutters(rows, drawing);
+// What the phases learn of the page and later ones read: the record of the
+// drawing, the page's rows (built once, in the rows-and-gutters phase) and
+// their regions.
+struct pageRecord {
+  pageDrawing drawing;
+  pageRows rows;
+  std::vector<rowRegion> regions;
+};
+
+columnGutters findRowsAndGutters(const wordBag& pageBag, pageRecord& page, pageWalls& walls) {
+  pageDrawing& drawing = page.drawing;
+  page.rows = buildPageRows(pageBag, drawing);
+  if (drawing.decides()) markContentsNumbers(page.rows);
+  columnGutters gutters = findColumnGutters(page.rows, drawing);
+  std::optional<drawnLines> lines;
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
     const std::size_t guttersFound = gutters.size();
     releaseStackedBlocks(drawing.words, gutters);
     noteRowsDecided("stacked blocks (gutters)", gutters.size() - guttersFound);
     markDrawnBreaks(drawing.words);
-    const drawnLines lines = findDrawnLines(drawing.words);
-    drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
+    lines.emplace(findDrawnLines(drawing.words));
+    drawing.wrappedBlocks = markWrappedBlocks(drawing.words, *lines);
     noteRowsDecided("wrapped blocks", drawing.wrappedBlocks);
-    drawing.cellRowWalls = findCellRowWalls(drawing.words, lines);
-    noteRowsDecided("drawn cells (walls)", drawing.cellRowWalls.size());
-    walls.addRowWalls(drawing.cellRowWalls);
-    walls.addColumnWalls(findCellColumnWalls(drawing.cellRowWalls, drawing.words));
   }
+  page.regions = findRowRegions(page.rows, drawing, lines ? &*lines : nullptr);
+  walls.addRegionWalls(page.regions);
   return gutters;
 }
 
@@ -130,7 +136,8 @@ std::size_t firstDrawn(const textPara& p) {
 }
 
 // Settled by the drawing; each paragraph learns where the page drew it.
-void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& drawing, const columnGutters* gutters) {
+void settleByDrawing(layoutArena& arena, paraList& paras, const pageRecord& page, const columnGutters* gutters) {
+  const pageDrawing& drawing = page.drawing;
   cutWhereDrawingLeaves(arena, paras, drawing.words);
   setRowsOverCellsApart(arena, paras, drawing.words, gutters);
   markMarginNotes(arena, paras, drawing.words);
@@ -142,7 +149,8 @@ void settleByDrawing(layoutArena& arena, paraList& paras, const pageDrawing& dra
 // it ranks every word, and a table it drew row by row across the cells has
 // those rows.
 paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const std::vector<gridTiling>& tilings,
-                                const pageDrawing& drawing, const wordBag& pageBag, const columnGutters* gutters) {
+                                const pageRecord& page, const wordBag& pageBag, const columnGutters* gutters) {
+  const pageDrawing& drawing = page.drawing;
   // Rows of a grid led by labels first: text tables would read their cells
   // across, a line of each.
   paraList rest = grown;
@@ -178,7 +186,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
   if (words.empty()) return {};
   timer.emplace(common::DebugStage::drawing);
-  pageDrawing drawing = measurePageDrawing(words, marks.size());
+  pageRecord page;
+  pageDrawing& drawing = page.drawing;
+  drawing = measurePageDrawing(words, marks.size());
   settleGlyphsInRows(drawing);
   timer.emplace(common::DebugStage::words);
   pageWalls walls(rulings);
@@ -187,15 +197,15 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   pageBag.drawing = &drawing;
   markLeadIns(drawing, pageBag);
   timer.emplace(common::DebugStage::rowsAndGutters);
-  const columnGutters gutters = findRowsAndGutters(pageBag, drawing, walls);
+  const columnGutters gutters = findRowsAndGutters(pageBag, page, walls);
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
   pageBag.gutters = gutterWalls;
   timer.emplace(common::DebugStage::paragraphs);
   paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury);
   timer.emplace(common::DebugStage::tables);
-  paras = findTablesAndRowBlocks(arena, paras, tilings, drawing, pageBag, gutterWalls);
+  paras = findTablesAndRowBlocks(arena, paras, tilings, page, pageBag, gutterWalls);
   timer.emplace(common::DebugStage::settledByDrawing);
-  if (drawing.decides()) settleByDrawing(arena, paras, drawing, gutterWalls);
+  if (drawing.decides()) settleByDrawing(arena, paras, page, gutterWalls);
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls);
   return paras;

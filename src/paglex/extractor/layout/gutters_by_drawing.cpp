@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/limits.h"
+#include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor::columnSearch {
 
@@ -301,6 +302,7 @@ bool gutterSearch::labelBefore(std::size_t k, double split, labelLine& label, va
   label = labelLine{first.Llx, page_.reach[last], last - row.begin + 1, first.fontsize,
                     endsInColon(page_.words[last]->text), last + 1 < phraseEnd};
   label.figures = true;
+  label.goesOn = goesOnMidSentence(first.text);
   for (std::size_t i = row.begin; i <= last; ++i) {
     label.fontsize = std::max(label.fontsize, page_.words[i]->fontsize);
     label.figures = label.figures && isFigure(page_.words[i]->text);

@@ -43,6 +43,21 @@ bool runningText(std::span<const valueLine> values, double fontsize) {
                              [&](const valueLine& v) { return v.words >= kJustifiedWords && maxEnd - v.end <= tol; });
 }
 
+// Does a line of the labels after the first, of several words, start
+// lowercase: going on the sentence above it, a colon or none (a poem's
+// questions, clauses leading to what follows)? Then colons mark no labels.
+// A key of one word may be lowercase ("host:", "port:"); leader dots mark
+// an entry whatever its case.
+bool goesOnASentence(std::span<const labelLine> lines) {
+  return lines.size() > 1 && std::ranges::any_of(lines.subspan(1), [](const labelLine& l) {
+           return l.goesOn && l.words > 1 && !l.leaders;
+         });
+}
+
+bool colonLabels(std::span<const labelLine> lines) {
+  return std::ranges::all_of(lines, [](const labelLine& l) { return l.colon; }) && !goesOnASentence(lines);
+}
+
 // Between kMinRegionRows and kMaxLabelRows lines, flush left or right, and
 // each ending in a colon, or flush at one edge only and of few words or
 // ragged (running text fills its column, its lines ending near one edge).
@@ -64,7 +79,7 @@ bool readsAsLabels(std::span<const labelLine> lines) {
   const bool flushRight = std::ranges::all_of(lines, [&](const labelLine& l) { return maxEnd - l.end <= tol; });
   if (!flushLeft && !flushRight) return false;
   // A form's labels each end in a colon, whatever their lengths.
-  if (std::ranges::all_of(lines, [](const labelLine& l) { return l.colon; })) return true;
+  if (colonLabels(lines)) return true;
   // Lines flush at both edges are a block of their own, as much a column
   // as a table's (ColumnGutters.SearchFollowsTheDrawing, "labels beside
   // lines"; TextPage.ParagraphGrowth).
@@ -79,7 +94,10 @@ bool readsAsLabels(std::span<const labelLine> lines) {
 // values of figures beside words (figures beside figures are sums set side
 // by side), or comments.
 bool markedAsLabels(std::span<const labelLine> labels, std::span<const valueLine> values) {
-  if (std::ranges::all_of(labels, [](const labelLine& l) { return l.colon || l.leaders; })) return true;
+  if (std::ranges::all_of(labels, [](const labelLine& l) { return l.colon || l.leaders; }) &&
+      !goesOnASentence(labels)) {
+    return true;
+  }
   if (std::ranges::all_of(values, [](const valueLine& v) { return v.figures; }) &&
       !std::ranges::all_of(labels, [](const labelLine& l) { return l.figures; })) {
     return true;

@@ -20,6 +20,7 @@ struct labelLine {
   bool colon = false;    // its last word ends in a colon
   bool leaders = false;  // it ends in leader dots
   bool figures = false;  // its words are all figures
+  bool goesOn = false;   // it starts lowercase, going on with a sentence
 };
 
 // The value beside a label.
@@ -45,7 +46,8 @@ bool endsInHyphen(const std::string& text);   // a word broken at a line's end
 bool startsComment(const std::string& text);  // "#", "//", "/*", "--", "%", ";"
 
 // Do the labels (read as such: between kMinRegionRows and kMaxLabelRows,
-// flush at one edge, each ending in a colon or short or ragged) mark a block
+// flush at one edge, each ending in a colon or short or ragged; colons mark
+// no labels whose lines of several words go on a sentence) mark a block
 // of labels and values: each ends in a colon or leader dots, or every value
 // is figures (not every label), or every value a comment? Values that are
 // running text (flush left, justified but the last or hyphenated) are a

@@ -17,9 +17,10 @@ inline constexpr std::size_t kMaxGutterCandidates = 32;
 // order keeps to the paragraphs' boxes. Each costs a pass over the pairs of
 // paragraphs.
 inline constexpr std::size_t kMaxGuttersInReadingOrder = 4;
-// Blocks reaching over two column gutters that the reading order weighs as
-// pull quotes on one page orientation (each a pass over the page's
-// paragraphs); a page has one or two, the rest keep their boxes.
+// Blocks reaching over column gutters that the reading order weighs as
+// pull quotes or blocks over a gutter on one page orientation (each a pass
+// over the page's paragraphs or lines); a page has one or two, the rest
+// keep their boxes.
 inline constexpr std::size_t kMaxPullQuoteCandidates = 16;
 
 }  // namespace paglex::extractor

@@ -30,6 +30,22 @@ bool onOneRow(const First& first, const Next& next) {
   return first.Lly - next.Lly <= kRowTolerance * first.fontsize;
 }
 
+// A row less than this many font sizes (baseline to baseline) off the row
+// over or under it is a mark raised or lowered off that row (a note's
+// number), no row of its own. Pinned (where `shared_rows` weighs a line
+// alone between rows of cells) from above: 1.25 fails
+// SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast and
+// TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; 1.0 fails none,
+// lowers 16 real pages against mutool (drm.pdf p.17 0.970 to 0.848) and
+// raises 10. From below no test fails even at 0; 0.64 lowers 9 pages
+// (pst-vehicle-doc.pdf p.11 0.915 to 0.798) and raises 11.
+inline constexpr double kMinLineStep = 0.8;
+
+// Is a row `apart` (baseline to baseline) under another, the larger of
+// size `fontsize`, a mark off that row rather than a row of its own
+// (kMinLineStep)?
+inline bool markOffRow(double apart, double fontsize) { return apart < kMinLineStep * fontsize; }
+
 // One row: its words in `pageRows::words`, [begin, end).
 struct pageRow {
   std::size_t begin = 0, end = 0;

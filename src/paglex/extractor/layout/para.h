@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "paglex/extractor/layout/layout.h"
@@ -29,8 +31,13 @@ struct textPara : PdfRectangle {
   // it), read right before it; nullptr for none.
   textPara* noteOf = nullptr;
   // A pull quote over the middle of three columns (`pullQuoteColumn`), read
-  // with that column; set by the reading order.
+  // with that column, or a block over a gutter: it parts no columns; set by
+  // the reading order.
   bool pullQuote = false;
+  // For a block over a gutter (`overGutterColumns`), the heights of the
+  // columns it stands over, among whose paragraphs it reads as the page drew
+  // it; set by the reading order.
+  std::optional<std::pair<double, double>> overGutter;
 
   const PdfRectangle& bbox() const { return *this; }
   double fontsize() const;  // of its first line; 0 without lines

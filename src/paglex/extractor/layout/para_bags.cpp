@@ -69,9 +69,10 @@ bool insideBox(const wordBag& para, const textWord& w) {
 // pdftex_order_listing_framed). A number whose line is ruled above and
 // below, within the line's font size, labels a row of a ruled table (the
 // code points beside glyph tables: cyklop-info p.7, firamath-specimen
-// p.5). Any other lead-in stays walled off.
+// p.5). A form's tick drawn into its box reads with the label beside the
+// box (`marksLabel`). Any other lead-in stays walled off.
 bool crossesRuling(const wordBag& para, const textWord& leadIn, const textWord& w) {
-  if (!para.rulingBeside(w)) return true;
+  if (!para.rulingBeside(w) || leadIn.marksLabel) return true;
   const textWord* line = leadIn.leadsInto;
   if (!isNumber(leadIn) || line == nullptr) return false;
   return !para.ruledAboveAndBelow(leadIn, line->Llx, line->Urx, line->fontsize);

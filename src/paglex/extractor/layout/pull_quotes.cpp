@@ -1,7 +1,10 @@
-// Pull quotes over the middle of three columns.
+// Blocks over columns whose lines stop short of them.
 #include "paglex/extractor/layout/pull_quotes.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
 namespace {
@@ -31,7 +34,49 @@ bool wrapsRound(const textPara& p, const paraList& paras, const columnGutter& g,
   });
 }
 
+// Do the column lines each side of g stop short of p beside it, while near
+// it they reach past its edge? Linear in the lines.
+bool shortenedBeside(const textPara& p, const paraList& paras, const columnGutter& g) {
+  bool leftShort = false, rightShort = false, leftFull = false, rightFull = false;
+  for (const textPara* q : paras) {
+    if (q == &p) continue;
+    for (const textLine* l : q->lines) {
+      const double near = kColumnWidthNear * l->fontsize;
+      const bool level = l->Lly < p.Ury && l->Ury > p.Lly;
+      const bool nearBy = !level && l->Lly < p.Ury + near && l->Ury > p.Lly - near;
+      if (l->Llx < p.Llx && l->Llx < g.left && l->Urx <= g.right) {  // of the left column
+        leftShort = leftShort || (level && l->Urx <= p.Llx);
+        leftFull = leftFull || (nearBy && l->Urx > p.Llx);
+      }
+      if (l->Urx > p.Urx && l->Urx > g.right && l->Llx >= g.left) {  // of the right column
+        rightShort = rightShort || (level && l->Llx >= p.Urx);
+        rightFull = rightFull || (nearBy && l->Llx < p.Urx);
+      }
+    }
+  }
+  return leftShort && rightShort && leftFull && rightFull;
+}
+
 }  // namespace
+
+std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,
+                                                           const columnGutters& gutters, std::size_t& budget) {
+  if (p.lines.empty() || !(p.Llx < p.Urx) || !(p.Lly < p.Ury)) return std::nullopt;
+  for (const columnGutter& g : gutters) {
+    if (!(p.Llx < g.left && p.Urx > g.right)) continue;
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const columnGutter& o : gutters) {
+      if (!samePlace(o, g)) continue;
+      if (o.top > p.Ury && o.bottom > p.Lly) high = std::max(high, o.top);  // runs on above p
+      if (o.bottom < p.Lly && o.top < p.Ury) low = std::min(low, o.bottom);  // and below it
+    }
+    if (!(low < p.Lly && high > p.Ury)) continue;
+    if (budget == 0) return std::nullopt;
+    --budget;
+    if (shortenedBeside(p, paras, g)) return std::make_pair(low, high);
+  }
+  return std::nullopt;
+}
 
 std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, const paraList& paras,
                                                          const columnGutters& gutters, std::size_t& budget) {

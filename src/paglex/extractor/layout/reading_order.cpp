@@ -171,6 +171,28 @@ bool endsRowOnItsLeft(const paraList& paras, std::size_t i, const textPara& c, d
   });
 }
 
+// For each of the first `count` gutters: does the paragraph right under p
+// (the highest wholly under it that overlaps it sideways) hold lines within
+// the gutter's left column with nothing level with it right of the gutter's
+// white? Then p heads that column's tail. Linear.
+std::vector<bool> headsColumnTails(const paraList& paras, const textPara& p, const columnGutters& gutters,
+                                   std::size_t count) {
+  std::vector<bool> heads(count, false);
+  const textPara* r = nullptr;
+  for (const textPara* q : paras) {
+    if (q == &p || !(q->Ury <= p.Lly && q->Llx < p.Urx && q->Urx > p.Llx)) continue;
+    if (r == nullptr || q->Ury > r->Ury) r = q;
+  }
+  if (r == nullptr || r->lines.size() < 2) return heads;
+  for (std::size_t k = 0; k < count; ++k) {
+    const columnGutter& g = gutters[k];
+    heads[k] = r->Llx < g.left && r->Urx <= g.right && std::none_of(paras.begin(), paras.end(), [&](const textPara* q) {
+                 return q->Lly < r->Ury && q->Ury > r->Lly && q->Llx > g.left;
+               });
+  }
+  return heads;
+}
+
 // Are p and c lines of their own on one baseline?
 bool lineLevelWith(const textPara& p, const textPara& c) {
   if (p.lines.size() != 1 || c.lines.size() != 1) return false;
@@ -234,13 +256,17 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   std::vector<double> columnsDown;
   if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
     // A pull quote takes the box of the column it stands in the middle of:
-    // it neither stretches over the columns beside it nor parts them.
+    // it neither stretches over the columns beside it nor parts them. A
+    // block over a gutter belongs to neither column: it keeps its box.
     std::size_t budget = kMaxPullQuoteCandidates;
     for (textPara* p : *this) {
       if (const auto column = pullQuoteColumn(*p, *this, *gutters, budget)) {
         p->pullQuote = true;
         p->eBBox.Llx = column->first;
         p->eBBox.Urx = column->second;
+      } else if (const auto heights = overGutterColumns(*p, *this, *gutters, budget)) {
+        p->pullQuote = true;
+        p->overGutter = heights;
       }
     }
     for (const columnGutter& g : *gutters) columnsDown.push_back(columnsReachDown(*this, g));
@@ -266,11 +292,21 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   // right-hand piece of a slide's footline)? The tail reads with its column:
   // q does not stretch it over the right column, which would come first. A
   // line of its own is a heading over what follows (l2tabu page 21,
-  // poetrytex page 18), no tail.
-  auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q) {
-    return p.lines.size() >= 2 && anyGutter([&](const columnGutter& g, double down) {
-             return p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= down && q.Urx > g.right;
-           });
+  // poetrytex page 18), no tail, unless what follows is the column's tail:
+  // the nearest paragraph under it is one of lines within the column with
+  // nothing beside it across the gutter (a new section's columns under a
+  // heading have: physconst page 90's index under its change history).
+  auto tailOverFooter = [&](const textPara& p, const PdfRectangle& q, std::optional<std::vector<bool>>& heads) {
+    for (std::size_t k = 0; k < columnsDown.size(); ++k) {
+      const columnGutter& g = (*gutters)[k];
+      if (!(p.Llx < g.left && p.Urx <= g.right && p.Lly < g.bottom && p.Ury >= columnsDown[k] && q.Urx > g.right)) {
+        continue;
+      }
+      if (p.lines.size() >= 2) return true;
+      if (!heads) heads = headsColumnTails(*this, p, *gutters, columnsDown.size());
+      if ((*heads)[k]) return true;
+    }
+    return false;
   };
   // Is p in a gutter's right column, or under it as far as the columns
   // reach down? Set as a column, not at the end of a row.
@@ -290,6 +326,7 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   std::vector<double> tops(n);
   for (std::size_t j = 0; j < n; ++j) tops[j] = (*this)[j]->eBBox.Ury;
   for (std::size_t i = 0; i < n; ++i) {
+    if ((*this)[i]->overGutter) continue;  // keeps its box
     PdfRectangle e = (*this)[i]->eBBox;
     double leftLimit = -kNoLimit, rightLimit = kNoLimit;
     std::optional<bool> endsRow;  // asked once, only of a line level with one on its left
@@ -315,14 +352,15 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
         rightLimit = std::min(rightLimit, c.Llx);
       }
     }
+    std::optional<std::vector<bool>> heads;  // asked once, only of a line of its own over a footer
     for (std::size_t j = 0; j < n; ++j) {
-      if (!(tops[j] <= e.Lly) || j == i) continue;
+      if (!(tops[j] <= e.Lly) || j == i || (*this)[j]->overGutter) continue;
       const PdfRectangle& q = (*this)[j]->eBBox;
       if (leftLimit <= q.Llx && q.Llx < e.Llx) {
         if (rightOverLeft(*(*this)[i], *(*this)[j])) continue;
         e.Llx = q.Llx;
       } else if (q.Urx <= rightLimit && q.Urx > e.Urx) {
-        if (tailOverFooter(*(*this)[i], q)) continue;
+        if (tailOverFooter(*(*this)[i], q, heads)) continue;
         e.Urx = q.Urx;
       }
     }
@@ -590,7 +628,7 @@ bool readBeforeIndex::plainRule3(int a, int b, std::size_t from, std::size_t to)
   const double x0 = std::max(A.eBBox.Llx, B.eBBox.Llx), x1 = std::min(A.eBBox.Urx, B.eBBox.Urx);
   for (std::size_t k = from; k < to; ++k) {
     const int q = ordering_[k];
-    if (q == a || q == b) continue;
+    if (q == a || q == b || paras_[static_cast<std::size_t>(q)]->overGutter) continue;
     const PdfRectangle& e = paras_[static_cast<std::size_t>(q)]->eBBox;
     if (e.Llx <= x1 && x0 <= e.Urx) return false;
   }
@@ -604,7 +642,10 @@ void readBeforeIndex::buildFor(double limit) {
   for (std::size_t k = 0; k < n; ++k) {
     const PdfRectangle& e = paras_[static_cast<std::size_t>(ordering_[k])]->eBBox;
     // NaN right edges span nothing.
-    if (e.Llx <= limit && e.Urx == e.Urx) tree_[n + k] = e.Urx;
+    // A block over a gutter spans no gap between its columns' paragraphs.
+    if (e.Llx <= limit && e.Urx == e.Urx && !paras_[static_cast<std::size_t>(ordering_[k])]->overGutter) {
+      tree_[n + k] = e.Urx;
+    }
   }
   for (std::size_t k = n; k-- > 1;) tree_[k] = std::max(tree_[2 * k], tree_[2 * k + 1]);
 }

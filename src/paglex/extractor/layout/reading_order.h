@@ -54,6 +54,8 @@ class whiteBands {
 // parting sections drawn one after the other; nor does a line across the
 // gutter under its columns (a footer) read before its right column, and
 // the page's last line under a gutter, starting in its white, reads last.
+// A block over a gutter (`overGutterColumns`) and its columns' paragraphs
+// read as the page drew them, and it spans no gap between those.
 class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
@@ -71,6 +73,7 @@ class readBeforeIndex {
       const std::size_t bandA = bandOf_[static_cast<std::size_t>(a)], bandB = bandOf_[static_cast<std::size_t>(b)];
       if (bandA != bandB) return bandA > bandB;
     }
+    if ((A.overGutter || B.overGutter) && apartOverGutter(A, B)) return false;
     if (!blocksSideBySide_ && a != pageFoot_ && b != pageFoot_) {
       const PdfRectangle& ea = A.eBBox;
       const PdfRectangle& eb = B.eBBox;
@@ -83,6 +86,14 @@ class readBeforeIndex {
 
  private:
   bool weigh(int a, int b);
+  // Is one a block over a gutter and the other a paragraph of the columns
+  // it stands over? The page's drawing places the block among them.
+  static bool apartOverGutter(const textPara& a, const textPara& b) {
+    auto among = [](const textPara& block, const textPara& q) {
+      return block.overGutter && !q.overGutter && q.Lly < block.overGutter->second && q.Ury > block.overGutter->first;
+    };
+    return among(a, b) || among(b, a);
+  }
   // The largest eUrx over the ordering positions [from, to) among the
   // paragraphs with eLlx <= `treeLimit_`.
   double spanMax(std::size_t from, std::size_t to) const;

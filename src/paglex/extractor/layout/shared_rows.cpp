@@ -1,5 +1,4 @@
 // Rows that blocks side by side share, from the page's rows.
-#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/shared_rows.h"
 
 #include <algorithm>
@@ -27,14 +26,6 @@ constexpr double kCellGap = 1.0;
 // mutool (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121
 // 1.000 to 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000).
 constexpr double kMaxRowStep = 1.5;
-// A row less than this many font sizes (baseline to baseline) off the row
-// over or under it is a mark raised or lowered off that row. Pinned from
-// above: 1.25 fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
-// and TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; 1.0 fails
-// none, lowers 16 real pages against mutool (drm.pdf p.17 0.970 to 0.848)
-// and raises 10. From below no test fails even at 0; 0.64 lowers 9 pages
-// (pst-vehicle-doc.pdf p.11 0.915 to 0.798) and raises 11.
-constexpr double kMinLineStep = 0.8;
 // Numbers in the line over a line alone of numbers that make it a grid's row
 // (a week of days), not one number a row (a listing's line numbers). Pinned:
 // 1 takes reledmac.pdf p.226's line numbers for a grid (1.000 to 0.986
@@ -73,7 +64,7 @@ class sharedRowSearch {
  public:
   explicit sharedRowSearch(const pageRows& rows) : rows_(rows) {}
 
-  std::vector<cellRowWall> run() {
+  std::vector<rowRegion> run() {
     const std::vector<pageRow>& rows = rows_.rows;
     std::size_t start = 0;
     for (std::size_t k = 1; k <= rows.size(); ++k) {
@@ -84,7 +75,7 @@ class sharedRowSearch {
       if (k - start >= kMinRegionRows) weighStretch(start, k);
       start = k;
     }
-    return std::move(walls_);
+    return std::move(regions_);
   }
 
   std::size_t steps() const { return steps_; }
@@ -293,7 +284,7 @@ class sharedRowSearch {
   bool offItsRow(std::size_t k, std::size_t to) const {
     const std::vector<pageRow>& rows = rows_.rows;
     auto close = [&rows](std::size_t a, std::size_t b) {
-      return rows[a].bottom - rows[b].bottom < kMinLineStep * std::max(rows[a].fontsize, rows[b].fontsize);
+      return markOffRow(rows[a].bottom - rows[b].bottom, std::max(rows[a].fontsize, rows[b].fontsize));
     };
     return (k > from_ && close(k - 1, k)) || (k + 1 < to && close(k, k + 1));
   }
@@ -367,15 +358,37 @@ class sharedRowSearch {
     for (std::size_t k = std::max(firstShared, from + 1); k < to; ++k) {
       if (startsRow_[k - from] && endsCutWord(k - 1)) return;
     }
+    rowRegion& region = regions_.emplace_back();
+    region.votes = {regionVote::sharedRows};
+    region.firstRow = firstShared;
+    region.endRow = to;
+    region.top = rows_.rows[firstShared].top;
+    region.bottom = rows_.rows[to - 1].bottom;
+    for (const auto& [Llx, Urx] : columns_) region.strips.push_back(regionStrip{Llx, Urx});
     const double Llx = columns_.front().first, Urx = columns_.back().second;
+    std::size_t tableRow = 0;
     for (std::size_t k = firstShared; k < to; ++k) {
-      if (!startsRow_[k - from]) continue;
-      // Over the marks raised over the row too.
-      double top = rows_.rows[k].top;
-      for (std::size_t j = k; j > firstShared && offItsRow(j - 1, to); --j) top = std::max(top, rows_.rows[j - 1].top);
-      walls_.push_back(cellRowWall{top, Llx, Urx, k, true});
+      if (startsRow_[k - from]) {
+        if (k > firstShared) ++tableRow;
+        // Over the marks raised over the row too.
+        double top = rows_.rows[k].top;
+        for (std::size_t j = k; j > firstShared && offItsRow(j - 1, to); --j) top = std::max(top, rows_.rows[j - 1].top);
+        region.rowWalls.push_back(cellRowWall{top, Llx, Urx, k, true});
+      }
+      addCellsOf(k, tableRow, region);
     }
-    walls_.push_back(cellRowWall{rows_.rows[to - 1].bottom, Llx, Urx, to - 1, false});
+    region.rowWalls.push_back(cellRowWall{rows_.rows[to - 1].bottom, Llx, Urx, to - 1, false});
+    region.placeCellsInStrips();
+  }
+
+  // Row k's pieces into the cells of the region's row: a wrapped cell's
+  // next line widens its cell, a section row's name is one cell.
+  void addCellsOf(std::size_t k, std::size_t tableRow, rowRegion& region) {
+    const pageRow& r = rows_.rows[k];
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      const piece& p = pieces_[i];
+      region.addToCell(tableRow, p.Llx, r.bottom, p.Urx, r.top);
+    }
   }
 
   const pageRows& rows_;
@@ -387,17 +400,17 @@ class sharedRowSearch {
   std::vector<bool> wraps_;  // of each column: holds a wrapped cell's next line
   std::vector<std::pair<std::size_t, span>> upper_, lower_;  // (column, words) of two rows
   std::size_t from_ = 0;
-  std::vector<cellRowWall> walls_;
+  std::vector<rowRegion> regions_;
   std::size_t steps_ = 0;
 };
 
 }  // namespace
 
-std::vector<cellRowWall> findSharedRowWalls(const pageRows& rows, sharedRowsWork* work) {
+std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work) {
   sharedRowSearch search(rows);
-  std::vector<cellRowWall> walls = search.run();
+  std::vector<rowRegion> regions = search.run();
   if (work != nullptr) work->steps = search.steps();
-  return walls;
+  return regions;
 }
 
 }  // namespace paglex::extractor

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/row_region.h"
 
 namespace paglex::extractor {
 
@@ -20,7 +20,7 @@ struct sharedRowsWork {
   std::size_t steps = 0;
 };
 
-// The walls of the rows blocks side by side share. A stretch of rows each at
+// The regions of rows blocks side by side share. A stretch of rows each at
 // most a line step under the one above holds a table when three rows at
 // least hold cells (pieces of words parted by more than a cell gap), whose
 // pieces make the stretch's columns, with a line alone between them: a
@@ -31,9 +31,10 @@ struct sharedRowsWork {
 // prose or a listing when a line alone had room on the line over it, a row
 // of cells goes on mid-sentence from a line that filled its column or from
 // a cut word, a wrapping column starts a row mid-sentence, or a column holds
-// two pieces of one line (a justified line spaced wide). Walls span the
-// stretch: `overRow` ones over each row, the last under the last row. Cost
-// linear in the words after a sort of each stretch's pieces.
-std::vector<cellRowWall> findSharedRowWalls(const pageRows& rows, sharedRowsWork* work = nullptr);
+// two pieces of one line (a justified line spaced wide). A region runs from
+// the stretch's first row of cells to its end, its strips the columns, its
+// walls across them: `overRow` ones over each row, the last under the last
+// row. Cost linear in the words after a sort of each stretch's pieces.
+std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work = nullptr);
 
 }  // namespace paglex::extractor

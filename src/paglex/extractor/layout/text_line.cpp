@@ -78,7 +78,13 @@ bool textLine::endsInHyphen() const {
   const textWord& last = *words.back();
   if (!isHyphen(lastCodePoint(last.text))) return false;
   // Read from right to left, the line may end elsewhere than in this word.
-  if (holdsRightToLeft() && !isHyphen(lastCodePoint(text()))) return false;
+  if (holdsRightToLeft()) {
+    if (!isHyphen(lastCodePoint(text()))) return false;
+  } else if (codePointCount(last.text) >= kMinHyphenatedLength) {
+    // The line's text ends in this word, long enough to answer alone: no
+    // need to build the text.
+    return textEndsHyphenated(last.text);
+  }
   return (last.spaceBefore && textEndsHyphenated(last.text)) || textEndsHyphenated(text());
 }
 

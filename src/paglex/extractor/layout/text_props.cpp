@@ -127,4 +127,10 @@ bool endsSentence(std::string_view text) {
   return false;
 }
 
+bool goesOnMidSentence(std::string_view firstWord) {
+  if (firstWord.empty()) return false;
+  std::size_t pos = 0;
+  return isLowercaseLetter(common::NextUtf8(firstWord, pos));
+}
+
 }  // namespace paglex::extractor

@@ -41,5 +41,8 @@ std::size_t lastCodePointLength(std::string_view text);
 // Does the text end a sentence or a clause (".", "!", "?", ":", ";", before
 // closing quotes or brackets)? A list or an item may follow it.
 bool endsSentence(std::string_view text);
+// Does a line whose first word this is go on with a sentence from the line
+// above (its first letter lowercase: "river", "éclat", not "River" nor "2")?
+bool goesOnMidSentence(std::string_view firstWord);
 
 }  // namespace paglex::extractor

@@ -44,6 +44,10 @@ struct textWord : PdfRectangle {
   // which has no `ledInBy`, grows into no bag and joins its line's bag
   // afterwards, at the line's end.
   bool standsAfterLine = false;
+  // A lead-in of one glyph drawn apart from the word it leads into, over
+  // that word's start or just before it: a form's tick drawn afterwards,
+  // inside its box, whose side is no wall between them (`markLeadIns`).
+  bool marksLabel = false;
   // A number leading in with another line's text level left of it, as half
   // at least of its column's lead-ins: it stands in the gutter before its line.
   bool inGutter = false;

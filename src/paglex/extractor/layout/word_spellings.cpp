@@ -19,15 +19,34 @@ void wordSpellings::insert(std::string_view word) {
   if (!word.empty()) words_.insert(word);
 }
 
+namespace {
+
+// ASCII's letters and digits are those of Unicode there.
+bool isAsciiLetterOrDigit(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
 std::string_view wordCore(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[begin]);
+    if (byte < 0x80) {
+      if (isAsciiLetterOrDigit(byte)) break;
+      ++begin;
+      continue;
+    }
     std::size_t at = begin;
     if (isLetterOrDigit(common::NextUtf8(text, at))) break;
     begin = at;
   }
   text.remove_prefix(begin);
-  while (!text.empty() && !isLetterOrDigit(lastCodePoint(text))) text.remove_suffix(lastCodePointLength(text));
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text.back());
+    if (byte < 0x80 ? isAsciiLetterOrDigit(byte) : isLetterOrDigit(lastCodePoint(text))) break;
+    text.remove_suffix(byte < 0x80 ? 1 : lastCodePointLength(text));
+  }
   return text;
 }
 
@@ -43,7 +62,10 @@ void forEachSpelling(std::string_view core, insertFn&& insert) {
   bool hyphenated = false;
   for (std::size_t at = 0; at < core.size();) {
     const std::size_t before = at;
-    if (!isHyphen(common::NextUtf8(core, at))) continue;
+    // In ASCII only '-' is a hyphen.
+    const auto byte = static_cast<unsigned char>(core[at]);
+    const bool hyphen = byte < 0x80 ? (++at, byte == '-') : isHyphen(common::NextUtf8(core, at));
+    if (!hyphen) continue;
     if (hyphenated) insert(core.substr(pairStart, before - pairStart));
     hyphenated = true;
     insert(wordCore(core.substr(partStart, before - partStart)));
@@ -106,62 +128,88 @@ void documentSpellings::insert(std::string_view word) {
 
 namespace {
 
-bool isAsciiLetterOrDigit(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+// What a byte tells of a word at a glance: a capital, more to read (past
+// ASCII, a hyphen), none of a word's core at its ends (ASCII other than
+// letters and digits, as wordCore reads it), or a letter.
+enum : std::uint8_t { kPlainByte = 0, kCapitalByte = 1, kOtherByte = 2, kEdgeByte = 4, kLetterByte = 8 };
+constexpr auto kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int b = 0; b < 0x80; ++b) {
+    const bool letterOrDigit = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
+    if (!letterOrDigit) kinds[b] = kEdgeByte;
+  }
+  for (int b = 'a'; b <= 'z'; ++b) kinds[b] = kLetterByte;
+  for (int b = 'A'; b <= 'Z'; ++b) kinds[b] = kCapitalByte | kLetterByte;
+  for (int b = 0x80; b < 256; ++b) kinds[b] = kOtherByte;
+  kinds['-'] = kOtherByte | kEdgeByte;
+  return kinds;
+}();
+
+std::uint8_t kindOf(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
+
+// The filter's hash of a word, one byte at a time (FNV-1a) so that the
+// glance at a word's bytes works it out on the way; mixed at the end, for
+// the filter takes two runs of its bits.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
+std::uint64_t hashStep(std::uint64_t hash, char c) {
+  return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+}
+std::uint64_t hashEnd(std::uint64_t hash) {
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdULL;
+  return hash ^ hash >> 33;
+}
+std::uint64_t plainHash(std::string_view word) {
+  std::uint64_t hash = kHashStart;
+  for (const char c : word) hash = hashStep(hash, c);
+  return hashEnd(hash);
 }
 
-// The two bits of the filter a word sets.
-std::pair<std::size_t, std::size_t> plainBits(std::string_view word) {
-  const std::uint64_t hash = std::hash<std::string_view>{}(word);
+// The two bits of the filter a word's hash sets.
+std::pair<std::size_t, std::size_t> plainBits(std::uint64_t hash) {
   constexpr std::size_t mask = documentSpellings::kPlainWordBits - 1;
   return {static_cast<std::size_t>(hash) & mask, static_cast<std::size_t>(hash >> 32 ^ hash >> 11) & mask};
 }
 
-// What a byte tells of a word at a glance: a capital, or more to read
-// (past ASCII, a hyphen).
-enum : std::uint8_t { kPlainByte = 0, kCapitalByte = 1, kOtherByte = 2 };
-constexpr auto kByteKinds = [] {
-  std::array<std::uint8_t, 256> kinds{};
-  for (int b = 'A'; b <= 'Z'; ++b) kinds[b] = kCapitalByte;
-  for (int b = 0x80; b < 256; ++b) kinds[b] = kOtherByte;
-  kinds['-'] = kOtherByte;
-  return kinds;
-}();
-
 }  // namespace
 
-void documentSpellings::addPlain(std::string_view word) {
-  if (word.empty()) return;
+inline void documentSpellings::addPlain(std::uint64_t hash) {
   if (plain_.empty()) plain_.assign(kPlainWordBits / 64, 0);
-  const auto [a, b] = plainBits(word);
+  const auto [a, b] = plainBits(hash);
   plain_[a / 64] |= std::uint64_t{1} << (a % 64);
   plain_[b / 64] |= std::uint64_t{1} << (b % 64);
 }
 
 bool documentSpellings::spellsPlain(std::string_view word) const {
   if (word.empty() || plain_.empty()) return false;
-  const auto [a, b] = plainBits(word);
+  const auto [a, b] = plainBits(plainHash(word));
   return (plain_[a / 64] >> (a % 64) & 1) != 0 && (plain_[b / 64] >> (b % 64) & 1) != 0;
 }
 
 void documentSpellings::add(std::string_view text) {
+  while (!text.empty() && (kindOf(text.front()) & kEdgeByte) != 0) text.remove_prefix(1);
+  while (!text.empty() && (kindOf(text.back()) & kEdgeByte) != 0) text.remove_suffix(1);
+  if (text.empty()) return;
   // Most words at a glance: ASCII with no hyphen and no capital past the
-  // first byte ("lantern", "River,") go to the filter, as their core (as
-  // wordCore reads it).
-  std::uint8_t kinds = 0;
-  for (std::size_t at = 1; at < text.size(); ++at) kinds |= kByteKinds[static_cast<unsigned char>(text[at])];
-  if (!text.empty() && kByteKinds[static_cast<unsigned char>(text[0])] == kOtherByte) kinds |= kOtherByte;
-  if (kinds == kPlainByte) {
-    while (!text.empty() && !isAsciiLetterOrDigit(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && !isAsciiLetterOrDigit(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    addPlain(text);
+  // first byte ("lantern", "River") go to the filter.
+  std::uint8_t kinds = kindOf(text[0]) & (kOtherByte | kLetterByte);
+  std::uint64_t hash = hashStep(kHashStart, text[0]);
+  for (std::size_t at = 1; at < text.size(); ++at) {
+    kinds |= kindOf(text[at]);
+    hash = hashStep(hash, text[at]);
+  }
+  if ((kinds & (kCapitalByte | kOtherByte)) == 0) {
+    // The filter is asked only of parts holding a letter: figures ("3.5")
+    // never.
+    if ((kinds & kLetterByte) != 0) addPlain(hashEnd(hash));
     return;
   }
-  const std::string_view core = wordCore(text);
-  if (weighsHyphens(core)) {
+  // ASCII with a capital inside ("OpenType") is its own core and weighs.
+  const std::string_view core = (kinds & kOtherByte) != 0 ? wordCore(text) : text;
+  if ((kinds & kOtherByte) == 0 || weighsHyphens(core)) {
     forEachSpelling(core, [this](std::string_view w) { insert(w); });
-  } else {
-    addPlain(core);
+  } else if (!core.empty()) {
+    addPlain(plainHash(core));
   }
 }
 

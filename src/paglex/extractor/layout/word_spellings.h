@@ -84,7 +84,7 @@ class documentSpellings : public spellingLookup {
   std::size_t size() const { return words_.size(); }
 
  private:
-  void addPlain(std::string_view word);
+  void addPlain(std::uint64_t hash);
   bool spellsPlain(std::string_view word) const;
   struct hash {
     using is_transparent = void;

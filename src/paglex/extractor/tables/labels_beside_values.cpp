@@ -15,6 +15,7 @@
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/tables/row_evidence.h"
 
@@ -30,7 +31,7 @@ bool asLabels(const textPara& p, std::vector<labelLine>& labels) {
     while (n > 0 && isLeaderDots(l->words[n - 1]->text)) --n;
     if (n == 0) return false;
     labelLine label{l->words.front()->Llx, -INFINITY, n, l->fontsize, endsInColon(l->words[n - 1]->text),
-                    n < l->words.size(), true};
+                    n < l->words.size(), true, goesOnMidSentence(l->words.front()->text)};
     for (std::size_t i = 0; i < n; ++i) {
       label.end = std::max(label.end, l->words[i]->Urx);
       label.figures = label.figures && isFigure(l->words[i]->text);

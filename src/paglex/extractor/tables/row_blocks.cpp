@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <numeric>
 #include <ranges>
 #include <span>
@@ -278,6 +280,19 @@ bool standsLower(const textWord& w, const textWord& than) {
   return w.depth > than.depth && !onOneBaseline(w, than);
 }
 
+// Does w stand beside a cell centred in its row, whose first line ends in
+// `first`, whose last line holds `last` and whose lines end no further
+// right than `right`: over its last line, over its first by no more than
+// the cell is tall and a next line's furthest step (kCellLinePitch; not the
+// top of a column beside a column's last entry), and right of all its
+// lines across more white than a line's word gap (kMaxLineGap; a fraction
+// beside an equals sign is none)?
+bool besideAcrossWhite(const textWord& w, const textWord& first, const textWord& last, double right) {
+  const double fs = largerOf(first.fontsize, w.fontsize);
+  if (!standsLower(last, w) || first.depth - w.depth > last.depth - first.depth + kCellLinePitch * fs) return false;
+  return w.Llx - std::max(right, first.Urx) > kMaxLineGap * fs;
+}
+
 // Which wrapped cells the drawing allows (none on prose drawn as read): does
 // it go back up right after a word to the baseline of a word drawn before,
 // the words between standing lower (leaving a cell of several lines)? Does
@@ -419,6 +434,31 @@ class wrappedCells {
     const textWord* end = ranked_[cellOf_[before]];
     return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
   }
+  // Do the lines of the cell whose first line ends in w all start flush
+  // with a word of its first line (a table's column, not a box of centred
+  // lines)?
+  bool startsFlush(const textWord& w) const {
+    const std::vector<textWord*>* next = nextLinesAfter(&w);
+    if (next == nullptr || w.drawRank == kNone) return false;
+    const textWord& head = *next->front();
+    const double tol = kFlushTolerance * largerOf(head.fontsize, w.fontsize);
+    auto flush = [&](const textWord& n) { return std::fabs(n.Llx - head.Llx) <= tol; };
+    for (std::size_t k = 1; k < next->size(); ++k) {
+      const textWord& n = *(*next)[k];
+      if (!onOneBaseline(*(*next)[k - 1], n) && !flush(n)) return false;
+    }
+    // The first line's words, back from its end along its baseline, no
+    // further left than the next lines' start (each walk stays inside its
+    // cell's first line).
+    for (const textWord* f = &w;;) {
+      if (flush(*f)) return true;
+      if (f->Llx < head.Llx - tol) return false;
+      if (f->drawRank == 0) return false;
+      const textWord* b = wordAt(f->drawRank - 1);
+      if (b == nullptr || !onOneBaseline(*b, *f) || !(b->Urx <= f->Llx)) return false;
+      f = b;
+    }
+  }
   // The word the page draws on to from w past its cell's next lines.
   const textWord* drawnOnTo(const textWord& w) const {
     const std::vector<textWord*>* next = nextLinesAfter(&w);
@@ -446,23 +486,54 @@ class wrappedCells {
       cellOf_[i] = end;
       next_[ranked_[end]].push_back(w);
     }
-    // Only a cell the page goes back up beside, on its first line, is a
-    // row's: one left for the next row may be a block's lines drawn in turn.
+    // Only a cell the page goes back up beside is a row's: one left for
+    // the next row may be a block's lines drawn in turn. Beside it: on its
+    // first line's baseline right of it, or off it where the cell is
+    // centred in its row beside a taller or shorter one (below). Where the
+    // page goes back up beside a later line of the words taken (a row drawn
+    // as one run, the next row's first cells wrapping under it), the cell
+    // is what follows that line: the lines above it read as rows.
+    auto beside = [](const textWord* after, const textWord& first, const textWord& last, double right) {
+      return after != nullptr && first.Urx <= after->Llx &&
+             (onOneBaseline(*after, first) || besideAcrossWhite(*after, first, last, right));
+    };
+    std::vector<std::pair<textWord*, std::vector<textWord*>>> inner;
     for (auto it = next_.begin(); it != next_.end();) {
-      const textWord* after = wordAt(it->second.back()->drawRank + 1);
-      if (after != nullptr && onOneBaseline(*it->first, *after) && it->first->Urx <= after->Llx) {
+      std::vector<textWord*>& words = it->second;
+      const textWord* after = wordAt(words.back()->drawRank + 1);
+      double right = -kInfinity;
+      for (const textWord* w : words) right = std::max(right, w->Urx);
+      if (beside(after, *it->first, *words.back(), right)) {
         ++it;
         continue;
       }
+      // The last line end of the words taken the page goes back up beside,
+      // on its baseline before off it (a later line of a cell is no cell
+      // centred beside the next). Linear in the words taken.
+      std::size_t from = words.size();
+      for (const bool level : {true, false}) {
+        if (after == nullptr) break;
+        right = -kInfinity;  // the right end of the lines after words[j]
+        for (std::size_t j = words.size() - 1; j-- > 0 && from == words.size();) {
+          right = std::max(right, words[j + 1]->Urx);
+          if (onOneBaseline(*words[j], *words[j + 1]) || (level && !onOneBaseline(*after, *words[j]))) continue;
+          if (beside(after, *words[j], *words.back(), right)) from = j + 1;
+        }
+      }
       // A cell's next lines stand one after the other in `ranked_`.
-      std::size_t hint = 0;
-      for (const textWord* w : it->second) {
-        const std::size_t i = placeOf(w, hint);
-        cellOf_[i] = kNone;
+      std::size_t hint = 0, end = kNone;
+      for (std::size_t j = 0; j < words.size(); ++j) {
+        const std::size_t i = placeOf(words[j], hint);
+        if (j + 1 == from) end = i;
+        cellOf_[i] = j < from ? kNone : end;
         hint = i + 1;
+      }
+      if (from < words.size()) {
+        inner.emplace_back(words[from - 1], std::vector<textWord*>(words.begin() + static_cast<std::ptrdiff_t>(from), words.end()));
       }
       it = next_.erase(it);
     }
+    for (auto& [first, next] : inner) next_.emplace(first, std::move(next));
   }
   // Cells set level with their rows' middles, each read after its row's
   // last word; a cell's words start no other cell.
@@ -662,13 +733,18 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     for (std::span<textWord* const> line : lines[i]) blockWords.insert(blockWords.end(), line.begin(), line.end());
   }
   const wrappedCells cells(blockWords, drawing);
-  // A row drawn on past a wrapped cell to the cell touching it, no further
-  // than a line's word gap (a glyph table's names side by side); across a
-  // wider gap the row jump decides (emoji-doc.pdf pp.72-92 read worse).
+  // A row drawn on past a wrapped cell to the cell beside it: across any
+  // gap where the cell's lines start flush with a word of its first line
+  // (a column's cell); else no further than a line's word gap (the lines
+  // of a box centred under each other, a family tree's, drawn on to the
+  // next box).
   auto touchingPastCell = [&](const textWord& end) -> const textWord* {
     const textWord* next = cells.drawnOnTo(end);
-    if (next == nullptr || !(next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize))) return nullptr;
-    return next;
+    if (next == nullptr || cells.startsFlush(end) ||
+        next->Llx - end.Urx <= kMaxLineGap * largerOf(end.fontsize, next->fontsize)) {
+      return next;
+    }
+    return nullptr;
   };
   struct link {
     const textWord* from;
@@ -705,7 +781,15 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   // The first and last line of each block that a row runs through, and its
   // rows (its lines but a wrapped cell's next lines).
   std::vector<std::pair<std::size_t, std::size_t>> rowLines(paras.size(), {kNone, 0});
+  // A row drawn on past a wrapped cell across more white than a line's
+  // word gap joins only blocks of a table: into others it runs through no
+  // row (a table of book names beside another read as its rows).
+  auto tableBlock = [&](std::size_t i) { return i != kNone && (groups.table[groups.sets.root(i)] || tableRows(i)); };
   for (const auto& [from, to, pastCell, intoLevelCell] : links) {
+    if (pastCell && to->Llx - from->Urx > kMaxLineGap * largerOf(from->fontsize, to->fontsize) &&
+        !tableBlock(at.at(from).block) && !tableBlock(at.at(to).block)) {
+      continue;
+    }
     for (const place& e : {at.at(from), at.at(to)}) {
       if (e.block == kNone) continue;
       auto& [first, last] = rowLines[e.block];
@@ -821,6 +905,101 @@ void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const>
   close();
 }
 
+// The columns a row's words stand in: the union of their spans across,
+// each span kept apart from those it only touches. log n a question.
+class rowColumns {
+ public:
+  // Does (from, to) overlap a column?
+  bool overlaps(double from, double to) const {
+    auto it = spans_.lower_bound(to);
+    if (it == spans_.begin()) return false;
+    return std::prev(it)->second > from;
+  }
+  void add(double from, double to) {
+    auto it = spans_.lower_bound(to);
+    while (it != spans_.begin()) {
+      auto before = std::prev(it);
+      if (!(before->second > from) && !(before->first == from)) break;
+      from = std::min(from, before->first);
+      to = std::max(to, before->second);
+      it = spans_.erase(before);
+    }
+    spans_.emplace(from, to);
+  }
+  void clear() { spans_.clear(); }
+
+ private:
+  std::map<double, double> spans_;  // left end to right end, disjoint
+};
+
+// A row of a table is as tall as its wrapped cells: the baselines (`rows`,
+// top down, with their `spans` of `lines`) that stand over the last line of
+// a cell starting on a baseline above join that baseline's row, their
+// words left to right with the row's, so that a cell set level with the
+// middle of a taller one (an emoji beside its name of two lines, a code
+// point's version beside its sequence of five lines) reads in its place
+// in the row; not where one of their words stands over or under one the
+// row holds, a wrapped cell's next lines apart (lines of a block beside a
+// paragraph drawn whole). n log n in the words.
+void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
+                          std::vector<std::vector<textWord*>>& rows,
+                          std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  std::size_t into = 0;
+  bool merged = false;
+  rowColumns columns;
+  const textWord* reach = nullptr;  // the lowest last line of the row's cells
+  auto take = [&](const std::vector<textWord*>& words) {
+    for (const textWord* w : words) {
+      if (!cells.continues(w)) columns.add(w->Llx, w->Urx);
+      const std::vector<textWord*>* next = cells.nextLinesAfter(w);
+      if (next == nullptr) continue;
+      for (const textWord* n : *next) {
+        if (reach == nullptr || n->depth > reach->depth) reach = n;
+      }
+    }
+  };
+  auto sharesColumn = [&](const std::vector<textWord*>& words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const textWord* w) { return !cells.continues(w) && columns.overlaps(w->Llx, w->Urx); });
+  };
+  // A row that took baselines in: its words left to right, those of one
+  // place in the order they came.
+  auto close = [&] {
+    if (merged) std::ranges::stable_sort(rows[into], {}, &textWord::Llx);
+    merged = false;
+  };
+  take(rows.front());
+  for (std::size_t b = 1; b < rows.size(); ++b) {
+    const textWord& head = *lines[spans[b].first].front();
+    if (reach != nullptr && standsLower(*reach, head) && !sharesColumn(rows[b])) {
+      for (std::size_t i = spans[b].first; i < spans[b].second; ++i) lines[i].front()->spaceBefore = true;
+      rows[into].insert(rows[into].end(), rows[b].begin(), rows[b].end());
+      spans[into].second = spans[b].second;
+      merged = true;
+      take(rows[b]);
+      rows[b].clear();
+      continue;
+    }
+    close();
+    into = b;
+    reach = nullptr;
+    columns.clear();
+    take(rows[b]);
+  }
+  close();
+  std::size_t kept = 0;
+  for (std::size_t b = 0; b < rows.size(); ++b) {
+    if (rows[b].empty()) continue;
+    if (kept != b) {
+      rows[kept] = std::move(rows[b]);
+      spans[kept] = spans[b];
+    }
+    ++kept;
+  }
+  rows.resize(kept);
+  spans.resize(kept);
+}
+
 // A group holding a text table rebuilt: its lines on one baseline make one
 // line (laid out again, cells of other sizes would part). Where no words of
 // a baseline overlap, its words left to right, a space before each line's
@@ -849,6 +1028,7 @@ textPara* baselineRowsOf(layoutArena& arena, lineViews lines, const PdfRectangle
     from = to;
   }
   const wrappedCells cells(all, drawing);
+  if (!cells.empty()) mergeRowsBesideCells(lines, cells, rows, spans);
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = box;
   std::vector<std::vector<textWord*>> runs;  // the runs of one baseline's

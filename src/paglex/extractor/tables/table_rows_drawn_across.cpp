@@ -4,6 +4,7 @@
 // row, lines on shared baselines each drawn right after the line on its
 // left are the table's rows.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ranges>
 #include <vector>
@@ -77,10 +78,22 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
     std::size_t j = i + 1;
     while (j < lines->size() && (*lines)[j].line->depth - head.depth <= kSameBaseline * head.fontsize) ++j;
     baselineRow row(lines->begin() + static_cast<std::ptrdiff_t>(i), lines->begin() + static_cast<std::ptrdiff_t>(j));
-    std::ranges::sort(row, {}, &cellLine::column);
+    std::ranges::sort(row, [](const cellLine& a, const cellLine& b) {
+      return a.column != b.column ? a.column < b.column : a.line->Llx < b.line->Llx;
+    });
     i = j;
+    // Two lines of one cell on the baseline are a letter and a mark set
+    // under it (a dot below), drawn one right after the other.
     auto sameCell = [](const cellLine& a, const cellLine& b) { return a.column == b.column; };
-    if (std::adjacent_find(row.begin(), row.end(), sameCell) != row.end()) return std::nullopt;
+    auto markOfLetter = [](const cellLine& a, const cellLine& b) {
+      return a.column == b.column && (lastRank(*a.line) + 1 == firstRank(*b.line) ||
+                                      lastRank(*b.line) + 1 == firstRank(*a.line));
+    };
+    const bool oneCell = std::adjacent_find(row.begin(), row.end(), std::not_fn(sameCell)) == row.end();
+    if (row.size() > 1 && oneCell) return std::nullopt;
+    for (std::size_t k = 1; k < row.size(); ++k) {
+      if (sameCell(row[k - 1], row[k]) && !markOfLetter(row[k - 1], row[k])) return std::nullopt;
+    }
     if (row.size() == 1) {
       // A line alone goes on from the row above where drawn right after
       // that row's line of its cell (a wrapped last cell).
@@ -103,8 +116,22 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
       rows.push_back(std::move(row));
       continue;
     }
-    for (std::size_t k = 1; k < row.size(); ++k) {
-      if (lastRank(*row[k - 1].line) + 1 != firstRank(*row[k].line)) return std::nullopt;
+    // Each cell drawn right after the cell on its left.
+    std::size_t cellFirst = 0, cellLast = 0;  // ranks of the cell's lines
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (k > 0 && sameCell(row[k - 1], row[k])) {
+        cellFirst = std::min(cellFirst, firstRank(*row[k].line));
+        cellLast = std::max(cellLast, lastRank(*row[k].line));
+        continue;
+      }
+      std::size_t first = firstRank(*row[k].line), last = lastRank(*row[k].line);
+      for (std::size_t m = k + 1; m < row.size() && sameCell(row[k], row[m]); ++m) {
+        first = std::min(first, firstRank(*row[m].line));
+        last = std::max(last, lastRank(*row[m].line));
+      }
+      if (k > 0 && cellLast + 1 != first) return std::nullopt;
+      cellFirst = first;
+      cellLast = last;
     }
     rows.push_back(std::move(row));
   }

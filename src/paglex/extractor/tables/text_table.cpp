@@ -38,11 +38,6 @@ constexpr double kNoDepth = 1e10;
 constexpr std::ptrdiff_t kRunningTextWords = 3;
 constexpr std::size_t kRunningWordLength = 2;
 
-bool runningLine(const textLine& l) {
-  return std::count_if(l.words.begin(), l.words.end(), [](const textWord* w) {
-           return codePointCount(w->text) >= kRunningWordLength;
-         }) >= kRunningTextWords;
-}
 
 bool hasText(const textPara& p, int nesting = 0) {
   if (std::ranges::any_of(p.lines, [](const textLine* l) { return !l->text().empty(); })) return true;
@@ -74,6 +69,12 @@ double tableDepth(const textTable& t, int nesting) {
 }
 
 }  // namespace
+
+bool runningLine(const textLine& l) {
+  return std::count_if(l.words.begin(), l.words.end(), [](const textWord* w) {
+           return codePointCount(w->text) >= kRunningWordLength;
+         }) >= kRunningTextWords;
+}
 
 bool freeParagraph(const textPara& p) {
   return p.table == nullptr && !p.isCell && !p.lines.empty() && finiteBox(p) &&
@@ -703,10 +704,22 @@ std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const st
 
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
                        const pageDrawing* drawing, const columnGutters* gutters) {
-  if (paras.size() < kMinTableParas) return paras;
-  paraList sorted = paras;
+  // Columns the page drew row by row are tables of their rows already; the
+  // search goes on among the other paragraphs.
+  std::uint64_t steps = 0;
+  tablesByRows byRows =
+      drawing != nullptr ? readColumnsDrawnByRows(arena, paras, *drawing, steps) : tablesByRows{{}, paras};
+  paraList& out = byRows.tables;
+  const paraList& rest = byRows.rest;
+  if (rest.size() < kMinTableParas) {
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+  }
+  paraList sorted = rest;
   const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawing, gutters);
-  return applyTables(arena, sorted, tables);
+  paraList found = applyTables(arena, sorted, tables);
+  out.insert(out.end(), found.begin(), found.end());
+  return out;
 }
 
 }  // namespace paglex::extractor

@@ -20,6 +20,10 @@ class layoutArena;
 // first and last lines' depths numbers.
 bool freeParagraph(const textPara& p);
 
+// A line of running text: three words at least of two characters or more
+// (a cell holds a code, a name or glyph samples).
+bool runningLine(const textLine& l);
+
 // Column and row indexes stay below this, so cell keys are unambiguous.
 inline constexpr int kMaxTableIndex = 1 << 24;
 // Tables inside tables looked through for a depth, a last line or text.
@@ -102,6 +106,30 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 // a, then the values above min(a, b) up to the first one at or past
 // max(a, b), then b.
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b);
+
+// Columns the page drew row by row: a table set at the line space grows
+// into one paragraph a column, side by side, whose lines share the page's
+// rows; where the page drew each row across those columns, a line of one
+// then the line level with it in the next, the rows are the table's.
+// What the search makes of a page's paragraphs: the tables of the sets of
+// columns the page drew row by row, and the paragraphs they did not take.
+struct tablesByRows {
+  paraList tables, rest;
+};
+
+// Each set of columns the page drew row by row made one table of a row a
+// shared baseline, a cell a column's lines there. A set is the paragraphs
+// that lines drawn right on from a line level on their left link, two at
+// least holding several lines, every row holding a line of the set holding
+// lines of two of them (a line alone is a wrapped cell's next line), at
+// least kMinRegionRows rows; a set with a paragraph of prose (lines
+// running on to its right edge and going on mid-sentence on the next)
+// stays as it is. Only on a page drawn straight across its columns (the
+// drawn-row search reads a coherent page's rows). Linear in the words
+// after a sort of the lines; `steps` counts the lines and the words looked
+// at.
+tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
+                                    std::uint64_t& steps);
 
 // The page's paragraphs, each table found replacing its cells by one
 // paragraph; unchanged with fewer than 6. Where the `drawing` decides,

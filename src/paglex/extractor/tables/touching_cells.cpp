@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "common/utf.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
@@ -66,13 +65,6 @@ bool runsOnToTheEdge(const textPara& p, const textLine& l) {
   return l.words.size() >= 2 && p.Urx - l.Urx <= kFlushTolerance * l.fontsize;
 }
 
-// Does the line start with a lowercase letter, going on with a sentence?
-bool goesOnMidSentence(const textLine& l) {
-  if (l.words.empty()) return false;
-  const std::string& text = l.words.front()->text;
-  std::size_t pos = 0;
-  return !text.empty() && isLowercaseLetter(common::NextUtf8(text, pos));
-}
 
 // Is there a term of the first row: a paragraph of one line (two under a
 // header) left of p, level with its first line? Most paragraphs have none.
@@ -162,7 +154,8 @@ std::vector<touchingRow> termsBesideTouchingCells(const paraList& paras, const s
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::size_t end = rows[r].end = r + 1 < rows.size() ? rows[r + 1].start : n;
     if (end < n && p.lines[end - 1]->endsInHyphen()) return {};
-    runOn += end < n && runsOnToTheEdge(p, *p.lines[end - 1]) && goesOnMidSentence(*p.lines[end]);
+    runOn += end < n && runsOnToTheEdge(p, *p.lines[end - 1]) && !p.lines[end]->words.empty() &&
+             goesOnMidSentence(p.lines[end]->words.front()->text);
     const double next = end < n ? p.lines[end]->depth - kSameBaseline * fs : p.lines.back()->depth + kSameBaseline * fs;
     if (!(bottomDepth(rows[r].left) < next && bottomDepth(rows[r].right) < next)) return {};
   }

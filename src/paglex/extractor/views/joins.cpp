@@ -64,6 +64,14 @@ std::size_t rowEnd(const textPara& para, std::size_t from, std::uint64_t& steps)
   return end;
 }
 
+// Can the line end in a hyphen? Not where its last byte is ASCII other
+// than '-', the only hyphen there: most lines are passed at a glance.
+bool mayEndInHyphen(const textLine& line) {
+  if (line.words.empty()) return false;
+  const std::string& text = line.words.back()->text;
+  return text.empty() || static_cast<unsigned char>(text.back()) >= 0x80 || text.back() == '-';
+}
+
 void addSpellings(wordSpellings& to, const textPara& para, int nesting = 0) {
   for (const textLine* l : para.lines) {
     for (const textWord* w : l->words) to.add(w->text);
@@ -81,9 +89,17 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
   };
   std::uint64_t steps = 0;
   std::size_t end = 0;  // the end of the row of line i
-  double rowLlx = 0;    // where the lines written on this baseline start
-  double rowText = 0;   // where their text starts, past lead-ins
+  double rowLlx = 0;  // where the lines written on this baseline start
   std::size_t rowStart = 0;
+  // Where the row's text starts, past lead-ins: worked out the first time
+  // a hyphen of the row is weighed.
+  double rowText = 0;
+  bool rowTextKnown = false;
+  const auto textStart = [&] {
+    if (!rowTextKnown) rowText = rowTextStart(row(rowStart, end), steps);
+    rowTextKnown = true;
+    return rowText;
+  };
   // The word written with the line above, a line and a word of it.
   std::size_t movedLine = kNone, movedWord = kNone;
   for (std::size_t i = 0; i < n; ++i, ++steps) {
@@ -93,7 +109,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     if (!sameRow) {
       rowStart = i;
       end = rowEnd(para, i, steps);
-      rowText = rowTextStart(row(i, end), steps);
+      rowTextKnown = false;
     }
     const bool last = i + 1 == n;
     const std::size_t without = movedLine == i ? movedWord : kNone;
@@ -109,7 +125,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
       head.words.resize(textEnd);
       head.Urx = head.words.back()->Urx;
       const hyphenJoin join =
-          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, rowText, rowStart == 0, spellings, steps);
+          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, textStart(), rowStart == 0, spellings, steps);
       if (join.joins) {
         to.linePart(line, without, 0, textEnd, !join.keepsHyphen);
         if (join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
@@ -122,10 +138,12 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
         continue;
       }
     }
+    // Most lines end in no hyphen: nothing of the next row is looked at.
     const hyphenJoin join =
-        endsNothing ? hyphenJoin{}
-                    : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2),
-                                   rowLlx, rowText, rowStart == 0, spellings, steps);
+        endsNothing || !mayEndInHyphen(line) || !line.endsInHyphen()
+            ? hyphenJoin{}
+            : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2), rowLlx,
+                           textStart(), rowStart == 0, spellings, steps);
     to.line(line, without, join.joins && !join.keepsHyphen);
     if (join.joins && join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
     if (last) continue;

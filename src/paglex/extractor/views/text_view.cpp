@@ -1,3 +1,6 @@
+#include <cstring>
+
+#include "paglex/extractor/layout/bidi_order.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/views/joins.h"
@@ -6,14 +9,45 @@
 namespace paglex::extractor {
 namespace {
 
+// Does `text` hold a byte past ASCII? Only such a byte starts right-to-left
+// text; most lines are passed at a glance (a loop the compiler widens).
+bool pastAscii(std::string_view text) {
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any >= 0x80;
+}
+
 class textWriter : public joinedPieces {
  public:
   explicit textWriter(std::string& out, std::vector<openHyphenAt>* open = nullptr) : out_(out), open_(open) {}
 
+  // Written in place, as textLine::text spaces the words: a line holding
+  // right-to-left text is written again in its reading order.
   void line(const textLine& line, std::size_t without, bool dropHyphen) override {
-    std::string text = without == kNone ? line.text() : line.text(without);
-    if (dropHyphen) text.resize(text.size() - lastCodePointLength(text));
-    out_ += text;
+    const std::size_t start = out_.size();
+    const auto spaced = [&](std::size_t i) { return line.words[i]->spaceBefore && !(without == 0 && i == 1); };
+    // Sized once, then copied word by word.
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+      if (i != without) bytes += line.words[i]->text.size() + (spaced(i) ? 1 : 0);
+    }
+    out_.resize(start + bytes);
+    char* at = out_.data() + start;
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+      if (i == without) continue;
+      if (spaced(i)) *at++ = ' ';
+      const std::string& text = line.words[i]->text;
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    }
+    if (without == kNone && pastAscii(std::string_view(out_).substr(start)) &&
+        holdsRightToLeft(std::string_view(out_).substr(start))) {
+      out_.resize(start);
+      out_ += line.text();
+    }
+    if (dropHyphen && out_.size() > start) {
+      out_.resize(out_.size() - lastCodePointLength(std::string_view(out_).substr(start)));
+    }
   }
   void linePart(const textLine& line, std::size_t without, std::size_t from, std::size_t to,
                 bool dropHyphen) override {

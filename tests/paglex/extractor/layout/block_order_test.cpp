@@ -1,15 +1,19 @@
 // The order of blocks on hand-placed pages (tests/fixtures/pdf_blocks): a
 // column's tail that runs on below the other columns' end is read with its
-// column, over a footer or none, over a footline in pieces too; a footer
-// line under columns is read last, and so is one under the longest column
+// column, over a footer or none, over a footline in pieces too, and so
+// is one headed by a line of its own; a footer line under columns is read
+// last, and so is one under the longest column
 // drawn after them all; a pull quote over the middle of three
-// columns reads with that column;
+// columns reads with that column; a block over a gutter, the lines beside
+// it shortened, reads as drawn and parts neither column;
 // sections stacked down the page read top down whichever the page drew
 // first.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "paglex/extractor/fixture_page_text.h"
 
@@ -24,6 +28,26 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 void expectPages(std::initializer_list<const char*> names) {
   for (const char* name : names) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
+        << name;
+  }
+}
+
+// The words of a text in order, split at white space.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) {
+    if (w.rfind("----------Page", 0) != 0) words.push_back(w);
+  }
+  return words;
+}
+
+// Pages printed by chromium (make_chromium_fixtures.py): their words in the
+// order the page's text reads, whatever the line breaks.
+void expectWords(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    EXPECT_EQ(wordsOf(firstPageText(fixture(std::string(name) + ".pdf"))),
+              wordsOf(readFile(fixture(std::string(name) + ".words.txt"))))
         << name;
   }
 }
@@ -63,6 +87,13 @@ TEST(BlockOrder, AColumnTailInParagraphsReadsBeforeTheNextColumnOverAFootline) {
                "footline_tail_paragraphs_right_only", "footline_tail_one_paragraph"});
 }
 
+TEST(BlockOrder, AColumnTailHeadedByALineOfItsOwnReadsBeforeTheNextColumn) {
+  // The left column runs on below the right one's end in a one-line
+  // heading and a paragraph, over a full-width footer; the right column as
+  // wide as the left one or a narrow sidebar.
+  expectPages({"tail_heading_footer", "tail_heading_footer_sidebar"});
+}
+
 TEST(BlockOrder, AShortFooterUnderTheLongestColumnReadsLast) {
   // A footer too short to reach across the gutter, under the left column
   // that runs on below the others, drawn after all the columns: two or
@@ -80,6 +111,19 @@ TEST(BlockOrder, APullQuoteReadsWithItsColumnAndPartsNone) {
   // A heading across all three columns from the left margin still parts
   // the sections above and below it.
   expectPages({"pull_quote_drawn_last", "pull_quote_in_flow", "pull_quote_three_lines", "heading_across_three"});
+}
+
+TEST(BlockOrder, ABlockOverTheGutterOfTwoColumnsPartsNeither) {
+  // The lines beside it shortened in both columns: a 14-point italic quote
+  // drawn after both columns or between them, a framed box of 9-point sans
+  // lines drawn last. Each column reads whole, the block as drawn.
+  expectWords({"quote_over_two_columns_last", "quote_over_two_columns_between", "sidebar_over_two_columns_last"});
+}
+
+TEST(BlockOrder, ABandAcrossTwoColumnsStillPartsThem) {
+  // A heading across both columns over their top, a table across the
+  // middle of two columns, a quote in the flow of one of three columns.
+  expectWords({"heading_over_two_columns", "table_across_two_columns", "quote_in_one_of_three"});
 }
 
 TEST(BlockOrder, StackedSectionsReadTopDown) {

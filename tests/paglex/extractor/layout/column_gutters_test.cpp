@@ -341,6 +341,36 @@ TEST(ColumnGutters, LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter) {
             wordsBesideNumbers(readFile(fixture("lineno_right.txt"))));
 }
 
+TEST(ColumnGutters, RightNumbersBesideTheLeftColumnsWhiteStandInTheGutterToo) {
+  // Each number drawn just after its line, the left column left white
+  // beside a few of the right column's lines (a figure's room, a heading's
+  // skips): those numbers have no text level left of them, yet stand in
+  // the gutter with the rest of their column. Left in the page's rows they
+  // were a left side drawn after each right line, and the columns read
+  // interleaved (numbers ending where the left column's lines end, as
+  // lineno sets them) or the numbers apart from their lines. The left
+  // column's numbers, in the margin with nothing left of any, stay out of
+  // the gutter as in LineNumbersDrawnBeforeTheirLinesAreNoSideOfAGutter.
+  auto wordsBesideNumbers = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& w : wordsOf(text)) {
+      if (w.find_first_not_of("0123456789") != std::string::npos) out.push_back(w);
+    }
+    return out;
+  };
+  for (const char* name : {"lineno_after_beside_white", "lineno_after_beside_whites"}) {
+    const std::string text = firstPageText(fixture(std::string(name) + ".pdf"));
+    const std::string expected = readFile(fixture(std::string(name) + ".txt"));
+    EXPECT_EQ(wordsBesideNumbers(text), wordsBesideNumbers(expected)) << name;
+    std::istringstream rightColumn(expected.substr(expected.find("\n\n") + 2));
+    for (std::string line; std::getline(rightColumn, line);) {
+      if (!line.empty()) {
+        EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << name << ": " << line;
+      }
+    }
+  }
+}
+
 TEST(ColumnGutters, OnlyNumbersBesideAColumnStandInAGutter) {
   // A literate program's code lines, each number drawn just before its
   // line, with a stack of macro names in the margin left of the numbers,

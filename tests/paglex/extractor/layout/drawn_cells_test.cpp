@@ -251,7 +251,7 @@ TEST(DrawnCells, ManyCellsLevelWithEachOtherStayCheap) {
     word("label", x + 60, 900);
   }
   cellRowsWork work;
-  EXPECT_TRUE(findCellRowWalls(drawn, findDrawnLines(drawn), &work).empty());
+  EXPECT_TRUE(voteDrawnCells(drawn, findDrawnLines(drawn), &work).empty());
   EXPECT_LE(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size() + 2);
   EXPECT_GT(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size());
 }

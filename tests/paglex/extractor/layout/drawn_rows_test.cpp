@@ -216,8 +216,14 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
                                       "where the people walk home", "gardens near market squares",
                                       "children play games all day", "in summer the old town",
                                       "sleeps under the warm sun", "and the river flows on"};
+  // Lines of a poem ending in colons, going on lowercase: clauses, no labels.
+  static const char* const clauses[] = {"steady olive carpet modest:", "river moonlight fragile:",
+                                        "ivy dancer lesson errand:", "delta steady edge azure:",
+                                        "ivy margin sharpen almond:", "ledger baker clover:"};
+  // Keys of one word, lowercase as a configuration writes them.
+  static const char* const keys[] = {"host:", "port:", "user:", "timeout:", "retries:", "mode:"};
   enum class order { columns, valuesFirst, shuffled, rows };
-  enum class left { colonLabels, labels, threeWordLabels, names, figures, sameWidth, prose };
+  enum class left { colonLabels, labels, threeWordLabels, names, figures, sameWidth, prose, clauses, keys };
   // A paragraph justified to one right edge (four words of twenty letters
   // a line), and one broken with a hyphen.
   static const char* const justified[] = {"quiet river flows under", "stone walls stand proud",
@@ -226,7 +232,7 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
                                           "music plays sweet songs", "at night."};
   static const char* const hyphenated[] = {"the river flows under old", "stone bridges and nar-",
                                            "row paths between the", "gardens."};
-  enum class right { words, figures, comments, justified, hyphenated };
+  enum class right { words, figures, comments, justified, hyphenated, ragged };
   struct labelCase {
     const char* name;
     int rows;
@@ -270,6 +276,13 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
       {"more rows than a form holds", 26, 1.2, false, left::colonLabels, right::words, order::columns, false},
       {"labels going on below their values", 8, 1.2, false, left::colonLabels, right::words, order::columns, false,
        3},
+      {"lowercase keys of one word", 6, 1.2, false, left::keys, right::words, order::columns, true},
+      {"lowercase keys in a random order", 6, 1.4, false, left::keys, right::words, order::shuffled, true},
+      {"clauses ending in colons beside ragged lines", 6, 1.2, false, left::clauses, right::ragged, order::columns,
+       false},
+      {"clauses ending in colons beside words", 6, 1.5, false, left::clauses, right::words, order::valuesFirst,
+       false},
+      {"clauses ending in colons drawn row by row", 6, 1.2, false, left::clauses, right::ragged, order::rows, false},
   };
   for (const labelCase& c : cases) {
     const double fs = 10, top = 800, valuesAt = 200;
@@ -281,6 +294,8 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
         case left::figures: return std::to_string(1 + 13 * r * r);
         case left::sameWidth: return "Item" + std::to_string(r % 10);
         case left::prose: return prose[r % 8];
+        case left::clauses: return clauses[r % 6];
+        case left::keys: return keys[r % 6];
         case left::labels: break;
       }
       return labels[r % 30];
@@ -291,6 +306,7 @@ TEST(DrawnRows, LabelsBesideTheirValuesReadRowByRowHoweverDrawn) {
         case right::comments: return "# " + std::string(words[r % 30]);
         case right::justified: return justified[r % 8];
         case right::hyphenated: return hyphenated[r % 4];
+        case right::ragged: return prose[r % 8];
         case right::words: break;
       }
       return words[r % 30];
@@ -775,9 +791,22 @@ TEST(DrawnRows, AuthorBlocksDrawnRowByRowReadWhole) {
   }
 }
 
-// Words of blocks side by side drawn row by row, each block a column of
-// one-word lines 13 apart from 700 down, its letters the faces of its
-// lines ('B' bold, 'R' roman, 'C' typewriter, '.' no line; 'r' a roman
+// Author blocks each drawn whole before the next (pdfTeX's minipages,
+// acmart's author blocks; reportlab drawing block by block): read whole,
+// though of one length, where the names head them in a larger size.
+TEST(DrawnRows, AuthorBlocksDrawnWholeReadWhole) {
+  for (const char* name :
+       {"authors_whole_10pt", "authors_whole_12pt", "authors_3_equal_whole", "authors_2_left_short_whole"}) {
+    EXPECT_EQ(squeezedLines(firstPageText(fixture(std::string(name) + ".pdf"))),
+              squeezedLines(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
+}
+
+// Words of blocks side by side drawn row by row (or each block whole, top
+// down, one after the other), each block a column of one-word lines 13
+// apart from 700 down, its letters the faces of its lines ('B' bold, 'H'
+// bold in 12 points, 'R' roman, 'C' typewriter, '.' no line; 'r' a roman
 // line set in 20 points, 'M' a roman word and a typewriter word close
 // together), the columns 150 apart from 72; the rows are linked as drawn,
 // then weighed.
@@ -785,20 +814,26 @@ struct stackedPage {
   layoutArena arena;
   std::vector<textWord*> words;
   std::deque<textMark> marks;
-  explicit stackedPage(const std::vector<std::string>& columns) {
+  explicit stackedPage(const std::vector<std::string>& columns, bool drawnWhole = false) {
     static const char faces[3] = {};
     std::size_t rows = 0;
     for (const std::string& c : columns) rows = std::max(rows, c.size());
+    std::vector<std::pair<std::size_t, std::size_t>> places;  // (row, column) as drawn
     for (std::size_t r = 0; r < rows; ++r) {
-      for (std::size_t k = 0; k < columns.size(); ++k) {
+      for (std::size_t k = 0; k < columns.size(); ++k) places.emplace_back(r, k);
+    }
+    if (drawnWhole) std::ranges::sort(places, {}, [](const auto& p) { return std::pair(p.second, p.first); });
+    for (const auto& [r, k] : places) {
+      {
         if (r >= columns[k].size() || columns[k][r] == '.') continue;
         const char face = columns[k][r];
         const double x = 72 + 150 * static_cast<double>(k) + (face == 'r' ? 20 : 0);
         const double y = 700 - 13 * static_cast<double>(r);
+        const double size = face == 'H' ? 12 : 10;
         auto add = [&](double from, double to, char f) {
-          textWord* w = makeWord(arena, std::string(8, 'a'), from, y, to, y + 10, 10);
+          textWord* w = makeWord(arena, std::string(8, 'a'), from, y, to, y + size, size);
           textMark& m = marks.emplace_back();
-          m.font = reinterpret_cast<const model::PdfFont*>(&faces[f == 'B' ? 0 : f == 'C' ? 2 : 1]);
+          m.font = reinterpret_cast<const model::PdfFont*>(&faces[f == 'B' || f == 'H' ? 0 : f == 'C' ? 2 : 1]);
           w->marks.push_back(&m);
           w->drawOrder = words.size();
           words.push_back(w);
@@ -848,6 +883,37 @@ TEST(DrawnRows, StacksReadWholeWhereTheirClosingLinesStandApart) {
     EXPECT_EQ(!page.anyJump(), c.whole) << c.name;
     EXPECT_EQ(gutters.size(), c.whole ? c.columns.size() - 1 : 0) << c.name;
   }
+}
+
+TEST(DrawnRows, StacksDrawnWholeReadWholeWhereLargerLinesHeadThem) {
+  struct stackCase {
+    const char* name;
+    std::vector<std::string> columns;
+    bool whole;  // a gutter stands between each two
+  };
+  const std::vector<stackCase> cases = {
+      {"blocks of one length headed by larger names", {"HRRC", "HRRC", "HRRC"}, true},
+      {"blocks of unequal length", {"HRRRC", "HRRC"}, true},
+      {"blocks closed by their mail, no head larger", {"BRRRC", "BRRC"}, true},
+      // A table drawn column by column, its header row bold in the cells' size.
+      {"a header in the cells' size", {"BRRR", "BRRR", "BRRR"}, false},
+      {"heads of two kinds", {"HRRC", "BRRC"}, false},
+      {"a larger line under a head", {"HRHC", "HRRC"}, false},
+      {"a hole in a column", {"HRRC", "HR.C"}, false},
+      {"a block of one line", {"HRRC", "H"}, false},
+  };
+  for (const stackCase& c : cases) {
+    stackedPage page(c.columns, true);
+    columnGutters gutters;
+    releaseStackedBlocks(page.words, gutters);
+    EXPECT_EQ(gutters.size(), c.whole ? c.columns.size() - 1 : 0) << c.name;
+  }
+  // Drawn row by row, blocks of one length want their closing lines apart.
+  stackedPage rows({"HRRC", "HRRC", "HRRC"});
+  columnGutters gutters;
+  releaseStackedBlocks(rows.words, gutters);
+  EXPECT_TRUE(gutters.empty());
+  EXPECT_TRUE(rows.anyJump());
 }
 
 // Many rows drawn across many columns cost a few pieces a word: the rows of

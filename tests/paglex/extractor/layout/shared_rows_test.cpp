@@ -52,7 +52,11 @@ struct sharedRowsPage {
   }
   std::vector<cellRowWall> walls(sharedRowsWork* work = nullptr) {
     const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
-    return findSharedRowWalls(buildPageRows(bag, pageDrawing{}), work);
+    std::vector<cellRowWall> out;
+    for (const rowRegion& r : voteSharedRows(buildPageRows(bag, pageDrawing{}), work)) {
+      out.insert(out.end(), r.rowWalls.begin(), r.rowWalls.end());
+    }
+    return out;
   }
 };
 

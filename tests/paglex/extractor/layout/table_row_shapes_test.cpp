@@ -315,6 +315,45 @@ TEST(TableRowShapes, CodePointRowsPastABlankSymbolCellReadWhole) {
   }
 }
 
+// An emoji list whose cells stand centred in their rows (made by
+// make_centred_cell_rows.py from a manual's pages), ruled or open: the page
+// draws each row cell by cell, each cell whole, a name or description of
+// two or three lines beside a code point sequence of two to five lines and
+// one-line cells level with the row's middle. Each row reads cell by cell,
+// a sequence in its order. Beside it, a paragraph drawn before a note set
+// level with its middle reads whole, then the note.
+TEST(TableRowShapes, CellsCentredInTheirRowsReadCellByCell) {
+  for (const char* name : {"centred_cell_rows_open", "centred_cell_rows_ruled", "prose_beside_note"}) {
+    EXPECT_EQ(rowRunFault(name, 0), "") << name;
+  }
+}
+
+// A comparison table set top-aligned (made by make_centred_cell_rows.py
+// from a font manual's page), drawn cell by cell, each cell whole: a row of
+// one-line cells drawn as one run, the next row's first lines under it as
+// a paragraph's would stand, then the page goes back up beside its wrapped
+// cell. Each row reads cell by cell, a word broken over a cell's two lines
+// whole (not joined to a line of the cell beside it).
+TEST(TableRowShapes, TopAlignedRowsDrawnAsOneRunReadCellByCell) {
+  EXPECT_EQ(rowRunFault("top_aligned_rows_run_on", 0), "");
+}
+
+// A table of book names (made by make_centred_cell_rows.py from a
+// manual's page), its English and German names wrapped in their cells,
+// each drawn whole, the page going back up to the German names across a
+// wide gap: each cell reads whole, a word broken over its lines whole
+// (not its first part in a row with the German names beside it).
+TEST(TableRowShapes, BookNamesWrappedInTheirCellsReadWhole) {
+  EXPECT_EQ(paragraphRunFault("book_names_wrapped_cells", false), "");
+}
+
+// Displayed formulas (formula_pieces.tex): an integral's limits drawn
+// over and under its sign, a fraction's lines beside an equals sign. Their
+// pieces are no cells of a row drawn on across the white beside them:
+// each formula reads left to right, the fraction's lines before what
+// stands right of it.
+TEST(TableRowShapes, FormulaPiecesAreNoCellsOfARow) { EXPECT_EQ(rowRunFault("formula_pieces", 0), ""); }
+
 // A phonetic font's table of glyphs built of stacked pieces beside their
 // commands, three cells a row, ruled or open (made by
 // make_stacked_glyphs.py from a manual's page): a mark drawn about 0.3 font

@@ -4,7 +4,9 @@
 // open are settled by every page's words once the text is written.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/limits.h"
@@ -186,6 +188,37 @@ TEST(DocumentHyphens, TheDocumentKeepsOnlyWordsThatWeighAHyphen) {
     EXPECT_TRUE(words.spells(w)) << w;
   }
   for (const char* w : {"lantern", "\u00C9cole", "Zebra", "JeanPaul", ""}) EXPECT_FALSE(words.spells(w)) << w;
+}
+
+// The words read at a glance (ASCII, no capital inside, no hyphen) leave
+// their core in the filter as the words read in full do: each is spelt
+// elsewhere however it is wrapped, and a word the document never writes
+// seldom is.
+TEST(DocumentHyphens, PlainWordsReadAtAGlanceAreSpeltByTheirCore) {
+  documentSpellings words;
+  std::mt19937 random(7);
+  const auto randomWord = [&] {
+    std::string w;
+    const int n = 2 + static_cast<int>(random() % 10);
+    for (int i = 0; i < n; ++i) w += static_cast<char>('a' + random() % 26);
+    return w;
+  };
+  const std::vector<std::pair<std::string, std::string>> wraps = {
+      {"", ""}, {"(", "),"}, {"\"", "."}, {"\u201C", "\u201D"}, {"--", ":"}, {"", "\u2019s"}};
+  std::vector<std::string> added;
+  for (int i = 0; i < 20000; ++i) {
+    std::string w = randomWord();
+    if (i % 3 == 0) w[0] = static_cast<char>(w[0] - 'a' + 'A');  // capitalised, still plain
+    const auto& [open, close] = wraps[static_cast<std::size_t>(i) % wraps.size()];
+    words.add(open + w + close);
+    added.push_back(close == "\u2019s" ? w + close : w);
+  }
+  for (const std::string& w : added) EXPECT_TRUE(words.spellsElsewhere(w)) << w;
+  EXPECT_EQ(words.size(), 0u);  // none weighs a hyphen by itself
+  std::size_t falseHits = 0;
+  const std::size_t asked = 20000;
+  for (std::size_t i = 0; i < asked; ++i) falseHits += words.spellsElsewhere(randomWord() + "q") ? 1 : 0;
+  EXPECT_LT(falseHits, asked / 50);
 }
 
 // Hostile input: a document of 300,000 distinct words with capitals

@@ -11,7 +11,6 @@
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/layout_notes.h"
-#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
@@ -121,17 +120,21 @@ class cellRowSearch {
     return !tops_.empty();
   }
 
-  // Over each cell of a row, at the top of its first line, and under each
+  // The sheet's region: each row's cells (a wrapped cell whole), walls over
+  // each cell of a row, at the top of its first line, and under each
   // wrapped cell; each across its cell only, so that a paragraph between
   // two cells of a row (a quotation ending in its source drawn apart)
   // keeps together.
-  std::vector<cellRowWall> rowWalls() const {
-    std::vector<cellRowWall> out;
+  rowRegion region() const {
+    rowRegion out;
+    out.votes = {regionVote::drawnCells};
+    out.top = -INFINITY;
+    out.bottom = INFINITY;
     for (std::size_t row = 0; row < tops_.size(); ++row) {
       const rowTop& top = tops_[row];
       auto wall = [&](std::size_t c, double y, bool overRow) {
         const auto [Llx, Urx] = across(c);
-        out.push_back(cellRowWall{y, Llx, Urx, row, overRow});
+        out.rowWalls.push_back(cellRowWall{y, Llx, Urx, row, overRow});
       };
       double y = lines_[cells_[top.cell].first].box.Ury;
       for (std::size_t c : top.level) y = std::fmax(y, lines_[cells_[c].first].box.Ury);
@@ -141,7 +144,17 @@ class cellRowSearch {
       for (std::size_t c : top.level) {
         if (cells_[c].end - cells_[c].first >= 2) wall(c, lines_[cells_[c].end - 1].box.Lly, false);
       }
+      auto add = [&](std::size_t c) {
+        const auto [Llx, Urx] = across(c);
+        const double Lly = lines_[cells_[c].end - 1].box.Lly, Ury = lines_[cells_[c].first].box.Ury;
+        out.addToCell(row, Llx, Lly, Urx, Ury);
+        out.top = std::fmax(out.top, Ury);
+        out.bottom = std::fmin(out.bottom, Lly);
+      };
+      add(top.cell);
+      for (std::size_t c : top.level) add(c);
     }
+    out.stripsFromCells();
     return out;
   }
 
@@ -331,20 +344,14 @@ class cellRowSearch {
   std::size_t budget_;
 };
 
-}  // namespace
-
-std::vector<cellRowWall> findCellRowWalls(std::span<textWord* const> words, const drawnLines& drawn, cellRowsWork* work) {
-  cellRowSearch search(drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
-  search.findCells();
-  std::vector<cellRowWall> walls;
-  if (search.findRowTops()) walls = search.rowWalls();
-  if (search.spent()) layoutNote("findCellRowWalls: step budget spent, no rows of cells found");
-  if (work != nullptr) work->steps = search.steps();
-  return walls;
-}
-
-std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& rows,
-                                                 std::span<textWord* const> words) {
+// The left edges of a sheet's wrapped columns as walls down its rows: a
+// column some of whose rows wrap starts at the same edge where it holds one
+// line, where the cell before it (a count set right, close to it) would
+// otherwise read as one line with it in some rows. An edge counts where the
+// wrapped cells of kMinDrawnRegionRows rows start; each wall runs from the
+// first row's top to the last row's bottom, through no word of `words` nor
+// touching its end.
+std::vector<cellColumnWall> cellColumnWalls(const std::vector<cellRowWall>& rows, std::span<textWord* const> words) {
   std::vector<cellColumnWall> out;
   if (rows.empty()) return out;
   double top = -INFINITY, bottom = INFINITY;
@@ -371,6 +378,21 @@ std::vector<cellColumnWall> findCellColumnWalls(const std::vector<cellRowWall>& 
     }
   });
   return out;
+}
+
+}  // namespace
+
+std::vector<rowRegion> voteDrawnCells(std::span<textWord* const> words, const drawnLines& drawn, cellRowsWork* work) {
+  cellRowSearch search(drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
+  search.findCells();
+  std::vector<rowRegion> regions;
+  if (search.findRowTops()) {
+    rowRegion& sheet = regions.emplace_back(search.region());
+    sheet.columnWalls = cellColumnWalls(sheet.rowWalls, words);
+  }
+  if (search.spent()) layoutNote("voteDrawnCells: step budget spent, no rows of cells found");
+  if (work != nullptr) work->steps = search.steps();
+  return regions;
 }
 
 }  // namespace paglex::extractor

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/utf.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -38,11 +39,11 @@ class binsByLeftEdge {
  public:
   explicit binsByLeftEdge(const wordBag& page) : page_(page) {}
 
-  const std::vector<const textWord*>& bin(int b) {
+  const std::vector<textWord*>& bin(int b) {
     auto [it, made] = bins_.try_emplace(b);
     if (made) {
       if (const auto found = page_.depthBins.find(b); found != page_.depthBins.end()) {
-        for (const textWord* w : found->second) {
+        for (textWord* w : found->second) {
           if (std::isfinite(w->Llx)) it->second.push_back(w);
         }
       }
@@ -53,7 +54,7 @@ class binsByLeftEdge {
 
  private:
   const wordBag& page_;
-  std::unordered_map<int, std::vector<const textWord*>> bins_;
+  std::unordered_map<int, std::vector<textWord*>> bins_;
 };
 
 // Does the line that `line` starts go on, right after it on its baseline,
@@ -63,7 +64,7 @@ bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWor
   const double fs = line.fontsize;
   const textWord* next = nullptr;
   for (int b : page.depthBand(line.depth - kSameBaseline * fs, line.depth + kSameBaseline * fs)) {
-    const std::vector<const textWord*>& words = byLeftEdge.bin(b);
+    const std::vector<textWord*>& words = byLeftEdge.bin(b);
     auto it = std::upper_bound(words.begin(), words.end(), line.Llx,
                                [](double x, const textWord* w) { return x < w->Llx; });
     // The bin's first word right of the line word's start, on its
@@ -84,7 +85,7 @@ bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWor
 bool textLeftOf(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& small, double lineFontsize) {
   const double reach = kLevelShare * lineFontsize;
   for (int b : page.depthBand(small.depth - reach, small.depth + reach)) {
-    const std::vector<const textWord*>& words = byLeftEdge.bin(b);
+    const std::vector<textWord*>& words = byLeftEdge.bin(b);
     auto it = std::lower_bound(words.begin(), words.end(), small.Llx,
                                [](const textWord* w, double x) { return w->Llx < x; });
     for (int k = 0; k < kWordsLookedBack && it != words.begin(); ++k) {
@@ -99,19 +100,36 @@ bool textLeftOf(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord&
 struct leadIn {
   textWord* small;
   bool after;  // drawn just after its line
+  // A number drawn just after its line with no text level left of it (the
+  // column before has a heading's white there): it stands in a gutter, and
+  // leads into `line`, only where its column does.
+  textWord* line = nullptr;
 };
 
 // Clears `inGutter` of each column of lead-ins (spans across overlapping,
 // one after another) of which fewer than kGutterShare stand in a gutter,
 // and drops those of them drawn after their line, which read with it only
-// in a gutter.
+// in a gutter. In a column that stands in a gutter, the numbers drawn after
+// their lines with nothing level left of them stand in it too (a two-column
+// page's right numbers beside the left column's white: left in the page's
+// rows, they are a left side drawn after each right line, and the drawing
+// takes the gutter for none).
 void keepGuttersOfColumns(std::vector<leadIn>& leadIns) {
   std::sort(leadIns.begin(), leadIns.end(), [](const leadIn& a, const leadIn& b) { return a.small->Llx < b.small->Llx; });
   auto across = [](const leadIn& l) { return std::pair(l.small->Llx, l.small->Urx); };
   forEachOverlapRun(leadIns, across, 0, [&](std::size_t begin, std::size_t end, double) {
     const std::span column(leadIns.begin() + static_cast<std::ptrdiff_t>(begin), end - begin);
     const auto inGutter = std::ranges::count_if(column, [](const leadIn& l) { return l.small->inGutter; });
-    if (!(static_cast<double>(inGutter) < kGutterShare * static_cast<double>(column.size()))) return;
+    const auto marked = std::ranges::count_if(column, [](const leadIn& l) { return l.line == nullptr; });
+    if (inGutter > 0 && !(static_cast<double>(inGutter) < kGutterShare * static_cast<double>(marked))) {
+      for (const leadIn& l : column) {
+        if (l.line == nullptr || l.line->ledInBy != nullptr) continue;
+        l.small->leadsInto = l.line;
+        l.small->inGutter = true;
+        l.line->ledInBy = l.small;
+      }
+      return;
+    }
     for (const leadIn& l : column) {
       if (!l.small->inGutter) continue;
       l.small->inGutter = false;
@@ -135,6 +153,61 @@ textWord* runEndingLeftOf(const std::vector<textWord*>& drawn, std::size_t first
   const double fs = last.fontsize;
   if (!onOneBaseline(last, small) || !(last.Urx <= small.Llx + kBackwardOverlap * fs)) return nullptr;
   return &last;
+}
+
+// Code points that mark a form's option: a cross (X, x, U+00D7, the
+// ballot crosses U+2717 and U+2718), a check mark (U+2713, U+2714), a
+// ballot box (U+2610 to U+2612), a bullet (U+2022) or a geometric shape
+// (U+25A0 to U+25FF: squares, discs). Letters otherwise label a diagram's
+// points or a table's cells, and other symbols are a formula's (a star
+// after a function's name in code documentation stays beside it).
+bool isTickMark(std::string_view text) {
+  std::size_t pos = 0;
+  const char32_t c = common::NextUtf8(text, pos);
+  if (pos != text.size()) return false;
+  return c == U'X' || c == U'x' || c == U'\u00D7' || c == U'\u2022' || (c >= U'\u25A0' && c <= U'\u25FF') ||
+         (c >= U'\u2610' && c <= U'\u2612') || (c >= U'\u2713' && c <= U'\u2718');
+}
+
+// A mark of one glyph (`isTickMark`) drawn after the word
+// right of it on its baseline, and not right after, over that word's start
+// or ending at most kLeadInGap font sizes before it: a form's ticks drawn
+// over it afterwards. The page must not have drawn it going on from a word
+// just left of it (a line's last word "a" drawn after a margin note beside
+// it), and the label must be words (starting with a letter, of several
+// glyphs or going on in its size: "I agree"), not a diagram's one-letter
+// labels or a formula's parts. The word it leads into, or null.
+textWord* labelOfMark(const std::vector<textWord*>& drawn, const wordBag& page, binsByLeftEdge& byLeftEdge,
+                      const textWord& mark) {
+  if (mark.marks.size() != 1 || !isTickMark(mark.text)) return nullptr;
+  const double fs = mark.fontsize;
+  const std::size_t a = mark.drawRank;
+  if (a == kNone || a >= drawn.size() || drawn[a] != &mark) return nullptr;
+  if (a > 0) {
+    const textWord& before = *drawn[a - 1];
+    if (onOneBaseline(before, mark) && before.Urx <= mark.Llx + kBackwardOverlap * fs &&
+        mark.Llx - before.Urx <= kLeadInGap * fs) {
+      return nullptr;
+    }
+  }
+  textWord* label = nullptr;
+  for (int b : page.depthBand(mark.depth - kSameBaseline * fs, mark.depth + kSameBaseline * fs)) {
+    const std::vector<textWord*>& words = byLeftEdge.bin(b);
+    auto it = std::upper_bound(words.begin(), words.end(), mark.Llx,
+                               [](double x, const textWord* w) { return x < w->Llx; });
+    for (; it != words.end() && (*it)->Llx <= mark.Urx + kLeadInGap * fs; ++it) {
+      if (*it == &mark || !onOneBaseline(**it, mark)) continue;
+      if (label == nullptr || (*it)->Llx < label->Llx) label = *it;
+      break;
+    }
+  }
+  if (label == nullptr || label->ledInBy != nullptr || !startsWithLetter(label->text)) return nullptr;
+  // Drawn over the form afterwards: after its label, not right after it (a
+  // table of one-letter cells drawn column by column holds no marks).
+  const std::size_t b = label->drawRank;
+  if (b == kNone || !(b + 1 < a)) return nullptr;
+  if (label->marks.size() < 2 && !goesOnInSize(page, byLeftEdge, *label, *label)) return nullptr;
+  return label;
 }
 
 }  // namespace
@@ -193,11 +266,21 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
         small.inGutter = inGutter;
         line->ledInBy = &small;
         leadIns.push_back({&small, after});
+      } else if (isNumber(small)) {
+        leadIns.push_back({&small, after, line});
       }
     }
     runStart = r;
   }
   keepGuttersOfColumns(leadIns);
+  for (textWord* w : drawn) {
+    if (w->leadsInto != nullptr || w->ledInBy != nullptr) continue;
+    if (textWord* label = labelOfMark(drawn, page, byLeftEdge, *w)) {
+      w->leadsInto = label;
+      w->marksLabel = true;
+      label->ledInBy = w;
+    }
+  }
 }
 
 }  // namespace paglex::extractor

@@ -41,10 +41,15 @@ inline double leadInGap(const textWord& small) {
 // line's start in a smaller font, that the page draws as a run of its own
 // just before the rest of the line, or alone just after it with another
 // line's text level and left of it (a number in a gutter: `inGutter`, kept
-// only where half the lead-ins of its column stand so). Not where the line
-// goes on in the small word's size. A number drawn just before a run of
-// its baseline lying left of it (a listing numbered on the right) leads
-// into the run's last word, marked `standsAfterLine`. Only where the
+// only where half the lead-ins of its column stand so; where they do, the
+// column's numbers drawn after their lines with nothing level left of them
+// stand in the gutter too). Not where the line goes on in the small word's
+// size. A number drawn just before a run of its baseline lying left of it
+// (a listing numbered on the right) leads into the run's last word, marked
+// `standsAfterLine`. A mark of one glyph (no digit) drawn after the word
+// right of it on its baseline, not right after, over its start or within
+// kLeadInGap before it, leads into that word, marked
+// `marksLabel` (a form's ticks drawn over it afterwards). Only where the
 // drawing decides; `page` is the page's word bag. Linear in the words, with
 // a few binary searches a lead-in and a sort of the lead-ins.
 void markLeadIns(const pageDrawing& drawing, const wordBag& page);

@@ -40,7 +40,7 @@ struct pageDrawing {
   // How many blocks a paragraph wraps round the page holds
   // (`markWrappedBlocks` numbers them from 1).
   std::uint32_t wrappedBlocks = 0;
-  // Set by `findCellRowWalls`.
+  // The walls of a sheet drawn cell by cell (`voteDrawnCells`), set by `findRowRegions`.
   std::vector<cellRowWall> cellRowWalls;
 
   pageDrawing() = default;

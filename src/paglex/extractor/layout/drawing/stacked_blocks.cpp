@@ -21,6 +21,7 @@ struct drawnRun {
   std::size_t first, last;
   double depth, fontsize;
   bool jumps;  // some word of it jumps across white to the next
+  double llx, urx;
 };
 
 // A stretch of a run between its jumps (or a run drawn alone under the
@@ -120,11 +121,31 @@ bool alignedStack(const std::vector<const piece*>& stack) {
          all([&](const piece* p) { return std::fabs((p->llx + p->urx) - (top.llx + top.urx)) <= 2 * tol; });
 }
 
+// Is each stack headed by a line larger than every line under it in all
+// of them, the heads of one kind: a name over its affiliation? A table's
+// header row is set in the cells' size, bold or not.
+bool headedStacks(const std::vector<std::vector<const piece*>>& stacks) {
+  const piece& head = *stacks.front().front();
+  for (const std::vector<const piece*>& s : stacks) {
+    if (!sameKind(*s.front(), head)) return false;
+    for (const std::vector<const piece*>& t : stacks) {
+      for (std::size_t r = 1; r < t.size(); ++r) {
+        if (!(s.front()->fontsize > t[r]->fontsize && fontSizeMismatch(s.front()->fontsize, t[r]->fontsize) > kSameFontSize)) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 // Are the pieces blocks read whole: columns of two pieces or more, each a
 // stack from the first row down with no row missing, not all as long, each
-// closed by a piece of one kind that stands nowhere else in them? Then the
+// closed by a piece of one kind that stands nowhere else in them, or, where
+// the page draws each block whole, each headed by a larger line? Then the
 // white between each two blocks is a gutter as high as the blocks.
-bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf, columnGutters& gutters) {
+bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf, bool drawnWhole,
+                   columnGutters& gutters) {
   const std::size_t columns = assignColumns(pieces, runOf);
   if (columns < 2) return false;
   assignRows(pieces);
@@ -137,16 +158,19 @@ bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& r
       if (s[r]->row != r) return false;
     }
   }
-  const piece& closing = *stacks.front().back();
-  bool unequal = false;
-  for (const std::vector<const piece*>& s : stacks) {
-    if (!sameKind(*s.back(), closing)) return false;
-    unequal = unequal || s.back()->row != closing.row;
-    for (std::size_t r = 0; r + 1 < s.size(); ++r) {
-      if (sameKind(*s[r], closing)) return false;
+  auto closed = [&] {
+    const piece& closing = *stacks.front().back();
+    bool unequal = false;
+    for (const std::vector<const piece*>& s : stacks) {
+      if (!sameKind(*s.back(), closing)) return false;
+      unequal = unequal || s.back()->row != closing.row;
+      for (std::size_t r = 0; r + 1 < s.size(); ++r) {
+        if (sameKind(*s[r], closing)) return false;
+      }
     }
-  }
-  if (!unequal) return false;
+    return unequal;
+  };
+  if (!closed() && !(drawnWhole && headedStacks(stacks))) return false;
   double top = -kInfinity, bottom = kInfinity, fontsize = 0;
   for (const piece& p : pieces) {
     top = std::fmax(top, p.ury);
@@ -163,23 +187,96 @@ bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& r
   return true;
 }
 
+// The end of the chain of runs from `first`: each drawn next under the one
+// before within kRowReach, overlapping it across, starting right of `left`
+// (one block's lines, not a paragraph under all the blocks).
+std::size_t chainEnd(const std::vector<drawnRun>& runs, std::size_t first, double left = -kInfinity) {
+  std::size_t end = first + 1;
+  while (end < runs.size() && runs[end].llx > left && runs[end].llx <= runs[end - 1].urx &&
+         runs[end - 1].llx <= runs[end].urx &&
+         nextBelow(runs[end - 1], runs[end], kRowReach * largerOf(runs[end - 1].fontsize, runs[end].fontsize))) {
+    ++end;
+  }
+  return end;
+}
+
+// Blocks the page draws whole, one after the other: a chain of lines, then
+// back up to the row of one of its lines, right of them, another chain, and
+// so on; the blocks run from that row down. A page holds one such row of
+// blocks (author blocks under a title): rows of them, one under the other,
+// are a grid of cells drawn one by one (mcf_example.pdf's molecules, each
+// a name over its formula, read row by row). Weighs each group's lines as
+// pieces; returns the number weighed. Linear in the runs.
+std::size_t blocksDrawnWhole(std::span<textWord* const> words, const std::vector<drawnRun>& runs,
+                             columnGutters& gutters) {
+  std::size_t weighed = 0;
+  std::vector<piece> pieces;
+  std::vector<std::size_t> runOf;
+  std::vector<std::pair<std::size_t, std::size_t>> blocks;  // [first, end) of the runs
+  columnGutters found;
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < runs.size();) {
+    const std::size_t end = chainEnd(runs, i);
+    if (end == runs.size()) break;
+    // The line of the chain the next run goes back up level with, right of
+    // the chain from there down.
+    std::size_t top = end;
+    double right = -kInfinity;
+    for (std::size_t k = end; k-- > i;) {
+      right = std::fmax(right, runs[k].urx);
+      if (runs[end].llx > right && onOneBaseline(runs[k], runs[end])) {
+        top = k;
+        break;
+      }
+    }
+    if (top == end) {
+      i = end;
+      continue;
+    }
+    blocks.assign(1, {top, end});
+    std::size_t next = end;
+    while (next < runs.size()) {
+      const std::size_t stop = chainEnd(runs, next, right);
+      blocks.emplace_back(next, stop);
+      double reach = -kInfinity;
+      for (std::size_t k = next; k < stop; ++k) reach = std::fmax(reach, runs[k].urx);
+      right = reach;
+      next = stop;
+      if (!(next < runs.size() && runs[next].llx > reach && onOneBaseline(runs[top], runs[next]))) break;
+    }
+    i = next;
+    pieces.clear();
+    runOf.clear();
+    for (const auto& [first, stop] : blocks) {
+      for (std::size_t k = first; k < stop; ++k) {
+        pieces.push_back(pieceOf(words, runs[k].first, runs[k].last));
+        runOf.push_back(k);
+      }
+    }
+    weighed += pieces.size();
+    rows += stackedBlocks(pieces, runOf, true, found);
+  }
+  if (rows == 1) gutters.insert(gutters.end(), found.begin(), found.end());
+  return weighed;
+}
+
 }  // namespace
 
 std::size_t releaseStackedBlocks(std::span<textWord* const> words, columnGutters& gutters) {
-  // Most pages draw no row across white: nothing to weigh.
-  if (std::none_of(words.begin(), words.end(), [](const textWord* w) { return w->rowJump; })) return 0;
   std::vector<drawnRun> runs;
   for (std::size_t first = 0; first < words.size();) {
     const std::size_t last = drawnRunEnd(words, first) + 1;
-    drawnRun run{first, last, words[first]->depth, 0, false};
+    drawnRun run{first, last, words[first]->depth, 0, false, kInfinity, -kInfinity};
     for (std::size_t k = first; k < last; ++k) {
       run.fontsize = largerOf(run.fontsize, words[k]->fontsize);
       run.jumps = run.jumps || (k + 1 < last && words[k]->rowJump);
+      run.llx = std::fmin(run.llx, words[k]->Llx);
+      run.urx = std::fmax(run.urx, words[k]->Urx);
     }
     runs.push_back(run);
     first = last;
   }
-  std::size_t weighed = 0;
+  std::size_t weighed = blocksDrawnWhole(words, runs, gutters);
   std::vector<piece> pieces;
   std::vector<std::size_t> runOf;
   for (std::size_t r = 0; r < runs.size();) {
@@ -219,7 +316,7 @@ std::size_t releaseStackedBlocks(std::span<textWord* const> words, columnGutters
       }
     }
     weighed += pieces.size();
-    if (end - r >= 2 && stackedBlocks(pieces, runOf, gutters)) {
+    if (end - r >= 2 && stackedBlocks(pieces, runOf, false, gutters)) {
       for (std::size_t k = r; k < end; ++k) {
         for (std::size_t w = runs[k].first; w < runs[k].last; ++w) words[w]->rowJump = false;
       }

@@ -1,0 +1,231 @@
+// Columns the page drew row by row, read as a table of their shared rows
+// (declared in text_table.h, whose search runs it first).
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "common/utf.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/region_rows.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/layout/union_find.h"
+#include "paglex/extractor/tables/text_table.h"
+
+namespace paglex::extractor {
+namespace {
+
+// A line ending this many font sizes or less short of its paragraph's right
+// edge runs on to it: a justified line ends on it, a ragged one a word
+// short at most. Pinned from below: 0.5 fails
+// ColumnsDrawnByRows.LookAlikesStayAsTheyAre (prose drawn across, lines a
+// word shorter than the longest, read as a table); from above no test or
+// named page moves up to 10, where the count of lines going on still
+// tells such prose.
+constexpr double kRunsOnReach = 2.0;
+
+// A line of a free paragraph whose words the drawing ranks.
+struct rankedLine {
+  textLine* line;
+  std::size_t para;                    // its place in the list
+  std::size_t firstRank, lastRank;     // of its words as drawn
+};
+
+bool startsMidSentence(const textLine& l) {
+  if (l.words.empty() || l.words.front()->text.empty()) return false;
+  std::size_t at = 0;
+  return isLowercaseLetter(common::NextUtf8(l.words.front()->text, at));
+}
+
+// Prose: most of its lines run text on to its right edge and the next line
+// goes on mid-sentence, or kMinRegionRows lines of running text end no
+// sentence and the next goes on (items beside running text, whatever its
+// edge). A column of names, codes or glyphs starts every line afresh.
+bool prose(const textPara& p) {
+  const std::size_t n = p.lines.size();
+  if (n < 2) return false;
+  std::size_t runsOn = 0, goesOn = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const textLine& l = *p.lines[i];
+    if (!runningLine(l) || !startsMidSentence(*p.lines[i + 1])) continue;
+    runsOn += p.Urx - l.Urx <= kRunsOnReach * l.fontsize;
+    goesOn += !endsSentence(l.words.back()->text);
+  }
+  return 2 * runsOn >= n - 1 || goesOn >= kMinRegionRows;
+}
+
+// Did the page draw b right on from a along their row: after a's last word,
+// with only words of that row drawn between?
+bool drawnOnAlongRow(const rankedLine& a, const rankedLine& b, const pageDrawing& drawing, std::uint64_t& steps) {
+  if (b.firstRank <= a.lastRank) return false;
+  for (std::size_t r = a.lastRank + 1; r < b.firstRank; ++r) {
+    ++steps;
+    const textWord& w = *drawing.words[r];
+    if (std::fabs(w.Lly - a.line->Lly) > kRowTolerance * std::fmax(w.fontsize, a.line->fontsize)) return false;
+  }
+  return true;
+}
+
+class columnsByRows {
+ public:
+  columnsByRows(const paraList& paras, const pageDrawing& drawing, std::uint64_t& steps)
+      : paras_(paras), drawing_(drawing), steps_(steps), sets_(paras.size()) {}
+
+  tablesByRows run(layoutArena& arena) {
+    collectLines();
+    if (lines_.empty()) return {{}, paras_};
+    cutRows();
+    linkDrawnOn();
+    std::vector<std::vector<std::size_t>> members(paras_.size());
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+      if (linked_[i]) members[sets_.root(i)].push_back(i);
+    }
+    tablesByRows out;
+    std::vector<bool> taken(paras_.size(), false);
+    for (const std::vector<std::size_t>& set : members) {
+      if (!tableShaped(set)) continue;
+      if (textPara* table = makeTable(arena, set)) {
+        out.tables.push_back(table);
+        for (std::size_t i : set) taken[i] = true;
+      }
+    }
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+      if (!taken[i]) out.rest.push_back(paras_[i]);
+    }
+    return out;
+  }
+
+ private:
+  void collectLines() {
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+      const textPara& p = *paras_[i];
+      if (!freeParagraph(p)) continue;
+      for (textLine* l : p.lines) {
+        ++steps_;
+        if (l->words.empty()) continue;
+        rankedLine r{l, i, kNone, 0};
+        bool ranked = true;
+        for (const textWord* w : l->words) {
+          ranked = ranked && drawing_.ranks(*w);
+          r.firstRank = std::min(r.firstRank, w->drawRank);
+          r.lastRank = std::max(r.lastRank, w->drawRank);
+        }
+        if (ranked) lines_.push_back(r);
+      }
+    }
+  }
+
+  // The lines top down cut into the page's rows, each row's left to right.
+  void cutRows() {
+    std::ranges::sort(lines_, [](const rankedLine& a, const rankedLine& b) {
+      return a.line->Lly != b.line->Lly ? a.line->Lly > b.line->Lly : a.line->Llx < b.line->Llx;
+    });
+    for (std::size_t i = 0; i < lines_.size();) {
+      std::size_t j = i + 1;
+      while (j < lines_.size() && onOneRow(*lines_[i].line, *lines_[j].line)) ++j;
+      std::sort(lines_.begin() + static_cast<std::ptrdiff_t>(i), lines_.begin() + static_cast<std::ptrdiff_t>(j),
+                [](const rankedLine& a, const rankedLine& b) { return a.line->Llx < b.line->Llx; });
+      rows_.push_back({i, j});
+      i = j;
+    }
+  }
+
+  // Links the paragraphs of lines side by side on a row, the right one drawn
+  // right on from the left one.
+  void linkDrawnOn() {
+    linked_.assign(paras_.size(), false);
+    for (const auto& [begin, end] : rows_) {
+      for (std::size_t k = begin + 1; k < end; ++k) {
+        const rankedLine &a = lines_[k - 1], &b = lines_[k];
+        if (a.para == b.para || a.line->Urx > b.line->Llx) continue;
+        if (!drawnOnAlongRow(a, b, drawing_, steps_)) continue;
+        sets_.join(a.para, b.para);
+        linked_[a.para] = linked_[b.para] = true;
+      }
+    }
+  }
+
+  // Two columns at least grown down over several lines, none of prose.
+  bool tableShaped(const std::vector<std::size_t>& set) const {
+    if (set.size() < 2) return false;
+    std::size_t columns = 0;
+    for (std::size_t i : set) {
+      if (prose(*paras_[i])) return false;
+      columns += paras_[i]->lines.size() >= 2;
+    }
+    return columns >= 2;
+  }
+
+  // The set's table: a column for paragraphs overlapping in x, a row for
+  // each of the page's rows holding their lines; none where a row holds
+  // lines of one paragraph only, or with fewer than kMinRegionRows rows.
+  textPara* makeTable(layoutArena& arena, std::vector<std::size_t> set) {
+    std::ranges::sort(set, [&](std::size_t a, std::size_t b) { return paras_[a]->Llx < paras_[b]->Llx; });
+    std::vector<int> columnOf(paras_.size(), -1);
+    int columns = 0;
+    double reach = -kInfinity;
+    for (std::size_t i : set) {
+      if (columns == 0 || paras_[i]->Llx >= reach) ++columns;
+      reach = std::fmax(reach, paras_[i]->Urx);
+      columnOf[i] = columns - 1;
+    }
+    textTable t;
+    t.w = columns;
+    std::size_t sharedRows = 0;
+    std::vector<std::vector<textLine*>> byColumn(static_cast<std::size_t>(columns));
+    for (const auto& [begin, end] : rows_) {
+      for (auto& c : byColumn) c.clear();
+      std::size_t paras = 0, lastPara = kNone;
+      for (std::size_t k = begin; k < end; ++k) {
+        const int x = columnOf[lines_[k].para];
+        if (x < 0) continue;
+        byColumn[static_cast<std::size_t>(x)].push_back(lines_[k].line);
+        if (lines_[k].para != lastPara) ++paras;
+        lastPara = lines_[k].para;
+      }
+      if (paras == 0) continue;
+      // A line alone on its row among the set's is a wrapped cell's next
+      // line: the set's rows are cells of several lines, not its lines.
+      if (paras < 2) return nullptr;
+      ++sharedRows;
+      for (int x = 0; x < columns; ++x) {
+        std::vector<textLine*>& lines = byColumn[static_cast<std::size_t>(x)];
+        if (lines.empty()) continue;
+        textPara* cell = arena.newPara(lines);
+        cell->isCell = true;
+        t.put(x, t.h, cell);
+      }
+      ++t.h;
+    }
+    if (sharedRows < kMinRegionRows) return nullptr;
+    // Every line of the set went into a cell: none lost to a row without ranks.
+    std::size_t setLines = 0, cellLines = 0;
+    for (std::size_t i : set) setLines += paras_[i]->lines.size();
+    for (const auto& [key, cell] : t.cells) cellLines += cell->lines.size();
+    if (setLines != cellLines) return nullptr;
+    return arena.newPara(arena.newTable(std::move(t)));
+  }
+
+  const paraList& paras_;
+  const pageDrawing& drawing_;
+  std::uint64_t& steps_;
+  unionFind sets_;
+  std::vector<rankedLine> lines_;
+  std::vector<std::pair<std::size_t, std::size_t>> rows_;  // [begin, end) in lines_
+  std::vector<bool> linked_;
+};
+
+}  // namespace
+
+tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
+                                    std::uint64_t& steps) {
+  // A coherent page's rows drawn across blocks are the drawn-row search's
+  // (`row_blocks`), which reads them with the blocks round them.
+  if (drawing.verdict != drawingVerdict::drawnAcross) return {{}, paras};
+  return columnsByRows(paras, drawing, steps).run(arena);
+}
+
+}  // namespace paglex::extractor
