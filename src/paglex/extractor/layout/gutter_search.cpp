@@ -170,6 +170,29 @@ std::vector<std::size_t> gutterSearch::bandsWithin(std::size_t from, std::size_t
   return bands;
 }
 
+bool gutterSearch::holdsBothSides(std::size_t k, const columnGutter& g) const {
+  const pageRow& r = page_.rows[k];
+  const std::size_t i = page_.firstAtOrRightOf(r, g.rightColumnEdge());
+  return i > r.begin && i < r.end;
+}
+
+bool gutterSearch::startsBothColumns(std::size_t k, const columnGutter& g) const {
+  const std::size_t end = std::min(page_.rows.size(), k + kBandStartRows);
+  if (end - k < kBandStartRows) return false;
+  for (std::size_t j = k; j < end; ++j) {
+    if (!holdsBothSides(j, g)) return false;
+  }
+  return true;
+}
+
+bool gutterSearch::levelThroughout(const columnGutter& g) const {
+  const auto [from, end] = rowsOf(g);
+  for (std::size_t k = from; k < end; ++k) {
+    if (!holdsBothSides(k, g)) return false;
+  }
+  return true;
+}
+
 void gutterSearch::cutAtBands(columnGutters& gutters) const {
   const std::vector<pageRow>& rows = page_.rows;
   // A gutter through bands: cut at each whose bands of blocks above and
@@ -178,10 +201,14 @@ void gutterSearch::cutAtBands(columnGutters& gutters) const {
   for (std::size_t n = 0; n < found; ++n) {
     const auto [from, end] = rowsOf(gutters[n]);
     std::vector<std::size_t> bands = bandsWithin(from, end, gutters[n], gutters[n].fontsize);
+    // Columns level row for row down the whole gutter share their breaks.
+    if (levelThroughout(gutters[n])) bands.clear();
     // Several level whites down a gutter are the breaks between blocks of
     // its columns (an exam's questions in two columns), not bands across a
     // page.
     if (bands.size() > 1) bands.clear();
+    // Nor does a white under which no new row of blocks starts level.
+    std::erase_if(bands, [&](std::size_t k) { return !startsBothColumns(k, gutters[n]); });
     std::size_t top = from;  // the current part's first row
     for (std::size_t b = 0; b < bands.size(); ++b) {
       const std::size_t k = bands[b], below = b + 1 < bands.size() ? bands[b + 1] : end;
@@ -212,10 +239,12 @@ void gutterSearch::cutAtBands(columnGutters& gutters) const {
     const columnGutter& under = gutters[*next];
     const auto [uFrom, uEnd] = rowsOf(under);
     if (uEnd - uFrom < kMinBandRows || !bandsWithin(uFrom, uEnd, under, under.fontsize).empty()) continue;
+    if (levelThroughout(g) && levelThroughout(under)) continue;
     // The rows between, none across the white: a band among them parts the two.
     const double left = std::max(g.left, under.left), right = std::min(g.right, under.right);
     for (std::size_t k = gEnd; k <= uFrom && k > 0 && k < rows.size(); ++k) {
       if (bandAcross(k - 1, k, std::max(g.fontsize, under.fontsize))) {
+        if (!startsBothColumns(k, under)) break;
         g.bandBelow = (rows[k - 1].bottom + rows[k].top) / 2;
         break;
       }

@@ -46,6 +46,14 @@ inline constexpr double kBandOverLineWhite = 3;
 // TheSameGeometryDrawnOtherwiseReadsAsThePageShows; 3 moves no test), 6 no
 // longer parts bands_drawn_down and bands_right_first (BandOrder.*).
 inline constexpr std::size_t kMinBandRows = 4;
+// The first rows under a band that must each hold words on both sides of
+// the gutter for the band to part the page. Pinned: 1 parts exercisepoints
+// p.2 (a section heading in one column level with an exercise's in the
+// other, 0.983 -> 0.884 against mutool) and apssamp p.1 (a footnote's mark
+// level with a heading, 0.998 -> 0.950); 4 no longer parts
+// chrome_front_bands, whose headlines are set at a leading apart from
+// their stories' (BandOrder.EachBandOfBlocksReadsWholeBeforeTheNext).
+inline constexpr std::size_t kBandStartRows = 2;
 // With the drawing's agreement a gutter may be this narrow, a little more
 // than a space. Pinned: 0.15 fails ColumnGutters.SearchFollowsTheDrawing,
 // 0.6 TheDrawingOrderDecides.
@@ -252,6 +260,20 @@ class gutterSearch {
   // wider than any white inside one of g's columns beside the other's lines.
   std::vector<std::size_t> bandsWithin(std::size_t from, std::size_t end, const columnGutter& g,
                                        double fontsize) const;
+  // Does row k hold words on both sides of g?
+  bool holdsBothSides(std::size_t k, const columnGutter& g) const;
+  // Do the kBandStartRows rows from k, the first under a band, each hold
+  // words on both sides of g? The blocks under a band across the page start
+  // level, a new row of them; a column going on under a white that only
+  // meets the other column's section space or float starts on one side
+  // alone, or level for a line only (two headings, a heading beside a
+  // footnote's mark).
+  bool startsBothColumns(std::size_t k, const columnGutter& g) const;
+  // Does every row g runs through hold words on both sides? Such columns
+  // run level row for row (two copies of a letter, a command and its
+  // variant described side by side): a white level in both is their shared
+  // break, not a band, and each column reads down.
+  bool levelThroughout(const columnGutter& g) const;
   // The rows a gutter runs through: [first, end), top to bottom.
   std::pair<std::size_t, std::size_t> rowsOf(const columnGutter& g) const;
 
@@ -283,7 +305,10 @@ class gutterSearch {
   // one; each upper part's `bandBelow` is set. A band over a footnote under
   // one column, a figure's caption under both, parts nothing (no gutter runs
   // under it), nor does one between blocks of a few lines level on both
-  // sides (paragraphs of two copies of a page side by side).
+  // sides (paragraphs of two copies of a page side by side). The band parts
+  // only where a new row of blocks starts level under it
+  // (startsBothColumns) and the columns are not level row for row all down
+  // (levelThroughout).
   void cutAtBands(columnGutters& gutters) const;
 
   // Sets each word's phrase extent, parted where a gutter's right column starts.
