@@ -47,12 +47,14 @@ inline constexpr double kBandOverLineWhite = 3;
 // longer parts bands_drawn_down and bands_right_first (BandOrder.*).
 inline constexpr std::size_t kMinBandRows = 4;
 // The first rows under a band that must each hold words on both sides of
-// the gutter for the band to part the page. Pinned: 1 parts exercisepoints
-// p.2 (a section heading in one column level with an exercise's in the
-// other, 0.983 -> 0.884 against mutool) and apssamp p.1 (a footnote's mark
-// level with a heading, 0.998 -> 0.950); 4 no longer parts
-// chrome_front_bands, whose headlines are set at a leading apart from
-// their stories' (BandOrder.EachBandOfBlocksReadsWholeBeforeTheNext).
+// the gutter for the band to part the page. Pinned: 1 parts headings_level
+// (BandOrder.AWhiteThatOnlyHappensLevelInBothColumnsPartsNoBand) and, on real
+// pages, exercisepoints p.2 (a section heading in one column level with an
+// exercise's in the other, 0.983 -> 0.884 against mutool) and revtex4-1's
+// apssamp p.1 (a footnote's mark level with a heading, 0.998 -> 0.950); 3
+// to 5 move no test, 6 no longer parts bands_right_first and
+// bands_drawn_down, whose shorter lower block is five rows
+// (BandOrder.EachBandOfBlocksReadsWholeBeforeTheNext).
 inline constexpr std::size_t kBandStartRows = 2;
 // With the drawing's agreement a gutter may be this narrow, a little more
 // than a space. Pinned: 0.15 fails ColumnGutters.SearchFollowsTheDrawing,
