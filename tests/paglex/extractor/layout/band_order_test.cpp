@@ -50,8 +50,10 @@ TEST(BandOrder, AWhiteThatOnlyHappensLevelInBothColumnsPartsNoBand) {
   // A white across both columns where no new row of blocks starts under
   // it: one column's float space beside the other's section space, the
   // right column going on lower; a heading in each column, level, over text
-  // set half a line apart; two copies side by side, level row for row.
-  expectSourceOrder({"float_space_one_side", "headings_level", "copies_level"});
+  // set half a line apart; two copies side by side, level row for row; a
+  // white tall enough to end the gutter, the right column going on under it
+  // a line before the left.
+  expectSourceOrder({"float_space_one_side", "headings_level", "copies_level", "section_under_tall_white"});
 }
 
 }  // namespace
