@@ -30,6 +30,10 @@ struct columnGutter {
   // The white between blocks of short lines drawn row by row though each
   // reads whole (`drawing/stacked_blocks`): the left reads before the right.
   bool betweenBlocks = false;
+  // Where a white band across the page ends the gutter (see
+  // `columnSearch::kMinBandWhite`), the band's middle: the columns reach no
+  // further down, and the page parts there. -inf for none.
+  double bandBelow = -kInfinity;
 
   // Where words of the right column start, with the flush tolerance.
   double rightColumnEdge() const;

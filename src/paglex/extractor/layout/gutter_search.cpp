@@ -3,6 +3,8 @@
 #include "paglex/extractor/layout/gutter_search.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <numeric>
 
 #include "paglex/extractor/interpret/format_text.h"
@@ -86,6 +88,7 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
       gutters.push_back(g);
     }
   }
+  cutAtBands(gutters);
   if (!gutters.empty()) markPhrases(gutters);
   return gutters;
 }
@@ -124,6 +127,142 @@ void gutterSearch::keepRun(const edgeCluster& c, const searchRules& rules, std::
   const bool whiteAround = (first == 0 || farApart(first - 1, first, c.fontsize)) &&
                            (last + 1 == page_.rows.size() || farApart(last, last + 1, c.fontsize));
   runs.push_back(gutterRun{c.x, c.fontsize, first, last, whiteAround});
+}
+
+std::pair<std::size_t, std::size_t> gutterSearch::rowsOf(const columnGutter& g) const {
+  const std::vector<pageRow>& rows = page_.rows;
+  const auto first = std::partition_point(rows.begin(), rows.end(), [&](const pageRow& r) { return r.bottom > g.top; });
+  auto end = first;
+  while (end != rows.end() && end->top >= g.bottom) ++end;
+  return {static_cast<std::size_t>(first - rows.begin()), static_cast<std::size_t>(end - rows.begin())};
+}
+
+std::vector<std::size_t> gutterSearch::bandsWithin(std::size_t from, std::size_t end, const columnGutter& g,
+                                                   double fontsize) const {
+  const std::vector<pageRow>& rows = page_.rows;
+  std::vector<std::size_t> bands;
+  for (std::size_t k = from + 1; k < end; ++k) {
+    if (bandAcross(k - 1, k, fontsize)) bands.push_back(k);
+  }
+  // The widest white inside one column beside lines of the other, between
+  // no bands: a band no wider is that column's own break (blank lines of a
+  // listing's columns that happen to stand level).
+  double widest = 0;
+  std::array<std::size_t, 2> lastRow{kNone, kNone};
+  std::size_t nextBand = 0;
+  for (std::size_t k = from; k < end; ++k) {
+    while (nextBand < bands.size() && bands[nextBand] <= k) {
+      lastRow = {kNone, kNone};  // no white across a band counts
+      ++nextBand;
+    }
+    const pageRow& r = rows[k];
+    const std::size_t i = page_.firstAtOrRightOf(r, g.rightColumnEdge());
+    const std::array<bool, 2> holds{i > r.begin, i < r.end};
+    for (int side : {kLeftSide, kRightSide}) {
+      if (!holds[side]) continue;
+      if (lastRow[side] != kNone && lastRow[side] + 1 < k) {
+        widest = std::max(widest, rows[lastRow[side]].bottom - r.top);
+      }
+      lastRow[side] = k;
+    }
+  }
+  std::erase_if(bands, [&](std::size_t k) { return !(rows[k - 1].bottom - rows[k].top > widest); });
+  return bands;
+}
+
+bool gutterSearch::holdsBothSides(std::size_t k, const columnGutter& g) const {
+  const pageRow& r = page_.rows[k];
+  const std::size_t i = page_.firstAtOrRightOf(r, g.rightColumnEdge());
+  return i > r.begin && i < r.end;
+}
+
+bool gutterSearch::startsBothColumns(std::size_t k, const columnGutter& g) const {
+  const std::size_t end = std::min(page_.rows.size(), k + kBandStartRows);
+  if (end - k < kBandStartRows) return false;
+  for (std::size_t j = k; j < end; ++j) {
+    if (!holdsBothSides(j, g)) return false;
+  }
+  return true;
+}
+
+bool gutterSearch::levelThroughout(const columnGutter& g) const {
+  const auto [from, end] = rowsOf(g);
+  for (std::size_t k = from; k < end; ++k) {
+    if (!holdsBothSides(k, g)) return false;
+  }
+  return true;
+}
+
+void gutterSearch::cutAtBands(columnGutters& gutters) const {
+  const std::vector<pageRow>& rows = page_.rows;
+  // A gutter through bands: cut at each whose bands of blocks above and
+  // below (to the next band or the gutter's end) keep enough rows.
+  const std::size_t found = gutters.size();
+  for (std::size_t n = 0; n < found; ++n) {
+    const auto [from, end] = rowsOf(gutters[n]);
+    std::vector<std::size_t> bands = bandsWithin(from, end, gutters[n], gutters[n].fontsize);
+    // Columns level row for row down the whole gutter share their breaks.
+    if (levelThroughout(gutters[n])) bands.clear();
+    // Several level whites down a gutter are the breaks between blocks of
+    // its columns (an exam's questions in two columns), not bands across a
+    // page.
+    if (bands.size() > 1) bands.clear();
+    // Nor does a white under which no new row of blocks starts level.
+    std::erase_if(bands, [&](std::size_t k) { return !startsBothColumns(k, gutters[n]); });
+    std::size_t top = from;  // the current part's first row
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      const std::size_t k = bands[b], below = b + 1 < bands.size() ? bands[b + 1] : end;
+      const std::size_t above = b > 0 ? bands[b - 1] : from;
+      if (k - above < kMinBandRows || below - k < kMinBandRows) continue;
+      columnGutter upper = gutters[n];
+      upper.top = rows[top].top;
+      upper.bottom = rows[k - 1].bottom;
+      upper.bandBelow = (rows[k - 1].bottom + rows[k].top) / 2;
+      gutters.push_back(upper);
+      top = k;
+    }
+    if (top != from) gutters[n].top = rows[top].top;
+  }
+  // A gutter ending over a band with another starting under it: the
+  // nearest under it at its place, gutters by top.
+  std::vector<std::size_t> byTop(gutters.size());
+  std::iota(byTop.begin(), byTop.end(), 0);
+  std::sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) { return gutters[a].top > gutters[b].top; });
+  for (columnGutter& g : gutters) {
+    if (std::isfinite(g.bandBelow)) continue;
+    const auto [gFrom, gEnd] = rowsOf(g);
+    if (gEnd - gFrom < kMinBandRows || !bandsWithin(gFrom, gEnd, g, g.fontsize).empty()) continue;
+    auto next = std::partition_point(byTop.begin(), byTop.end(),
+                                     [&](std::size_t k) { return gutters[k].top >= g.bottom; });
+    while (next != byTop.end() && !(gutters[*next].left < g.right && g.left < gutters[*next].right)) ++next;
+    if (next == byTop.end()) continue;
+    const columnGutter& under = gutters[*next];
+    const auto [uFrom, uEnd] = rowsOf(under);
+    if (uEnd - uFrom < kMinBandRows || !bandsWithin(uFrom, uEnd, under, under.fontsize).empty()) continue;
+    if (levelThroughout(g) && levelThroughout(under)) continue;
+    // The rows between, none across the white: a band among them parts the two.
+    const double left = std::max(g.left, under.left), right = std::min(g.right, under.right);
+    for (std::size_t k = gEnd; k <= uFrom && k > 0 && k < rows.size(); ++k) {
+      if (bandAcross(k - 1, k, std::max(g.fontsize, under.fontsize))) {
+        if (!startsBothColumns(k, under)) break;
+        g.bandBelow = (rows[k - 1].bottom + rows[k].top) / 2;
+        break;
+      }
+      if (page_.reachBefore(rows[k], page_.firstAtOrRightOf(rows[k], right)) > left) break;
+    }
+  }
+}
+
+bool gutterSearch::bandAcross(std::size_t above, std::size_t below, double fontsize) const {
+  const auto white = [&](std::size_t a, std::size_t b) { return page_.rows[a].bottom - page_.rows[b].top; };
+  const double band = white(above, below);
+  // In the larger text beside it: a run's edge may be set by small marks.
+  const double size = std::max({fontsize, page_.rows[above].fontsize, page_.rows[below].fontsize});
+  if (!(band >= kMinBandWhite * size)) return false;
+  double around = 0;
+  if (above > 0) around = std::max(around, white(above - 1, above));
+  if (below + 1 < page_.rows.size()) around = std::max(around, white(below, below + 1));
+  return band >= kBandOverLineWhite * around;
 }
 
 void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules& rules, bool measureDrawing) const {

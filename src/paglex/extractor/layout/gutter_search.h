@@ -29,6 +29,33 @@ inline constexpr double kMinGutterWidth = 0.5;
 // blocks) end a gutter. Pinned: 2.5 fails ColumnGutters.TheDrawingOrderDecides,
 // 10 ColumnGutters.OverfullLinesBelowTheRightColumn.
 inline constexpr double kMaxRowGap = 5;
+// A white band across the page between two rows ends a gutter where it is
+// at least kMinBandWhite font sizes high and kBandOverLineWhite times the
+// white between the rows on either side of it: blocks above it end, blocks
+// below start, and each band of blocks reads on its own. Pinned (fixtures
+// in tests/fixtures/pdf_bands, BandOrder.*): kMinBandWhite at 1.2 parts
+// break_level_in_both, at 3 no longer parts chrome_front_bands,
+// tex_invoice_bands and wk_invoice_bands; kBandOverLineWhite at 2 parts
+// double_spaced_break_level, at 9 no longer parts chrome_front_bands and
+// wk_invoice_bands.
+inline constexpr double kMinBandWhite = 2;
+inline constexpr double kBandOverLineWhite = 3;
+// The rows each band of blocks holds beside its gutter for a band to part
+// them. Pinned: 2 parts blocks of two lines level on both sides
+// (DrawnRows.BlocksFollowTheDrawingAcrossBandsThatPartThePage and
+// TheSameGeometryDrawnOtherwiseReadsAsThePageShows; 3 moves no test), 6 no
+// longer parts bands_drawn_down and bands_right_first (BandOrder.*).
+inline constexpr std::size_t kMinBandRows = 4;
+// The first rows under a band that must each hold words on both sides of
+// the gutter for the band to part the page. Pinned: 1 parts headings_level
+// (BandOrder.AWhiteThatOnlyHappensLevelInBothColumnsPartsNoBand) and, on real
+// pages, exercisepoints p.2 (a section heading in one column level with an
+// exercise's in the other, 0.983 -> 0.884 against mutool) and revtex4-1's
+// apssamp p.1 (a footnote's mark level with a heading, 0.998 -> 0.950); 3
+// to 5 move no test, 6 no longer parts bands_right_first and
+// bands_drawn_down, whose shorter lower block is five rows
+// (BandOrder.EachBandOfBlocksReadsWholeBeforeTheNext).
+inline constexpr std::size_t kBandStartRows = 2;
 // With the drawing's agreement a gutter may be this narrow, a little more
 // than a space. Pinned: 0.15 fails ColumnGutters.SearchFollowsTheDrawing,
 // 0.6 TheDrawingOrderDecides.
@@ -226,6 +253,32 @@ class gutterSearch {
     return page_.rows[above].bottom - page_.rows[below].top > kMaxRowGap * fontsize;
   }
 
+  // Is the white between rows `above` and `below` (next to each other) a
+  // band parting two bands of blocks: high for the text's size and well
+  // higher than the white between the rows right above and right below it
+  // (a paragraph's break in loose lines is none)?
+  bool bandAcross(std::size_t above, std::size_t below, double fontsize) const;
+  // The rows k in (from, end) with a band (bandAcross) between k - 1 and k
+  // wider than any white inside one of g's columns beside the other's lines.
+  std::vector<std::size_t> bandsWithin(std::size_t from, std::size_t end, const columnGutter& g,
+                                       double fontsize) const;
+  // Does row k hold words on both sides of g?
+  bool holdsBothSides(std::size_t k, const columnGutter& g) const;
+  // Do the kBandStartRows rows from k, the first under a band, each hold
+  // words on both sides of g? The blocks under a band across the page start
+  // level, a new row of them; a column going on under a white that only
+  // meets the other column's section space or float starts on one side
+  // alone, or level for a line only (two headings, a heading beside a
+  // footnote's mark).
+  bool startsBothColumns(std::size_t k, const columnGutter& g) const;
+  // Does every row g runs through hold words on both sides? Such columns
+  // run level row for row (two copies of a letter, a command and its
+  // variant described side by side): a white level in both is their shared
+  // break, not a band, and each column reads down.
+  bool levelThroughout(const columnGutter& g) const;
+  // The rows a gutter runs through: [first, end), top to bottom.
+  std::pair<std::size_t, std::size_t> rowsOf(const columnGutter& g) const;
+
   // The runs of consecutive rows of the cluster that fit its edge, each
   // trimmed to its first and last flush rows.
   void whiteRuns(const edgeCluster& c, std::vector<gutterRun>& runs) const;
@@ -245,6 +298,20 @@ class gutterSearch {
   // kMaxOverfullBelow past it, between rows of the left column. The walk
   // stops at the first row that is neither, or at a break.
   double overfullBelow(const gutterRun& run, const searchRules& rules) const;
+
+  // Two bands of blocks, each at least kMinBandRows rows, parted by a band
+  // (bandAcross): a gutter running through one such band only is cut there
+  // (several are the breaks between blocks of its columns), and a
+  // gutter ending over one, with the nearest gutter under it at its place
+  // starting under it (no row across the white between), parts from that
+  // one; each upper part's `bandBelow` is set. A band over a footnote under
+  // one column, a figure's caption under both, parts nothing (no gutter runs
+  // under it), nor does one between blocks of a few lines level on both
+  // sides (paragraphs of two copies of a page side by side). The band parts
+  // only where a new row of blocks starts level under it
+  // (startsBothColumns) and the columns are not level row for row all down
+  // (levelThroughout).
+  void cutAtBands(columnGutters& gutters) const;
 
   // Sets each word's phrase extent, parted where a gutter's right column starts.
   void markPhrases(const columnGutters& gutters) const;

@@ -122,13 +122,14 @@ double drawnUnderBoth(const paraList& paras, const columnGutter& g) {
 
 // How far down a gutter's columns reach below its end, where one column
 // runs on past the other's: to the top of the first paragraph across the
-// gutter, pull quotes aside, or `drawnUnderBoth`; -inf for none.
+// gutter, pull quotes aside, or `drawnUnderBoth`, never past a white band
+// that ended the gutter; -inf for none.
 double columnsReachDown(const paraList& paras, const columnGutter& g) {
   double across = -kInfinity;
   for (const textPara* p : paras) {
     if (!p->pullQuote && p->Llx < g.left && p->Urx > g.right && p->Ury < g.bottom) across = std::max(across, p->Ury);
   }
-  return std::max(across, drawnUnderBoth(paras, g));
+  return std::max({across, drawnUnderBoth(paras, g), g.bandBelow});
 }
 
 struct drawnSpan {
@@ -462,7 +463,7 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       drawn.back().first = std::min(drawn.back().first, s.drawOrder);
       drawn.back().second = std::max(drawn.back().second, s.drawOrder);
     } else {
-      covered_.push_back(stretch{s.low, s.high, 0, false});
+      covered_.push_back(stretch{s.low, s.high, 0, 0, false});
       drawn.emplace_back(s.drawOrder, s.drawOrder);
     }
   }
@@ -477,6 +478,14 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
       inColumns.emplace_back(columnsReachDown(paras, g), g.bottom);
     }
   }
+  // The white bands that ended a gutter, by height.
+  std::vector<double> gutterBands;
+  if (gutters != nullptr) {
+    for (const columnGutter& g : *gutters) {
+      if (std::isfinite(g.bandBelow)) gutterBands.push_back(g.bandBelow);
+    }
+    std::sort(gutterBands.begin(), gutterBands.end());
+  }
   std::set<std::size_t> drawnBelow;  // of the paragraphs below the band
   std::size_t s = 0;
   for (std::size_t k = 1; k < covered_.size(); ++k) {
@@ -488,8 +497,12 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
     const bool interleaved = next != drawnBelow.end() && *next < drawn[k].second;
     const bool inColumn = std::any_of(inColumns.begin(), inColumns.end(),
                                       [&](const auto& c) { return c.first <= low && high <= c.second; });
-    const bool parts = drawn[k].second < drawn[k - 1].first && !interleaved && !inColumn;
+    // A band that ended a gutter parts the page whatever the drawing.
+    const auto firstAbove = std::upper_bound(gutterBands.begin(), gutterBands.end(), low);
+    const bool cut = !inColumn && firstAbove != gutterBands.end() && *firstAbove < high;
+    const bool parts = cut || (drawn[k].second < drawn[k - 1].first && !interleaved && !inColumn);
     covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
+    covered_[k].cutsBelow = covered_[k - 1].cutsBelow + (cut ? 1 : 0);
   }
   // Did the page draw everything below each band before everything above
   // it, or the reverse?
@@ -520,6 +533,13 @@ bool whiteBands::bandAbove(double y, double high) const {
   return k + 1 < covered_.size() && covered_[k + 1].drawnApartBelow && covered_[k + 1].low <= high;
 }
 
+std::size_t whiteBands::bandsCutBelow(double y) const {
+  const std::size_t k = stretchOf(y);
+  return k < covered_.size() ? covered_[k].cutsBelow : 0;
+}
+
+bool whiteBands::anyCut() const { return !covered_.empty() && covered_.back().cutsBelow > 0; }
+
 bool whiteBands::between(double low, double high) const {
   if (!(low < high)) return false;
   const std::size_t lo = stretchOf(low), hi = stretchOf(high);
@@ -530,6 +550,9 @@ bool whiteBands::between(double low, double high) const {
 readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands,
                                  const std::vector<columnGutter>* drawnColumns)
     : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {
+  if (bands_ != nullptr && bands_->anyCut()) {
+    for (const textPara* p : paras_) bandOf_.push_back(bands_->bandsCutBelow(p->Lly));
+  }
   if (drawnColumns_ == nullptr) return;
   blocksSideBySide_ = std::any_of(drawnColumns_->begin(), drawnColumns_->end(),
                                   [](const columnGutter& g) { return g.betweenBlocks; });

@@ -25,12 +25,18 @@ class whiteBands {
   // Is there a white band right above the stretch that holds `y`, no higher
   // than `high`, with all below it drawn before all above, or the reverse?
   bool bandAbove(double y, double high) const;
+  // How many bands that ended a gutter (`columnGutter::bandBelow`) lie
+  // below the stretch holding y; such a band parts the page whatever the
+  // drawing: all above it reads before all below.
+  std::size_t bandsCutBelow(double y) const;
+  bool anyCut() const;
 
  private:
   std::size_t stretchOf(double y) const;  // covered_.size() for none
   struct stretch {
     double low, high;           // disjoint, ascending
     std::size_t sectionsBelow;  // bands below it that part the page
+    std::size_t cutsBelow;      // of them, bands that ended a gutter
     bool drawnApartBelow;       // the band below: all below drawn before all above, or the reverse
   };
   std::vector<stretch> covered_;
@@ -61,6 +67,12 @@ class readBeforeIndex {
     // to these, but for blocks read whole side by side and the page's foot.
     const textPara& A = *paras_[static_cast<std::size_t>(a)];
     const textPara& B = *paras_[static_cast<std::size_t>(b)];
+    // Bands of blocks parted by a white band across the page: each reads
+    // whole, the upper first (the page's foot still last).
+    if (!bandOf_.empty() && a != pageFoot_ && b != pageFoot_) {
+      const std::size_t bandA = bandOf_[static_cast<std::size_t>(a)], bandB = bandOf_[static_cast<std::size_t>(b)];
+      if (bandA != bandB) return bandA > bandB;
+    }
     if ((A.overGutter || B.overGutter) && apartOverGutter(A, B)) return false;
     if (!blocksSideBySide_ && a != pageFoot_ && b != pageFoot_) {
       const PdfRectangle& ea = A.eBBox;
@@ -103,6 +115,7 @@ class readBeforeIndex {
   const whiteBands* bands_;
   const std::vector<columnGutter>* drawnColumns_;
   std::vector<double> columnsDown_;  // per gutter: see columnsReachDown
+  std::vector<std::size_t> bandOf_;  // per paragraph: bands cut below it; empty for no cut
   bool blocksSideBySide_ = false;    // a gutter between blocks read whole (see leftBlockOf)
   // The page's last line, wholly under all else, starting in a gutter's
   // white under its columns (a page number centred under blocks of two

@@ -1,0 +1,60 @@
+// Bands of blocks one above the other, a white band across the page between
+// them (tests/fixtures/pdf_bands): the band ends the gutter and parts the
+// page, each band reads whole before the next whatever the page drew first;
+// white inside columns (a paragraph break level in both, a heading's space
+// in one) and a heading across two-column text part nothing new.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "paglex/extractor/fixture_page_text.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::firstPageText;
+using testing::readFile;
+using testing::wordsOf;
+
+std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_bands/" + name; }
+
+void expectSourceOrder(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    EXPECT_EQ(wordsOf(firstPageText(fixture(std::string(name) + ".pdf"))),
+              wordsOf(readFile(fixture(std::string(name) + ".source.txt"))))
+        << name;
+  }
+}
+
+TEST(BandOrder, EachBandOfBlocksReadsWholeBeforeTheNext) {
+  // A newspaper front (Chromium, a grid drawn column by column), an invoice
+  // in pdfTeX (parboxes drawn left column then right) and one from
+  // wkhtmltopdf (table cells), each two bands of two blocks; hand-placed
+  // bands drawn right block first, or column by column down both bands.
+  expectSourceOrder({"chrome_front_bands", "tex_invoice_bands", "wk_invoice_bands", "bands_right_first",
+                     "bands_drawn_down"});
+}
+
+TEST(BandOrder, WhiteInsideColumnsPartsNoBand) {
+  // Two columns whose paragraphs break level with each other, one blank
+  // line between, set solid or double spaced; a heading's space in the left column beside the right
+  // one running on; a two-column article (pdfTeX) with 10 pt between
+  // paragraphs and subsections in the columns; two-column text under and
+  // over a section heading across (multicol).
+  expectSourceOrder({"break_level_in_both", "double_spaced_break_level", "heading_gap_left", "tex_twocol_parskip",
+                     "tex_multicol_heading_across"});
+}
+
+TEST(BandOrder, AWhiteThatOnlyHappensLevelInBothColumnsPartsNoBand) {
+  // A white across both columns where no new row of blocks starts under
+  // it: one column's float space beside the other's section space, the
+  // right column going on lower; a heading in each column, level, over text
+  // set half a line apart; two copies side by side, level row for row; a
+  // white tall enough to end the gutter, the right column going on under it
+  // a line before the left.
+  expectSourceOrder({"float_space_one_side", "headings_level", "copies_level", "section_under_tall_white"});
+}
+
+}  // namespace
+}  // namespace paglex::extractor
