@@ -1,6 +1,5 @@
 #include "paglex/extractor/interpret/glyph_text.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -41,13 +40,23 @@ void dropControlCharacters(std::string& text) {
 }
 
 void setGlyphText(std::string_view text, std::string& out) {
-  if (std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; })) {
-    out.assign(text);  // no ligature: copied into out's own buffer
-  } else {
-    std::vector<te::Rune> runes;
-    for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
-    out = te::ExpandLigatures(runes);
+  // Most glyphs' texts are ASCII without a control: one look at their bytes
+  // settles both.
+  bool ascii = true, control = false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    ascii &= byte < 0x80;
+    control |= droppedC0(byte);
   }
+  if (ascii) {
+    out.assign(text);  // no ligature: copied into out's own buffer
+    // ASCII holds no C1 control.
+    if (control) dropControlCharacters(out);
+    return;
+  }
+  std::vector<te::Rune> runes;
+  for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
+  out = te::ExpandLigatures(runes);
   dropControlCharacters(out);
 }
 
