@@ -1,5 +1,6 @@
 #include "paglex/extractor/interpret/glyph_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -39,25 +40,31 @@ void dropControlCharacters(std::string& text) {
   text.resize(kept);
 }
 
-void setGlyphText(std::string_view text, std::string& out) {
-  // Most glyphs' texts are ASCII without a control: one look at their bytes
-  // settles both.
-  bool ascii = true, control = false;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    ascii &= byte < 0x80;
-    control |= droppedC0(byte);
-  }
-  if (ascii) {
+namespace {
+
+// The text of a glyph past printable ASCII (a ligature, a control), out of
+// the common path's way.
+[[gnu::noinline]] void setOtherGlyphText(std::string_view text, std::string& out) {
+  if (std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; })) {
     out.assign(text);  // no ligature: copied into out's own buffer
-    // ASCII holds no C1 control.
-    if (control) dropControlCharacters(out);
+  } else {
+    std::vector<te::Rune> runes;
+    for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
+    out = te::ExpandLigatures(runes);
+  }
+  dropControlCharacters(out);
+}
+
+}  // namespace
+
+void setGlyphText(std::string_view text, std::string& out) {
+  // Most glyphs' texts are printable ASCII, which holds no ligature and no
+  // control: copied as they are after one look at their bytes.
+  if (std::ranges::all_of(text, [](unsigned char c) { return c >= 0x20 && c < 0x80; })) {
+    out.assign(text);
     return;
   }
-  std::vector<te::Rune> runes;
-  for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
-  out = te::ExpandLigatures(runes);
-  dropControlCharacters(out);
+  setOtherGlyphText(text, out);
 }
 
 }  // namespace paglex::extractor
