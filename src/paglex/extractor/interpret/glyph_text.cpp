@@ -40,7 +40,11 @@ void dropControlCharacters(std::string& text) {
   text.resize(kept);
 }
 
-void setGlyphText(std::string_view text, std::string& out) {
+namespace {
+
+// The text of a glyph past printable ASCII (a ligature, a control), out of
+// the common path's way.
+[[gnu::noinline]] void setOtherGlyphText(std::string_view text, std::string& out) {
   if (std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; })) {
     out.assign(text);  // no ligature: copied into out's own buffer
   } else {
@@ -49,6 +53,18 @@ void setGlyphText(std::string_view text, std::string& out) {
     out = te::ExpandLigatures(runes);
   }
   dropControlCharacters(out);
+}
+
+}  // namespace
+
+void setGlyphText(std::string_view text, std::string& out) {
+  // Most glyphs' texts are printable ASCII, which holds no ligature and no
+  // control: copied as they are after one look at their bytes.
+  if (std::ranges::all_of(text, [](unsigned char c) { return c >= 0x20 && c < 0x80; })) {
+    out.assign(text);
+    return;
+  }
+  setOtherGlyphText(text, out);
 }
 
 }  // namespace paglex::extractor
