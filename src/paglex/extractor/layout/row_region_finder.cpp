@@ -7,6 +7,7 @@
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
+#include "paglex/extractor/layout/drawing/stacked_blocks.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/shared_rows.h"
 
@@ -24,6 +25,25 @@ std::pair<std::size_t, std::size_t> rowsInBand(const pageRows& rows, double top,
     end = k + 1;
   }
   return first < end ? std::pair(first, end) : std::pair(std::size_t{0}, std::size_t{0});
+}
+
+// Sets each region's page rows to those its words stand on, the words
+// [firstDrawn, endDrawn) of `drawn`. n log n in the words.
+void setRowsOfWords(const pageRows& rows, std::span<textWord* const> drawn, std::vector<rowRegion>& regions) {
+  std::vector<std::pair<const textWord*, std::size_t>> rowOf;
+  rowOf.reserve(rows.words.size());
+  for (std::size_t k = 0; k < rows.words.size(); ++k) rowOf.emplace_back(rows.words[k], rows.rowOf[k]);
+  std::sort(rowOf.begin(), rowOf.end());
+  for (rowRegion& r : regions) {
+    std::size_t first = rows.rows.size(), end = 0;
+    for (std::size_t k = r.firstDrawn; k < r.endDrawn && k < drawn.size(); ++k) {
+      const auto at = std::lower_bound(rowOf.begin(), rowOf.end(), std::pair<const textWord*, std::size_t>(drawn[k], 0));
+      if (at == rowOf.end() || at->first != drawn[k]) continue;  // a lead-in in a gutter stands on no row
+      first = std::min(first, at->second);
+      end = std::max(end, at->second + 1);
+    }
+    std::tie(r.firstRow, r.endRow) = first < end ? std::pair(first, end) : std::pair(std::size_t{0}, std::size_t{0});
+  }
 }
 
 const char* nameOf(regionMode mode) {
@@ -45,7 +65,8 @@ void noteRegion(const rowRegion& r) {
 
 }  // namespace
 
-std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn) {
+std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
+                                      const drawnJumps* jumps) {
   std::vector<rowRegion> regions = voteSharedRows(rows);
   if (drawn != nullptr) {
     for (rowRegion& sheet : voteDrawnCells(drawing.words, *drawn)) {
@@ -64,6 +85,14 @@ std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing
     } else {
       out.push_back(std::move(r));
     }
+  }
+  // Blocks read down stand apart from the regions read across.
+  if (jumps != nullptr) {
+    std::vector<rowRegion> blocks = voteStackedBlocks(drawing.words, *jumps);
+    setRowsOfWords(rows, drawing.words, blocks);
+    for (rowRegion& r : blocks) out.push_back(std::move(r));
+    std::stable_sort(out.begin(), out.end(),
+                     [](const rowRegion& a, const rowRegion& b) { return a.firstRow < b.firstRow; });
   }
   if (common::DebugEnabled()) {
     for (const rowRegion& r : out) noteRegion(r);
