@@ -51,16 +51,20 @@ const char* nameOf(regionMode mode) {
 }
 
 // "row region: page rows 4-9, 5 rows × 3 strips, read across its rows,
-// voted by shared rows, drawn cells (walls: 12 across, 1 down)".
+// voted by shared rows, drawn cells (walls: 12 across, 1 down)"; a region
+// read down names the gutters between its blocks instead.
 void noteRegion(const rowRegion& r) {
   std::string votes;
   for (regionVote v : r.votes) votes += (votes.empty() ? "" : ", ") + std::string(nameOf(v));
   const std::string band =
       r.endRow > r.firstRow ? std::to_string(r.firstRow) + "-" + std::to_string(r.endRow - 1) : std::string("none");
-  layoutNote("row region: page rows " + band + ", " +
-             std::to_string(r.rowCount()) + " rows x " + std::to_string(r.strips.size()) + " strips, read " +
-             nameOf(r.mode) + ", voted by " + votes + " (walls: " + std::to_string(r.rowWalls.size()) + " across, " +
-             std::to_string(r.columnWalls.size()) + " down)");
+  const std::string walls = r.mode == regionMode::downBlocks
+                                ? "gutters: " + std::to_string(r.strips.size() - 1)
+                                : "walls: " + std::to_string(r.rowWalls.size()) + " across, " +
+                                      std::to_string(r.columnWalls.size()) + " down";
+  layoutNote("row region: page rows " + band + ", " + std::to_string(r.rowCount()) + " rows x " +
+             std::to_string(r.strips.size()) + " strips, read " + nameOf(r.mode) + ", voted by " + votes + " (" +
+             walls + ")");
 }
 
 }  // namespace

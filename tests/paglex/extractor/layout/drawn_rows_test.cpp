@@ -944,6 +944,25 @@ TEST(DrawnRows, ManyStackedRowsCostLittle) {
   }
 }
 
+// Thousands of rows of blocks down a page, each a region read down: each
+// is weighed once and keeps its rows from jumping, at a few pieces a word.
+TEST(DrawnRows, ManyRowsOfStackedBlocksEachReadDown) {
+  constexpr std::size_t kGroups = 1500;
+  // Each group's blocks, then empty rows further down than a row reaches.
+  std::vector<std::string> columns(3);
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    columns[0] += "BRRRC.......";
+    columns[1] += "BRRC........";
+    columns[2] += "BRRRC.......";
+  }
+  stackedPage page(columns);
+  std::size_t weighed = 0;
+  const columnGutters gutters = page.vote(&weighed);
+  EXPECT_LE(weighed, 2 * page.words.size());
+  EXPECT_EQ(gutters.size(), 2 * kGroups);
+  EXPECT_FALSE(page.anyJump());
+}
+
 TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
   // A line of running text ending at 140, then a note 30 to its right;
   // `between` lines of `betweenText` drawn before the next such pair, ending
