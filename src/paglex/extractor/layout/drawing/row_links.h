@@ -31,8 +31,8 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> wordsInDrawingOrder, const c
 
 // Sets `rowJump` of the words whose jump stands in no region read down its
 // blocks (`regions`; read by `rowContinuation`), and `endsWrappedRun` of
-// the last word of each run that jumps no row. Linear in the words and the
-// regions.
+// the last word of each run that jumps no row. Linear in the words, n log n
+// in the regions.
 void linkDrawnRows(std::span<textWord* const> wordsInDrawingOrder, const drawnJumps& jumps,
                    std::span<const rowRegion> regions = {});
 
