@@ -97,18 +97,20 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageRecord& page, pageW
   page.rows = buildPageRows(pageBag, drawing);
   if (drawing.decides()) markContentsNumbers(page.rows);
   columnGutters gutters = findColumnGutters(page.rows, drawing);
-  std::optional<drawnLines> lines;
   if (drawing.decides()) {
-    linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
-    const std::size_t guttersFound = gutters.size();
-    releaseStackedBlocks(drawing.words, gutters);
-    noteRowsDecided("stacked blocks (gutters)", gutters.size() - guttersFound);
+    // The regions are found before the row jumps are set: none is set in a
+    // region that reads down its blocks.
+    const drawnJumps jumps = linkDrawnRuns(drawing.words, gutters.empty() ? nullptr : &gutters);
     markDrawnBreaks(drawing.words);
-    lines.emplace(findDrawnLines(drawing.words));
-    drawing.wrappedBlocks = markWrappedBlocks(drawing.words, *lines);
+    const drawnLines lines = findDrawnLines(drawing.words);
+    drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
     noteRowsDecided("wrapped blocks", drawing.wrappedBlocks);
+    page.regions = findRowRegions(page.rows, drawing, &lines, &jumps);
+    linkDrawnRows(drawing.words, jumps, page.regions);
+    addGuttersBetweenBlocks(page.regions, gutters);
+  } else {
+    page.regions = findRowRegions(page.rows, drawing, nullptr);
   }
-  page.regions = findRowRegions(page.rows, drawing, lines ? &*lines : nullptr);
   walls.addRegionWalls(page.regions);
   return gutters;
 }

@@ -65,6 +65,7 @@ void rowRegion::absorb(const rowRegion& other) {
   endRow = std::max(endRow, other.endRow);
   top = std::fmax(top, other.top);
   bottom = std::fmin(bottom, other.bottom);
+  fontsize = std::fmax(fontsize, other.fontsize);
   // The two votes' rows, each kept whole, ordered down the page by their tops.
   const std::size_t ownRows = rowCount();
   std::vector<double> rowTops(ownRows + other.rowCount(), -INFINITY);
@@ -97,6 +98,8 @@ const char* nameOf(regionVote vote) {
       return "shared rows";
     case regionVote::drawnCells:
       return "drawn cells";
+    case regionVote::stackedBlocks:
+      return "stacked blocks";
   }
   return "?";
 }

@@ -21,6 +21,7 @@ enum class regionMode : std::uint8_t { acrossRows, downBlocks };
 enum class regionVote : std::uint8_t {
   sharedRows,  // a table set at the line space (`shared_rows`)
   drawnCells,  // a sheet the page draws one cell at a time (`drawing/drawn_cells`)
+  stackedBlocks,  // blocks the page draws row by row or each whole, read down (`drawing/stacked_blocks`)
 };
 
 // A wall down a column's left edge, from `Ury` down to `Lly`.
@@ -46,6 +47,10 @@ struct rowRegion {
   // its band down the page, `top` to `bottom`.
   std::size_t firstRow = 0, endRow = 0;
   double top = 0, bottom = 0;
+  double fontsize = 0;  // the largest of its words
+  // Of a region read down: its words, drawn one run after the other, as
+  // places [firstDrawn, endDrawn) of the drawing's words.
+  std::size_t firstDrawn = 0, endDrawn = 0;
   std::vector<regionStrip> strips;  // left to right
   regionMode mode = regionMode::acrossRows;
   std::vector<regionCell> cells;  // row after row

@@ -7,6 +7,7 @@
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
+#include "paglex/extractor/layout/drawing/stacked_blocks.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/shared_rows.h"
 
@@ -26,26 +27,49 @@ std::pair<std::size_t, std::size_t> rowsInBand(const pageRows& rows, double top,
   return first < end ? std::pair(first, end) : std::pair(std::size_t{0}, std::size_t{0});
 }
 
+// Sets each region's page rows to those its words stand on, the words
+// [firstDrawn, endDrawn) of `drawn`. n log n in the words.
+void setRowsOfWords(const pageRows& rows, std::span<textWord* const> drawn, std::vector<rowRegion>& regions) {
+  std::vector<std::pair<std::size_t, std::size_t>> rowOf;  // by each word's place as drawn, its row
+  for (std::size_t k = 0; k < rows.words.size(); ++k) rowOf.emplace_back(rows.words[k]->drawOrder, rows.rowOf[k]);
+  std::sort(rowOf.begin(), rowOf.end());
+  for (rowRegion& r : regions) {
+    std::tie(r.firstRow, r.endRow) = std::pair(rows.rows.size(), std::size_t{0});
+    for (std::size_t k = r.firstDrawn; k < std::min(r.endDrawn, drawn.size()); ++k) {
+      const auto at = std::lower_bound(rowOf.begin(), rowOf.end(), std::pair(drawn[k]->drawOrder, std::size_t{0}));
+      if (at == rowOf.end() || at->first != drawn[k]->drawOrder) continue;  // a lead-in in a gutter is in no row
+      r.firstRow = std::min(r.firstRow, at->second);
+      r.endRow = std::max(r.endRow, at->second + 1);
+    }
+    if (r.endRow <= r.firstRow) r.firstRow = r.endRow = 0;
+  }
+}
+
 const char* nameOf(regionMode mode) {
   return mode == regionMode::acrossRows ? "across its rows" : "down its blocks";
 }
 
 // "row region: page rows 4-9, 5 rows × 3 strips, read across its rows,
-// voted by shared rows, drawn cells (walls: 12 across, 1 down)".
+// voted by shared rows, drawn cells (walls: 12 across, 1 down)"; a region
+// read down names the gutters between its blocks instead.
 void noteRegion(const rowRegion& r) {
   std::string votes;
   for (regionVote v : r.votes) votes += (votes.empty() ? "" : ", ") + std::string(nameOf(v));
   const std::string band =
       r.endRow > r.firstRow ? std::to_string(r.firstRow) + "-" + std::to_string(r.endRow - 1) : std::string("none");
-  layoutNote("row region: page rows " + band + ", " +
-             std::to_string(r.rowCount()) + " rows x " + std::to_string(r.strips.size()) + " strips, read " +
-             nameOf(r.mode) + ", voted by " + votes + " (walls: " + std::to_string(r.rowWalls.size()) + " across, " +
-             std::to_string(r.columnWalls.size()) + " down)");
+  const std::string walls = r.mode == regionMode::downBlocks
+                                ? "gutters: " + std::to_string(r.strips.size() - 1)
+                                : "walls: " + std::to_string(r.rowWalls.size()) + " across, " +
+                                      std::to_string(r.columnWalls.size()) + " down";
+  layoutNote("row region: page rows " + band + ", " + std::to_string(r.rowCount()) + " rows x " +
+             std::to_string(r.strips.size()) + " strips, read " + nameOf(r.mode) + ", voted by " + votes + " (" +
+             walls + ")");
 }
 
 }  // namespace
 
-std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn) {
+std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
+                                      const drawnJumps* jumps) {
   std::vector<rowRegion> regions = voteSharedRows(rows);
   if (drawn != nullptr) {
     for (rowRegion& sheet : voteDrawnCells(drawing.words, *drawn)) {
@@ -64,6 +88,14 @@ std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing
     } else {
       out.push_back(std::move(r));
     }
+  }
+  // Blocks read down stand apart from the regions read across.
+  if (jumps != nullptr) {
+    std::vector<rowRegion> blocks = voteStackedBlocks(drawing.words, *jumps);
+    setRowsOfWords(rows, drawing.words, blocks);
+    for (rowRegion& r : blocks) out.push_back(std::move(r));
+    std::stable_sort(out.begin(), out.end(),
+                     [](const rowRegion& a, const rowRegion& b) { return a.firstRow < b.firstRow; });
   }
   if (common::DebugEnabled()) {
     for (const rowRegion& r : out) noteRegion(r);

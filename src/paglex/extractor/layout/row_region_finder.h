@@ -1,24 +1,29 @@
 // The page's row regions, found once in the rows-and-gutters phase, before
-// paragraphs grow: each vote (a table set at the line space, a sheet drawn
-// cell by cell) names the regions of rows it reads, and where two votes'
-// regions share rows of the page they are one region, decided by both.
+// paragraphs grow and before the drawing's row jumps are set: each vote (a
+// table set at the line space, a sheet drawn cell by cell, blocks drawn
+// row by row that read down) names the regions of rows it reads, and where
+// two votes' regions read across share rows of the page they are one
+// region, decided by both.
 #pragma once
 
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/row_region.h"
 
 namespace paglex::extractor {
 
-// The regions of the page's rows, top down. `drawn`: the drawing's lines
-// where the drawing decides (else null, and the drawing votes on nothing);
+// The regions of the page's rows, top down. `drawn` and `jumps`: the
+// drawing's lines and row jumps (`linkDrawnRuns`) where the drawing decides
+// (else null, and the drawing votes on nothing);
 // a sheet's rows the page draws cell by cell are kept in the drawing
 // record too (`pageDrawing::cellRowWalls`), where text tables read them.
 // Under VOSTREL_DEBUG each region is a layout note: its rows, its mode and
 // its votes.
-std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn);
+std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
+                                      const drawnJumps* jumps = nullptr);
 
 }  // namespace paglex::extractor

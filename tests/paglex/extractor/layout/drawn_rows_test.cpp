@@ -662,7 +662,7 @@ TEST(DrawnRows, AJumpHoldsWhenTheRowBesideJumpsAcrossTheSameWhite) {
     d.add("value", 200, 800);
     d.add(c.secondKey, 100, c.secondY);
     d.add("value", c.secondValueX, c.secondY, c.secondValueFs);
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     EXPECT_EQ(d.jumps(), (std::vector<bool>{c.held, false, c.held, false})) << c.name;
   }
 }
@@ -714,7 +714,7 @@ TEST(DrawnRows, AJumpAcrossMoreThanACellIsNoRow) {
     }
     textWord* second = d.add("09:30", 60, 770);
     d.add("Lumber", 100 + c.pitch * c.gap, 770);
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     EXPECT_EQ(second->rowJump, c.held) << c.name;
     // The first row's label jumps one column's white, held only by a
     // second row that is a row.
@@ -738,7 +738,7 @@ TEST(DrawnRows, RowsAcrossWideEmptyWhiteStayRows) {
       d.add("Orchards" + std::to_string(r), 72, 700 - 18 * r);
       d.add(std::to_string(3 + r), c.valueX, 700 - 18 * r);
     }
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     EXPECT_EQ(d.jumps(), (std::vector<bool>{true, false, true, false, true, false, true, false})) << c.name;
   }
 }
@@ -808,8 +808,8 @@ TEST(DrawnRows, AuthorBlocksDrawnWholeReadWhole) {
 // apart from 700 down, its letters the faces of its lines ('B' bold, 'H'
 // bold in 12 points, 'R' roman, 'C' typewriter, '.' no line; 'r' a roman
 // line set in 20 points, 'M' a roman word and a typewriter word close
-// together), the columns 150 apart from 72; the rows are linked as drawn,
-// then weighed.
+// together), the columns 150 apart from 72; the runs are linked as drawn,
+// then the blocks weighed before the rows are linked.
 struct stackedPage {
   layoutArena arena;
   std::vector<textWord*> words;
@@ -846,7 +846,21 @@ struct stackedPage {
         }
       }
     }
-    linkDrawnRows(words, nullptr);
+    jumps = linkDrawnRuns(words, nullptr);
+  }
+  drawnJumps jumps;
+  // The blocks' vote, each region it finds reading down, then the rows
+  // linked round them; the gutters between the blocks.
+  columnGutters vote(std::size_t* weighed = nullptr) {
+    const std::vector<rowRegion> regions = voteStackedBlocks(words, jumps, weighed);
+    for (const rowRegion& r : regions) {
+      EXPECT_EQ(r.mode, regionMode::downBlocks);
+      EXPECT_EQ(r.votes, std::vector<regionVote>{regionVote::stackedBlocks});
+    }
+    linkDrawnRows(words, jumps, regions);
+    columnGutters gutters;
+    addGuttersBetweenBlocks(regions, gutters);
+    return gutters;
   }
   bool anyJump() const {
     return std::any_of(words.begin(), words.end(), [](const textWord* w) { return w->rowJump; });
@@ -877,9 +891,8 @@ TEST(DrawnRows, StacksReadWholeWhereTheirClosingLinesStandApart) {
   };
   for (const stackCase& c : cases) {
     stackedPage page(c.columns);
-    ASSERT_TRUE(page.anyJump()) << c.name;
-    columnGutters gutters;
-    releaseStackedBlocks(page.words, gutters);
+    ASSERT_TRUE(std::ranges::find(page.jumps, true) != page.jumps.end()) << c.name;
+    const columnGutters gutters = page.vote();
     EXPECT_EQ(!page.anyJump(), c.whole) << c.name;
     EXPECT_EQ(gutters.size(), c.whole ? c.columns.size() - 1 : 0) << c.name;
   }
@@ -904,15 +917,12 @@ TEST(DrawnRows, StacksDrawnWholeReadWholeWhereLargerLinesHeadThem) {
   };
   for (const stackCase& c : cases) {
     stackedPage page(c.columns, true);
-    columnGutters gutters;
-    releaseStackedBlocks(page.words, gutters);
+    const columnGutters gutters = page.vote();
     EXPECT_EQ(gutters.size(), c.whole ? c.columns.size() - 1 : 0) << c.name;
   }
   // Drawn row by row, blocks of one length want their closing lines apart.
   stackedPage rows({"HRRC", "HRRC", "HRRC"});
-  columnGutters gutters;
-  releaseStackedBlocks(rows.words, gutters);
-  EXPECT_TRUE(gutters.empty());
+  EXPECT_TRUE(rows.vote().empty());
   EXPECT_TRUE(rows.anyJump());
 }
 
@@ -927,11 +937,30 @@ TEST(DrawnRows, ManyStackedRowsCostLittle) {
       columns.push_back(c);
     }
     stackedPage page(columns);
-    columnGutters gutters;
-    const std::size_t weighed = releaseStackedBlocks(page.words, gutters);
+    std::size_t weighed = 0;
+    const columnGutters gutters = page.vote(&weighed);
     EXPECT_LE(weighed, 2 * page.words.size()) << holes;
     EXPECT_EQ(gutters.size(), holes ? 0U : 5U) << holes;
   }
+}
+
+// Thousands of rows of blocks down a page, each a region read down: each
+// is weighed once and keeps its rows from jumping, at a few pieces a word.
+TEST(DrawnRows, ManyRowsOfStackedBlocksEachReadDown) {
+  constexpr std::size_t kGroups = 1500;
+  // Each group's blocks, then empty rows further down than a row reaches.
+  std::vector<std::string> columns(3);
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    columns[0] += "BRRRC.......";
+    columns[1] += "BRRC........";
+    columns[2] += "BRRRC.......";
+  }
+  stackedPage page(columns);
+  std::size_t weighed = 0;
+  const columnGutters gutters = page.vote(&weighed);
+  EXPECT_LE(weighed, 2 * page.words.size());
+  EXPECT_EQ(gutters.size(), 2 * kGroups);
+  EXPECT_FALSE(page.anyJump());
 }
 
 TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
@@ -970,7 +999,7 @@ TEST(DrawnRows, ANoteASizeSmallerBesideJustifiedLinesIsNoRow) {
     y -= 12;
     textWord* second = d.add("bodyline", 100, y);
     d.add("note", 170, y, c.noteFs);
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     EXPECT_EQ(first->rowJump, c.held) << c.name;
     EXPECT_EQ(second->rowJump, c.held) << c.name;
   }
@@ -1686,9 +1715,9 @@ TEST(DrawnRows, AColumnGutterStaysAWall) {
     d.add("right", 300, 800 - 12 * r);
   }
   const columnGutters gutters = gutterBetweenColumns(700, 820);
-  linkDrawnRows(d.words, &gutters);
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, &gutters));
   EXPECT_EQ(d.jumps(), std::vector<bool>(6, false));
-  linkDrawnRows(d.words, nullptr);
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
   EXPECT_EQ(d.jumps(), (std::vector<bool>{true, false, true, false, true, false}));
 }
 
@@ -1702,7 +1731,7 @@ TEST(DrawnRows, ParagraphsBesideAGutterStayApart) {
       left.push_back(d.add("left", 100, 800 - 12 * r));
       right.push_back(d.add("right", 300, 800 - 12 * r));
     }
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     const columnGutters gutters = gutterBetweenColumns(770, 810);
     wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
     if (walled) page.gutters = &gutters;
@@ -1722,7 +1751,7 @@ TEST(DrawnRows, OnlyARowDrawnUpToItsEndGoesOn) {
   d.add("left", 100, 788);
   d.add("end", 160, 788);
   d.add("far", 300, 788);
-  linkDrawnRows(d.words, nullptr);
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
   ASSERT_TRUE(b->rowJump);
   textLine drawn;
   drawn.words = {a, b};
@@ -1951,7 +1980,7 @@ TEST(DrawnRows, ManyBlocksOfRowsDrawnAcrossPartCheaply) {
         sides[2 * b + 1].push_back(d.add("right", 160 + 200.0 * b, 800 - 12 * r));
       }
     }
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
     paraList paras = d.paragraphsOf(sides);
     const std::size_t n = paras.size();
@@ -1995,7 +2024,7 @@ TEST(DrawnRows, ARowAlonePastABlockBetweenJoinsNothing) {
       const double y = c.level ? 800 - 24.0 * b - 6 : below - 12.0 * b;
       sides.push_back({d.add("x", 200 + 0.01 * b, y)});
     }
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
     paraList paras = d.paragraphsOf(sides);
     const std::size_t n = paras.size();
@@ -2019,7 +2048,7 @@ TEST(DrawnRows, HostilePagesCostLittle) {
     // beside it, so no jump holds.
     drawnWords d;
     for (int i = 0; i < 50000; ++i) d.add("w", 2.1 * i, 800, 1);
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     for (const textWord* w : d.words) ASSERT_FALSE(w->rowJump);
   }
   {
@@ -2030,7 +2059,7 @@ TEST(DrawnRows, HostilePagesCostLittle) {
     for (int r = 0; r < 2; ++r) {
       for (int i = 0; i < 25000; ++i) d.add("w", 2.1 * i, 800 - 2 * r, 1);
     }
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
     paraList paras;
     for (textWord* w : d.words) {
@@ -2055,7 +2084,7 @@ TEST(DrawnRows, HostilePagesCostLittle) {
     for (int c = 0; c < 200; ++c) {
       for (int r = 0; r < 200; ++r) d.add("w", 30.0 * c, 900 - 4.0 * r, 3);
     }
-    linkDrawnRows(d.words, nullptr);
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     for (const textWord* w : d.words) ASSERT_FALSE(w->rowJump);
   }
   {

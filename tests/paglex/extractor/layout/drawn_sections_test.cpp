@@ -192,7 +192,7 @@ TEST(DrawnSections, HostileDrawingsCostLittle) {
         words.push_back(w);
       }
     }
-    linkDrawnRows(words, nullptr);
+    linkDrawnRows(words, linkDrawnRuns(words, nullptr));
     markDrawnBreaks(words);
     for (const textWord* w : words) {
       ASSERT_EQ(w->drawnApartLeft, w->Llx > 0);

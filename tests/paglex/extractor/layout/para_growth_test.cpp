@@ -51,7 +51,7 @@ struct drawnPage {
     markLeadIns(drawing, bag);
     gutters = findColumnGutters(buildPageRows(bag, drawing), drawing);
     if (drawing.decides()) {
-      linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
+      linkDrawnRows(drawing.words, linkDrawnRuns(drawing.words, gutters.empty() ? nullptr : &gutters));
       markDrawnBreaks(drawing.words);
     }
   }

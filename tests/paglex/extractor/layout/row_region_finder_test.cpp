@@ -1,16 +1,20 @@
 // The page's row regions, found before paragraphs grow: a table set at the
-// line space over a paragraph of prose, and a sheet drawn one cell at a
-// time; each region's rows, strips, cells, mode, votes and walls.
+// line space over a paragraph of prose, a sheet drawn one cell at a time,
+// and author blocks drawn row by row; each region's rows, strips, cells,
+// mode, votes and walls.
 #include "paglex/extractor/layout/row_region_finder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
@@ -27,13 +31,19 @@ constexpr double kGlyph = 5, kSpace = 3;
 struct regionPage {
   layoutArena arena;
   std::vector<textWord*> words;  // as drawn
+  std::deque<textMark> marks;
 
-  // A phrase from its left edge on the baseline y.
-  void add(double x, double y, const std::string& text) {
+  // A phrase from its left edge on the baseline y, in `face` where given.
+  void add(double x, double y, const std::string& text, const void* face = nullptr) {
     std::istringstream in(text);
     for (std::string w; in >> w;) {
       const double width = kGlyph * static_cast<double>(w.size());
       textWord* word = makeWord(arena, w, x, y, x + width, y + 10, 10);
+      if (face != nullptr) {
+        textMark& m = marks.emplace_back();
+        m.font = static_cast<const model::PdfFont*>(face);
+        word->marks.push_back(&m);
+      }
       word->drawOrder = words.size();
       words.push_back(word);
       x += width + kSpace;
@@ -41,15 +51,16 @@ struct regionPage {
   }
 
   // The regions as the rows-and-gutters phase finds them: the drawing's
-  // vote taken where the drawing decides.
-  std::vector<rowRegion> regions(pageDrawing& drawing) {
+  // votes taken where the drawing decides, `jumps` where it jumps; the
+  // rows then linked round the regions read down.
+  std::vector<rowRegion> regions(pageDrawing& drawing, const drawnJumps* jumps = nullptr) {
     drawing = measurePageDrawing(words, words.size());
     wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
     bag.drawing = &drawing;
     rows = buildPageRows(bag, drawing);
     if (!drawing.decides()) return findRowRegions(rows, drawing, nullptr);
     const drawnLines lines = findDrawnLines(drawing.words);
-    return findRowRegions(rows, drawing, &lines);
+    return findRowRegions(rows, drawing, &lines, jumps);
   }
   pageRows rows;
 };
@@ -157,6 +168,60 @@ TEST(RowRegions, ASheetDrawnCellByCellIsARegionOfItsWrappedCellsRows) {
   ASSERT_EQ(r.columnWalls.size(), 1u);
   EXPECT_EQ(r.columnWalls[0].x, 130);
   EXPECT_EQ(drawing.cellRowWalls.size(), r.rowWalls.size());
+}
+
+TEST(RowRegions, AuthorBlocksDrawnRowByRowAreARegionReadDownWhoseRowsJumpNowhere) {
+  // Three blocks drawn row by row, 150 apart: a name (bold), a department
+  // and a town (roman), a mail address (typewriter); the middle block has
+  // no town. Well under them, two rows of a key and its date drawn across.
+  static const char faces[3] = {};
+  const void* bold = &faces[0];
+  const void* roman = &faces[1];
+  const void* mono = &faces[2];
+  regionPage page;
+  const std::vector<std::vector<std::pair<std::string, const void*>>> rows = {
+      {{"Ada Lane", bold}, {"Bo Marsh", bold}, {"Cy Nolan", bold}},
+      {{"Physics", roman}, {"Botany", roman}, {"Geology", roman}},
+      {{"Leeds", roman}, {"bo@b.org", mono}, {"Crewe", roman}},
+      {{"ada@a.org", mono}, {"", nullptr}, {"cy@c.org", mono}}};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t k = 0; k < rows[r].size(); ++k) {
+      const auto& [text, face] = rows[r][k];
+      if (!text.empty()) page.add(72 + 150 * static_cast<double>(k), 700 - 13 * static_cast<double>(r), text, face);
+    }
+  }
+  const std::size_t blockWords = page.words.size();
+  for (const double y : {560.0, 547.0}) {
+    page.add(72, y, "Received", roman);
+    page.add(222, y, "2 May", roman);
+  }
+  pageDrawing drawing;
+  drawing = measurePageDrawing(page.words, page.words.size());
+  ASSERT_TRUE(drawing.decides());
+  const drawnJumps jumps = linkDrawnRuns(drawing.words, nullptr);
+  ASSERT_TRUE(std::find(jumps.begin(), jumps.begin() + static_cast<std::ptrdiff_t>(blockWords), true) !=
+              jumps.begin() + static_cast<std::ptrdiff_t>(blockWords));
+  const std::vector<rowRegion> regions = page.regions(drawing, &jumps);
+  ASSERT_EQ(regions.size(), 1u);
+  const rowRegion& r = regions[0];
+  EXPECT_EQ(r.mode, regionMode::downBlocks);
+  EXPECT_EQ(r.votes, std::vector<regionVote>{regionVote::stackedBlocks});
+  EXPECT_EQ(r.firstRow, 0u);
+  EXPECT_EQ(r.endRow, 4u);
+  // Each block one cell and one strip, from its name down to its mail.
+  ASSERT_EQ(r.strips.size(), 3u);
+  ASSERT_EQ(r.cells.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(r.cells[k].firstStrip, k);
+    EXPECT_EQ(r.cells[k].Ury, 710);
+    EXPECT_EQ(r.cells[k].Lly, k == 1 ? 674 : 661);
+  }
+  // No row jumps from block to block; the dates' rows still do.
+  linkDrawnRows(drawing.words, jumps, regions);
+  for (std::size_t k = 0; k < page.words.size(); ++k) {
+    const bool dateRow = k >= blockWords && page.words[k]->text == "Received";
+    EXPECT_EQ(page.words[k]->rowJump, dateRow) << page.words[k]->text;
+  }
 }
 
 }  // namespace

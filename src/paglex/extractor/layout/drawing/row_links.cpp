@@ -32,6 +32,7 @@ constexpr double kFlushEnd = 0.5;
 
 // One gap the drawing jumps across, from the end of `from` to `to`.
 struct jump {
+  std::size_t at;  // the place of `from` as drawn
   textWord* from;
   textWord* to;
   bool held = false;  // a neighbouring row jumps across the same white
@@ -179,7 +180,7 @@ void holdAcross(std::vector<jump>& jumps, const drawnRow& above, const drawnRow&
 
 }  // namespace
 
-void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutters) {
+drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* gutters) {
   std::vector<jump> jumps;
   std::vector<drawnRow> rows;
   // The right end and left start of every run, in drawing order; the
@@ -227,10 +228,10 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     endPiece(a, &b);
     const double mismatch = fontSizeMismatch(a.fontsize, b.fontsize);
     if (!(mismatch > kRowFontTol) && (gutters == nullptr || !separatedByGutter(*gutters, a.bbox(), b))) {
-      jumps.push_back(jump{&a, &b, false, mismatch > kSameFontSize});
+      jumps.push_back(jump{i - 1, &a, &b, false, mismatch > kSameFontSize});
     }
   }
-  if (words.empty()) return;
+  if (words.empty()) return {};
   endPiece(*words.back(), nullptr);
   endRow(*words.back());
   piecesSideBySide cells;
@@ -252,17 +253,35 @@ void linkDrawnRows(std::span<textWord* const> words, const columnGutters* gutter
     between.assign(std::span(runs).subspan(rows[r - 1].run, rows[r].run - 1 - rows[r - 1].run));
     holdAcross(jumps, rows[r - 1], rows[r], between);
   }
-  for (const jump& j : jumps) {
-    if (j.held) j.from->rowJump = true;
+  drawnJumps held(words.size(), false);
+  for (const jump& j : jumps) held[j.at] = j.held;
+  return held;
+}
+
+void linkDrawnRows(std::span<textWord* const> words, const drawnJumps& jumps, std::span<const rowRegion> regions) {
+  if (jumps.size() != words.size()) return;  // jumps of other words
+  // A region read down reads each of its blocks whole: no row jumps from
+  // one block to the next. Its words are runs the page drew one after the
+  // other, [firstDrawn, endDrawn) of the words.
+  std::vector<std::pair<std::size_t, std::size_t>> down;
+  for (const rowRegion& r : regions) {
+    if (r.mode == regionMode::downBlocks) down.emplace_back(r.firstDrawn, r.endDrawn);
   }
-  // Runs that jump no row and go on below at their start.
+  std::sort(down.begin(), down.end());
+  auto region = down.begin();
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    while (region != down.end() && region->second <= k) ++region;
+    if (jumps[k] && !(region != down.end() && region->first <= k)) words[k]->rowJump = true;
+  }
+  // Runs the page draws across no row and that go on below at their start.
   for (std::size_t first = 0; first < words.size();) {
     const std::size_t end = drawnRunEnd(words, first) + 1;
     if (end == words.size()) break;
     textWord& last = *words[end - 1];
     const textWord& start = *words[first];
     const textWord& next = *words[end];
-    const bool jumpsRow = std::any_of(&words[first], &words[end], [](const textWord* w) { return w->rowJump; });
+    const auto runEnd = jumps.begin() + static_cast<std::ptrdiff_t>(end);
+    const bool jumpsRow = std::find(jumps.begin() + static_cast<std::ptrdiff_t>(first), runEnd, true) != runEnd;
     const double fs = largerOf(start.fontsize, next.fontsize);
     last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
                           std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
-#include "paglex/extractor/layout/drawing/row_links.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -139,23 +139,23 @@ bool headedStacks(const std::vector<std::vector<const piece*>>& stacks) {
   return true;
 }
 
-// Are the pieces blocks read whole: columns of two pieces or more, each a
-// stack from the first row down with no row missing, not all as long, each
-// closed by a piece of one kind that stands nowhere else in them, or, where
-// the page draws each block whole, each headed by a larger line? Then the
-// white between each two blocks is a gutter as high as the blocks.
-bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf, bool drawnWhole,
-                   columnGutters& gutters) {
+// The region of the pieces where they are blocks read whole: columns of two
+// pieces or more, each a stack from the first row down with no row
+// missing, not all as long, each closed by a piece of one kind that stands
+// nowhere else in them, or, where the page draws each block whole, each
+// headed by a larger line. Each block is one cell of the region's one row.
+std::optional<rowRegion> stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf,
+                                       bool drawnWhole) {
   const std::size_t columns = assignColumns(pieces, runOf);
-  if (columns < 2) return false;
+  if (columns < 2) return std::nullopt;
   assignRows(pieces);
   std::vector<std::vector<const piece*>> stacks(columns);
   for (const piece& p : pieces) stacks[p.column].push_back(&p);
   for (std::vector<const piece*>& s : stacks) {
     std::sort(s.begin(), s.end(), [](const piece* a, const piece* b) { return a->row < b->row; });
-    if (s.size() < 2 || !alignedStack(s)) return false;
+    if (s.size() < 2 || !alignedStack(s)) return std::nullopt;
     for (std::size_t r = 0; r < s.size(); ++r) {
-      if (s[r]->row != r) return false;
+      if (s[r]->row != r) return std::nullopt;
     }
   }
   auto closed = [&] {
@@ -170,21 +170,26 @@ bool stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& r
     }
     return unequal;
   };
-  if (!closed() && !(drawnWhole && headedStacks(stacks))) return false;
-  double top = -kInfinity, bottom = kInfinity, fontsize = 0;
-  for (const piece& p : pieces) {
-    top = std::fmax(top, p.ury);
-    bottom = std::fmin(bottom, p.lly);
-    fontsize = largerOf(fontsize, p.fontsize);
+  if (!closed() && !(drawnWhole && headedStacks(stacks))) return std::nullopt;
+  rowRegion region;
+  region.top = -kInfinity;
+  region.bottom = kInfinity;
+  region.mode = regionMode::downBlocks;
+  region.votes = {regionVote::stackedBlocks};
+  for (const std::vector<const piece*>& s : stacks) {
+    regionCell& block = region.cells.emplace_back(regionCell{0, 0, 0, kInfinity, kInfinity, -kInfinity, -kInfinity});
+    for (const piece* p : s) {
+      block.Llx = std::fmin(block.Llx, p->llx);
+      block.Lly = std::fmin(block.Lly, p->lly);
+      block.Urx = std::fmax(block.Urx, p->urx);
+      block.Ury = std::fmax(block.Ury, p->ury);
+      region.fontsize = largerOf(region.fontsize, p->fontsize);
+    }
+    region.top = std::fmax(region.top, block.Ury);
+    region.bottom = std::fmin(region.bottom, block.Lly);
   }
-  for (std::size_t c = 0; c + 1 < columns; ++c) {
-    double left = -kInfinity, right = kInfinity;
-    for (const piece* p : stacks[c]) left = std::fmax(left, p->urx);
-    for (const piece* p : stacks[c + 1]) right = std::fmin(right, p->llx);
-    gutters.push_back(columnGutter{
-        .left = left, .right = right, .bottom = bottom, .top = top, .fontsize = fontsize, .betweenBlocks = true});
-  }
-  return true;
+  region.stripsFromCells();
+  return region;
 }
 
 // The end of the chain of runs from `first`: each drawn next under the one
@@ -206,15 +211,13 @@ std::size_t chainEnd(const std::vector<drawnRun>& runs, std::size_t first, doubl
 // blocks (author blocks under a title): rows of them, one under the other,
 // are a grid of cells drawn one by one (mcf_example.pdf's molecules, each
 // a name over its formula, read row by row). Weighs each group's lines as
-// pieces; returns the number weighed. Linear in the runs.
-std::size_t blocksDrawnWhole(std::span<textWord* const> words, const std::vector<drawnRun>& runs,
-                             columnGutters& gutters) {
-  std::size_t weighed = 0;
+// pieces, counted in `weighed`. Linear in the runs.
+std::optional<rowRegion> blocksDrawnWhole(std::span<textWord* const> words, const std::vector<drawnRun>& runs,
+                                          std::size_t& weighed) {
   std::vector<piece> pieces;
   std::vector<std::size_t> runOf;
   std::vector<std::pair<std::size_t, std::size_t>> blocks;  // [first, end) of the runs
-  columnGutters found;
-  std::size_t rows = 0;
+  std::vector<rowRegion> found;
   for (std::size_t i = 0; i < runs.size();) {
     const std::size_t end = chainEnd(runs, i);
     if (end == runs.size()) break;
@@ -254,29 +257,37 @@ std::size_t blocksDrawnWhole(std::span<textWord* const> words, const std::vector
       }
     }
     weighed += pieces.size();
-    rows += stackedBlocks(pieces, runOf, true, found);
+    if (std::optional<rowRegion> region = stackedBlocks(pieces, runOf, true)) {
+      region->firstDrawn = runs[blocks.front().first].first;
+      region->endDrawn = runs[blocks.back().second - 1].last;
+      found.push_back(std::move(*region));
+    }
   }
-  if (rows == 1) gutters.insert(gutters.end(), found.begin(), found.end());
-  return weighed;
+  if (found.size() != 1) return std::nullopt;
+  return std::move(found.front());
 }
 
 }  // namespace
 
-std::size_t releaseStackedBlocks(std::span<textWord* const> words, columnGutters& gutters) {
+std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const drawnJumps& jumps,
+                                         std::size_t* weighedOut) {
+  if (jumps.size() != words.size()) return {};  // jumps of other words
   std::vector<drawnRun> runs;
   for (std::size_t first = 0; first < words.size();) {
     const std::size_t last = drawnRunEnd(words, first) + 1;
     drawnRun run{first, last, words[first]->depth, 0, false, kInfinity, -kInfinity};
     for (std::size_t k = first; k < last; ++k) {
       run.fontsize = largerOf(run.fontsize, words[k]->fontsize);
-      run.jumps = run.jumps || (k + 1 < last && words[k]->rowJump);
+      run.jumps = run.jumps || (k + 1 < last && jumps[k]);
       run.llx = std::fmin(run.llx, words[k]->Llx);
       run.urx = std::fmax(run.urx, words[k]->Urx);
     }
     runs.push_back(run);
     first = last;
   }
-  std::size_t weighed = blocksDrawnWhole(words, runs, gutters);
+  std::size_t weighed = 0;
+  std::vector<rowRegion> regions;
+  if (std::optional<rowRegion> region = blocksDrawnWhole(words, runs, weighed)) regions.push_back(std::move(*region));
   std::vector<piece> pieces;
   std::vector<std::size_t> runOf;
   for (std::size_t r = 0; r < runs.size();) {
@@ -309,21 +320,34 @@ std::size_t releaseStackedBlocks(std::span<textWord* const> words, columnGutters
     for (std::size_t k = r; k < tail; ++k) {
       std::size_t start = runs[k].first;
       for (std::size_t w = runs[k].first; w < runs[k].last; ++w) {
-        if (w + 1 < runs[k].last && !words[w]->rowJump) continue;
+        if (w + 1 < runs[k].last && !jumps[w]) continue;
         pieces.push_back(pieceOf(words, start, w + 1));
         runOf.push_back(k);
         start = w + 1;
       }
     }
     weighed += pieces.size();
-    if (end - r >= 2 && stackedBlocks(pieces, runOf, false, gutters)) {
-      for (std::size_t k = r; k < end; ++k) {
-        for (std::size_t w = runs[k].first; w < runs[k].last; ++w) words[w]->rowJump = false;
+    if (end - r >= 2) {
+      if (std::optional<rowRegion> region = stackedBlocks(pieces, runOf, false)) {
+        region->firstDrawn = runs[r].first;
+        region->endDrawn = runs[tail - 1].last;
+        regions.push_back(std::move(*region));
       }
     }
     r = end;
   }
-  return weighed;
+  if (weighedOut != nullptr) *weighedOut = weighed;
+  return regions;
+}
+
+void addGuttersBetweenBlocks(std::span<const rowRegion> regions, columnGutters& gutters) {
+  for (const rowRegion& r : regions) {
+    if (r.mode != regionMode::downBlocks) continue;
+    for (std::size_t s = 0; s + 1 < r.strips.size(); ++s) {
+      gutters.push_back(columnGutter{.left = r.strips[s].Urx, .right = r.strips[s + 1].Llx, .bottom = r.bottom,
+                                     .top = r.top, .fontsize = r.fontsize, .betweenBlocks = true});
+    }
+  }
 }
 
 }  // namespace paglex::extractor

@@ -13,18 +13,28 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/row_region.h"
 
 namespace paglex::extractor {
 
 struct textWord;
 
-// Clears `rowJump` of the words of rows that are the lines of such blocks
-// and adds to `gutters` the white between each two of them, as high as the
-// blocks (for blocks drawn whole, the gutters only). The words come in drawing order after `linkDrawnRows`. Returns
-// the number of pieces (a row's stretches between its jumps, and the lines
-// drawn alone under them) it weighed: n log n in the words.
-std::size_t releaseStackedBlocks(std::span<textWord* const> wordsInDrawingOrder, columnGutters& gutters);
+// The regions of such blocks, each read down its blocks (one cell a block,
+// one strip a block), from the words in drawing order and the jumps the
+// page draws (`linkDrawnRuns`); `firstRow` and `endRow` are left to the
+// caller. `weighed`, where given, counts the pieces weighed (a row's
+// stretches between its jumps, and the lines drawn alone under them):
+// n log n in the words.
+std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> wordsInDrawingOrder, const drawnJumps& jumps,
+                                         std::size_t* weighed = nullptr);
+
+// Adds to `gutters` the white between each two blocks of the regions read
+// down, as high as the blocks: the left block reads before the right one,
+// and no text table spans them.
+void addGuttersBetweenBlocks(std::span<const rowRegion> regions, columnGutters& gutters);
 
 }  // namespace paglex::extractor
