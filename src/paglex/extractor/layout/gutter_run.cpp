@@ -116,14 +116,20 @@ bool labelsBesideWrappedCells(const gutterRun& r) {
          kMinCellLinesPerLabel * static_cast<double>(r.leftSide.lines) <= static_cast<double>(r.rightSide.lines);
 }
 
-// Does the line start an item: a list's number, or a capital then a small
-// letter (a lone capital or a code such as "U+0041" is none)?
+// Does the line start an item: a list's number, a bullet (one mark, no
+// letter nor digit, before the item's words: "-", "•"), or a capital then a
+// small letter (a lone capital or a code such as "U+0041" is none)?
 bool startsItem(const sideLine& l) {
   if (isListNumber(*l.first)) return true;
   const std::string& t = l.first->text;
   std::size_t pos = 0;
-  if (t.empty() || !isUppercaseLetter(common::NextUtf8(t, pos))) return false;
-  return pos < t.size() && isLowercaseLetter(common::NextUtf8(t, pos));
+  if (t.empty()) return false;
+  const char32_t first = common::NextUtf8(t, pos);
+  if (pos == t.size()) {
+    return l.words > 1 && !isUppercaseLetter(first) && !isLowercaseLetter(first) &&
+           !(first < 0x80 && isAsciiAlphanumeric(static_cast<unsigned char>(first)));
+  }
+  return isUppercaseLetter(first) && isLowercaseLetter(common::NextUtf8(t, pos));
 }
 
 // What one side of a run holds, row by row.
@@ -131,10 +137,21 @@ struct sideItems : sideText {
   std::size_t items = 0;    // lines starting an item
   std::size_t numbers = 0;  // of them, lines starting with a list's number
   std::size_t goingOn = 0;  // lines going on with the sentence above
+  std::size_t lastNumber = 0;  // the value of its last list number
   double left = kInfinity;  // where its leftmost line starts
   double longEnd = 0;       // where its long lines end (kLongLineRank)
 };
 
+
+// A list number's value ("12." is 12); 0 past six digits.
+std::size_t listNumberValue(const textWord& w) {
+  std::size_t value = 0;
+  if (w.text.size() > 7) return 0;
+  for (char c : w.text) {
+    if (c >= '0' && c <= '9') value = 10 * value + static_cast<std::size_t>(c - '0');
+  }
+  return value;
+}
 
 sideItems measureSide(std::span<const runRow> rows, int side) {
   sideItems t;
@@ -263,7 +280,7 @@ bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
   std::array<sideItems, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
   std::size_t crossed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    std::array<bool, 2> item{}, on{};
+    std::array<bool, 2> item{}, on{}, counted{};
     for (int side : {kLeftSide, kRightSide}) {
       const std::size_t s = static_cast<std::size_t>(side);
       const sideLine& l = rows[k].sides[s];
@@ -271,10 +288,16 @@ bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
       item[s] = startsItem(l);
       on[s] = !item[s] && goesOn(rows, k, side, sides[s]);
       sides[s].items += item[s] ? 1 : 0;
-      sides[s].numbers += item[s] && isListNumber(*l.first) ? 1 : 0;
       sides[s].goingOn += on[s] ? 1 : 0;
+      if (!isListNumber(*l.first)) continue;
+      ++sides[s].numbers;
+      const std::size_t number = listNumberValue(*l.first);
+      counted[s] = number == sides[s].lastNumber + 1;
+      sides[s].lastNumber = number;
     }
-    if ((item[0] && on[1]) || (on[0] && item[1])) ++crossed;
+    // Each side going on with its own count ("1." beside "1.", "2." beside
+    // "2."; a grid numbered across counts 1, 3, 5 down a side) are two lists.
+    if ((item[0] && on[1]) || (on[0] && item[1]) || (counted[0] && counted[1])) ++crossed;
   }
   if (crossed < kMinRegionRows) return false;
   // One item a line, or numbered items going on over the lines below.

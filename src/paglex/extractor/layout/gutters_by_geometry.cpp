@@ -26,8 +26,9 @@ gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
     const geometryVerdict v = judgeGeometry(r);
     if (measureDrawing && v.strong && drawnRowAfterRow(r)) result.drawnAcross = true;
     // A list beside prose, or two lists: two blocks whatever the drawing (a
-    // list's numbers beside its items, a form's labels and values are none).
-    const bool blocks = !v.runningText && r.sideLines() >= kMinGutterLines && blocksSideBySide(r, rowsBySide(r)) &&
+    // list's numbers beside its items, a form's labels and values are none),
+    // though a list filling its side is running text to the geometry too.
+    const bool blocks = r.sideLines() >= kMinGutterLines && blocksSideBySide(r, rowsBySide(r)) &&
                         !besideListNumbers(r) && !labelsBesideValues(r);
     debugRun("geometry", r, v.runningText ? "gutter" : blocks ? "blocks side by side" : "none");
     if (v.runningText) result.gutters.push_back(gutterOf(r, kGeometryRules));

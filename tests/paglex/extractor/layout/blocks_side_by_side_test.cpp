@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <sstream>
 #include <string>
@@ -142,11 +143,16 @@ side proseSide(std::mt19937& rng, int paras, double width, double fs) {
   return s;
 }
 
-// A side of one item a line, each of one to four words.
-side listSide(std::mt19937& rng, int items, double fs) {
+// A side of one item a line, each of one to four words; after a bullet
+// ("-", "•"), in lower case.
+side listSide(std::mt19937& rng, int items, double fs, const std::string& bullet = "") {
   side s;
   s.fs = fs;
-  for (int k = 0; k < items; ++k) s.lines.push_back({"", phrase(rng, 1, 4)});
+  for (int k = 0; k < items; ++k) {
+    std::string item = phrase(rng, 1, 4);
+    if (!bullet.empty()) item = bullet + " " + static_cast<char>(item[0] - 'A' + 'a') + item.substr(1);
+    s.lines.push_back({"", item});
+  }
   for (const sideLine& l : s.lines) {
     const wordList w = wordsOf({l.text});
     s.words.insert(s.words.end(), w.begin(), w.end());
@@ -222,6 +228,7 @@ TEST(BlocksSideBySide, AListBesideProseDrawnAcrossReadsAsTwoBlocks) {
     bool listLeft;
     double leading, gap, listSize;
     drawn how;
+    const char* bullet = "";
   };
   const std::vector<listCase> cases = {
       {"list left, 12 pt leading, 24 apart", true, 12, 24, 9, drawn::leftFirst},
@@ -231,11 +238,14 @@ TEST(BlocksSideBySide, AListBesideProseDrawnAcrossReadsAsTwoBlocks) {
       {"list left, each row's prose drawn first", true, 12, 24, 9, drawn::rightFirst},
       {"list right, each row's list drawn first", false, 12, 24, 9, drawn::rightFirst},
       {"list left, drawn as columns", true, 12, 24, 9, drawn::columns},
+      {"dashed list right, lower case", false, 12, 30, 10, drawn::leftFirst, "-"},
+      {"bulleted list left, lower case", true, 12, 20, 9, drawn::leftFirst, "\u2022"},
+      {"dashed list left, each row's prose drawn first", true, 14, 24, 10, drawn::rightFirst, "-"},
   };
   for (unsigned seed : {1u, 2u, 3u}) {
     for (const listCase& c : cases) {
       std::mt19937 rng(seed);
-      side list = listSide(rng, 16, c.listSize);
+      side list = listSide(rng, 16, c.listSize, c.bullet);
       side prose = proseSide(rng, 3, 300, 10);
       list.leading = prose.leading = c.leading;
       side& left = c.listLeft ? list : prose;
@@ -275,6 +285,49 @@ TEST(BlocksSideBySide, NumberedListsSideBySideDrawnAcrossReadEachWhole) {
       right.x = 310;
       EXPECT_EQ(wordsRead(pageOf(left, right, drawn::leftFirst)), joined(left, right))
           << "seed " << seed << ", leading " << leading;
+    }
+  }
+}
+
+// Two numbered lists of one-line items side by side, drawn row by row
+// across: where each side counts on its own (both from 1, or the right
+// going on from the left's last), each list reads whole; a grid of items
+// numbered across its rows (1 | 2, 3 | 4) reads row by row.
+TEST(BlocksSideBySide, NumberedListsCountingDownEachSideReadEachWhole) {
+  struct countCase {
+    const char* name;
+    int leftFirst, rightFirst, step;  // the numbers down each side
+    bool blocks;
+  };
+  const std::vector<countCase> cases = {
+      {"both from 1", 1, 1, 1, true},
+      {"right going on from the left", 1, 10, 1, true},
+      {"numbered across the rows", 1, 2, 2, false},
+  };
+  for (unsigned seed : {1u, 2u}) {
+    for (const countCase& c : cases) {
+      std::mt19937 rng(seed);
+      std::array<side, 2> sides;
+      for (std::size_t s = 0; s < 2; ++s) {
+        const int first = s == 0 ? c.leftFirst : c.rightFirst;
+        for (int k = 0; k < 9; ++k) {
+          const std::string number = std::to_string(first + k * c.step) + ".";
+          const std::string item = phrase(rng, 2, 5);
+          sides[s].lines.push_back({number, item});
+          const wordList w = wordsOf({number + " " + item});
+          sides[s].words.insert(sides[s].words.end(), w.begin(), w.end());
+        }
+      }
+      sides[1].x = 310;
+      wordList rows;
+      for (std::size_t k = 0; k < 9; ++k) {
+        for (const side& s : sides) {
+          const wordList w = wordsOf({s.lines[k].number + " " + s.lines[k].text});
+          rows.insert(rows.end(), w.begin(), w.end());
+        }
+      }
+      EXPECT_EQ(wordsRead(pageOf(sides[0], sides[1], drawn::leftFirst)), c.blocks ? joined(sides[0], sides[1]) : rows)
+          << c.name << ", seed " << seed;
     }
   }
 }
@@ -386,6 +439,12 @@ TEST(BlocksSideBySide, RowsSharedAcrossTheWhiteReadRowByRow) {
       for (int k = 0; k < 5; ++k) value += " " + wordFrom(rng);
       c.rows.emplace_back(label, value);
     }
+    cases.push_back(c);
+  }
+  // Bulleted terms, each beside its sentence of explanation.
+  {
+    rowCase c{"bulleted glossary", {}, 130};
+    for (int k = 0; k < 10; ++k) c.rows.emplace_back("- " + phrase(rng, 1, 2), phrase(rng, 6, 9) + ".");
     cases.push_back(c);
   }
   // Code beside its line numbers.
