@@ -33,12 +33,6 @@ constexpr double kMinColumnFill = 0.75;
 // Pinned: 0.8 fails ColumnGutters.PagesWithoutAGutterKeepTheirText, 1
 // (the longest line) AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
 constexpr double kLongLineRank = 0.9;
-// A gutter is in every row at least this many times the middle word space
-// beside it (code lined up one space after code is none). Narrow justified
-// columns may space words wider than their gutter: then both columns must
-// be flush through kMinTightGutterLines. Pinned: 0.625 fails
-// ColumnGutters.SearchOnSyntheticWords, 2.5 ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses.
-constexpr double kMinGutterToSpace = 1.25;
 // Pinned: 2 or 4 times fails ColumnGutters.SearchOnSyntheticWords.
 constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
 
@@ -50,10 +44,13 @@ bool bandEdgeStraight(const gutterRun& r) {
   return static_cast<double>(flush) >= kMinFlushShare * static_cast<double>(r.widths.size());
 }
 
-bool clearOfSpaces(gutterRun& r) {
-  if (r.widths.empty()) return false;
+// `tightColumns`: justified columns may be flush through a tight white;
+// else the spaces must be measured (sides of one word between other runs
+// have none).
+bool clearOfSpaces(gutterRun& r, bool tightColumns = true) {
+  if (r.widths.empty() || (!tightColumns && r.spaces.empty())) return false;
   if (std::ranges::min(r.widths) >= kMinGutterToSpace * middle(r.spaces)) return true;
-  return bandEdgeStraight(r) && r.leftSide.lines >= kMinTightGutterLines && r.rightSide.lines >= kMinTightGutterLines;
+  return tightColumns && bandEdgeStraight(r) && r.leftSide.lines >= kMinTightGutterLines && r.rightSide.lines >= kMinTightGutterLines;
 }
 
 // Running text on a side: enough lines, words and width per line.
@@ -116,20 +113,21 @@ bool labelsBesideWrappedCells(const gutterRun& r) {
          kMinCellLinesPerLabel * static_cast<double>(r.leftSide.lines) <= static_cast<double>(r.rightSide.lines);
 }
 
-// Does the line start an item: a list's number, a bullet (one mark, no
-// letter nor digit, before the item's words: "-", "•"), or a capital then a
-// small letter (a lone capital or a code such as "U+0041" is none)?
+// Does the line start an item: a list's number, a bullet alone before the
+// item's words (a hyphen or dash, U+2022 and its kin, a geometric shape:
+// not a brace or bracket of code), or a capital then a small letter (a lone
+// capital or a code such as "U+0041" is none)?
 bool startsItem(const sideLine& l) {
   if (isListNumber(*l.first)) return true;
   const std::string& t = l.first->text;
   std::size_t pos = 0;
   if (t.empty()) return false;
-  const char32_t first = common::NextUtf8(t, pos);
+  const char32_t c = common::NextUtf8(t, pos);
   if (pos == t.size()) {
-    return l.words > 1 && !isUppercaseLetter(first) && !isLowercaseLetter(first) &&
-           !(first < 0x80 && isAsciiAlphanumeric(static_cast<unsigned char>(first)));
+    return l.words > 1 && (isHyphen(c) || c == U'\u2013' || c == U'\u2014' || c == U'\u00B7' || c == U'\u2022' ||
+                           c == U'\u2023' || c == U'\u2043' || c == U'\u2219' || (c >= U'\u25A0' && c <= U'\u25FF'));
   }
-  return isUppercaseLetter(first) && isLowercaseLetter(common::NextUtf8(t, pos));
+  return isUppercaseLetter(c) && isLowercaseLetter(common::NextUtf8(t, pos));
 }
 
 // What one side of a run holds, row by row.
@@ -275,8 +273,9 @@ bool runningTextDrawnAcross(gutterRun& r) {
 }
 
 bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
-  // (A line's first word and the rest of it are no blocks.)
-  if (!clearOfSpaces(r)) return false;
+  // (A line's first word and the rest of it are no blocks, nor are a
+  // bullet and the word after it: sourcecode113.pdf p.80, skb.pdf p.37.)
+  if (!clearOfSpaces(r, false)) return false;
   std::array<sideItems, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
   std::size_t crossed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {

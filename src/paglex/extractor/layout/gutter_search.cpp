@@ -93,8 +93,15 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
   return gutters;
 }
 
-std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
+std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules, bool pastSpaces) {
+  std::vector<double> narrowest(pastSpaces ? page_.rows.size() : 0, kInfinity);
+  for (std::size_t k = 0; k < narrowest.size(); ++k) {
+    for (std::size_t i = page_.rows[k].begin + 1; i < page_.rows[k].end; ++i) {
+      narrowest[k] = std::min(narrowest[k], page_.gapBefore(i));
+    }
+  }
   const std::vector<rowStart> starts = startsAfterWhite(rules.minGutterWidth, [&](const pageRow& r, std::size_t i) {
+    if (pastSpaces && !(page_.gapBefore(i) >= kMinGutterToSpace * narrowest[page_.rowOf[i]])) return false;
     return !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)));
   });
   std::vector<edgeCluster> clusters;

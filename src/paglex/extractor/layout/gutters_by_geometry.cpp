@@ -9,7 +9,10 @@ namespace paglex::extractor::columnSearch {
 
 gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
   geometryResult result;
-  const std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
+  std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
+  // Monospaced text starts a word after white at every space: with more
+  // edges than it weighs, the geometry takes only white wider than a space.
+  if (clusters.size() > kMaxGutterCandidates) clusters = findClusters(kGeometryRules, true);
   if (clusters.size() > kMaxGutterCandidates) {
     debug("more candidate edges than the geometry weighs: no gutter");
     return result;

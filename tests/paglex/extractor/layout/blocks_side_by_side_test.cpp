@@ -332,6 +332,79 @@ TEST(BlocksSideBySide, NumberedListsCountingDownEachSideReadEachWhole) {
   }
 }
 
+// Monospaced text (Courier: a glyph and a space 0.6 font sizes wide) drawn
+// row by row, every word one space after the one before it: a numbered
+// list of 60 ragged one-line items beside ragged lines of lower-case words
+// reads the list whole, then the lines; code with comments lined up after
+// it, whose starts gather as many edges, reads row by row, and so do lines
+// whose first words (a bullet and a word) stand one space before the rest.
+TEST(BlocksSideBySide, MonospacedBlocksSideBySideReadEachWhole) {
+  const double fs = 10, cell = 0.6 * fs;
+  auto writeMono = [&](markPage& page, const std::string& text, int column, double y) {
+    double x = 72 + cell * column;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) x = page.write(w, x, y, fs, cell) + cell;
+  };
+  // Words of two to nine letters: their starts land on many columns.
+  const char* const vocabulary[] = {"to",    "of",    "the",      "and",    "salt",      "once",     "wool",
+                                    "slow",  "hills", "roofs",    "towns",  "bridges",   "gardens",  "between",
+                                    "quiet", "along", "children", "market", "merchants", "afternoon"};
+  std::mt19937 rng(5);
+  auto word = [&] { return std::string(vocabulary[std::uniform_int_distribution<std::size_t>(0, std::size(vocabulary) - 1)(rng)]); };
+  auto words = [&](int from, int to) {
+    std::string out;
+    for (int n = std::uniform_int_distribution<int>(from, to)(rng); n > 0; --n) out += (out.empty() ? "" : " ") + word();
+    return out;
+  };
+  // The right side: running words broken into ragged lines of at most 38 letters.
+  std::vector<std::string> lines(1, word());
+  while (lines.size() <= 60) {
+    const std::string w = word();
+    if (lines.back().size() + 1 + w.size() > 38) {
+      lines.push_back(w);
+    } else {
+      lines.back() += " " + w;
+    }
+  }
+  lines.pop_back();
+  markPage listPage, codePage;
+  std::vector<std::string> list, code;
+  for (int k = 0; k < 60; ++k) {
+    const double y = 760 - 12.0 * k;
+    list.push_back(std::to_string(k + 1) + ". " + words(2, 4));
+    writeMono(listPage, list.back(), 0, y);
+    writeMono(listPage, lines[static_cast<std::size_t>(k)], 40, y);
+    const std::string name = word(), comment = "# " + words(2, 5);
+    code.push_back(name + " = " + word() + "(" + name + ");");
+    writeMono(codePage, code.back(), (k % 4) * 2, y);
+    writeMono(codePage, comment, 40, y);
+    code.back() += " " + comment;
+  }
+  wordList blocks = wordsOf(list);
+  const wordList right = wordsOf(lines);
+  blocks.insert(blocks.end(), right.begin(), right.end());
+  EXPECT_EQ(wordsRead(listPage), blocks);
+  EXPECT_EQ(wordsRead(codePage), wordsOf(code));
+  // Lines of code starting with a dash, each word one space after the one
+  // before and under a word of the line above (skb.pdf p.37); an index of
+  // entries after bullets, each going on one space after the same word
+  // (sourcecode113.pdf p.80): read row by row.
+  markPage dashedPage, indexPage;
+  std::vector<std::string> dashed, index;
+  for (const char* key : {"acr", "bib", "rep", "pub", "fig", "sli", "tab"}) {
+    dashed.push_back(std::string(key[0] < 'p' ? "- file " : "- path ") + key + " = \\skbfile" + key + " \\MessageBreak");
+    writeMono(dashedPage, dashed.back(), 0, 760 - 12.0 * static_cast<double>(dashed.size()));
+  }
+  for (int k = 0; k < 20; ++k) {
+    index.push_back("<process " + word() + " command>: U1, D2");
+    writeMono(indexPage, "\u2022", 0, 760 - 12.0 * k);
+    writeMono(indexPage, index.back(), 2, 760 - 12.0 * k);
+    index.back() = "\u2022 " + index.back();
+  }
+  EXPECT_EQ(wordsRead(dashedPage), wordsOf(dashed));
+  EXPECT_EQ(wordsRead(indexPage), wordsOf(index));
+}
+
 // Seven one-word items beside seven lines of running text, drawn row by
 // row: the text's lines start sentences but in `goingOn` rows, where they
 // go on in lower case from a line above that ends no sentence. Three such
