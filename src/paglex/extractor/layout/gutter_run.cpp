@@ -2,6 +2,7 @@
 // (rules fitted to pages without a telling drawing), columns or rows by the drawing.
 #include "paglex/extractor/layout/gutter_run.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "common/utf.h"
@@ -140,16 +141,6 @@ struct sideItems : sideText {
   double longEnd = 0;       // where its long lines end (kLongLineRank)
 };
 
-
-// A list number's value ("12." is 12); 0 past six digits.
-std::size_t listNumberValue(const textWord& w) {
-  std::size_t value = 0;
-  if (w.text.size() > 7) return 0;
-  for (char c : w.text) {
-    if (c >= '0' && c <= '9') value = 10 * value + static_cast<std::size_t>(c - '0');
-  }
-  return value;
-}
 
 sideItems measureSide(std::span<const runRow> rows, int side) {
   sideItems t;
@@ -290,7 +281,8 @@ bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
       sides[s].goingOn += on[s] ? 1 : 0;
       if (!isListNumber(*l.first)) continue;
       ++sides[s].numbers;
-      const std::size_t number = listNumberValue(*l.first);
+      std::size_t number = 0;  // "12." is 12 (0 past the type's range)
+      std::from_chars(l.first->text.data(), l.first->text.data() + l.first->text.size() - 1, number);
       counted[s] = number == sides[s].lastNumber + 1;
       sides[s].lastNumber = number;
     }

@@ -467,6 +467,32 @@ TEST(BlocksSideBySide, ALongListBesideProseCostsLittle) {
   EXPECT_LE(found[0].bottom, 12.0);
 }
 
+// 4,000 monospaced rows of short words, one space after each row's first
+// word and two or three between the others, at random: the edges past the
+// spaces are still more than the geometry weighs, and the search, run a
+// second time past the spaces only, gives up with no gutter.
+TEST(BlocksSideBySide, AMonospacedPageOfEdgesEverywhereGivesUp) {
+  layoutArena arena;
+  std::vector<textWord*> words;
+  std::mt19937 rng(7);
+  const int rows = 4000;
+  for (int k = 0; k < rows; ++k) {
+    const double y = 12.0 * (rows - k);
+    double x = 40;
+    for (int i = 0; i < 8; ++i) {
+      const double width = 6.0 * std::uniform_int_distribution<int>(2, 5)(rng);
+      textWord* w = testing::makeWord(arena, "ab", x, y, x + width, y + 10, 10);
+      w->drawOrder = words.size();
+      words.push_back(w);
+      x += width + 6.0 * (i == 0 ? 1 : std::uniform_int_distribution<int>(2, 3)(rng));
+    }
+  }
+  wordBag bag = buildWordBag(words, 12.0 * (rows + 2), nullptr, nullptr);
+  pageDrawing drawing(drawingVerdict::incoherent, inDrawingOrder(words, words.size()));
+  bag.drawing = &drawing;
+  EXPECT_TRUE(findColumnGutters(buildPageRows(bag, drawing), drawing).empty());
+}
+
 // The page drawn from the bench's pages (reportlab): a ragged list left and
 // right of prose, two numbered lists side by side; each reads the source's
 // words in its order.
