@@ -11,7 +11,8 @@ gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
   geometryResult result;
   std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
   // Monospaced text starts a word after white at every space: with more
-  // edges than it weighs, the geometry takes only white wider than a space.
+  // edges than it weighs, the geometry takes only white wider than a space
+  // there (leaders and tabs of proportional text still give up: pst-marble-doc.pdf p.1).
   if (clusters.size() > kMaxGutterCandidates) clusters = findClusters(kGeometryRules, true);
   if (clusters.size() > kMaxGutterCandidates) {
     debug("more candidate edges than the geometry weighs: no gutter");

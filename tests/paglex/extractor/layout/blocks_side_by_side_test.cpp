@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -344,7 +345,9 @@ TEST(BlocksSideBySide, MonospacedBlocksSideBySideReadEachWhole) {
     double x = 72 + cell * column;
     std::istringstream in(text);
     for (std::string w; in >> w;) x = page.write(w, x, y, fs, cell) + cell;
+    return x - cell;
   };
+  auto page_write_end = [&](markPage& page, const std::string& text, double y) { return writeMono(page, text, 0, y); };
   // Words of two to nine letters: their starts land on many columns.
   const char* const vocabulary[] = {"to",    "of",    "the",      "and",    "salt",      "once",     "wool",
                                     "slow",  "hills", "roofs",    "towns",  "bridges",   "gardens",  "between",
@@ -403,6 +406,22 @@ TEST(BlocksSideBySide, MonospacedBlocksSideBySideReadEachWhole) {
   }
   EXPECT_EQ(wordsRead(dashedPage), wordsOf(dashed));
   EXPECT_EQ(wordsRead(indexPage), wordsOf(index));
+  // A contents page set with wide spaces, its entries' leader dots on a grid
+  // of their own up to the page numbers (pst-marble-doc.pdf p.1): row by row.
+  markPage contentsPage;
+  std::vector<std::string> contents;
+  for (int k = 0; k < 40; ++k) {
+    const double y = 760 - 12.0 * k;
+    std::string entry = std::to_string(k / 4 + 1) + "." + std::to_string(k % 4 + 1) + " " + words(2, 2);
+    const double end = page_write_end(contentsPage, entry, y);
+    for (double x = 9.0 * std::ceil((end + 6) / 9.0); x < 480; x += 9.0) {
+      contentsPage.write(".", x, y, fs, 3);
+      entry += " .";
+    }
+    contentsPage.write(std::to_string(k + 3), 500, y, fs, cell);
+    contents.push_back(entry + " " + std::to_string(k + 3));
+  }
+  EXPECT_EQ(wordsRead(contentsPage), wordsOf(contents));
 }
 
 // Seven one-word items beside seven lines of running text, drawn row by
