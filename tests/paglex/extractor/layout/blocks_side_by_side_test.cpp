@@ -523,6 +523,18 @@ TEST(BlocksSideBySide, BenchPagesReadAsTheirSources) {
   }
 }
 
+// Pages of our own generator (make_lists_beside.py), Courier drawn row by
+// row: a dashed list beside lower-case prose, two numbered lists each
+// counting from 1, each reading whole; a grid numbered across its rows
+// reading row by row.
+TEST(BlocksSideBySide, ListsBesideProseOrListsReadAsTheirSources) {
+  for (const char* name : {"lists_dashed_beside_prose", "lists_numbered_both_sides", "lists_numbered_across"}) {
+    EXPECT_EQ(testing::wordsOf(testing::firstPageText(fixture(std::string(name) + ".pdf"))),
+              testing::wordsOf(testing::readFile(fixture(std::string(name) + ".source.txt"))))
+        << name;
+  }
+}
+
 // What shares its rows stays in rows, drawn across: each expected line is
 // one row, its words read together, rows in order.
 TEST(BlocksSideBySide, RowsSharedAcrossTheWhiteReadRowByRow) {
