@@ -2,6 +2,7 @@
 // (rules fitted to pages without a telling drawing), columns or rows by the drawing.
 #include "paglex/extractor/layout/gutter_run.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "common/utf.h"
@@ -33,12 +34,6 @@ constexpr double kMinColumnFill = 0.75;
 // Pinned: 0.8 fails ColumnGutters.PagesWithoutAGutterKeepTheirText, 1
 // (the longest line) AJumpOverTheBandAfterWiderSpacesStillLandsAlike.
 constexpr double kLongLineRank = 0.9;
-// A gutter is in every row at least this many times the middle word space
-// beside it (code lined up one space after code is none). Narrow justified
-// columns may space words wider than their gutter: then both columns must
-// be flush through kMinTightGutterLines. Pinned: 0.625 fails
-// ColumnGutters.SearchOnSyntheticWords, 2.5 ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses.
-constexpr double kMinGutterToSpace = 1.25;
 // Pinned: 2 or 4 times fails ColumnGutters.SearchOnSyntheticWords.
 constexpr std::size_t kMinTightGutterLines = 3 * kMinGutterLines;
 
@@ -50,10 +45,13 @@ bool bandEdgeStraight(const gutterRun& r) {
   return static_cast<double>(flush) >= kMinFlushShare * static_cast<double>(r.widths.size());
 }
 
-bool clearOfSpaces(gutterRun& r) {
-  if (r.widths.empty()) return false;
+// `tightColumns`: justified columns may be flush through a tight white;
+// else the spaces must be measured (sides of one word between other runs
+// have none).
+bool clearOfSpaces(gutterRun& r, bool tightColumns = true) {
+  if (r.widths.empty() || (!tightColumns && r.spaces.empty())) return false;
   if (std::ranges::min(r.widths) >= kMinGutterToSpace * middle(r.spaces)) return true;
-  return bandEdgeStraight(r) && r.leftSide.lines >= kMinTightGutterLines && r.rightSide.lines >= kMinTightGutterLines;
+  return tightColumns && bandEdgeStraight(r) && r.leftSide.lines >= kMinTightGutterLines && r.rightSide.lines >= kMinTightGutterLines;
 }
 
 // Running text on a side: enough lines, words and width per line.
@@ -116,14 +114,21 @@ bool labelsBesideWrappedCells(const gutterRun& r) {
          kMinCellLinesPerLabel * static_cast<double>(r.leftSide.lines) <= static_cast<double>(r.rightSide.lines);
 }
 
-// Does the line start an item: a list's number, or a capital then a small
-// letter (a lone capital or a code such as "U+0041" is none)?
+// Does the line start an item: a list's number, a bullet alone before the
+// item's words (a hyphen or dash, U+2022 and its kin, a geometric shape:
+// not a brace or bracket of code), or a capital then a small letter (a lone
+// capital or a code such as "U+0041" is none)?
 bool startsItem(const sideLine& l) {
   if (isListNumber(*l.first)) return true;
   const std::string& t = l.first->text;
   std::size_t pos = 0;
-  if (t.empty() || !isUppercaseLetter(common::NextUtf8(t, pos))) return false;
-  return pos < t.size() && isLowercaseLetter(common::NextUtf8(t, pos));
+  if (t.empty()) return false;
+  const char32_t c = common::NextUtf8(t, pos);
+  if (pos == t.size()) {
+    return l.words > 1 && (isHyphen(c) || c == U'\u2013' || c == U'\u2014' || c == U'\u00B7' || c == U'\u2022' ||
+                           c == U'\u2023' || c == U'\u2043' || c == U'\u2219' || (c >= U'\u25A0' && c <= U'\u25FF'));
+  }
+  return isUppercaseLetter(c) && isLowercaseLetter(common::NextUtf8(t, pos));
 }
 
 // What one side of a run holds, row by row.
@@ -131,6 +136,7 @@ struct sideItems : sideText {
   std::size_t items = 0;    // lines starting an item
   std::size_t numbers = 0;  // of them, lines starting with a list's number
   std::size_t goingOn = 0;  // lines going on with the sentence above
+  std::size_t lastNumber = 0;  // the value of its last list number
   double left = kInfinity;  // where its leftmost line starts
   double longEnd = 0;       // where its long lines end (kLongLineRank)
 };
@@ -258,12 +264,13 @@ bool runningTextDrawnAcross(gutterRun& r) {
 }
 
 bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
-  // (A line's first word and the rest of it are no blocks.)
-  if (!clearOfSpaces(r)) return false;
+  // (A line's first word and the rest of it are no blocks, nor are a
+  // bullet and the word after it: sourcecode113.pdf p.80, skb.pdf p.37.)
+  if (!clearOfSpaces(r, false)) return false;
   std::array<sideItems, 2> sides = {measureSide(rows, kLeftSide), measureSide(rows, kRightSide)};
   std::size_t crossed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    std::array<bool, 2> item{}, on{};
+    std::array<bool, 2> item{}, on{}, counted{};
     for (int side : {kLeftSide, kRightSide}) {
       const std::size_t s = static_cast<std::size_t>(side);
       const sideLine& l = rows[k].sides[s];
@@ -271,10 +278,17 @@ bool blocksSideBySide(gutterRun& r, std::span<const runRow> rows) {
       item[s] = startsItem(l);
       on[s] = !item[s] && goesOn(rows, k, side, sides[s]);
       sides[s].items += item[s] ? 1 : 0;
-      sides[s].numbers += item[s] && isListNumber(*l.first) ? 1 : 0;
       sides[s].goingOn += on[s] ? 1 : 0;
+      if (!isListNumber(*l.first)) continue;
+      ++sides[s].numbers;
+      std::size_t number = 0;  // "12." is 12 (0 past the type's range)
+      std::from_chars(l.first->text.data(), l.first->text.data() + l.first->text.size() - 1, number);
+      counted[s] = number == sides[s].lastNumber + 1;
+      sides[s].lastNumber = number;
     }
-    if ((item[0] && on[1]) || (on[0] && item[1])) ++crossed;
+    // Each side going on with its own count ("1." beside "1.", "2." beside
+    // "2."; a grid numbered across counts 1, 3, 5 down a side) are two lists.
+    if ((item[0] && on[1]) || (on[0] && item[1]) || (counted[0] && counted[1])) ++crossed;
   }
   if (crossed < kMinRegionRows) return false;
   // One item a line, or numbered items going on over the lines below.

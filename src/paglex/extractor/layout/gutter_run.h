@@ -33,6 +33,18 @@ inline constexpr double kFlushTolerance = 0.1;
 // RowEndDates.ADateReadsWithItsTitleBeforeTheLinesUnderIt and seven more.
 inline constexpr std::size_t kMinGutterLines = 6;
 inline constexpr std::size_t kMinDrawnGutterLines = 3;
+// A gutter is in every row at least this many times the middle word space
+// beside it (code lined up one space after code is none). Narrow justified
+// columns may space words wider than their gutter: then both columns must
+// be flush through kMinTightGutterLines. Where monospaced text gives the
+// geometry too many edges, only white this many times the row's narrowest
+// space starts a phrase. Pinned: 0.625 fails
+// ColumnGutters.SearchOnSyntheticWords, 2.5 ProseColumnsDrawnAcrossWhoseGutterTheGeometryMisses;
+// in the monospaced search, 1.15 fails ColumnGutters.TheDrawingOrderDecides
+// (dense_tabs_rows: 5.6 after a number of four digits, 4.8 between two,
+// read as columns); from above, 5 moves no test (set5 b2_across_ragged_list
+// still reads whole), but columns two spaces apart need at most 2.
+inline constexpr double kMinGutterToSpace = 1.25;
 
 inline constexpr int kLeftSide = 0, kRightSide = 1;
 

@@ -93,8 +93,19 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
   return gutters;
 }
 
-std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules) {
+std::vector<edgeCluster> gutterSearch::findClusters(const searchRules& rules, bool pastSpaces) {
+  std::vector<double> narrowest(pastSpaces ? page_.rows.size() : 0, kInfinity);
+  for (std::size_t k = 0; k < narrowest.size(); ++k) {
+    for (std::size_t i = page_.rows[k].begin + 1; i < page_.rows[k].end; ++i) {
+      // Leader dots are set apart on purpose: no monospaced row.
+      narrowest[k] = isLeaderDots(page_.words[i]->text) ? 0 : std::min(narrowest[k], page_.gapBefore(i));
+      if (narrowest[k] == 0) break;
+    }
+  }
   const std::vector<rowStart> starts = startsAfterWhite(rules.minGutterWidth, [&](const pageRow& r, std::size_t i) {
+    // A row whose every space is white (monospaced) starts no phrase at a space.
+    const double space = pastSpaces && i > r.begin ? narrowest[page_.rowOf[i]] : 0;
+    if (space >= rules.minGutterWidth * r.fontsize && page_.gapBefore(i) < kMinGutterToSpace * space) return false;
     return !(rules.byDrawing && (drawnAcross(r, i) || !startsDrawnLine(i)));
   });
   std::vector<edgeCluster> clusters;

@@ -223,8 +223,10 @@ class gutterSearch {
   }
 
   // The places where at least `minLines` rows start a phrase flush with the
-  // leftmost (by the drawing, a word drawn right after the one before starts none).
-  std::vector<edgeCluster> findClusters(const searchRules& rules);
+  // leftmost (by the drawing, a word drawn right after the one before starts
+  // none; `pastSpaces`, on a row whose spaces all pass for white, only white
+  // kMinGutterToSpace times its narrowest space).
+  std::vector<edgeCluster> findClusters(const searchRules& rules, bool pastSpaces = false);
 
   // A row along an edge: white there, or overshot a little (it fits); its
   // first word right of the edge flush with it; any word left of it. By the

@@ -9,7 +9,11 @@ namespace paglex::extractor::columnSearch {
 
 gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
   geometryResult result;
-  const std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
+  std::vector<edgeCluster> clusters = findClusters(kGeometryRules);
+  // Monospaced text starts a word after white at every space: with more
+  // edges than it weighs, the geometry takes only white wider than a space
+  // there (leaders and tabs of proportional text still give up: pst-marble-doc.pdf p.1).
+  if (clusters.size() > kMaxGutterCandidates) clusters = findClusters(kGeometryRules, true);
   if (clusters.size() > kMaxGutterCandidates) {
     debug("more candidate edges than the geometry weighs: no gutter");
     return result;
@@ -26,8 +30,9 @@ gutterSearch::geometryResult gutterSearch::byGeometry(bool measureDrawing) {
     const geometryVerdict v = judgeGeometry(r);
     if (measureDrawing && v.strong && drawnRowAfterRow(r)) result.drawnAcross = true;
     // A list beside prose, or two lists: two blocks whatever the drawing (a
-    // list's numbers beside its items, a form's labels and values are none).
-    const bool blocks = !v.runningText && r.sideLines() >= kMinGutterLines && blocksSideBySide(r, rowsBySide(r)) &&
+    // list's numbers beside its items, a form's labels and values are none),
+    // though a list filling its side is running text to the geometry too.
+    const bool blocks = r.sideLines() >= kMinGutterLines && blocksSideBySide(r, rowsBySide(r)) &&
                         !besideListNumbers(r) && !labelsBesideValues(r);
     debugRun("geometry", r, v.runningText ? "gutter" : blocks ? "blocks side by side" : "none");
     if (v.runningText) result.gutters.push_back(gutterOf(r, kGeometryRules));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -142,11 +144,16 @@ side proseSide(std::mt19937& rng, int paras, double width, double fs) {
   return s;
 }
 
-// A side of one item a line, each of one to four words.
-side listSide(std::mt19937& rng, int items, double fs) {
+// A side of one item a line, each of one to four words; after a bullet
+// ("-", "•"), in lower case.
+side listSide(std::mt19937& rng, int items, double fs, const std::string& bullet = "") {
   side s;
   s.fs = fs;
-  for (int k = 0; k < items; ++k) s.lines.push_back({"", phrase(rng, 1, 4)});
+  for (int k = 0; k < items; ++k) {
+    std::string item = phrase(rng, 1, 4);
+    if (!bullet.empty()) item = bullet + " " + static_cast<char>(item[0] - 'A' + 'a') + item.substr(1);
+    s.lines.push_back({"", item});
+  }
   for (const sideLine& l : s.lines) {
     const wordList w = wordsOf({l.text});
     s.words.insert(s.words.end(), w.begin(), w.end());
@@ -222,6 +229,7 @@ TEST(BlocksSideBySide, AListBesideProseDrawnAcrossReadsAsTwoBlocks) {
     bool listLeft;
     double leading, gap, listSize;
     drawn how;
+    const char* bullet = "";
   };
   const std::vector<listCase> cases = {
       {"list left, 12 pt leading, 24 apart", true, 12, 24, 9, drawn::leftFirst},
@@ -231,11 +239,14 @@ TEST(BlocksSideBySide, AListBesideProseDrawnAcrossReadsAsTwoBlocks) {
       {"list left, each row's prose drawn first", true, 12, 24, 9, drawn::rightFirst},
       {"list right, each row's list drawn first", false, 12, 24, 9, drawn::rightFirst},
       {"list left, drawn as columns", true, 12, 24, 9, drawn::columns},
+      {"dashed list right, lower case", false, 12, 30, 10, drawn::leftFirst, "-"},
+      {"bulleted list left, lower case", true, 12, 20, 9, drawn::leftFirst, "\u2022"},
+      {"dashed list left, each row's prose drawn first", true, 14, 24, 10, drawn::rightFirst, "-"},
   };
   for (unsigned seed : {1u, 2u, 3u}) {
     for (const listCase& c : cases) {
       std::mt19937 rng(seed);
-      side list = listSide(rng, 16, c.listSize);
+      side list = listSide(rng, 16, c.listSize, c.bullet);
       side prose = proseSide(rng, 3, 300, 10);
       list.leading = prose.leading = c.leading;
       side& left = c.listLeft ? list : prose;
@@ -277,6 +288,140 @@ TEST(BlocksSideBySide, NumberedListsSideBySideDrawnAcrossReadEachWhole) {
           << "seed " << seed << ", leading " << leading;
     }
   }
+}
+
+// Two numbered lists of one-line items side by side, drawn row by row
+// across: where each side counts on its own (both from 1, or the right
+// going on from the left's last), each list reads whole; a grid of items
+// numbered across its rows (1 | 2, 3 | 4) reads row by row.
+TEST(BlocksSideBySide, NumberedListsCountingDownEachSideReadEachWhole) {
+  struct countCase {
+    const char* name;
+    int leftFirst, rightFirst, step;  // the numbers down each side
+    bool blocks;
+  };
+  const std::vector<countCase> cases = {
+      {"both from 1", 1, 1, 1, true},
+      {"right going on from the left", 1, 10, 1, true},
+      {"numbered across the rows", 1, 2, 2, false},
+  };
+  for (unsigned seed : {1u, 2u}) {
+    for (const countCase& c : cases) {
+      std::mt19937 rng(seed);
+      std::array<side, 2> sides;
+      for (std::size_t s = 0; s < 2; ++s) {
+        const int first = s == 0 ? c.leftFirst : c.rightFirst;
+        for (int k = 0; k < 9; ++k) {
+          const std::string number = std::to_string(first + k * c.step) + ".";
+          const std::string item = phrase(rng, 2, 5);
+          sides[s].lines.push_back({number, item});
+          const wordList w = wordsOf({number + " " + item});
+          sides[s].words.insert(sides[s].words.end(), w.begin(), w.end());
+        }
+      }
+      sides[1].x = 310;
+      wordList rows;
+      for (std::size_t k = 0; k < 9; ++k) {
+        for (const side& s : sides) {
+          const wordList w = wordsOf({s.lines[k].number + " " + s.lines[k].text});
+          rows.insert(rows.end(), w.begin(), w.end());
+        }
+      }
+      EXPECT_EQ(wordsRead(pageOf(sides[0], sides[1], drawn::leftFirst)), c.blocks ? joined(sides[0], sides[1]) : rows)
+          << c.name << ", seed " << seed;
+    }
+  }
+}
+
+// Monospaced text (Courier: a glyph and a space 0.6 font sizes wide) drawn
+// row by row, every word one space after the one before it: a numbered
+// list of 60 ragged one-line items beside ragged lines of lower-case words
+// reads the list whole, then the lines; code with comments lined up after
+// it, whose starts gather as many edges, reads row by row, and so do lines
+// whose first words (a bullet and a word) stand one space before the rest.
+TEST(BlocksSideBySide, MonospacedBlocksSideBySideReadEachWhole) {
+  const double fs = 10, cell = 0.6 * fs;
+  auto writeMono = [&](markPage& page, const std::string& text, int column, double y) {
+    double x = 72 + cell * column;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) x = page.write(w, x, y, fs, cell) + cell;
+    return x - cell;
+  };
+  auto page_write_end = [&](markPage& page, const std::string& text, double y) { return writeMono(page, text, 0, y); };
+  // Words of two to nine letters: their starts land on many columns.
+  const char* const vocabulary[] = {"to",    "of",    "the",      "and",    "salt",      "once",     "wool",
+                                    "slow",  "hills", "roofs",    "towns",  "bridges",   "gardens",  "between",
+                                    "quiet", "along", "children", "market", "merchants", "afternoon"};
+  std::mt19937 rng(5);
+  auto word = [&] { return std::string(vocabulary[std::uniform_int_distribution<std::size_t>(0, std::size(vocabulary) - 1)(rng)]); };
+  auto words = [&](int from, int to) {
+    std::string out;
+    for (int n = std::uniform_int_distribution<int>(from, to)(rng); n > 0; --n) out += (out.empty() ? "" : " ") + word();
+    return out;
+  };
+  // The right side: running words broken into ragged lines of at most 38 letters.
+  std::vector<std::string> lines(1, word());
+  while (lines.size() <= 60) {
+    const std::string w = word();
+    if (lines.back().size() + 1 + w.size() > 38) {
+      lines.push_back(w);
+    } else {
+      lines.back() += " " + w;
+    }
+  }
+  lines.pop_back();
+  markPage listPage, codePage;
+  std::vector<std::string> list, code;
+  for (int k = 0; k < 60; ++k) {
+    const double y = 760 - 12.0 * k;
+    list.push_back(std::to_string(k + 1) + ". " + words(2, 4));
+    writeMono(listPage, list.back(), 0, y);
+    writeMono(listPage, lines[static_cast<std::size_t>(k)], 40, y);
+    const std::string name = word(), comment = "# " + words(2, 5);
+    code.push_back(name + " = " + word() + "(" + name + ");");
+    writeMono(codePage, code.back(), (k % 4) * 2, y);
+    writeMono(codePage, comment, 40, y);
+    code.back() += " " + comment;
+  }
+  wordList blocks = wordsOf(list);
+  const wordList right = wordsOf(lines);
+  blocks.insert(blocks.end(), right.begin(), right.end());
+  EXPECT_EQ(wordsRead(listPage), blocks);
+  EXPECT_EQ(wordsRead(codePage), wordsOf(code));
+  // Lines of code starting with a dash, each word one space after the one
+  // before and under a word of the line above (skb.pdf p.37); an index of
+  // entries after bullets, each going on one space after the same word
+  // (sourcecode113.pdf p.80): read row by row.
+  markPage dashedPage, indexPage;
+  std::vector<std::string> dashed, index;
+  for (const char* key : {"acr", "bib", "rep", "pub", "fig", "sli", "tab"}) {
+    dashed.push_back(std::string(key[0] < 'p' ? "- file " : "- path ") + key + " = \\skbfile" + key + " \\MessageBreak");
+    writeMono(dashedPage, dashed.back(), 0, 760 - 12.0 * static_cast<double>(dashed.size()));
+  }
+  for (int k = 0; k < 20; ++k) {
+    index.push_back("<process " + word() + " command>: U1, D2");
+    writeMono(indexPage, "\u2022", 0, 760 - 12.0 * k);
+    writeMono(indexPage, index.back(), 2, 760 - 12.0 * k);
+    index.back() = "\u2022 " + index.back();
+  }
+  EXPECT_EQ(wordsRead(dashedPage), wordsOf(dashed));
+  EXPECT_EQ(wordsRead(indexPage), wordsOf(index));
+  // A contents page set with wide spaces, its entries' leader dots on a grid
+  // of their own up to the page numbers (pst-marble-doc.pdf p.1): row by row.
+  markPage contentsPage;
+  std::vector<std::string> contents;
+  for (int k = 0; k < 40; ++k) {
+    const double y = 760 - 12.0 * k;
+    std::string entry = std::to_string(k / 4 + 1) + "." + std::to_string(k % 4 + 1) + " " + words(2, 2);
+    const double end = page_write_end(contentsPage, entry, y);
+    for (double x = 9.0 * std::ceil((end + 6) / 9.0); x < 480; x += 9.0) {
+      contentsPage.write(".", x, y, fs, 3);
+      entry += " .";
+    }
+    contentsPage.write(std::to_string(k + 3), 500, y, fs, cell);
+    contents.push_back(entry + " " + std::to_string(k + 3));
+  }
+  EXPECT_EQ(wordsRead(contentsPage), wordsOf(contents));
 }
 
 // Seven one-word items beside seven lines of running text, drawn row by
@@ -341,11 +486,49 @@ TEST(BlocksSideBySide, ALongListBesideProseCostsLittle) {
   EXPECT_LE(found[0].bottom, 12.0);
 }
 
+// 4,000 monospaced rows of short words, one space after each row's first
+// word and two or three between the others, at random: the edges past the
+// spaces are still more than the geometry weighs, and the search, run a
+// second time past the spaces only, gives up with no gutter.
+TEST(BlocksSideBySide, AMonospacedPageOfEdgesEverywhereGivesUp) {
+  layoutArena arena;
+  std::vector<textWord*> words;
+  std::mt19937 rng(7);
+  const int rows = 4000;
+  for (int k = 0; k < rows; ++k) {
+    const double y = 12.0 * (rows - k);
+    double x = 40;
+    for (int i = 0; i < 8; ++i) {
+      const double width = 6.0 * std::uniform_int_distribution<int>(2, 5)(rng);
+      textWord* w = testing::makeWord(arena, "ab", x, y, x + width, y + 10, 10);
+      w->drawOrder = words.size();
+      words.push_back(w);
+      x += width + 6.0 * (i == 0 ? 1 : std::uniform_int_distribution<int>(2, 3)(rng));
+    }
+  }
+  wordBag bag = buildWordBag(words, 12.0 * (rows + 2), nullptr, nullptr);
+  pageDrawing drawing(drawingVerdict::incoherent, inDrawingOrder(words, words.size()));
+  bag.drawing = &drawing;
+  EXPECT_TRUE(findColumnGutters(buildPageRows(bag, drawing), drawing).empty());
+}
+
 // The page drawn from the bench's pages (reportlab): a ragged list left and
 // right of prose, two numbered lists side by side; each reads the source's
 // words in its order.
 TEST(BlocksSideBySide, BenchPagesReadAsTheirSources) {
   for (const char* name : {"across_ragged_list_left", "across_ragged_list_right", "across_numbered_lists"}) {
+    EXPECT_EQ(testing::wordsOf(testing::firstPageText(fixture(std::string(name) + ".pdf"))),
+              testing::wordsOf(testing::readFile(fixture(std::string(name) + ".source.txt"))))
+        << name;
+  }
+}
+
+// Pages of our own generator (make_lists_beside.py), Courier drawn row by
+// row: a dashed list beside lower-case prose, two numbered lists each
+// counting from 1, each reading whole; a grid numbered across its rows
+// reading row by row.
+TEST(BlocksSideBySide, ListsBesideProseOrListsReadAsTheirSources) {
+  for (const char* name : {"lists_dashed_beside_prose", "lists_numbered_both_sides", "lists_numbered_across"}) {
     EXPECT_EQ(testing::wordsOf(testing::firstPageText(fixture(std::string(name) + ".pdf"))),
               testing::wordsOf(testing::readFile(fixture(std::string(name) + ".source.txt"))))
         << name;
@@ -386,6 +569,12 @@ TEST(BlocksSideBySide, RowsSharedAcrossTheWhiteReadRowByRow) {
       for (int k = 0; k < 5; ++k) value += " " + wordFrom(rng);
       c.rows.emplace_back(label, value);
     }
+    cases.push_back(c);
+  }
+  // Bulleted terms, each beside its sentence of explanation.
+  {
+    rowCase c{"bulleted glossary", {}, 130};
+    for (int k = 0; k < 10; ++k) c.rows.emplace_back("- " + phrase(rng, 1, 2), phrase(rng, 6, 9) + ".");
     cases.push_back(c);
   }
   // Code beside its line numbers.
