@@ -154,9 +154,11 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   // Rows of a grid led by labels first: text tables would read their cells
   // across, a line of each.
   paraList rest = grown;
+  paraList paras = readRegionTables(arena, rest, page.regions);
   std::uint64_t labelledSteps = 0;
-  paraList paras = readLabelledCellRows(arena, rest, labelledSteps);
-  noteRowsDecided("labelled cell rows (grids)", paras.size());
+  const paraList grids = readLabelledCellRows(arena, rest, labelledSteps);
+  noteRowsDecided("labelled cell rows (grids)", grids.size());
+  paras.insert(paras.end(), grids.begin(), grids.end());
   const paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
   noteRowsDecided("text and grid tables",
                   static_cast<std::size_t>(std::count_if(tables.begin(), tables.end(),
@@ -165,10 +167,9 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
   rowBlockVotes votes;
   readRowBlocks(arena, paras,
-                rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
+                rowBlockPage{{.labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
                              &pageBag, gutters},
                 common::DebugEnabled() ? &votes : nullptr);
-  noteRowsDecided("touching cells (tables)", votes.touchingCells);
   noteRowsDecided("labels beside values (paragraphs joined)", votes.labels);
   noteRowsDecided("rows drawn across (paragraphs joined)", votes.drawnRows);
   noteRowsDecided("row blocks rebuilt (paragraphs fewer)", votes.rebuilt);

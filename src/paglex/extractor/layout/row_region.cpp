@@ -97,6 +97,8 @@ const char* nameOf(regionVote vote) {
       return "shared rows";
     case regionVote::drawnCells:
       return "drawn cells";
+    case regionVote::touchingCells:
+      return "touching cells";
   }
   return "?";
 }
