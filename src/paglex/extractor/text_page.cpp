@@ -154,15 +154,16 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   // Rows of a grid led by labels first: text tables would read their cells
   // across, a line of each.
   paraList rest = grown;
-  paraList paras = readRegionTables(arena, rest, page.regions);
   std::uint64_t labelledSteps = 0;
-  const paraList grids = readLabelledCellRows(arena, rest, labelledSteps);
-  noteRowsDecided("labelled cell rows (grids)", grids.size());
-  paras.insert(paras.end(), grids.begin(), grids.end());
-  const paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
+  paraList paras = readLabelledCellRows(arena, rest, labelledSteps);
+  noteRowsDecided("labelled cell rows (grids)", paras.size());
+  paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
   noteRowsDecided("text and grid tables",
                   static_cast<std::size_t>(std::count_if(tables.begin(), tables.end(),
                                                          [](const textPara* p) { return p->table != nullptr; })));
+  // The regions whose cells no table took read their cells as paragraphs.
+  const paraList regionTables = readRegionTables(arena, tables, page.regions);
+  paras.insert(paras.begin(), regionTables.begin(), regionTables.end());
   paras.insert(paras.end(), tables.begin(), tables.end());
   const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
   rowBlockVotes votes;

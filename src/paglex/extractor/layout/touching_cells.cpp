@@ -30,12 +30,10 @@ class touchingCellSearch {
     rowPieces_.assign(rows.size() + 1, 0);
     for (std::size_t k = 0; k < rows.size(); ++k) {
       rowPieces_[k] = pieces_.size();
-      for (std::size_t i = rows[k].begin; i < rows[k].end; ++i, ++steps_) {
-        if (i == rows[k].begin || rows_.gapBefore(i) > kCellGap * rows[k].fontsize) {
-          pieces_.push_back(piece{rows_.words[i]->Llx, 0, i, 0});
-        }
-        pieces_.back().Urx = rows_.reach[i];
-        pieces_.back().end = i + 1;
+      for (std::size_t i = rows[k].begin, end; i < rows[k].end; i = end) {
+        end = rows_.phraseEnd(i, rows[k].end, kCellGap * rows[k].fontsize);
+        pieces_.push_back(piece{rows_.words[i]->Llx, rows_.reach[end - 1], i, end});
+        steps_ += end - i;
       }
     }
     rowPieces_[rows.size()] = pieces_.size();
@@ -87,11 +85,16 @@ class touchingCellSearch {
     return w.Lly - rows_.rows[k].bottom <= kMaxRowStep * w.fontsize;
   }
 
+  // Do rows j and k stand within a line step (kMaxRowStep) of each other?
+  bool withinStep(std::size_t j, std::size_t k) const {
+    const pageRow &a = rows_.rows[j], &b = rows_.rows[k];
+    return std::abs(a.bottom - b.bottom) <= kMaxRowStep * std::max(a.fontsize, b.fontsize);
+  }
+
   // Does row k stand within a line step of row j and a piece of it across
   // the band's columns?
   bool meetsColumns(std::size_t j, std::size_t k) {
-    const pageRow &a = rows_.rows[j], &b = rows_.rows[k];
-    if (std::abs(a.bottom - b.bottom) > kMaxRowStep * std::max(a.fontsize, b.fontsize)) return false;
+    if (!withinStep(j, k)) return false;
     for (std::size_t n = 0; n < piecesOf(k); ++n, ++steps_) {
       if (pieceOf(k, n).Llx <= strips_[2].Urx && strips_[0].Llx <= pieceOf(k, n).Urx) return true;
     }
@@ -107,7 +110,8 @@ class touchingCellSearch {
     band_.clear();
     starts_.clear();
     std::size_t e = b;
-    for (std::optional<bandRow> row; e < rows_.rows.size() && (row = rowOfBand(e)); ++e) {
+    for (std::optional<bandRow> row; e < rows_.rows.size() && (e == b || withinStep(e - 1, e)) && (row = rowOfBand(e));
+         ++e) {
       if (row->term) starts_.push_back(e);
       band_.push_back(*row);
     }

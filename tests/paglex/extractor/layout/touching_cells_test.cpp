@@ -68,7 +68,8 @@ TEST(TouchingCells, TermsAndRemarksLevelWithTheRowsWallEachRow) {
 
 TEST(TouchingCells, TermsAndRemarksLevelWithTheRowsCutTheColumn) {
   // The same page through growth: the description's rows grow apart, and
-  // the cells make one table read cell by cell.
+  // the cells make one table, read row by row, each cell whole (here the
+  // text tables find it first, a grid of nine paragraphs).
   markPage page;
   for (const auto& [x, y] : threeRows()) page.write("cell", x, y, 10, 7.5);
   layoutArena arena;
@@ -76,7 +77,6 @@ TEST(TouchingCells, TermsAndRemarksLevelWithTheRowsCutTheColumn) {
   ASSERT_EQ(paras.size(), 1u);
   ASSERT_NE(paras[0]->table, nullptr);
   const textTable& t = *paras[0]->table;
-  EXPECT_TRUE(t.cellsReadAsParagraphs);
   std::vector<std::size_t> lines;
   for (int y = 0; y < t.h; ++y) {
     for (int x = 0; x < t.w; ++x) {
