@@ -101,6 +101,14 @@ class touchingCellSearch {
     return false;
   }
 
+  // Does row k hold only a remark's line?
+  bool remarkGoesOn(std::size_t k) const {
+    for (std::size_t n = 0; n < piecesOf(k); ++n) {
+      if (pieceOf(k, n).Llx <= strips_[1].Urx || !overlaps(strips_[2], pieceOf(k, n))) return false;
+    }
+    return true;
+  }
+
   // The band row b starts: a region where it holds a table. Returns where
   // the band ends.
   std::size_t weighBand(std::size_t b) {
@@ -116,11 +124,18 @@ class touchingCellSearch {
       band_.push_back(*row);
     }
     if (e == b || starts_.empty() || starts_.front() != b) return b + 1;
-    if (starts_.size() >= kMinRegionRows && !(b > 0 && meetsColumns(b, b - 1)) &&
-        !(e < rows_.rows.size() && meetsColumns(e - 1, e)) && cellsOfATable(b)) {
-      addRegion(b, e);
+    const std::size_t end = e;
+    // A last row whose remark wraps on under the band (past the rows that
+    // touch) is left out of the table; the wall under the row over it
+    // parts them. Anything else going on under the band is none.
+    if (e < rows_.rows.size() && meetsColumns(e - 1, e)) {
+      if (!remarkGoesOn(e)) return end;
+      e = starts_.back();
+      starts_.pop_back();
+      band_.resize(e - b);
     }
-    return e;
+    if (starts_.size() >= kMinRegionRows && !(b > 0 && meetsColumns(b, b - 1)) && cellsOfATable(b)) addRegion(b, e);
+    return end;
   }
 
   bool cellsOfATable(std::size_t b) {
@@ -134,6 +149,9 @@ class touchingCellSearch {
       // line step of the next row's grow together (but a header's over the
       // first row): no cells apart.
       const bool header = i == 1 && starts_[1] == b + 1;
+      // The descriptions touch: each row's within a line step of the next's
+      // (a list set in columns, its entries apart, is no table of them).
+      if (!nearNext(last.desc, starts_[i])) return false;
       if (!header && ((starts_[i] == starts_[i - 1] + 1 && nearNext(*band_[starts_[i - 1] - b].term, starts_[i])) ||
                       (last.remark && nearNext(*last.remark, starts_[i])))) {
         return false;

@@ -136,8 +136,8 @@ tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, c
 // beside touching cells): growth kept each cell apart, so each region
 // whose every cell holds one paragraph whole becomes a table of them, its
 // cells read as paragraphs row by row, returned; its paragraphs leave
-// `paras`. A region where a paragraph reaches out of its cell stays as it
-// grew. n log n in the lines.
+// `paras`. A region where a paragraph reaches out of its cell, or a table
+// took a cell, stays as it is. n log n in the lines.
 paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions);
 
 // The page's paragraphs, each table found replacing its cells by one
