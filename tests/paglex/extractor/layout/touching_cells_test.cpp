@@ -86,6 +86,56 @@ TEST(TouchingCells, TermsAndRemarksLevelWithTheRowsCutTheColumn) {
   EXPECT_EQ(lines, (std::vector<std::size_t>{1, 3, 1, 1, 2, 1, 1, 3, 1}));
 }
 
+// Rows of one line each, 13.5 apart, as a translation table sets them: a
+// key, a language and a translation. Where the languages stand within a
+// line step of each other (a larger face) and the keys and translations
+// apart by more, the languages touch and the rows are a table's; set all in
+// one face, apart, they are a list in three columns, and so are rows whose
+// keys touch.
+TEST(TouchingCells, RowsOfOneLineAreATablesWhereOnlyTheMiddleColumnTouches) {
+  struct sizes {
+    const char* name;
+    double keys, languages, translations;
+    bool table;
+  };
+  for (const sizes& c : {sizes{"languages touch", 8.8, 10.9, 8.8, true},
+                         sizes{"a list in columns", 8.8, 8.8, 8.8, false},
+                         sizes{"keys touch too", 10.9, 10.9, 8.8, false},
+                         sizes{"translations touch too", 8.8, 10.9, 10.9, false}}) {
+    layoutArena arena;
+    std::vector<textWord*> words;
+    for (int row = 0; row < 6; ++row) {
+      const double y = 800 - 13.5 * row;
+      for (const auto& [x, fs] : {std::pair(40.0, c.keys), std::pair(150.0, c.languages), std::pair(260.0, c.translations)}) {
+        textWord* w = makeWord(arena, "word", x, y, x + 40, y + fs, fs);
+        w->drawOrder = words.size();
+        words.push_back(w);
+      }
+    }
+    const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+    const std::vector<rowRegion> regions = voteTouchingCells(buildPageRows(bag, pageDrawing{}));
+    EXPECT_EQ(regions.size(), c.table ? 1u : 0u) << c.name;
+    if (c.table && !regions.empty()) EXPECT_EQ(regions.front().rowCount(), 6u) << c.name;
+  }
+}
+
+// A remark wrapping on under the last rows that touch leaves its row out
+// of the table; a paragraph going on under them leaves no table.
+TEST(TouchingCells, ARemarkWrappingOnUnderTheRowsLeavesItsRowOut) {
+  for (const bool remarkGoesOn : {true, false}) {
+    std::vector<std::pair<double, double>> at = threeRows();
+    // A fourth row at the description's last line, and under it the
+    // remark's next line, or a line across all three columns.
+    at.emplace_back(40, 716);
+    at.emplace_back(200, 716);
+    for (double x = remarkGoesOn ? 200 : 40; x < 230; x += 35) at.emplace_back(x, 704);
+    layoutArena arena;
+    const std::vector<rowRegion> regions = regionsOf(arena, at);
+    ASSERT_EQ(regions.size(), remarkGoesOn ? 1u : 0u);
+    if (remarkGoesOn) EXPECT_EQ(regions.front().rowCount(), 3u);
+  }
+}
+
 TEST(TouchingCells, ManyRowsBesideTallColumnsStayCheap) {
   const std::size_t n = 3000;
   {
