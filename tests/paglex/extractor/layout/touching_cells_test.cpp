@@ -115,7 +115,9 @@ TEST(TouchingCells, RowsOfOneLineAreATablesWhereOnlyTheMiddleColumnTouches) {
     const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
     const std::vector<rowRegion> regions = voteTouchingCells(buildPageRows(bag, pageDrawing{}));
     EXPECT_EQ(regions.size(), c.table ? 1u : 0u) << c.name;
-    if (c.table && !regions.empty()) EXPECT_EQ(regions.front().rowCount(), 6u) << c.name;
+    if (c.table && !regions.empty()) {
+      EXPECT_EQ(regions.front().rowCount(), 6u) << c.name;
+    }
   }
 }
 
@@ -132,7 +134,9 @@ TEST(TouchingCells, ARemarkWrappingOnUnderTheRowsLeavesItsRowOut) {
     layoutArena arena;
     const std::vector<rowRegion> regions = regionsOf(arena, at);
     ASSERT_EQ(regions.size(), remarkGoesOn ? 1u : 0u);
-    if (remarkGoesOn) EXPECT_EQ(regions.front().rowCount(), 3u);
+    if (remarkGoesOn) {
+      EXPECT_EQ(regions.front().rowCount(), 3u);
+    }
   }
 }
 
