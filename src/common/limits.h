@@ -213,12 +213,6 @@ inline constexpr std::size_t kMaxColumnGutters = 64;
 // page of thousands of such paragraphs on one baseline stops there and
 // joins no more.
 inline constexpr std::uint64_t kMaxLabelRowStepsPerPara = 64;
-// Steps the search for cells of several lines stacked in one paragraph
-// takes on one page orientation, per paragraph: each paragraph of several
-// lines meets the paragraphs whose bottom lies within its height and
-// looks for the line each starts level with; a page of thousands of
-// paragraphs beside one tall one stops there and cuts no more.
-inline constexpr std::uint64_t kMaxStackedCellStepsPerPara = 64;
 // Steps the search for rows of a grid led by labels takes on one page
 // orientation, per paragraph: each column of three one-line labels or more
 // flush left weighs every paragraph of the page once; a page of thousands

@@ -159,18 +159,20 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   std::uint64_t labelledSteps = 0;
   paraList paras = readLabelledCellRows(arena, rest, labelledSteps);
   noteRowsDecided("labelled cell rows (grids)", paras.size());
-  const paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
+  paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
   noteRowsDecided("text and grid tables",
                   static_cast<std::size_t>(std::count_if(tables.begin(), tables.end(),
                                                          [](const textPara* p) { return p->table != nullptr; })));
+  // The regions whose cells no table took read their cells as paragraphs.
+  const paraList regionTables = readRegionTables(arena, tables, page.regions);
+  paras.insert(paras.begin(), regionTables.begin(), regionTables.end());
   paras.insert(paras.end(), tables.begin(), tables.end());
   const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
   rowBlockVotes votes;
   readRowBlocks(arena, paras,
-                rowBlockPage{{.touchingCells = true, .labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
+                rowBlockPage{{.labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
                              &pageBag, gutters},
                 common::DebugEnabled() ? &votes : nullptr);
-  noteRowsDecided("touching cells (tables)", votes.touchingCells);
   noteRowsDecided("labels beside values (paragraphs joined)", votes.labels);
   noteRowsDecided("rows drawn across (paragraphs joined)", votes.drawnRows);
   noteRowsDecided("row blocks rebuilt (paragraphs fewer)", votes.rebuilt);

@@ -100,6 +100,8 @@ const char* nameOf(regionVote vote) {
       return "drawn cells";
     case regionVote::stackedBlocks:
       return "stacked blocks";
+    case regionVote::touchingCells:
+      return "touching cells";
   }
   return "?";
 }

@@ -22,6 +22,7 @@ enum class regionVote : std::uint8_t {
   sharedRows,  // a table set at the line space (`shared_rows`)
   drawnCells,  // a sheet the page draws one cell at a time (`drawing/drawn_cells`)
   stackedBlocks,  // blocks the page draws row by row or each whole, read down (`drawing/stacked_blocks`)
+  touchingCells,  // terms and remarks beside touching cells (`touching_cells`)
 };
 
 // A wall down a column's left edge, from `Ury` down to `Lly`.

@@ -10,6 +10,7 @@
 #include "paglex/extractor/layout/drawing/stacked_blocks.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/shared_rows.h"
+#include "paglex/extractor/layout/touching_cells.h"
 
 namespace paglex::extractor {
 namespace {
@@ -71,6 +72,7 @@ void noteRegion(const rowRegion& r) {
 std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
                                       const drawnJumps* jumps) {
   std::vector<rowRegion> regions = voteSharedRows(rows);
+  for (rowRegion& cells : voteTouchingCells(rows)) regions.push_back(std::move(cells));
   if (drawn != nullptr) {
     for (rowRegion& sheet : voteDrawnCells(drawing.words, *drawn)) {
       std::tie(sheet.firstRow, sheet.endRow) = rowsInBand(rows, sheet.top, sheet.bottom);

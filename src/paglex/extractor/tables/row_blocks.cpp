@@ -1169,14 +1169,6 @@ rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockP
     for (std::size_t i = 0; i < groups.sets.size(); ++i) n += groups.sets.root(i) != i;
     return n;
   };
-  auto cellTables = [&paras] {
-    return static_cast<std::size_t>(std::count_if(paras.begin(), paras.end(), [](const textPara* p) {
-      return p->table != nullptr && p->table->cellsReadAsParagraphs;
-    }));
-  };
-  const std::size_t before = votes != nullptr ? cellTables() : 0;
-  if (page.evidence.touchingCells) readTouchingCells(arena, paras, steps.touchingCells);
-  if (votes != nullptr) counted.touchingCells = cellTables() - before;
   blockGroups groups(paras.size());
   if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
   if (votes != nullptr) counted.labels = joined(groups);

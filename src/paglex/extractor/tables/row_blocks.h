@@ -1,7 +1,7 @@
 // Blocks standing side by side whose lines share the page's rows read row
 // by row. Paragraph growth runs down each column before the rows are
-// known, so a block read across white (labels beside values, a term beside
-// its description and remarks, rows the page draws across) grows into
+// known, so a block read across white (labels beside values, rows the page
+// draws across) grows into
 // paragraphs side by side, and a text table's row into cells of several
 // lines. After the tables are found, the evidence (a search for each kind)
 // names the paragraphs of each block, one grouping gathers them, and one
@@ -9,8 +9,6 @@
 //   - lines, one a row: labels beside values, and rows drawn across (the
 //     words laid out again; with a text table among the blocks, the lines
 //     on one baseline make one line, a wrapped cell reading whole in its row);
-//   - a table whose cells read as paragraphs, row by row, in the block's
-//     place: a column of touching cells cut into rows with its terms and remarks;
 //   - a text table's row drawn across its cells: one row a baseline.
 // A block joined by rows drawn across parts where a paragraph it does not
 // hold stands between two of its rows within its width (a contents page's
@@ -31,7 +29,6 @@ struct wordBag;
 // The evidence weighed: the geometry's always, the drawing's where it
 // ranks the words.
 struct rowEvidence {
-  bool touchingCells = false;
   bool labels = false;
   bool drawnRows = false;
   bool drawnTableRows = false;
@@ -46,10 +43,9 @@ struct rowBlockPage {
 };
 
 // Steps the geometry's searches took, each at most its budget a paragraph
-// (kMaxStackedCellStepsPerPara, kMaxLabelRowStepsPerPara,
+// (kMaxLabelRowStepsPerPara,
 // kMaxInPlaceStepsPerPara, kMaxWhiteScanStepsPerBlock).
 struct rowBlockSteps {
-  std::uint64_t touchingCells = 0;
   std::uint64_t labels = 0;
   std::uint64_t inPlace = 0;
   // Blocks passed looking for one standing in the white of a row drawn
@@ -57,12 +53,11 @@ struct rowBlockSteps {
   std::uint64_t whites = 0;
 };
 
-// What each search decided on the page, for the debug road: tables of
-// touching cells made, paragraphs joined to a block by labels
+// What each search decided on the page, for the debug road: paragraphs
+// joined to a block by labels
 // beside values and by rows drawn across, blocks rebuilt, tables whose
 // rows were found drawn across their cells.
 struct rowBlockVotes {
-  std::size_t touchingCells = 0;
   std::size_t labels = 0;
   std::size_t drawnRows = 0;
   std::size_t rebuilt = 0;
@@ -70,8 +65,7 @@ struct rowBlockVotes {
 };
 
 // Reads the blocks of `paras` (a page's paragraphs and tables): each block
-// takes the place of its first paragraph (a table of touching cells comes
-// first). The drawing's evidence is linear in the words joined and the
+// takes the place of its first paragraph. The drawing's evidence is linear in the words joined and the
 // tables' lines.
 rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockPage& page,
                             rowBlockVotes* votes = nullptr);

@@ -13,11 +13,6 @@ namespace paglex::extractor {
 class layoutArena;
 struct textTable;
 
-// Terms beside touching cells (`touching_cells.cpp`): the tables made come
-// first in the list, the paragraphs cut leave it. At most
-// kMaxStackedCellStepsPerPara `steps` a paragraph.
-void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps);
-
 // Labels beside values (`labels_beside_values.cpp`): joins in `sets` (by
 // list place) each column of labels with its values' columns, never across
 // a gutter. At most kMaxLabelRowStepsPerPara `steps` a paragraph.

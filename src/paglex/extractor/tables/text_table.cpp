@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <span>
 #include <unordered_set>
 
 #include "paglex/extractor/interpret/format_text.h"
@@ -720,6 +722,84 @@ paraList extractTables(layoutArena& arena, const paraList& paras, const std::vec
   paraList found = applyTables(arena, sorted, tables);
   out.insert(out.end(), found.begin(), found.end());
   return out;
+}
+
+namespace {
+
+// The region's table of the paragraphs whose tops stand in its band
+// (`byTop`: indexes of `paras`, tops down), each in its row over the strips
+// its lines reach (growth may join a row's cells), or none where one of them
+// reaches out of its row or over another's strip, or leaves a cell of the
+// region empty; its cells `taken`.
+std::optional<textTable> regionTable(const rowRegion& region, const paraList& paras, std::span<const std::size_t> byTop,
+                                     std::vector<bool>& taken) {
+  std::vector<std::pair<double, double>> bands(region.rowCount(), {INFINITY, -INFINITY});  // each row's (bottom, top)
+  for (const regionCell& c : region.cells) bands[c.row] = {std::fmin(bands[c.row].first, c.Lly), std::fmax(bands[c.row].second, c.Ury)};
+  const std::vector<regionStrip>& strips = region.strips;
+  const std::size_t w = strips.size();
+  auto rowOf = [&](const textLine& l) {
+    const double y = (l.Lly + l.Ury) / 2;
+    const auto row = std::partition_point(bands.begin(), bands.end(), [y](const auto& b) { return b.first > y; });
+    return row == bands.end() || row->second < y ? bands.size() : static_cast<std::size_t>(row - bands.begin());
+  };
+  auto stripsOf = [&](const textLine& l) {
+    const auto first = std::partition_point(strips.begin(), strips.end(), [&l](const regionStrip& s) { return s.Urx < l.Llx; });
+    const auto end = std::partition_point(first, strips.end(), [&l](const regionStrip& s) { return s.Llx <= l.Urx; });
+    return std::pair(static_cast<std::size_t>(first - strips.begin()), static_cast<std::size_t>(end - strips.begin()));
+  };
+  textTable t;
+  t.w = static_cast<int>(w);
+  t.h = static_cast<int>(bands.size());
+  t.cellsReadAsParagraphs = true;
+  std::vector<bool> covered(bands.size() * w, false);
+  std::vector<std::size_t> mine;
+  auto it = std::partition_point(byTop.begin(), byTop.end(), [&](std::size_t i) { return paras[i]->Ury > region.top; });
+  for (; it != byTop.end() && paras[*it]->Ury >= region.bottom; ++it) {
+    const textPara& p = *paras[*it];
+    if (p.Llx > strips.back().Urx || p.Urx < strips.front().Llx) continue;
+    const std::size_t row = rowOf(*p.lines.front());
+    std::size_t first = w, end = 0;
+    for (const textLine* l : p.lines) {
+      const auto [f, e] = stripsOf(*l);
+      if (row == bands.size() || rowOf(*l) != row || f >= e) return std::nullopt;
+      first = std::min(first, f);
+      end = std::max(end, e);
+    }
+    if (taken[*it] || std::any_of(covered.begin() + row * w + first, covered.begin() + row * w + end, std::identity())) {
+      return std::nullopt;
+    }
+    std::fill(covered.begin() + row * w + first, covered.begin() + row * w + end, true);
+    t.put(static_cast<int>(first), static_cast<int>(row), paras[*it]);
+    mine.push_back(*it);
+  }
+  if (!std::ranges::all_of(region.cells, [&](const regionCell& c) { return covered[c.row * w + c.firstStrip]; })) {
+    return std::nullopt;
+  }
+  for (std::size_t i : mine) taken[i] = paras[i]->isCell = true;
+  return t;
+}
+
+}  // namespace
+
+paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions) {
+  auto readAsCells = [](const rowRegion& r) { return std::ranges::count(r.votes, regionVote::touchingCells) > 0; };
+  if (std::ranges::none_of(regions, readAsCells)) return {};
+  std::vector<std::size_t> byTop;  // paragraphs of lines with a top, tops down
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (!paras[i]->lines.empty() && !std::isnan(paras[i]->Ury)) byTop.push_back(i);
+  }
+  std::ranges::stable_sort(byTop, std::greater<>(), [&](std::size_t i) { return paras[i]->Ury; });
+  std::vector<bool> taken(paras.size(), false);
+  paraList tables, rest;
+  for (const rowRegion& region : regions) {
+    std::optional<textTable> t = readAsCells(region) ? regionTable(region, paras, byTop, taken) : std::nullopt;
+    if (t) tables.push_back(arena.newPara(arena.newTable(std::move(*t))));
+  }
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (!taken[i]) rest.push_back(paras[i]);
+  }
+  if (!tables.empty()) paras = std::move(rest);
+  return tables;
 }
 
 }  // namespace paglex::extractor

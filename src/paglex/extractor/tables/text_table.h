@@ -10,6 +10,7 @@
 
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/row_region.h"
 #include "paglex/extractor/tables/tiling.h"
 
 namespace paglex::extractor {
@@ -130,6 +131,14 @@ struct tablesByRows {
 // at.
 tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
                                     std::uint64_t& steps);
+
+// The tables of the row regions whose cells read as paragraphs (terms
+// beside touching cells): growth kept each cell apart, so each region
+// whose every cell holds one paragraph whole becomes a table of them, its
+// cells read as paragraphs row by row, returned; its paragraphs leave
+// `paras`. A region where a paragraph reaches out of its cell, or a table
+// took a cell, stays as it is. n log n in the lines.
+paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions);
 
 // The page's paragraphs, each table found replacing its cells by one
 // paragraph; unchanged with fewer than 6. Where the `drawing` decides,
