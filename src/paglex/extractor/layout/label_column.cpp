@@ -3,10 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <string_view>
 
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/region_rows.h"
+#include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/layout/union_find.h"
+#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
 namespace {
@@ -105,6 +112,199 @@ bool markedAsLabels(std::span<const labelLine> labels, std::span<const valueLine
   return std::ranges::all_of(values, [](const valueLine& v) { return v.comment; });
 }
 
+// One piece of a row: its words [begin, end) in `pageRows::words`, parted
+// from the row's other words by white growth does not bridge.
+struct rowPiece {
+  std::size_t begin = 0, end = 0;
+  double Llx = kInfinity, Urx = -kInfinity, Lly = kInfinity, Ury = -kInfinity;
+};
+
+// Does word i (not its row's first) start a piece: past more white than a
+// line continues across, or past more than growth bridges beside a
+// paragraph where the page did not draw it right after the word before
+// (comments set close after code drawn first)?
+bool startsPiece(const pageRows& rows, const pageRow& r, std::size_t i) {
+  const double gap = rows.gapBefore(i);
+  if (gap > kContinuationGap * r.fontsize) return true;
+  const textWord& before = *rows.words[i - 1];
+  const textWord& w = *rows.words[i];
+  return gap > kHorizontalGap * r.fontsize && before.drawRank != kNone && w.drawRank != kNone &&
+         before.drawRank + 1 != w.drawRank;
+}
+
+void piecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
+  pieces.clear();
+  for (std::size_t i = r.begin; i < r.end; ++i) {
+    const textWord& w = *rows.words[i];
+    if (i == r.begin || startsPiece(rows, r, i)) pieces.push_back(rowPiece{i, i});
+    rowPiece& p = pieces.back();
+    p.end = i + 1;
+    p.Llx = std::fmin(p.Llx, w.Llx);
+    p.Urx = std::fmax(p.Urx, w.Urx);
+    p.Lly = std::fmin(p.Lly, w.Lly);
+    p.Ury = std::fmax(p.Ury, w.Ury);
+  }
+}
+
+// A piece as a label, from its first word to its last one before leader
+// dots; false when it is leader dots only.
+bool asLabel(const pageRows& rows, const rowPiece& p, labelLine& label) {
+  std::size_t n = p.end - p.begin;
+  while (n > 0 && isLeaderDots(rows.words[p.begin + n - 1]->text)) --n;
+  if (n == 0) return false;
+  const textWord& first = *rows.words[p.begin];
+  label = labelLine{first.Llx, -kInfinity, n, 0, endsInColon(rows.words[p.begin + n - 1]->text),
+                    n < p.end - p.begin, true, goesOnMidSentence(first.text)};
+  for (std::size_t i = p.begin; i < p.begin + n; ++i) {
+    const textWord& w = *rows.words[i];
+    label.end = std::fmax(label.end, w.Urx);
+    label.fontsize = std::fmax(label.fontsize, w.fontsize);
+    label.figures = label.figures && isFigure(w.text);
+  }
+  return true;
+}
+
+valueLine asValue(const pageRows& rows, const rowPiece& p) {
+  const textWord& first = *rows.words[p.begin];
+  valueLine v{true, startsComment(first.text), first.Llx, first.Urx, endsInHyphen(rows.words[p.end - 1]->text),
+              p.end - p.begin};
+  for (std::size_t i = p.begin; i < p.end; ++i) {
+    v.figures = v.figures && isFigure(rows.words[i]->text);
+    v.end = std::fmax(v.end, rows.words[i]->Urx);
+  }
+  return v;
+}
+
+// The page's rows cut into pieces, and the pieces gathered into the
+// columns paragraph growth would make of them: a piece joins the column
+// over it where its row lies within growth's reach under the column's
+// last row and the two overlap across (a piece over two columns joins
+// them); a column that no piece of the next row meets ends. Linear in
+// the pieces and the joins.
+class pieceColumns {
+ public:
+  struct column {
+    double Llx = kInfinity, Urx = -kInfinity;
+    std::size_t first = 0, last = 0;  // its page rows, first to last
+  };
+
+  pieceColumns(const pageRows& rows, std::size_t& steps) : rows_(rows), steps_(steps) {
+    std::vector<rowPiece> row;
+    rowStart_.push_back(0);
+    for (const pageRow& r : rows.rows) {
+      piecesOf(rows, r, row);
+      steps_ += r.end - r.begin;
+      pieces_.insert(pieces_.end(), row.begin(), row.end());
+      rowStart_.push_back(pieces_.size());
+    }
+    sets_.emplace(pieces_.size());
+    column_.assign(pieces_.size(), column{});
+    gather();
+  }
+
+  std::size_t pieceCount() const { return pieces_.size(); }
+  const rowPiece& piece(std::size_t i) const { return pieces_[i]; }
+  std::size_t rowOf(std::size_t i) const {
+    return static_cast<std::size_t>(std::upper_bound(rowStart_.begin(), rowStart_.end(), i) - rowStart_.begin()) - 1;
+  }
+  // Where row k's pieces end.
+  std::size_t rowEnd(std::size_t k) const { return rowStart_[k + 1]; }
+  std::size_t columnOf(std::size_t i) { return sets_->root(i); }
+  const column& extent(std::size_t root) const { return column_[root]; }
+
+  // The first piece of row k whose left edge lies at or right of x.
+  std::size_t firstAtOrRightOf(std::size_t k, double x) const {
+    const auto from = pieces_.begin() + static_cast<std::ptrdiff_t>(rowStart_[k]);
+    const auto to = pieces_.begin() + static_cast<std::ptrdiff_t>(rowStart_[k + 1]);
+    return static_cast<std::size_t>(
+        std::partition_point(from, to, [x](const rowPiece& p) { return p.Llx < x; }) - pieces_.begin());
+  }
+
+ private:
+  // Would growth take row `below` into a paragraph of row `above`: its
+  // bottom within `kVerticalReach` font sizes and half of one (the scan's
+  // band is widened so) under the other's?
+  bool growsDown(std::size_t above, std::size_t below) const {
+    const pageRow& a = rows_.rows[above];
+    const pageRow& b = rows_.rows[below];
+    return a.bottom - b.bottom <= (kVerticalReach + 0.5) * a.fontsize;
+  }
+
+  static column joined(const column& a, const column& b) {
+    return column{std::fmin(a.Llx, b.Llx), std::fmax(a.Urx, b.Urx), std::min(a.first, b.first),
+                  std::max(a.last, b.last)};
+  }
+
+  void gather() {
+    // The columns of the row above, by their roots, left to right, apart.
+    std::vector<std::size_t> open, next;
+    for (std::size_t k = 0; k < rows_.rows.size(); ++k) {
+      if (k > 0 && !growsDown(k - 1, k)) open.clear();
+      next.clear();
+      std::size_t j = 0;
+      for (std::size_t i = rowStart_[k]; i < rowStart_[k + 1]; ++i) {
+        const rowPiece& p = pieces_[i];
+        column c{p.Llx, p.Urx, k, k};
+        while (j < open.size() && column_[open[j]].Urx <= p.Llx) ++j;
+        // Each column over the piece joins it; the last may reach the
+        // next piece too, so the walk stays on it.
+        for (std::size_t o = j; o < open.size() && column_[open[o]].Llx < p.Urx; ++o) {
+          ++steps_;
+          c = joined(c, column_[open[o]]);
+          sets_->join(i, open[o]);
+        }
+        // The column the piece before made or joined, where the piece
+        // meets it (or joined the same column above): one column.
+        if (!next.empty() && (sets_->root(next.back()) == sets_->root(i) || c.Llx < column_[next.back()].Urx)) {
+          c = joined(c, column_[next.back()]);
+          sets_->join(i, next.back());
+          next.pop_back();
+        }
+        const std::size_t root = sets_->root(i);
+        column_[root] = c;
+        next.push_back(root);
+      }
+      open.swap(next);
+    }
+  }
+
+  const pageRows& rows_;
+  std::size_t& steps_;
+  std::vector<rowPiece> pieces_;       // row after row, each row's left to right
+  std::vector<std::size_t> rowStart_;  // where each row's pieces start, and the end
+  std::optional<unionFind> sets_;      // the pieces of one column
+  std::vector<column> column_;         // at each column's root
+};
+
+// The pieces of one column, row by row: a row's pieces make one line.
+struct columnLines {
+  std::size_t root = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> rows;  // the first and last piece of each row
+};
+
+// A line of a column: from its row's first piece to its last.
+rowPiece lineOf(const pieceColumns& cols, std::pair<std::size_t, std::size_t> row) {
+  rowPiece line = cols.piece(row.first);
+  line.end = cols.piece(row.second).end;
+  return line;
+}
+
+// A column's lines as labels; false when a line is leader dots only.
+bool linesAsLabels(const pageRows& rows, const pieceColumns& cols, const columnLines& c, std::vector<labelLine>& out) {
+  out.assign(c.rows.size(), labelLine{});
+  for (std::size_t k = 0; k < c.rows.size(); ++k) {
+    if (!asLabel(rows, lineOf(cols, c.rows[k]), out[k])) return false;
+  }
+  return true;
+}
+
+std::vector<valueLine> linesAsValues(const pageRows& rows, const pieceColumns& cols, const columnLines& c) {
+  std::vector<valueLine> out;
+  out.reserve(c.rows.size());
+  for (const auto& row : c.rows) out.push_back(asValue(rows, lineOf(cols, row)));
+  return out;
+}
+
 }  // namespace
 
 bool isLeaderDots(const std::string& text) {
@@ -140,6 +340,112 @@ bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine
   double fs = 0;
   for (const labelLine& l : labels) fs = std::max(fs, l.fontsize);
   return !runningText(values, fs) && markedAsLabels(labels, values);
+}
+
+std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const columnGutters* gutters, std::size_t* work) {
+  std::vector<rowRegion> regions;
+  std::size_t steps = 0;
+  pieceColumns cols(rows, steps);
+  // The columns of kMinRegionRows to kMaxLabelRows rows with their lines.
+  std::unordered_map<std::size_t, std::size_t> candidateOf;
+  std::vector<columnLines> candidates;
+  for (std::size_t i = 0; i < cols.pieceCount(); ++i) {
+    const std::size_t root = cols.columnOf(i);
+    const pieceColumns::column& c = cols.extent(root);
+    const std::size_t n = c.last - c.first + 1;
+    if (n < kMinRegionRows || n > kMaxLabelRows) continue;
+    auto [it, added] = candidateOf.emplace(root, candidates.size());
+    if (added) candidates.push_back(columnLines{root, std::vector<std::pair<std::size_t, std::size_t>>(n, {kNone, kNone})});
+    auto& line = candidates[it->second].rows[cols.rowOf(i) - c.first];
+    if (line.first == kNone) line.first = i;
+    line.second = i;
+  }
+  // By their first row, then last, then left to right: the next of a
+  // column on the same rows is its nearest right of it.
+  std::ranges::sort(candidates, {}, [&](const columnLines& c) {
+    const pieceColumns::column& e = cols.extent(c.root);
+    return std::tuple(e.first, e.last, e.Llx);
+  });
+  auto box = [&](const pieceColumns::column& e) {
+    return PdfRectangle{e.Llx, rows.rows[e.last].bottom, e.Urx, rows.rows[e.first].top};
+  };
+  // Nothing may stand in the white between two columns that join, on
+  // any of their rows.
+  auto clearBetween = [&](const pieceColumns::column& l, const pieceColumns::column& r) {
+    for (std::size_t k = l.first; k <= l.last; ++k) {
+      ++steps;
+      const std::size_t i = cols.firstAtOrRightOf(k, l.Urx);
+      if (i < cols.rowEnd(k) && cols.piece(i).Llx < r.Llx) return false;
+    }
+    return true;
+  };
+  // A column joins the next on the same rows when their lines pair as
+  // labels and values, or, once in a block, when the next holds only
+  // figures.
+  std::vector<std::size_t> blockOf(candidates.size());
+  std::vector<labelLine> labels;
+  for (std::size_t a = 0; a < candidates.size(); ++a) {
+    blockOf[a] = a;
+    if (a == 0) continue;
+    const pieceColumns::column& l = cols.extent(candidates[a - 1].root);
+    const pieceColumns::column& r = cols.extent(candidates[a].root);
+    if (l.first != r.first || l.last != r.last || !(l.Urx < r.Llx)) continue;
+    const std::vector<valueLine> values = linesAsValues(rows, cols, candidates[a]);
+    steps += 2 * values.size();
+    const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
+    const bool inBlock = blockOf[a - 1] != a - 1;
+    if (!(inBlock && figures) &&
+        !(linesAsLabels(rows, cols, candidates[a - 1], labels) && labelsOfValues(labels, values))) {
+      continue;
+    }
+    if (gutters != nullptr && separatedByGutter(*gutters, box(l), box(r))) continue;
+    if (!clearBetween(l, r)) continue;
+    blockOf[a] = blockOf[a - 1];
+  }
+  for (std::size_t first = 0; first < candidates.size();) {
+    std::size_t end = first + 1;
+    while (end < candidates.size() && blockOf[end] == first) ++end;
+    const std::size_t from = first;
+    first = end;
+    if (end - from < 2) continue;
+    // A piece right of the block on its rows makes the rows a table's,
+    // which its columns read (labels and their values end their rows):
+    // where no gutter stands between, or where its column runs on no
+    // further than the block's rows and a header's over them (a table's
+    // other half past white as wide as a gutter's).
+    const pieceColumns::column& last = cols.extent(candidates[end - 1].root);
+    bool table = false;
+    for (std::size_t k = last.first; k <= last.last && !table; ++k) {
+      ++steps;
+      const std::size_t i = cols.firstAtOrRightOf(k, last.Urx);
+      if (i == cols.rowEnd(k)) continue;
+      const rowPiece& p = cols.piece(i);
+      const pieceColumns::column& beside = cols.extent(cols.columnOf(i));
+      table = gutters == nullptr || !separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}) ||
+              (beside.first + 1 >= last.first && beside.last <= last.last);
+    }
+    if (table) continue;
+    rowRegion region;
+    region.firstRow = last.first;
+    region.endRow = last.last + 1;
+    region.top = rows.rows[last.first].top;
+    region.bottom = rows.rows[last.last].bottom;
+    region.mode = regionMode::acrossRows;
+    region.votes = {regionVote::labelsBesideValues};
+    for (std::size_t c = from; c < end; ++c) {
+      for (std::size_t k = 0; k < candidates[c].rows.size(); ++k) {
+        for (std::size_t i = candidates[c].rows[k].first; i <= candidates[c].rows[k].second; ++i) {
+          const rowPiece& p = cols.piece(i);
+          region.addToCell(k, p.Llx, p.Lly, p.Urx, p.Ury);
+          for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
+        }
+      }
+    }
+    region.stripsFromCells();
+    regions.push_back(std::move(region));
+  }
+  if (work != nullptr) *work = steps;
+  return regions;
 }
 
 }  // namespace paglex::extractor

@@ -57,7 +57,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
           ended = true;
           break;
         }
-        if (gap > kMaxLineGap * fs) {
+        if (gap > kMaxLineGap * fs && !bag.acrossRows) {
           if (far == nullptr || w->Llx < far->Llx) {
             far = w;
             farBin = e;

@@ -89,6 +89,7 @@ void rowRegion::absorb(const rowRegion& other) {
   }
   rowWalls.insert(rowWalls.end(), other.rowWalls.begin(), other.rowWalls.end());
   columnWalls.insert(columnWalls.end(), other.columnWalls.begin(), other.columnWalls.end());
+  words.insert(words.end(), other.words.begin(), other.words.end());
 }
 
 const char* nameOf(regionVote vote) {
@@ -97,6 +98,8 @@ const char* nameOf(regionVote vote) {
       return "shared rows";
     case regionVote::drawnCells:
       return "drawn cells";
+    case regionVote::labelsBesideValues:
+      return "labels beside values";
   }
   return "?";
 }

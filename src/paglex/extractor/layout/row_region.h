@@ -21,6 +21,7 @@ enum class regionMode : std::uint8_t { acrossRows, downBlocks };
 enum class regionVote : std::uint8_t {
   sharedRows,  // a table set at the line space (`shared_rows`)
   drawnCells,  // a sheet the page draws one cell at a time (`drawing/drawn_cells`)
+  labelsBesideValues,  // a column of labels beside their values (`label_column`)
 };
 
 // A wall down a column's left edge, from `Ury` down to `Lly`.
@@ -54,6 +55,10 @@ struct rowRegion {
   // wrapped cells, and down the left edges of wrapped columns.
   std::vector<cellRowWall> rowWalls;
   std::vector<cellColumnWall> columnWalls;
+  // Where growth takes the region's rows as decided: its words, which grow
+  // into one paragraph, one line a row read left to right. Empty where
+  // growth takes only its walls.
+  std::vector<textWord*> words;
 
   std::size_t rowCount() const { return cells.empty() ? 0 : cells.back().row + 1; }
 

@@ -7,6 +7,7 @@
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/shared_rows.h"
 
@@ -45,7 +46,8 @@ void noteRegion(const rowRegion& r) {
 
 }  // namespace
 
-std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn) {
+std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
+                                      const columnGutters* gutters) {
   std::vector<rowRegion> regions = voteSharedRows(rows);
   if (drawn != nullptr) {
     for (rowRegion& sheet : voteDrawnCells(drawing.words, *drawn)) {
@@ -53,6 +55,12 @@ std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing
       drawing.cellRowWalls.insert(drawing.cellRowWalls.end(), sheet.rowWalls.begin(), sheet.rowWalls.end());
       regions.push_back(std::move(sheet));
     }
+  }
+  const std::size_t walled = regions.size();
+  for (rowRegion& labels : voteLabelsBesideValues(rows, gutters)) {
+    const bool shares = std::any_of(regions.begin(), regions.begin() + static_cast<std::ptrdiff_t>(walled),
+                                    [&](const rowRegion& r) { return r.firstRow < labels.endRow && labels.firstRow < r.endRow; });
+    if (!shares) regions.push_back(std::move(labels));
   }
   // Regions sharing a page row are one.
   std::stable_sort(regions.begin(), regions.end(),

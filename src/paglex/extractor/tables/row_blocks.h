@@ -1,14 +1,15 @@
 // Blocks standing side by side whose lines share the page's rows read row
-// by row. Paragraph growth runs down each column before the rows are
-// known, so a block read across white (labels beside values, a term beside
-// its description and remarks, rows the page draws across) grows into
+// by row. Where the rows are not decided before growth (labels beside
+// values are, as a row region growth takes as lines), growth runs down
+// each column, so a block read across white (a term beside its
+// description and remarks, rows the page draws across) grows into
 // paragraphs side by side, and a text table's row into cells of several
 // lines. After the tables are found, the evidence (a search for each kind)
 // names the paragraphs of each block, one grouping gathers them, and one
 // rebuild makes each block what the views write:
-//   - lines, one a row: labels beside values, and rows drawn across (the
-//     words laid out again; with a text table among the blocks, the lines
-//     on one baseline make one line, a wrapped cell reading whole in its row);
+//   - lines, one a row: rows drawn across (the words laid out again; with a
+//     text table among the blocks, the lines on one baseline make one
+//     line, a wrapped cell reading whole in its row);
 //   - a table whose cells read as paragraphs, row by row, in the block's
 //     place: a column of touching cells cut into rows with its terms and remarks;
 //   - a text table's row drawn across its cells: one row a baseline.
@@ -32,7 +33,6 @@ struct wordBag;
 // ranks the words.
 struct rowEvidence {
   bool touchingCells = false;
-  bool labels = false;
   bool drawnRows = false;
   bool drawnTableRows = false;
 };
@@ -46,11 +46,10 @@ struct rowBlockPage {
 };
 
 // Steps the geometry's searches took, each at most its budget a paragraph
-// (kMaxStackedCellStepsPerPara, kMaxLabelRowStepsPerPara,
-// kMaxInPlaceStepsPerPara, kMaxWhiteScanStepsPerBlock).
+// (kMaxStackedCellStepsPerPara, kMaxInPlaceStepsPerPara,
+// kMaxWhiteScanStepsPerBlock).
 struct rowBlockSteps {
   std::uint64_t touchingCells = 0;
-  std::uint64_t labels = 0;
   std::uint64_t inPlace = 0;
   // Blocks passed looking for one standing in the white of a row drawn
   // across.
@@ -58,12 +57,11 @@ struct rowBlockSteps {
 };
 
 // What each search decided on the page, for the debug road: tables of
-// touching cells made, paragraphs joined to a block by labels
-// beside values and by rows drawn across, blocks rebuilt, tables whose
-// rows were found drawn across their cells.
+// touching cells made, paragraphs joined to a block by rows drawn
+// across, blocks rebuilt, tables whose rows were found drawn across their
+// cells.
 struct rowBlockVotes {
   std::size_t touchingCells = 0;
-  std::size_t labels = 0;
   std::size_t drawnRows = 0;
   std::size_t rebuilt = 0;
   std::size_t tableRowsDrawn = 0;

@@ -6,7 +6,6 @@
 
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/para.h"
-#include "paglex/extractor/layout/union_find.h"
 
 namespace paglex::extractor {
 
@@ -17,11 +16,6 @@ struct textTable;
 // first in the list, the paragraphs cut leave it. At most
 // kMaxStackedCellStepsPerPara `steps` a paragraph.
 void readTouchingCells(layoutArena& arena, paraList& paras, std::uint64_t& steps);
-
-// Labels beside values (`labels_beside_values.cpp`): joins in `sets` (by
-// list place) each column of labels with its values' columns, never across
-// a gutter. At most kMaxLabelRowStepsPerPara `steps` a paragraph.
-void readLabelColumns(const paraList& paras, const columnGutters* gutters, unionFind& sets, std::uint64_t& steps);
 
 // A table row drawn across its cells (`table_rows_drawn_across.cpp`), in t.
 // Linear in the lines, n log n per baseline.
