@@ -121,15 +121,16 @@ struct rowPiece {
 
 // Does word i (not its row's first) start a piece: past more white than a
 // line continues across, or past more than growth bridges beside a
-// paragraph where the page did not draw it right after the word before
-// (comments set close after code drawn first)?
+// paragraph where the drawing breaks the row (`drawnApartLeft`: comments
+// set close after code drawn first), or right after leader dots (which
+// lead the eye to a value)?
 bool startsPiece(const pageRows& rows, const pageRow& r, std::size_t i) {
   const double gap = rows.gapBefore(i);
   if (gap > kContinuationGap * r.fontsize) return true;
   const textWord& before = *rows.words[i - 1];
   const textWord& w = *rows.words[i];
-  return gap > kHorizontalGap * r.fontsize && before.drawRank != kNone && w.drawRank != kNone &&
-         before.drawRank + 1 != w.drawRank;
+  if (isLeaderDots(before.text) && !isLeaderDots(w.text)) return true;
+  return gap > kHorizontalGap * r.fontsize && w.drawnApartLeft;
 }
 
 void piecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
@@ -235,27 +236,30 @@ class pieceColumns {
                   std::max(a.last, b.last)};
   }
 
+  // The columns still within growth's reach of a row, by their roots,
+  // left to right: those a piece of the row meets join it, the others
+  // stay open while the row under their last stays within reach.
   void gather() {
-    // The columns of the row above, by their roots, left to right, apart.
     std::vector<std::size_t> open, next;
     for (std::size_t k = 0; k < rows_.rows.size(); ++k) {
-      if (k > 0 && !growsDown(k - 1, k)) open.clear();
+      std::erase_if(open, [&](std::size_t o) { return !growsDown(column_[o].last, k); });
       next.clear();
       std::size_t j = 0;
       for (std::size_t i = rowStart_[k]; i < rowStart_[k + 1]; ++i) {
         const rowPiece& p = pieces_[i];
         column c{p.Llx, p.Urx, k, k};
-        while (j < open.size() && column_[open[j]].Urx <= p.Llx) ++j;
-        // Each column over the piece joins it; the last may reach the
-        // next piece too, so the walk stays on it.
-        for (std::size_t o = j; o < open.size() && column_[open[o]].Llx < p.Urx; ++o) {
+        while (j < open.size() && column_[open[j]].Urx <= p.Llx) next.push_back(open[j++]);
+        // Each column over the piece joins it (one reaching the next piece
+        // too joins that through the column made here).
+        for (; j < open.size() && column_[open[j]].Llx < p.Urx; ++j) {
           ++steps_;
-          c = joined(c, column_[open[o]]);
-          sets_->join(i, open[o]);
+          c = joined(c, column_[open[j]]);
+          sets_->join(i, open[j]);
         }
-        // The column the piece before made or joined, where the piece
-        // meets it (or joined the same column above): one column.
-        if (!next.empty() && (sets_->root(next.back()) == sets_->root(i) || c.Llx < column_[next.back()].Urx)) {
+        // The column the piece before made or joined, or one left open
+        // beside it, where the piece meets it: one column.
+        while (!next.empty() && (sets_->root(next.back()) == sets_->root(i) || c.Llx < column_[next.back()].Urx)) {
+          ++steps_;
           c = joined(c, column_[next.back()]);
           sets_->join(i, next.back());
           next.pop_back();
@@ -264,6 +268,13 @@ class pieceColumns {
         column_[root] = c;
         next.push_back(root);
       }
+      next.insert(next.end(), open.begin() + static_cast<std::ptrdiff_t>(j), open.end());
+      // Each named by its root once, left to right.
+      for (std::size_t& o : next) o = sets_->root(o);
+      std::sort(next.begin(), next.end(), [&](std::size_t a, std::size_t b) {
+        return column_[a].Llx != column_[b].Llx ? column_[a].Llx < column_[b].Llx : a < b;
+      });
+      next.erase(std::unique(next.begin(), next.end()), next.end());
       open.swap(next);
     }
   }
@@ -277,15 +288,20 @@ class pieceColumns {
 };
 
 // The pieces of one column, row by row: a row's pieces make one line.
+struct columnLine {
+  std::size_t row = 0;                  // its page row
+  std::size_t first = 0, last = 0;      // its first and last piece
+  bool operator==(const columnLine& o) const { return row == o.row; }
+};
 struct columnLines {
   std::size_t root = 0;
-  std::vector<std::pair<std::size_t, std::size_t>> rows;  // the first and last piece of each row
+  std::vector<columnLine> rows;  // down the page
 };
 
 // A line of a column: from its row's first piece to its last.
-rowPiece lineOf(const pieceColumns& cols, std::pair<std::size_t, std::size_t> row) {
+rowPiece lineOf(const pieceColumns& cols, const columnLine& row) {
   rowPiece line = cols.piece(row.first);
-  line.end = cols.piece(row.second).end;
+  line.end = cols.piece(row.last).end;
   return line;
 }
 
@@ -346,20 +362,24 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
   std::vector<rowRegion> regions;
   std::size_t steps = 0;
   pieceColumns cols(rows, steps);
-  // The columns of kMinRegionRows to kMaxLabelRows rows with their lines.
+  // The columns of kMinRegionRows to kMaxLabelRows lines, one a row.
   std::unordered_map<std::size_t, std::size_t> candidateOf;
   std::vector<columnLines> candidates;
   for (std::size_t i = 0; i < cols.pieceCount(); ++i) {
     const std::size_t root = cols.columnOf(i);
     const pieceColumns::column& c = cols.extent(root);
-    const std::size_t n = c.last - c.first + 1;
-    if (n < kMinRegionRows || n > kMaxLabelRows) continue;
+    if (c.last - c.first + 1 < kMinRegionRows) continue;
     auto [it, added] = candidateOf.emplace(root, candidates.size());
-    if (added) candidates.push_back(columnLines{root, std::vector<std::pair<std::size_t, std::size_t>>(n, {kNone, kNone})});
-    auto& line = candidates[it->second].rows[cols.rowOf(i) - c.first];
-    if (line.first == kNone) line.first = i;
-    line.second = i;
+    if (added) candidates.push_back(columnLines{root, {}});
+    std::vector<columnLine>& lines = candidates[it->second].rows;
+    const std::size_t row = cols.rowOf(i);
+    if (lines.empty() || lines.back().row != row) lines.push_back(columnLine{row, i, i});
+    lines.back().last = i;
+    ++steps;
   }
+  std::erase_if(candidates, [](const columnLines& c) {
+    return c.rows.size() < kMinRegionRows || c.rows.size() > kMaxLabelRows;
+  });
   // By their first row, then last, then left to right: the next of a
   // column on the same rows is its nearest right of it.
   std::ranges::sort(candidates, {}, [&](const columnLines& c) {
@@ -371,8 +391,9 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
   };
   // Nothing may stand in the white between two columns that join, on
   // any of their rows.
-  auto clearBetween = [&](const pieceColumns::column& l, const pieceColumns::column& r) {
-    for (std::size_t k = l.first; k <= l.last; ++k) {
+  auto clearBetween = [&](const columnLines& lines, const pieceColumns::column& l, const pieceColumns::column& r) {
+    for (const columnLine& line : lines.rows) {
+      const std::size_t k = line.row;
       ++steps;
       const std::size_t i = cols.firstAtOrRightOf(k, l.Urx);
       if (i < cols.rowEnd(k) && cols.piece(i).Llx < r.Llx) return false;
@@ -389,7 +410,9 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     if (a == 0) continue;
     const pieceColumns::column& l = cols.extent(candidates[a - 1].root);
     const pieceColumns::column& r = cols.extent(candidates[a].root);
-    if (l.first != r.first || l.last != r.last || !(l.Urx < r.Llx)) continue;
+    if (l.first != r.first || l.last != r.last || !(l.Urx < r.Llx) || candidates[a - 1].rows != candidates[a].rows) {
+      continue;
+    }
     const std::vector<valueLine> values = linesAsValues(rows, cols, candidates[a]);
     steps += 2 * values.size();
     const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
@@ -399,7 +422,7 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       continue;
     }
     if (gutters != nullptr && separatedByGutter(*gutters, box(l), box(r))) continue;
-    if (!clearBetween(l, r)) continue;
+    if (!clearBetween(candidates[a], l, r)) continue;
     blockOf[a] = blockOf[a - 1];
   }
   for (std::size_t first = 0; first < candidates.size();) {
@@ -408,17 +431,22 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     const std::size_t from = first;
     first = end;
     if (end - from < 2) continue;
-    // A piece right of the block on its rows makes the rows a table's,
-    // which its columns read (labels and their values end their rows):
-    // where no gutter stands between, or where its column runs on no
-    // further than the block's rows and a header's over them (a table's
-    // other half past white as wide as a gutter's).
+    // Pieces right of the block on every one of its rows make the rows a
+    // table's, which its columns read (labels and their values end their
+    // rows): with no gutter between, or past one, each of a column that
+    // runs on no further than the block's rows and a header's over them
+    // (a table's other half, not the next column of a page's text).
     const pieceColumns::column& last = cols.extent(candidates[end - 1].root);
-    bool table = false;
-    for (std::size_t k = last.first; k <= last.last && !table; ++k) {
+    const std::vector<columnLine>& blockRows = candidates[end - 1].rows;
+    bool table = true;
+    for (std::size_t b = 0; b < blockRows.size() && table; ++b) {
+      const std::size_t k = blockRows[b].row;
       ++steps;
       const std::size_t i = cols.firstAtOrRightOf(k, last.Urx);
-      if (i == cols.rowEnd(k)) continue;
+      if (i == cols.rowEnd(k)) {
+        table = false;
+        continue;
+      }
       const rowPiece& p = cols.piece(i);
       const pieceColumns::column& beside = cols.extent(cols.columnOf(i));
       table = gutters == nullptr || !separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}) ||
@@ -432,13 +460,18 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     region.bottom = rows.rows[last.last].bottom;
     region.mode = regionMode::acrossRows;
     region.votes = {regionVote::labelsBesideValues};
-    for (std::size_t c = from; c < end; ++c) {
-      for (std::size_t k = 0; k < candidates[c].rows.size(); ++k) {
-        for (std::size_t i = candidates[c].rows[k].first; i <= candidates[c].rows[k].second; ++i) {
-          const rowPiece& p = cols.piece(i);
-          region.addToCell(k, p.Llx, p.Lly, p.Urx, p.Ury);
-          for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
-        }
+    // Each row from the labels' left edge to the block's right edge and
+    // what starts within a line's continuation of it (words growth would
+    // take into a column, such as a comment's words past a wider space
+    // than it bridges).
+    const double left = cols.extent(candidates[from].root).Llx;
+    for (std::size_t b = 0; b < blockRows.size(); ++b) {
+      const std::size_t k = blockRows[b].row;
+      const double right = last.Urx + kContinuationGap * rows.rows[k].fontsize;
+      for (std::size_t i = cols.firstAtOrRightOf(k, left); i < cols.rowEnd(k) && cols.piece(i).Llx < right; ++i) {
+        const rowPiece& p = cols.piece(i);
+        region.addToCell(b, p.Llx, p.Lly, p.Urx, p.Ury);
+        for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
       }
     }
     region.stripsFromCells();

@@ -62,8 +62,8 @@ bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine
 // The regions of labels beside their values, from the page's rows before
 // paragraphs grow: a stretch of kMinRegionRows to kMaxLabelRows rows, each
 // under the one above within growth's reach, each cut by white wider than
-// growth bridges (`kContinuationGap`, or `kHorizontalGap` where the page
-// did not draw the words one after the other) into as many pieces, the
+// growth bridges (`kContinuationGap`, or `kHorizontalGap` where the
+// drawing breaks the row) or after leader dots into pieces, the
 // pieces of each place making a column that growth would take down whole
 // (each overlapping the column above it, the rows over and under the
 // stretch standing clear of its columns). Its first column, labels, and

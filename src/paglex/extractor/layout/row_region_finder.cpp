@@ -62,12 +62,13 @@ std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing
                                     [&](const rowRegion& r) { return r.firstRow < labels.endRow && labels.firstRow < r.endRow; });
     if (!shares) regions.push_back(std::move(labels));
   }
-  // Regions sharing a page row are one.
+  // Regions sharing a page row are one; blocks of labels side by side
+  // (a page's two columns) stay each a paragraph of its own.
   std::stable_sort(regions.begin(), regions.end(),
                    [](const rowRegion& a, const rowRegion& b) { return a.firstRow < b.firstRow; });
   std::vector<rowRegion> out;
   for (rowRegion& r : regions) {
-    if (!out.empty() && r.firstRow < out.back().endRow) {
+    if (!out.empty() && r.firstRow < out.back().endRow && r.words.empty() && out.back().words.empty()) {
       out.back().absorb(r);
     } else {
       out.push_back(std::move(r));

@@ -3,7 +3,8 @@
 // cell by cell) names the regions of rows it reads, and where two votes'
 // regions share rows of the page they are one region, decided by both;
 // labels beside their values, a vote whose rows growth takes as lines,
-// stand aside where another vote holds one of their rows.
+// stand aside where another vote holds one of their rows, and two blocks
+// of labels on the same rows stay two regions.
 #pragma once
 
 #include <vector>
