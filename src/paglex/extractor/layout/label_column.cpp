@@ -425,17 +425,22 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     if (!clearBetween(candidates[a], l, r)) continue;
     blockOf[a] = blockOf[a - 1];
   }
+  std::unordered_map<std::size_t, bool> inBlock;  // by column root: in a block of two or more
+  for (std::size_t a = 0; a < candidates.size(); ++a) {
+    inBlock.emplace(candidates[a].root, blockOf[a] != a || (a + 1 < candidates.size() && blockOf[a + 1] == a));
+  }
   for (std::size_t first = 0; first < candidates.size();) {
     std::size_t end = first + 1;
     while (end < candidates.size() && blockOf[end] == first) ++end;
     const std::size_t from = first;
     first = end;
     if (end - from < 2) continue;
-    // Pieces right of the block on every one of its rows make the rows a
-    // table's, which its columns read (labels and their values end their
-    // rows): with no gutter between, or past one, each of a column that
-    // runs on no further than the block's rows and a header's over them
-    // (a table's other half, not the next column of a page's text).
+    // Pieces right of the block on every one of its rows, of columns in
+    // no block of their own (not a second block beside it), make the rows
+    // a table's, which its columns read (labels and their values end
+    // their rows): with no gutter between, or past one, each of a column
+    // that runs on no further than the block's rows and a header's over
+    // them (a table's other half, not the next column of a page's text).
     const pieceColumns::column& last = cols.extent(candidates[end - 1].root);
     const std::vector<columnLine>& blockRows = candidates[end - 1].rows;
     bool table = true;
@@ -448,7 +453,12 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
         continue;
       }
       const rowPiece& p = cols.piece(i);
-      const pieceColumns::column& beside = cols.extent(cols.columnOf(i));
+      const std::size_t besideRoot = cols.columnOf(i);
+      const pieceColumns::column& beside = cols.extent(besideRoot);
+      if (const auto found = inBlock.find(besideRoot); found != inBlock.end() && found->second) {
+        table = false;
+        continue;
+      }
       table = gutters == nullptr || !separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}) ||
               (beside.first + 1 >= last.first && beside.last <= last.last);
     }
@@ -460,16 +470,18 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     region.bottom = rows.rows[last.last].bottom;
     region.mode = regionMode::acrossRows;
     region.votes = {regionVote::labelsBesideValues};
-    // Each row from the labels' left edge to the block's right edge and
-    // what starts within a line's continuation of it (words growth would
-    // take into a column, such as a comment's words past a wider space
-    // than it bridges).
+    // Each row from the labels' left edge on, what starts inside the
+    // block's box (words growth would take into a column, such as a
+    // comment's words past a wider space than it bridges), but past a
+    // gutter.
     const double left = cols.extent(candidates[from].root).Llx;
     for (std::size_t b = 0; b < blockRows.size(); ++b) {
       const std::size_t k = blockRows[b].row;
-      const double right = last.Urx + kContinuationGap * rows.rows[k].fontsize;
-      for (std::size_t i = cols.firstAtOrRightOf(k, left); i < cols.rowEnd(k) && cols.piece(i).Llx < right; ++i) {
+      for (std::size_t i = cols.firstAtOrRightOf(k, left); i < cols.rowEnd(k) && cols.piece(i).Llx < last.Urx; ++i) {
         const rowPiece& p = cols.piece(i);
+        if (gutters != nullptr && separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury})) {
+          break;
+        }
         region.addToCell(b, p.Llx, p.Lly, p.Urx, p.Ury);
         for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
       }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,14 +42,18 @@ struct labelsPage {
   pageDrawing drawing;
   pageRows rows;
 
-  // One-word lines from baseline `top` down, 12 apart, each word 5 wide a
-  // character in font size 10, starting at x.
+  // Lines from baseline `top` down, 12 apart, each word 5 wide a character
+  // in font size 10, 3 apart, starting at x.
   void column(double x, double top, const std::vector<std::string>& lines) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const double y = top - 12 * static_cast<double>(k);
-      textWord* w = makeWord(arena, lines[k], x, y, x + 5 * static_cast<double>(lines[k].size()), y + 10, 10);
-      w->drawOrder = words.size();
-      words.push_back(w);
+      std::istringstream in(lines[k]);
+      double at = x;
+      for (std::string text; in >> text; at += 5 * static_cast<double>(text.size()) + 3) {
+        textWord* w = makeWord(arena, text, at, y, at + 5 * static_cast<double>(text.size()), y + 10, 10);
+        w->drawOrder = words.size();
+        words.push_back(w);
+      }
     }
   }
   std::vector<rowRegion> regions(std::size_t* work = nullptr) {
@@ -95,6 +100,25 @@ TEST(LabelRows, LabelsJoinTheNearestValuesWithNothingBetween) {
        ""},
       {"a column of words after the values",
        {{100, 800, labels}, {200, 800, prices}, {300, 800, {"river", "stone", "bridge"}}}, ""},
+      // Page numbers a word space after leader dots: the dots lead to a value.
+      {"entries ending in leader dots, their page numbers close after",
+       {{100, 800, {"Intro . . .", "Tea . . . .", "Bread . . ."}}, {168, 800, {"12", "15", "19"}}},
+       "Intro . . . 12 Tea . . . . 15 Bread . . . 19"},
+      // Two pages' columns: each block a region of its own.
+      {"two blocks side by side on the same rows",
+       {{100, 800, labels}, {200, 800, prices}, {300, 800, labels}, {400, 800, prices}},
+       "Apples: 1.20 Tea: 2.50 Bread: 0.89/Apples: 1.20 Tea: 2.50 Bread: 0.89"},
+      // Labels at their own pitch beside lines at another, each standing
+      // between two rows of labels: the rows between leave the block's
+      // columns whole, and the lines apart from it.
+      {"labels between lines of other text on the right",
+       {{100, 800, labels}, {200, 800, prices}, {300, 806, {"code", "more", "code", "more", "code"}}},
+       "Apples: 1.20 Tea: 2.50 Bread: 0.89"},
+      // A value whose last words stand past a wider space than the
+      // others: the row reads whole to its end.
+      {"a value going on past a wider space",
+       {{100, 800, labels}, {200, 800, {"1.20", "2.50 2.60", "0.89"}}, {250, 788, {"2.70"}}},
+       "Apples: 1.20 Tea: 2.50 2.60 2.70 Bread: 0.89"},
   };
   for (const labelCase& c : cases) {
     labelsPage page;
@@ -196,8 +220,8 @@ TEST(LabelRows, ManyColumnsLevelWithEachOtherStayCheap) {
     }
     page.column(100, 812, {"heading"});
     std::size_t work = 0;
-    // The columns clear of the heading make one block at most.
-    EXPECT_LE(page.regions(&work).size(), 1u) << pairs;
+    // At most a block a pair of columns clear of the heading.
+    EXPECT_LE(page.regions(&work).size(), n / 2) << pairs;
     EXPECT_LE(work, 8 * page.words.size()) << pairs;
   }
 }
