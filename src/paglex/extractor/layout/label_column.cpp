@@ -117,6 +117,7 @@ bool markedAsLabels(std::span<const labelLine> labels, std::span<const valueLine
 struct rowPiece {
   std::size_t begin = 0, end = 0;
   double Llx = kInfinity, Urx = -kInfinity, Lly = kInfinity, Ury = -kInfinity;
+  double fontsize = 0;  // the largest of its words
 };
 
 // Does word i (not its row's first) start a piece: past more white than a
@@ -144,6 +145,7 @@ void piecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pie
     p.Urx = std::fmax(p.Urx, w.Urx);
     p.Lly = std::fmin(p.Lly, w.Lly);
     p.Ury = std::fmax(p.Ury, w.Ury);
+    p.fontsize = std::fmax(p.fontsize, w.fontsize);
   }
 }
 
@@ -187,6 +189,7 @@ class pieceColumns {
   struct column {
     double Llx = kInfinity, Urx = -kInfinity;
     std::size_t first = 0, last = 0;  // its page rows, first to last
+    double fontsize = 0;              // its first piece's
   };
 
   pieceColumns(const pageRows& rows, std::size_t& steps) : rows_(rows), steps_(steps) {
@@ -208,7 +211,8 @@ class pieceColumns {
   std::size_t rowOf(std::size_t i) const {
     return static_cast<std::size_t>(std::upper_bound(rowStart_.begin(), rowStart_.end(), i) - rowStart_.begin()) - 1;
   }
-  // Where row k's pieces end.
+  // Where row k's pieces start and end.
+  std::pair<std::size_t, std::size_t> rowPieces(std::size_t k) const { return {rowStart_[k], rowStart_[k + 1]}; }
   std::size_t rowEnd(std::size_t k) const { return rowStart_[k + 1]; }
   std::size_t columnOf(std::size_t i) { return sets_->root(i); }
   const column& extent(std::size_t root) const { return column_[root]; }
@@ -233,7 +237,7 @@ class pieceColumns {
 
   static column joined(const column& a, const column& b) {
     return column{std::fmin(a.Llx, b.Llx), std::fmax(a.Urx, b.Urx), std::min(a.first, b.first),
-                  std::max(a.last, b.last)};
+                  std::max(a.last, b.last), a.first <= b.first ? a.fontsize : b.fontsize};
   }
 
   // The columns still within growth's reach of a row, by their roots,
@@ -247,18 +251,24 @@ class pieceColumns {
       std::size_t j = 0;
       for (std::size_t i = rowStart_[k]; i < rowStart_[k + 1]; ++i) {
         const rowPiece& p = pieces_[i];
-        column c{p.Llx, p.Urx, k, k};
+        column c{p.Llx, p.Urx, k, k, p.fontsize};
         while (j < open.size() && column_[open[j]].Urx <= p.Llx) next.push_back(open[j++]);
-        // Each column over the piece joins it (one reaching the next piece
-        // too joins that through the column made here).
+        // Each column over the piece in its font size joins it (one
+        // reaching the next piece too joins that through the column made
+        // here); growth takes no heading of a larger size into a column.
         for (; j < open.size() && column_[open[j]].Llx < p.Urx; ++j) {
           ++steps_;
+          if (fontSizeMismatch(p.fontsize, column_[open[j]].fontsize) > kVerticalFontTol) {
+            next.push_back(open[j]);
+            continue;
+          }
           c = joined(c, column_[open[j]]);
           sets_->join(i, open[j]);
         }
-        // The column the piece before made or joined, or one left open
-        // beside it, where the piece meets it: one column.
-        while (!next.empty() && (sets_->root(next.back()) == sets_->root(i) || c.Llx < column_[next.back()].Urx)) {
+        // The column the piece before made or joined in this row, where
+        // the piece meets it: one column.
+        while (!next.empty() && column_[sets_->root(next.back())].last == k &&
+               (sets_->root(next.back()) == sets_->root(i) || c.Llx < column_[next.back()].Urx)) {
           ++steps_;
           c = joined(c, column_[next.back()]);
           sets_->join(i, next.back());
@@ -286,6 +296,16 @@ class pieceColumns {
   std::optional<unionFind> sets_;      // the pieces of one column
   std::vector<column> column_;         // at each column's root
 };
+
+// Is every word of the piece a lead-in the page drew right before the
+// line it leads into (a line number; not a contents number drawn apart)?
+bool leadIn(const pageRows& rows, const rowPiece& p) {
+  for (std::size_t i = p.begin; i < p.end; ++i) {
+    const textWord& w = *rows.words[i];
+    if (w.leadsInto == nullptr || w.drawRank == kNone || w.drawRank + 1 != w.leadsInto->drawRank) return false;
+  }
+  return true;
+}
 
 // The pieces of one column, row by row: a row's pieces make one line.
 struct columnLine {
@@ -474,10 +494,14 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     // block's box (words growth would take into a column, such as a
     // comment's words past a wider space than it bridges), but past a
     // gutter.
+    // Lead-ins drawn right before a row's first piece (line numbers) read
+    // with it, as growth takes them.
     const double left = cols.extent(candidates[from].root).Llx;
     for (std::size_t b = 0; b < blockRows.size(); ++b) {
       const std::size_t k = blockRows[b].row;
-      for (std::size_t i = cols.firstAtOrRightOf(k, left); i < cols.rowEnd(k) && cols.piece(i).Llx < last.Urx; ++i) {
+      std::size_t start = cols.firstAtOrRightOf(k, left);
+      while (start > cols.rowPieces(k).first && leadIn(rows, cols.piece(start - 1))) --start;
+      for (std::size_t i = start; i < cols.rowEnd(k) && cols.piece(i).Llx < last.Urx; ++i) {
         const rowPiece& p = cols.piece(i);
         if (gutters != nullptr && separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury})) {
           break;

@@ -24,9 +24,7 @@ namespace {
 
 // How far the scans reach is said in word_bag.h (`kVerticalReach`,
 // `kHorizontalGap`, `kContinuationGap`).
-// Font size mismatches each scan accepts. No test fails at 0.02 or 0.08; real
-// pages move: 0.02 changes 27 files (drm.pdf, erewhon-doc.pdf), 0.08 changes 71 (cantarell.pdf).
-constexpr double kVerticalFontTol = 0.04;
+// Font size mismatches each scan accepts (the first's is `kVerticalFontTol`).
 // Pinned: 0.35 fails DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt, 1.4 the growth cost
 // of ParaGrowth.ATallColumnBesideWordsThatNeverJoinItGrowsInStepsProportionalToItsWords.
 constexpr double kHorizontalFontTol = 0.7;

@@ -40,6 +40,10 @@ inline constexpr double kHorizontalGap = 0.4;
 // Pinned: 0.5 fails TextPage.ParagraphGrowth and ColumnGutters.PagesInColumnsReadColumnByColumn,
 // 2 TextPage.ParagraphGrowth and TableRows.TexTablesDrawnAcrossReadRowByRow.
 inline constexpr double kContinuationGap = 1;
+// The font size mismatch the first scan accepts: a heading in a larger size
+// over a column grows apart from it. No test fails at 0.02 or 0.08; real
+// pages move: 0.02 changes 27 files (drm.pdf, erewhon-doc.pdf), 0.08 changes 71 (cantarell.pdf).
+inline constexpr double kVerticalFontTol = 0.04;
 
 // Where a search of one bin for one depth range resumes: the slots before
 // `slot` hold no word of the range. It belongs to one bin and one range,
