@@ -510,6 +510,28 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
         for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
       }
     }
+    // A mark raised or lowered off one of the block's rows (the A of a
+    // LaTeX logo) is of that row, as growth takes it: the rows between
+    // and beside the block's that stand off one of them by less than a
+    // line step, inside the block's width.
+    const std::size_t above = blockRows.front().row > 0 ? blockRows.front().row - 1 : 0;
+    const std::size_t below = std::min(rows.rows.size(), blockRows.back().row + 2);
+    for (std::size_t k = above, b = 0; k < below; ++k) {
+      while (b < blockRows.size() && blockRows[b].row < k) ++b;
+      if (b < blockRows.size() && blockRows[b].row == k) continue;
+      const pageRow& r = rows.rows[k];
+      auto offRow = [&](std::size_t blockRow) {
+        const pageRow& o = rows.rows[blockRows[blockRow].row];
+        return markOffRow(std::fabs(o.bottom - r.bottom), largerOf(o.fontsize, r.fontsize));
+      };
+      const std::size_t near = b < blockRows.size() && (b == 0 || !offRow(b - 1)) ? b : b - 1;
+      if (near >= blockRows.size() || !offRow(near)) continue;
+      for (std::size_t i = cols.firstAtOrRightOf(k, left); i < cols.rowEnd(k) && cols.piece(i).Llx < last.Urx; ++i) {
+        const rowPiece& p = cols.piece(i);
+        region.addToCell(near, p.Llx, p.Lly, p.Urx, p.Ury);
+        for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
+      }
+    }
     region.stripsFromCells();
     regions.push_back(std::move(region));
   }

@@ -20,8 +20,9 @@ namespace {
 constexpr double kMaxLineOverlap = 0.46;
 
 // A row region's words, one line a row: words by depth, a line ending
-// where the next word stands lower than its first by more than a line
-// holds (kLineDepthTolerance), each line left to right across any white.
+// where the next word stands lower than the one before by more than a
+// line holds (kLineDepthTolerance; a logo's raised and lowered letters
+// stay on their line), each line left to right across any white.
 std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
   std::vector<textWord*> words;
   for (const auto& [k, bin] : bag.depthBins) words.insert(words.end(), bin.begin(), bin.end());
@@ -31,7 +32,7 @@ std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
   for (std::size_t from = 0; from < words.size();) {
     const textWord& first = *words[from];
     std::size_t to = from + 1;
-    while (to < words.size() && words[to]->depth - first.depth <= kLineDepthTolerance * first.fontsize) ++to;
+    while (to < words.size() && words[to]->depth - words[to - 1]->depth <= kLineDepthTolerance * first.fontsize) ++to;
     std::stable_sort(words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(to),
                      [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
     textLine* line = arena.newLine(*words[from]);
