@@ -482,6 +482,33 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       table = gutters == nullptr || !separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}) ||
               (beside.first + 1 >= last.first && beside.last <= last.last);
     }
+    // So does a column left of the block on each of its rows, no gutter
+    // between, of words other than figures (a table's first column, not
+    // its entries' numbers), and a second block beside it on the same
+    // rows, no gutter between (one table's columns).
+    const pieceColumns::column& head = cols.extent(candidates[from].root);
+    bool leftColumn = true;
+    for (std::size_t b = 0; b < blockRows.size() && leftColumn && !table; ++b) {
+      const std::size_t k = blockRows[b].row;
+      ++steps;
+      const std::size_t i = cols.firstAtOrRightOf(k, head.Llx);
+      if (i == cols.rowPieces(k).first) {
+        leftColumn = false;
+        continue;
+      }
+      const rowPiece& p = cols.piece(i - 1);
+      const bool figures = std::all_of(rows.words.begin() + static_cast<std::ptrdiff_t>(p.begin),
+                                       rows.words.begin() + static_cast<std::ptrdiff_t>(p.end),
+                                       [](const textWord* w) { return isFigure(w->text); });
+      leftColumn = !figures && !leadIn(rows, p) &&
+                   (gutters == nullptr || !separatedByGutter(*gutters, box(head), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}));
+    }
+    table = table || leftColumn;
+    // Columns on the same rows stand next to each other in the order.
+    for (const std::size_t c : {from > 0 ? from - 1 : kNone, end < candidates.size() ? end : kNone}) {
+      if (table || c == kNone || candidates[c].rows != blockRows || !inBlock.at(candidates[c].root)) continue;
+      table = gutters == nullptr || !separatedByGutter(*gutters, box(last), box(cols.extent(candidates[c].root)));
+    }
     if (table) continue;
     rowRegion region;
     region.firstRow = last.first;

@@ -104,10 +104,17 @@ TEST(LabelRows, LabelsJoinTheNearestValuesWithNothingBetween) {
       {"entries ending in leader dots, their page numbers close after",
        {{100, 800, {"Intro . . .", "Tea . . . .", "Bread . . ."}}, {168, 800, {"12", "15", "19"}}},
        "Intro . . . 12 Tea . . . . 15 Bread . . . 19"},
-      // Two pages' columns: each block a region of its own.
-      {"two blocks side by side on the same rows",
-       {{100, 800, labels}, {200, 800, prices}, {300, 800, labels}, {400, 800, prices}},
+      // Two blocks side by side: on other rows (a page's two columns of
+      // contents entries) each a region of its own; on the same rows with
+      // no gutter between, one table's columns, none.
+      {"two blocks side by side on other rows",
+       {{100, 800, labels}, {200, 800, prices}, {300, 788, labels}, {400, 788, prices}},
        "Apples: 1.20 Tea: 2.50 Bread: 0.89/Apples: 1.20 Tea: 2.50 Bread: 0.89"},
+      {"two blocks side by side on the same rows",
+       {{100, 800, labels}, {200, 800, prices}, {300, 800, labels}, {400, 800, prices}}, ""},
+      // A table's first column of words left of the block: none.
+      {"a column of words left of the block", {{40, 800, {"river", "stone", "bridge"}}, {100, 800, labels}, {200, 800, prices}},
+       ""},
       // Labels at their own pitch beside lines at another, each standing
       // between two rows of labels: the rows between leave the block's
       // columns whole, and the lines apart from it.
