@@ -206,12 +206,11 @@ inline constexpr std::uint64_t kMaxCellRowStepsPerWord = 64;
 // after the other keeps those with the most lines beside them, so that
 // every layout test against the gutters stays cheap.
 inline constexpr std::size_t kMaxColumnGutters = 64;
-// Steps the search for blocks of labels beside their values takes on one
-// page orientation, per paragraph: each paragraph of a few lines meets the
-// paragraphs whose first line is level with its own (a few on a real page)
-// and, for the one nearest on its right, the paragraphs between them; a
-// page of thousands of such paragraphs on one baseline stops there and
-// joins no more.
+// Steps the search for list numbers beside their items takes on one page
+// orientation, per paragraph: each number meets the paragraphs with a line
+// level with it (a few on a real page) and those between; a page of
+// thousands of numbers beside one long paragraph stops there and joins no
+// more.
 inline constexpr std::uint64_t kMaxLabelRowStepsPerPara = 64;
 // Steps the search for rows of a grid led by labels takes on one page
 // orientation, per paragraph: each column of three one-line labels or more

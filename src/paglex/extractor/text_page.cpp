@@ -105,19 +105,26 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageRecord& page, pageW
     const drawnLines lines = findDrawnLines(drawing.words);
     drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
     noteRowsDecided("wrapped blocks", drawing.wrappedBlocks);
-    page.regions = findRowRegions(page.rows, drawing, &lines, &jumps);
+    page.regions = findRowRegions(page.rows, drawing, &lines, &jumps, gutters.empty() ? nullptr : &gutters);
     linkDrawnRows(drawing.words, jumps, page.regions);
     addGuttersBetweenBlocks(page.regions, gutters);
   } else {
-    page.regions = findRowRegions(page.rows, drawing, nullptr);
+    page.regions = findRowRegions(page.rows, drawing, nullptr, nullptr, gutters.empty() ? nullptr : &gutters);
   }
   walls.addRegionWalls(page.regions);
   return gutters;
 }
 
-paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageWalls& walls, double pageTop) {
-  std::vector<wordBag> bags =
-      mergeWordBags(splitIntoParaBags(pageBag, pageTop, walls.vertical(), walls.horizontal()));
+// Each region whose rows growth takes as decided grows into one paragraph,
+// one line a row; the rest of the page grows between the regions' walls.
+paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageRecord& page, const pageWalls& walls,
+                        double pageTop) {
+  std::vector<std::vector<textWord*>> acrossRows;
+  for (const rowRegion& r : page.regions) {
+    if (!r.words.empty()) acrossRows.push_back(r.words);
+  }
+  std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageTop, walls.vertical(), walls.horizontal(),
+                                                              growthWalk::jumpingQuietBins, acrossRows));
   paraList paras;
   for (wordBag& bag : bags) {
     if (textPara* para = arrangeText(arena, bag)) paras.push_back(para);
@@ -170,10 +177,8 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
   rowBlockVotes votes;
   readRowBlocks(arena, paras,
-                rowBlockPage{{.labels = true, .drawnRows = drawing.decides(), .drawnTableRows = ranksRows},
-                             &pageBag, gutters},
+                rowBlockPage{{.drawnRows = drawing.decides(), .drawnTableRows = ranksRows}, &pageBag, gutters},
                 common::DebugEnabled() ? &votes : nullptr);
-  noteRowsDecided("labels beside values (paragraphs joined)", votes.labels);
   noteRowsDecided("rows drawn across (paragraphs joined)", votes.drawnRows);
   noteRowsDecided("row blocks rebuilt (paragraphs fewer)", votes.rebuilt);
   noteRowsDecided("table rows drawn across (tables)", votes.tableRowsDrawn);
@@ -205,7 +210,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   const columnGutters* gutterWalls = gutters.empty() ? nullptr : &gutters;
   pageBag.gutters = gutterWalls;
   timer.emplace(common::DebugStage::paragraphs);
-  paraList paras = growParagraphs(arena, pageBag, walls, pageBox.Ury);
+  paraList paras = growParagraphs(arena, pageBag, page, walls, pageBox.Ury);
   timer.emplace(common::DebugStage::tables);
   paras = findTablesAndRowBlocks(arena, paras, tilings, page, pageBag, gutterWalls);
   timer.emplace(common::DebugStage::settledByDrawing);

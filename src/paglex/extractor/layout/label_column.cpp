@@ -3,10 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <string_view>
 
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/region_rows.h"
+#include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/layout/union_find.h"
+#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
 namespace {
@@ -105,6 +112,235 @@ bool markedAsLabels(std::span<const labelLine> labels, std::span<const valueLine
   return std::ranges::all_of(values, [](const valueLine& v) { return v.comment; });
 }
 
+// One piece of a row: its words [begin, end) in `pageRows::words`, parted
+// from the row's other words by white growth does not bridge.
+struct rowPiece {
+  std::size_t begin = 0, end = 0;
+  double Llx = kInfinity, Urx = -kInfinity, Lly = kInfinity, Ury = -kInfinity;
+  double fontsize = 0;  // the largest of its words
+};
+
+// Does word i (not its row's first) start a piece: past more white than a
+// line continues across, or past more than growth bridges beside a
+// paragraph where the drawing breaks the row (`drawnApartLeft`: comments
+// set close after code drawn first), or right after leader dots (which
+// lead the eye to a value)?
+bool startsPiece(const pageRows& rows, const pageRow& r, std::size_t i) {
+  const double gap = rows.gapBefore(i);
+  if (gap > kContinuationGap * r.fontsize) return true;
+  const textWord& before = *rows.words[i - 1];
+  const textWord& w = *rows.words[i];
+  if (isLeaderDots(before.text) && !isLeaderDots(w.text)) return true;
+  return gap > kHorizontalGap * r.fontsize && w.drawnApartLeft;
+}
+
+void piecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
+  pieces.clear();
+  for (std::size_t i = r.begin; i < r.end; ++i) {
+    const textWord& w = *rows.words[i];
+    if (i == r.begin || startsPiece(rows, r, i)) pieces.push_back(rowPiece{i, i});
+    rowPiece& p = pieces.back();
+    p.end = i + 1;
+    p.Llx = std::fmin(p.Llx, w.Llx);
+    p.Urx = std::fmax(p.Urx, w.Urx);
+    p.Lly = std::fmin(p.Lly, w.Lly);
+    p.Ury = std::fmax(p.Ury, w.Ury);
+    p.fontsize = std::fmax(p.fontsize, w.fontsize);
+  }
+}
+
+// A piece as a label, from its first word to its last one before leader
+// dots; false when it is leader dots only.
+bool asLabel(const pageRows& rows, const rowPiece& p, labelLine& label) {
+  std::size_t n = p.end - p.begin;
+  while (n > 0 && isLeaderDots(rows.words[p.begin + n - 1]->text)) --n;
+  if (n == 0) return false;
+  const textWord& first = *rows.words[p.begin];
+  label = labelLine{first.Llx, -kInfinity, n, 0, endsInColon(rows.words[p.begin + n - 1]->text),
+                    n < p.end - p.begin, true, goesOnMidSentence(first.text)};
+  for (std::size_t i = p.begin; i < p.begin + n; ++i) {
+    const textWord& w = *rows.words[i];
+    label.end = std::fmax(label.end, w.Urx);
+    label.fontsize = std::fmax(label.fontsize, w.fontsize);
+    label.figures = label.figures && isFigure(w.text);
+  }
+  return true;
+}
+
+valueLine asValue(const pageRows& rows, const rowPiece& p) {
+  const textWord& first = *rows.words[p.begin];
+  valueLine v{true, startsComment(first.text), first.Llx, first.Urx, endsInHyphen(rows.words[p.end - 1]->text),
+              p.end - p.begin};
+  for (std::size_t i = p.begin; i < p.end; ++i) {
+    v.figures = v.figures && isFigure(rows.words[i]->text);
+    v.end = std::fmax(v.end, rows.words[i]->Urx);
+  }
+  return v;
+}
+
+// The page's rows cut into pieces, and the pieces gathered into the
+// columns paragraph growth would make of them: a piece joins the column
+// over it where its row lies within growth's reach under the column's
+// last row and the two overlap across (a piece over two columns joins
+// them); a column that no piece of the next row meets ends. Linear in
+// the pieces and the joins.
+class pieceColumns {
+ public:
+  struct column {
+    double Llx = kInfinity, Urx = -kInfinity;
+    std::size_t first = 0, last = 0;  // its page rows, first to last
+    double fontsize = 0;              // its first piece's
+  };
+
+  pieceColumns(const pageRows& rows, std::size_t& steps) : rows_(rows), steps_(steps) {
+    std::vector<rowPiece> row;
+    rowStart_.push_back(0);
+    for (const pageRow& r : rows.rows) {
+      piecesOf(rows, r, row);
+      steps_ += r.end - r.begin;
+      pieces_.insert(pieces_.end(), row.begin(), row.end());
+      rowStart_.push_back(pieces_.size());
+    }
+    sets_.emplace(pieces_.size());
+    column_.assign(pieces_.size(), column{});
+    gather();
+  }
+
+  std::size_t pieceCount() const { return pieces_.size(); }
+  const rowPiece& piece(std::size_t i) const { return pieces_[i]; }
+  std::size_t rowOf(std::size_t i) const {
+    return static_cast<std::size_t>(std::upper_bound(rowStart_.begin(), rowStart_.end(), i) - rowStart_.begin()) - 1;
+  }
+  // Where row k's pieces start and end.
+  std::pair<std::size_t, std::size_t> rowPieces(std::size_t k) const { return {rowStart_[k], rowStart_[k + 1]}; }
+  std::size_t rowEnd(std::size_t k) const { return rowStart_[k + 1]; }
+  std::size_t columnOf(std::size_t i) { return sets_->root(i); }
+  const column& extent(std::size_t root) const { return column_[root]; }
+
+  // The first piece of row k whose left edge lies at or right of x.
+  std::size_t firstAtOrRightOf(std::size_t k, double x) const {
+    const auto from = pieces_.begin() + static_cast<std::ptrdiff_t>(rowStart_[k]);
+    const auto to = pieces_.begin() + static_cast<std::ptrdiff_t>(rowStart_[k + 1]);
+    return static_cast<std::size_t>(
+        std::partition_point(from, to, [x](const rowPiece& p) { return p.Llx < x; }) - pieces_.begin());
+  }
+
+ private:
+  // Would growth take row `below` into a paragraph of row `above`: its
+  // bottom within `kVerticalReach` font sizes and half of one (the scan's
+  // band is widened so) under the other's?
+  bool growsDown(std::size_t above, std::size_t below) const {
+    const pageRow& a = rows_.rows[above];
+    const pageRow& b = rows_.rows[below];
+    return a.bottom - b.bottom <= (kVerticalReach + 0.5) * a.fontsize;
+  }
+
+  static column joined(const column& a, const column& b) {
+    return column{std::fmin(a.Llx, b.Llx), std::fmax(a.Urx, b.Urx), std::min(a.first, b.first),
+                  std::max(a.last, b.last), a.first <= b.first ? a.fontsize : b.fontsize};
+  }
+
+  // The columns still within growth's reach of a row, by their roots,
+  // left to right: those a piece of the row meets join it, the others
+  // stay open while the row under their last stays within reach.
+  void gather() {
+    std::vector<std::size_t> open, next;
+    for (std::size_t k = 0; k < rows_.rows.size(); ++k) {
+      std::erase_if(open, [&](std::size_t o) { return !growsDown(column_[o].last, k); });
+      next.clear();
+      std::size_t j = 0;
+      for (std::size_t i = rowStart_[k]; i < rowStart_[k + 1]; ++i) {
+        const rowPiece& p = pieces_[i];
+        column c{p.Llx, p.Urx, k, k, p.fontsize};
+        while (j < open.size() && column_[open[j]].Urx <= p.Llx) next.push_back(open[j++]);
+        // Each column over the piece in its font size joins it (one
+        // reaching the next piece too joins that through the column made
+        // here); growth takes no heading of a larger size into a column.
+        for (; j < open.size() && column_[open[j]].Llx < p.Urx; ++j) {
+          ++steps_;
+          if (fontSizeMismatch(p.fontsize, column_[open[j]].fontsize) > kVerticalFontTol) {
+            next.push_back(open[j]);
+            continue;
+          }
+          c = joined(c, column_[open[j]]);
+          sets_->join(i, open[j]);
+        }
+        // The column the piece before made or joined in this row, where
+        // the piece meets it: one column.
+        while (!next.empty() && column_[sets_->root(next.back())].last == k &&
+               (sets_->root(next.back()) == sets_->root(i) || c.Llx < column_[next.back()].Urx)) {
+          ++steps_;
+          c = joined(c, column_[next.back()]);
+          sets_->join(i, next.back());
+          next.pop_back();
+        }
+        const std::size_t root = sets_->root(i);
+        column_[root] = c;
+        next.push_back(root);
+      }
+      next.insert(next.end(), open.begin() + static_cast<std::ptrdiff_t>(j), open.end());
+      // Each named by its root once, left to right.
+      for (std::size_t& o : next) o = sets_->root(o);
+      std::sort(next.begin(), next.end(), [&](std::size_t a, std::size_t b) {
+        return column_[a].Llx != column_[b].Llx ? column_[a].Llx < column_[b].Llx : a < b;
+      });
+      next.erase(std::unique(next.begin(), next.end()), next.end());
+      open.swap(next);
+    }
+  }
+
+  const pageRows& rows_;
+  std::size_t& steps_;
+  std::vector<rowPiece> pieces_;       // row after row, each row's left to right
+  std::vector<std::size_t> rowStart_;  // where each row's pieces start, and the end
+  std::optional<unionFind> sets_;      // the pieces of one column
+  std::vector<column> column_;         // at each column's root
+};
+
+// Is every word of the piece a lead-in the page drew right before the
+// line it leads into (a line number; not a contents number drawn apart)?
+bool leadIn(const pageRows& rows, const rowPiece& p) {
+  for (std::size_t i = p.begin; i < p.end; ++i) {
+    const textWord& w = *rows.words[i];
+    if (w.leadsInto == nullptr || w.drawRank == kNone || w.drawRank + 1 != w.leadsInto->drawRank) return false;
+  }
+  return true;
+}
+
+// The pieces of one column, row by row: a row's pieces make one line.
+struct columnLine {
+  std::size_t row = 0;                  // its page row
+  std::size_t first = 0, last = 0;      // its first and last piece
+  bool operator==(const columnLine& o) const { return row == o.row; }
+};
+struct columnLines {
+  std::size_t root = 0;
+  std::vector<columnLine> rows;  // down the page
+};
+
+// A line of a column: from its row's first piece to its last.
+rowPiece lineOf(const pieceColumns& cols, const columnLine& row) {
+  rowPiece line = cols.piece(row.first);
+  line.end = cols.piece(row.last).end;
+  return line;
+}
+
+// A column's lines as labels; false when a line is leader dots only.
+bool linesAsLabels(const pageRows& rows, const pieceColumns& cols, const columnLines& c, std::vector<labelLine>& out) {
+  out.assign(c.rows.size(), labelLine{});
+  for (std::size_t k = 0; k < c.rows.size(); ++k) {
+    if (!asLabel(rows, lineOf(cols, c.rows[k]), out[k])) return false;
+  }
+  return true;
+}
+
+std::vector<valueLine> linesAsValues(const pageRows& rows, const pieceColumns& cols, const columnLines& c) {
+  std::vector<valueLine> out;
+  out.reserve(c.rows.size());
+  for (const auto& row : c.rows) out.push_back(asValue(rows, lineOf(cols, row)));
+  return out;
+}
+
 }  // namespace
 
 bool isLeaderDots(const std::string& text) {
@@ -140,6 +376,194 @@ bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine
   double fs = 0;
   for (const labelLine& l : labels) fs = std::max(fs, l.fontsize);
   return !runningText(values, fs) && markedAsLabels(labels, values);
+}
+
+std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const columnGutters* gutters, std::size_t* work) {
+  std::vector<rowRegion> regions;
+  std::size_t steps = 0;
+  pieceColumns cols(rows, steps);
+  // The columns of kMinRegionRows to kMaxLabelRows lines, one a row.
+  std::unordered_map<std::size_t, std::size_t> candidateOf;
+  std::vector<columnLines> candidates;
+  for (std::size_t i = 0; i < cols.pieceCount(); ++i) {
+    const std::size_t root = cols.columnOf(i);
+    const pieceColumns::column& c = cols.extent(root);
+    if (c.last - c.first + 1 < kMinRegionRows) continue;
+    auto [it, added] = candidateOf.emplace(root, candidates.size());
+    if (added) candidates.push_back(columnLines{root, {}});
+    std::vector<columnLine>& lines = candidates[it->second].rows;
+    const std::size_t row = cols.rowOf(i);
+    if (lines.empty() || lines.back().row != row) lines.push_back(columnLine{row, i, i});
+    lines.back().last = i;
+    ++steps;
+  }
+  std::erase_if(candidates, [](const columnLines& c) {
+    return c.rows.size() < kMinRegionRows || c.rows.size() > kMaxLabelRows;
+  });
+  // By their first row, then last, then left to right: the next of a
+  // column on the same rows is its nearest right of it.
+  std::ranges::sort(candidates, {}, [&](const columnLines& c) {
+    const pieceColumns::column& e = cols.extent(c.root);
+    return std::tuple(e.first, e.last, e.Llx);
+  });
+  auto box = [&](const pieceColumns::column& e) {
+    return PdfRectangle{e.Llx, rows.rows[e.last].bottom, e.Urx, rows.rows[e.first].top};
+  };
+  // Nothing may stand in the white between two columns that join, on
+  // any of their rows.
+  auto clearBetween = [&](const columnLines& lines, const pieceColumns::column& l, const pieceColumns::column& r) {
+    for (const columnLine& line : lines.rows) {
+      const std::size_t k = line.row;
+      ++steps;
+      const std::size_t i = cols.firstAtOrRightOf(k, l.Urx);
+      if (i < cols.rowEnd(k) && cols.piece(i).Llx < r.Llx) return false;
+    }
+    return true;
+  };
+  // A column joins the next on the same rows when their lines pair as
+  // labels and values, or, once in a block, when the next holds only
+  // figures.
+  std::vector<std::size_t> blockOf(candidates.size());
+  std::vector<labelLine> labels;
+  for (std::size_t a = 0; a < candidates.size(); ++a) {
+    blockOf[a] = a;
+    if (a == 0) continue;
+    const pieceColumns::column& l = cols.extent(candidates[a - 1].root);
+    const pieceColumns::column& r = cols.extent(candidates[a].root);
+    if (l.first != r.first || l.last != r.last || !(l.Urx < r.Llx) || candidates[a - 1].rows != candidates[a].rows) {
+      continue;
+    }
+    const std::vector<valueLine> values = linesAsValues(rows, cols, candidates[a]);
+    steps += 2 * values.size();
+    const bool figures = std::all_of(values.begin(), values.end(), [](const valueLine& v) { return v.figures; });
+    const bool inBlock = blockOf[a - 1] != a - 1;
+    if (!(inBlock && figures) &&
+        !(linesAsLabels(rows, cols, candidates[a - 1], labels) && labelsOfValues(labels, values))) {
+      continue;
+    }
+    if (gutters != nullptr && separatedByGutter(*gutters, box(l), box(r))) continue;
+    if (!clearBetween(candidates[a], l, r)) continue;
+    blockOf[a] = blockOf[a - 1];
+  }
+  std::unordered_map<std::size_t, bool> inBlock;  // by column root: in a block of two or more
+  for (std::size_t a = 0; a < candidates.size(); ++a) {
+    inBlock.emplace(candidates[a].root, blockOf[a] != a || (a + 1 < candidates.size() && blockOf[a + 1] == a));
+  }
+  for (std::size_t first = 0; first < candidates.size();) {
+    std::size_t end = first + 1;
+    while (end < candidates.size() && blockOf[end] == first) ++end;
+    const std::size_t from = first;
+    first = end;
+    if (end - from < 2) continue;
+    // Pieces right of the block on every one of its rows, of columns in
+    // no block of their own (not a second block beside it), make the rows
+    // a table's, which its columns read (labels and their values end
+    // their rows): with no gutter between, or past one, each of a column
+    // that runs on no further than the block's rows and a header's over
+    // them (a table's other half, not the next column of a page's text).
+    const pieceColumns::column& last = cols.extent(candidates[end - 1].root);
+    const std::vector<columnLine>& blockRows = candidates[end - 1].rows;
+    bool table = true;
+    for (std::size_t b = 0; b < blockRows.size() && table; ++b) {
+      const std::size_t k = blockRows[b].row;
+      ++steps;
+      const std::size_t i = cols.firstAtOrRightOf(k, last.Urx);
+      if (i == cols.rowEnd(k)) {
+        table = false;
+        continue;
+      }
+      const rowPiece& p = cols.piece(i);
+      const std::size_t besideRoot = cols.columnOf(i);
+      const pieceColumns::column& beside = cols.extent(besideRoot);
+      if (const auto found = inBlock.find(besideRoot); found != inBlock.end() && found->second) {
+        table = false;
+        continue;
+      }
+      table = gutters == nullptr || !separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}) ||
+              (beside.first + 1 >= last.first && beside.last <= last.last);
+    }
+    // So does a column left of the block on each of its rows, no gutter
+    // between, of words other than figures (a table's first column, not
+    // its entries' numbers), and a second block beside it on the same
+    // rows, no gutter between (one table's columns).
+    const pieceColumns::column& head = cols.extent(candidates[from].root);
+    bool leftColumn = true;
+    for (std::size_t b = 0; b < blockRows.size() && leftColumn && !table; ++b) {
+      const std::size_t k = blockRows[b].row;
+      ++steps;
+      const std::size_t i = cols.firstAtOrRightOf(k, head.Llx);
+      if (i == cols.rowPieces(k).first) {
+        leftColumn = false;
+        continue;
+      }
+      const rowPiece& p = cols.piece(i - 1);
+      const bool figures = std::all_of(rows.words.begin() + static_cast<std::ptrdiff_t>(p.begin),
+                                       rows.words.begin() + static_cast<std::ptrdiff_t>(p.end),
+                                       [](const textWord* w) { return isFigure(w->text); });
+      leftColumn = !figures && !leadIn(rows, p) &&
+                   (gutters == nullptr || !separatedByGutter(*gutters, box(head), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}));
+    }
+    table = table || leftColumn;
+    // Columns on the same rows stand next to each other in the order.
+    for (const std::size_t c : {from > 0 ? from - 1 : kNone, end < candidates.size() ? end : kNone}) {
+      if (table || c == kNone || candidates[c].rows != blockRows || !inBlock.at(candidates[c].root)) continue;
+      table = gutters == nullptr || !separatedByGutter(*gutters, box(last), box(cols.extent(candidates[c].root)));
+    }
+    if (table) continue;
+    rowRegion region;
+    region.firstRow = last.first;
+    region.endRow = last.last + 1;
+    region.top = rows.rows[last.first].top;
+    region.bottom = rows.rows[last.last].bottom;
+    region.mode = regionMode::acrossRows;
+    region.votes = {regionVote::labelsBesideValues};
+    // Each row from the labels' left edge on, what starts inside the
+    // block's box (words growth would take into a column, such as a
+    // comment's words past a wider space than it bridges), but past a
+    // gutter.
+    // Lead-ins drawn right before a row's first piece (line numbers) read
+    // with it, as growth takes them.
+    const double left = cols.extent(candidates[from].root).Llx;
+    for (std::size_t b = 0; b < blockRows.size(); ++b) {
+      const std::size_t k = blockRows[b].row;
+      std::size_t start = cols.firstAtOrRightOf(k, left);
+      while (start > cols.rowPieces(k).first && leadIn(rows, cols.piece(start - 1))) --start;
+      for (std::size_t i = start; i < cols.rowEnd(k) && cols.piece(i).Llx < last.Urx; ++i) {
+        const rowPiece& p = cols.piece(i);
+        if (gutters != nullptr && separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury})) {
+          break;
+        }
+        region.addToCell(b, p.Llx, p.Lly, p.Urx, p.Ury);
+        for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
+      }
+    }
+    // A mark raised or lowered off one of the block's rows (the A of a
+    // LaTeX logo) is of that row, as growth takes it: the rows between
+    // and beside the block's that stand off one of them by less than a
+    // line step, inside the block's width.
+    const std::size_t above = blockRows.front().row > 0 ? blockRows.front().row - 1 : 0;
+    const std::size_t below = std::min(rows.rows.size(), blockRows.back().row + 2);
+    for (std::size_t k = above, b = 0; k < below; ++k) {
+      while (b < blockRows.size() && blockRows[b].row < k) ++b;
+      if (b < blockRows.size() && blockRows[b].row == k) continue;
+      const pageRow& r = rows.rows[k];
+      auto offRow = [&](std::size_t blockRow) {
+        const pageRow& o = rows.rows[blockRows[blockRow].row];
+        return markOffRow(std::fabs(o.bottom - r.bottom), largerOf(o.fontsize, r.fontsize));
+      };
+      const std::size_t near = b < blockRows.size() && (b == 0 || !offRow(b - 1)) ? b : b - 1;
+      if (near >= blockRows.size() || !offRow(near)) continue;
+      for (std::size_t i = cols.firstAtOrRightOf(k, left); i < cols.rowEnd(k) && cols.piece(i).Llx < last.Urx; ++i) {
+        const rowPiece& p = cols.piece(i);
+        region.addToCell(near, p.Llx, p.Lly, p.Urx, p.Ury);
+        for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
+      }
+    }
+    region.stripsFromCells();
+    regions.push_back(std::move(region));
+  }
+  if (work != nullptr) *work = steps;
+  return regions;
 }
 
 }  // namespace paglex::extractor

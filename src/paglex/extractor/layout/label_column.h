@@ -9,6 +9,11 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/row_region.h"
 
 namespace paglex::extractor {
 
@@ -53,5 +58,21 @@ bool startsComment(const std::string& text);  // "#", "//", "/*", "--", "%", ";"
 // running text (flush left, justified but the last or hyphenated) are a
 // paragraph beside names in its margin. `values` pair with `labels`.
 bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values);
+
+// The regions of labels beside their values, from the page's rows before
+// paragraphs grow: a stretch of kMinRegionRows to kMaxLabelRows rows, each
+// under the one above within growth's reach, each cut by white wider than
+// growth bridges (`kContinuationGap`, or `kHorizontalGap` where the
+// drawing breaks the row) or after leader dots into pieces, the
+// pieces of each place making a column that growth would take down whole
+// (each overlapping the column above it, the rows over and under the
+// stretch standing clear of its columns). Its first column, labels, and
+// the second, their values (`labelsOfValues`), make a block, and each
+// column after holds only figures or reads as values of the one before; no
+// column gutter parts two of them. Such a stretch is a region read across
+// its rows, whose words grow into one paragraph, one line a row. Linear
+// in the words: `work` (if not null) counts the words and pieces looked at.
+std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const columnGutters* gutters,
+                                              std::size_t* work = nullptr);
 
 }  // namespace paglex::extractor

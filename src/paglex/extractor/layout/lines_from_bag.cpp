@@ -19,11 +19,44 @@ namespace {
 // line ends).
 constexpr double kMaxLineOverlap = 0.46;
 
+// A row region's words, one line a row: words by depth, a line ending
+// where the next word stands lower than the one before by more than a
+// line holds (kLineDepthTolerance; a logo's raised and lowered letters
+// stay on their line), each line left to right across any white.
+std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
+  std::vector<textWord*> words;
+  for (const auto& [k, bin] : bag.depthBins) words.insert(words.end(), bin.begin(), bin.end());
+  bag.depthBins.clear();
+  std::ranges::stable_sort(words, {}, &textWord::depth);
+  std::vector<textLine*> lines;
+  for (std::size_t from = 0; from < words.size();) {
+    const textWord& first = *words[from];
+    std::size_t to = from + 1;
+    while (to < words.size() && words[to]->depth - words[to - 1]->depth <= kLineDepthTolerance * first.fontsize) ++to;
+    std::stable_sort(words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(to),
+                     [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
+    textLine* line = arena.newLine(*words[from]);
+    for (std::size_t i = from; i < to; ++i) line->appendWord(words[i]);
+    line->markWordBoundaries();
+    lines.push_back(line);
+    from = to;
+  }
+  return lines;
+}
+
 }  // namespace
 
 textPara* arrangeText(layoutArena& arena, wordBag& bag) {
   bag.sort();
   bag.removeDuplicates();
+  if (bag.acrossRows) {
+    std::vector<textLine*> lines = rowsAsLines(arena, bag);
+    if (lines.empty()) return nullptr;
+    textPara* para = arena.newPara();
+    static_cast<PdfRectangle&>(*para) = bag.bbox();
+    para->lines = std::move(lines);
+    return para;
+  }
   std::vector<textLine*> lines;
   // One cursor per bin of the line's band: each search of a bin starts
   // where the last one for this line stopped.

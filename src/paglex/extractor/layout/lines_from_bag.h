@@ -11,7 +11,7 @@ class layoutArena;
 
 // The bag's words as a paragraph of lines, top to bottom: from the leftmost
 // word near the top, the nearest word to the right on the same baseline,
-// again and again; its box kept left of the bag's gutters. nullptr when the
+// again and again (a row region's bag: one line a row, left to right); its box kept left of the bag's gutters. nullptr when the
 // bag has no words. The bag is emptied.
 textPara* arrangeText(layoutArena& arena, wordBag& bag);
 

@@ -22,20 +22,9 @@
 namespace paglex::extractor {
 namespace {
 
-// Font sizes a scan reaches above and below the bag (scan 1), the gap beside
-// it (scan 2) and how far right of it a line continues (scans 3 and 4).
-// Pinned: 0.5 fails TextPage.ParagraphGrowth (and most drawn-order tests), 2
-// TextPage.ReadingOrder and DrawnRows.PagesDrawnRowByRowReadRowByRow.
-constexpr double kVerticalReach = 1;
-// Pinned: 0.2 fails TextPage.ParagraphGrowth and DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn,
-// 0.8 TextPage.ParagraphGrowth and DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt.
-constexpr double kHorizontalGap = 0.4;
-// Pinned: 0.5 fails TextPage.ParagraphGrowth and ColumnGutters.PagesInColumnsReadColumnByColumn,
-// 2 TextPage.ParagraphGrowth and TableRows.TexTablesDrawnAcrossReadRowByRow.
-constexpr double kContinuationGap = 1;
-// Font size mismatches each scan accepts. No test fails at 0.02 or 0.08; real
-// pages move: 0.02 changes 27 files (drm.pdf, erewhon-doc.pdf), 0.08 changes 71 (cantarell.pdf).
-constexpr double kVerticalFontTol = 0.04;
+// How far the scans reach is said in word_bag.h (`kVerticalReach`,
+// `kHorizontalGap`, `kContinuationGap`).
+// Font size mismatches each scan accepts (the first's is `kVerticalFontTol`).
 // Pinned: 0.35 fails DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt, 1.4 the growth cost
 // of ParaGrowth.ATallColumnBesideWordsThatNeverJoinItGrowsInStepsProportionalToItsWords.
 constexpr double kHorizontalFontTol = 0.7;
@@ -272,6 +261,27 @@ std::map<std::uint32_t, std::vector<textWord*>> setAsideWrappedBlocks(wordBag& p
   return aside;
 }
 
+// The words of each region read across its rows taken out of the page
+// bag, each region one bag that grows no further: its rows are decided.
+std::vector<wordBag> setAsideRowRegions(wordBag& pageBag, std::span<const std::vector<textWord*>> regions) {
+  std::vector<wordBag> bags;
+  if (regions.empty()) return bags;
+  std::unordered_map<const textWord*, std::size_t> regionOf;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    for (const textWord* w : regions[i]) regionOf.emplace(w, i);
+  }
+  std::vector<std::vector<textWord*>> taken(regions.size());
+  for (textWord* w : takeOutWhere(pageBag, [&](const textWord& w) { return regionOf.contains(&w); })) {
+    taken[regionOf.at(w)].push_back(w);
+  }
+  for (const std::vector<textWord*>& words : taken) {
+    if (words.empty()) continue;
+    bags.push_back(bagWithPageWalls(words, pageBag));
+    bags.back().acrossRows = true;
+  }
+  return bags;
+}
+
 // Paragraph bags seeded from the page bag's highest words, left first,
 // each grown until complete, until no word is left in the page bag; when
 // jumping quiet bins, within a budget of scan steps per word (past it each
@@ -299,7 +309,8 @@ void growBags(wordBag& page, std::vector<wordBag>& bags, double leadInShare, gro
 }  // namespace
 
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
-                                       const sortedRulings* horizontalRulings, growthWalk walk) {
+                                       const sortedRulings* horizontalRulings, growthWalk walk,
+                                       std::span<const std::vector<textWord*>> acrossRows) {
   std::vector<wordBag> bags;
   // Lead-ins reach as far as the widest gap of the page's own (a page that
   // draws a number just before a line reaches far). Numbers standing after
@@ -319,6 +330,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.pageTop = pageTop;
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
+  for (wordBag& region : setAsideRowRegions(pageBag, acrossRows)) bags.push_back(std::move(region));
   const std::map<std::uint32_t, std::vector<textWord*>> wrapped = setAsideWrappedBlocks(pageBag);
   const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines);
   growBags(pageBag, bags, leadInShare, walk);
@@ -367,8 +379,8 @@ std::vector<wordBag> mergeWordBags(std::vector<wordBag> bags) {
       if (absorbed[order[y]]) return;
       wordBag& k = bags[order[y]];
       // A block a paragraph wraps round lies in the paragraph's box and
-      // stays apart.
-      if (k.wrappedBlock != i.wrappedBlock) return;
+      // stays apart; so does a region read across its rows.
+      if (k.wrappedBlock != i.wrappedBlock || k.acrossRows || i.acrossRows) return;
       // A font size of slack on the left. Pinned: half of it or twice it fails
       // TextPage.MergeWordBags (twice also DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt).
       if (i.Llx - i.fontsize <= k.Llx && k.Urx <= i.Urx && i.Lly <= k.Lly && k.Ury <= i.Ury &&

@@ -2,6 +2,7 @@
 // and bags inside others merged.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "paglex/extractor/layout/ruling.h"
@@ -17,10 +18,13 @@ enum class growthWalk { jumpingQuietBins, everyBin };
 
 // Grows one bag per paragraph out of the page bag, which ends empty; the
 // page bag's column gutters keep the paragraphs of two columns apart. The
-// page bag counts the steps of the scans (`scanSteps`).
+// page bag counts the steps of the scans (`scanSteps`). Each of
+// `acrossRows` (words of the page bag: a row region read across its rows)
+// is one bag of its own that grows no further, laid out one line a row.
 std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const sortedRulings* verticalRulings,
                                        const sortedRulings* horizontalRulings,
-                                       growthWalk walk = growthWalk::jumpingQuietBins);
+                                       growthWalk walk = growthWalk::jumpingQuietBins,
+                                       std::span<const std::vector<textWord*>> acrossRows = {});
 
 // Bags lying inside a larger bag (widened left by its font size) are
 // absorbed into it, unless a column gutter keeps them apart; returns the

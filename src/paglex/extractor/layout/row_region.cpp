@@ -90,6 +90,7 @@ void rowRegion::absorb(const rowRegion& other) {
   }
   rowWalls.insert(rowWalls.end(), other.rowWalls.begin(), other.rowWalls.end());
   columnWalls.insert(columnWalls.end(), other.columnWalls.begin(), other.columnWalls.end());
+  words.insert(words.end(), other.words.begin(), other.words.end());
 }
 
 const char* nameOf(regionVote vote) {
@@ -102,6 +103,8 @@ const char* nameOf(regionVote vote) {
       return "stacked blocks";
     case regionVote::touchingCells:
       return "touching cells";
+    case regionVote::labelsBesideValues:
+      return "labels beside values";
   }
   return "?";
 }

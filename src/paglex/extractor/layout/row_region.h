@@ -23,6 +23,7 @@ enum class regionVote : std::uint8_t {
   drawnCells,  // a sheet the page draws one cell at a time (`drawing/drawn_cells`)
   stackedBlocks,  // blocks the page draws row by row or each whole, read down (`drawing/stacked_blocks`)
   touchingCells,  // terms and remarks beside touching cells (`touching_cells`)
+  labelsBesideValues,  // a column of labels beside their values (`label_column`)
 };
 
 // A wall down a column's left edge, from `Ury` down to `Lly`.
@@ -60,6 +61,10 @@ struct rowRegion {
   // wrapped cells, and down the left edges of wrapped columns.
   std::vector<cellRowWall> rowWalls;
   std::vector<cellColumnWall> columnWalls;
+  // Where growth takes the region's rows as decided: its words, which grow
+  // into one paragraph, one line a row read left to right. Empty where
+  // growth takes only its walls.
+  std::vector<textWord*> words;
 
   std::size_t rowCount() const { return cells.empty() ? 0 : cells.back().row + 1; }
 

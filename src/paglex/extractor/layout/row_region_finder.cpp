@@ -8,6 +8,7 @@
 #include "common/debug.h"
 #include "paglex/extractor/layout/drawing/drawn_cells.h"
 #include "paglex/extractor/layout/drawing/stacked_blocks.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/shared_rows.h"
 #include "paglex/extractor/layout/touching_cells.h"
@@ -70,7 +71,7 @@ void noteRegion(const rowRegion& r) {
 }  // namespace
 
 std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
-                                      const drawnJumps* jumps) {
+                                      const drawnJumps* jumps, const columnGutters* gutters) {
   std::vector<rowRegion> regions = voteSharedRows(rows);
   for (rowRegion& cells : voteTouchingCells(rows)) regions.push_back(std::move(cells));
   if (drawn != nullptr) {
@@ -80,12 +81,19 @@ std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing
       regions.push_back(std::move(sheet));
     }
   }
-  // Regions sharing a page row are one.
+  const std::size_t walled = regions.size();
+  for (rowRegion& labels : voteLabelsBesideValues(rows, gutters)) {
+    const bool shares = std::any_of(regions.begin(), regions.begin() + static_cast<std::ptrdiff_t>(walled),
+                                    [&](const rowRegion& r) { return r.firstRow < labels.endRow && labels.firstRow < r.endRow; });
+    if (!shares) regions.push_back(std::move(labels));
+  }
+  // Regions sharing a page row are one; blocks of labels side by side
+  // (a page's two columns) stay each a paragraph of its own.
   std::stable_sort(regions.begin(), regions.end(),
                    [](const rowRegion& a, const rowRegion& b) { return a.firstRow < b.firstRow; });
   std::vector<rowRegion> out;
   for (rowRegion& r : regions) {
-    if (!out.empty() && r.firstRow < out.back().endRow) {
+    if (!out.empty() && r.firstRow < out.back().endRow && r.words.empty() && out.back().words.empty()) {
       out.back().absorb(r);
     } else {
       out.push_back(std::move(r));

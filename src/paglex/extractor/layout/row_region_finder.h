@@ -1,13 +1,17 @@
 // The page's row regions, found once in the rows-and-gutters phase, before
 // paragraphs grow and before the drawing's row jumps are set: each vote (a
 // table set at the line space, a sheet drawn cell by cell, blocks drawn
-// row by row that read down) names the regions of rows it reads, and where
-// two votes' regions read across share rows of the page they are one
-// region, decided by both.
+// row by row that read down, terms beside touching cells) names the
+// regions of rows it reads, and where two votes' regions read across share
+// rows of the page they are one region, decided by both; labels beside
+// their values, a vote whose rows growth takes as lines, stand aside where
+// another vote holds one of their rows, and two blocks of labels on the
+// same rows stay two regions.
 #pragma once
 
 #include <vector>
 
+#include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
@@ -23,7 +27,10 @@ namespace paglex::extractor {
 // record too (`pageDrawing::cellRowWalls`), where text tables read them.
 // Under VOSTREL_DEBUG each region is a layout note: its rows, its mode and
 // its votes.
+// `jumps`: the drawing's row jumps (null where the drawing decides
+// nothing); `gutters` (null for none): no region of labels beside values
+// spans one.
 std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
-                                      const drawnJumps* jumps = nullptr);
+                                      const drawnJumps* jumps = nullptr, const columnGutters* gutters = nullptr);
 
 }  // namespace paglex::extractor

@@ -26,6 +26,25 @@ inline constexpr double kDepthBinHeight = 6;
 // integer part otherwise; saturated to the int range (NaN is bin 0).
 int binIndex(double depth);
 
+// How far paragraph growth reaches: font sizes above and below the bag (the
+// first scan, its band widened by half the bag's font size), beside it (the
+// second) and right of it where a line continues (the third and fourth). Pinned: 0.5 fails
+// TextPage.ParagraphGrowth (and most drawn-order tests), 2
+// TextPage.ReadingOrder and DrawnRows.PagesDrawnRowByRowReadRowByRow.
+inline constexpr double kVerticalReach = 1;
+// The gap beside the bag the second scan bridges; wider white parts a
+// row's labels from their values before growth (`label_column`). Pinned:
+// 0.2 fails TextPage.ParagraphGrowth and DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn,
+// 0.8 TextPage.ParagraphGrowth and DrawnRows.ASmallWordDrawnJustBeforeALineReadsWithIt.
+inline constexpr double kHorizontalGap = 0.4;
+// Pinned: 0.5 fails TextPage.ParagraphGrowth and ColumnGutters.PagesInColumnsReadColumnByColumn,
+// 2 TextPage.ParagraphGrowth and TableRows.TexTablesDrawnAcrossReadRowByRow.
+inline constexpr double kContinuationGap = 1;
+// The font size mismatch the first scan accepts: a heading in a larger size
+// over a column grows apart from it. No test fails at 0.02 or 0.08; real
+// pages move: 0.02 changes 27 files (drm.pdf, erewhon-doc.pdf), 0.08 changes 71 (cantarell.pdf).
+inline constexpr double kVerticalFontTol = 0.04;
+
 // Where a search of one bin for one depth range resumes: the slots before
 // `slot` hold no word of the range. It belongs to one bin and one range,
 // and goes stale (the search starts over) when the bin's slots move.
@@ -154,6 +173,9 @@ struct wordBag : PdfRectangle {
   // (`textWord::wrappedBlock`), grown apart from the other words; 0 for
   // none. Bags of two blocks never merge.
   std::uint32_t wrappedBlock = 0;
+  // A row region's words, read across their rows: each row one line, left
+  // to right across any white; merges with no other bag.
+  bool acrossRows = false;
   double pageTop = 0;
   std::map<int, wordBin> depthBins;  // no empty bins
   // Bins, words and runs of bins the band scans of this bag visited: the

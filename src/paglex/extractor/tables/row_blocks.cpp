@@ -65,20 +65,6 @@ bool anyJoined(unionFind& sets) {
   return false;
 }
 
-// The rows of a block of labels: row k holds line k of each column, the
-// columns left to right.
-std::vector<std::vector<textWord*>> labelRowsOf(std::vector<textPara*> columns) {
-  std::ranges::sort(columns, {}, &textPara::Llx);
-  std::vector<std::vector<textWord*>> rows(columns.front()->lines.size());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    for (const textPara* column : columns) {
-      const std::vector<textWord*>& words = column->lines[k]->words;
-      rows[k].insert(rows[k].end(), words.begin(), words.end());
-    }
-  }
-  return rows;
-}
-
 // Rows join two paragraphs when they run through at least this share of
 // the lines of each. Pinned from below: 0.24 fails
 // TableRowShapes.ContentsSectionNumbersDrawnBeforeTheirTitles (0.1 also
@@ -661,28 +647,25 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
 }
 
 // Rows drawn across: the line ends where rows go on into another block,
-// through enough of the lines of each. A block of labels is one block, its
-// rows its lines. Returns the blocks passed looking for one in a row's white.
+// through enough of the lines of each. Returns the blocks passed looking
+// for one in a row's white.
 std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, const pageDrawing* drawing,
                          blockGroups& groups) {
-  const std::vector<std::vector<textPara*>> members =
-      anyJoined(groups.sets) ? membersOf(paras, groups.sets) : std::vector<std::vector<textPara*>>();
-  auto labels = [&](std::size_t i) { return !members.empty() && members[i].size() > 1; };
   // The blocks by their roots, and their lines.
   std::vector<std::size_t> blocks;
   std::vector<lineViews>& lines = groups.lines;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     if (groups.sets.root(i) != i) continue;
     blocks.push_back(i);
-    if (labels(i) || isTextTable(*paras[i])) {
-      groups.built[i] = labels(i) ? labelRowsOf(members[i]) : tableLinesOf(*paras[i]->table);
+    if (isTextTable(*paras[i])) {
+      groups.built[i] = tableLinesOf(*paras[i]->table);
       lines[i].assign(groups.built[i].begin(), groups.built[i].end());
     } else {
       lines[i].reserve(paras[i]->lines.size());
       for (const textLine* l : paras[i]->lines) lines[i].emplace_back(l->words);
     }
   }
-  auto tableRows = [&](std::size_t i) { return !labels(i) && isTextTable(*paras[i]); };
+  auto tableRows = [&](std::size_t i) { return isTextTable(*paras[i]); };
   // By rank: the text table block each word is of, and where the run of
   // one table's words drawn from it ends. A row's walk jumps each run and
   // stops at the first word off its baseline.
@@ -805,7 +788,7 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     return kRowShare * static_cast<double>(rows[i]) <=
            static_cast<double>(rowLines[i].second - rowLines[i].first + 1);
   };
-  auto box = [&](std::size_t i) { return labels(i) ? boxOf(members[i]) : paras[i]->bbox(); };
+  auto box = [&](std::size_t i) { return paras[i]->bbox(); };
   std::vector<PdfRectangle> unlinked;  // the blocks no row runs through
   for (std::size_t i : blocks) {
     if (rowLines[i].first == kNone) unlinked.push_back(box(i));
@@ -832,19 +815,6 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   }
   joinBlocksDrawnOnFromTables(paras, gutters, blocks, cells, groups);
   return whites.steps();
-}
-
-// A block of labels rebuilt: one line a row.
-textPara* rowLinesOf(layoutArena& arena, const std::vector<textPara*>& columns) {
-  textPara* block = arena.newPara();
-  static_cast<PdfRectangle&>(*block) = boxOf(columns);
-  for (std::vector<textWord*>& row : labelRowsOf(columns)) {
-    textLine* line = arena.newLine(*row.front());
-    for (textWord* w : row) line->appendWord(w);
-    line->markWordBoundaries();
-    block->lines.push_back(line);
-  }
-  return block;
 }
 
 // A block joined by rows drawn across rebuilt: its words laid out again as
@@ -1134,7 +1104,7 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
     if (group.empty()) continue;
     if (group.size() == 1) {
       out.push_back(group.front());
-    } else if (groups.drawn[i]) {
+    } else {
       lineViews lines;
       for (std::size_t j = i; j < paras.size(); ++j) {
         if (groups.sets.root(j) == i) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
@@ -1150,8 +1120,6 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
           relaidOf(arena, std::move(words), *page, out);
         }
       }
-    } else {
-      out.push_back(rowLinesOf(arena, group));
     }
   }
   paras = std::move(out);
@@ -1170,12 +1138,10 @@ rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockP
     return n;
   };
   blockGroups groups(paras.size());
-  if (page.evidence.labels) readLabelColumns(paras, page.gutters, groups.sets, steps.labels);
-  if (votes != nullptr) counted.labels = joined(groups);
   if (page.evidence.drawnRows && page.bag != nullptr) {
     steps.whites = readRowsDrawnAcross(paras, page.gutters, page.bag->drawing, groups);
   }
-  if (votes != nullptr) counted.drawnRows = joined(groups) - counted.labels;
+  if (votes != nullptr) counted.drawnRows = joined(groups);
   const std::size_t blocks = paras.size();
   steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
   counted.rebuilt = blocks - paras.size();

@@ -1,14 +1,14 @@
 // Blocks standing side by side whose lines share the page's rows read row
-// by row. Paragraph growth runs down each column before the rows are
-// known, so a block read across white (labels beside values, rows the page
-// draws across) grows into
-// paragraphs side by side, and a text table's row into cells of several
+// by row. Where the rows are not decided before growth (labels beside
+// values and terms beside touching cells are, as row regions), growth runs
+// down each column, so a block read across white (rows the page draws
+// across) grows into paragraphs side by side, and a text table's row into cells of several
 // lines. After the tables are found, the evidence (a search for each kind)
 // names the paragraphs of each block, one grouping gathers them, and one
 // rebuild makes each block what the views write:
-//   - lines, one a row: labels beside values, and rows drawn across (the
-//     words laid out again; with a text table among the blocks, the lines
-//     on one baseline make one line, a wrapped cell reading whole in its row);
+//   - lines, one a row: rows drawn across (the words laid out again; with a
+//     text table among the blocks, the lines on one baseline make one
+//     line, a wrapped cell reading whole in its row);
 //   - a text table's row drawn across its cells: one row a baseline.
 // A block joined by rows drawn across parts where a paragraph it does not
 // hold stands between two of its rows within its width (a contents page's
@@ -29,7 +29,6 @@ struct wordBag;
 // The evidence weighed: the geometry's always, the drawing's where it
 // ranks the words.
 struct rowEvidence {
-  bool labels = false;
   bool drawnRows = false;
   bool drawnTableRows = false;
 };
@@ -43,10 +42,8 @@ struct rowBlockPage {
 };
 
 // Steps the geometry's searches took, each at most its budget a paragraph
-// (kMaxLabelRowStepsPerPara,
-// kMaxInPlaceStepsPerPara, kMaxWhiteScanStepsPerBlock).
+// (kMaxInPlaceStepsPerPara, kMaxWhiteScanStepsPerBlock).
 struct rowBlockSteps {
-  std::uint64_t labels = 0;
   std::uint64_t inPlace = 0;
   // Blocks passed looking for one standing in the white of a row drawn
   // across.
@@ -54,11 +51,9 @@ struct rowBlockSteps {
 };
 
 // What each search decided on the page, for the debug road: paragraphs
-// joined to a block by labels
-// beside values and by rows drawn across, blocks rebuilt, tables whose
+// joined to a block by rows drawn across, blocks rebuilt, tables whose
 // rows were found drawn across their cells.
 struct rowBlockVotes {
-  std::size_t labels = 0;
   std::size_t drawnRows = 0;
   std::size_t rebuilt = 0;
   std::size_t tableRowsDrawn = 0;

@@ -6,17 +6,11 @@
 
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/para.h"
-#include "paglex/extractor/layout/union_find.h"
 
 namespace paglex::extractor {
 
 class layoutArena;
 struct textTable;
-
-// Labels beside values (`labels_beside_values.cpp`): joins in `sets` (by
-// list place) each column of labels with its values' columns, never across
-// a gutter. At most kMaxLabelRowStepsPerPara `steps` a paragraph.
-void readLabelColumns(const paraList& paras, const columnGutters* gutters, unionFind& sets, std::uint64_t& steps);
 
 // A table row drawn across its cells (`table_rows_drawn_across.cpp`), in t.
 // Linear in the lines, n log n per baseline.

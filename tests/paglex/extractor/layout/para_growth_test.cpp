@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"
@@ -260,5 +262,50 @@ TEST(ParaGrowth, NumbersStandingRightOfTheirLinesJoinTheirLinesInStepsProportion
     }
   }
 }
+// A row region whose rows growth takes as decided (labels beside their
+// values, 130 points of white between, drawn column by column): its words grow into one paragraph
+// of one line a row, read left to right, which merges with no other bag;
+// the paragraph under it grows as ever. Without the region, labels and
+// values grow into two paragraphs side by side.
+TEST(ParaGrowth, ARegionReadAcrossItsRowsGrowsIntoOneParagraphOneLineARow) {
+  const char* const rows[][2] = {{"Name:", "John Smith"}, {"Town:", "Market Harborough"}, {"Born:", "1 May 1970"}};
+  for (const bool region : {true, false}) {
+    drawnPage page;
+    std::vector<textWord*> regionWords;
+    // Drawn column by column: no row the page draws across joins them.
+    for (std::size_t r = 0; r < 3; ++r) regionWords.push_back(page.add(rows[r][0], 40, 800 - 12 * static_cast<double>(r), 70, 10));
+    for (std::size_t r = 0; r < 3; ++r) {
+      const double y = 800 - 12 * static_cast<double>(r);
+      double x = 200;
+      std::istringstream value(rows[r][1]);
+      for (std::string w; value >> w; x += 5 * static_cast<double>(w.size()) + 3) {
+        regionWords.push_back(page.add(w, x, y, x + 5 * static_cast<double>(w.size()), 10));
+      }
+    }
+    page.add("under", 40, 740, 65, 10);
+    page.add("it", 68, 740, 78, 10);
+    page.measure();
+    wordBag bag = buildWordBag(page.words, kPage.Ury, nullptr, nullptr);
+    bag.drawing = &page.drawing;
+    std::vector<std::vector<textWord*>> across;
+    if (region) across.push_back(regionWords);
+    std::vector<std::string> paras;
+    for (wordBag& b : mergeWordBags(splitIntoParaBags(bag, kPage.Ury, nullptr, nullptr, growthWalk::jumpingQuietBins, across))) {
+      const textPara* p = arrangeText(page.arena, b);
+      std::string text;
+      for (const textLine* l : p->lines) {
+        if (!text.empty()) text += "/";
+        for (const textWord* w : l->words) text += (text.empty() || text.back() == '/' ? "" : " ") + w->text;
+      }
+      paras.push_back(text);
+    }
+    std::sort(paras.begin(), paras.end());
+    const std::vector<std::string> want =
+        region ? std::vector<std::string>{"Name: John Smith/Town: Market Harborough/Born: 1 May 1970", "under it"}
+               : std::vector<std::string>{"John Smith/Market Harborough/1 May 1970", "Name:/Town:/Born:", "under it"};
+    EXPECT_EQ(paras, want) << region;
+  }
+}
+
 }  // namespace
 }  // namespace paglex::extractor
