@@ -12,7 +12,9 @@ namespace paglex::extractor {
 
 // A word joins a line within this many font sizes of its first word's
 // depth (looser than kSameBaseline: a line takes its superscripts and
-// subscripts). Pinned: 0.25 fails Lines.ArrangeTable and
+// subscripts); the drawing's coherence takes a word drawn next this close
+// for one going on along the line (an exponent or a note mark drawn next
+// still does). Pinned: 0.25 fails Lines.ArrangeTable and
 // DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt, 1 Lines.ArrangeTable.
 inline constexpr double kLineDepthTolerance = 0.5;
 // Words of a line further apart than this many font sizes are no longer

@@ -79,9 +79,9 @@ struct textWord : PdfRectangle {
 // Bottoms this close (font sizes) lie on one baseline: the strict test, for
 // steps that must tell two rows apart (row links, drawn breaks, lead-ins),
 // so that a superscript or a word of the next row drawn close stays off it.
-// The page's rows (kRowTolerance), the coherence measure (kSameLineDepth)
-// and line building (kLineDepthTolerance) take a baseline more loosely,
-// each saying why. Pinned from below: 0.15 fails
+// The page's rows (kRowTolerance) and a line with its superscripts
+// (kLineDepthTolerance: line building, the coherence measure) take a
+// baseline more loosely, each saying why. Pinned from below: 0.15 fails
 // PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize and lowers 135 real
 // pages against mutool (allrunes.pdf p.11 1.000 to 0.383, fontawesome5.pdf
 // p.40 0.943 to 0.810 among them); from above: 0.35 lowers 15 real pages

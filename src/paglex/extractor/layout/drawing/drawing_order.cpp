@@ -5,13 +5,11 @@
 #include <cmath>
 #include <utility>
 
+#include "paglex/extractor/layout/text_line.h"
+
 namespace paglex::extractor {
 namespace {
 
-// Baselines closer than this share a line (font sizes). Looser than
-// kSameBaseline: the measure only asks whether b could follow a as read, and
-// an exponent, an index or a note mark drawn next on a line still does.
-constexpr double kSameLineDepth = 0.5;
 // A following line starts at most this far below (font sizes): a paragraph
 // break or a heading lies within it, a jump to another block does not.
 constexpr double kFollowingLineReach = 3;
@@ -66,7 +64,7 @@ bool drawnAsNeighbours(const textWord& a, const textWord& b) {
   const double fs = largerOf(a.fontsize, b.fontsize);
   if (!(fs > 0)) return false;
   const double down = b.depth - a.depth;
-  if (std::fabs(down) <= kSameLineDepth * fs) return b.Llx >= a.Urx - kBackwardOverlap * fs;
+  if (std::fabs(down) <= kLineDepthTolerance * fs) return b.Llx >= a.Urx - kBackwardOverlap * fs;
   return down > 0 && down <= kFollowingLineReach * fs && b.Llx < a.Urx;
 }
 
