@@ -19,13 +19,6 @@ namespace {
 // fails down to 0.3, but 0.8 lowers 62 real pages against mutool (ydoc.pdf
 // p.53 1.000 to 0.773, filehook.pdf p.49 1.000 to 0.840) and raises 17.
 constexpr double kCellGap = 1.0;
-// A row at most this many font sizes (baseline to baseline) under the one
-// above goes on its stretch (the line space is 1.2). Pinned from below: 1.2
-// fails TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; from
-// above no test fails up to 6, but 1.875 lowers 36 real pages against
-// mutool (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121
-// 1.000 to 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000).
-constexpr double kMaxRowStep = 1.5;
 // Numbers in the line over a line alone of numbers that make it a grid's row
 // (a week of days), not one number a row (a listing's line numbers). Pinned:
 // 1 takes reledmac.pdf p.226's line numbers for a grid (1.000 to 0.986
@@ -70,7 +63,7 @@ class sharedRowSearch {
     for (std::size_t k = 1; k <= rows.size(); ++k) {
       if (k < rows.size()) {
         const double size = std::max(rows[k - 1].fontsize, rows[k].fontsize);
-        if (rows[k - 1].bottom - rows[k].bottom <= kMaxRowStep * size && rows[k].bottom < rows[k - 1].bottom) continue;
+        if (rows[k - 1].bottom - rows[k].bottom <= kMaxLineStep * size && rows[k].bottom < rows[k - 1].bottom) continue;
       }
       if (k - start >= kMinRegionRows) weighStretch(start, k);
       start = k;
