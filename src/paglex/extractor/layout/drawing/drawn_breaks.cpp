@@ -13,10 +13,10 @@ namespace paglex::extractor {
 namespace {
 
 // A word this close (font sizes) above or below the row, inside the gap
-// give or take half a font size, stands in the gap: a note mark, an
-// exponent or a symbol set on a baseline of its own.
+// give or take the overlap of a word drawn next (kBackwardOverlap), stands
+// in the gap: a note mark, an exponent or a symbol set on a baseline of its
+// own.
 constexpr double kInGapDepth = 1;
-constexpr double kInGapSlack = 0.5;
 // White on a baseline that the drawing crosses: a run of words drawn along
 // it, or a step back left from one run to the next (a run set from right
 // to left; a label drawn before the line it ends). `loWord` and `hiWord`:
@@ -28,8 +28,8 @@ struct drawnSpan {
 };
 
 bool standsInGap(const textWord& w, const textWord& left, const textWord& right, double fs) {
-  return std::fabs(w.depth - left.depth) <= kInGapDepth * fs && w.Llx >= left.Urx - kInGapSlack * fs &&
-         w.Urx <= right.Llx + kInGapSlack * fs;
+  return std::fabs(w.depth - left.depth) <= kInGapDepth * fs && w.Llx >= left.Urx - kBackwardOverlap * fs &&
+         w.Urx <= right.Llx + kBackwardOverlap * fs;
 }
 
 bool usable(const textWord& w) { return std::isfinite(w.depth) && std::isfinite(w.Llx) && w.fontsize > 0; }
