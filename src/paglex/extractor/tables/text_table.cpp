@@ -24,7 +24,7 @@ namespace {
 // (and changes inter-samples.pdf), 7 TextTables.FoundAndReplaced and
 // PageLayoutSearchesFromSixParagraphs.
 constexpr std::size_t kMinTextTableCells = 6;
-// The depth of a table without a top row.
+// The depth of a table without a top row (TextTables.DepthAndEmptiness).
 constexpr double kNoDepth = 1e10;
 // A line of this many words of at least kRunningWordLength characters is
 // running text (a page ruled line by line, a word list in columns); shorter
