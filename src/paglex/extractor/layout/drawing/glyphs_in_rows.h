@@ -12,7 +12,8 @@ namespace paglex::extractor {
 
 // A glyph stands on the row drawn round it when its baseline lies more than
 // kMinGlyphOffRow and at most kMaxGlyphOffRow font sizes off the row's.
-// Nearer, it is a formula's part set lower or higher in the line: 0.5
+// Nearer, it is a formula's part set lower or higher in the line (and a
+// word drawn in a row's gap so near stands in it, `drawn_breaks`): 0.5
 // fails WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart
 // (a letter 0.58 font sizes under its line). Further, it stands nearer
 // another row (a symbol table's rows are 2.8 font sizes apart or less).
