@@ -10,10 +10,8 @@
 namespace paglex::extractor {
 namespace {
 
-// Paragraphs share a band within this share of their font size...
+// Paragraphs share a band, or a lane, within this share of their font size.
 constexpr double kBandMargin = 0.02;
-// ...and a lane within this share.
-constexpr double kLaneMargin = 0.01;
 
 // The nearest candidate on one side of a paragraph, kept as the largest key
 // (ties: the larger index), and the largest key of every other candidate:
@@ -128,7 +126,7 @@ std::uint64_t countOverlaps(const std::vector<event>& events, std::size_t n) {
 void paraList::addNeighbours() {
   std::vector<sides> band, lane;
   if (!collectSides(*this, sweepAxis::vertical, kBandMargin, band) ||
-      !collectSides(*this, sweepAxis::horizontal, kLaneMargin, lane)) {
+      !collectSides(*this, sweepAxis::horizontal, kBandMargin, lane)) {
     return;
   }
   for (std::size_t i = 0; i < size(); ++i) {
