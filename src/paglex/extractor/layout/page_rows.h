@@ -30,6 +30,12 @@ bool onOneRow(const First& first, const Next& next) {
   return first.Lly - next.Lly <= kRowTolerance * first.fontsize;
 }
 
+// Do `a` and `b` stand on one row, whichever is higher (onOneRow)?
+template <typename A, typename B>
+bool levelOnOneRow(const A& a, const B& b) {
+  return a.Lly >= b.Lly ? onOneRow(a, b) : onOneRow(b, a);
+}
+
 // A row less than this many font sizes (baseline to baseline) off the row
 // over or under it is a mark raised or lowered off that row (a note's
 // number), no row of its own. Pinned (where `shared_rows` weighs a line
