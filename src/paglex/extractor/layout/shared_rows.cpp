@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
-#include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
@@ -26,6 +25,13 @@ constexpr double kCellGap = 1.0;
 // against mutool) and fails SharedRows.WallsStandOverEachRowOfCellsAndUnderTheLast
 // (a number alone under one); 3 fails that test too (under a line of two).
 constexpr std::size_t kMinGridNumbers = 2;
+// A word space in font sizes. Pinned: 0 takes a remark's last word for one
+// that had room (TableRowShapes.WrappedRemarksWithoutRules10 fails); 0.5
+// (kDrawnBreakGap's more than a word space) moves no test but lowers
+// pstricks-add-doc.pdf p.79 (0.922 to 0.897 against mutool) and gmdoc.pdf
+// pp.93/104 (0.997 to 0.980), raising pgf-spectraManual.pdf p.67 (0.909
+// to 1.000).
+constexpr double kWordSpace = 0.25;
 
 // One row's words in one column of a stretch.
 struct span {
@@ -153,7 +159,7 @@ class sharedRowSearch {
   // Would `lower`'s first word have fit at the end of `upper` in column c?
   bool roomFor(const span& upper, const span& lower, std::size_t c) const {
     const double size = std::max(upper.last->fontsize, lower.first->fontsize);
-    const double room = columns_[c].second - upper.Urx - kDrawnBreakGap * size;
+    const double room = columns_[c].second - upper.Urx - kWordSpace * size;
     return lower.first->Urx - lower.first->Llx <= room;
   }
 
