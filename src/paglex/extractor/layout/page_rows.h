@@ -47,18 +47,6 @@ bool levelOnOneRow(const A& a, const B& b) {
 // (pst-vehicle-doc.pdf p.11 0.915 to 0.798) and raises 11.
 inline constexpr double kMinLineStep = 0.8;
 
-// A line at most this many font sizes (baseline to baseline) under another
-// can be its next line, in a block or in a stretch of rows of cells (the
-// line space is 1.2). Where `shared_rows` cuts stretches, pinned from
-// below: 1.2 fails TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn;
-// from above no test fails up to 6, but 1.875 lowers 36 real pages against
-// mutool (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121
-// 1.000 to 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000). Where
-// the drawing continues a block with the line drawn next: 1 parts "a
-// caption in 8 points on baselines 11.2 apart"
-// (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
-inline constexpr double kMaxLineStep = 1.5;
-
 // Is a row `apart` (baseline to baseline) under another, the larger of
 // size `fontsize`, a mark off that row rather than a row of its own
 // (kMinLineStep)?

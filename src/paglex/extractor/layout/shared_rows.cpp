@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {

@@ -21,6 +21,19 @@ inline constexpr double kLineDepthTolerance = 0.5;
 // joined into it; the gutter search's phrases part at the same gap.
 // Pinned: 0.7 fails Lines.LongLine and Lines.ArrangeTable, 2.8 Lines.ArrangeTable.
 inline constexpr double kMaxLineGap = 1.4;
+// A line at most this many font sizes (baseline to baseline) under another
+// can be its next line, in a block or in a stretch of rows of cells (the
+// line space is 1.2); a line drawn after another follows it as read at
+// most two such steps under it (a paragraph break or a heading between).
+// Where `shared_rows` cuts stretches, pinned from below: 1.2 fails
+// TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; from above no
+// test fails up to 6, but 1.875 lowers 36 real pages against mutool
+// (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121 1.000 to
+// 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000). Where the drawing
+// continues a block with the line drawn next: 1 parts "a caption in 8
+// points on baselines 11.2 apart"
+// (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
+inline constexpr double kMaxLineStep = 1.5;
 
 struct textLine : PdfRectangle {
   double depth = 0;               // the largest depth of its words

@@ -10,9 +10,6 @@
 namespace paglex::extractor {
 namespace {
 
-// A following line starts at most this far below (font sizes): a paragraph
-// break or a heading lies within it, a jump to another block does not.
-constexpr double kFollowingLineReach = 3;
 // Sorted by font: read, the font changes at least this many times as often
 // as drawn, and at least this many times. Pinned from below: 4 fails
 // DrawingOrder.SortedByFont (lines in two fonts, each drawn one font after
@@ -65,7 +62,9 @@ bool drawnAsNeighbours(const textWord& a, const textWord& b) {
   if (!(fs > 0)) return false;
   const double down = b.depth - a.depth;
   if (std::fabs(down) <= kLineDepthTolerance * fs) return b.Llx >= a.Urx - kBackwardOverlap * fs;
-  return down > 0 && down <= kFollowingLineReach * fs && b.Llx < a.Urx;
+  // A following line: at most two line steps under a (a paragraph break or
+  // a heading lies within them, a jump to another block does not).
+  return down > 0 && down <= 2 * kMaxLineStep * fs && b.Llx < a.Urx;
 }
 
 double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder) {

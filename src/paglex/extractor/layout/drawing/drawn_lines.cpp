@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
-#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
