@@ -35,6 +35,13 @@ namespace {
 // fewer takes "cells of one line", one more misses "four rows of one-line
 // cells with empty ones".
 constexpr std::size_t oneLineGridRows() { return kMinRegionRows + 1; }
+// Labels of a grid of one-line cells stand this many font sizes apart at
+// least: its rows are set apart (a box, padding round each event), where a
+// contents page or a table of commands, rows at a line's pitch, reads as
+// the text tables read it. Pinned by Timetables.LabelledRowsOfCellsReadCellByCell
+// ("one-line cells at a line's pitch", 1.2) and
+// Timetables.EventCellsReadWholeInTheirRows (timetable_3_one_line, 2.95).
+constexpr double kMinOneLineRowPitch = 2;
 
 // One label's row: the depths [top, bottom) its cells' lines lie in, and
 // the paragraphs found there.
@@ -104,21 +111,16 @@ bool leavesACellEmpty(const std::vector<std::vector<std::vector<textPara*>>>& ce
   return std::any_of(cells.begin() + 1, cells.end() - 1, [&](const auto& row) { return row.size() < columns; });
 }
 
-// Do the rows stand apart, each label further under the one above than a
-// next line stands (kMaxLineStep), in the largest size of that row: a box
-// or padding round each event, where a contents page or a table of
-// commands, rows at a line's pitch, reads as the text tables read it
-// (Timetables.LabelledRowsOfCellsReadCellByCell, "one-line cells at a
-// line's pitch", 1.2, against Timetables.EventCellsReadWholeInTheirRows,
-// timetable_3_one_line, 2.95); small line numbers beside a listing's lines
-// stand a line apart (reledmac.pdf p.253 reads its numbered lines each a
-// paragraph in the labels' size).
+// Do the rows stand apart, each label kMinOneLineRowPitch font sizes at
+// least under the one above, in the largest size of that row (small line
+// numbers beside a listing's lines stand a line apart: reledmac.pdf
+// p.253 reads its numbered lines each a paragraph in the labels' size)?
 bool rowsSetApart(std::span<const labelledRow> rows) {
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const labelledRow& above = rows[r - 1];
     double fs = above.label->lines.front()->fontsize;
     for (const textPara* p : above.members) fs = std::fmax(fs, p->lines.front()->fontsize);
-    if (rows[r].label->lines.front()->depth - above.label->lines.front()->depth <= kMaxLineStep * fs) {
+    if (rows[r].label->lines.front()->depth - above.label->lines.front()->depth < kMinOneLineRowPitch * fs) {
       return false;
     }
   }
