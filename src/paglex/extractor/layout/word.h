@@ -84,7 +84,9 @@ struct textWord : PdfRectangle {
 // baseline more loosely, each saying why. Pinned from below: 0.15 fails
 // PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize and lowers 135 real
 // pages against mutool (allrunes.pdf p.11 1.000 to 0.383, fontawesome5.pdf
-// p.40 0.943 to 0.810 among them); from above: 0.35 lowers 15 real pages
+// p.40 0.943 to 0.810 among them); from above: 0.3 (kRowTolerance, so that
+// one value would serve both) lowers the acceptance page tex_tufte_handout
+// (0.888 to 0.831 against its source), 0.35 lowers 15 real pages
 // (unimath-euler.pdf p.7 0.793 to 0.704, unimath-concrete.pdf p.10 0.855
 // to 0.827, libertinus-otf-doc.pdf p.6 0.930 to 0.910 among them) while
 // raising 40. Where the drawing goes back up beside a paragraph's upper
