@@ -1,6 +1,7 @@
 // Lines of a paragraph: words on one baseline, left to right.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ namespace paglex::extractor {
 // still does). Pinned: 0.25 fails Lines.ArrangeTable and
 // DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt, 1 Lines.ArrangeTable.
 inline constexpr double kLineDepthTolerance = 0.5;
+// Do two words or lines stand on one line, superscripts and all
+// (kLineDepthTolerance of the larger size)?
+template <class A, class B>
+inline bool onOneLine(const A& a, const B& b) {
+  return std::fabs(a.depth - b.depth) <= kLineDepthTolerance * largerOf(a.fontsize, b.fontsize);
+}
 // Words of a line further apart than this many font sizes are no longer
 // joined into it; the gutter search's phrases part at the same gap.
 // Pinned: 0.7 fails Lines.LongLine and Lines.ArrangeTable, 2.8 Lines.ArrangeTable.

@@ -61,7 +61,7 @@ bool drawnAsNeighbours(const textWord& a, const textWord& b) {
   const double fs = largerOf(a.fontsize, b.fontsize);
   if (!(fs > 0)) return false;
   const double down = b.depth - a.depth;
-  if (std::fabs(down) <= kLineDepthTolerance * fs) return b.Llx >= a.Urx - kBackwardOverlap * fs;
+  if (onOneLine(a, b)) return b.Llx >= a.Urx - kBackwardOverlap * fs;
   // A following line: at most two line steps under a (a paragraph break or
   // a heading lies within them, a jump to another block does not).
   return down > 0 && down <= 2 * kMaxLineStep * fs && b.Llx < a.Urx;
