@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <numeric>
+#include <utility>
 
 #include "common/utf.h"
 
@@ -80,8 +80,7 @@ std::vector<std::size_t> readingOrder(std::span<const std::string_view> pieces) 
     }
   }
   starts.push_back(units.size());
-  constexpr auto kMaxLength = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
-  if (rights == 0 || units.size() > kMaxLength || pieces.size() > kMaxLength) return order;
+  if (rights == 0 || !std::in_range<int32_t>(units.size()) || !std::in_range<int32_t>(pieces.size())) return order;
 
   // Levels of the text as it lies on the page: the runs the regular
   // algorithm would turn round are those that were.

@@ -18,7 +18,10 @@ namespace paglex::extractor {
 // fails ColumnGutters.AJumpOverTheBandAfterWiderSpacesStillLandsAlike,
 // 0.125 fails none and moves 174 real pages against mutool, 28 down
 // (microtype-code.pdf p.224 1.000 to 0.770) and 40 up (libertine.pdf p.28
-// 0.537 to 1.000).
+// 0.537 to 1.000). A word ending this close before the edge of a sheet's
+// column touches it: at 0 scholax-doc.pdf p.7 parts the subscripts of a
+// matrix from their letters; at 0.3 DrawnCells.PrintedSheetsReadRowByRow
+// fails (a sheet's counts end 0.2 of their size before the next column).
 inline constexpr double kFlushTolerance = 0.1;
 // Lines a gutter needs on each side, by the geometry alone and by the drawing.
 // Pinned both ways: kMinGutterLines at 5 and 7 fails

@@ -8,14 +8,11 @@
 #include <span>
 
 #include "common/limits.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/gutter_search.h"
 
 namespace paglex::extractor::columnSearch {
 namespace {
-
-// A hanging indent (references, a list's items) is at most this many font
-// sizes. Pinned: 1 fails across_hanging_18 (an indent of 1.8).
-constexpr double kMaxHangingIndent = 2;
 
 // The share of words of letters in the rows beside a gutter. Tables of
 // figures, listings, prototypes and contents lines hold fewer (R-FAQ p.4,
@@ -160,11 +157,13 @@ columnGutters gutterSearch::byDrawnAcross() {
     const edgeCluster& edge = edges[a];
     const std::span<const std::size_t> flushRows = rowsOf(edge);
     // The rows landing on the edge, and those landing on its indent that
-    // stay white before the edge. The indent: the edge within reach most
-    // rows land on (a table's right-aligned numbers land on many).
+    // stay white before the edge. The indent: the edge within a hanging
+    // indent's reach (kListNumberReach: references, a list's items; 1
+    // fails across_hanging_18, an indent of 1.8) most rows land on (a
+    // table's right-aligned numbers land on many).
     rows.assign(flushRows.begin(), flushRows.end());
     std::size_t indent = edges.size();
-    for (std::size_t b = a + 1; b < edges.size() && edges[b].x <= edge.x + kMaxHangingIndent * edge.fontsize; ++b) {
+    for (std::size_t b = a + 1; b < edges.size() && edges[b].x <= edge.x + kListNumberReach * edge.fontsize; ++b) {
       if (indent == edges.size() || edges[b].starts() > edges[indent].starts()) indent = b;
     }
     if (indent < edges.size()) {

@@ -16,7 +16,8 @@ namespace {
 
 // A word within kLineDepthTolerance of a line's first word joins it unless
 // it overlaps the line's last word by more than this many font sizes (the
-// line ends).
+// line ends). Pinned from above: 0.5 (kBackwardOverlap, a word drawn next
+// on a line) fails Lines.ArrangeTable.
 constexpr double kMaxLineOverlap = 0.46;
 
 // A row region's words, one line a row: words by depth, a line ending

@@ -12,7 +12,11 @@ namespace {
 
 // Paragraphs share a band within this share of their font size...
 constexpr double kBandMargin = 0.02;
-// ...and a lane within this share.
+// ...and a lane within this share. Pinned from above: the band's 0.02
+// lowers tkz-base.pdf p.4 (0.995 to 0.924 against mutool, a contents
+// entry's number read apart), lb2.pdf p.4, hvextern.pdf p.11,
+// MakeCirc.pdf p.7, pst-node-doc.pdf p.46 and newtxdoc.pdf p.28, raising
+// minitoc's mtc-hi1/mtc-hi2 pp.3-7 (0.962 to 1.000) and mtc-tsf.pdf p.3.
 constexpr double kLaneMargin = 0.01;
 
 // The nearest candidate on one side of a paragraph, kept as the largest key

@@ -14,8 +14,9 @@ struct wordBag;
 struct pageDrawing;
 
 // Words whose bottoms lie within this many font sizes of a row's first
-// (highest) word are one row. Looser than kSameBaseline: a row should hold
-// the whole line beside a gutter, marks a little off its baseline included.
+// (highest) word are one row. Looser than kSameBaseline (which fails an
+// acceptance page at this value): a row should hold the whole line beside a
+// gutter, marks a little off its baseline included.
 // At 0.1, 0.2 and 0.5 only PageRows.AWordJoinsTheRowOfTheWordAboveWithinTheTolerance
 // fails; real pages fix it: 0.2 changes 38 of 1,687 documentation PDFs
 // (latexindent.pdf's list of listings parts from its page numbers), 0.4
@@ -28,6 +29,12 @@ inline constexpr double kRowTolerance = 0.3;
 template <typename First, typename Next>
 bool onOneRow(const First& first, const Next& next) {
   return first.Lly - next.Lly <= kRowTolerance * first.fontsize;
+}
+
+// Do `a` and `b` stand on one row, whichever is higher (onOneRow)?
+template <typename A, typename B>
+bool levelOnOneRow(const A& a, const B& b) {
+  return a.Lly >= b.Lly ? onOneRow(a, b) : onOneRow(b, a);
 }
 
 // A row less than this many font sizes (baseline to baseline) off the row

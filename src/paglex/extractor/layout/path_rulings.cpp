@@ -12,8 +12,9 @@ constexpr double kPathGrid = 0.0001;
 constexpr double kMinLineLength = 4;      // of a stroked segment or a bar's long side
 constexpr double kMinEdgeLength = 0.05;   // of a rectangle's edge
 constexpr double kMaxSlope = 0.05;        // cross extent over axis extent
+// Extents shorter than this measure the slope as if this long: an edge of
+// 0.05 across 0.004 is flat (PathRulings.Classifiers fails without it).
 constexpr double kMinSlopeDivisor = 0.1;
-constexpr double kMaxBarThickness = 2;
 
 double roundToGrid(double v) { return std::round(v / kPathGrid) * kPathGrid; }
 
@@ -73,7 +74,8 @@ rulingPtr rulingFromSegment(const Point& p1, const Point& p2, const Color& color
 }
 
 // A filled quadrilateral recognised as a bar from its first four points, as a
-// ruling along it; nullptr when thicker than kMaxBarThickness.
+// ruling along it; nullptr when thicker than kRulingTolerance (a thinner
+// bar's edges are one ruling).
 rulingPtr makeRectRuling(const subpath& sp, const Color& color) {
   const std::vector<Point>& p = sp.points;
   if (p.size() < 4) return nullptr;
@@ -104,7 +106,7 @@ rulingPtr makeRectRuling(const subpath& sp, const Color& color) {
   const double w = box.Urx - box.Llx, ht = box.Ury - box.Lly;
   const bool horizontal = w > ht;
   const double length = horizontal ? w : ht, thickness = horizontal ? ht : w;
-  if (!(length >= kMinLineLength) || !(thickness <= kMaxBarThickness)) return nullptr;
+  if (!(length >= kMinLineLength) || !(thickness <= kRulingTolerance)) return nullptr;
   auto bar = std::make_shared<ruling>(
       rulingAlong(horizontal ? rulingKind::horizontal : rulingKind::vertical, markKind::fill, color, box));
   bar->width = thickness;

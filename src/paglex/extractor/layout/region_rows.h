@@ -21,11 +21,15 @@ namespace paglex::extractor {
 // the same BlocksSideBySide test.
 inline constexpr std::size_t kMinRegionRows = 3;
 // Where the page draws the rows (across a table's cells, or a sheet's
-// wrapped cells each starting a row), two rows suffice. Pinned from above
-// by DrawnTableRows.RowsDrawnAcrossTheCellsBecomeRows (a header over a row
-// of whole columns keeps its two rows); from below: one wrapped cell alone
-// is a paragraph beside two labels (tb133chernoff-widows.pdf p.1 0.958 to
-// 0.942 against mutool, pythontex_gallery.pdf p.5 0.779 to 0.767).
+// wrapped cells each starting a row), two rows suffice; as many rows under
+// a text table's header tell whether its columns were drawn one at a time.
+// Pinned from above by DrawnTableRows.RowsDrawnAcrossTheCellsBecomeRows (a
+// header over a row of whole columns keeps its two rows); from below: one
+// wrapped cell alone is a paragraph beside two labels
+// (tb133chernoff-widows.pdf p.1 0.958 to 0.942 against mutool,
+// pythontex_gallery.pdf p.5 0.779 to 0.767). Columns drawn one at a time:
+// 6 fails TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred, 3 to 5
+// no test (3 raises pgfmanual.pdf p.925 0.928 to 0.970), 1 no test.
 inline constexpr std::size_t kMinDrawnRegionRows = 2;
 
 }  // namespace paglex::extractor

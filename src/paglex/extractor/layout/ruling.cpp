@@ -11,7 +11,9 @@
 namespace paglex::extractor {
 namespace {
 
-// Merged pieces closer than this in primary are the same rule.
+// Merged pieces closer than this in primary are the same rule. Pinned by
+// RulingProperties.TidiedAndGridsMatchPlainForms, whose plain form drops
+// them at 1.
 constexpr double kDuplicatePrimary = 1;
 
 // Extents that overlap or come within the gap tolerance.

@@ -23,7 +23,9 @@ std::string String(markKind mark);
 // Rulings this close (primary and both ends) are equal; also the slack of
 // every "within a ruling" test.
 inline constexpr double kRulingTolerance = 2;
-// Pieces of one rule whose extents come this close are one rule.
+// Pieces of one rule whose extents come this close are one rule. Pinned
+// both ways by RulingList.SplitSec: below 3 a piece 3 past the last parts
+// from it, at 3.5 one 3.5 past joins it.
 inline constexpr double kRulingGapTolerance = 3;
 
 struct ruling {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
@@ -20,7 +21,10 @@ namespace {
 constexpr std::size_t kMinGridNumbers = 2;
 // A word space in font sizes. Pinned: 0 takes a remark's last word for one
 // that had room (TableRowShapes.WrappedRemarksWithoutRules10 fails); 0.5
-// moves no test, no real page measured.
+// (kDrawnBreakGap's more than a word space) moves no test but lowers
+// pstricks-add-doc.pdf p.79 (0.922 to 0.897 against mutool) and gmdoc.pdf
+// pp.93/104 (0.997 to 0.980), raising pgf-spectraManual.pdf p.67 (0.909
+// to 1.000).
 constexpr double kWordSpace = 0.25;
 
 // One row's words in one column of a stretch.
@@ -56,7 +60,7 @@ class sharedRowSearch {
     for (std::size_t k = 1; k <= rows.size(); ++k) {
       if (k < rows.size()) {
         const double size = std::max(rows[k - 1].fontsize, rows[k].fontsize);
-        if (rows[k - 1].bottom - rows[k].bottom <= kMaxRowStep * size && rows[k].bottom < rows[k - 1].bottom) continue;
+        if (rows[k - 1].bottom - rows[k].bottom <= kMaxLineStep * size && rows[k].bottom < rows[k - 1].bottom) continue;
       }
       if (k - start >= kMinRegionRows) weighStretch(start, k);
       start = k;

@@ -22,13 +22,6 @@ namespace paglex::extractor {
 // fails down to 0.3, but 0.8 lowers 62 real pages against mutool (ydoc.pdf
 // p.53 1.000 to 0.773, filehook.pdf p.49 1.000 to 0.840) and raises 17.
 inline constexpr double kCellGap = 1.0;
-// A row at most this many font sizes (baseline to baseline) under the one
-// above goes on its stretch (the line space is 1.2). Pinned from below: 1.2
-// fails TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; from
-// above no test fails up to 6, but 1.875 lowers 36 real pages against
-// mutool (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121
-// 1.000 to 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000).
-inline constexpr double kMaxRowStep = 1.5;
 // What a search cost: pieces of rows looked at.
 struct sharedRowsWork {
   std::size_t steps = 0;

@@ -1,6 +1,7 @@
 // Lines of a paragraph: words on one baseline, left to right.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,13 +13,34 @@ namespace paglex::extractor {
 
 // A word joins a line within this many font sizes of its first word's
 // depth (looser than kSameBaseline: a line takes its superscripts and
-// subscripts). Pinned: 0.25 fails Lines.ArrangeTable and
+// subscripts); the drawing's coherence takes a word drawn next this close
+// for one going on along the line (an exponent or a note mark drawn next
+// still does). Pinned: 0.25 fails Lines.ArrangeTable and
 // DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt, 1 Lines.ArrangeTable.
 inline constexpr double kLineDepthTolerance = 0.5;
+// Do two words or lines stand on one line, superscripts and all
+// (kLineDepthTolerance of the larger size)?
+template <class A, class B>
+inline bool onOneLine(const A& a, const B& b) {
+  return std::fabs(a.depth - b.depth) <= kLineDepthTolerance * largerOf(a.fontsize, b.fontsize);
+}
 // Words of a line further apart than this many font sizes are no longer
 // joined into it; the gutter search's phrases part at the same gap.
 // Pinned: 0.7 fails Lines.LongLine and Lines.ArrangeTable, 2.8 Lines.ArrangeTable.
 inline constexpr double kMaxLineGap = 1.4;
+// A line at most this many font sizes (baseline to baseline) under another
+// can be its next line, in a block or in a stretch of rows of cells (the
+// line space is 1.2); a line drawn after another follows it as read at
+// most two such steps under it (a paragraph break or a heading between).
+// Where `shared_rows` cuts stretches, pinned from below: 1.2 fails
+// TableRowShapes.SectionRowsNamedByOneWordInTheFirstColumn; from above no
+// test fails up to 6, but 1.875 lowers 36 real pages against mutool
+// (filehook.pdf p.47 1.000 to 0.854, zref-clever-code.pdf p.121 1.000 to
+// 0.930) and raises 23 (incgraph.pdf p.9 0.856 to 1.000). Where the drawing
+// continues a block with the line drawn next: 1 parts "a caption in 8
+// points on baselines 11.2 apart"
+// (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
+inline constexpr double kMaxLineStep = 1.5;
 
 struct textLine : PdfRectangle {
   double depth = 0;               // the largest depth of its words

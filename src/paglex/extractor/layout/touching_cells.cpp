@@ -7,6 +7,7 @@
 
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/shared_rows.h"
+#include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
@@ -78,17 +79,17 @@ class touchingCellSearch {
     return row;
   }
 
-  // Does row k stand within a line step (kMaxRowStep) of the piece's size
+  // Does row k stand within a line step (kMaxLineStep) of the piece's size
   // under the piece?
   bool nearNext(const piece& p, std::size_t k) const {
     const textWord& w = *rows_.words[p.first];
-    return w.Lly - rows_.rows[k].bottom <= kMaxRowStep * w.fontsize;
+    return w.Lly - rows_.rows[k].bottom <= kMaxLineStep * w.fontsize;
   }
 
-  // Do rows j and k stand within a line step (kMaxRowStep) of each other?
+  // Do rows j and k stand within a line step (kMaxLineStep) of each other?
   bool withinStep(std::size_t j, std::size_t k) const {
     const pageRow &a = rows_.rows[j], &b = rows_.rows[k];
-    return std::abs(a.bottom - b.bottom) <= kMaxRowStep * std::max(a.fontsize, b.fontsize);
+    return std::abs(a.bottom - b.bottom) <= kMaxLineStep * std::max(a.fontsize, b.fontsize);
   }
 
   // Does row k stand within a line step of row j and a piece of it across

@@ -79,15 +79,20 @@ struct textWord : PdfRectangle {
 // Bottoms this close (font sizes) lie on one baseline: the strict test, for
 // steps that must tell two rows apart (row links, drawn breaks, lead-ins),
 // so that a superscript or a word of the next row drawn close stays off it.
-// The page's rows (kRowTolerance), the coherence measure (kSameLineDepth)
-// and line building (kLineDepthTolerance) take a baseline more loosely,
-// each saying why. Pinned from below: 0.15 fails
+// The page's rows (kRowTolerance) and a line with its superscripts
+// (kLineDepthTolerance: line building, the coherence measure) take a
+// baseline more loosely, each saying why. Pinned from below: 0.15 fails
 // PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize and lowers 135 real
 // pages against mutool (allrunes.pdf p.11 1.000 to 0.383, fontawesome5.pdf
-// p.40 0.943 to 0.810 among them); from above: 0.35 lowers 15 real pages
+// p.40 0.943 to 0.810 among them); from above: 0.3 (kRowTolerance, so that
+// one value would serve both) lowers the acceptance page tex_tufte_handout
+// (0.888 to 0.831 against its source), 0.35 lowers 15 real pages
 // (unimath-euler.pdf p.7 0.793 to 0.704, unimath-concrete.pdf p.10 0.855
 // to 0.827, libertinus-otf-doc.pdf p.6 0.930 to 0.910 among them) while
-// raising 40.
+// raising 40. Where the drawing goes back up beside a paragraph's upper
+// part (`drawn_sections`): 0.5 lowers 9 real pages (feyn.pdf p.3 0.708 to
+// 0.651), 1.0 12 more (countriesofeurope.pdf p.5 0.889 to 0.815), 0.125
+// lowers arara-manual.pdf p.3 0.654 to 0.359.
 inline constexpr double kSameBaseline = 0.25;
 // How far two font sizes differ: 2|w - p| / (p + w), at most the larger
 // ratio of the two; NaN when either is NaN.

@@ -60,7 +60,7 @@ bool drawnOnAlongRow(const rankedLine& a, const rankedLine& b, const pageDrawing
   for (std::size_t r = a.lastRank + 1; r < b.firstRank; ++r) {
     ++steps;
     const textWord& w = *drawing.words[r];
-    if (std::fabs(w.Lly - a.line->Lly) > kRowTolerance * std::fmax(w.fontsize, a.line->fontsize)) return false;
+    if (!levelOnOneRow(w, *a.line)) return false;
   }
   return true;
 }

@@ -39,9 +39,7 @@ bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
 // Do the paragraphs' first lines stand on one baseline?
 bool firstLinesLevel(const textPara& a, const textPara& b) {
   if (a.lines.empty() || b.lines.empty()) return false;
-  const textLine& la = *a.lines.front();
-  const textLine& lb = *b.lines.front();
-  return std::fabs(la.Lly - lb.Lly) <= kSameBaseline * std::fmax(la.fontsize, lb.fontsize);
+  return onOneBaseline(*a.lines.front(), *b.lines.front());
 }
 
 // Paragraphs by their tops, those whose first lines share a baseline left
@@ -332,7 +330,7 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 }
 
 textTable textTable::subdivide(layoutArena& arena) const {
-  const std::map<int, std::vector<double>> corridors = rowCorridorsOf(*this);
+  std::map<int, std::vector<double>> corridors = rowCorridorsOf(*this);
   std::vector<std::int64_t> offset(static_cast<std::size_t>(h) + 1, 0);
   for (int y = 0; y < h; ++y) {
     auto it = corridors.find(y);
@@ -343,13 +341,11 @@ textTable textTable::subdivide(layoutArena& arena) const {
   static_cast<PdfRectangle&>(out) = bbox();
   out.w = w;
   out.h = common::SaturatingNarrow<int>(offset.back());
-  static const std::vector<double> kNoCuts;
   for (const auto& [key, c] : composites) {
     const int x = cellColumn(key), y = cellRow(key);
     if (y >= h) continue;
-    auto it = corridors.find(y);
     compositeCell cell = c;
-    const textTable sub = split(arena, cell, it == corridors.end() ? kNoCuts : it->second);
+    const textTable sub = split(arena, cell, corridors[y]);  // a row without corridors gets none
     for (const auto& [subKey, p] : sub.cells) {
       const std::int64_t row = offset[static_cast<std::size_t>(y)] + cellRow(subKey);
       if (row >= kMaxTableIndex) continue;

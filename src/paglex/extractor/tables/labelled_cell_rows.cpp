@@ -40,7 +40,12 @@ constexpr std::size_t oneLineGridRows() { return kMinRegionRows + 1; }
 // contents page or a table of commands, rows at a line's pitch, reads as
 // the text tables read it. Pinned by Timetables.LabelledRowsOfCellsReadCellByCell
 // ("one-line cells at a line's pitch", 1.2) and
-// Timetables.EventCellsReadWholeInTheirRows (timetable_3_one_line, 2.95).
+// Timetables.EventCellsReadWholeInTheirRows (timetable_3_one_line, 2.95);
+// on real pages, from below: at a line step (more than 1.5) glyph tables
+// and calendars become grids read cell by cell (pagella-otf-doc.pdf p.14
+// 1.000 to 0.214 against mutool, schola-otf-doc.pdf p.12 1.000 to 0.294,
+// tikz-kalender-example2.pdf p.1 0.980 to 0.410, fei.pdf p.67 0.976 to
+// 0.537).
 constexpr double kMinOneLineRowPitch = 2;
 
 // One label's row: the depths [top, bottom) its cells' lines lie in, and

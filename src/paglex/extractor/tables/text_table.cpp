@@ -14,19 +14,19 @@
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
 namespace {
 
-// The table search needs this many paragraphs, and a text table this many
-// cells. Pinned: 5 fails TextTables.FiveParagraphsAreNotSearched, 7 TextTables.FoundAndReplaced.
-constexpr std::size_t kMinTableParas = 6;
-// Pinned from above: 7 fails TextTables.FoundAndReplaced and
-// PageLayoutSearchesFromSixParagraphs; 5 changes a real file (inter-samples.pdf).
-constexpr int kMinTextTableCells = 6;
-// The depth of a table without a top row.
+// A text table holds this many cells at least, so the table search needs
+// as many paragraphs. Pinned: 5 fails TextTables.FiveParagraphsAreNotSearched
+// (and changes inter-samples.pdf), 7 TextTables.FoundAndReplaced and
+// PageLayoutSearchesFromSixParagraphs.
+constexpr std::size_t kMinTextTableCells = 6;
+// The depth of a table without a top row (TextTables.DepthAndEmptiness).
 constexpr double kNoDepth = 1e10;
 // A line of this many words of at least kRunningWordLength characters is
 // running text (a page ruled line by line, a word list in columns); shorter
@@ -488,15 +488,6 @@ bool columnsRepeatOneEntry(const textTable& t) {
   return false;
 }
 
-// Rows under the header before the drawing tells whether columns were
-// drawn one at a time. Pinned from above only far off: 6 fails
-// TableRowShapes.InvoiceDrawnColumnByColumnHeadersCentred and
-// InvoicesDrawnColumnByColumnInEveryShape; 3 to 5 fail no test, and 3
-// lowers no real page against mutool, raising 7 (pgfmanual.pdf p.925
-// 0.928 to 0.970). From below nothing: 1 fails no test and changes only
-// bardiag.pdf p.10's text, not its order.
-constexpr int kMinRowsDrawn = 2;
-
 // Does the page draw the cell's first line right on from a word before
 // it: a later field of an entry drawn whole (a glyph's name after its code)?
 bool drawnOnFromBefore(const textPara& cell) {
@@ -511,7 +502,7 @@ bool drawnOnFromBefore(const textPara& cell) {
 // left out) all before or all after the next column's, none drawn on from
 // a word before it? A list in columns draws each entry's fields together.
 bool drawnOneColumnAtATime(const textTable& t) {
-  if (t.h - 1 < kMinRowsDrawn) return false;
+  if (t.h - 1 < static_cast<int>(kMinDrawnRegionRows)) return false;
   struct columnDrawn {
     std::size_t first = kNone, last = 0;
     int cells = 0, drawnOn = 0;
@@ -627,7 +618,7 @@ bool headerUnlinked(const textTable& t) {
 // two blocks of an index makes no table).
 bool enoughCells(const textTable& t) {
   const std::int64_t rows = t.h - (headerUnlinked(t) ? 1 : 0);
-  return static_cast<std::int64_t>(t.w) * rows >= kMinTextTableCells;
+  return static_cast<std::int64_t>(t.w) * rows >= static_cast<std::int64_t>(kMinTextTableCells);
 }
 
 // Text tables from the neighbour links, kept to the `gutters`; where the
@@ -713,7 +704,7 @@ paraList extractTables(layoutArena& arena, const paraList& paras, const std::vec
       drawing != nullptr ? readColumnsDrawnByRows(arena, paras, *drawing, steps) : tablesByRows{{}, paras};
   paraList& out = byRows.tables;
   const paraList& rest = byRows.rest;
-  if (rest.size() < kMinTableParas) {
+  if (rest.size() < kMinTextTableCells) {
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
   }

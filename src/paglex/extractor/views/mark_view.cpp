@@ -28,16 +28,12 @@ TextMark exportedMark(const textMark& m) {
 }
 
 TextMark spacerMark(std::string_view text) {
-  static const TextMark kTemplate = [] {
-    TextMark m;
-    m.Original = " ";
-    m.Meta = true;
-    m.FillColor = Color::White();
-    m.StrokeColor = Color::White();
-    return m;
-  }();
-  TextMark m = kTemplate;
+  TextMark m;
   m.Text = std::string(text);
+  m.Original = " ";
+  m.Meta = true;
+  m.FillColor = Color::White();
+  m.StrokeColor = Color::White();
   return m;
 }
 

@@ -5,16 +5,11 @@
 #include <cmath>
 #include <utility>
 
+#include "paglex/extractor/layout/text_line.h"
+
 namespace paglex::extractor {
 namespace {
 
-// Baselines closer than this share a line (font sizes). Looser than
-// kSameBaseline: the measure only asks whether b could follow a as read, and
-// an exponent, an index or a note mark drawn next on a line still does.
-constexpr double kSameLineDepth = 0.5;
-// A following line starts at most this far below (font sizes): a paragraph
-// break or a heading lies within it, a jump to another block does not.
-constexpr double kFollowingLineReach = 3;
 // Sorted by font: read, the font changes at least this many times as often
 // as drawn, and at least this many times. Pinned from below: 4 fails
 // DrawingOrder.SortedByFont (lines in two fonts, each drawn one font after
@@ -66,8 +61,10 @@ bool drawnAsNeighbours(const textWord& a, const textWord& b) {
   const double fs = largerOf(a.fontsize, b.fontsize);
   if (!(fs > 0)) return false;
   const double down = b.depth - a.depth;
-  if (std::fabs(down) <= kSameLineDepth * fs) return b.Llx >= a.Urx - kBackwardOverlap * fs;
-  return down > 0 && down <= kFollowingLineReach * fs && b.Llx < a.Urx;
+  if (onOneLine(a, b)) return b.Llx >= a.Urx - kBackwardOverlap * fs;
+  // A following line: at most two line steps under a (a paragraph break or
+  // a heading lies within them, a jump to another block does not).
+  return down > 0 && down <= 2 * kMaxLineStep * fs && b.Llx < a.Urx;
 }
 
 double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder) {

@@ -7,16 +7,12 @@
 
 #include "paglex/extractor/layout/contents_numbers.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/drawing/glyphs_in_rows.h"
 #include "paglex/extractor/layout/drawing/list_numbers.h"
 
 namespace paglex::extractor {
 namespace {
 
-// A word this close (font sizes) above or below the row, inside the gap
-// give or take half a font size, stands in the gap: a note mark, an
-// exponent or a symbol set on a baseline of its own.
-constexpr double kInGapDepth = 1;
-constexpr double kInGapSlack = 0.5;
 // White on a baseline that the drawing crosses: a run of words drawn along
 // it, or a step back left from one run to the next (a run set from right
 // to left; a label drawn before the line it ends). `loWord` and `hiWord`:
@@ -27,9 +23,13 @@ struct drawnSpan {
   bool step;
 };
 
+// Does `w` stand in the gap between `left` and `right`: part of their row
+// (no further off it than kMinGlyphOffRow: a note mark, an exponent or a
+// symbol set on a baseline of its own), inside the gap give or take the
+// overlap of a word drawn next (kBackwardOverlap)?
 bool standsInGap(const textWord& w, const textWord& left, const textWord& right, double fs) {
-  return std::fabs(w.depth - left.depth) <= kInGapDepth * fs && w.Llx >= left.Urx - kInGapSlack * fs &&
-         w.Urx <= right.Llx + kInGapSlack * fs;
+  return std::fabs(w.depth - left.depth) <= kMinGlyphOffRow * fs && w.Llx >= left.Urx - kBackwardOverlap * fs &&
+         w.Urx <= right.Llx + kBackwardOverlap * fs;
 }
 
 bool usable(const textWord& w) { return std::isfinite(w.depth) && std::isfinite(w.Llx) && w.fontsize > 0; }
@@ -66,6 +66,9 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
   for (std::size_t first = 0; first < spans.size();) {
     const drawnSpan& head = spans[first];
     std::size_t last = first + 1;
+    // On the head's baseline in its own size: measured in the larger size
+    // (onOneBaseline) the spans of unimath-concrete.pdf p.10's symbol table
+    // run into the next row (0.888 to 0.855 against mutool).
     while (last < spans.size() && spans[last].depth - head.depth <= kSameBaseline * head.fontsize) ++last;
     // A run before a step that starts where it does: the step covers no
     // white left of it.

@@ -10,6 +10,7 @@
 #include "paglex/extractor/layout/drawing/drawn_breaks.h"
 #include "paglex/extractor/layout/drawing/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 
@@ -38,11 +39,6 @@ constexpr double kRowPitchRatio = 1.06;
 // 89 pages of the symbol tables of unimath-xcharter.pdf (p.17 0.984 to 0.848),
 // unimath-concrete.pdf, newcm-unimath-symbols.pdf and three more.
 constexpr double kMaxPitchesToRowTop = 2.5;
-// A word ending closer than this share of its size to a column's edge
-// touches it. Pinned: at 0 scholax-doc.pdf p.7 parts the subscripts of a
-// matrix from their letters; at 0.3 DrawnCells.PrintedSheetsReadRowByRow
-// fails (a sheet's counts end 0.2 of their size before the next column).
-constexpr double kTouchingShare = 0.1;
 // Cells of one line level with a wrapped cell's first line for it to start
 // a row: a sheet's row holds a name and a count beside a wrapped
 // description, while in prose a paragraph's first line stands level with
@@ -367,11 +363,12 @@ std::vector<cellColumnWall> cellColumnWalls(const std::vector<cellRowWall>& rows
   forEachOverlapRun(edges, edge, 0, [&](std::size_t i, std::size_t j, double x) {
     std::size_t distinctRows = 0;
     for (std::size_t k = i; k < j; ++k) distinctRows += k == i || edges[k].second != edges[k - 1].second ? 1 : 0;
-    // No edge through a word, nor right at its end (a subscript set on
-    // its letter): a sheet's cells stand clear of the edge of the next.
+    // No edge through a word, nor right at its end, flush with it
+    // (kFlushTolerance; a subscript set on its letter): a sheet's cells
+    // stand clear of the edge of the next.
     auto touches = [&](const textWord* w) {
       if (w->Ury < bottom || w->Lly > top) return false;
-      return (w->Llx < x && x < w->Urx) || (w->Urx <= x && x - w->Urx < kTouchingShare * w->fontsize);
+      return (w->Llx < x && x < w->Urx) || (w->Urx <= x && x - w->Urx < kFlushTolerance * w->fontsize);
     };
     if (distinctRows >= kMinDrawnRegionRows && std::none_of(words.begin(), words.end(), touches)) {
       out.push_back(cellColumnWall{x, bottom, top});

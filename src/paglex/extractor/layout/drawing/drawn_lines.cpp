@@ -12,19 +12,12 @@
 namespace paglex::extractor {
 namespace {
 
-// A line drawn right after another continues its block at most this many
-// font sizes under it, as far as paragraph growth reaches down. Pinned
-// from below: 1 parts "a caption in 8 points on baselines 11.2 apart"
-// (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart);
-// 2 fails no test and names no page.
-constexpr double kLinePitch = 1.5;
-
-// Does `next`, drawn right after `above`, continue its block: at most a
-// line pitch under it, overlapping it and starting left of its middle?
+// Does `next`, drawn right after `above`, continue its block: its next line
+// (kMaxLineStep), overlapping it and starting left of its middle?
 bool continuesBlock(const drawnLine& above, const drawnLine& next) {
   const double fs = above.fontsize > next.fontsize ? above.fontsize : next.fontsize;
   const double down = next.depth - above.depth;
-  return down > kLineDepthTolerance * fs && down <= kLinePitch * fs && overlapsAcross(next.box, above.box) &&
+  return down > kLineDepthTolerance * fs && down <= kMaxLineStep * fs && overlapsAcross(next.box, above.box) &&
          next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
 }
 

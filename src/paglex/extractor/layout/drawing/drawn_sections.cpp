@@ -12,13 +12,6 @@
 namespace paglex::extractor {
 namespace {
 
-// The word drawn after the upper part lies this many font sizes above its
-// last line, or more. Pinned against mutool: 0.5 lowers 9 real pages
-// (feyn.pdf p.3 0.708 to 0.651, old-arrows.pdf p.9 0.979 to 0.957 among
-// them), 1.0 12 more (countriesofeurope.pdf p.5 0.889 to 0.815); 0.125
-// lowers arara-manual.pdf p.3 0.654 to 0.359 and p.6 0.640 to 0.596.
-constexpr double kBackUp = 0.25;
-
 // The place in `drawn` of the first word drawn after draw order `after`
 // (drawn.size() for none), looking from `from` on in steps that double
 // until one passes it, then halving the last step.
@@ -49,11 +42,12 @@ std::size_t firstDrawnAfter(std::span<textWord* const> drawn, std::size_t from, 
 }
 
 // Does the page, having drawn the upper part of the paragraph `para`
-// (`box`, its last line `last`), go back up beside it?
+// (`box`, its last line `last`), go back up beside it, above the last
+// line's baseline?
 bool wentBackUpBeside(const textWord& next, const PdfRectangle& box, const textLine& last, const PdfRectangle& para) {
   const double fs = std::fmax(next.fontsize, last.fontsize);
   if (!(fs > 0)) return false;
-  return besideEachOther(next, para) && overlapsInHeight(next, box) && next.depth < last.depth - kBackUp * fs;
+  return besideEachOther(next, para) && overlapsInHeight(next, box) && next.depth < last.depth - kSameBaseline * fs;
 }
 
 // Or does it draw a block the paragraph wraps round, inside its box under

@@ -12,11 +12,14 @@ namespace paglex::extractor {
 
 // A glyph stands on the row drawn round it when its baseline lies more than
 // kMinGlyphOffRow and at most kMaxGlyphOffRow font sizes off the row's.
-// Nearer, it is a formula's part set lower or higher in the line: 0.5
+// Nearer, it is a formula's part set lower or higher in the line (and a
+// word drawn in a row's gap so near stands in it, `drawn_breaks`): 0.5
 // fails WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart
 // (a letter 0.58 font sizes under its line). Further, it stands nearer
 // another row (a symbol table's rows are 2.8 font sizes apart or less).
-// Both pinned from the other side by
+// kMinGlyphOffRow at 0.8 (kMinLineStep's mark off a row) fails
+// TableRowShapes.FormulaPiecesAreNoCellsOfARow. Both pinned from the other
+// side by
 // TableRowShapes.SymbolRowsFarApartWithATallGlyphInEachRow (a brace 1.7
 // font sizes over its row: 1.5 for the most, or 2 for the least, leaves it
 // between the rows).

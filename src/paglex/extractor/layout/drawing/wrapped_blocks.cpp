@@ -116,7 +116,7 @@ class wrapSearch {
       for (std::size_t k : byDepth_.band(l.depth - reach, l.depth + reach)) {
         if (++steps_ > budget_) return kNone;
         const drawnLine& c = lines_[k];
-        if (c.block == b || std::fabs(c.depth - l.depth) > kLineDepthTolerance * std::fmax(c.fontsize, l.fontsize)) continue;
+        if (c.block == b || !onOneLine(c, l)) continue;
         const bool beside = left ? c.box.Urx <= l.box.Llx : c.box.Llx >= l.box.Urx;
         if (!beside) continue;
         if (best == kNone || (left ? c.box.Urx > lines_[best].box.Urx : c.box.Llx < lines_[best].box.Llx)) best = k;
