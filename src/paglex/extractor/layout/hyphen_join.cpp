@@ -11,6 +11,7 @@
 #include "common/utf.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
@@ -161,6 +162,21 @@ bool breaksAChainOfHyphens(std::string_view before, std::string_view after, spel
   return spellings.spellings.spellsElsewhere(left) || spellings.spellings.spellsElsewhere(right);
 }
 
+// Does `w`, after a word broken at a hyphen in letters of `size` on its
+// row, leave that word to the next row (`next` its first line)? A line
+// number set smaller, or a cell's figure right of all of `next`.
+bool leavesBrokenWord(const textWord& w, double size, const textLine& next) {
+  if (isNumber(w) && sizeOfFirstLetter(w) <= kLeadInFontShare * size) return true;
+  return w.Llx >= next.Urx && isFigure(w.text);
+}
+
+// Does `next` start where `line` does, or left of it (under a paragraph's
+// indented first line)? Not indented under it: code going on ("multi-"
+// "6" over an indented "line;" of a listing numbered on the right).
+bool goesOnFlush(const textLine& line, const textLine& next) {
+  return next.Llx <= line.Llx + kFlushTolerance * line.fontsize;
+}
+
 // The words of a row in reading order, line by line; each word and line passed is a step.
 struct rowWords {
   rowOfLines row;
@@ -226,18 +242,32 @@ double rowTextStart(rowOfLines row, std::uint64_t& steps) {
   return skipped ? at.get().Llx : llx;
 }
 
-std::size_t numbersAfterText(const textLine& line, std::uint64_t& steps) {
+std::size_t textEndBeside(const textLine& line, const textLine& next, std::uint64_t& steps) {
   const std::size_t n = line.words.size();
   std::size_t k = n;
-  while (k > 1 && isNumber(*line.words[k - 1])) --k, ++steps;
-  if (k == n) return n;
+  while (k > 1 && isFigure(line.words[k - 1]->text)) --k, ++steps;
+  if (k == n || !goesOnFlush(line, next)) return n;
   const textWord& broken = *line.words[k - 1];
   if (!isHyphen(lastCodePoint(broken.text)) || !isLetter(codePointBeforeLast(broken.text))) return n;
   const double size = sizeBeforeHyphen(broken);
   for (std::size_t i = k; i < n; ++i, ++steps) {
-    if (sizeOfFirstLetter(*line.words[i]) > kLeadInFontShare * size) return n;
+    if (!leavesBrokenWord(*line.words[i], size, next)) return n;
   }
   return k;
+}
+
+bool rowGoesOnBeside(const textLine& line, rowOfLines rest, const textLine& next, std::uint64_t& steps) {
+  if (line.words.empty() || !goesOnFlush(line, next)) return false;
+  const double size = sizeBeforeHyphen(*line.words.back());
+  for (const textLine* l : rest) {
+    ++steps;
+    if (l->Llx >= next.Urx) continue;
+    for (const textWord* w : l->words) {
+      ++steps;
+      if (!leavesBrokenWord(*w, size, next)) return false;
+    }
+  }
+  return true;
 }
 
 hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText, bool firstRow,

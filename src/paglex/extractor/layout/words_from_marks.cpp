@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_props.h"
 
@@ -26,6 +27,18 @@ constexpr std::size_t kMarksReserved = 8;
 // such a glyph is neither white space nor a spacing diacritic.
 bool startsAlphanumeric(std::string_view text) {
   return !text.empty() && isAsciiAlphanumeric(static_cast<unsigned char>(text.front()));
+}
+
+// A figure set smaller than the letter or hyphen before it on its baseline
+// starts a word of its own: a line number set right after its line's end
+// ("außerordentlich" "2" of a parallel edition's right side), never part of
+// the word. A note's call stands raised and is parted by its depth.
+bool startsLineNumber(const textMark& mark, const textMark& last) {
+  if (mark.fontsize > kLeadInFontShare * last.fontsize || mark.text.size() != 1) return false;
+  const auto digit = static_cast<unsigned char>(mark.text.front());
+  if (digit < '0' || digit > '9' || last.text.empty()) return false;
+  const char32_t before = lastCodePoint(last.text);
+  return isHyphen(before) || isLowercaseLetter(before) || isUppercaseLetter(before);
 }
 
 // A word of the one mark, the `at`-th the page drew.
@@ -99,7 +112,8 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       const double gap = readingGapBetween(*mark, *current);
       const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
       // A zero font size makes the ratios infinite or NaN, failing every test.
-      if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff) {
+      if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff &&
+          !startsLineNumber(*mark, *current->marks.back())) {
         current->appendMark(mark, pageBox);
         continue;
       }

@@ -115,11 +115,15 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     const std::size_t without = movedLine == i ? movedWord : kNone;
     // A hyphen joins only the next row of the paragraph standing under it
     // in the same size: never a line number, a note or a cell beside it.
-    // A line whose last word went on the line above ends in no hyphen.
-    const bool endsNothing = last || (without != kNone && without + 1 == line.words.size());
-    // Line numbers after the row's text stand after the word that goes on
-    // its hyphenated word, which reads whole before them.
-    const std::size_t textEnd = endsNothing || i + 1 != end ? line.words.size() : numbersAfterText(line, steps);
+    // A line whose last word went on the line above ends in no hyphen, and
+    // one whose next row already gave a word to a hyphen before it on its
+    // row joins nothing.
+    const bool endsNothing = last || (without != kNone && without + 1 == line.words.size()) ||
+                             (movedLine != kNone && movedLine >= end);
+    // Line numbers or a cell's figures after the row's text stand after the
+    // word that goes on its hyphenated word, which reads whole before them.
+    const std::size_t textEnd =
+        endsNothing || i + 1 != end ? line.words.size() : textEndBeside(line, *para.lines[i + 1], steps);
     if (textEnd < line.words.size() && (without == kNone || without < textEnd - 1) && !line.holdsRightToLeft()) {
       textLine head = line;
       head.words.resize(textEnd);
@@ -138,25 +142,34 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
         continue;
       }
     }
+    // The row goes on past this line (line numbers on lines of their own,
+    // a cell beside a wrapped cell's line): the hyphen joins the next row,
+    // whose word goes on it before the rest of the row.
+    const bool rowGoesOn = i + 1 < end;
+    const std::size_t nextRow = rowGoesOn ? end : i + 1;
     // Most lines end in no hyphen: nothing of the next row is looked at.
     const hyphenJoin join =
-        endsNothing || !mayEndInHyphen(line) || !line.endsInHyphen()
+        endsNothing || nextRow == n || !mayEndInHyphen(line) || !line.endsInHyphen() ||
+                (rowGoesOn && !rowGoesOnBeside(line, row(i + 1, end), *para.lines[end], steps))
             ? hyphenJoin{}
-            : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2), rowLlx,
-                           textStart(), rowStart == 0, spellings, steps);
+            : hyphenJoinOf(line, row(nextRow, rowEnd(para, nextRow, steps)), rowLlx, textStart(), rowStart == 0,
+                           spellings, steps);
     to.line(line, without, join.joins && !join.keepsHyphen);
     if (join.joins && join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
     if (last) continue;
     const textLine& next = *para.lines[i + 1];
     if (join.joins) {
-      if (join.line == 0 && join.word == 0) continue;
-      // The next row starts with lead-ins: its first word of text goes on
-      // the hyphenated word, the lead-ins start the next line.
-      movedLine = i + 1 + join.line;
+      if (!rowGoesOn && join.line == 0 && join.word == 0) continue;
+      // The next row starts with lead-ins, or this row goes on: the next
+      // row's first word of text goes on the hyphenated word, the lead-ins
+      // start the next line, the rest of this row follows.
+      movedLine = nextRow + join.line;
       movedWord = join.word;
       to.word(*para.lines[movedLine]->words[movedWord]);
-      to.join("\n");
-      continue;
+      if (!rowGoesOn) {
+        to.join("\n");
+        continue;
+      }
     }
     // Nothing is left of a one-word line whose word went on the line above.
     if (movedLine == i + 1 && next.words.size() == 1) continue;
