@@ -81,8 +81,10 @@ void addSpellings(wordSpellings& to, const textPara& para, int nesting = 0) {
 }
 
 // A paragraph's lines, or a table cell's (a table inside a cell has no
-// lines and so writes nothing). Returns the steps its line ends took.
-std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpellings& spellings) {
+// lines and so writes nothing), each row of lines after the one above by
+// `lineBreak`. Returns the steps its line ends took.
+std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpellings& spellings,
+                        std::string_view lineBreak = "\n") {
   const std::size_t n = para.lines.size();
   const auto row = [&](std::size_t from, std::size_t end) {
     return rowOfLines(para.lines.data() + from, end - from);
@@ -138,7 +140,7 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
         to.word(*para.lines[movedLine]->words[movedWord]);
         to.join(" ");
         to.linePart(line, kNone, textEnd, line.words.size(), false);
-        to.join("\n");
+        to.join(lineBreak);
         continue;
       }
     }
@@ -167,13 +169,13 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
       movedWord = join.word;
       to.word(*para.lines[movedLine]->words[movedWord]);
       if (!rowGoesOn) {
-        to.join("\n");
+        to.join(lineBreak);
         continue;
       }
     }
     // Nothing is left of a one-word line whose word went on the line above.
     if (movedLine == i + 1 && next.words.size() == 1) continue;
-    to.join(equalPositions(next.depth, line.depth) ? " " : "\n");
+    to.join(equalPositions(next.depth, line.depth) ? " " : lineBreak);
   }
   return steps;
 }
@@ -183,7 +185,9 @@ std::uint64_t joinTable(joinedPieces& to, const textTable& t, const wordSpelling
   for (int y = 0; y < t.h; ++y) {
     for (int x = 0; x < t.w; ++x) {
       if (const textPara* cell = t.get(x, y)) {
-        steps += joinLines(to, *cell, spellings);
+        // A row reads on one line: a wrapped cell's lines too, so that its
+        // last line does not share a line with the next cell's first alone.
+        steps += joinLines(to, *cell, spellings, " ");
       } else {
         to.join("\t");
       }
