@@ -163,11 +163,13 @@ bool breaksAChainOfHyphens(std::string_view before, std::string_view after, spel
 }
 
 // Does `w`, after a word broken at a hyphen in letters of `size` on its
-// row, leave that word to the next row (`next` its first line)? A line
-// number set smaller, or a cell's figure right of all of `next`.
-bool leavesBrokenWord(const textWord& w, double size, const textLine& next) {
+// row and `gap` right of the word before it, leave the broken word to the
+// next row (`next` its first line)? A line number set smaller, or a cell's
+// figure right of all of `next`, set off by more than words of a line are
+// (not "lining-" "(123)" "figures", a sample in running text).
+bool leavesBrokenWord(const textWord& w, double gap, double size, const textLine& next) {
   if (isNumber(w) && sizeOfFirstLetter(w) <= kLeadInFontShare * size) return true;
-  return w.Llx >= next.Urx && isFigure(w.text);
+  return isFigure(w.text) && w.Llx >= next.Urx && gap > kMaxLineGap * size;
 }
 
 // Does `next` start where `line` does, or left of it (under a paragraph's
@@ -251,7 +253,7 @@ std::size_t textEndBeside(const textLine& line, const textLine& next, std::uint6
   if (!isHyphen(lastCodePoint(broken.text)) || !isLetter(codePointBeforeLast(broken.text))) return n;
   const double size = sizeBeforeHyphen(broken);
   for (std::size_t i = k; i < n; ++i, ++steps) {
-    if (!leavesBrokenWord(*line.words[i], size, next)) return n;
+    if (!leavesBrokenWord(*line.words[i], line.words[i]->Llx - line.words[i - 1]->Urx, size, next)) return n;
   }
   return k;
 }
@@ -259,12 +261,12 @@ std::size_t textEndBeside(const textLine& line, const textLine& next, std::uint6
 bool rowGoesOnBeside(const textLine& line, rowOfLines rest, const textLine& next, std::uint64_t& steps) {
   if (line.words.empty() || !goesOnFlush(line, next)) return false;
   const double size = sizeBeforeHyphen(*line.words.back());
+  double before = line.Urx;
   for (const textLine* l : rest) {
-    ++steps;
-    if (l->Llx >= next.Urx) continue;
     for (const textWord* w : l->words) {
       ++steps;
-      if (!leavesBrokenWord(*w, size, next)) return false;
+      if (!leavesBrokenWord(*w, w->Llx - before, size, next)) return false;
+      before = w->Urx;
     }
   }
   return true;

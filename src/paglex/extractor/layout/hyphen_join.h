@@ -58,21 +58,19 @@ double rowTextStart(rowOfLines row, std::uint64_t& steps);
 // (a parallel edition's right side: "il-" "10" before "whlo"), numbers set
 // smaller than the broken word (at most kLeadInFontShare of its size), and
 // the next cell's figures where a row is drawn across a wrapped cell
-// ("accom-" "451.13" over "modation"), starting right of all of `next`;
-// only where `next` starts flush with the line or left of it (a
-// paragraph's indented first line), not indented under it (code going on).
+// ("accom-" "451.13" over "modation"): each starting right of all of
+// `next`, set off by more than the words of a line (kMaxLineGap). Only
+// where `next` starts flush with the line or left of it (a paragraph's
+// indented first line), not indented under it (code going on).
 //
 // The line's words from the one returned on are such words after its
 // broken word; the line's word count where there are none. Each word
 // looked at is a step.
 std::size_t textEndBeside(const textLine& line, const textLine& next, std::uint64_t& steps);
 // Does the row going on past `line` (`rest`, the lines after it on its
-// baseline) leave its broken word to the next row so? Each of those lines
-// starts right of all of `next` (the next cell), or holds only such words
-// (line numbers on lines of their own, one overlapping an overfull line's
-// end). Not where `next` runs on under the rest: a line a layout split at a
-// wide space ("pre-" before "and post-"). Each word and line looked at is
-// a step.
+// baseline) hold only such words? Line numbers on lines of their own (one
+// overlapping an overfull line's end), a cell's figures. Each word looked
+// at is a step.
 bool rowGoesOnBeside(const textLine& line, rowOfLines rest, const textLine& next, std::uint64_t& steps);
 
 // How `line`'s end hyphen joins `next`, the following row of its paragraph:

@@ -29,12 +29,18 @@ bool startsAlphanumeric(std::string_view text) {
   return !text.empty() && isAsciiAlphanumeric(static_cast<unsigned char>(text.front()));
 }
 
-// A figure set smaller than the letter or hyphen before it on its baseline
-// starts a word of its own: a line number set right after its line's end
-// ("außerordentlich" "2" of a parallel edition's right side), never part of
-// the word. A note's call stands raised and is parted by its depth.
-bool startsLineNumber(const textMark& mark, const textMark& last) {
-  if (mark.fontsize > kLeadInFontShare * last.fontsize || mark.text.size() != 1) return false;
+// A figure set smaller than the letter or hyphen ending a word of two
+// marks or more on its baseline starts a word of its own: a line number set
+// right after its line's end ("unquestionably" "2" of a parallel
+// edition's right side), never part of the word. A glyph with its slot
+// number in a font's table (a Greek capital and "0") or a symbol with its
+// index in a formula ("D" "4") stays one word, as both peers read it; a
+// note's call stands raised and is parted by its depth.
+bool startsLineNumber(const textMark& mark, const textWord& word) {
+  const textMark& last = *word.marks.back();
+  if (mark.fontsize > kLeadInFontShare * last.fontsize || mark.text.size() != 1 || word.marks.size() < 2) {
+    return false;
+  }
   const auto digit = static_cast<unsigned char>(mark.text.front());
   if (digit < '0' || digit > '9' || last.text.empty()) return false;
   const char32_t before = lastCodePoint(last.text);
@@ -113,7 +119,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
       // A zero font size makes the ratios infinite or NaN, failing every test.
       if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff &&
-          !startsLineNumber(*mark, *current->marks.back())) {
+          !startsLineNumber(*mark, *current)) {
         current->appendMark(mark, pageBox);
         continue;
       }
