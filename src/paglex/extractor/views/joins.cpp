@@ -122,52 +122,51 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     // row joins nothing.
     const bool endsNothing = last || (without != kNone && without + 1 == line.words.size()) ||
                              (movedLine != kNone && movedLine >= end);
-    // Line numbers or a cell's figures after the row's text stand after the
-    // word that goes on its hyphenated word, which reads whole before them.
-    const std::size_t textEnd =
-        endsNothing || i + 1 != end ? line.words.size() : textEndBeside(line, *para.lines[i + 1], steps);
-    if (textEnd < line.words.size() && (without == kNone || without < textEnd - 1) && !line.holdsRightToLeft()) {
-      textLine head = line;
-      head.words.resize(textEnd);
-      head.Urx = head.words.back()->Urx;
-      const hyphenJoin join =
-          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, textStart(), rowStart == 0, spellings, steps);
-      if (join.joins) {
-        to.linePart(line, without, 0, textEnd, !join.keepsHyphen);
-        if (join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
-        movedLine = i + 1 + join.line;
-        movedWord = join.word;
-        to.word(*para.lines[movedLine]->words[movedWord]);
-        to.join(" ");
-        to.linePart(line, kNone, textEnd, line.words.size(), false);
-        to.join(lineBreak);
-        continue;
-      }
-    }
-    // The row goes on past this line (line numbers on lines of their own,
-    // a cell beside a wrapped cell's line): the hyphen joins the next row,
-    // whose word goes on it before the rest of the row.
+    // Line numbers or a cell's figures after the hyphenated word, on its
+    // line (from `textEnd`) or on lines of their own after it on its row
+    // (`rowGoesOn`), stand after the word of the next row that goes on it.
+    const std::size_t size = line.words.size();
     const bool rowGoesOn = i + 1 < end;
     const std::size_t nextRow = rowGoesOn ? end : i + 1;
+    const std::size_t textEnd =
+        endsNothing || rowGoesOn ? size : textEndBeside(line, *para.lines[nextRow], steps);
+    textLine head;
+    const textLine* ending = &line;
+    if (textEnd < size) {
+      head = line;
+      head.words.resize(textEnd);
+      head.Urx = head.words.back()->Urx;
+      ending = &head;
+    }
     // Most lines end in no hyphen: nothing of the next row is looked at.
-    const hyphenJoin join =
-        endsNothing || nextRow == n || !mayEndInHyphen(line) || !line.endsInHyphen() ||
-                (rowGoesOn && !rowGoesOnBeside(line, row(i + 1, end), *para.lines[end], steps))
-            ? hyphenJoin{}
-            : hyphenJoinOf(line, row(nextRow, rowEnd(para, nextRow, steps)), rowLlx, textStart(), rowStart == 0,
-                           spellings, steps);
-    to.line(line, without, join.joins && !join.keepsHyphen);
+    const bool weighed =
+        textEnd < size ? (without == kNone || without + 1 < textEnd) && !line.holdsRightToLeft()
+                       : !endsNothing && nextRow < n && mayEndInHyphen(line) && line.endsInHyphen() &&
+                             (!rowGoesOn || rowGoesOnBeside(line, row(i + 1, end), *para.lines[end], steps));
+    const hyphenJoin join = weighed ? hyphenJoinOf(*ending, row(nextRow, rowEnd(para, nextRow, steps)), rowLlx,
+                                                   textStart(), rowStart == 0, spellings, steps)
+                                    : hyphenJoin{};
+    const bool dropHyphen = join.joins && !join.keepsHyphen;
+    if (textEnd < size) {
+      to.linePart(line, without, 0, textEnd, dropHyphen);
+    } else {
+      to.line(line, without, dropHyphen);
+    }
     if (join.joins && join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
     if (last) continue;
     const textLine& next = *para.lines[i + 1];
     if (join.joins) {
-      if (!rowGoesOn && join.line == 0 && join.word == 0) continue;
+      if (textEnd == size && !rowGoesOn && join.line == 0 && join.word == 0) continue;
       // The next row starts with lead-ins, or this row goes on: the next
       // row's first word of text goes on the hyphenated word, the lead-ins
-      // start the next line, the rest of this row follows.
+      // start the next line, the rest of this row follows it.
       movedLine = nextRow + join.line;
       movedWord = join.word;
       to.word(*para.lines[movedLine]->words[movedWord]);
+      if (textEnd < size) {
+        to.join(" ");
+        to.linePart(line, kNone, textEnd, size, false);
+      }
       if (!rowGoesOn) {
         to.join(lineBreak);
         continue;
