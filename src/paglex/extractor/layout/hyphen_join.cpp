@@ -259,7 +259,12 @@ std::size_t textEndBeside(const textLine& line, const textLine& next, std::uint6
 }
 
 bool rowGoesOnBeside(const textLine& line, rowOfLines rest, const textLine& next, std::uint64_t& steps) {
-  if (line.words.empty() || !goesOnFlush(line, next)) return false;
+  // A word broken by hyphenation, a letter before its hyphen: never one
+  // of the figures or numbers that may stand after such a word, so each
+  // word of a row is walked past for one broken word at most.
+  if (line.words.empty() || !isLetter(codePointBeforeLast(line.words.back()->text)) || !goesOnFlush(line, next)) {
+    return false;
+  }
   const double size = sizeBeforeHyphen(*line.words.back());
   double before = line.Urx;
   for (const textLine* l : rest) {

@@ -258,5 +258,37 @@ TEST(LineEnds, ManyLeadInsAreWalkedOnce) {
   EXPECT_LE(steps, kStepsPerLineAndWord * linesAndWords);
 }
 
+// Rows of 300 lines each, nothing joining across them (the rows alternate
+// in size): lines of figures ending in a hyphen, each set apart, and words
+// broken at a hyphen each followed by line numbers on lines of their own.
+// Each word after a hyphen is walked past for one broken word at most, a
+// few steps a line and a word, where weighing the rest of the row again
+// for every hyphen of it takes a hundred times as many.
+TEST(LineEnds, WhatARowHoldsAfterItsHyphensIsWalkedOnce) {
+  constexpr std::uint64_t kStepsPerLineAndWord = 8;
+  layoutArena arena;
+  textPara* para = arena.newPara();
+  const std::size_t rows = 40, perRow = 300;
+  std::uint64_t linesAndWords = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double y = 900 - kPitch * static_cast<double>(r), fs = r % 2 == 0 ? 10 : 6;
+    for (std::size_t k = 0; k < perRow; ++k) {
+      const double x = 100 + 40 * static_cast<double>(k);
+      const bool figures = r % 4 < 2, broken = k % 50 == 0;
+      const char* text = figures ? "2024-" : broken ? "abcd-" : "7";
+      const double size = figures || broken ? fs : 0.7 * fs;
+      textLine* l = arena.newLine();
+      l->appendWord(testing::makeWord(arena, text, x, y, x + 15, y + size, size));
+      l->markWordBoundaries();
+      para->lines.push_back(l);
+      linesAndWords += 2;
+    }
+  }
+  noPieces none;
+  const paraList paras{para};
+  const std::uint64_t steps = joinParagraphs(none, paras, spellingsOf(paras));
+  EXPECT_LE(steps, kStepsPerLineAndWord * linesAndWords);
+}
+
 }  // namespace
 }  // namespace paglex::extractor
