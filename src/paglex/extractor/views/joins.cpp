@@ -81,10 +81,8 @@ void addSpellings(wordSpellings& to, const textPara& para, int nesting = 0) {
 }
 
 // A paragraph's lines, or a table cell's (a table inside a cell has no
-// lines and so writes nothing), each row of lines after the one above by
-// `lineBreak`. Returns the steps its line ends took.
-std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpellings& spellings,
-                        std::string_view lineBreak = "\n") {
+// lines and so writes nothing). Returns the steps its line ends took.
+std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpellings& spellings) {
   const std::size_t n = para.lines.size();
   const auto row = [&](std::size_t from, std::size_t end) {
     return rowOfLines(para.lines.data() + from, end - from);
@@ -168,13 +166,13 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
         to.linePart(line, kNone, textEnd, size, false);
       }
       if (!rowGoesOn) {
-        to.join(lineBreak);
+        to.join("\n");
         continue;
       }
     }
     // Nothing is left of a one-word line whose word went on the line above.
     if (movedLine == i + 1 && next.words.size() == 1) continue;
-    to.join(equalPositions(next.depth, line.depth) ? " " : lineBreak);
+    to.join(equalPositions(next.depth, line.depth) ? " " : "\n");
   }
   return steps;
 }
@@ -183,14 +181,17 @@ std::uint64_t joinTable(joinedPieces& to, const textTable& t, const wordSpelling
   std::uint64_t steps = 0;
   for (int y = 0; y < t.h; ++y) {
     for (int x = 0; x < t.w; ++x) {
-      if (const textPara* cell = t.get(x, y)) {
-        // A row reads on one line: a wrapped cell's lines too, so that its
-        // last line does not share a line with the next cell's first alone.
-        steps += joinLines(to, *cell, spellings, " ");
+      const textPara* cell = t.get(x, y);
+      if (cell != nullptr) {
+        steps += joinLines(to, *cell, spellings);
       } else {
         to.join("\t");
       }
-      if (x + 1 < t.w) to.join(" ");
+      // The next cell stands level with the row's first line, not with a
+      // wrapped cell's last: it starts a line of its own after one.
+      const bool wrapped = cell != nullptr && !cell->lines.empty() &&
+                           !equalPositions(cell->lines.front()->depth, cell->lines.back()->depth);
+      if (x + 1 < t.w) to.join(wrapped ? "\n" : " ");
     }
     if (y + 1 < t.h) to.join("\n");
   }
