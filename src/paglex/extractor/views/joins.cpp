@@ -126,24 +126,23 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     const std::size_t size = line.words.size();
     const bool rowGoesOn = i + 1 < end;
     const std::size_t nextRow = rowGoesOn ? end : i + 1;
-    const std::size_t textEnd =
-        endsNothing || rowGoesOn ? size : textEndBeside(line, *para.lines[nextRow], steps);
-    textLine head;
-    const textLine* ending = &line;
-    if (textEnd < size) {
-      head = line;
+    std::size_t textEnd = endsNothing || rowGoesOn ? size : textEndBeside(line, *para.lines[nextRow], steps);
+    hyphenJoin join;
+    if (textEnd < size && (without == kNone || without + 1 < textEnd) && !line.holdsRightToLeft()) {
+      textLine head = line;
       head.words.resize(textEnd);
       head.Urx = head.words.back()->Urx;
-      ending = &head;
+      join = hyphenJoinOf(head, row(nextRow, rowEnd(para, nextRow, steps)), rowLlx, textStart(), rowStart == 0,
+                          spellings, steps);
     }
+    // Not joined so, the line is written whole and its own end weighed.
+    if (!join.joins) textEnd = size;
     // Most lines end in no hyphen: nothing of the next row is looked at.
-    const bool weighed =
-        textEnd < size ? (without == kNone || without + 1 < textEnd) && !line.holdsRightToLeft()
-                       : !endsNothing && nextRow < n && mayEndInHyphen(line) && line.endsInHyphen() &&
-                             (!rowGoesOn || rowGoesOnBeside(line, row(i + 1, end), *para.lines[end], steps));
-    const hyphenJoin join = weighed ? hyphenJoinOf(*ending, row(nextRow, rowEnd(para, nextRow, steps)), rowLlx,
-                                                   textStart(), rowStart == 0, spellings, steps)
-                                    : hyphenJoin{};
+    if (textEnd == size && !endsNothing && nextRow < n && mayEndInHyphen(line) && line.endsInHyphen() &&
+        (!rowGoesOn || rowGoesOnBeside(line, row(i + 1, end), *para.lines[end], steps))) {
+      join = hyphenJoinOf(line, row(nextRow, rowEnd(para, nextRow, steps)), rowLlx, textStart(), rowStart == 0,
+                          spellings, steps);
+    }
     const bool dropHyphen = join.joins && !join.keepsHyphen;
     if (textEnd < size) {
       to.linePart(line, without, 0, textEnd, dropHyphen);

@@ -258,6 +258,33 @@ TEST(LineEnds, ManyLeadInsAreWalkedOnce) {
   EXPECT_LE(steps, kStepsPerLineAndWord * linesAndWords);
 }
 
+// A word broken before a line number standing after it, on a line the
+// next line of its paragraph does not go on (set in another size, or not
+// under it): the line reads whole, its number too.
+TEST(LineEnds, ALineWhoseHyphenJoinsNothingKeepsTheNumberAfterIt) {
+  struct nextCase {
+    const char* name;
+    double y, size;
+  };
+  for (const nextCase& c : {nextCase{"another size", 888, 6}, nextCase{"above it", 912, 10}}) {
+    layoutArena arena;
+    textPara* para = arena.newPara();
+    const auto line = [&](std::vector<textWord*> words) {
+      textLine* l = arena.newLine();
+      for (textWord* w : words) l->appendWord(w);
+      l->markWordBoundaries();
+      para->lines.push_back(l);
+    };
+    line({testing::makeWord(arena, "abcd", 100, 900, 120, 910, 10),
+          testing::makeWord(arena, "wxyz-", 123, 900, 148, 910, 10),
+          testing::makeWord(arena, "35", 160, 900, 167, 907, 7)});
+    line({testing::makeWord(arena, "tail", 100, c.y, 120, c.y + c.size, c.size)});
+    std::string text;
+    writeText(text, paraList{para});
+    EXPECT_NE(text.find("wxyz- 35"), std::string::npos) << c.name << ":\n" << text;
+  }
+}
+
 // Rows of 300 lines each, nothing joining across them (the rows alternate
 // in size): lines of figures ending in a hyphen, each set apart, and words
 // broken at a hyphen each followed by line numbers on lines of their own.
