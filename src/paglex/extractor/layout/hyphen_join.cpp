@@ -11,6 +11,7 @@
 #include "common/utf.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
@@ -161,6 +162,23 @@ bool breaksAChainOfHyphens(std::string_view before, std::string_view after, spel
   return spellings.spellings.spellsElsewhere(left) || spellings.spellings.spellsElsewhere(right);
 }
 
+// Does `w`, after a word broken at a hyphen in letters of `size` on its
+// row and `gap` right of the word before it, leave the broken word to the
+// next row (`next` its first line)? A line number set smaller, or a cell's
+// figure right of all of `next`, set off by more than words of a line are
+// (not "lining-" "(123)" "figures", a sample in running text).
+bool leavesBrokenWord(const textWord& w, double gap, double size, const textLine& next) {
+  if (isNumber(w) && sizeOfFirstLetter(w) <= kLeadInFontShare * size) return true;
+  return isFigure(w.text) && w.Llx >= next.Urx && gap > kMaxLineGap * size;
+}
+
+// Does `next` start where `line` does, or left of it (under a paragraph's
+// indented first line)? Not indented under it: code going on ("multi-"
+// "6" over an indented "line;" of a listing numbered on the right).
+bool goesOnFlush(const textLine& line, const textLine& next) {
+  return next.Llx <= line.Llx + kFlushTolerance * line.fontsize;
+}
+
 // The words of a row in reading order, line by line; each word and line passed is a step.
 struct rowWords {
   rowOfLines row;
@@ -226,18 +244,37 @@ double rowTextStart(rowOfLines row, std::uint64_t& steps) {
   return skipped ? at.get().Llx : llx;
 }
 
-std::size_t numbersAfterText(const textLine& line, std::uint64_t& steps) {
+std::size_t textEndBeside(const textLine& line, const textLine& next, std::uint64_t& steps) {
   const std::size_t n = line.words.size();
   std::size_t k = n;
-  while (k > 1 && isNumber(*line.words[k - 1])) --k, ++steps;
-  if (k == n) return n;
+  while (k > 1 && isFigure(line.words[k - 1]->text)) --k, ++steps;
+  if (k == n || !goesOnFlush(line, next)) return n;
   const textWord& broken = *line.words[k - 1];
   if (!isHyphen(lastCodePoint(broken.text)) || !isLetter(codePointBeforeLast(broken.text))) return n;
   const double size = sizeBeforeHyphen(broken);
   for (std::size_t i = k; i < n; ++i, ++steps) {
-    if (sizeOfFirstLetter(*line.words[i]) > kLeadInFontShare * size) return n;
+    if (!leavesBrokenWord(*line.words[i], line.words[i]->Llx - line.words[i - 1]->Urx, size, next)) return n;
   }
   return k;
+}
+
+bool rowGoesOnBeside(const textLine& line, rowOfLines rest, const textLine& next, std::uint64_t& steps) {
+  // A word broken by hyphenation, a letter before its hyphen: never one
+  // of the figures or numbers that may stand after such a word, so each
+  // word of a row is walked past for one broken word at most.
+  if (line.words.empty() || !isLetter(codePointBeforeLast(line.words.back()->text)) || !goesOnFlush(line, next)) {
+    return false;
+  }
+  const double size = sizeBeforeHyphen(*line.words.back());
+  double before = line.Urx;
+  for (const textLine* l : rest) {
+    for (const textWord* w : l->words) {
+      ++steps;
+      if (!leavesBrokenWord(*w, w->Llx - before, size, next)) return false;
+      before = w->Urx;
+    }
+  }
+  return true;
 }
 
 hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx, double rowText, bool firstRow,

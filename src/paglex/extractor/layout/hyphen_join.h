@@ -53,12 +53,25 @@ hyphenVerdict hyphenStays(std::string_view before, std::string_view after, const
 // after them), else the row's. Each word and line looked at is a step.
 double rowTextStart(rowOfLines row, std::uint64_t& steps);
 
-// Line numbers standing after a line's text (a parallel edition's right
-// side: "il-" "10" before "whlo"): the line's words from the one returned
-// on are numbers set smaller than the word broken at a hyphen before them
-// (at most kLeadInFontShare of its size); the line's word count where
-// there are none. Each word looked at is a step.
-std::size_t numbersAfterText(const textLine& line, std::uint64_t& steps);
+// What may stand after a line's word broken at a hyphen, on its row, and
+// leave the word to the next row, whose first line is `next`: line numbers
+// (a parallel edition's right side: "il-" "10" before "whlo"), numbers set
+// smaller than the broken word (at most kLeadInFontShare of its size), and
+// the next cell's figures where a row is drawn across a wrapped cell
+// ("accom-" "451.13" over "modation"): each starting right of all of
+// `next`, set off by more than the words of a line (kMaxLineGap). Only
+// where `next` starts flush with the line or left of it (a paragraph's
+// indented first line), not indented under it (code going on).
+//
+// The line's words from the one returned on are such words after its
+// broken word; the line's word count where there are none. Each word
+// looked at is a step.
+std::size_t textEndBeside(const textLine& line, const textLine& next, std::uint64_t& steps);
+// Does the row going on past `line` (`rest`, the lines after it on its
+// baseline) hold only such words? Line numbers on lines of their own (one
+// overlapping an overfull line's end), a cell's figures. Each word looked
+// at is a step.
+bool rowGoesOnBeside(const textLine& line, rowOfLines rest, const textLine& next, std::uint64_t& steps);
 
 // How `line`'s end hyphen joins `next`, the following row of its paragraph:
 // only where the row stands below it, its first line under it or under the

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
@@ -26,6 +28,47 @@ constexpr std::size_t kMarksReserved = 8;
 // such a glyph is neither white space nor a spacing diacritic.
 bool startsAlphanumeric(std::string_view text) {
   return !text.empty() && isAsciiAlphanumeric(static_cast<unsigned char>(text.front()));
+}
+
+bool isDigitMark(const textMark& m) { return m.text.size() == 1 && m.text.front() >= '0' && m.text.front() <= '9'; }
+
+// Does the line go on past the figures starting at `at` (the next mark
+// drawn past them and past white space on their baseline, within a line's
+// word gap)? A line number ends its line; a formula's index does not
+// ("HSO" "4" before its charge).
+bool lineGoesOnPast(std::span<textMark* const> marks, std::size_t at, double fs) {
+  // Within `reach` font sizes right of `from` on its baseline.
+  const auto standsAfter = [&](const textMark& m, const textMark& from, double reach) {
+    const double gap = readingGapBetween(m, from) / fs;
+    return std::fabs(m.Lly - from.Lly) / fs <= kMaxJoinDepthDiff && gap >= kMinJoinGap && gap < reach;
+  };
+  std::size_t next = at + 1;
+  while (next < marks.size() && isDigitMark(*marks[next]) && standsAfter(*marks[next], *marks[next - 1], kMaxJoinGap)) {
+    ++next;
+  }
+  const textMark& figures = *marks[next - 1];
+  while (next < marks.size() && !isDigitMark(*marks[next]) && isAllSpace(marks[next]->text)) ++next;
+  return next < marks.size() && standsAfter(*marks[next], figures, kMaxLineGap);
+}
+
+// A figure set smaller than the letter or hyphen ending a word of two
+// marks or more, on that letter's very baseline and ending its line, starts
+// a word of its own: a line number set right after its line's end
+// ("unquestionably" "2" of a parallel edition's right side), never part of
+// the word. A glyph with its slot number in a font's table (a Greek capital
+// and "0"), a symbol with its index in a formula ("D" "4"), a chemical
+// formula's index set lower ("H2SO" "4" before an arrow) stay one word, as
+// both peers read them; a note's call stands raised.
+bool startsLineNumber(std::span<textMark* const> marks, std::size_t at, const textWord& word) {
+  const textMark& mark = *marks[at];
+  const textMark& last = *word.marks.back();
+  if (mark.fontsize > kLeadInFontShare * last.fontsize || !isDigitMark(mark) || word.marks.size() < 2 ||
+      last.text.empty() || !equalPositions(mark.Lly, last.Lly)) {
+    return false;
+  }
+  const char32_t before = lastCodePoint(last.text);
+  return (isHyphen(before) || isLowercaseLetter(before) || isUppercaseLetter(before)) &&
+         !lineGoesOnPast(marks, at, word.fontsize);
 }
 
 // A word of the one mark, the `at`-th the page drew.
@@ -99,7 +142,8 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       const double gap = readingGapBetween(*mark, *current);
       const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
       // A zero font size makes the ratios infinite or NaN, failing every test.
-      if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff) {
+      if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff &&
+          !startsLineNumber(marks, at, *current)) {
         current->appendMark(mark, pageBox);
         continue;
       }

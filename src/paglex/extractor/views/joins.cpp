@@ -115,48 +115,59 @@ std::uint64_t joinLines(joinedPieces& to, const textPara& para, const wordSpelli
     const std::size_t without = movedLine == i ? movedWord : kNone;
     // A hyphen joins only the next row of the paragraph standing under it
     // in the same size: never a line number, a note or a cell beside it.
-    // A line whose last word went on the line above ends in no hyphen.
-    const bool endsNothing = last || (without != kNone && without + 1 == line.words.size());
-    // Line numbers after the row's text stand after the word that goes on
-    // its hyphenated word, which reads whole before them.
-    const std::size_t textEnd = endsNothing || i + 1 != end ? line.words.size() : numbersAfterText(line, steps);
-    if (textEnd < line.words.size() && (without == kNone || without < textEnd - 1) && !line.holdsRightToLeft()) {
+    // A line whose last word went on the line above ends in no hyphen, and
+    // one whose next row already gave a word to a hyphen before it on its
+    // row joins nothing.
+    const bool endsNothing = last || (without != kNone && without + 1 == line.words.size()) ||
+                             (movedLine != kNone && movedLine >= end);
+    // Line numbers or a cell's figures after the hyphenated word, on its
+    // line (from `textEnd`) or on lines of their own after it on its row
+    // (`rowGoesOn`), stand after the word of the next row that goes on it.
+    const std::size_t size = line.words.size();
+    const bool rowGoesOn = i + 1 < end;
+    const std::size_t nextRow = rowGoesOn ? end : i + 1;
+    std::size_t textEnd = endsNothing || rowGoesOn ? size : textEndBeside(line, *para.lines[nextRow], steps);
+    hyphenJoin join;
+    if (textEnd < size && (without == kNone || without + 1 < textEnd) && !line.holdsRightToLeft()) {
       textLine head = line;
       head.words.resize(textEnd);
       head.Urx = head.words.back()->Urx;
-      const hyphenJoin join =
-          hyphenJoinOf(head, row(i + 1, rowEnd(para, i + 1, steps)), rowLlx, textStart(), rowStart == 0, spellings, steps);
-      if (join.joins) {
-        to.linePart(line, without, 0, textEnd, !join.keepsHyphen);
-        if (join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
-        movedLine = i + 1 + join.line;
-        movedWord = join.word;
-        to.word(*para.lines[movedLine]->words[movedWord]);
-        to.join(" ");
-        to.linePart(line, kNone, textEnd, line.words.size(), false);
-        to.join("\n");
-        continue;
-      }
+      join = hyphenJoinOf(head, row(nextRow, rowEnd(para, nextRow, steps)), rowLlx, textStart(), rowStart == 0,
+                          spellings, steps);
     }
+    // Not joined so, the line is written whole and its own end weighed.
+    if (!join.joins) textEnd = size;
     // Most lines end in no hyphen: nothing of the next row is looked at.
-    const hyphenJoin join =
-        endsNothing || !mayEndInHyphen(line) || !line.endsInHyphen()
-            ? hyphenJoin{}
-            : hyphenJoinOf(line, i + 1 == end ? row(i + 1, rowEnd(para, i + 1, steps)) : row(i + 1, i + 2), rowLlx,
-                           textStart(), rowStart == 0, spellings, steps);
-    to.line(line, without, join.joins && !join.keepsHyphen);
+    if (textEnd == size && !endsNothing && nextRow < n && mayEndInHyphen(line) && line.endsInHyphen() &&
+        (!rowGoesOn || rowGoesOnBeside(line, row(i + 1, end), *para.lines[end], steps))) {
+      join = hyphenJoinOf(line, row(nextRow, rowEnd(para, nextRow, steps)), rowLlx, textStart(), rowStart == 0,
+                          spellings, steps);
+    }
+    const bool dropHyphen = join.joins && !join.keepsHyphen;
+    if (textEnd < size) {
+      to.linePart(line, without, 0, textEnd, dropHyphen);
+    } else {
+      to.line(line, without, dropHyphen);
+    }
     if (join.joins && join.open) to.openHyphen(*join.end, *join.start, join.keepsHyphen);
     if (last) continue;
     const textLine& next = *para.lines[i + 1];
     if (join.joins) {
-      if (join.line == 0 && join.word == 0) continue;
-      // The next row starts with lead-ins: its first word of text goes on
-      // the hyphenated word, the lead-ins start the next line.
-      movedLine = i + 1 + join.line;
+      if (textEnd == size && !rowGoesOn && join.line == 0 && join.word == 0) continue;
+      // The next row starts with lead-ins, or this row goes on: the next
+      // row's first word of text goes on the hyphenated word, the lead-ins
+      // start the next line, the rest of this row follows it.
+      movedLine = nextRow + join.line;
       movedWord = join.word;
       to.word(*para.lines[movedLine]->words[movedWord]);
-      to.join("\n");
-      continue;
+      if (textEnd < size) {
+        to.join(" ");
+        to.linePart(line, kNone, textEnd, size, false);
+      }
+      if (!rowGoesOn) {
+        to.join("\n");
+        continue;
+      }
     }
     // Nothing is left of a one-word line whose word went on the line above.
     if (movedLine == i + 1 && next.words.size() == 1) continue;
@@ -169,12 +180,17 @@ std::uint64_t joinTable(joinedPieces& to, const textTable& t, const wordSpelling
   std::uint64_t steps = 0;
   for (int y = 0; y < t.h; ++y) {
     for (int x = 0; x < t.w; ++x) {
-      if (const textPara* cell = t.get(x, y)) {
+      const textPara* cell = t.get(x, y);
+      if (cell != nullptr) {
         steps += joinLines(to, *cell, spellings);
       } else {
         to.join("\t");
       }
-      if (x + 1 < t.w) to.join(" ");
+      // The next cell stands level with the row's first line, not with a
+      // wrapped cell's last: it starts a line of its own after one.
+      const bool wrapped = cell != nullptr && !cell->lines.empty() &&
+                           !equalPositions(cell->lines.front()->depth, cell->lines.back()->depth);
+      if (x + 1 < t.w) to.join(wrapped ? "\n" : " ");
     }
     if (y + 1 < t.h) to.join("\n");
   }

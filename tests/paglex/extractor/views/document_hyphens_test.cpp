@@ -28,12 +28,16 @@ using testing::markPage;
 constexpr double kFs = 10, kLeft = 100, kTop = 800, kPitch = 12;
 
 // One line of a page: its words, a line number in 7 points standing in
-// the margin before it or right after its end, and an indent.
+// the margin before it or after its end (`afterGap` font sizes off; less
+// than none where an overfull line runs under it), an indent, and a cell
+// of its row standing at x = 300 in the text's size.
 struct pageLine {
   std::string text;
   std::string numberBefore = "";
   std::string numberAfter = "";
   double indent = 0;
+  double afterGap = 1.2;
+  std::string cell = "";
 };
 
 // The marks of a page of lines, one under the other, the words 0.6 font
@@ -54,7 +58,8 @@ PageText pageOf(const std::vector<pageLine>& lines) {
       from = space + 1;
     }
     // As a parallel edition's right side sets it: 1.2 font sizes after.
-    if (!l.numberAfter.empty()) marks.write(l.numberAfter, x + 0.6 * kFs, y, 7, 3.5);
+    if (!l.numberAfter.empty()) marks.write(l.numberAfter, x - 0.6 * kFs + l.afterGap * kFs, y, 7, 3.5);
+    if (!l.cell.empty()) marks.write(l.cell, 300, y, kFs, kFs / 2);
     y -= kPitch;
   }
   PageText page;
@@ -152,6 +157,38 @@ TEST(DocumentHyphens, ALineEndHyphenReadsAsTheDocumentWritesTheWord) {
          {"Udvfni kph nciegaol oyvtos wmrngg nkaoaug."}}},
        "hmtkhnoi ilwhlo 10\nyyavnw nogmeh",
        "il-"},
+      {"a word broken before a number set right after its line's end",
+       {{{"Dkpaisl bsupeuat gudmkid ydvotf ibhhc ciayti ab"},
+         {"agpt llwufauw dom wtpe sri. Uree hmtkhnoi yulsf-", "", "2", 0, 0.08},
+         {"whlo yyavnw nogmeh and more words go on"},
+         {"Udvfni kph nciegaol oyvtos wmrngg nkaoaug."}}},
+       "hmtkhnoi yulsfwhlo 2\nyyavnw nogmeh",
+       "yulsf-"},
+      {"a number after its line on an overfull line's end",
+       {{{"Dkpaisl bsupeuat gudmkid ydvotf ibhhc ciayti ab"},
+         {"agpt llwufauw dom wtpe sri. Uree hmtkhnoi dfvmlyraht-", "", "3", 0, -0.6},
+         {"whlo yyavnw nogmeh and more words go on"},
+         {"Udvfni kph nciegaol oyvtos wmrngg nkaoaug."}}},
+       "hmtkhnoi dfvmlyrahtwhlo 3\nyyavnw nogmeh",
+       "dfvmlyraht-"},
+      {"a wrapped cell's word broken beside the next cell's figure",
+       {{{"Expenses of the expedition, as the treasurer wrote them down."},
+         {"Transportation and accom-", "", "", 0, 1.2, "451.13"},
+         {"modation of the partici-"},
+         {"pants"},
+         {"Provisions for the summer", "", "", 0, 1.2, "88.20"}}},
+       "Transportation and accommodation 451.13\nof the participants",
+       "accom-"},
+      {"a line a layout split at a wide space before a suspended hyphen's word",
+       {{{"Expenses of the expedition, as the treasurer wrote them down"},
+         {"in pre-", "", "", 0, 1.2, "and post-war"},
+         {"summers of the country and in all other places"}}},
+       "in pre- and post-war\nsummers",
+       "presummers"},
+      {"a sample figure after a hyphen in running text",
+       {{{"the oldstyle text- (123) in favour of lining- (123)"}, {"figures in text mode."}}},
+       "lining- (123)\nfigures",
+       "liningfigures"},
       {"a paragraph's indented first line broken before a line number",
        {{{"Lorem ipsum dolor sit amet, consec-", "", "", 15}, {"tetur adipiscing elit sed", "35"}}},
        "amet, consectetur\n35 adipiscing",

@@ -258,5 +258,64 @@ TEST(LineEnds, ManyLeadInsAreWalkedOnce) {
   EXPECT_LE(steps, kStepsPerLineAndWord * linesAndWords);
 }
 
+// A word broken before a line number standing after it, on a line the
+// next line of its paragraph does not go on (set in another size, or not
+// under it): the line reads whole, its number too.
+TEST(LineEnds, ALineWhoseHyphenJoinsNothingKeepsTheNumberAfterIt) {
+  struct nextCase {
+    const char* name;
+    double y, size;
+  };
+  for (const nextCase& c : {nextCase{"another size", 888, 6}, nextCase{"above it", 912, 10}}) {
+    layoutArena arena;
+    textPara* para = arena.newPara();
+    const auto line = [&](std::vector<textWord*> words) {
+      textLine* l = arena.newLine();
+      for (textWord* w : words) l->appendWord(w);
+      l->markWordBoundaries();
+      para->lines.push_back(l);
+    };
+    line({testing::makeWord(arena, "abcd", 100, 900, 120, 910, 10),
+          testing::makeWord(arena, "wxyz-", 123, 900, 148, 910, 10),
+          testing::makeWord(arena, "35", 160, 900, 167, 907, 7)});
+    line({testing::makeWord(arena, "tail", 100, c.y, 120, c.y + c.size, c.size)});
+    std::string text;
+    writeText(text, paraList{para});
+    EXPECT_NE(text.find("wxyz- 35"), std::string::npos) << c.name << ":\n" << text;
+  }
+}
+
+// Rows of 300 lines each, nothing joining across them (the rows alternate
+// in size): lines of figures ending in a hyphen, each set apart, and words
+// broken at a hyphen each followed by line numbers on lines of their own.
+// Each word after a hyphen is walked past for one broken word at most, a
+// few steps a line and a word, where weighing the rest of the row again
+// for every hyphen of it takes a hundred times as many.
+TEST(LineEnds, WhatARowHoldsAfterItsHyphensIsWalkedOnce) {
+  constexpr std::uint64_t kStepsPerLineAndWord = 8;
+  layoutArena arena;
+  textPara* para = arena.newPara();
+  const std::size_t rows = 40, perRow = 300;
+  std::uint64_t linesAndWords = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double y = 900 - kPitch * static_cast<double>(r), fs = r % 2 == 0 ? 10 : 6;
+    for (std::size_t k = 0; k < perRow; ++k) {
+      const double x = 100 + 40 * static_cast<double>(k);
+      const bool figures = r % 4 < 2, broken = k % 50 == 0;
+      const char* text = figures ? "2024-" : broken ? "abcd-" : "7";
+      const double size = figures || broken ? fs : 0.7 * fs;
+      textLine* l = arena.newLine();
+      l->appendWord(testing::makeWord(arena, text, x, y, x + 15, y + size, size));
+      l->markWordBoundaries();
+      para->lines.push_back(l);
+      linesAndWords += 2;
+    }
+  }
+  noPieces none;
+  const paraList paras{para};
+  const std::uint64_t steps = joinParagraphs(none, paras, spellingsOf(paras));
+  EXPECT_LE(steps, kStepsPerLineAndWord * linesAndWords);
+}
+
 }  // namespace
 }  // namespace paglex::extractor

@@ -200,7 +200,16 @@ TEST(PageViews, TextViewOfParagraphs) {
          return paraList{h.table(2, 1, {{0, 0, h.para({h.line(100, "A"), h.line(112, "a")})}, {1, 0, h.para(100, "B")}}),
                          h.para(112, "beside")};
        },
-       "A\na B beside\n\n"},
+       "A\na\nB beside\n\n"},
+      {"the cell after a wrapped cell starts a line of its own",
+       [](handPage& h) {
+         return paraList{h.table(2, 2,
+                                 {{0, 0, h.para({h.line(100, "Provisions for the"), h.line(112, "whole summer")})},
+                                  {1, 0, h.para(100, "88.20")},
+                                  {0, 1, h.para(124, "Tents")},
+                                  {1, 1, h.para(124, "12.00")}})};
+       },
+       "Provisions for the\nwhole summer\n88.20\nTents 12.00\n\n"},
   };
   for (const testCase& c : cases) {
     handPage h;

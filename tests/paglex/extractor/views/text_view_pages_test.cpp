@@ -56,5 +56,39 @@ TEST(TextViewPages, NoLineJoinsWordsOfTwoLines) {
   EXPECT_EQ(gotWords, wantWords);
 }
 
+// A word broken at a line's end whose row goes on past it (a parallel
+// edition's right side numbering its lines after them, a table row drawn
+// across a wrapped cell beside its amount) reads whole, with no number in
+// it; what stands after it on the row reads after it.
+TEST(TextViewPages, AWordBrokenBeforeWhatItsRowHoldsAfterItReadsWhole) {
+  struct pageCase {
+    const char* file;
+    std::vector<std::string> whole;   // words of the page's text
+    std::vector<std::string> broken;  // in it nowhere
+  };
+  const std::vector<pageCase> cases = {
+      {"wrapped_cell_figures.pdf",
+       {"accommodation", "participants", "equipment", "451.13", "1207.50"},
+       {"accom-", "partici-", "equip-"}},
+      {"parallel_right_numbers.pdf",
+       {"au\u00DFerordentlich", "charakteristisch", "Beharrlichkeit", "2", "4", "6"},
+       {"au\u00DFerordentlich2", "charak-", "Behar-", "teristisch"}},
+  };
+  for (const pageCase& c : cases) {
+    const std::string text = firstPageText(std::string(VOSTREL_FIXTURES) + "/pdf_line_ends/" + c.file);
+    const std::vector<std::string> words = wordsOf(text);
+    for (const std::string& w : c.whole) {
+      EXPECT_NE(std::find(words.begin(), words.end(), w), words.end()) << c.file << ": " << w << " in\n" << text;
+    }
+    for (const std::string& w : c.broken) {
+      EXPECT_EQ(std::find(words.begin(), words.end(), w), words.end()) << c.file << ": " << w << " in\n" << text;
+    }
+  }
+  // The amount reads after the word its row's hyphen breaks, the wrapped
+  // cell's next line after the amount.
+  const std::string table = firstPageText(std::string(VOSTREL_FIXTURES) + "/pdf_line_ends/wrapped_cell_figures.pdf");
+  EXPECT_NE(table.find("accommodation 451.13\nof the participants"), std::string::npos) << table;
+}
+
 }  // namespace
 }  // namespace paglex::extractor
