@@ -12,7 +12,7 @@ that a new folder gets its place in the order.
 
 Within the steps of LOOP_FREE_STEPS a unit is a header and the source file
 of the same name beside it (layout/word.h and layout/word.cpp), each unit by
-its own path, subfolders included (layout/drawing/row_links). A unit uses
+its own path, subfolders included (layout/drawing/lead_ins). A unit uses
 another when any of its files includes one of the other's; no unit may use
 itself round a loop of such uses. Each loop is named once, with its units
 and the includes of one way round it.
@@ -65,7 +65,7 @@ def included_path(extractor, source, quote, name):
 
 def unit_of(extractor, path):
     """The unit a file of a loop-free step belongs to: its path in the
-    extractor folder without the suffix ("layout/drawing/row_links"); None
+    extractor folder without the suffix ("layout/drawing/lead_ins"); None
     for a file of another step or outside the folder."""
     rel = os.path.relpath(path, extractor)
     parts = rel.split(os.sep)

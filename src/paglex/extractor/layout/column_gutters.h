@@ -28,7 +28,7 @@ struct columnGutter {
   // edge (code beside a table, example after example).
   bool startsBlock = false;
   // The white between blocks of short lines drawn row by row though each
-  // reads whole (`drawing/stacked_blocks`): the left reads before the right.
+  // reads whole (`rows/stacked_blocks`): the left reads before the right.
   bool betweenBlocks = false;
   // Where a white band across the page ends the gutter (see
   // `columnSearch::kMinBandWhite`), the band's middle: the columns reach no

@@ -20,8 +20,8 @@ enum class regionMode : std::uint8_t { acrossRows, downBlocks };
 // The shapes of the page that vote on a region, each naming its rows.
 enum class regionVote : std::uint8_t {
   sharedRows,  // a table set at the line space (`shared_rows`)
-  drawnCells,  // a sheet the page draws one cell at a time (`drawing/drawn_cells`)
-  stackedBlocks,  // blocks the page draws row by row or each whole, read down (`drawing/stacked_blocks`)
+  drawnCells,  // a sheet the page draws one cell at a time (`rows/drawn_cells`)
+  stackedBlocks,  // blocks the page draws row by row or each whole, read down (`rows/stacked_blocks`)
   touchingCells,  // terms and remarks beside touching cells (`touching_cells`)
   labelsBesideValues,  // a column of labels beside their values (`label_column`)
 };

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "common/debug.h"
-#include "paglex/extractor/layout/drawing/drawn_cells.h"
-#include "paglex/extractor/layout/drawing/stacked_blocks.h"
+#include "paglex/extractor/layout/rows/drawn_cells.h"
+#include "paglex/extractor/layout/rows/stacked_blocks.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/shared_rows.h"

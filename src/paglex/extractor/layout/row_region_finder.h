@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
-#include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/rows/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
-#include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/rows/row_links.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/row_region.h"
 

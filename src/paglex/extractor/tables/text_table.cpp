@@ -286,7 +286,7 @@ bool spans(const PdfRectangle& box, const columnGutter& g) {
 }
 
 // Does the table span the white between blocks read whole
-// (`drawing/stacked_blocks`)? Two such blocks of one length stand level as
+// (`rows/stacked_blocks`)? Two such blocks of one length stand level as
 // a table's columns do.
 bool spansBlocksGutter(const textTable& t, const columnGutters& gutters) {
   const PdfRectangle box = t.computeBbox();

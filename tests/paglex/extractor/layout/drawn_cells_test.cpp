@@ -9,7 +9,7 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/fixture_page_text.h"
-#include "paglex/extractor/layout/drawing/drawn_cells.h"
+#include "paglex/extractor/layout/rows/drawn_cells.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/tables/text_table.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "paglex/extractor/fixture_page_text.h"
-#include "paglex/extractor/layout/drawing/drawn_breaks.h"
-#include "paglex/extractor/layout/drawing/drawn_sections.h"
+#include "paglex/extractor/layout/rows/drawn_breaks.h"
+#include "paglex/extractor/layout/settle/drawn_sections.h"
 #include "paglex/extractor/layout/layout_arena.h"
-#include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/rows/row_links.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout_builders.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "paglex/extractor/layout/drawing/drawn_lines.h"
-#include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/rows/drawn_lines.h"
+#include "paglex/extractor/layout/rows/row_links.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout_builders.h"

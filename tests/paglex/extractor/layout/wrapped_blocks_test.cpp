@@ -9,7 +9,7 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/fixture_page_text.h"
-#include "paglex/extractor/layout/drawing/wrapped_blocks.h"
+#include "paglex/extractor/layout/rows/wrapped_blocks.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout_builders.h"
 

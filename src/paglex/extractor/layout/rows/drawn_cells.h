@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/rows/drawn_lines.h"
 #include "paglex/extractor/layout/row_region.h"
 #include "paglex/extractor/layout/word.h"
 

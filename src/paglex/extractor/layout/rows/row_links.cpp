@@ -1,5 +1,5 @@
 // Finding the rows a page draws across wide gaps.
-#include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/rows/row_links.h"
 
 #include <algorithm>
 #include <cmath>

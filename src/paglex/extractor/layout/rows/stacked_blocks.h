@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
-#include "paglex/extractor/layout/drawing/row_links.h"
+#include "paglex/extractor/layout/rows/row_links.h"
 #include "paglex/extractor/layout/row_region.h"
 
 namespace paglex::extractor {

@@ -1,6 +1,6 @@
 // Margin notes and names: paragraphs drawn between two lines of a
 // paragraph beside them, or right before it.
-#include "paglex/extractor/layout/drawing/margin_notes.h"
+#include "paglex/extractor/layout/settle/margin_notes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // Lines and blocks of lines from the words as the page drew them.
-#include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/rows/drawn_lines.h"
 
 #include <algorithm>
 #include <cmath>

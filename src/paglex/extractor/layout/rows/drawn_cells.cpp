@@ -1,5 +1,5 @@
 // Rows of cells a page draws one cell at a time, from the lines it draws.
-#include "paglex/extractor/layout/drawing/drawn_cells.h"
+#include "paglex/extractor/layout/rows/drawn_cells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "paglex/extractor/layout/drawing/drawn_breaks.h"
-#include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/rows/drawn_breaks.h"
+#include "paglex/extractor/layout/rows/drawn_lines.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_notes.h"

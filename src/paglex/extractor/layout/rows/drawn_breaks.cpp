@@ -1,5 +1,5 @@
 // Marking the gaps on a baseline that the page's drawing does not cross.
-#include "paglex/extractor/layout/drawing/drawn_breaks.h"
+#include "paglex/extractor/layout/rows/drawn_breaks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Finding the blocks a paragraph wraps round from the lines the page draws.
-#include "paglex/extractor/layout/drawing/wrapped_blocks.h"
+#include "paglex/extractor/layout/rows/wrapped_blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "paglex/extractor/layout/drawing/drawn_breaks.h"
-#include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/rows/drawn_breaks.h"
+#include "paglex/extractor/layout/rows/drawn_lines.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 

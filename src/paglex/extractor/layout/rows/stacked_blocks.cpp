@@ -1,5 +1,5 @@
 // Rows drawn across blocks that read whole.
-#include "paglex/extractor/layout/drawing/stacked_blocks.h"
+#include "paglex/extractor/layout/rows/stacked_blocks.h"
 
 #include <algorithm>
 #include <cmath>

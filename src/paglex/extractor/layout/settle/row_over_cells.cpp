@@ -1,5 +1,5 @@
 // Setting a row drawn across the tops of cells apart from them.
-#include "paglex/extractor/layout/drawing/row_over_cells.h"
+#include "paglex/extractor/layout/settle/row_over_cells.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "paglex/extractor/layout/drawing/drawn_lines.h"
+#include "paglex/extractor/layout/rows/drawn_lines.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {

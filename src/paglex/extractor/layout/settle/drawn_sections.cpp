@@ -1,6 +1,6 @@
 // Cutting paragraphs where the page drew a block beside them between two
 // of their lines.
-#include "paglex/extractor/layout/drawing/drawn_sections.h"
+#include "paglex/extractor/layout/settle/drawn_sections.h"
 
 #include <algorithm>
 #include <cmath>
