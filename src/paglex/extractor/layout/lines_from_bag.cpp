@@ -44,8 +44,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
     for (;;) {
       textWord* best = nullptr;
       int bestBin = 0;
-      // The nearest word beyond the gap a line bridges: the line goes on
-      // with it when the page drew it next on this row.
+      // The nearest word beyond the gap a line bridges.
       textWord* far = nullptr;
       int farBin = 0;
       bool ended = false;
@@ -71,7 +70,10 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
         }
       }
       if (ended) break;
-      if (best == nullptr && far != nullptr && far == rowContinuation(line->words) &&
+      // Past the gap, the line goes on where the page drew it on, or with
+      // the word its last word leads into (a list's number before its item).
+      if (best == nullptr && far != nullptr &&
+          (far == rowContinuation(line->words) || line->words.back()->leadsInto == far) &&
           (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
         best = far;
         bestBin = farBin;

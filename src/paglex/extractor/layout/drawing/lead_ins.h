@@ -5,7 +5,6 @@
 // line.
 #pragma once
 
-#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -31,10 +30,10 @@ inline constexpr double kLeadInGap = 1;
 inline constexpr double kNumberLeadInGap = 8;
 
 // How far (in the line's font sizes) a lead-in may stand left of its line:
-// a section number as far as a list's number from its item (a contents
-// entry's number in a box of its own, `contents_numbers`).
+// a number of any kind (a line's, a list's before its item, a section's in
+// a contents entry) as far as kNumberLeadInGap, any other word kLeadInGap.
 inline double leadInGap(const textWord& small) {
-  return isNumber(small) ? kNumberLeadInGap : isSectionNumber(small) ? kListNumberReach : kLeadInGap;
+  return isNumber(small) || isListNumber(small) || isSectionNumber(small) ? kNumberLeadInGap : kLeadInGap;
 }
 
 // Sets `leadsInto` and `ledInBy` of each small word, standing before its
