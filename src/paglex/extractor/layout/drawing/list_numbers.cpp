@@ -39,26 +39,22 @@ class itemColumn {
  public:
   // Each row and word looked at is a step; past `budget` the column holds
   // no more lines.
-  itemColumn(const pageRows& rows, const columnGutters* gutters, double edge, double reach, double fontsize,
-             std::uint64_t& steps, std::uint64_t budget)
-      : rows_(rows), gutters_(gutters), from_(edge - kFlushTolerance * fontsize), reach_(reach), steps_(steps),
-        budget_(budget) {}
+  itemColumn(const pageRows& rows, const columnGutters* gutters, const textWord& item, std::uint64_t& steps,
+             std::uint64_t budget)
+      : rows_(rows), gutters_(gutters), item_(item), steps_(steps), budget_(budget) {}
 
   // The row's line in the column: its words from the first at or right of
-  // the column's edge, left of `reach` (the items' first lines' right
-  // end), up to a gutter (a justified line's spaces may be wide);
-  // {end, end} for none.
+  // the column's edge up to a gutter (a justified line's spaces may be
+  // wide), none of them across a gutter from the item; {end, end} for none.
   std::pair<std::size_t, std::size_t> line(std::size_t k) const {
     const pageRow& r = rows_.rows[k];
     if (steps_ >= budget_) return {r.end, r.end};
-    const std::size_t i = rows_.firstAtOrRightOf(r, from_);
-    ++steps_;
-    if (i == r.end || !(rows_.words[i]->Llx < reach_)) return {r.end, r.end};
-    std::size_t j = i + 1;
-    for (; j < r.end && (gutters_ == nullptr || !separatedByGutter(*gutters_, rows_.words[i]->bbox(), *rows_.words[j]));
-         ++j) {
+    const std::size_t i = rows_.firstAtOrRightOf(r, item_.Llx - kFlushTolerance * item_.fontsize);
+    std::size_t j = i;
+    for (; j < r.end && (gutters_ == nullptr || !separatedByGutter(*gutters_, item_.bbox(), *rows_.words[j])); ++j) {
       ++steps_;
     }
+    ++steps_;
     return {i, j};
   }
 
@@ -71,7 +67,7 @@ class itemColumn {
  private:
   const pageRows& rows_;
   const columnGutters* gutters_;
-  double from_, reach_;
+  const textWord& item_;
   std::uint64_t& steps_;
   std::uint64_t budget_;
 };
@@ -163,12 +159,7 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     }
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(a), items.begin() + static_cast<std::ptrdiff_t>(b),
               [](const item& x, const item& y) { return x.row < y.row; });
-    const double fs = items[a].fontsize;
-    // The column reaches as far right as the items' first lines.
-    double reach = -kInfinity;
-    const itemColumn firstLines(rows, gutters, items[a].edge, kInfinity, fs, out.steps, budget);
-    for (std::size_t k = a; k < b; ++k) reach = std::fmax(reach, firstLines.lineEnd(items[k].row));
-    const itemColumn column(rows, gutters, items[a].edge, reach, fs, out.steps, budget);
+    const itemColumn column(rows, gutters, *rows.words[items[a].first], out.steps, budget);
     const columnRight edge = rightOf(rows, column, items.data() + a, items.data() + b);
     std::vector<const item*> starts;
     for (std::size_t k = a; k < b; ++k) {
