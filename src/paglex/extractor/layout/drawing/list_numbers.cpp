@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/limits.h"
@@ -32,92 +33,6 @@ struct item {
   double edge, fontsize;
   bool drawnNumber;  // a section number drawn just before the item
 };
-
-// The items' column as seen in the page's rows: where a row's line in it
-// starts and ends.
-class itemColumn {
- public:
-  // Each row and word looked at is a step; past `budget` the column holds
-  // no more lines.
-  itemColumn(const pageRows& rows, const columnGutters* gutters, const textWord& item, std::uint64_t& steps,
-             std::uint64_t budget)
-      : rows_(rows), gutters_(gutters), item_(item), steps_(steps), budget_(budget) {}
-
-  // The row's line in the column: its words from the first at or right of
-  // the column's edge up to a gutter (a justified line's spaces may be
-  // wide), none of them across a gutter from the item; {end, end} for none.
-  std::pair<std::size_t, std::size_t> line(std::size_t k) const {
-    const pageRow& r = rows_.rows[k];
-    if (steps_ >= budget_) return {r.end, r.end};
-    const std::size_t i = rows_.firstAtOrRightOf(r, item_.Llx - kFlushTolerance * item_.fontsize);
-    std::size_t j = i;
-    for (; j < r.end && (gutters_ == nullptr || !separatedByGutter(*gutters_, item_.bbox(), *rows_.words[j])); ++j) {
-      ++steps_;
-    }
-    ++steps_;
-    return {i, j};
-  }
-
-  // The right end of the row's line in the column; NaN for none.
-  double lineEnd(std::size_t k) const {
-    const auto [i, j] = line(k);
-    return i == j ? std::nan("") : rows_.reach[j - 1];
-  }
-
- private:
-  const pageRows& rows_;
-  const columnGutters* gutters_;
-  const textWord& item_;
-  std::uint64_t& steps_;
-  std::uint64_t budget_;
-};
-
-// The right end of the longest of the column's lines round the items from
-// `a` to `b` (rows in order), and whether, of them all but the last, two
-// at least and half end flush with it. The lines run on above the first
-// item and under the last while the rows step down no further than
-// between the items' rows (a heading set apart above stays out).
-struct columnRight {
-  double right = -kInfinity;
-  bool justified = false;
-};
-columnRight rightOf(const pageRows& rows, const itemColumn& column, const item* a, const item* b) {
-  const double fs = a->fontsize;
-  auto step = [&](std::size_t k) { return rows.rows[k].bottom - rows.rows[k + 1].bottom; };
-  double pitch = 0;
-  for (std::size_t k = a->row; k < (b - 1)->row; ++k) pitch = std::fmax(pitch, step(k));
-  pitch += kRowTolerance * fs;
-  std::vector<double> ends;
-  std::size_t top = a->row;
-  while (top > 0 && step(top - 1) <= pitch && !std::isnan(column.lineEnd(top - 1))) --top;
-  for (std::size_t k = top; k < rows.rows.size() && (k <= (b - 1)->row || step(k - 1) <= pitch); ++k) {
-    const double end = column.lineEnd(k);
-    if (std::isnan(end)) {
-      if (k > (b - 1)->row) break;
-      continue;
-    }
-    ends.push_back(end);
-  }
-  columnRight out;
-  if (ends.empty()) return out;
-  out.right = *std::max_element(ends.begin(), ends.end());
-  std::size_t flush = 0;
-  for (std::size_t k = 0; k + 1 < ends.size(); ++k) flush += out.right - ends[k] <= kFlushTolerance * fs ? 1 : 0;
-  out.justified = ends.size() >= 3 && flush >= 2 && 2 * flush >= ends.size() - 1;
-  return out;
-}
-
-// Does the item's line go on with the sentence of the column's line in the
-// row above (which ends in a hyphen, or, the column justified, runs to its
-// right edge without ending a sentence), and so start no item?
-bool goesOnFromAbove(const pageRows& rows, const itemColumn& column, const item& it, const columnRight& edge) {
-  if (it.row == 0) return false;
-  const auto [i, j] = column.line(it.row - 1);
-  if (i == j) return false;
-  const textWord& last = *rows.words[j - 1];
-  if (textEndsHyphenated(last.text)) return true;
-  return edge.justified && edge.right - rows.reach[j - 1] <= kFlushTolerance * it.fontsize && !endsSentence(last.text);
-}
 
 }  // namespace
 
@@ -159,11 +74,58 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     }
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(a), items.begin() + static_cast<std::ptrdiff_t>(b),
               [](const item& x, const item& y) { return x.row < y.row; });
-    const itemColumn column(rows, gutters, *rows.words[items[a].first], out.steps, budget);
-    const columnRight edge = rightOf(rows, column, items.data() + a, items.data() + b);
+    const textWord& anchor = *rows.words[items[a].first];
+    const double fs = items[a].fontsize;
+    // A row's line in the items' column: its words from the first at or
+    // right of their edge up to a gutter (a justified line's spaces may be
+    // wide), none across one from the items; the reach of its last word, NaN
+    // for none. Each row and word looked at is a step.
+    std::size_t lastOfLine = 0;
+    auto lineEnd = [&](std::size_t k) {
+      const pageRow& r = rows.rows[k];
+      std::size_t j = rows.firstAtOrRightOf(r, anchor.Llx - kFlushTolerance * fs);
+      const std::size_t i = j;
+      for (; out.steps < budget && j < r.end &&
+             (gutters == nullptr || !separatedByGutter(*gutters, anchor.bbox(), *rows.words[j]));
+           ++j, ++out.steps) {
+      }
+      lastOfLine = j - 1;
+      return j == i ? std::nan("") : rows.reach[j - 1];
+    };
+    // The column's lines round the items: on above the first item and
+    // under the last while the rows step down no further than between the
+    // items' rows (a heading set apart above stays out). Justified: of them
+    // all but the last, two at least and half end flush with the longest.
+    auto step = [&](std::size_t k) { return rows.rows[k].bottom - rows.rows[k + 1].bottom; };
+    const std::size_t firstRow = items[a].row, lastRow = items[b - 1].row;
+    double pitch = 0;
+    for (std::size_t k = firstRow; k < lastRow && ++out.steps < budget; ++k) pitch = std::fmax(pitch, step(k));
+    pitch += kRowTolerance * fs;
+    std::size_t top = firstRow;
+    while (top > 0 && step(top - 1) <= pitch && !std::isnan(lineEnd(top - 1))) --top;
+    std::vector<double> ends;
+    for (std::size_t k = top; k < rows.rows.size() && ++out.steps < budget && (k <= lastRow || step(k - 1) <= pitch);
+         ++k) {
+      const double end = lineEnd(k);
+      if (!std::isnan(end)) ends.push_back(end);
+      if (std::isnan(end) && k > lastRow) break;
+    }
+    const double right = ends.empty() ? -kInfinity : *std::max_element(ends.begin(), ends.end());
+    std::size_t flush = 0;
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) flush += right - ends[k] <= kFlushTolerance * fs ? 1 : 0;
+    const bool justified = ends.size() >= 3 && flush >= 2 && 2 * flush >= ends.size() - 1;
+    // An item's line goes on with the sentence of the line above where that
+    // ends in a hyphen or, the column justified, runs to its right edge
+    // without ending a sentence.
+    auto goesOnFromAbove = [&](const item& it) {
+      const double end = it.row > 0 ? lineEnd(it.row - 1) : std::nan("");
+      if (std::isnan(end)) return false;
+      const std::string& last = rows.words[lastOfLine]->text;
+      return textEndsHyphenated(last) || (justified && right - end <= kFlushTolerance * fs && !endsSentence(last));
+    };
     std::vector<const item*> starts;
     for (std::size_t k = a; k < b; ++k) {
-      if (items[k].drawnNumber || !goesOnFromAbove(rows, column, items[k], edge)) starts.push_back(&items[k]);
+      if (items[k].drawnNumber || !goesOnFromAbove(items[k])) starts.push_back(&items[k]);
     }
     if (starts.size() >= kMinRegionRows && out.steps < budget) {
       for (const item* it : starts) {
