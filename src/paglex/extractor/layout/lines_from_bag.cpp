@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -70,10 +71,10 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
         }
       }
       if (ended) break;
-      // Past the gap, the line goes on where the page drew it on, or with
-      // the word its last word leads into (a list's number before its item).
+      // Past the gap, the line goes on where the page drew it on, or from
+      // a list's or a section's number to the word it leads into.
       if (best == nullptr && far != nullptr &&
-          (far == rowContinuation(line->words) || line->words.back()->leadsInto == far) &&
+          (far == rowContinuation(line->words) || numbersItsLine(*line->words.back(), *far)) &&
           (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
         best = far;
         bestBin = farBin;

@@ -15,6 +15,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/word.h"
@@ -231,18 +232,21 @@ std::vector<textWord*> takeOutWhere(wordBag& bag, Take take) {
 // no growth (the left column would take them in as its lines' ends); each
 // joins the bag of its line afterwards. Taken out of the page bag.
 // So are the numbers standing right of their lines' ends: a line's end
-// lies anywhere left of them, so no reach of growth finds them all.
-std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines) {
-  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines)) return {};
+// lies anywhere left of them, so no reach of growth finds them all; and a
+// list's or a section's number before its line (`numbersItsLine`): its
+// items grow as they would without it, and the number stays with its own.
+std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines, bool numbers) {
+  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines && !numbers)) return {};
   return takeOutWhere(pageBag, [&pageBag](const textWord& w) {
     return w.leadsInto != nullptr &&
-           (w.standsAfterLine ||
+           (w.standsAfterLine || numbersItsLine(w, *w.leadsInto) ||
             (pageBag.gutters != nullptr && separatedByGutter(*pageBag.gutters, w.bbox(), *w.leadsInto)));
   });
 }
 
 // Each lead-in set aside joins the bag that holds its line's word, beside
-// its column; one whose line went nowhere makes a bag of its own.
+// its column (a list's number on its side of it, widening the bag); one
+// whose line went nowhere makes a bag of its own.
 void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& aside, const wordBag& pageBag) {
   if (aside.empty()) return;
   std::unordered_map<const textWord*, std::size_t> bagOf;
@@ -253,7 +257,13 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
   }
   for (textWord* w : aside) {
     if (const auto found = bagOf.find(w->leadsInto); found != bagOf.end()) {
-      bags[found->second].holdBeside(w);
+      wordBag& bag = bags[found->second];
+      bag.holdBeside(w);
+      if (!w->standsAfterLine && numbersItsLine(*w, *w->leadsInto) &&
+          (pageBag.gutters == nullptr || !separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto))) {
+        bag.Llx = std::min(bag.Llx, w->Llx);
+        bag.Urx = std::max(bag.Urx, w->Urx);
+      }
       continue;
     }
     bags.push_back(seededBag(w, pageBag));
@@ -305,13 +315,16 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   // draws a number just before a line reaches far). Numbers standing after
   // their lines are set aside from growth.
   double leadInShare = kLeadInGap;
-  bool afterLines = false;
+  bool afterLines = false, numbers = false;
   if (pageBag.readsLeadIns()) {
     for (const auto& [depth, bin] : pageBag.depthBins) {
       for (const textWord* w : bin) {
         if (w->leadsInto == nullptr) continue;
         afterLines = afterLines || w->standsAfterLine;
-        if (!w->standsAfterLine) leadInShare = std::max(leadInShare, leadInGap(*w));
+        numbers = numbers || numbersItsLine(*w, *w->leadsInto);
+        if (!w->standsAfterLine && !numbersItsLine(*w, *w->leadsInto)) {
+          leadInShare = std::max(leadInShare, leadInGap(*w));
+        }
       }
     }
   }
@@ -320,7 +333,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.verticalRulings = verticalRulings;
   pageBag.horizontalRulings = horizontalRulings;
   const std::map<std::uint32_t, std::vector<textWord*>> wrapped = setAsideWrappedBlocks(pageBag);
-  const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines);
+  const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines, numbers);
   growBags(pageBag, bags, leadInShare, walk);
   for (const auto& [block, words] : wrapped) {
     wordBag blockBag = bagWithPageWalls(words, pageBag);

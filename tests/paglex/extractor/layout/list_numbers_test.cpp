@@ -119,7 +119,7 @@ TEST(ListNumbers, ManyNumbersStayCheap) {
     }
     const listNumbersMarked marked = page.mark();
     EXPECT_EQ(marked.numbers, n);
-    EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.rows.rows.size() + 1));
+    EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.words.size() + 1));
   }
   // Lists of three items each at an edge of its own, their rows spread
   // down the whole page: each list's column spans every row.
@@ -132,7 +132,7 @@ TEST(ListNumbers, ManyNumbersStayCheap) {
       page.word("item", x, y);
     }
     const listNumbersMarked marked = page.mark();
-    EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.rows.rows.size() + 1));
+    EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.words.size() + 1));
   }
 }
 

@@ -29,12 +29,9 @@ inline constexpr double kLeadInFontShare = 0.89;
 inline constexpr double kLeadInGap = 1;
 inline constexpr double kNumberLeadInGap = 8;
 
-// How far (in the line's font sizes) a lead-in may stand left of its line:
-// a number of any kind (a line's, a list's before its item, a section's in
-// a contents entry) as far as kNumberLeadInGap, any other word kLeadInGap.
-inline double leadInGap(const textWord& small) {
-  return isNumber(small) || isListNumber(small) || isSectionNumber(small) ? kNumberLeadInGap : kLeadInGap;
-}
+// How far (in the line's font sizes) a lead-in may stand left of its line
+// (a list's or a section's number is set aside from growth and needs none).
+inline double leadInGap(const textWord& small) { return isNumber(small) ? kNumberLeadInGap : kLeadInGap; }
 
 // Sets `leadsInto` and `ledInBy` of each small word, standing before its
 // line's start in a smaller font, that the page draws as a run of its own

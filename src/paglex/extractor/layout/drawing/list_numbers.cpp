@@ -20,10 +20,10 @@ namespace paglex::extractor {
 namespace {
 
 // A section number the page drew just before `first`, its title's first
-// word (a figure drawn before the next cell of its row is none).
+// word.
 bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing& drawing) {
-  return drawing.decides() && isSectionNumber(number) && startsWithLetter(first.text) && drawing.ranks(number) &&
-         drawing.ranks(first) && first.drawRank == number.drawRank + 1;
+  return drawing.decides() && isSectionNumber(number) && drawing.ranks(number) && drawing.ranks(first) &&
+         first.drawRank == number.drawRank + 1;
 }
 
 // A number standing before the next word of its row that may start an item.
@@ -42,7 +42,7 @@ bool numberBeforeItsItem(const textWord& number, const textWord& item) {
 
 listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing, const columnGutters* gutters) {
   listNumbersMarked out;
-  const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * (rows.rows.size() + 1);
+  const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * (rows.words.size() + 1);
   // Each row's numbers standing apart from the words before them, the next
   // word of the row within reach on their baseline, nothing between.
   std::vector<item> items;
@@ -51,12 +51,16 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     for (std::size_t i = r.begin; i + 1 < r.end; ++i) {
       const textWord& number = *rows.words[i];
       const textWord& first = *rows.words[i + 1];
-      const bool drawnNumber = sectionNumberDrawnBefore(number, first, drawing);
+      // A title goes on past its first word: a figure drawn before the one
+      // ending its row (a price before its amount) numbers no line.
+      const bool drawnNumber = i + 2 < r.end && sectionNumberDrawnBefore(number, first, drawing);
       const double fs = std::fmax(number.fontsize, first.fontsize);
-      const bool apart = i == r.begin || rows.gapBefore(i) > kMaxLineGap * number.fontsize;
-      if (!(isListNumber(number) || drawnNumber) || !apart || number.leadsInto != nullptr ||
+      const bool apart =
+          i == r.begin || (gutters != nullptr && separatedByGutter(*gutters, rows.words[i - 1]->bbox(), number));
+      const bool drawnRow = number.rowJump && number.drawnNext == &first;
+      if (!(isListNumber(number) || drawnNumber) || !apart || drawnRow || number.leadsInto != nullptr ||
           number.ledInBy != nullptr || first.ledInBy != nullptr || !(rows.gapBefore(i + 1) > 0) ||
-          !(first.Llx - number.Urx <= leadInGap(number) * fs) || !onOneBaseline(number, first)) {
+          !(first.Llx - number.Urx <= kNumberLeadInGap * fs) || !onOneBaseline(number, first)) {
         continue;
       }
       items.push_back(item{k, i + 1, first.Llx, fs, drawnNumber});
@@ -74,6 +78,17 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     }
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(a), items.begin() + static_cast<std::ptrdiff_t>(b),
               [](const item& x, const item& y) { return x.row < y.row; });
+    // The numbers of a list stand flush at one edge, left or right.
+    double minLeft = kInfinity, maxLeft = -kInfinity, minRight = kInfinity, maxRight = -kInfinity;
+    for (std::size_t k = a; k < b; ++k) {
+      const textWord& number = *rows.words[items[k].first - 1];
+      minLeft = std::fmin(minLeft, number.Llx), maxLeft = std::fmax(maxLeft, number.Llx);
+      minRight = std::fmin(minRight, number.Urx), maxRight = std::fmax(maxRight, number.Urx);
+    }
+    if (!(std::fmin(maxLeft - minLeft, maxRight - minRight) <= kFlushTolerance * items[a].fontsize)) {
+      a = b;
+      continue;
+    }
     const textWord& anchor = *rows.words[items[a].first];
     const double fs = items[a].fontsize;
     // A row's line in the items' column: its words from the first at or

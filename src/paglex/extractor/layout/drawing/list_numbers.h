@@ -3,7 +3,8 @@
 // (`markDrawnBreaks`), and the column of a list's numbers standing apart
 // from their items is found in the page's rows before paragraphs grow
 // (`markListNumbers`): each number leads into its item's first word, so
-// growth keeps it on its item's line.
+// growth takes the items as they stand without it, puts it in its item's
+// paragraph (`para_bags`) and the line builder on its item's line.
 #pragma once
 
 #include <cstddef>
@@ -38,19 +39,20 @@ struct listNumbersMarked {
 
 // Marks the numbers of lists as lead-ins of their items' first words: a
 // list's number ("1.", "2)") standing apart from the words before it on its
-// row, the next word of its row within a number's lead-in gap
-// (`leadInGap`) right of it on its baseline; kMinRegionRows such items at least, one a row, starting within
+// row, the next word of its row within kNumberLeadInGap right of it on its
+// baseline; kMinRegionRows such items at least, one a row, starting within
 // kFlushTolerance of one left edge. A line going on with the sentence above
 // starts no item: the line above it in the items' column (its words up to
 // a gutter, `gutters` null for none) ends in a hyphen,
 // or, the column justified, runs to its right edge without ending a
 // sentence (footnote marks beside a paragraph stay out). Where the drawing
 // decides, section numbers ("5.2") count too, each drawn just before its
-// title's first word, a letter's (a price drawn before the amount beside
-// it is none), whatever the line above (a contents line ends flush
+// title's first word, the title going on past it (a price drawn before
+// the amount ending its row is none), whatever the line above (a contents line ends flush
 // right in its page number). Words already leading in or led into are left
-// as they are. Linear in the words but for sorts, at most
-// kMaxLabelRowStepsPerPara steps a row.
+// as they are, and so is a number the drawing links to its item across the
+// white (`linkDrawnRows`: a row of the drawing's). Linear in the words but
+// for sorts, at most kMaxLabelRowStepsPerPara steps a word.
 listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing,
                                   const columnGutters* gutters = nullptr);
 
