@@ -38,21 +38,24 @@ struct listNumbersMarked {
 };
 
 // Marks the numbers of lists as lead-ins of their items' first words: a
-// list's number ("1.", "2)") standing apart from the words before it on its
-// row, the next word of its row within kNumberLeadInGap right of it on its
-// baseline; kMinRegionRows such items at least, one a row, starting within
-// kFlushTolerance of one left edge. A line going on with the sentence above
-// starts no item: the line above it in the items' column (its words up to
-// a gutter, `gutters` null for none) ends in a hyphen,
-// or, the column justified, runs to its right edge without ending a
-// sentence (footnote marks beside a paragraph stay out). Where the drawing
-// decides, section numbers ("5.2") count too, each drawn just before its
-// title's first word, the title going on past it (a price drawn before
-// the amount ending its row is none), whatever the line above (a contents line ends flush
-// right in its page number). Words already leading in or led into are left
-// as they are, and so is a number the drawing links to its item across the
-// white (`linkDrawnRows`: a row of the drawing's). Linear in the words but
-// for sorts, at most kMaxLabelRowStepsPerPara steps a word.
+// list's number ("1.", "2)") first of its row or across a gutter from the
+// words before it (`gutters`, null for none), the next word of its row
+// within kNumberLeadInGap right of it on its baseline; kMinRegionRows such
+// items at least, one a row, starting within kFlushTolerance of one left
+// edge, their numbers flush at one edge, left or right (words spread wide
+// along a justified line are none). A line going on with the sentence
+// above starts no item: the line above it in the items' column (its words
+// up to a gutter) ends in a hyphen, or, the column justified, runs to its
+// right edge without ending a sentence (footnote marks beside a paragraph
+// stay out). Where the drawing decides, section numbers ("5.2") count
+// too, each drawn just before its title's first word, the title going on
+// past it (a price drawn before the amount ending its row is none),
+// whatever the line above (a contents line ends flush right in its page
+// number). Words already leading in or led into are left as they are, and
+// so is a number the drawing links to its item across the white
+// (`linkDrawnRows`: a row of the drawing's, which the row blocks read).
+// Linear in the words but for sorts, at most kMaxLabelRowStepsPerPara
+// steps a word (past them no more lists are marked).
 listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing,
                                   const columnGutters* gutters = nullptr);
 
