@@ -54,12 +54,13 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
       // A title goes on past its first word: a figure drawn before the one
       // ending its row (a price before its amount) numbers no line.
       const bool drawnNumber = i + 2 < r.end && sectionNumberDrawnBefore(number, first, drawing);
+      if (!(isListNumber(number) || drawnNumber)) continue;
       const double fs = std::fmax(number.fontsize, first.fontsize);
       const bool apart =
           i == r.begin || (gutters != nullptr && separatedByGutter(*gutters, rows.words[i - 1]->bbox(), number));
       const bool drawnRow = number.rowJump && number.drawnNext == &first;
-      if (!(isListNumber(number) || drawnNumber) || !apart || drawnRow || number.leadsInto != nullptr ||
-          number.ledInBy != nullptr || first.ledInBy != nullptr || !(rows.gapBefore(i + 1) > 0) ||
+      if (!apart || drawnRow || number.leadsInto != nullptr || number.ledInBy != nullptr ||
+          first.ledInBy != nullptr || !(rows.gapBefore(i + 1) > 0) ||
           !(first.Llx - number.Urx <= kNumberLeadInGap * fs) || !onOneBaseline(number, first)) {
         continue;
       }
