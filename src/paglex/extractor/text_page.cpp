@@ -97,18 +97,14 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageRecord& page, pageW
   page.rows = buildPageRows(pageBag, drawing);
   if (drawing.decides()) markContentsNumbers(page.rows);
   columnGutters gutters = findColumnGutters(page.rows, drawing);
+  drawing.listNumbers = markListNumbers(page.rows, drawing, &gutters).numbers;
+  noteRowsDecided("list numbers (lead-ins)", drawing.listNumbers);
+  std::optional<drawnLines> lines;
   if (drawing.decides()) {
     linkDrawnRows(drawing.words, gutters.empty() ? nullptr : &gutters);
     const std::size_t guttersFound = gutters.size();
     releaseStackedBlocks(drawing.words, gutters);
     noteRowsDecided("stacked blocks (gutters)", gutters.size() - guttersFound);
-  }
-  // Whatever the drawing; a number it draws across to its item is a row
-  // of the drawing's already.
-  drawing.listNumbers = markListNumbers(page.rows, drawing, &gutters).numbers;
-  noteRowsDecided("list numbers (lead-ins)", drawing.listNumbers);
-  std::optional<drawnLines> lines;
-  if (drawing.decides()) {
     markDrawnBreaks(drawing.words);
     lines.emplace(findDrawnLines(drawing.words));
     drawing.wrappedBlocks = markWrappedBlocks(drawing.words, *lines);

@@ -58,8 +58,7 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
       const double fs = std::fmax(number.fontsize, first.fontsize);
       const bool apart =
           i == r.begin || (gutters != nullptr && separatedByGutter(*gutters, rows.words[i - 1]->bbox(), number));
-      const bool drawnRow = number.rowJump && number.drawnNext == &first;
-      if (!apart || drawnRow || number.leadsInto != nullptr || number.ledInBy != nullptr ||
+      if (!apart || number.leadsInto != nullptr || number.ledInBy != nullptr ||
           first.ledInBy != nullptr || !(rows.gapBefore(i + 1) > 0) ||
           !(first.Llx - number.Urx <= kNumberLeadInGap * fs) || !onOneBaseline(number, first)) {
         continue;

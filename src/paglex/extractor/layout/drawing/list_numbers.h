@@ -51,9 +51,7 @@ struct listNumbersMarked {
 // too, each drawn just before its title's first word, the title going on
 // past it (a price drawn before the amount ending its row is none),
 // whatever the line above (a contents line ends flush right in its page
-// number). Words already leading in or led into are left as they are, and
-// so is a number the drawing links to its item across the white
-// (`linkDrawnRows`: a row of the drawing's, which the row blocks read).
+// number). Words already leading in or led into are left as they are.
 // Linear in the words but for sorts, at most kMaxLabelRowStepsPerPara
 // steps a word (past them no more lists are marked).
 listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing,
