@@ -48,8 +48,9 @@ struct listNumbersMarked {
 // up to a gutter) ends in a hyphen, or, the column justified, runs to its
 // right edge without ending a sentence (footnote marks beside a paragraph
 // stay out). Where the drawing decides, section numbers ("5.2") count
-// too, each drawn just before its title's first word, the title going on
-// past it (a price drawn before the amount ending its row is none),
+// too, each drawn just before its title's first word, a word holding a
+// letter, the title going on past it (a price drawn before the amount
+// ending its row, a revision's number before its date, are none),
 // whatever the line above (a contents line ends flush right in its page
 // number). Words already leading in or led into are left as they are.
 // Linear in the words but for sorts, at most kMaxLabelRowStepsPerPara
