@@ -43,8 +43,7 @@ struct listNumbersMarked {
 // within kNumberLeadInGap right of it on its baseline; kMinRegionRows such
 // items at least, one a row, starting within kFlushTolerance of one left
 // edge, their numbers flush at one edge, left or right (words spread wide
-// along a justified line are none), no line between the items wrapping
-// back under the numbers (growth reads such a list whole). A line going on with the sentence
+// along a justified line are none). A line going on with the sentence
 // above starts no item: the line above it in the items' column (its words
 // up to a gutter) ends in a hyphen, or, the column justified, runs to its
 // right edge without ending a sentence (footnote marks beside a paragraph
