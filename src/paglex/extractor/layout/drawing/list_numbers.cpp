@@ -89,17 +89,7 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
       minLeft = std::fmin(minLeft, number.Llx), maxLeft = std::fmax(maxLeft, number.Llx);
       minRight = std::fmin(minRight, number.Urx), maxRight = std::fmax(maxRight, number.Urx);
     }
-    // Items hang at their edge: a line between them starting under the
-    // numbers wraps back under them, and growth reads such a list whole.
-    const double tol = kFlushTolerance * items[a].fontsize;
-    bool hanging = std::fmin(maxLeft - minLeft, maxRight - minRight) <= tol;
-    for (std::size_t k = a; hanging && k + 1 < b && out.steps < budget; ++k) {
-      for (std::size_t row = items[k].row + 1; hanging && row < items[k + 1].row; ++row, ++out.steps) {
-        const std::size_t i = rows.firstAtOrRightOf(rows.rows[row], minLeft - tol);
-        hanging = i == rows.rows[row].end || !(rows.words[i]->Llx < maxRight);
-      }
-    }
-    if (!hanging) {
+    if (!(std::fmin(maxLeft - minLeft, maxRight - minRight) <= kFlushTolerance * items[a].fontsize)) {
       a = b;
       continue;
     }
