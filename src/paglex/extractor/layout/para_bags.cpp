@@ -270,6 +270,64 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
   }
 }
 
+// The bags of a list's items take in the bags right under them in their
+// column that hold no item of their own (a section's title stays as grown:
+// its body starts right under it): an item's lines are one paragraph
+// however its growth stopped (a line in a larger font, a minus sign of a
+// formula, raises the bag's size past what its next line matches, and
+// the item's last line grew alone, parting a word broken across them).
+// Each bag is looked up by its top among those under an item's bottom.
+void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& aside) {
+  std::unordered_map<const textWord*, std::size_t> bagOf;
+  for (std::size_t i = 0; i < bags.size(); ++i) {
+    for (const auto& [k, bin] : bags[i].depthBins) {
+      for (const textWord* w : bin) bagOf.emplace(w, i);
+    }
+  }
+  std::vector<bool> isItem(bags.size(), false), absorbed(bags.size(), false);
+  std::vector<std::size_t> items;
+  for (const textWord* w : aside) {
+    if (!numbersItsLine(*w, *w->leadsInto) || !isListNumber(*w)) continue;
+    const auto found = bagOf.find(w->leadsInto);
+    if (found == bagOf.end() || isItem[found->second]) continue;
+    isItem[found->second] = true;
+    items.push_back(found->second);
+  }
+  if (items.empty()) return;
+  std::vector<std::size_t> byTop;
+  for (std::size_t i = 0; i < bags.size(); ++i) {
+    if (!isItem[i] && bags[i].Lly <= bags[i].Ury) byTop.push_back(i);
+  }
+  std::sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) { return bags[a].Ury < bags[b].Ury; });
+  for (std::size_t item : items) {
+    wordBag& bag = bags[item];
+    for (bool grew = true; grew;) {
+      grew = false;
+      const double reach = kVerticalReach * bag.fontsize;
+      auto from = std::lower_bound(byTop.begin(), byTop.end(), bag.Lly - reach,
+                                   [&](std::size_t b, double v) { return bags[b].Ury < v; });
+      for (auto it = from; it != byTop.end() && bags[*it].Ury <= bag.Lly; ++it) {
+        wordBag& under = bags[*it];
+        if (absorbed[*it] || under.wrappedBlock != bag.wrappedBlock ||
+            under.Llx < bag.Llx - kHorizontalGap * bag.fontsize || bag.Urx <= under.Llx ||
+            fontSizeMismatch(under.fontsize, bag.fontsize) > kHorizontalFontTol ||
+            (bag.gutters != nullptr && separatedByGutter(*bag.gutters, bag, under))) {
+          continue;
+        }
+        bag.absorb(under);
+        absorbed[*it] = true;
+        grew = true;
+      }
+    }
+  }
+  std::vector<wordBag> kept;
+  kept.reserve(bags.size());
+  for (std::size_t i = 0; i < bags.size(); ++i) {
+    if (!absorbed[i]) kept.push_back(std::move(bags[i]));
+  }
+  bags = std::move(kept);
+}
+
 // The words of the blocks a paragraph wraps round (`markWrappedBlocks`),
 // taken out of the page bag, by block: each block's words grow bags of
 // their own, which no other word joins.
@@ -340,6 +398,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
     growBags(blockBag, bags, leadInShare, walk);
     pageBag.scanSteps += blockBag.scanSteps;
   }
+  joinItemsLines(bags, aside);
   returnLeadIns(bags, aside, pageBag);
   return bags;
 }

@@ -26,10 +26,13 @@ using testing::markPage;
 using testing::writePhrase;
 
 // A line of the page: its text at x (font size 10, 5 wide a character),
-// and the number standing at x = 80 level with it ("" for none).
+// and the number standing at x = 80 level with it ("" for none); a mark
+// in a slightly larger font after the text ("" for none), as a formula's
+// sign draws.
 struct listLine {
   std::string number, text;
   double x = 100;
+  std::string larger = {};
 };
 
 // The lines from baseline 800 down, 12 apart, numbers drawn after every
@@ -37,7 +40,11 @@ struct listLine {
 std::vector<std::string> readList(const std::vector<listLine>& lines) {
   markPage page;
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    writePhrase(page, lines[k].text, lines[k].x, 800 - 12 * static_cast<double>(k));
+    const double y = 800 - 12 * static_cast<double>(k);
+    writePhrase(page, lines[k].text, lines[k].x, y);
+    if (!lines[k].larger.empty()) {
+      writePhrase(page, lines[k].larger, lines[k].x + 5 * static_cast<double>(lines[k].text.size() + 1), y, 10.5);
+    }
   }
   for (std::size_t k = 0; k < lines.size(); ++k) {
     if (!lines[k].number.empty()) writePhrase(page, lines[k].number, 80, 800 - 12 * static_cast<double>(k));
@@ -86,6 +93,20 @@ TEST(ListNumbers, NumbersReadOnTheLinesTheyStandLevelWith) {
       {"a line under a hyphen starts no item",
        {{"1.", "first"}, {"", "brok-"}, {"2.", "en"}, {"3.", "second"}, {"", "last"}},
        {"1.", "2./3.", "first/brok-/en/second/last"}},
+      // Items a line apart. The first one's second line starts a little
+      // left of its first and ends in a larger sign; its short last line
+      // goes on with a word broken at the line above, and reads in the
+      // item all the same.
+      {"an item's last line under a line with a larger sign",
+       {{"1.", "aaaa bbbb cccc", 103},
+        {"", "dddd eeee", 100, "-"},
+        {"", "ffff gggg quan-"},
+        {"", "tities."},
+        {"", ""},
+        {"2.", "second", 103},
+        {"", ""},
+        {"3.", "third", 103}},
+       {"1. aaaa bbbb cccc/dddd eeee -/ffff gggg quan-/tities.", "2. second", "3. third"}},
   };
   for (const listCase& c : cases) EXPECT_EQ(readList(c.lines), c.paragraphs) << c.name;
 }
