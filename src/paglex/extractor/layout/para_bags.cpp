@@ -270,13 +270,14 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
   }
 }
 
-// The bags of a list's items take in the bags right under them in their
-// column that hold no item of their own (a section's title stays as grown:
-// its body starts right under it): an item's lines are one paragraph
-// however its growth stopped (a line in a larger font, a minus sign of a
-// formula, raises the bag's size past what its next line matches, and
-// the item's last line grew alone, parting a word broken across them).
-// Each bag is looked up by its top among those under an item's bottom.
+// The bags of a list's items take in the bags right under them, starting
+// at their left edge, that hold no item of their own and lie beside none:
+// an item's lines are one paragraph however its growth stopped (a sign of
+// a formula in a larger font raises the bag's size past what its next
+// line matches, and the item's last line grew alone, parting a word
+// broken across them). A section's title stays as grown: its body starts
+// right under it. Each bag is looked up by its top among those under an
+// item's bottom, each item beside it by its top.
 void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& aside) {
   std::unordered_map<const textWord*, std::size_t> bagOf;
   for (std::size_t i = 0; i < bags.size(); ++i) {
@@ -298,7 +299,20 @@ void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& as
   for (std::size_t i = 0; i < bags.size(); ++i) {
     if (!isItem[i] && bags[i].Lly <= bags[i].Ury) byTop.push_back(i);
   }
-  std::sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) { return bags[a].Ury < bags[b].Ury; });
+  auto byUry = [&](std::size_t a, std::size_t b) { return bags[a].Ury < bags[b].Ury; };
+  std::sort(byTop.begin(), byTop.end(), byUry);
+  std::vector<std::size_t> itemsByTop = items;
+  std::sort(itemsByTop.begin(), itemsByTop.end(), byUry);
+  // Another item starting across from `under`, from its bottom up to the
+  // item's reach: `under` is that item's or lies beside it.
+  auto itemBeside = [&](std::size_t item, const wordBag& under, double upTo) {
+    auto from = std::lower_bound(itemsByTop.begin(), itemsByTop.end(), under.Lly,
+                                 [&](std::size_t b, double v) { return bags[b].Ury < v; });
+    for (auto it = from; it != itemsByTop.end() && bags[*it].Ury <= upTo; ++it) {
+      if (*it != item && bags[*it].Llx < under.Urx && under.Llx < bags[*it].Urx) return true;
+    }
+    return false;
+  };
   for (std::size_t item : items) {
     wordBag& bag = bags[item];
     for (bool grew = true; grew;) {
@@ -309,9 +323,10 @@ void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& as
       for (auto it = from; it != byTop.end() && bags[*it].Ury <= bag.Lly; ++it) {
         wordBag& under = bags[*it];
         if (absorbed[*it] || under.wrappedBlock != bag.wrappedBlock ||
-            under.Llx < bag.Llx - kHorizontalGap * bag.fontsize || bag.Urx <= under.Llx ||
+            std::fabs(under.Llx - bag.Llx) > kHorizontalGap * bag.fontsize ||
             fontSizeMismatch(under.fontsize, bag.fontsize) > kHorizontalFontTol ||
-            (bag.gutters != nullptr && separatedByGutter(*bag.gutters, bag, under))) {
+            (bag.gutters != nullptr && separatedByGutter(*bag.gutters, bag, under)) ||
+            itemBeside(item, under, bag.Lly + reach)) {
           continue;
         }
         bag.absorb(under);
