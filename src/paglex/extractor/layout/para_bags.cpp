@@ -16,6 +16,7 @@
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/word.h"
@@ -271,7 +272,8 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
 }
 
 // The bags of a list's items take in the bags right under them, starting
-// at their left edge, that hold no item of their own and lie beside none:
+// flush with their left edge (a sub-item indented past it stays apart),
+// that hold no item of their own and lie beside none:
 // an item's lines are one paragraph however its growth stopped (a sign of
 // a formula in a larger font raises the bag's size past what its next
 // line matches, and the item's last line grew alone, parting a word
@@ -323,7 +325,7 @@ void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& as
       for (auto it = from; it != byTop.end() && bags[*it].Ury <= bag.Lly; ++it) {
         wordBag& under = bags[*it];
         if (absorbed[*it] || under.wrappedBlock != bag.wrappedBlock ||
-            std::fabs(under.Llx - bag.Llx) > kHorizontalGap * bag.fontsize ||
+            std::fabs(under.Llx - bag.Llx) > kFlushTolerance * bag.fontsize ||
             fontSizeMismatch(under.fontsize, bag.fontsize) > kHorizontalFontTol ||
             (bag.gutters != nullptr && separatedByGutter(*bag.gutters, bag, under)) ||
             itemBeside(item, under, bag.Lly + reach)) {
