@@ -272,8 +272,10 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
 }
 
 // The bags of a list's items take in the bags right under them, starting
-// flush with their left edge (a sub-item indented past it stays apart),
-// that hold no item of their own and lie beside none:
+// flush with their left edge (a sub-item indented past it stays apart)
+// and ending within their right one (an item grown only part of the way
+// across its lines takes in none), that hold no item of their own and lie
+// beside none:
 // an item's lines are one paragraph however its growth stopped (a sign of
 // a formula in a larger font raises the bag's size past what its next
 // line matches, and the item's last line grew alone, parting a word
@@ -326,6 +328,7 @@ void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& as
         wordBag& under = bags[*it];
         if (absorbed[*it] || under.wrappedBlock != bag.wrappedBlock ||
             std::fabs(under.Llx - bag.Llx) > kFlushTolerance * bag.fontsize ||
+            under.Urx > bag.Urx + kFlushTolerance * bag.fontsize ||
             fontSizeMismatch(under.fontsize, bag.fontsize) > kHorizontalFontTol ||
             (bag.gutters != nullptr && separatedByGutter(*bag.gutters, bag, under)) ||
             itemBeside(item, under, bag.Lly + reach)) {
