@@ -97,6 +97,8 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageRecord& page, pageW
   page.rows = buildPageRows(pageBag, drawing);
   if (drawing.decides()) markContentsNumbers(page.rows);
   columnGutters gutters = findColumnGutters(page.rows, drawing);
+  drawing.listNumbers = markListNumbers(page.rows, drawing, &gutters).numbers;
+  noteRowsDecided("list numbers (lead-ins)", drawing.listNumbers);
   if (drawing.decides()) {
     // The regions are found before the row jumps are set: none is set in a
     // region that reads down its blocks.
@@ -182,7 +184,6 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   noteRowsDecided("rows drawn across (paragraphs joined)", votes.drawnRows);
   noteRowsDecided("row blocks rebuilt (paragraphs fewer)", votes.rebuilt);
   noteRowsDecided("table rows drawn across (tables)", votes.tableRowsDrawn);
-  joinListNumbers(paras, &drawing);
   return paras;
 }
 

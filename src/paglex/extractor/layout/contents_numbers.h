@@ -25,9 +25,4 @@ namespace paglex::extractor {
 // into. Returns the numbers marked; linear in the words but for a sort.
 std::size_t markContentsNumbers(const pageRows& rows);
 
-// Does `number` start the contents entry whose title starts with `title`?
-inline bool numbersContentsEntry(const textWord& number, const textWord& title) {
-  return number.leadsInto == &title && isSectionNumber(number);
-}
-
 }  // namespace paglex::extractor

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -78,8 +79,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
     for (;;) {
       textWord* best = nullptr;
       int bestBin = 0;
-      // The nearest word beyond the gap a line bridges: the line goes on
-      // with it when the page drew it next on this row.
+      // The nearest word beyond the gap a line bridges.
       textWord* far = nullptr;
       int farBin = 0;
       bool ended = false;
@@ -105,7 +105,10 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
         }
       }
       if (ended) break;
-      if (best == nullptr && far != nullptr && far == rowContinuation(line->words) &&
+      // Past the gap, the line goes on where the page drew it on, or from
+      // a list's or a section's number to the word it leads into.
+      if (best == nullptr && far != nullptr &&
+          (far == rowContinuation(line->words) || numbersItsLine(*line->words.back(), *far)) &&
           (bag.gutters == nullptr || !separatedByGutter(*bag.gutters, *line, *far))) {
         best = far;
         bestBin = farBin;

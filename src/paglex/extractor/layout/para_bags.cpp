@@ -15,6 +15,8 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/word.h"
@@ -220,18 +222,21 @@ std::vector<textWord*> takeOutWhere(wordBag& bag, Take take) {
 // no growth (the left column would take them in as its lines' ends); each
 // joins the bag of its line afterwards. Taken out of the page bag.
 // So are the numbers standing right of their lines' ends: a line's end
-// lies anywhere left of them, so no reach of growth finds them all.
-std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines) {
-  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines)) return {};
+// lies anywhere left of them, so no reach of growth finds them all; and a
+// list's or a section's number before its line (`numbersItsLine`): its
+// items grow as they would without it, and the number stays with its own.
+std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines, bool numbers) {
+  if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines && !numbers)) return {};
   return takeOutWhere(pageBag, [&pageBag](const textWord& w) {
     return w.leadsInto != nullptr &&
-           (w.standsAfterLine ||
+           (w.standsAfterLine || numbersItsLine(w, *w.leadsInto) ||
             (pageBag.gutters != nullptr && separatedByGutter(*pageBag.gutters, w.bbox(), *w.leadsInto)));
   });
 }
 
 // Each lead-in set aside joins the bag that holds its line's word, beside
-// its column; one whose line went nowhere makes a bag of its own.
+// its column (a list's number on its side of it, widening the bag); one
+// whose line went nowhere makes a bag of its own.
 void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& aside, const wordBag& pageBag) {
   if (aside.empty()) return;
   std::unordered_map<const textWord*, std::size_t> bagOf;
@@ -242,11 +247,94 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
   }
   for (textWord* w : aside) {
     if (const auto found = bagOf.find(w->leadsInto); found != bagOf.end()) {
-      bags[found->second].holdBeside(w);
+      wordBag& bag = bags[found->second];
+      bag.holdBeside(w);
+      if (!w->standsAfterLine && numbersItsLine(*w, *w->leadsInto) &&
+          (pageBag.gutters == nullptr || !separatedByGutter(*pageBag.gutters, w->bbox(), *w->leadsInto))) {
+        bag.Llx = std::min(bag.Llx, w->Llx);
+        bag.Urx = std::max(bag.Urx, w->Urx);
+      }
       continue;
     }
     bags.push_back(seededBag(w, pageBag));
   }
+}
+
+// The bags of a list's items take in the bags right under them, starting
+// flush with their left edge (a sub-item indented past it stays apart)
+// and ending within their right one (an item grown only part of the way
+// across its lines takes in none), that hold no item of their own and lie
+// beside none:
+// an item's lines are one paragraph however its growth stopped (a sign of
+// a formula in a larger font raises the bag's size past what its next
+// line matches, and the item's last line grew alone, parting a word
+// broken across them). A section's title stays as grown: its body starts
+// right under it. Each bag is looked up by its top among those under an
+// item's bottom, each item beside it by its top.
+void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& aside) {
+  std::unordered_map<const textWord*, std::size_t> bagOf;
+  for (std::size_t i = 0; i < bags.size(); ++i) {
+    for (const auto& [k, bin] : bags[i].depthBins) {
+      for (const textWord* w : bin) bagOf.emplace(w, i);
+    }
+  }
+  std::vector<bool> isItem(bags.size(), false), absorbed(bags.size(), false);
+  std::vector<std::size_t> items;
+  for (const textWord* w : aside) {
+    if (!numbersItsLine(*w, *w->leadsInto) || !isListNumber(*w)) continue;
+    const auto found = bagOf.find(w->leadsInto);
+    if (found == bagOf.end() || isItem[found->second]) continue;
+    isItem[found->second] = true;
+    items.push_back(found->second);
+  }
+  if (items.empty()) return;
+  std::vector<std::size_t> byTop;
+  for (std::size_t i = 0; i < bags.size(); ++i) {
+    if (!isItem[i] && bags[i].Lly <= bags[i].Ury) byTop.push_back(i);
+  }
+  auto byUry = [&](std::size_t a, std::size_t b) { return bags[a].Ury < bags[b].Ury; };
+  std::sort(byTop.begin(), byTop.end(), byUry);
+  std::vector<std::size_t> itemsByTop = items;
+  std::sort(itemsByTop.begin(), itemsByTop.end(), byUry);
+  // Another item starting across from `under`, from its bottom up to the
+  // item's reach: `under` is that item's or lies beside it.
+  auto itemBeside = [&](std::size_t item, const wordBag& under, double upTo) {
+    auto from = std::lower_bound(itemsByTop.begin(), itemsByTop.end(), under.Lly,
+                                 [&](std::size_t b, double v) { return bags[b].Ury < v; });
+    for (auto it = from; it != itemsByTop.end() && bags[*it].Ury <= upTo; ++it) {
+      if (*it != item && bags[*it].Llx < under.Urx && under.Llx < bags[*it].Urx) return true;
+    }
+    return false;
+  };
+  for (std::size_t item : items) {
+    wordBag& bag = bags[item];
+    for (bool grew = true; grew;) {
+      grew = false;
+      const double reach = kVerticalReach * bag.fontsize;
+      auto from = std::lower_bound(byTop.begin(), byTop.end(), bag.Lly - reach,
+                                   [&](std::size_t b, double v) { return bags[b].Ury < v; });
+      for (auto it = from; it != byTop.end() && bags[*it].Ury <= bag.Lly; ++it) {
+        wordBag& under = bags[*it];
+        if (absorbed[*it] || under.wrappedBlock != bag.wrappedBlock ||
+            std::fabs(under.Llx - bag.Llx) > kFlushTolerance * bag.fontsize ||
+            under.Urx > bag.Urx + kFlushTolerance * bag.fontsize ||
+            fontSizeMismatch(under.fontsize, bag.fontsize) > kHorizontalFontTol ||
+            (bag.gutters != nullptr && separatedByGutter(*bag.gutters, bag, under)) ||
+            itemBeside(item, under, bag.Lly + reach)) {
+          continue;
+        }
+        bag.absorb(under);
+        absorbed[*it] = true;
+        grew = true;
+      }
+    }
+  }
+  std::vector<wordBag> kept;
+  kept.reserve(bags.size());
+  for (std::size_t i = 0; i < bags.size(); ++i) {
+    if (!absorbed[i]) kept.push_back(std::move(bags[i]));
+  }
+  bags = std::move(kept);
 }
 
 // The words of the blocks a paragraph wraps round (`markWrappedBlocks`),
@@ -316,13 +404,16 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   // draws a number just before a line reaches far). Numbers standing after
   // their lines are set aside from growth.
   double leadInShare = kLeadInGap;
-  bool afterLines = false;
+  bool afterLines = false, numbers = false;
   if (pageBag.readsLeadIns()) {
     for (const auto& [depth, bin] : pageBag.depthBins) {
       for (const textWord* w : bin) {
         if (w->leadsInto == nullptr) continue;
         afterLines = afterLines || w->standsAfterLine;
-        if (!w->standsAfterLine) leadInShare = std::max(leadInShare, leadInGap(*w));
+        numbers = numbers || numbersItsLine(*w, *w->leadsInto);
+        if (!w->standsAfterLine && !numbersItsLine(*w, *w->leadsInto)) {
+          leadInShare = std::max(leadInShare, leadInGap(*w));
+        }
       }
     }
   }
@@ -332,13 +423,14 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
   pageBag.horizontalRulings = horizontalRulings;
   for (wordBag& region : setAsideRowRegions(pageBag, acrossRows)) bags.push_back(std::move(region));
   const std::map<std::uint32_t, std::vector<textWord*>> wrapped = setAsideWrappedBlocks(pageBag);
-  const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines);
+  const std::vector<textWord*> aside = setAsideLeadInsApart(pageBag, afterLines, numbers);
   growBags(pageBag, bags, leadInShare, walk);
   for (const auto& [block, words] : wrapped) {
     wordBag blockBag = bagWithPageWalls(words, pageBag);
     growBags(blockBag, bags, leadInShare, walk);
     pageBag.scanSteps += blockBag.scanSteps;
   }
+  joinItemsLines(bags, aside);
   returnLeadIns(bags, aside, pageBag);
   return bags;
 }

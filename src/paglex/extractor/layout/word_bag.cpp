@@ -454,7 +454,8 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
 bool wordBag::drawingDecides() const { return drawing != nullptr && drawing->decides(); }
 
 bool wordBag::readsLeadIns() const {
-  return drawingDecides() || (drawing != nullptr && drawing->verdict == drawingVerdict::drawnAcross);
+  return drawingDecides() ||
+         (drawing != nullptr && (drawing->verdict == drawingVerdict::drawnAcross || drawing->listNumbers > 0));
 }
 
 bool wordBag::rulingBeside(const textWord& word) const {

@@ -188,7 +188,8 @@ struct wordBag : PdfRectangle {
   // Are the lead-ins the drawing marked read with their lines? Where it
   // decides, and on a page drawn straight across its columns: the lead-ins
   // were marked before the gutter search found it so, and a line number
-  // drawn just before its line reads with it however the rows are drawn.
+  // drawn just before its line reads with it however the rows are drawn;
+  // and on a page whose list numbers lead into their items, however drawn.
   bool readsLeadIns() const;
   // Depth of the bottom of a line of the bag's font size at its top edge,
   // and of its bottom edge.

@@ -17,7 +17,6 @@
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout_builders.h"
-#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/tables/row_blocks.h"
 
 namespace paglex::extractor {
@@ -138,75 +137,6 @@ TEST(LabelRows, LabelsJoinTheNearestValuesWithNothingBetween) {
       EXPECT_EQ(r.rowCount(), 3u) << c.name;
     }
   }
-}
-
-// A paragraph of the given lines, one word each, from baseline `top` down,
-// 12 apart, each line starting at x plus its indent.
-textPara* indented(layoutArena& arena, double x, double top, const std::vector<std::pair<std::string, double>>& lines) {
-  textPara* p = arena.newPara();
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const double y = top - 12 * static_cast<double>(k), at = x + lines[k].second;
-    textWord* w = makeWord(arena, lines[k].first, at, y, at + 5 * static_cast<double>(lines[k].first.size()), y + 10, 10);
-    textLine* line = arena.newLine();
-    static_cast<PdfRectangle&>(*line) = w->bbox();
-    line->appendWord(w);
-    line->depth = w->depth;
-    p->lines.push_back(line);
-    static_cast<PdfRectangle&>(*p) = k == 0 ? w->bbox() : unionRect(*p, w->bbox());
-  }
-  return p;
-}
-
-TEST(LabelRows, ListNumbersJoinTheLinesTheyStandLevelWith) {
-  const std::vector<std::pair<std::string, double>> items = {
-      {"first", 0}, {"more", 0}, {"second", 0}, {"third", 0}, {"last", 0}};
-  {
-    // Numbers level with lines 0, 2 and 3.
-    layoutArena arena;
-    paraList paras{indented(arena, 100, 800, items), column(arena, 80, 800, {"1."}), column(arena, 80, 776, {"2."}),
-                   column(arena, 80, 764, {"3."})};
-    joinListNumbers(paras);
-    EXPECT_EQ(paragraphTexts(paras), (std::vector<std::string>{"1. first/more/2. second/3. third/last"}));
-  }
-  {
-    // Two numbers are no list.
-    layoutArena arena;
-    paraList paras{indented(arena, 100, 800, items), column(arena, 80, 800, {"1."}), column(arena, 80, 776, {"2."})};
-    joinListNumbers(paras);
-    EXPECT_EQ(paras.size(), 3u);
-  }
-  {
-    // A number level with an indented line stands before no item, and
-    // two numbers are no list.
-    layoutArena arena;
-    paraList paras{indented(arena, 100, 800, {{"first", 0}, {"more", 20}, {"second", 0}, {"third", 0}}),
-                   column(arena, 80, 800, {"1."}), column(arena, 80, 788, {"2."}), column(arena, 80, 776, {"3."})};
-    joinListNumbers(paras);
-    EXPECT_EQ(paras.size(), 4u);
-    EXPECT_EQ(paragraphTexts(paras).front(), "first/more/second/third");
-  }
-  {
-    // Numbers of one-line items grow into one paragraph, joined whole.
-    layoutArena arena;
-    paraList paras{indented(arena, 100, 800, items), column(arena, 80, 800, {"1.", "2.", "3."}),
-                   column(arena, 80, 752, {"4."})};
-    joinListNumbers(paras);
-    EXPECT_EQ(paragraphTexts(paras), (std::vector<std::string>{"1. first/2. more/3. second/third/4. last"}));
-  }
-}
-
-TEST(LabelRows, ManyListNumbersStayCheap) {
-  // Thousands of numbers each level with a line of one long paragraph of
-  // thousands of lines beside thousands of other paragraphs.
-  layoutArena arena;
-  paraList paras;
-  const std::size_t n = 3000;
-  std::vector<std::pair<std::string, double>> lines;
-  for (std::size_t i = 0; i < n; ++i) lines.emplace_back("item", 0);
-  paras.push_back(indented(arena, 100, 100000, lines));
-  for (std::size_t i = 0; i < n; ++i) paras.push_back(column(arena, 80, 100000 - 12 * static_cast<double>(i), {"1."}));
-  const std::uint64_t steps = joinListNumbers(paras);
-  EXPECT_LE(steps, common::limits::kMaxLabelRowStepsPerPara * (n + 1));
 }
 
 TEST(LabelRows, ManyColumnsLevelWithEachOtherStayCheap) {

@@ -5,7 +5,6 @@
 // line.
 #pragma once
 
-#include "paglex/extractor/layout/drawing/list_numbers.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -30,12 +29,9 @@ inline constexpr double kLeadInFontShare = 0.89;
 inline constexpr double kLeadInGap = 1;
 inline constexpr double kNumberLeadInGap = 8;
 
-// How far (in the line's font sizes) a lead-in may stand left of its line:
-// a section number as far as a list's number from its item (a contents
-// entry's number in a box of its own, `contents_numbers`).
-inline double leadInGap(const textWord& small) {
-  return isNumber(small) ? kNumberLeadInGap : isSectionNumber(small) ? kListNumberReach : kLeadInGap;
-}
+// How far (in the line's font sizes) a lead-in may stand left of its line
+// (a list's or a section's number is set aside from growth and needs none).
+inline double leadInGap(const textWord& small) { return isNumber(small) ? kNumberLeadInGap : kLeadInGap; }
 
 // Sets `leadsInto` and `ledInBy` of each small word, standing before its
 // line's start in a smaller font, that the page draws as a run of its own

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <string>
 #include <vector>
 
 #include "common/limits.h"
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/gutter_run.h"
-#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -18,48 +19,24 @@ namespace paglex::extractor {
 
 namespace {
 
-// The last line of the row above line k of the paragraph; nullptr for none.
-// Each line looked at is a step, none past the budget.
-const textLine* lineAbove(const textPara& p, std::size_t k, std::uint64_t& steps, std::uint64_t budget) {
-  for (std::size_t j = k; j-- > 0 && steps < budget; ++steps) {
-    if (p.lines[k]->depth - p.lines[j]->depth > kSameBaseline * p.lines[k]->fontsize) return p.lines[j];
-  }
-  return nullptr;
+// A section number the page drew just before `first`, its title's first
+// word, which holds a letter ("64-bit", not a date or a figure of a table's
+// row: a revision table's "1.0" before "2018-04-29").
+bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing& drawing) {
+  const bool letter = std::any_of(first.text.begin(), first.text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  });
+  return letter && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) && drawing.ranks(first) &&
+         first.drawRank == number.drawRank + 1;
 }
 
-// Does the line end flush with the paragraph's right edge?
-bool endsFlushRight(const textPara& p, const textLine& l) {
-  return p.Urx - l.Urx <= kFlushTolerance * l.fontsize;
-}
-
-// Of its lines but the last, two at least, and half, end flush right.
-bool isJustified(const textPara& p) {
-  if (p.lines.size() < 3) return false;
-  std::size_t flush = 0;
-  for (std::size_t k = 0; k + 1 < p.lines.size(); ++k) flush += endsFlushRight(p, *p.lines[k]) ? 1 : 0;
-  return flush >= 2 && 2 * flush >= p.lines.size() - 1;
-}
-
-// Does line k of the paragraph go on with the sentence of the line above,
-// and so start no item?
-bool goesOnFromAbove(const textPara& p, std::size_t k, bool justified, std::uint64_t& steps, std::uint64_t budget) {
-  const textLine* above = lineAbove(p, k, steps, budget);
-  if (above == nullptr || above->words.empty()) return false;
-  if (above->endsInHyphen()) return true;
-  return justified && endsFlushRight(p, *above) && !endsSentence(above->text());
-}
-
-// A section number the page drew just before `first`, its line's first word.
-bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing* drawing) {
-  return drawing != nullptr && drawing->decides() && isSectionNumber(number) && drawing->ranks(number) &&
-         drawing->ranks(first) && first.drawRank == number.drawRank + 1;
-}
-
-// A list's number, or where the drawing decides, a section's (whose line
-// then must follow it as drawn).
-bool mayNumberALine(const textWord& w, const pageDrawing* drawing) {
-  return isListNumber(w) || (drawing != nullptr && drawing->decides() && isSectionNumber(w));
-}
+// A number standing before the next word of its row that may start an item.
+struct item {
+  std::size_t row;    // its page row
+  std::size_t first;  // the item's first word, in `pageRows::words`
+  double edge, fontsize;
+  bool drawnNumber;  // a section number drawn just before the item
+};
 
 }  // namespace
 
@@ -67,108 +44,121 @@ bool numberBeforeItsItem(const textWord& number, const textWord& item) {
   return isListNumber(number) && item.Llx - number.Urx <= kListNumberReach * std::fmax(number.fontsize, item.fontsize);
 }
 
-std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing) {
-  // The paragraphs whose every line is one list number.
-  std::vector<std::size_t> numbers;
-  std::size_t numberLines = 0;
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    const textPara& p = *paras[i];
-    if (p.table != nullptr || p.isCell || p.lines.empty() || p.lines.size() > kMaxLabelRows ||
-        p.lines.front()->words.size() != 1) {
+listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing, const columnGutters* gutters) {
+  listNumbersMarked out;
+  const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * (rows.words.size() + 1);
+  // Each row's numbers standing apart from the words before them, the next
+  // word of the row within reach on their baseline, nothing between.
+  std::vector<item> items;
+  for (std::size_t k = 0; k < rows.rows.size(); ++k) {
+    const pageRow& r = rows.rows[k];
+    for (std::size_t i = r.begin; i + 1 < r.end; ++i) {
+      const textWord& number = *rows.words[i];
+      const textWord& first = *rows.words[i + 1];
+      // A title goes on past its first word: a figure drawn before the one
+      // ending its row (a price before its amount) numbers no line.
+      const bool drawnNumber = i + 2 < r.end && sectionNumberDrawnBefore(number, first, drawing);
+      if (!(isListNumber(number) || drawnNumber)) continue;
+      const double fs = std::fmax(number.fontsize, first.fontsize);
+      const bool apart =
+          i == r.begin || (gutters != nullptr && separatedByGutter(*gutters, rows.words[i - 1]->bbox(), number));
+      if (!apart || number.leadsInto != nullptr || number.ledInBy != nullptr ||
+          first.ledInBy != nullptr || !(rows.gapBefore(i + 1) > 0) ||
+          !(first.Llx - number.Urx <= kNumberLeadInGap * fs) || !onOneBaseline(number, first)) {
+        continue;
+      }
+      items.push_back(item{k, i + 1, first.Llx, fs, drawnNumber});
+    }
+  }
+  // Items starting within kFlushTolerance of a run's first share one edge.
+  std::sort(items.begin(), items.end(),
+            [](const item& a, const item& b) { return a.edge != b.edge ? a.edge < b.edge : a.row < b.row; });
+  for (std::size_t a = 0; a < items.size() && out.steps < budget;) {
+    std::size_t b = a + 1;
+    while (b < items.size() && items[b].edge - items[a].edge <= kFlushTolerance * items[a].fontsize) ++b;
+    if (b - a < kMinRegionRows) {
+      a = b;
       continue;
     }
-    if (std::all_of(p.lines.begin(), p.lines.end(), [&](const textLine* l) {
-          return l->words.size() == 1 && mayNumberALine(*l->words.front(), drawing) && std::isfinite(l->Urx) &&
-                 std::isfinite(l->depth);
-        })) {
-      numbers.push_back(i);
-      numberLines += p.lines.size();
+    std::sort(items.begin() + static_cast<std::ptrdiff_t>(a), items.begin() + static_cast<std::ptrdiff_t>(b),
+              [](const item& x, const item& y) { return x.row < y.row; });
+    // The numbers of a list stand flush at one edge, left or right.
+    double minLeft = kInfinity, maxLeft = -kInfinity, minRight = kInfinity, maxRight = -kInfinity;
+    for (std::size_t k = a; k < b; ++k) {
+      const textWord& number = *rows.words[items[k].first - 1];
+      minLeft = std::fmin(minLeft, number.Llx), maxLeft = std::fmax(maxLeft, number.Llx);
+      minRight = std::fmin(minRight, number.Urx), maxRight = std::fmax(maxRight, number.Urx);
     }
-  }
-  // A list takes at least kMinRegionRows numbers.
-  if (numberLines < kMinRegionRows) return 0;
-  std::vector<bool> justified(paras.size());
-  for (std::size_t i = 0; i < paras.size(); ++i) justified[i] = isJustified(*paras[i]);
-  const std::uint64_t budget = common::limits::kMaxLabelRowStepsPerPara * paras.size();
-  std::uint64_t steps = 0;
-  // The item of the number w: the nearest paragraph right of it with a
-  // line level with it that starts at the paragraph's left edge, nothing
-  // standing between them on the number's line.
-  auto itemOf = [&](std::size_t n, const textWord& w, std::size_t& line) {
-    const double fs = w.fontsize;
-    std::size_t best = kNone;
-    for (std::size_t j = 0; j < paras.size() && steps < budget; ++j, ++steps) {
-      const textPara& q = *paras[j];
-      if (j == n || q.table != nullptr || !(q.Llx > w.Urx) || !overlapsInHeight(q, w)) continue;
-      if (best != kNone && !(q.Llx < paras[best]->Llx)) continue;
-      best = j;
-      line = kNone;
-      for (std::size_t k = 0; k < q.lines.size() && steps < budget; ++k, ++steps) {
-        const textLine& l = *q.lines[k];
-        if (std::fabs(l.depth - w.depth) <= kSameBaseline * fs && l.Llx - q.Llx <= kFlushTolerance * fs) {
-          // A line going on with the sentence above is no item; a section
-          // number drawn just before the line's first word numbers it
-          // whatever the line above (a contents line ends flush right in
-          // its page number).
-          const bool drawnNumber = !l.words.empty() && sectionNumberDrawnBefore(w, *l.words.front(), drawing);
-          if (drawnNumber || !goesOnFromAbove(q, k, justified[j], steps, budget)) line = k;
-          break;
-        }
+    if (!(std::fmin(maxLeft - minLeft, maxRight - minRight) <= kFlushTolerance * items[a].fontsize)) {
+      a = b;
+      continue;
+    }
+    const textWord& anchor = *rows.words[items[a].first];
+    const double fs = items[a].fontsize;
+    // A row's line in the items' column: its words from the first at or
+    // right of their edge up to a gutter (a justified line's spaces may be
+    // wide), none across one from the items; the reach of its last word, NaN
+    // for none. Each row and word looked at is a step.
+    std::size_t lastOfLine = 0;
+    auto lineEnd = [&](std::size_t k) {
+      const pageRow& r = rows.rows[k];
+      std::size_t j = rows.firstAtOrRightOf(r, anchor.Llx - kFlushTolerance * fs);
+      const std::size_t i = j;
+      for (; out.steps < budget && j < r.end &&
+             (gutters == nullptr || !separatedByGutter(*gutters, anchor.bbox(), *rows.words[j]));
+           ++j, ++out.steps) {
       }
+      lastOfLine = j - 1;
+      return j == i ? std::nan("") : rows.reach[j - 1];
+    };
+    // The column's lines round the items: on above the first item and
+    // under the last while the rows step down no further than between the
+    // items' rows (a heading set apart above stays out). Justified: of them
+    // all but the last, two at least and half end flush with the longest.
+    auto step = [&](std::size_t k) { return rows.rows[k].bottom - rows.rows[k + 1].bottom; };
+    const std::size_t firstRow = items[a].row, lastRow = items[b - 1].row;
+    double pitch = 0;
+    for (std::size_t k = firstRow; k < lastRow && ++out.steps < budget; ++k) pitch = std::fmax(pitch, step(k));
+    pitch += kRowTolerance * fs;
+    std::size_t top = firstRow;
+    while (top > 0 && step(top - 1) <= pitch && !std::isnan(lineEnd(top - 1))) --top;
+    std::vector<double> ends;
+    for (std::size_t k = top; k < rows.rows.size() && ++out.steps < budget && (k <= lastRow || step(k - 1) <= pitch);
+         ++k) {
+      const double end = lineEnd(k);
+      if (!std::isnan(end)) ends.push_back(end);
+      if (std::isnan(end) && k > lastRow) break;
     }
-    return line == kNone ? kNone : best;
-  };
-  struct item {
-    std::size_t list, line, number, numberLine;
-  };
-  std::vector<item> items;
-  for (std::size_t n : numbers) {
-    const std::size_t before = items.size();
-    std::size_t list = kNone;
-    for (std::size_t k = 0; k < paras[n]->lines.size(); ++k) {
-      std::size_t line = kNone;
-      const textWord& number = *paras[n]->lines[k]->words.front();
-      const std::size_t at = itemOf(n, number, line);
-      if (at == kNone || (list != kNone && at != list) || paras[at]->lines.size() < 2 ||
-          (!isListNumber(number) &&
-           !sectionNumberDrawnBefore(number, *paras[at]->lines[line]->words.front(), drawing))) {
-        list = kNone;
-        break;
-      }
-      list = at;
-      items.push_back(item{at, line, n, k});
+    const double right = ends.empty() ? -kInfinity : *std::max_element(ends.begin(), ends.end());
+    std::size_t flush = 0;
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) flush += right - ends[k] <= kFlushTolerance * fs ? 1 : 0;
+    const bool justified = ends.size() >= 3 && flush >= 2 && 2 * flush >= ends.size() - 1;
+    // An item's line goes on with the sentence of the line above where that
+    // ends in a hyphen or, the column justified, runs to its right edge
+    // without ending a sentence.
+    auto goesOnFromAbove = [&](const item& it) {
+      const double end = it.row > 0 ? lineEnd(it.row - 1) : std::nan("");
+      if (std::isnan(end)) return false;
+      const std::string& last = rows.words[lastOfLine]->text;
+      return textEndsHyphenated(last) || (justified && right - end <= kFlushTolerance * fs && !endsSentence(last));
+    };
+    std::vector<const item*> starts;
+    for (std::size_t k = a; k < b; ++k) {
+      if (items[k].drawnNumber || !goesOnFromAbove(items[k])) starts.push_back(&items[k]);
     }
-    // A paragraph of numbers joins one list whole, or not at all.
-    if (list == kNone) items.resize(before);
-  }
-  if (steps >= budget) layoutNote("joinListNumbers: budget reached, no more numbers joined");
-  // A list: kMinRegionRows numbers beside one paragraph's lines, one a line.
-  std::sort(items.begin(), items.end(),
-            [](const item& a, const item& b) { return a.list != b.list ? a.list < b.list : a.line < b.line; });
-  std::unordered_set<const textPara*> joined;
-  for (std::size_t a = 0; a < items.size();) {
-    std::size_t b = a;
-    bool oneALine = true;
-    while (b < items.size() && items[b].list == items[a].list) {
-      if (b > a && items[b].line == items[b - 1].line) oneALine = false;
-      ++b;
-    }
-    if (b - a >= kMinRegionRows && oneALine) {
-      textPara& list = *paras[items[a].list];
-      for (std::size_t k = a; k < b; ++k) {
-        textLine& line = *list.lines[items[k].line];
-        textWord* number = paras[items[k].number]->lines[items[k].numberLine]->words.front();
-        line.words.insert(line.words.begin(), number);
-        static_cast<PdfRectangle&>(line) = unionRect(line, number->bbox());
-        line.markWordBoundaries();
-        static_cast<PdfRectangle&>(list) = unionRect(list, number->bbox());
-        joined.insert(paras[items[k].number]);
+    if (starts.size() >= kMinRegionRows && out.steps < budget) {
+      for (const item* it : starts) {
+        textWord* number = rows.words[it->first - 1];
+        textWord* first = rows.words[it->first];
+        number->leadsInto = first;
+        first->ledInBy = number;
+        ++out.numbers;
       }
     }
     a = b;
   }
-  std::erase_if(paras, [&](const textPara* p) { return joined.contains(p); });
-  return steps;
+  if (out.steps >= budget) layoutNote("markListNumbers: budget reached, no more numbers marked");
+  return out;
 }
 
 }  // namespace paglex::extractor

@@ -1,13 +1,18 @@
 // A list's number reads with its item however the page drew it: the white
 // between a number drawn apart from its item is no break of the drawing
-// (`markDrawnBreaks`), and numbers grown into paragraphs of their own join
-// the lines of their items (`joinListNumbers`).
+// (`markDrawnBreaks`), and the column of a list's numbers standing apart
+// from their items is found in the page's rows before paragraphs grow
+// (`markListNumbers`): each number leads into its item's first word, so
+// growth takes the items as they stand without it, puts it in its item's
+// paragraph (`para_bags`) and the line builder on its item's line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
-#include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
@@ -21,18 +26,36 @@ inline constexpr double kListNumberReach = 2;
 // its item's first word, starting within kListNumberReach of it?
 bool numberBeforeItsItem(const textWord& number, const textWord& item);
 
-// Numbers grown into paragraphs of their own (one word a line, "1.", "2.")
-// beside the paragraph of their items (the page drew every item, then every
-// number): each joins the line of the items level with it, where that line
-// starts at the paragraph's left edge and nothing stands between them, when
-// kMinRegionRows numbers at least, one a line, stand so beside one paragraph
-// (a paragraph of numbers joins whole or not at all). A line going on with
-// the sentence above starts no item: the line above ends in a hyphen, or,
-// the paragraph justified, runs to its right edge without ending a
-// sentence (footnote marks beside a paragraph stay out). Where the drawing
-// decides, section numbers ("5.2") count too, each drawn just before the
-// first word of its line (a contents' numbers in a box of their own).
-// Returns the steps taken (at most kMaxLabelRowStepsPerPara a paragraph).
-std::uint64_t joinListNumbers(paraList& paras, const pageDrawing* drawing = nullptr);
+// Does `number`, a list's or a section's, lead into `first`, its item's or
+// its contents title's first word (`markListNumbers`, `markContentsNumbers`)?
+inline bool numbersItsLine(const textWord& number, const textWord& first) {
+  return number.leadsInto == &first && (isListNumber(number) || isSectionNumber(number));
+}
+
+struct listNumbersMarked {
+  std::size_t numbers = 0;  // numbers led into their items
+  std::uint64_t steps = 0;  // rows and words looked at
+};
+
+// Marks the numbers of lists as lead-ins of their items' first words: a
+// list's number ("1.", "2)") first of its row or across a gutter from the
+// words before it (`gutters`, null for none), the next word of its row
+// within kNumberLeadInGap right of it on its baseline; kMinRegionRows such
+// items at least, one a row, starting within kFlushTolerance of one left
+// edge, their numbers flush at one edge, left or right (words spread wide
+// along a justified line are none). A line going on with the sentence
+// above starts no item: the line above it in the items' column (its words
+// up to a gutter) ends in a hyphen, or, the column justified, runs to its
+// right edge without ending a sentence (footnote marks beside a paragraph
+// stay out). Where the drawing decides, section numbers ("5.2") count
+// too, each drawn just before its title's first word, a word holding a
+// letter, the title going on past it (a price drawn before the amount
+// ending its row, a revision's number before its date, are none),
+// whatever the line above (a contents line ends flush right in its page
+// number). Words already leading in or led into are left as they are.
+// Linear in the words but for sorts, at most kMaxLabelRowStepsPerPara
+// steps a word (past them no more lists are marked).
+listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing,
+                                  const columnGutters* gutters = nullptr);
 
 }  // namespace paglex::extractor

@@ -40,6 +40,9 @@ struct pageDrawing {
   // How many blocks a paragraph wraps round the page holds
   // (`markWrappedBlocks` numbers them from 1).
   std::uint32_t wrappedBlocks = 0;
+  // How many list numbers lead into their items (`markListNumbers`): growth
+  // reads them with their lines whatever the verdict.
+  std::size_t listNumbers = 0;
   // The walls of a sheet drawn cell by cell (`voteDrawnCells`), set by `findRowRegions`.
   std::vector<cellRowWall> cellRowWalls;
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "paglex/extractor/layout/contents_numbers.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/glyphs_in_rows.h"
 #include "paglex/extractor/layout/drawing/list_numbers.h"
@@ -93,7 +92,7 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
                             !(l + 1 < drawn.size() && standsInGap(*drawn[l + 1], left, right, fs)) &&
                             !(r > 0 && standsInGap(*drawn[r - 1], left, right, fs)) &&
                             !(before->loWord == before->hiWord && numberBeforeItsItem(left, right)) &&
-                            !numbersContentsEntry(left, right);
+                            !numbersItsLine(left, right);
         if (broken) {
           left.drawnApartRight = true;
           right.drawnApartLeft = true;

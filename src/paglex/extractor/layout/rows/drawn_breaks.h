@@ -20,8 +20,8 @@ inline constexpr double kDrawnBreakGap = 0.5;
 // nor a step back left from one run to the next drawn right after it (a
 // run set from right to left); no word drawn next to either side stands in
 // the gap (a note mark or exponent on a baseline of its own); the two are
-// no list's number and item (`numberBeforeItsItem`) nor a contents entry's
-// number and title. The words come in drawing order, after
+// no list's number and item (`numberBeforeItsItem`) nor a number and the
+// line it leads into (`numbersItsLine`). The words come in drawing order, after
 // `linkDrawnRows`; the caller checks that the page is drawn coherently.
 // Linear in the words, n log n in the runs.
 void markDrawnBreaks(std::span<textWord* const> wordsInDrawingOrder);

@@ -1,0 +1,161 @@
+// A list's numbers standing apart from their items, found in the page's
+// rows before paragraphs grow: each reads on its item's first line, where
+// enough items start at one edge and no item's line goes on with the
+// sentence above; and the cost on pages of many numbers.
+#include "paglex/extractor/layout/drawing/list_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/limits.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout_builders.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::kPage;
+using testing::layOut;
+using testing::makeWord;
+using testing::markPage;
+using testing::writePhrase;
+
+// A line of the page: its text at x (font size 10, 5 wide a character),
+// and the number standing at x = 80 level with it ("" for none); a mark
+// in a slightly larger font after the text ("" for none), as a formula's
+// sign draws.
+struct listLine {
+  std::string number, text;
+  double x = 100;
+  std::string larger = {};
+};
+
+// The lines from baseline 800 down, 12 apart, numbers drawn after every
+// line; each paragraph laid out as its lines joined by "/".
+std::vector<std::string> readList(const std::vector<listLine>& lines) {
+  markPage page;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const double y = 800 - 12 * static_cast<double>(k);
+    writePhrase(page, lines[k].text, lines[k].x, y);
+    if (!lines[k].larger.empty()) {
+      writePhrase(page, lines[k].larger, lines[k].x + 5 * static_cast<double>(lines[k].text.size() + 1), y, 10.5);
+    }
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (!lines[k].number.empty()) writePhrase(page, lines[k].number, 80, 800 - 12 * static_cast<double>(k));
+  }
+  return layOut(page);
+}
+
+TEST(ListNumbers, NumbersReadOnTheLinesTheyStandLevelWith) {
+  struct listCase {
+    const char* name;
+    std::vector<listLine> lines;
+    std::vector<std::string> paragraphs;
+  };
+  const std::vector<listCase> cases = {
+      {"numbers level with lines 0, 2 and 3",
+       {{"1.", "first"}, {"", "more"}, {"2.", "second"}, {"3.", "third"}, {"", "last"}},
+       {"1. first/more/2. second/3. third/last"}},
+      {"two numbers are no list",
+       {{"1.", "first"}, {"", "more"}, {"2.", "second"}, {"", "third"}, {"", "last"}},
+       {"1.", "2.", "first/more/second/third/last"}},
+      {"a number level with an indented line stands before no item, and two numbers are no list",
+       {{"1.", "first"}, {"2.", "more", 120}, {"3.", "second"}, {"", "third"}},
+       {"1./2./3.", "first/more/second/third"}},
+      {"numbers of one-line items",
+       {{"1.", "first"}, {"2.", "more"}, {"3.", "second"}, {"", "third"}, {"4.", "last"}},
+       {"1. first/2. more/3. second/third/4. last"}},
+      // Marks beside a justified paragraph, each level with a line that
+      // goes on with the sentence of the line above, which runs to the
+      // right edge: no list. The same lines after full stops are items.
+      {"marks beside a justified paragraph going on mid-sentence",
+       {{"", "aaaa bbbb cccc dddd"},
+        {"1.", "eeee ffff gggg hhhh"},
+        {"2.", "iiii jjjj kkkk llll"},
+        {"3.", "mmmm nnnn oooo pppp"},
+        {"", "qqqq rrrr"}},
+       {"1./2./3.", "aaaa bbbb cccc dddd/eeee ffff gggg hhhh/iiii jjjj kkkk llll/mmmm nnnn oooo pppp/qqqq rrrr"}},
+      {"the same paragraph's sentences ending at the right edge",
+       {{"", "aaaa bbbb cccc ddd."},
+        {"1.", "eeee ffff gggg hhh."},
+        {"2.", "iiii jjjj kkkk lll."},
+        {"3.", "mmmm nnnn oooo pppp"},
+        {"", "qqqq rrrr"}},
+       {"aaaa bbbb cccc ddd./1. eeee ffff gggg hhh./2. iiii jjjj kkkk lll./3. mmmm nnnn oooo pppp/qqqq rrrr"}},
+      // A word broken at a line's end goes on under it: the line under
+      // it starts no item, so two numbers are left.
+      {"a line under a hyphen starts no item",
+       {{"1.", "first"}, {"", "brok-"}, {"2.", "en"}, {"3.", "second"}, {"", "last"}},
+       {"1.", "2./3.", "first/brok-/en/second/last"}},
+      // Items a line apart. The first one's second line starts a little
+      // left of its first and ends in a larger sign; its short last line
+      // goes on with a word broken at the line above, and reads in the
+      // item all the same.
+      {"an item's last line under a line with a larger sign",
+       {{"1.", "aaaa bbbb cccc", 103},
+        {"", "dddd eeee", 100, "-"},
+        {"", "ffff gggg quan-"},
+        {"", "tities."},
+        {"", ""},
+        {"2.", "second", 103},
+        {"", ""},
+        {"3.", "third", 103}},
+       {"1. aaaa bbbb cccc/dddd eeee -/ffff gggg quan-/tities.", "2. second", "3. third"}},
+  };
+  for (const listCase& c : cases) EXPECT_EQ(readList(c.lines), c.paragraphs) << c.name;
+}
+
+// The page's rows of `words`, known to no drawing.
+struct rowsPage {
+  layoutArena arena;
+  std::vector<textWord*> words;
+  pageRows rows;
+
+  void word(const std::string& text, double x, double y) {
+    words.push_back(makeWord(arena, text, x, y, x + 5 * static_cast<double>(text.size()), y + 10, 10));
+  }
+  listNumbersMarked mark() {
+    const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+    rows = buildPageRows(bag, pageDrawing{});
+    return markListNumbers(rows, pageDrawing{});
+  }
+};
+
+TEST(ListNumbers, ManyNumbersStayCheap) {
+  // Thousands of numbers each before a line of one long ragged column.
+  {
+    rowsPage page;
+    const std::size_t n = 3000;
+    static const char* const items[] = {"item", "items", "it"};
+    for (std::size_t i = 0; i < n; ++i) {
+      const double y = 100000 - 12 * static_cast<double>(i);
+      page.word("1.", 80, y);
+      page.word(items[i % 3], 100, y);
+    }
+    const listNumbersMarked marked = page.mark();
+    EXPECT_EQ(marked.numbers, n);
+    EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.words.size() + 1));
+  }
+  // Lists of three items each at an edge of its own, their rows spread
+  // down the whole page: each list's column spans every row.
+  {
+    rowsPage page;
+    const std::size_t n = 3000;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double y = 100000 - 12 * static_cast<double>(i), x = 100 + 0.5 * static_cast<double>(i % (n / 3));
+      page.word("1.", x - 20, y);
+      page.word("item", x, y);
+    }
+    const listNumbersMarked marked = page.mark();
+    EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.words.size() + 1));
+  }
+}
+
+}  // namespace
+}  // namespace paglex::extractor
