@@ -17,7 +17,7 @@
 #include "paglex/extractor/layout/settle/drawn_sections.h"
 #include "paglex/extractor/layout/drawing/glyphs_in_rows.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
-#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/rows/list_numbers.h"
 #include "paglex/extractor/layout/settle/margin_notes.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/rows/row_links.h"

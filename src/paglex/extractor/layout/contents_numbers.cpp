@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/rows/list_numbers.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/region_rows.h"

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "common/limits.h"
-#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/rows/list_numbers.h"
 #include "paglex/extractor/layout/gutter_search.h"
 
 namespace paglex::extractor::columnSearch {

@@ -1,7 +1,7 @@
 // How a line's end hyphen joins the next line of its paragraph: whether and
 // which word of it goes on the hyphenated word (past a line number before
 // it) and whether the hyphen stays. Decided once here: `views/joins` writes
-// it, and a pass adding a word at a line's start (`drawing/list_numbers`) asks first.
+// it, and a pass adding a word at a line's start (`rows/list_numbers`) asks first.
 #pragma once
 
 #include <cstddef>

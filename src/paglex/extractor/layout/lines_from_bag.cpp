@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
-#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/rows/list_numbers.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"

@@ -15,7 +15,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
-#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/rows/list_numbers.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
@@ -270,8 +270,11 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
 // line matches, and the item's last line grew alone, parting a word
 // broken across them). A section's title stays as grown: its body starts
 // right under it. Each bag is looked up by its top among those under an
-// item's bottom, each item beside it by its top.
-void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& aside) {
+// item's bottom, each item beside it by its top; the steps are counted in
+// `steps`, at most kMaxLabelRowStepsPerPara a bag.
+void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& aside, std::size_t& steps) {
+  // Past this many steps (a few a bag) the items stay as grown.
+  const std::size_t budget = steps + (bags.size() + 1) * common::limits::kMaxLabelRowStepsPerPara;
   std::unordered_map<const textWord*, std::size_t> bagOf;
   for (std::size_t i = 0; i < bags.size(); ++i) {
     for (const auto& [k, bin] : bags[i].depthBins) {
@@ -302,18 +305,24 @@ void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& as
     auto from = std::lower_bound(itemsByTop.begin(), itemsByTop.end(), under.Lly,
                                  [&](std::size_t b, double v) { return bags[b].Ury < v; });
     for (auto it = from; it != itemsByTop.end() && bags[*it].Ury <= upTo; ++it) {
+      ++steps;
       if (*it != item && bags[*it].Llx < under.Urx && under.Llx < bags[*it].Urx) return true;
     }
     return false;
   };
   for (std::size_t item : items) {
+    if (steps > budget) {
+      layoutNote("joinItemsLines: budget reached, items stay as grown");
+      break;
+    }
     wordBag& bag = bags[item];
-    for (bool grew = true; grew;) {
+    for (bool grew = true; grew && steps <= budget;) {
       grew = false;
       const double reach = kVerticalReach * bag.fontsize;
       auto from = std::lower_bound(byTop.begin(), byTop.end(), bag.Lly - reach,
                                    [&](std::size_t b, double v) { return bags[b].Ury < v; });
-      for (auto it = from; it != byTop.end() && bags[*it].Ury <= bag.Lly; ++it) {
+      for (auto it = from; it != byTop.end() && bags[*it].Ury <= bag.Lly && steps <= budget; ++it) {
+        ++steps;
         wordBag& under = bags[*it];
         if (absorbed[*it] || under.wrappedBlock != bag.wrappedBlock ||
             std::fabs(under.Llx - bag.Llx) > kFlushTolerance * bag.fontsize ||
@@ -430,7 +439,7 @@ std::vector<wordBag> splitIntoParaBags(wordBag& pageBag, double pageTop, const s
     growBags(blockBag, bags, leadInShare, walk);
     pageBag.scanSteps += blockBag.scanSteps;
   }
-  joinItemsLines(bags, aside);
+  joinItemsLines(bags, aside, pageBag.scanSteps);
   returnLeadIns(bags, aside, pageBag);
   return bags;
 }

@@ -2,7 +2,7 @@
 // rows before paragraphs grow: each reads on its item's first line, where
 // enough items start at one edge and no item's line goes on with the
 // sentence above; and the cost on pages of many numbers.
-#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/rows/list_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +155,35 @@ TEST(ListNumbers, ManyNumbersStayCheap) {
     const listNumbersMarked marked = page.mark();
     EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.words.size() + 1));
   }
+}
+
+TEST(ListNumbers, ItemsSideBySideInEveryBandKeepEveryWordOnce) {
+  // Forty numbered lists side by side, each of thirty items of two lines:
+  // every item looks for its lines among the bags of the band under it,
+  // which all forty lists share. Every word reads once, whatever the join
+  // takes in before its budget is spent.
+  markPage page;
+  std::size_t words = 0;
+  for (std::size_t c = 0; c < 40; ++c) {
+    const double x = 20 + 24 * static_cast<double>(c);
+    for (std::size_t k = 0; k < 30; ++k) {
+      const double y = 980 - 30 * static_cast<double>(k);
+      writePhrase(page, "1.", x, y);
+      writePhrase(page, "ab", x + 12, y);
+      writePhrase(page, "cd", x + 12, y - 12);
+      words += 3;
+    }
+  }
+  std::size_t read = 0;
+  for (const std::string& para : layOut(page)) {
+    for (std::size_t at = 0; at < para.size();) {
+      const std::size_t end = para.find_first_of(" /", at);
+      if (end != at) ++read;
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+  EXPECT_EQ(read, words);
 }
 
 }  // namespace

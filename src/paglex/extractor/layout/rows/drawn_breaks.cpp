@@ -7,7 +7,7 @@
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/glyphs_in_rows.h"
-#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/rows/list_numbers.h"
 
 namespace paglex::extractor {
 namespace {

@@ -1,5 +1,5 @@
 // Keeping a list's numbers with their items.
-#include "paglex/extractor/layout/drawing/list_numbers.h"
+#include "paglex/extractor/layout/rows/list_numbers.h"
 
 #include <algorithm>
 #include <cmath>
