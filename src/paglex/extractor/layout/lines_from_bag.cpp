@@ -23,8 +23,9 @@ constexpr double kMaxLineOverlap = 0.46;
 
 // A row region's words, one line a row: words by depth, a line ending
 // where the next word stands lower than the one before by more than a
-// line holds (kLineDepthTolerance; a logo's raised and lowered letters
-// stay on their line), each line left to right across any white.
+// line holds (kLineDepthTolerance of its largest size; a logo's raised and
+// lowered letters and a small raised ordinal stay on their line), each
+// line left to right across any white.
 std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
   std::vector<textWord*> words;
   for (const auto& [k, bin] : bag.depthBins) words.insert(words.end(), bin.begin(), bin.end());
@@ -32,9 +33,14 @@ std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
   std::ranges::stable_sort(words, {}, &textWord::depth);
   std::vector<textLine*> lines;
   for (std::size_t from = 0; from < words.size();) {
-    const textWord& first = *words[from];
+    // In the size of the line's largest word: a raised letter drawn small
+    // (the "e" of "5e") does not part its line from it.
+    double size = words[from]->fontsize;
     std::size_t to = from + 1;
-    while (to < words.size() && words[to]->depth - words[to - 1]->depth <= kLineDepthTolerance * first.fontsize) ++to;
+    for (; to < words.size(); ++to) {
+      size = std::max(size, words[to]->fontsize);
+      if (words[to]->depth - words[to - 1]->depth > kLineDepthTolerance * size) break;
+    }
     std::stable_sort(words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(to),
                      [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });
     textLine* line = arena.newLine(*words[from]);

@@ -282,6 +282,9 @@ TEST(ParaGrowth, ARegionReadAcrossItsRowsGrowsIntoOneParagraphOneLineARow) {
         regionWords.push_back(page.add(w, x, y, x + 5 * static_cast<double>(w.size()), 10));
       }
     }
+    // An ordinal's small letters raised over its figure (7 points, 4.5
+    // over the baseline) stay on the figure's row.
+    if (region) regionWords.push_back(page.add("er", 206, 780.5, 213, 7));
     page.add("under", 40, 740, 65, 10);
     page.add("it", 68, 740, 78, 10);
     page.measure();
@@ -301,7 +304,7 @@ TEST(ParaGrowth, ARegionReadAcrossItsRowsGrowsIntoOneParagraphOneLineARow) {
     }
     std::sort(paras.begin(), paras.end());
     const std::vector<std::string> want =
-        region ? std::vector<std::string>{"Name: John Smith/Town: Market Harborough/Born: 1 May 1970", "under it"}
+        region ? std::vector<std::string>{"Name: John Smith/Town: Market Harborough/Born: 1 er May 1970", "under it"}
                : std::vector<std::string>{"John Smith/Market Harborough/1 May 1970", "Name:/Town:/Born:", "under it"};
     EXPECT_EQ(paras, want) << region;
   }
