@@ -188,6 +188,7 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* 
   std::vector<std::pair<double, double>> runs;
   std::vector<drawnPiece> pieces;
   std::vector<std::size_t> piecesByRun;
+  pieces.reserve(words.size());
   std::size_t rowStart = 0, run = 0;
   const textWord* runStart = words.empty() ? nullptr : words.front();
   const textWord* pieceStart = runStart;
@@ -236,6 +237,7 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* 
   endRow(*words.back());
   piecesSideBySide cells;
   for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (!withinReach(rows[r - 1], rows[r])) continue;
     // The pieces drawn between rows r - 1 and r: cells drawn one at a time.
     // A row drawn across its cells is a row, however many of them the row
     // beside leaves empty (a glyph table's rows).
@@ -249,6 +251,7 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* 
   }
   runsBetween between;
   for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (!withinReach(rows[r - 1], rows[r])) continue;
     // Run numbers count from one; `runs` from zero.
     between.assign(std::span(runs).subspan(rows[r - 1].run, rows[r].run - 1 - rows[r - 1].run));
     holdAcross(jumps, rows[r - 1], rows[r], between);
@@ -281,10 +284,11 @@ void linkDrawnRows(std::span<textWord* const> words, const drawnJumps& jumps, st
     const textWord& start = *words[first];
     const textWord& next = *words[end];
     const auto runEnd = jumps.begin() + static_cast<std::ptrdiff_t>(end);
-    const bool jumpsRow = std::find(jumps.begin() + static_cast<std::ptrdiff_t>(first), runEnd, true) != runEnd;
     const double fs = largerOf(start.fontsize, next.fontsize);
-    last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
-                          std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
+    // The run's jumps looked up last, for the few runs that go on below.
+    last.endsWrappedRun = &last != &start && next.depth > last.depth + kSameBaseline * fs &&
+                          std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs &&
+                          std::find(jumps.begin() + static_cast<std::ptrdiff_t>(first), runEnd, true) == runEnd;
     first = end;
   }
 }
