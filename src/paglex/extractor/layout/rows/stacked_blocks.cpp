@@ -279,8 +279,9 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
     for (std::size_t k = first; k < last; ++k) {
       run.fontsize = largerOf(run.fontsize, words[k]->fontsize);
       run.jumps = run.jumps || (k + 1 < last && jumps[k]);
-      run.llx = std::fmin(run.llx, words[k]->Llx);
-      run.urx = std::fmax(run.urx, words[k]->Urx);
+      // The run's edges come first: a NaN edge of a word leaves them be.
+      run.llx = std::min(run.llx, words[k]->Llx);
+      run.urx = std::max(run.urx, words[k]->Urx);
     }
     runs.push_back(run);
     first = last;
