@@ -134,8 +134,8 @@ bool startsPiece(const pageRows& rows, const pageRow& r, std::size_t i) {
   return gap > kHorizontalGap * r.fontsize && w.drawnApartLeft;
 }
 
-void piecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
-  pieces.clear();
+// Appends the pieces of row r to `pieces`.
+void addPiecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
   for (std::size_t i = r.begin; i < r.end; ++i) {
     const textWord& w = *rows.words[i];
     if (i == r.begin || startsPiece(rows, r, i)) pieces.push_back(rowPiece{i, i});
@@ -194,16 +194,14 @@ class pieceColumns {
   };
 
   pieceColumns(const pageRows& rows, std::size_t& steps) : rows_(rows), steps_(steps) {
-    std::vector<rowPiece> row;
     pieces_.reserve(rows.rows.size());
     rowStart_.reserve(rows.rows.size() + 1);
     rowStart_.push_back(0);
     std::size_t cutRows = 0;
     for (const pageRow& r : rows.rows) {
-      piecesOf(rows, r, row);
+      addPiecesOf(rows, r, pieces_);
       steps_ += r.end - r.begin;
-      cutRows += row.size() > 1 ? 1 : 0;
-      pieces_.insert(pieces_.end(), row.begin(), row.end());
+      cutRows += pieces_.size() - rowStart_.back() > 1 ? 1 : 0;
       rowStart_.push_back(pieces_.size());
     }
     // Labels beside their values cut kMinRegionRows rows at least: on a
@@ -292,10 +290,12 @@ class pieceColumns {
       next.insert(next.end(), open.begin() + static_cast<std::ptrdiff_t>(j), open.end());
       // Each named by its root once, left to right.
       for (std::size_t& o : next) o = sets_->root(o);
-      std::sort(next.begin(), next.end(), [&](std::size_t a, std::size_t b) {
-        return column_[a].Llx != column_[b].Llx ? column_[a].Llx < column_[b].Llx : a < b;
-      });
-      next.erase(std::unique(next.begin(), next.end()), next.end());
+      if (next.size() > 1) {
+        std::sort(next.begin(), next.end(), [&](std::size_t a, std::size_t b) {
+          return column_[a].Llx != column_[b].Llx ? column_[a].Llx < column_[b].Llx : a < b;
+        });
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+      }
       open.swap(next);
     }
   }
