@@ -60,19 +60,22 @@ struct drawnRow {
 class runsBetween {
  public:
   // `runs` holds (right end, left start) pairs.
+  // The levels' vectors are kept from one call to the next.
   void assign(std::span<const std::pair<double, double>> runs) {
     sorted_.assign(runs.begin(), runs.end());
     std::sort(sorted_.begin(), sorted_.end());
     const std::size_t n = sorted_.size();
-    minStart_.resize(1);
+    std::size_t levels = 1;
+    while ((std::size_t{1} << levels) <= n) ++levels;
+    if (minStart_.size() < levels) minStart_.resize(levels);
     minStart_[0].resize(n);
     for (std::size_t i = 0; i < n; ++i) minStart_[0][i] = sorted_[i].second;
-    for (std::size_t k = 1; (std::size_t{1} << k) <= n; ++k) {
+    for (std::size_t k = 1; k < levels; ++k) {
       const std::size_t half = std::size_t{1} << (k - 1);
       const std::vector<double>& prev = minStart_[k - 1];
-      std::vector<double> level(n - 2 * half + 1);
+      std::vector<double>& level = minStart_[k];
+      level.resize(n - 2 * half + 1);
       for (std::size_t i = 0; i < level.size(); ++i) level[i] = std::fmin(prev[i], prev[i + half]);
-      minStart_.push_back(std::move(level));
     }
   }
   // Does a run end within [lo, hi] and start left of `start`?
@@ -189,6 +192,8 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* 
   std::vector<drawnPiece> pieces;
   std::vector<std::size_t> piecesByRun;
   pieces.reserve(words.size());
+  runs.reserve(words.size());
+  piecesByRun.reserve(words.size());
   std::size_t rowStart = 0, run = 0;
   const textWord* runStart = words.empty() ? nullptr : words.front();
   const textWord* pieceStart = runStart;
@@ -253,7 +258,13 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* 
   for (std::size_t r = 1; r < rows.size(); ++r) {
     if (!withinReach(rows[r - 1], rows[r])) continue;
     // Run numbers count from one; `runs` from zero.
-    between.assign(std::span(runs).subspan(rows[r - 1].run, rows[r].run - 1 - rows[r - 1].run));
+    // The runs between are asked of a jump only where its sides' sizes
+    // differ.
+    const bool fontsDiffer = std::any_of(jumps.begin() + static_cast<std::ptrdiff_t>(rows[r - 1].first),
+                                         jumps.begin() + static_cast<std::ptrdiff_t>(rows[r].last),
+                                         [](const jump& j) { return j.fontsDiffer; });
+    between.assign(fontsDiffer ? std::span(runs).subspan(rows[r - 1].run, rows[r].run - 1 - rows[r - 1].run)
+                               : std::span<const std::pair<double, double>>{});
     holdAcross(jumps, rows[r - 1], rows[r], between);
   }
   drawnJumps held(words.size(), false);
