@@ -316,6 +316,11 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
                      step + kSameBaseline * largerOf(runs[tail - 1].fontsize, runs[tail].fontsize))) {
       ++tail;
     }
+    // One row drawn across makes no stack: its pieces are not weighed.
+    if (end - r < 2) {
+      r = end;
+      continue;
+    }
     pieces.clear();
     runOf.clear();
     for (std::size_t k = r; k < tail; ++k) {
@@ -328,12 +333,10 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
       }
     }
     weighed += pieces.size();
-    if (end - r >= 2) {
-      if (std::optional<rowRegion> region = stackedBlocks(pieces, runOf, false)) {
-        region->firstDrawn = runs[r].first;
-        region->endDrawn = runs[tail - 1].last;
-        regions.push_back(std::move(*region));
-      }
+    if (std::optional<rowRegion> region = stackedBlocks(pieces, runOf, false)) {
+      region->firstDrawn = runs[r].first;
+      region->endDrawn = runs[tail - 1].last;
+      regions.push_back(std::move(*region));
     }
     r = end;
   }
