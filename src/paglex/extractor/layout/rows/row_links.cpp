@@ -283,23 +283,26 @@ void linkDrawnRows(std::span<textWord* const> words, const drawnJumps& jumps, st
   }
   std::sort(down.begin(), down.end());
   auto region = down.begin();
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    while (region != down.end() && region->second <= k) ++region;
-    if (jumps[k] && !(region != down.end() && region->first <= k)) words[k]->rowJump = true;
-  }
-  // Runs the page draws across no row and that go on below at their start.
   for (std::size_t first = 0; first < words.size();) {
-    const std::size_t end = drawnRunEnd(words, first) + 1;
+    // One walk along the run the page draws from `first` (`drawnRunEnd`)
+    // sets its jumps and finds its end.
+    std::size_t end = first;
+    bool jumpsRow = false;
+    do {
+      const std::size_t k = end++;
+      if (!jumps[k]) continue;
+      jumpsRow = true;
+      while (region != down.end() && region->second <= k) ++region;
+      if (!(region != down.end() && region->first <= k)) words[k]->rowJump = true;
+    } while (end < words.size() && words[end - 1]->drawnNext == words[end]);
     if (end == words.size()) break;
+    // A run the page draws across no row that goes on below at its start.
     textWord& last = *words[end - 1];
     const textWord& start = *words[first];
     const textWord& next = *words[end];
-    const auto runEnd = jumps.begin() + static_cast<std::ptrdiff_t>(end);
     const double fs = largerOf(start.fontsize, next.fontsize);
-    // The run's jumps looked up last, for the few runs that go on below.
-    last.endsWrappedRun = &last != &start && next.depth > last.depth + kSameBaseline * fs &&
-                          std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs &&
-                          std::find(jumps.begin() + static_cast<std::ptrdiff_t>(first), runEnd, true) == runEnd;
+    last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
+                          std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
     first = end;
   }
 }
