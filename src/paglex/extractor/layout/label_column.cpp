@@ -134,18 +134,19 @@ bool startsPiece(const pageRows& rows, const pageRow& r, std::size_t i) {
   return gap > kHorizontalGap * r.fontsize && w.drawnApartLeft;
 }
 
-void piecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
-  pieces.clear();
+// Appends the pieces of row r to `pieces`.
+void addPiecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
   for (std::size_t i = r.begin; i < r.end; ++i) {
     const textWord& w = *rows.words[i];
     if (i == r.begin || startsPiece(rows, r, i)) pieces.push_back(rowPiece{i, i});
     rowPiece& p = pieces.back();
     p.end = i + 1;
-    p.Llx = std::fmin(p.Llx, w.Llx);
-    p.Urx = std::fmax(p.Urx, w.Urx);
-    p.Lly = std::fmin(p.Lly, w.Lly);
-    p.Ury = std::fmax(p.Ury, w.Ury);
-    p.fontsize = std::fmax(p.fontsize, w.fontsize);
+    // The piece's edges come first: a NaN edge of a word leaves them be.
+    p.Llx = std::min(p.Llx, w.Llx);
+    p.Urx = std::max(p.Urx, w.Urx);
+    p.Lly = std::min(p.Lly, w.Lly);
+    p.Ury = std::max(p.Ury, w.Ury);
+    p.fontsize = std::max(p.fontsize, w.fontsize);
   }
 }
 
@@ -193,19 +194,27 @@ class pieceColumns {
   };
 
   pieceColumns(const pageRows& rows, std::size_t& steps) : rows_(rows), steps_(steps) {
-    std::vector<rowPiece> row;
+    pieces_.reserve(rows.rows.size());
+    rowStart_.reserve(rows.rows.size() + 1);
     rowStart_.push_back(0);
+    std::size_t cutRows = 0;
     for (const pageRow& r : rows.rows) {
-      piecesOf(rows, r, row);
+      addPiecesOf(rows, r, pieces_);
       steps_ += r.end - r.begin;
-      pieces_.insert(pieces_.end(), row.begin(), row.end());
+      cutRows += pieces_.size() - rowStart_.back() > 1 ? 1 : 0;
       rowStart_.push_back(pieces_.size());
     }
+    // Labels beside their values cut kMinRegionRows rows at least: on a
+    // page with fewer, no two columns share their rows.
+    if (cutRows < kMinRegionRows) return;
     sets_.emplace(pieces_.size());
     column_.assign(pieces_.size(), column{});
     gather();
   }
 
+  // False where too few rows are cut for a block of labels: the columns
+  // are then not gathered.
+  bool gathered() const { return sets_.has_value(); }
   std::size_t pieceCount() const { return pieces_.size(); }
   const rowPiece& piece(std::size_t i) const { return pieces_[i]; }
   std::size_t rowOf(std::size_t i) const {
@@ -281,10 +290,12 @@ class pieceColumns {
       next.insert(next.end(), open.begin() + static_cast<std::ptrdiff_t>(j), open.end());
       // Each named by its root once, left to right.
       for (std::size_t& o : next) o = sets_->root(o);
-      std::sort(next.begin(), next.end(), [&](std::size_t a, std::size_t b) {
-        return column_[a].Llx != column_[b].Llx ? column_[a].Llx < column_[b].Llx : a < b;
-      });
-      next.erase(std::unique(next.begin(), next.end()), next.end());
+      if (next.size() > 1) {
+        std::sort(next.begin(), next.end(), [&](std::size_t a, std::size_t b) {
+          return column_[a].Llx != column_[b].Llx ? column_[a].Llx < column_[b].Llx : a < b;
+        });
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+      }
       open.swap(next);
     }
   }
@@ -343,9 +354,8 @@ std::vector<valueLine> linesAsValues(const pageRows& rows, const pieceColumns& c
 
 }  // namespace
 
-bool isLeaderDots(const std::string& text) {
-  if (text.empty()) return false;
-  if (text == "\xE2\x80\xA6") return true;  // an ellipsis
+bool leaderDotsFrom(const std::string& text) {
+  if (text == std::string_view("\xE2\x80\xA6")) return true;  // an ellipsis
   return std::all_of(text.begin(), text.end(), [](char c) { return c == '.'; });
 }
 
@@ -382,6 +392,10 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
   std::vector<rowRegion> regions;
   std::size_t steps = 0;
   pieceColumns cols(rows, steps);
+  if (!cols.gathered()) {
+    if (work != nullptr) *work = steps;
+    return regions;
+  }
   // The columns of kMinRegionRows to kMaxLabelRows lines, one a row.
   std::unordered_map<std::size_t, std::size_t> candidateOf;
   std::vector<columnLines> candidates;

@@ -43,7 +43,12 @@ struct valueLine {
 // DrawnRows.LabelsBesideTheirValuesReadRowByRowHoweverDrawn.
 inline constexpr std::size_t kMaxLabelRows = 24;
 
-bool isLeaderDots(const std::string& text);  // ".", a run of them, or an ellipsis
+bool leaderDotsFrom(const std::string& text);  // `isLeaderDots` past its first look
+// ".", a run of them, or an ellipsis. Asked of every word of a page: most
+// start with neither a dot nor an ellipsis, and one look inline decides.
+inline bool isLeaderDots(const std::string& text) {
+  return !text.empty() && (text.front() == '.' || text.front() == '\xE2') && leaderDotsFrom(text);
+}
 bool endsInColon(const std::string& text);
 // Digits, with the signs, stops, commas, currency and brackets numbers carry.
 bool isFigure(const std::string& text);

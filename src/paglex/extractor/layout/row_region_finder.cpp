@@ -32,7 +32,9 @@ std::pair<std::size_t, std::size_t> rowsInBand(const pageRows& rows, double top,
 // Sets each region's page rows to those its words stand on, the words
 // [firstDrawn, endDrawn) of `drawn`. n log n in the words.
 void setRowsOfWords(const pageRows& rows, std::span<textWord* const> drawn, std::vector<rowRegion>& regions) {
+  if (regions.empty()) return;
   std::vector<std::pair<std::size_t, std::size_t>> rowOf;  // by each word's place as drawn, its row
+  rowOf.reserve(rows.words.size());
   for (std::size_t k = 0; k < rows.words.size(); ++k) rowOf.emplace_back(rows.words[k]->drawOrder, rows.rowOf[k]);
   std::sort(rowOf.begin(), rowOf.end());
   for (rowRegion& r : regions) {

@@ -60,19 +60,22 @@ struct drawnRow {
 class runsBetween {
  public:
   // `runs` holds (right end, left start) pairs.
+  // The levels' vectors are kept from one call to the next.
   void assign(std::span<const std::pair<double, double>> runs) {
     sorted_.assign(runs.begin(), runs.end());
     std::sort(sorted_.begin(), sorted_.end());
     const std::size_t n = sorted_.size();
-    minStart_.resize(1);
+    std::size_t levels = 1;
+    while ((std::size_t{1} << levels) <= n) ++levels;
+    if (minStart_.size() < levels) minStart_.resize(levels);
     minStart_[0].resize(n);
     for (std::size_t i = 0; i < n; ++i) minStart_[0][i] = sorted_[i].second;
-    for (std::size_t k = 1; (std::size_t{1} << k) <= n; ++k) {
+    for (std::size_t k = 1; k < levels; ++k) {
       const std::size_t half = std::size_t{1} << (k - 1);
       const std::vector<double>& prev = minStart_[k - 1];
-      std::vector<double> level(n - 2 * half + 1);
+      std::vector<double>& level = minStart_[k];
+      level.resize(n - 2 * half + 1);
       for (std::size_t i = 0; i < level.size(); ++i) level[i] = std::fmin(prev[i], prev[i + half]);
-      minStart_.push_back(std::move(level));
     }
   }
   // Does a run end within [lo, hi] and start left of `start`?
@@ -188,6 +191,9 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* 
   std::vector<std::pair<double, double>> runs;
   std::vector<drawnPiece> pieces;
   std::vector<std::size_t> piecesByRun;
+  pieces.reserve(words.size());
+  runs.reserve(words.size());
+  piecesByRun.reserve(words.size());
   std::size_t rowStart = 0, run = 0;
   const textWord* runStart = words.empty() ? nullptr : words.front();
   const textWord* pieceStart = runStart;
@@ -236,6 +242,7 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* 
   endRow(*words.back());
   piecesSideBySide cells;
   for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (!withinReach(rows[r - 1], rows[r])) continue;
     // The pieces drawn between rows r - 1 and r: cells drawn one at a time.
     // A row drawn across its cells is a row, however many of them the row
     // beside leaves empty (a glyph table's rows).
@@ -249,8 +256,15 @@ drawnJumps linkDrawnRuns(std::span<textWord* const> words, const columnGutters* 
   }
   runsBetween between;
   for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (!withinReach(rows[r - 1], rows[r])) continue;
     // Run numbers count from one; `runs` from zero.
-    between.assign(std::span(runs).subspan(rows[r - 1].run, rows[r].run - 1 - rows[r - 1].run));
+    // The runs between are asked of a jump only where its sides' sizes
+    // differ.
+    const bool fontsDiffer = std::any_of(jumps.begin() + static_cast<std::ptrdiff_t>(rows[r - 1].first),
+                                         jumps.begin() + static_cast<std::ptrdiff_t>(rows[r].last),
+                                         [](const jump& j) { return j.fontsDiffer; });
+    between.assign(fontsDiffer ? std::span(runs).subspan(rows[r - 1].run, rows[r].run - 1 - rows[r - 1].run)
+                               : std::span<const std::pair<double, double>>{});
     holdAcross(jumps, rows[r - 1], rows[r], between);
   }
   drawnJumps held(words.size(), false);
@@ -269,19 +283,23 @@ void linkDrawnRows(std::span<textWord* const> words, const drawnJumps& jumps, st
   }
   std::sort(down.begin(), down.end());
   auto region = down.begin();
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    while (region != down.end() && region->second <= k) ++region;
-    if (jumps[k] && !(region != down.end() && region->first <= k)) words[k]->rowJump = true;
-  }
-  // Runs the page draws across no row and that go on below at their start.
   for (std::size_t first = 0; first < words.size();) {
-    const std::size_t end = drawnRunEnd(words, first) + 1;
+    // One walk along the run the page draws from `first` (`drawnRunEnd`)
+    // sets its jumps and finds its end.
+    std::size_t end = first;
+    bool jumpsRow = false;
+    do {
+      const std::size_t k = end++;
+      if (!jumps[k]) continue;
+      jumpsRow = true;
+      while (region != down.end() && region->second <= k) ++region;
+      if (!(region != down.end() && region->first <= k)) words[k]->rowJump = true;
+    } while (end < words.size() && words[end - 1]->drawnNext == words[end]);
     if (end == words.size()) break;
+    // A run the page draws across no row that goes on below at its start.
     textWord& last = *words[end - 1];
     const textWord& start = *words[first];
     const textWord& next = *words[end];
-    const auto runEnd = jumps.begin() + static_cast<std::ptrdiff_t>(end);
-    const bool jumpsRow = std::find(jumps.begin() + static_cast<std::ptrdiff_t>(first), runEnd, true) != runEnd;
     const double fs = largerOf(start.fontsize, next.fontsize);
     last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
                           std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;

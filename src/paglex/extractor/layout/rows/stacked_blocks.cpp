@@ -273,17 +273,21 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
                                          std::size_t* weighedOut) {
   if (jumps.size() != words.size()) return {};  // jumps of other words
   std::vector<drawnRun> runs;
+  // Each run measured in the one walk that finds its end (`drawnRunEnd`).
   for (std::size_t first = 0; first < words.size();) {
-    const std::size_t last = drawnRunEnd(words, first) + 1;
-    drawnRun run{first, last, words[first]->depth, 0, false, kInfinity, -kInfinity};
-    for (std::size_t k = first; k < last; ++k) {
-      run.fontsize = largerOf(run.fontsize, words[k]->fontsize);
-      run.jumps = run.jumps || (k + 1 < last && jumps[k]);
-      run.llx = std::fmin(run.llx, words[k]->Llx);
-      run.urx = std::fmax(run.urx, words[k]->Urx);
+    drawnRun run{first, first, words[first]->depth, 0, false, kInfinity, -kInfinity};
+    for (std::size_t k = first; k < words.size(); ++k) {
+      const textWord& w = *words[k];
+      run.fontsize = largerOf(run.fontsize, w.fontsize);
+      // The run's edges come first: a NaN edge of a word leaves them be.
+      run.llx = std::min(run.llx, w.Llx);
+      run.urx = std::max(run.urx, w.Urx);
+      run.last = k + 1;
+      if (k + 1 == words.size() || w.drawnNext != words[k + 1]) break;
+      run.jumps = run.jumps || jumps[k];
     }
     runs.push_back(run);
-    first = last;
+    first = run.last;
   }
   std::size_t weighed = 0;
   std::vector<rowRegion> regions;
@@ -315,6 +319,11 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
                      step + kSameBaseline * largerOf(runs[tail - 1].fontsize, runs[tail].fontsize))) {
       ++tail;
     }
+    // One row drawn across makes no stack: its pieces are not weighed.
+    if (end - r < 2) {
+      r = end;
+      continue;
+    }
     pieces.clear();
     runOf.clear();
     for (std::size_t k = r; k < tail; ++k) {
@@ -327,12 +336,10 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
       }
     }
     weighed += pieces.size();
-    if (end - r >= 2) {
-      if (std::optional<rowRegion> region = stackedBlocks(pieces, runOf, false)) {
-        region->firstDrawn = runs[r].first;
-        region->endDrawn = runs[tail - 1].last;
-        regions.push_back(std::move(*region));
-      }
+    if (std::optional<rowRegion> region = stackedBlocks(pieces, runOf, false)) {
+      region->firstDrawn = runs[r].first;
+      region->endDrawn = runs[tail - 1].last;
+      regions.push_back(std::move(*region));
     }
     r = end;
   }
