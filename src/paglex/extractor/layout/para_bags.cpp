@@ -275,20 +275,35 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
 void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& aside, std::size_t& steps) {
   // Past this many steps (a few a bag) the items stay as grown.
   const std::size_t budget = steps + (bags.size() + 1) * common::limits::kMaxLabelRowStepsPerPara;
-  std::unordered_map<const textWord*, std::size_t> bagOf;
+  // The items' first words, then the bag of each: a look at each word of
+  // the page only where a list's number stands aside.
+  std::vector<const textWord*> firstWords;
+  for (const textWord* w : aside) {
+    if (numbersItsLine(*w, *w->leadsInto) && isListNumber(*w)) firstWords.push_back(w->leadsInto);
+  }
+  if (firstWords.empty()) return;
+  std::sort(firstWords.begin(), firstWords.end());
+  firstWords.erase(std::unique(firstWords.begin(), firstWords.end()), firstWords.end());
+  auto placeOf = [&firstWords](const textWord* w) {
+    return static_cast<std::size_t>(std::lower_bound(firstWords.begin(), firstWords.end(), w) - firstWords.begin());
+  };
+  std::vector<std::size_t> bagOfFirst(firstWords.size(), kNone);
   for (std::size_t i = 0; i < bags.size(); ++i) {
     for (const auto& [k, bin] : bags[i].depthBins) {
-      for (const textWord* w : bin) bagOf.emplace(w, i);
+      for (const textWord* w : bin) {
+        const std::size_t at = placeOf(w);
+        if (at < firstWords.size() && firstWords[at] == w) bagOfFirst[at] = i;
+      }
     }
   }
   std::vector<bool> isItem(bags.size(), false), absorbed(bags.size(), false);
   std::vector<std::size_t> items;
   for (const textWord* w : aside) {
     if (!numbersItsLine(*w, *w->leadsInto) || !isListNumber(*w)) continue;
-    const auto found = bagOf.find(w->leadsInto);
-    if (found == bagOf.end() || isItem[found->second]) continue;
-    isItem[found->second] = true;
-    items.push_back(found->second);
+    const std::size_t bag = bagOfFirst[placeOf(w->leadsInto)];
+    if (bag == kNone || isItem[bag]) continue;
+    isItem[bag] = true;
+    items.push_back(bag);
   }
   if (items.empty()) return;
   std::vector<std::size_t> byTop;
