@@ -53,6 +53,8 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
   for (std::size_t k = 0; k < rows.rows.size(); ++k) {
     const pageRow& r = rows.rows[k];
     for (std::size_t i = r.begin; i + 1 < r.end; ++i) {
+      // Only a row's first word, or one across a gutter, stands apart.
+      if (i != r.begin && (gutters == nullptr || gutters->empty())) break;
       const textWord& number = *rows.words[i];
       const textWord& first = *rows.words[i + 1];
       // A title goes on past its first word: a figure drawn before the one
