@@ -24,14 +24,6 @@ namespace {
 
 using testing::kPage;
 using testing::makeWord;
-using testing::oneWordLines;
-using testing::paragraphTexts;
-
-// A paragraph of one-word lines from baseline `top` down, 12 apart, each
-// word 5 wide a character in font size 10, starting at x.
-textPara* column(layoutArena& arena, double x, double top, const std::vector<std::string>& lines) {
-  return oneWordLines(arena, x, top, lines);
-}
 
 // A page of one-word lines, as the rows-and-gutters phase reads it before
 // paragraphs grow: the labels vote on its rows.
