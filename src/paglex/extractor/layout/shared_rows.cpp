@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
@@ -94,14 +95,33 @@ class sharedRowSearch {
   }
 
   std::size_t piecesOf(std::size_t k) const { return rowPieces_[k - from_ + 1] - rowPieces_[k - from_]; }
-  bool holdsCells(std::size_t k) const { return piecesOf(k) >= 2; }
+  bool holdsPieces(std::size_t k) const { return piecesOf(k) >= 2; }
+  // Row k holds cells: pieces in two columns at least. Pieces all in one
+  // column are one line spread wide (a narrow justified cell's).
+  bool holdsCells(std::size_t k) const { return holdsPieces(k) && soleColumn(k) == columns_.size(); }
+
+  // The one column every piece of row k stands in, or none.
+  std::size_t soleColumn(std::size_t k) const {
+    std::size_t column = columns_.size();
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
+      if (end != c + 1 || (column != columns_.size() && c != column)) return columns_.size();
+      column = c;
+    }
+    return column;
+  }
+
+  // Does the line reach column c's right edge, as a justified line does?
+  bool flushRight(const span& line, std::size_t c) const {
+    return line.Urx >= columns_[c].second - kWordSpace * line.last->fontsize;
+  }
 
   // The stretch's columns: its rows of cells' pieces merged where closer than kCellGap.
   void findColumns(double fontsize) {
     columns_.clear();
     order_.clear();
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      if (holdsCells(pieces_[i].row)) order_.push_back(i);
+      if (holdsPieces(pieces_[i].row)) order_.push_back(i);
     }
     std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return pieces_[a].Llx < pieces_[b].Llx; });
     for (std::size_t i : order_) {
@@ -181,6 +201,8 @@ class sharedRowSearch {
   lineAlone weighLineAlone(std::size_t k) {
     const piece& p = pieces_[rowPieces_[k - from_]];
     const auto [c, end] = columnsUnder(p.Llx, p.Urx);
+    // A line spread into pieces is a justified cell's, reaching its edge.
+    if (holdsPieces(k) && !flushRight(spanIn(k, c), c)) return lineAlone::ownLine;
     // A section's name starts at the left edge, stops short of the last
     // column and starts mid-sentence nowhere; else (or after a cut word) prose.
     if (end >= c + 2) {
@@ -280,8 +302,33 @@ class sharedRowSearch {
   }
 
   // Does a column hold two pieces of row k: a justified line spaced wider
-  // than a cell gap (walls would leave its words apart)?
-  bool cellTornApart(std::size_t k) { return spansOf(k, lower_); }
+  // than a cell gap (walls would leave its words apart)? Not a narrow
+  // justified cell's first line, reaching its column's edge with the cell
+  // going on in the line alone under it.
+  bool cellTornApart(std::size_t k, std::size_t to) {
+    if (!spansOf(k, lower_)) return false;
+    const std::size_t cell = k + 1 < to && !holdsCells(k + 1) ? soleColumn(k + 1) : columns_.size();
+    std::size_t last = columns_.size();
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
+      if (end != c + 1) continue;
+      if (c == last && c != cell) return true;
+      last = c;
+    }
+    const auto spread = std::find_if(lower_.begin(), lower_.end(), [cell](const auto& s) { return s.first == cell; });
+    return spread == lower_.end() || !flushRight(spread->second, cell);
+  }
+
+  // Is row k, a line of its own under the last row of cells, a paragraph
+  // set right under the table: one piece reaching the stretch's right edge,
+  // the line under it going on mid-sentence?
+  bool paragraphUnder(std::size_t k, std::size_t to) const {
+    if (piecesOf(k) != 1 || k + 1 >= to || piecesOf(k + 1) == 0) return false;
+    const piece& p = pieces_[rowPieces_[k - from_]];
+    double edge = -kInfinity;
+    for (const piece& q : pieces_) edge = std::max(edge, q.Urx);
+    return p.Urx >= edge - kWordSpace * p.last->fontsize && startsMidSentence(*pieces_[rowPieces_[k + 1 - from_]].first);
+  }
 
   // Does every cell of a wrapping column start other than mid-sentence?
   // Prose beside prose goes on in lower case where rows stand level.
@@ -314,14 +361,15 @@ class sharedRowSearch {
     double fontsize = 0;
     for (std::size_t k = from; k < to; ++k) fontsize = std::max(fontsize, rows_.rows[k].fontsize);
     cutPieces(from, to);
+    findColumns(fontsize);
+    if (columns_.size() < 2) return;
     std::size_t firstShared = to, lastShared = from;
     for (std::size_t k = from; k < to; ++k) {
       if (!holdsCells(k)) continue;
       firstShared = std::min(firstShared, k);
       lastShared = k;
     }
-    findColumns(fontsize);
-    if (columns_.size() < 2) return;
+    if (firstShared == to) return;
     // Under the first row of cells, each row starts a table row (cells, a
     // section row) or goes on with a wrapped cell.
     startsRow_.assign(to - from, false);
@@ -329,13 +377,19 @@ class sharedRowSearch {
     bool anyAlone = false;
     for (std::size_t k = firstShared; k < to; ++k) {
       if (holdsCells(k)) {
-        if (cellTornApart(k) || (k > firstShared && runsOn(k))) return;
+        if (cellTornApart(k, to) || (k > firstShared && runsOn(k))) return;
         startsRow_[k - from] = true;
         continue;
       }
       // A mark less than a line off its row (a raised note number) is no line.
       if (offItsRow(k, to)) continue;
       const lineAlone line = weighLineAlone(k);
+      // Prose right under the table ends it; a line of its own elsewhere
+      // makes the stretch prose or a listing.
+      if (line == lineAlone::ownLine && k > lastShared && paragraphUnder(k, to)) {
+        to = k;
+        break;
+      }
       if (line == lineAlone::ownLine) return;
       startsRow_[k - from] = line == lineAlone::sectionRow;
       // Lines under the last row of cells may be a listing's going on past
@@ -394,12 +448,100 @@ class sharedRowSearch {
   std::size_t steps_ = 0;
 };
 
+// Does a word of row r stand in the white from `left` to `right`?
+bool crossesWhite(const pageRows& rows, const pageRow& r, double left, double right) {
+  const std::size_t j = rows.firstAtOrRightOf(r, right);
+  return j > r.begin && rows.reach[j - 1] > left;
+}
+
+// The page rows [first, end) beside gutter g, run on up and down over the
+// rows no word stands in its white on (the column going on past the other
+// column's end).
+std::pair<std::size_t, std::size_t> rowsBeside(const pageRows& rows, const columnGutter& g) {
+  std::size_t first = rows.rows.size(), end = 0;
+  for (std::size_t k = 0; k < rows.rows.size(); ++k) {
+    if (rows.rows[k].bottom > g.top || rows.rows[k].top < g.bottom) continue;
+    first = std::min(first, k);
+    end = k + 1;
+  }
+  if (first >= end) return {0, 0};
+  const double right = g.rightColumnEdge();
+  while (first > 0 && !crossesWhite(rows, rows.rows[first - 1], g.left, right)) --first;
+  while (end < rows.rows.size() && !crossesWhite(rows, rows.rows[end], g.left, right)) ++end;
+  return {first, end};
+}
+
+// The words of rows [first, end) standing wholly between `Llx` and `Urx`,
+// cut into rows as the page's are; `pageRowOf` takes each pane row's page row.
+pageRows paneOf(const pageRows& rows, std::size_t first, std::size_t end, double Llx, double Urx,
+                std::vector<std::size_t>& pageRowOf) {
+  pageRows pane;
+  pageRowOf.clear();
+  for (std::size_t k = first; k < end; ++k) {
+    const pageRow& r = rows.rows[k];
+    pageRow row{pane.words.size(), pane.words.size()};
+    for (std::size_t i = rows.firstAtOrRightOf(r, Llx); i < r.end && rows.words[i]->Llx < Urx; ++i) {
+      textWord* w = rows.words[i];
+      if (w->Urx > Urx) continue;
+      const bool reaches = pane.words.size() == row.begin || w->Urx > pane.reach.back();
+      pane.reachingWord.push_back(reaches ? pane.words.size() : pane.reachingWord.back());
+      pane.reach.push_back(reaches ? w->Urx : pane.reach.back());
+      pane.rowOf.push_back(pane.rows.size());
+      pane.words.push_back(w);
+      row.top = std::max(row.top, w->Ury);
+      row.bottom = std::min(row.bottom, w->Lly);
+      row.fontsize = std::max(row.fontsize, w->fontsize);
+    }
+    row.end = pane.words.size();
+    if (row.end == row.begin) continue;
+    pane.rows.push_back(row);
+    pageRowOf.push_back(k);
+  }
+  return pane;
+}
+
+// The regions in each column beside the gutters, their rows the page's;
+// none sharing rows with a region found already.
+void voteBesideGutters(const pageRows& rows, const columnGutters& gutters, std::vector<rowRegion>& regions,
+                       std::size_t& steps) {
+  std::vector<std::size_t> pageRowOf;
+  for (const columnGutter& g : gutters) {
+    const auto [first, end] = rowsBeside(rows, g);
+    if (first >= end) continue;
+    const double middle = (g.left + g.rightColumnEdge()) / 2;
+    // Each side ends at the next gutter's middle beside the same rows.
+    double leftEdge = -kInfinity, rightEdge = kInfinity;
+    for (const columnGutter& other : gutters) {
+      const double m = (other.left + other.rightColumnEdge()) / 2;
+      if (other.bottom > rows.rows[end - 1].top || other.top < rows.rows[first].bottom) continue;
+      if (m < middle) leftEdge = std::max(leftEdge, m);
+      if (m > middle) rightEdge = std::min(rightEdge, m);
+    }
+    for (const auto& [Llx, Urx] : {std::pair(leftEdge, middle), std::pair(middle, rightEdge)}) {
+      const pageRows pane = paneOf(rows, first, end, Llx, Urx, pageRowOf);
+      sharedRowSearch search(pane);
+      for (rowRegion& r : search.run()) {
+        r.firstRow = pageRowOf[r.firstRow];
+        r.endRow = pageRowOf[r.endRow - 1] + 1;
+        for (cellRowWall& wall : r.rowWalls) wall.row = pageRowOf[wall.row];
+        const bool found = std::any_of(regions.begin(), regions.end(), [&r](const rowRegion& o) {
+          return o.firstRow < r.endRow && r.firstRow < o.endRow;
+        });
+        if (!found) regions.push_back(std::move(r));
+      }
+      steps += search.steps();
+    }
+  }
+}
+
 }  // namespace
 
-std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work) {
+std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work, const columnGutters* gutters) {
   sharedRowSearch search(rows);
   std::vector<rowRegion> regions = search.run();
-  if (work != nullptr) work->steps = search.steps();
+  std::size_t steps = search.steps();
+  if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) voteBesideGutters(rows, *gutters, regions, steps);
+  if (work != nullptr) work->steps = steps;
   return regions;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/row_region.h"
 
@@ -42,6 +43,10 @@ struct sharedRowsWork {
 // the stretch's first row of cells to its end, its strips the columns, its
 // walls across them: `overRow` ones over each row, the last under the last
 // row. Cost linear in the words after a sort of each stretch's pieces.
-std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work = nullptr);
+// With `gutters` (at most kMaxGuttersInReadingOrder), each column beside a
+// gutter is searched on its own too, its rows run on past the other
+// column's end: a table in one column of two.
+std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work = nullptr,
+                                      const columnGutters* gutters = nullptr);
 
 }  // namespace paglex::extractor
