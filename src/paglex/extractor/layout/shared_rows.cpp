@@ -98,7 +98,11 @@ class sharedRowSearch {
   bool holdsPieces(std::size_t k) const { return piecesOf(k) >= 2; }
   // Row k holds cells: pieces in two columns at least. Pieces all in one
   // column are one line spread wide (a narrow justified cell's).
-  bool holdsCells(std::size_t k) const { return holdsPieces(k) && soleColumn(k) == columns_.size(); }
+  bool holdsCells(std::size_t k) const { return cellRows_[k - from_]; }
+  void markCellRows(std::size_t from, std::size_t to) {
+    cellRows_.assign(to - from, false);
+    for (std::size_t k = from; k < to; ++k) cellRows_[k - from] = holdsPieces(k) && soleColumn(k) == columns_.size();
+  }
 
   // The one column every piece of row k stands in, or none.
   std::size_t soleColumn(std::size_t k) const {
@@ -363,6 +367,7 @@ class sharedRowSearch {
     cutPieces(from, to);
     findColumns(fontsize);
     if (columns_.size() < 2) return;
+    markCellRows(from, to);
     std::size_t firstShared = to, lastShared = from;
     for (std::size_t k = from; k < to; ++k) {
       if (!holdsCells(k)) continue;
@@ -441,6 +446,7 @@ class sharedRowSearch {
   std::vector<std::pair<double, double>> columns_;  // (Llx, Urx), left to right
   std::vector<std::size_t> rowPieces_;
   std::vector<bool> startsRow_;
+  std::vector<bool> cellRows_;  // of each row of the stretch: holds cells
   std::vector<bool> wraps_;  // of each column: holds a wrapped cell's next line
   std::vector<std::pair<std::size_t, span>> upper_, lower_;  // (column, words) of two rows
   std::size_t from_ = 0;

@@ -39,13 +39,18 @@ struct sharedRowsWork {
 // prose or a listing when a line alone had room on the line over it, a row
 // of cells goes on mid-sentence from a line that filled its column or from
 // a cut word, a wrapping column starts a row mid-sentence, or a column holds
-// two pieces of one line (a justified line spaced wide). A region runs from
-// the stretch's first row of cells to its end, its strips the columns, its
-// walls across them: `overRow` ones over each row, the last under the last
-// row. Cost linear in the words after a sort of each stretch's pieces.
-// With `gutters` (at most kMaxGuttersInReadingOrder), each column beside a
-// gutter is searched on its own too, its rows run on past the other
-// column's end: a table in one column of two.
+// two pieces of one line (a justified line spaced wide), but for a narrow
+// justified cell's lines, each reaching its column's edge, which are one
+// cell (a row of such pieces alone is a wrapped cell's next line). A line
+// of prose right under the last row of cells (to the stretch's right edge,
+// the line under it going on mid-sentence) ends the stretch there. A region
+// runs from the stretch's first row of cells to its end, its strips the
+// columns, its walls across them: `overRow` ones over each row, the last
+// under the last row. With `gutters` (at most kMaxGuttersInReadingOrder),
+// each column beside a gutter is searched on its own too, its rows run on
+// past the other column's end: a table in one column of two. Cost linear in
+// the words (each in the page's search and two columns' at most) after a
+// sort of each stretch's pieces.
 std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work = nullptr,
                                       const columnGutters* gutters = nullptr);
 
