@@ -49,8 +49,8 @@ struct sharedRowsWork {
 // under the last row. With `gutters` (at most kMaxGuttersInReadingOrder),
 // each column beside a gutter is searched on its own too, its rows run on
 // past the other column's end: a table in one column of two. Cost linear in
-// the words (each in the page's search and two columns' at most) after a
-// sort of each stretch's pieces.
+// the words (the page's search and two sides of each gutter) after a sort of
+// each stretch's pieces.
 std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work = nullptr,
                                       const columnGutters* gutters = nullptr);
 
