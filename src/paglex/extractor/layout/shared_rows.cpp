@@ -2,6 +2,7 @@
 #include "paglex/extractor/layout/shared_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +54,10 @@ const void* fontOf(const textWord& w) { return w.marks.empty() ? nullptr : w.mar
 
 class sharedRowSearch {
  public:
-  explicit sharedRowSearch(const pageRows& rows) : rows_(rows) {}
+  // `spreadCellsOnly`: a table must hold a narrow justified column (a line
+  // spread into pieces, `spreadLine`).
+  explicit sharedRowSearch(const pageRows& rows, bool spreadCellsOnly = false)
+      : rows_(rows), spreadCellsOnly_(spreadCellsOnly) {}
 
   std::vector<rowRegion> run() {
     const std::vector<pageRow>& rows = rows_.rows;
@@ -96,13 +100,30 @@ class sharedRowSearch {
 
   std::size_t piecesOf(std::size_t k) const { return rowPieces_[k - from_ + 1] - rowPieces_[k - from_]; }
   bool holdsPieces(std::size_t k) const { return piecesOf(k) >= 2; }
-  // Row k holds cells: pieces in two columns at least. Pieces all in one
-  // column are one line spread wide (a narrow justified cell's).
+  // Row k holds cells: two pieces at least, but for a narrow justified
+  // cell's line spread into pieces in one column (`spreadLine`), which is a
+  // line alone.
   bool holdsCells(std::size_t k) const { return cellRows_[k - from_]; }
+  // Marks the rows of cells, and the columns set justified: those where a
+  // line spread into pieces reaches the column's edge.
   void markCellRows(std::size_t from, std::size_t to) {
     cellRows_.assign(to - from, false);
-    for (std::size_t k = from; k < to; ++k) cellRows_[k - from] = holdsPieces(k) && soleColumn(k) == columns_.size();
+    justified_.assign(columns_.size(), false);
+    for (std::size_t k = from; k < to; ++k) {
+      const std::size_t c = soleColumn(k);
+      cellRows_[k - from] = holdsPieces(k) && (c == columns_.size() || !spreadLine(k, c));
+      if (!holdsPieces(k) || !spansOf(k, lower_)) continue;
+      std::size_t last = columns_.size();
+      for (std::size_t i = rowPieces_[k - from]; i < rowPieces_[k - from + 1]; ++i) {
+        const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
+        if (end == c + 1 && c == last && !justified_[c]) justified_[c] = spreadLine(k, c);
+        last = end == c + 1 ? c : columns_.size();
+      }
+    }
   }
+
+  // Did `line` end its cell: short of the edge of its column, set justified?
+  bool endsCell(const span& line, std::size_t c) const { return justified_[c] && !flushRight(line, c); }
 
   // The one column every piece of row k stands in, or none.
   std::size_t soleColumn(std::size_t k) const {
@@ -118,6 +139,25 @@ class sharedRowSearch {
   // Does the line reach column c's right edge, as a justified line does?
   bool flushRight(const span& line, std::size_t c) const {
     return line.Urx >= columns_[c].second - kWordSpace * line.last->fontsize;
+  }
+
+  // Is row k's line in column c spread as justification spreads a narrow
+  // column's line: from the column's left edge to its right edge, every
+  // space alike wider than a cell gap, so each piece one word?
+  bool spreadLine(std::size_t k, std::size_t c) const {
+    std::size_t count = 0;
+    const piece* first = nullptr;
+    const piece* last = nullptr;
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      const piece& p = pieces_[i];
+      const auto [pc, end] = columnsUnder(p.Llx, p.Urx);
+      if (end != pc + 1 || pc != c) continue;
+      if (p.first != p.last) return false;
+      if (first == nullptr) first = &p;
+      last = &p;
+      ++count;
+    }
+    return count >= 2 && first->Llx <= columns_[c].first + kWordSpace * first->first->fontsize && flushRight(*last, c);
   }
 
   // The stretch's columns: its rows of cells' pieces merged where closer than kCellGap.
@@ -193,7 +233,8 @@ class sharedRowSearch {
       if (u == upper_.end()) break;
       const span& upper = u->second;
       if (u->first != c || upper.first == upper.last) continue;
-      if (endsInHyphen(*upper.last) || (!roomFor(upper, lower, c) && startsMidSentence(*lower.first))) return true;
+      if (endsInHyphen(*upper.last)) return true;
+      if (!endsCell(upper, c) && !roomFor(upper, lower, c) && startsMidSentence(*lower.first)) return true;
     }
     return false;
   }
@@ -205,8 +246,6 @@ class sharedRowSearch {
   lineAlone weighLineAlone(std::size_t k) {
     const piece& p = pieces_[rowPieces_[k - from_]];
     const auto [c, end] = columnsUnder(p.Llx, p.Urx);
-    // A line spread into pieces is a justified cell's, reaching its edge.
-    if (holdsPieces(k) && !flushRight(spanIn(k, c), c)) return lineAlone::ownLine;
     // A section's name starts at the left edge, stops short of the last
     // column and starts mid-sentence nowhere; else (or after a cut word) prose.
     if (end >= c + 2) {
@@ -222,6 +261,11 @@ class sharedRowSearch {
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     if (roomFor(upper, p, c)) return lineAlone::ownLine;
+    // A cell's lines start flush under each other; a line set in or out
+    // from the one over it starts an entry of its own (an index's).
+    if (std::abs(p.Llx - upper.Llx) > kWordSpace * std::max(p.first->fontsize, upper.first->fontsize)) {
+      return lineAlone::ownLine;
+    }
     // A cell of one character (a code letter in a column as narrow as its
     // codes) wraps nowhere: a line under it is a line of its own (a dot
     // standing for the codes left out), but for a number, which goes on with
@@ -307,8 +351,8 @@ class sharedRowSearch {
 
   // Does a column hold two pieces of row k: a justified line spaced wider
   // than a cell gap (walls would leave its words apart)? Not a narrow
-  // justified cell's first line, reaching its column's edge with the cell
-  // going on in the line alone under it.
+  // justified cell's first line, spread a word a piece, with the cell going
+  // on in the line alone under it.
   bool cellTornApart(std::size_t k, std::size_t to) {
     if (!spansOf(k, lower_)) return false;
     const std::size_t cell = k + 1 < to && !holdsCells(k + 1) ? soleColumn(k + 1) : columns_.size();
@@ -319,8 +363,11 @@ class sharedRowSearch {
       if (c == last && c != cell) return true;
       last = c;
     }
-    const auto spread = std::find_if(lower_.begin(), lower_.end(), [cell](const auto& s) { return s.first == cell; });
-    return spread == lower_.end() || !flushRight(spread->second, cell);
+    // The cell's next line reaches under the spread line's last piece, so
+    // that the cell grows whole.
+    if (!spreadLine(k, cell)) return true;
+    const span under = spanIn(k + 1, cell);
+    return under.first == nullptr || under.Urx < spanIn(k, cell).last->Llx;
   }
 
   // Is row k, a line of its own under the last row of cells, a paragraph
@@ -341,7 +388,9 @@ class sharedRowSearch {
       if (!holdsCells(k)) continue;
       spansOf(k, lower_);
       for (const auto& [c, cellLine] : lower_) {
-        if (wraps_[c] && startsMidSentence(*cellLine.first)) return false;
+        if (!wraps_[c] || !startsMidSentence(*cellLine.first)) continue;
+        const span above = k > from_ ? spanIn(k - 1, c) : span{};
+        if (above.first == nullptr || !endsCell(above, c)) return false;
       }
     }
     return true;
@@ -403,6 +452,7 @@ class sharedRowSearch {
       anyAlone = anyAlone || line == lineAlone::sectionRow || k < lastShared;
     }
     if (!anyAlone || !wrappedCellsStartRows(firstShared, to)) return;
+    if (spreadCellsOnly_ && std::find(justified_.begin(), justified_.end(), true) == justified_.end()) return;
     // A wall under a word cut at a line's end would part its halves.
     for (std::size_t k = std::max(firstShared, from + 1); k < to; ++k) {
       if (startsRow_[k - from] && endsCutWord(k - 1)) return;
@@ -434,19 +484,27 @@ class sharedRowSearch {
   // next line widens its cell, a section row's name is one cell.
   void addCellsOf(std::size_t k, std::size_t tableRow, rowRegion& region) {
     const pageRow& r = rows_.rows[k];
+    std::size_t last = columns_.size();
+    double from = 0;
     for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
       const piece& p = pieces_[i];
-      region.addToCell(tableRow, p.Llx, r.bottom, p.Urx, r.top);
+      const auto [c, end] = columnsUnder(p.Llx, p.Urx);
+      // The pieces of a spread line are one cell, from its first piece on.
+      if (end != c + 1 || c != last) from = p.Llx;
+      last = end == c + 1 ? c : columns_.size();
+      region.addToCell(tableRow, from, r.bottom, p.Urx, r.top);
     }
   }
 
   const pageRows& rows_;
+  const bool spreadCellsOnly_;
   std::vector<piece> pieces_;
   std::vector<std::size_t> order_;
   std::vector<std::pair<double, double>> columns_;  // (Llx, Urx), left to right
   std::vector<std::size_t> rowPieces_;
   std::vector<bool> startsRow_;
   std::vector<bool> cellRows_;  // of each row of the stretch: holds cells
+  std::vector<bool> justified_;  // of each column (markCellRows)
   std::vector<bool> wraps_;  // of each column: holds a wrapped cell's next line
   std::vector<std::pair<std::size_t, span>> upper_, lower_;  // (column, words) of two rows
   std::size_t from_ = 0;
@@ -525,7 +583,7 @@ void voteBesideGutters(const pageRows& rows, const columnGutters& gutters, std::
     }
     for (const auto& [Llx, Urx] : {std::pair(leftEdge, middle), std::pair(middle, rightEdge)}) {
       const pageRows pane = paneOf(rows, first, end, Llx, Urx, pageRowOf);
-      sharedRowSearch search(pane);
+      sharedRowSearch search(pane, true);
       for (rowRegion& r : search.run()) {
         r.firstRow = pageRowOf[r.firstRow];
         r.endRow = pageRowOf[r.endRow - 1] + 1;

@@ -48,7 +48,9 @@ struct sharedRowsWork {
 // columns, its walls across them: `overRow` ones over each row, the last
 // under the last row. With `gutters` (at most kMaxGuttersInReadingOrder),
 // each column beside a gutter is searched on its own too, its rows run on
-// past the other column's end: a table in one column of two. Cost linear in
+// past the other column's end, for a table with a narrow justified column
+// in one column of two (a column's listings, contents and index entries
+// beside their numbers stand as rows of cells too, with no spread line). Cost linear in
 // the words (the page's search and two sides of each gutter) after a sort of
 // each stretch's pieces.
 std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work = nullptr,

@@ -89,6 +89,17 @@ std::vector<cellText> sectionsTable(const std::string& section) {
           {4, 50, "Frank"},        {4, 100, "1925"}, {4, 140, "Petworth"}};
 }
 
+// The remarks table, the first remark's first line spread a word a piece
+// to the column's edge as a narrow justified column spreads it.
+std::vector<cellText> spreadRemarksTable() {
+  return {{0, 50, "Part"}, {0, 100, "Qty"}, {0, 130, "Remarks"},
+          {1, 50, "Hinge"}, {1, 100, "12"}, {1, 130, "Replace"}, {1, 188.5, "both"}, {1, 232, "hinges"},
+          {2, 130, "north gate before the frost"},
+          {3, 50, "Gasket"}, {3, 100, "4"}, {3, 130, "Order from the usual works"},
+          {4, 50, "Spindle"}, {4, 100, "30"}, {4, 130, "Check every spindle for wear"},
+          {5, 50, "Latch"}, {5, 100, "7"}, {5, 130, "Suits the shed door only"}};
+}
+
 // The cells with lines of prose set at 50 under them, from row 6 on.
 std::vector<cellText> withLines(std::vector<cellText> cells, const std::vector<std::string>& lines) {
   for (std::size_t k = 0; k < lines.size(); ++k) cells.push_back({6 + k, 50, lines[k]});
@@ -136,17 +147,11 @@ TEST(SharedRows, WallsStandOverEachRowOfCellsAndUnderTheLast) {
        remarksTable("north gate before the frost", "order from the usual works"), {}},
       {"so it is under a wrapped line of one word, which may end a cell",
        remarksTable("frostbitten", "order from the usual works"), {}},
-      {"a justified remark's first line spread into pieces to its column's edge is one cell, going on under it",
-       {{0, 50, "Part"}, {0, 100, "Qty"}, {0, 130, "Remarks"},
-        {1, 50, "Hinge"}, {1, 100, "12"}, {1, 130, "Replace both"}, {1, 201, "hinges on the"},
-        {2, 130, "north gate before the frost"},
-        {3, 50, "Gasket"}, {3, 100, "4"}, {3, 130, "Order from the usual works"},
-        {4, 50, "Spindle"}, {4, 100, "30"}, {4, 130, "Check every spindle for wear"},
-        {5, 50, "Latch"}, {5, 100, "7"}, {5, 130, "Suits the shed door only"}},
-       {0, 1, 3, 4, 5, under5}},
+      {"a justified remark's first line spread a word a piece to its column's edge is one cell, going on under it",
+       spreadRemarksTable(), {0, 1, 3, 4, 5, under5}},
       {"but a line spread short of its column's edge is two pieces of one line (prose spaced wide)",
        {{0, 50, "Part"}, {0, 100, "Qty"}, {0, 130, "Remarks"},
-        {1, 50, "Hinge"}, {1, 100, "12"}, {1, 130, "Replace both"}, {1, 201, "hinges on"},
+        {1, 50, "Hinge"}, {1, 100, "12"}, {1, 130, "Replace"}, {1, 188, "both"}, {1, 222, "hinges"},
         {2, 130, "north gate before the frost"},
         {3, 50, "Gasket"}, {3, 100, "4"}, {3, 130, "Order from the usual works"},
         {4, 50, "Spindle"}, {4, 100, "30"}, {4, 130, "Check every spindle for wear"},
@@ -197,14 +202,21 @@ TEST(SharedRows, TheSearchCostsAFewStepsAWord) {
 // A table in the left column of two: the right column's prose, level with
 // its rows, hides it from a search across the page; searched beside the
 // gutter, the left column's rows are a table's, run on down past the right
-// column's end, and the right column's prose is none.
+// column's end, and the right column's prose is none. Beside a gutter a
+// table needs a narrow justified column: rows of cells without a spread
+// line there are a listing's or a contents page's as often.
 TEST(SharedRows, ATableInOneColumnOfTwoIsSearchedBesideTheGutter) {
-  sharedRowsPage page;
-  for (const cellText& c : remarksTable("north gate before the frost", "Order from the usual works")) page.add(c);
-  for (std::size_t r = 0; r < 4; ++r) page.add({r, 300, "the ferry leaves at ten and comes back"});
   const columnGutters gutters = {columnGutter{262, 300, kTop - kPitch * 3, kTop + 10, 10}};
-  EXPECT_TRUE(page.walls().empty());
-  EXPECT_EQ(wallRows(page.walls(nullptr, &gutters)), (std::vector<std::size_t>{0, 1, 3, 4, 5, 1005}));
+  for (const bool spread : {true, false}) {
+    sharedRowsPage page;
+    for (const cellText& c : spread ? spreadRemarksTable() : remarksTable("north gate before the frost", "Order from the usual works")) {
+      page.add(c);
+    }
+    for (std::size_t r = 0; r < 4; ++r) page.add({r, 300, "the ferry leaves at ten and comes back"});
+    EXPECT_TRUE(page.walls().empty());
+    const std::vector<std::size_t> walls = spread ? std::vector<std::size_t>{0, 1, 3, 4, 5, 1005} : std::vector<std::size_t>{};
+    EXPECT_EQ(wallRows(page.walls(nullptr, &gutters)), walls) << (spread ? "spread" : "not spread");
+  }
 }
 
 // A hostile page of columns: rows of cells across five columns, each row's
