@@ -2,7 +2,8 @@
 // sets a tabular with a narrow justified p{} column: each row reads whole,
 // a wrapped cell's lines together inside its row, and the paragraphs round
 // the table read as before. One column of text and two, two engines, rules
-// or none, the wrapped column first, in the middle or last.
+// or none, the wrapped column first, in the middle or last, its cells
+// starting in capitals or in lower case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +46,8 @@ std::string lineRunFault(const std::string& name) {
 TEST(TablesInText, EachRowReadsWholeWithItsWrappedCellAndTheParagraphsRoundItStay) {
   for (const char* name : {"tex_table_between_paragraphs", "lua_table_between_paragraphs",
                            "tex_table_beside_two_columns", "lua_booktabs_small", "tex_hline_float_top_of_column",
-                           "tex_wrapped_column_first", "lua_wrapped_column_last_two_columns"}) {
+                           "tex_wrapped_column_first", "lua_wrapped_column_last_two_columns",
+                           "tex_notes_in_lower_case"}) {
     EXPECT_EQ(lineRunFault(name), "") << name;
   }
 }
