@@ -112,12 +112,13 @@ class sharedRowSearch {
     for (std::size_t k = from; k < to; ++k) {
       const std::size_t c = soleColumn(k);
       cellRows_[k - from] = holdsPieces(k) && (c == columns_.size() || !spreadLine(k, c));
-      if (!holdsPieces(k) || !spansOf(k, lower_)) continue;
-      std::size_t last = columns_.size();
-      for (std::size_t i = rowPieces_[k - from]; i < rowPieces_[k - from + 1]; ++i) {
+      if (!holdsPieces(k)) continue;
+      // Each run of pieces in one column weighed once.
+      for (std::size_t i = rowPieces_[k - from]; i < rowPieces_[k - from + 1];) {
         const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
-        if (end == c + 1 && c == last && !justified_[c]) justified_[c] = spreadLine(k, c);
-        last = end == c + 1 ? c : columns_.size();
+        const std::size_t next = end == c + 1 ? runEnd(k, i, c) : i + 1;
+        if (next > i + 1 && !justified_[c]) justified_[c] = spreadFrom(i, next, c);
+        i = next;
       }
     }
   }
@@ -145,19 +146,26 @@ class sharedRowSearch {
   // column's line: from the column's left edge to its right edge, every
   // space alike wider than a cell gap, so each piece one word?
   bool spreadLine(std::size_t k, std::size_t c) const {
-    std::size_t count = 0;
-    const piece* first = nullptr;
-    const piece* last = nullptr;
-    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
-      const piece& p = pieces_[i];
-      const auto [pc, end] = columnsUnder(p.Llx, p.Urx);
-      if (end != pc + 1 || pc != c) continue;
-      if (p.first != p.last) return false;
-      if (first == nullptr) first = &p;
-      last = &p;
-      ++count;
+    std::size_t i = rowPieces_[k - from_];
+    const std::size_t end = rowPieces_[k - from_ + 1];
+    while (i < end && columnsUnder(pieces_[i].Llx, pieces_[i].Urx) != std::pair(c, c + 1)) ++i;
+    return i < end && spreadFrom(i, runEnd(k, i, c), c);
+  }
+
+  // Where the run of row k's pieces in column c alone from piece i ends.
+  std::size_t runEnd(std::size_t k, std::size_t i, std::size_t c) const {
+    const std::size_t end = rowPieces_[k - from_ + 1];
+    while (i < end && columnsUnder(pieces_[i].Llx, pieces_[i].Urx) == std::pair(c, c + 1)) ++i;
+    return i;
+  }
+
+  // Are pieces [i, end), of column c, a spread line (`spreadLine`)?
+  bool spreadFrom(std::size_t i, std::size_t end, std::size_t c) const {
+    for (std::size_t j = i; j < end; ++j) {
+      if (pieces_[j].first != pieces_[j].last) return false;
     }
-    return count >= 2 && first->Llx <= columns_[c].first + kWordSpace * first->first->fontsize && flushRight(*last, c);
+    return end >= i + 2 && pieces_[i].Llx <= columns_[c].first + kWordSpace * pieces_[i].first->fontsize &&
+           flushRight(pieces_[end - 1], c);
   }
 
   // The stretch's columns: its rows of cells' pieces merged where closer than kCellGap.
