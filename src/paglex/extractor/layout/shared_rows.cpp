@@ -2,7 +2,6 @@
 #include "paglex/extractor/layout/shared_rows.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -269,11 +268,6 @@ class sharedRowSearch {
     const span upper = spanIn(k - 1, c);
     if (upper.first == nullptr) return lineAlone::ownLine;
     if (roomFor(upper, p, c)) return lineAlone::ownLine;
-    // A cell's lines start flush under each other; a line set in or out
-    // from the one over it starts an entry of its own (an index's).
-    if (std::abs(p.Llx - upper.Llx) > kWordSpace * std::max(p.first->fontsize, upper.first->fontsize)) {
-      return lineAlone::ownLine;
-    }
     // A cell of one character (a code letter in a column as narrow as its
     // codes) wraps nowhere: a line under it is a line of its own (a dot
     // standing for the codes left out), but for a number, which goes on with

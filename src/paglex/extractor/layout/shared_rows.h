@@ -33,14 +33,14 @@ struct sharedRowsWork {
 // least hold cells (pieces of words parted by more than a cell gap), whose
 // pieces make the stretch's columns, with a line alone between them: a
 // wrapped cell's next line (the line over it left no room for its first
-// word, and it starts flush under that line; numbers under a full line of
-// numbers are a grid's next row instead) or a section row (from the left
-// edge across columns but the last, or in the first column alone in another
-// face than the cells round it). It is prose or a listing when a line alone
-// had room on the line over it or is set in or out from it, a row of cells
-// goes on mid-sentence from a line that filled its column or from a cut
-// word, a wrapping column starts a row mid-sentence, or a column holds two
-// pieces of one line (a justified line spaced wide). A narrow justified
+// word; numbers under a full line of numbers are a grid's next row
+// instead) or a section row (from the left edge across columns but the
+// last, or in the first column alone in another face than the cells round
+// it). It is prose or a listing when a line alone had room on the line over
+// it, a row of cells goes on mid-sentence from a line that filled its
+// column or from a cut word, a wrapping column starts a row mid-sentence,
+// or a column holds two pieces of one line (a justified line spaced wide).
+// A narrow justified
 // column spreads a line a word a piece from its left edge to its right
 // edge: such a line is one cell (alone in its row, a wrapped cell's next
 // line), and in its column a line ending short of the edge ends its cell,
