@@ -579,7 +579,7 @@ void voteBesideGutters(const pageRows& rows, const columnGutters& gutters, std::
     double leftEdge = -kInfinity, rightEdge = kInfinity;
     for (const columnGutter& other : gutters) {
       const double m = (other.left + other.rightColumnEdge()) / 2;
-      if (other.bottom > rows.rows[end - 1].top || other.top < rows.rows[first].bottom) continue;
+      if (other.bottom > rows.rows[first].top || other.top < rows.rows[end - 1].bottom) continue;
       if (m < middle) leftEdge = std::max(leftEdge, m);
       if (m > middle) rightEdge = std::min(rightEdge, m);
     }
