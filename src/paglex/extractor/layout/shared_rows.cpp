@@ -595,7 +595,7 @@ void voteBesideGutters(const pageRows& rows, const columnGutters& gutters, std::
         });
         if (!found) regions.push_back(std::move(r));
       }
-      steps += search.steps();
+      steps += (end - first) + pane.words.size() + search.steps();
     }
   }
 }
