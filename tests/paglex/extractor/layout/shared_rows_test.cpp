@@ -219,6 +219,25 @@ TEST(SharedRows, ATableInOneColumnOfTwoIsSearchedBesideTheGutter) {
   }
 }
 
+// Three columns, the middle one's lines full with a spread line among them,
+// the right one's a number on some rows, the gutter between them drawn
+// beside its first rows only: the middle column beside the left gutter
+// ends at the right gutter all the same, so its lines and the numbers make
+// no table together.
+TEST(SharedRows, AColumnBesideAGutterEndsAtTheNextGutterBesideItsRows) {
+  sharedRowsPage page;
+  const std::vector<cellText> middle = {{0, 250, "Order from the usual works"}, {1, 250, "Order from the usual works"},
+                                        {2, 250, "Order from the usual works"}, {3, 250, "Check"},
+                                        {3, 300, "every"}, {3, 352, "gate"},
+                                        {4, 250, "before the frost."}, {5, 250, "Fine"}};
+  for (const cellText& c : middle) page.add(c);
+  for (std::size_t r = 0; r < 6; ++r) page.add({r, 20, "the ferry leaves at ten and"});
+  for (std::size_t r : {0, 1, 2, 5}) page.add({r, 400, std::to_string(12 + r) + ","});
+  const columnGutters gutters = {columnGutter{140, 250, kTop - kPitch * 5, kTop + 10, 10},
+                                 columnGutter{372, 400, kTop - kPitch, kTop + 10, 10}};
+  EXPECT_TRUE(page.walls(nullptr, &gutters).empty());
+}
+
 // A hostile page of columns: rows of cells across five columns, each row's
 // line alone between them, four gutters through all rows; each column is
 // searched beside the gutter left of it and the one right of it only.
