@@ -74,7 +74,7 @@ void noteRegion(const rowRegion& r) {
 
 std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
                                       const drawnJumps* jumps, const columnGutters* gutters) {
-  std::vector<rowRegion> regions = voteSharedRows(rows);
+  std::vector<rowRegion> regions = voteSharedRows(rows, nullptr, gutters);
   for (rowRegion& cells : voteTouchingCells(rows)) regions.push_back(std::move(cells));
   if (drawn != nullptr) {
     for (rowRegion& sheet : voteDrawnCells(drawing.words, *drawn)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paglex/extractor/interpret/text_mark.h"
+#include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
@@ -52,7 +53,10 @@ const void* fontOf(const textWord& w) { return w.marks.empty() ? nullptr : w.mar
 
 class sharedRowSearch {
  public:
-  explicit sharedRowSearch(const pageRows& rows) : rows_(rows) {}
+  // `spreadCellsOnly`: a table must hold a narrow justified column (a line
+  // spread into pieces, `spreadLine`).
+  explicit sharedRowSearch(const pageRows& rows, bool spreadCellsOnly = false)
+      : rows_(rows), spreadCellsOnly_(spreadCellsOnly) {}
 
   std::vector<rowRegion> run() {
     const std::vector<pageRow>& rows = rows_.rows;
@@ -94,14 +98,81 @@ class sharedRowSearch {
   }
 
   std::size_t piecesOf(std::size_t k) const { return rowPieces_[k - from_ + 1] - rowPieces_[k - from_]; }
-  bool holdsCells(std::size_t k) const { return piecesOf(k) >= 2; }
+  bool holdsPieces(std::size_t k) const { return piecesOf(k) >= 2; }
+  // Row k holds cells: two pieces at least, but for a narrow justified
+  // cell's line spread into pieces in one column (`spreadLine`), which is a
+  // line alone.
+  bool holdsCells(std::size_t k) const { return cellRows_[k - from_]; }
+  // Marks the rows of cells, and the columns set justified: those where a
+  // line spread into pieces reaches the column's edge.
+  void markCellRows(std::size_t from, std::size_t to) {
+    cellRows_.assign(to - from, false);
+    justified_.assign(columns_.size(), false);
+    for (std::size_t k = from; k < to; ++k) {
+      const std::size_t c = soleColumn(k);
+      cellRows_[k - from] = holdsPieces(k) && (c == columns_.size() || !spreadLine(k, c));
+      if (!holdsPieces(k)) continue;
+      // Each run of pieces in one column weighed once.
+      for (std::size_t i = rowPieces_[k - from]; i < rowPieces_[k - from + 1];) {
+        const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
+        const std::size_t next = end == c + 1 ? runEnd(k, i, c) : i + 1;
+        if (next > i + 1 && !justified_[c]) justified_[c] = spreadFrom(i, next, c);
+        i = next;
+      }
+    }
+  }
+
+  // Did `line` end its cell: short of the edge of its column, set justified?
+  bool endsCell(const span& line, std::size_t c) const { return justified_[c] && !flushRight(line, c); }
+
+  // The one column every piece of row k stands in, or none.
+  std::size_t soleColumn(std::size_t k) const {
+    std::size_t column = columns_.size();
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
+      if (end != c + 1 || (column != columns_.size() && c != column)) return columns_.size();
+      column = c;
+    }
+    return column;
+  }
+
+  // Does the line reach column c's right edge, as a justified line does?
+  bool flushRight(const span& line, std::size_t c) const {
+    return line.Urx >= columns_[c].second - kWordSpace * line.last->fontsize;
+  }
+
+  // Is row k's line in column c spread as justification spreads a narrow
+  // column's line: from the column's left edge to its right edge, every
+  // space alike wider than a cell gap, so each piece one word?
+  bool spreadLine(std::size_t k, std::size_t c) const {
+    std::size_t i = rowPieces_[k - from_];
+    const std::size_t end = rowPieces_[k - from_ + 1];
+    while (i < end && columnsUnder(pieces_[i].Llx, pieces_[i].Urx) != std::pair(c, c + 1)) ++i;
+    return i < end && spreadFrom(i, runEnd(k, i, c), c);
+  }
+
+  // Where the run of row k's pieces in column c alone from piece i ends.
+  std::size_t runEnd(std::size_t k, std::size_t i, std::size_t c) const {
+    const std::size_t end = rowPieces_[k - from_ + 1];
+    while (i < end && columnsUnder(pieces_[i].Llx, pieces_[i].Urx) == std::pair(c, c + 1)) ++i;
+    return i;
+  }
+
+  // Are pieces [i, end), of column c, a spread line (`spreadLine`)?
+  bool spreadFrom(std::size_t i, std::size_t end, std::size_t c) const {
+    for (std::size_t j = i; j < end; ++j) {
+      if (pieces_[j].first != pieces_[j].last) return false;
+    }
+    return end >= i + 2 && pieces_[i].Llx <= columns_[c].first + kWordSpace * pieces_[i].first->fontsize &&
+           flushRight(pieces_[end - 1], c);
+  }
 
   // The stretch's columns: its rows of cells' pieces merged where closer than kCellGap.
   void findColumns(double fontsize) {
     columns_.clear();
     order_.clear();
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      if (holdsCells(pieces_[i].row)) order_.push_back(i);
+      if (holdsPieces(pieces_[i].row)) order_.push_back(i);
     }
     std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return pieces_[a].Llx < pieces_[b].Llx; });
     for (std::size_t i : order_) {
@@ -169,7 +240,8 @@ class sharedRowSearch {
       if (u == upper_.end()) break;
       const span& upper = u->second;
       if (u->first != c || upper.first == upper.last) continue;
-      if (endsInHyphen(*upper.last) || (!roomFor(upper, lower, c) && startsMidSentence(*lower.first))) return true;
+      if (endsInHyphen(*upper.last)) return true;
+      if (!endsCell(upper, c) && !roomFor(upper, lower, c) && startsMidSentence(*lower.first)) return true;
     }
     return false;
   }
@@ -280,8 +352,36 @@ class sharedRowSearch {
   }
 
   // Does a column hold two pieces of row k: a justified line spaced wider
-  // than a cell gap (walls would leave its words apart)?
-  bool cellTornApart(std::size_t k) { return spansOf(k, lower_); }
+  // than a cell gap (walls would leave its words apart)? Not a narrow
+  // justified cell's first line, spread a word a piece, with the cell going
+  // on in the line alone under it.
+  bool cellTornApart(std::size_t k, std::size_t to) {
+    if (!spansOf(k, lower_)) return false;
+    const std::size_t cell = k + 1 < to && !holdsCells(k + 1) ? soleColumn(k + 1) : columns_.size();
+    std::size_t last = columns_.size();
+    for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
+      const auto [c, end] = columnsUnder(pieces_[i].Llx, pieces_[i].Urx);
+      if (end != c + 1) continue;
+      if (c == last && c != cell) return true;
+      last = c;
+    }
+    // The cell's next line reaches under the spread line's last piece, so
+    // that the cell grows whole.
+    if (!spreadLine(k, cell)) return true;
+    const span under = spanIn(k + 1, cell);
+    return under.first == nullptr || under.Urx < spanIn(k, cell).last->Llx;
+  }
+
+  // Is row k, a line of its own under the last row of cells, a paragraph
+  // set right under the table: one piece reaching the stretch's right edge,
+  // the line under it going on mid-sentence?
+  bool paragraphUnder(std::size_t k, std::size_t to) const {
+    if (piecesOf(k) != 1 || k + 1 >= to || piecesOf(k + 1) == 0) return false;
+    const piece& p = pieces_[rowPieces_[k - from_]];
+    double edge = -kInfinity;
+    for (const piece& q : pieces_) edge = std::max(edge, q.Urx);
+    return p.Urx >= edge - kWordSpace * p.last->fontsize && startsMidSentence(*pieces_[rowPieces_[k + 1 - from_]].first);
+  }
 
   // Does every cell of a wrapping column start other than mid-sentence?
   // Prose beside prose goes on in lower case where rows stand level.
@@ -290,7 +390,9 @@ class sharedRowSearch {
       if (!holdsCells(k)) continue;
       spansOf(k, lower_);
       for (const auto& [c, cellLine] : lower_) {
-        if (wraps_[c] && startsMidSentence(*cellLine.first)) return false;
+        if (!wraps_[c] || !startsMidSentence(*cellLine.first)) continue;
+        const span above = k > from_ ? spanIn(k - 1, c) : span{};
+        if (above.first == nullptr || !endsCell(above, c)) return false;
       }
     }
     return true;
@@ -314,14 +416,16 @@ class sharedRowSearch {
     double fontsize = 0;
     for (std::size_t k = from; k < to; ++k) fontsize = std::max(fontsize, rows_.rows[k].fontsize);
     cutPieces(from, to);
+    findColumns(fontsize);
+    if (columns_.size() < 2) return;
+    markCellRows(from, to);
     std::size_t firstShared = to, lastShared = from;
     for (std::size_t k = from; k < to; ++k) {
       if (!holdsCells(k)) continue;
       firstShared = std::min(firstShared, k);
       lastShared = k;
     }
-    findColumns(fontsize);
-    if (columns_.size() < 2) return;
+    if (firstShared == to) return;
     // Under the first row of cells, each row starts a table row (cells, a
     // section row) or goes on with a wrapped cell.
     startsRow_.assign(to - from, false);
@@ -329,13 +433,19 @@ class sharedRowSearch {
     bool anyAlone = false;
     for (std::size_t k = firstShared; k < to; ++k) {
       if (holdsCells(k)) {
-        if (cellTornApart(k) || (k > firstShared && runsOn(k))) return;
+        if (cellTornApart(k, to) || (k > firstShared && runsOn(k))) return;
         startsRow_[k - from] = true;
         continue;
       }
       // A mark less than a line off its row (a raised note number) is no line.
       if (offItsRow(k, to)) continue;
       const lineAlone line = weighLineAlone(k);
+      // Prose right under the table ends it; a line of its own elsewhere
+      // makes the stretch prose or a listing.
+      if (line == lineAlone::ownLine && k > lastShared && paragraphUnder(k, to)) {
+        to = k;
+        break;
+      }
       if (line == lineAlone::ownLine) return;
       startsRow_[k - from] = line == lineAlone::sectionRow;
       // Lines under the last row of cells may be a listing's going on past
@@ -344,6 +454,7 @@ class sharedRowSearch {
       anyAlone = anyAlone || line == lineAlone::sectionRow || k < lastShared;
     }
     if (!anyAlone || !wrappedCellsStartRows(firstShared, to)) return;
+    if (spreadCellsOnly_ && std::find(justified_.begin(), justified_.end(), true) == justified_.end()) return;
     // A wall under a word cut at a line's end would part its halves.
     for (std::size_t k = std::max(firstShared, from + 1); k < to; ++k) {
       if (startsRow_[k - from] && endsCutWord(k - 1)) return;
@@ -375,18 +486,27 @@ class sharedRowSearch {
   // next line widens its cell, a section row's name is one cell.
   void addCellsOf(std::size_t k, std::size_t tableRow, rowRegion& region) {
     const pageRow& r = rows_.rows[k];
+    std::size_t last = columns_.size();
+    double from = 0;
     for (std::size_t i = rowPieces_[k - from_]; i < rowPieces_[k - from_ + 1]; ++i) {
       const piece& p = pieces_[i];
-      region.addToCell(tableRow, p.Llx, r.bottom, p.Urx, r.top);
+      const auto [c, end] = columnsUnder(p.Llx, p.Urx);
+      // The pieces of a spread line are one cell, from its first piece on.
+      if (end != c + 1 || c != last) from = p.Llx;
+      last = end == c + 1 ? c : columns_.size();
+      region.addToCell(tableRow, from, r.bottom, p.Urx, r.top);
     }
   }
 
   const pageRows& rows_;
+  const bool spreadCellsOnly_;
   std::vector<piece> pieces_;
   std::vector<std::size_t> order_;
   std::vector<std::pair<double, double>> columns_;  // (Llx, Urx), left to right
   std::vector<std::size_t> rowPieces_;
   std::vector<bool> startsRow_;
+  std::vector<bool> cellRows_;  // of each row of the stretch: holds cells
+  std::vector<bool> justified_;  // of each column (markCellRows)
   std::vector<bool> wraps_;  // of each column: holds a wrapped cell's next line
   std::vector<std::pair<std::size_t, span>> upper_, lower_;  // (column, words) of two rows
   std::size_t from_ = 0;
@@ -394,12 +514,100 @@ class sharedRowSearch {
   std::size_t steps_ = 0;
 };
 
+// Does a word of row r stand in the white from `left` to `right`?
+bool crossesWhite(const pageRows& rows, const pageRow& r, double left, double right) {
+  const std::size_t j = rows.firstAtOrRightOf(r, right);
+  return j > r.begin && rows.reach[j - 1] > left;
+}
+
+// The page rows [first, end) beside gutter g, run on up and down over the
+// rows no word stands in its white on (the column going on past the other
+// column's end).
+std::pair<std::size_t, std::size_t> rowsBeside(const pageRows& rows, const columnGutter& g) {
+  std::size_t first = rows.rows.size(), end = 0;
+  for (std::size_t k = 0; k < rows.rows.size(); ++k) {
+    if (rows.rows[k].bottom > g.top || rows.rows[k].top < g.bottom) continue;
+    first = std::min(first, k);
+    end = k + 1;
+  }
+  if (first >= end) return {0, 0};
+  const double right = g.rightColumnEdge();
+  while (first > 0 && !crossesWhite(rows, rows.rows[first - 1], g.left, right)) --first;
+  while (end < rows.rows.size() && !crossesWhite(rows, rows.rows[end], g.left, right)) ++end;
+  return {first, end};
+}
+
+// The words of rows [first, end) standing wholly between `Llx` and `Urx`,
+// cut into rows as the page's are; `pageRowOf` takes each pane row's page row.
+pageRows paneOf(const pageRows& rows, std::size_t first, std::size_t end, double Llx, double Urx,
+                std::vector<std::size_t>& pageRowOf) {
+  pageRows pane;
+  pageRowOf.clear();
+  for (std::size_t k = first; k < end; ++k) {
+    const pageRow& r = rows.rows[k];
+    pageRow row{pane.words.size(), pane.words.size()};
+    for (std::size_t i = rows.firstAtOrRightOf(r, Llx); i < r.end && rows.words[i]->Llx < Urx; ++i) {
+      textWord* w = rows.words[i];
+      if (w->Urx > Urx) continue;
+      const bool reaches = pane.words.size() == row.begin || w->Urx > pane.reach.back();
+      pane.reachingWord.push_back(reaches ? pane.words.size() : pane.reachingWord.back());
+      pane.reach.push_back(reaches ? w->Urx : pane.reach.back());
+      pane.rowOf.push_back(pane.rows.size());
+      pane.words.push_back(w);
+      row.top = std::max(row.top, w->Ury);
+      row.bottom = std::min(row.bottom, w->Lly);
+      row.fontsize = std::max(row.fontsize, w->fontsize);
+    }
+    row.end = pane.words.size();
+    if (row.end == row.begin) continue;
+    pane.rows.push_back(row);
+    pageRowOf.push_back(k);
+  }
+  return pane;
+}
+
+// The regions in each column beside the gutters, their rows the page's;
+// none sharing rows with a region found already.
+void voteBesideGutters(const pageRows& rows, const columnGutters& gutters, std::vector<rowRegion>& regions,
+                       std::size_t& steps) {
+  std::vector<std::size_t> pageRowOf;
+  for (const columnGutter& g : gutters) {
+    const auto [first, end] = rowsBeside(rows, g);
+    if (first >= end) continue;
+    const double middle = (g.left + g.rightColumnEdge()) / 2;
+    // Each side ends at the next gutter's middle beside the same rows.
+    double leftEdge = -kInfinity, rightEdge = kInfinity;
+    for (const columnGutter& other : gutters) {
+      const double m = (other.left + other.rightColumnEdge()) / 2;
+      if (other.bottom > rows.rows[first].top || other.top < rows.rows[end - 1].bottom) continue;
+      if (m < middle) leftEdge = std::max(leftEdge, m);
+      if (m > middle) rightEdge = std::min(rightEdge, m);
+    }
+    for (const auto& [Llx, Urx] : {std::pair(leftEdge, middle), std::pair(middle, rightEdge)}) {
+      const pageRows pane = paneOf(rows, first, end, Llx, Urx, pageRowOf);
+      sharedRowSearch search(pane, true);
+      for (rowRegion& r : search.run()) {
+        r.firstRow = pageRowOf[r.firstRow];
+        r.endRow = pageRowOf[r.endRow - 1] + 1;
+        for (cellRowWall& wall : r.rowWalls) wall.row = pageRowOf[wall.row];
+        const bool found = std::any_of(regions.begin(), regions.end(), [&r](const rowRegion& o) {
+          return o.firstRow < r.endRow && r.firstRow < o.endRow;
+        });
+        if (!found) regions.push_back(std::move(r));
+      }
+      steps += (end - first) + pane.words.size() + search.steps();
+    }
+  }
+}
+
 }  // namespace
 
-std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work) {
+std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work, const columnGutters* gutters) {
   sharedRowSearch search(rows);
   std::vector<rowRegion> regions = search.run();
-  if (work != nullptr) work->steps = search.steps();
+  std::size_t steps = search.steps();
+  if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) voteBesideGutters(rows, *gutters, regions, steps);
+  if (work != nullptr) work->steps = steps;
   return regions;
 }
 

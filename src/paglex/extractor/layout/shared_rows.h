@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/row_region.h"
 
@@ -32,16 +33,29 @@ struct sharedRowsWork {
 // least hold cells (pieces of words parted by more than a cell gap), whose
 // pieces make the stretch's columns, with a line alone between them: a
 // wrapped cell's next line (the line over it left no room for its first
-// word; numbers under a full line of numbers are a grid's next row instead)
-// or a section row (from the left edge across columns but the last, or in
-// the first column alone in another face than the cells round it). It is
-// prose or a listing when a line alone had room on the line over it, a row
-// of cells goes on mid-sentence from a line that filled its column or from
-// a cut word, a wrapping column starts a row mid-sentence, or a column holds
-// two pieces of one line (a justified line spaced wide). A region runs from
-// the stretch's first row of cells to its end, its strips the columns, its
+// word; numbers under a full line of numbers are a grid's next row
+// instead) or a section row (from the left edge across columns but the
+// last, or in the first column alone in another face than the cells round
+// it). It is prose or a listing when a line alone had room on the line over
+// it, a row of cells goes on mid-sentence from a line that filled its
+// column or from a cut word, a wrapping column starts a row mid-sentence,
+// or a column holds two pieces of one line (a justified line spaced wide).
+// A narrow justified
+// column spreads a line a word a piece from its left edge to its right
+// edge: such a line is one cell (alone in its row, a wrapped cell's next
+// line), and in its column a line ending short of the edge ends its cell,
+// so the next row may start in lower case. A line of prose right under the
+// last row of cells (to the stretch's right edge, the line under it going
+// on mid-sentence) ends the stretch there. A region runs from the
+// stretch's first row of cells to its end, its strips the columns, its
 // walls across them: `overRow` ones over each row, the last under the last
-// row. Cost linear in the words after a sort of each stretch's pieces.
-std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work = nullptr);
+// row. With `gutters` (at most kMaxGuttersInReadingOrder), each column
+// beside a gutter is searched on its own too, its rows run on past the
+// other column's end, for a table with a spread line in one column of two
+// (a column's listings, contents and index entries beside their numbers
+// stand as rows of cells too). Cost linear in the words (the page's search
+// and two sides of each gutter) after a sort of each stretch's pieces.
+std::vector<rowRegion> voteSharedRows(const pageRows& rows, sharedRowsWork* work = nullptr,
+                                      const columnGutters* gutters = nullptr);
 
 }  // namespace paglex::extractor

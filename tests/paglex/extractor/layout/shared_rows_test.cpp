@@ -50,10 +50,10 @@ struct sharedRowsPage {
       x += width + kSpace;
     }
   }
-  std::vector<cellRowWall> walls(sharedRowsWork* work = nullptr) {
+  std::vector<cellRowWall> walls(sharedRowsWork* work = nullptr, const columnGutters* gutters = nullptr) {
     const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
     std::vector<cellRowWall> out;
-    for (const rowRegion& r : voteSharedRows(buildPageRows(bag, pageDrawing{}), work)) {
+    for (const rowRegion& r : voteSharedRows(buildPageRows(bag, pageDrawing{}), work, gutters)) {
       out.insert(out.end(), r.rowWalls.begin(), r.rowWalls.end());
     }
     return out;
@@ -87,6 +87,23 @@ std::vector<cellText> sectionsTable(const std::string& section) {
           {2, 50, "Agnes"},        {2, 100, "1921"}, {2, 140, "Durham"},
           {3, 50, "Clara"},        {3, 100, "1929"}, {3, 140, "Hexham"},
           {4, 50, "Frank"},        {4, 100, "1925"}, {4, 140, "Petworth"}};
+}
+
+// The remarks table, the first remark's first line spread a word a piece
+// to the column's edge as a narrow justified column spreads it.
+std::vector<cellText> spreadRemarksTable() {
+  return {{0, 50, "Part"}, {0, 100, "Qty"}, {0, 130, "Remarks"},
+          {1, 50, "Hinge"}, {1, 100, "12"}, {1, 130, "Replace"}, {1, 188.5, "both"}, {1, 232, "hinges"},
+          {2, 130, "north gate before the frost"},
+          {3, 50, "Gasket"}, {3, 100, "4"}, {3, 130, "Order from the usual works"},
+          {4, 50, "Spindle"}, {4, 100, "30"}, {4, 130, "Check every spindle for wear"},
+          {5, 50, "Latch"}, {5, 100, "7"}, {5, 130, "Suits the shed door only"}};
+}
+
+// The cells with lines of prose set at 50 under them, from row 6 on.
+std::vector<cellText> withLines(std::vector<cellText> cells, const std::vector<std::string>& lines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) cells.push_back({6 + k, 50, lines[k]});
+  return cells;
 }
 
 TEST(SharedRows, WallsStandOverEachRowOfCellsAndUnderTheLast) {
@@ -130,6 +147,24 @@ TEST(SharedRows, WallsStandOverEachRowOfCellsAndUnderTheLast) {
        remarksTable("north gate before the frost", "order from the usual works"), {}},
       {"so it is under a wrapped line of one word, which may end a cell",
        remarksTable("frostbitten", "order from the usual works"), {}},
+      {"a justified remark's first line spread a word a piece to its column's edge is one cell, going on under it",
+       spreadRemarksTable(), {0, 1, 3, 4, 5, under5}},
+      {"but a line spread short of its column's edge is two pieces of one line (prose spaced wide)",
+       {{0, 50, "Part"}, {0, 100, "Qty"}, {0, 130, "Remarks"},
+        {1, 50, "Hinge"}, {1, 100, "12"}, {1, 130, "Replace"}, {1, 188, "both"}, {1, 222, "hinges"},
+        {2, 130, "north gate before the frost"},
+        {3, 50, "Gasket"}, {3, 100, "4"}, {3, 130, "Order from the usual works"},
+        {4, 50, "Spindle"}, {4, 100, "30"}, {4, 130, "Check every spindle for wear"},
+        {5, 50, "Latch"}, {5, 100, "7"}, {5, 130, "Suits the shed door only"}},
+       {}},
+      {"a paragraph right under the table, its line reaching the text's edge and going on mid-sentence, ends it",
+       withLines(remarksTable("north gate before the frost", "Order from the usual works"),
+                 {"Tickets bought on board cost a little more than those bought", "at the kiosk."}),
+       {0, 1, 3, 4, 5, under5}},
+      {"but a line of its own under the table, the next line starting a sentence, leaves no table (a listing)",
+       withLines(remarksTable("north gate before the frost", "Order from the usual works"),
+                 {"Tickets bought on board cost a little more than those bought", "At the kiosk."}),
+       {}},
       {"a line ending in a hyphen with no room left goes on in the row under it",
        remarksTable("north gate before the fro-", "Order from the usual works"), {}},
       {"rows of cells alone are a plain text table's, with no wall",
@@ -162,6 +197,69 @@ TEST(SharedRows, TheSearchCostsAFewStepsAWord) {
   page.walls(&work);
   EXPECT_GT(work.steps, page.words.size());
   EXPECT_LE(work.steps, 8 * page.words.size());
+}
+
+// A table in the left column of two: the right column's prose, level with
+// its rows, hides it from a search across the page; searched beside the
+// gutter, the left column's rows are a table's, run on down past the right
+// column's end, and the right column's prose is none. Beside a gutter a
+// table needs a narrow justified column: rows of cells without a spread
+// line there are a listing's or a contents page's as often.
+TEST(SharedRows, ATableInOneColumnOfTwoIsSearchedBesideTheGutter) {
+  const columnGutters gutters = {columnGutter{262, 300, kTop - kPitch * 3, kTop + 10, 10}};
+  for (const bool spread : {true, false}) {
+    sharedRowsPage page;
+    for (const cellText& c : spread ? spreadRemarksTable() : remarksTable("north gate before the frost", "Order from the usual works")) {
+      page.add(c);
+    }
+    for (std::size_t r = 0; r < 4; ++r) page.add({r, 300, "the ferry leaves at ten and comes back"});
+    EXPECT_TRUE(page.walls().empty());
+    const std::vector<std::size_t> walls = spread ? std::vector<std::size_t>{0, 1, 3, 4, 5, 1005} : std::vector<std::size_t>{};
+    EXPECT_EQ(wallRows(page.walls(nullptr, &gutters)), walls) << (spread ? "spread" : "not spread");
+  }
+}
+
+// Three columns, the middle one's lines full with a spread line among them,
+// the right one's a number on some rows, the gutter between them drawn
+// beside its first rows only: the middle column beside the left gutter
+// ends at the right gutter all the same, so its lines and the numbers make
+// no table together.
+TEST(SharedRows, AColumnBesideAGutterEndsAtTheNextGutterBesideItsRows) {
+  sharedRowsPage page;
+  const std::vector<cellText> middle = {{0, 250, "Order from the usual works"}, {1, 250, "Order from the usual works"},
+                                        {2, 250, "Order from the usual works"}, {3, 250, "Check"},
+                                        {3, 300, "every"}, {3, 352, "gate"},
+                                        {4, 250, "before the frost."}, {5, 250, "Fine"}};
+  for (const cellText& c : middle) page.add(c);
+  for (std::size_t r = 0; r < 6; ++r) page.add({r, 20, "the ferry leaves at ten and"});
+  for (std::size_t r : {0, 1, 2, 5}) page.add({r, 400, std::to_string(12 + r) + ","});
+  const columnGutters gutters = {columnGutter{140, 250, kTop - kPitch * 5, kTop + 10, 10},
+                                 columnGutter{372, 400, kTop - kPitch, kTop + 10, 10}};
+  EXPECT_TRUE(page.walls(nullptr, &gutters).empty());
+}
+
+// A hostile page of columns: rows of cells across five columns, each row's
+// line alone between them, four gutters through all rows; each column is
+// searched beside the gutter left of it and the one right of it only.
+TEST(SharedRows, TheSearchBesideGuttersCostsAFewStepsAWord) {
+  sharedRowsPage page;
+  constexpr std::size_t kRows = 300, kColumns = 5, kCells = 8;
+  columnGutters gutters;
+  for (std::size_t g = 1; g < kColumns; ++g) {
+    const double x = 250 * static_cast<double>(g);
+    gutters.push_back(columnGutter{x - 40, x, kTop - kPitch * (kRows - 1), kTop + 10, 10});
+  }
+  for (std::size_t r = 0; r < kRows; ++r) {
+    for (std::size_t col = 0; col < kColumns; ++col) {
+      for (std::size_t c = 0; c < (r % 2 == 0 ? kCells : 1); ++c) {
+        page.add({r, 250 * static_cast<double>(col) + 25 * static_cast<double>(c), r % 2 == 0 ? "Ab" : "cd"});
+      }
+    }
+  }
+  sharedRowsWork work;
+  page.walls(&work, &gutters);
+  EXPECT_GT(work.steps, page.words.size());
+  EXPECT_LE(work.steps, 3 * 8 * page.words.size());
 }
 
 // A hostile page of numbers: rows of a name and a long line of numbers,

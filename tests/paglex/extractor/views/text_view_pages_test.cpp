@@ -84,10 +84,10 @@ TEST(TextViewPages, AWordBrokenBeforeWhatItsRowHoldsAfterItReadsWhole) {
       EXPECT_EQ(std::find(words.begin(), words.end(), w), words.end()) << c.file << ": " << w << " in\n" << text;
     }
   }
-  // The amount reads after the word its row's hyphen breaks, the wrapped
-  // cell's next line after the amount.
+  // The row reads as its source sets it: the wrapped cell whole, its broken
+  // words joined, then the amount.
   const std::string table = firstPageText(std::string(VOSTREL_FIXTURES) + "/pdf_line_ends/wrapped_cell_figures.pdf");
-  EXPECT_NE(table.find("accommodation 451.13\nof the participants"), std::string::npos) << table;
+  EXPECT_NE(table.find("accommodation of the participants\n451.13"), std::string::npos) << table;
 }
 
 }  // namespace

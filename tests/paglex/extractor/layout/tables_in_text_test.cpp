@@ -1,0 +1,65 @@
+// Tables set at the line space between paragraphs of running text, as TeX
+// sets a tabular with a narrow justified p{} column: each row reads whole,
+// a wrapped cell's lines together inside its row, and the paragraphs round
+// the table read as before. One column of text and two, two engines, rules
+// or none, the wrapped column first, in the middle or last, its cells
+// starting in capitals or in lower case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "paglex/extractor/fixture_page_text.h"
+
+namespace paglex::extractor {
+namespace {
+
+using testing::firstPageText;
+using testing::readFile;
+using testing::wordsOf;
+using wordList = std::vector<std::string>;
+
+std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_tables_in_text/" + name; }
+
+// What is wrong with fixture `name`'s text, or "" when nothing is: every
+// line of the expected text (a table row, a paragraph's line, or a whole
+// paragraph) stands as one run of words in the page's words, each after the
+// line above.
+std::string lineRunFault(const std::string& name) {
+  const std::string text = firstPageText(fixture(name + ".pdf"));
+  const wordList got = wordsOf(text);
+  std::size_t from = 0;
+  std::istringstream expected(readFile(fixture(name + ".txt")));
+  for (std::string line; std::getline(expected, line);) {
+    const wordList run = wordsOf(line);
+    if (run.empty()) continue;
+    const auto at = std::search(got.begin() + static_cast<std::ptrdiff_t>(from), got.end(), run.begin(), run.end());
+    if (at == got.end()) return "\"" + line + "\" is not read as one run after the line above in:\n" + text;
+    from = static_cast<std::size_t>(at - got.begin()) + run.size();
+  }
+  return "";
+}
+
+TEST(TablesInText, EachRowReadsWholeWithItsWrappedCellAndTheParagraphsRoundItStay) {
+  for (const char* name : {"tex_table_between_paragraphs", "lua_table_between_paragraphs",
+                           "tex_table_beside_two_columns", "lua_booktabs_small", "tex_hline_float_top_of_column",
+                           "tex_wrapped_column_first", "lua_wrapped_column_last_two_columns",
+                           "tex_notes_in_lower_case"}) {
+    EXPECT_EQ(lineRunFault(name), "") << name;
+  }
+}
+
+// Shapes that stand like such a table and are none: three narrow justified
+// columns of prose, their spaces wider than a cell gap, each paragraph read
+// whole; a list of short items in a column beside prose, each item whole.
+TEST(TablesInText, NarrowJustifiedProseAndAListBesideProseReadAsTheirParagraphs) {
+  for (const char* name : {"lookalike_narrow_justified_columns", "lookalike_list_in_a_column"}) {
+    EXPECT_EQ(lineRunFault(name), "") << name;
+  }
+}
+
+}  // namespace
+}  // namespace paglex::extractor
