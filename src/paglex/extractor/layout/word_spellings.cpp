@@ -22,7 +22,7 @@ void wordSpellings::insert(std::string_view word) {
 namespace {
 
 // ASCII's letters and digits are those of Unicode there.
-bool isAsciiLetterOrDigit(unsigned char c) {
+constexpr bool isAsciiLetterOrDigit(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
@@ -111,7 +111,6 @@ bool wordSpellings::spells(std::string_view word) const {
   return !word.empty() && words_.contains(word);
 }
 
-
 void documentSpellings::insert(std::string_view word) {
   if (word.empty()) return;
   if (auto at = words_.find(word); at != words_.end()) {
@@ -135,8 +134,7 @@ enum : std::uint8_t { kPlainByte = 0, kCapitalByte = 1, kOtherByte = 2, kEdgeByt
 constexpr auto kByteKinds = [] {
   std::array<std::uint8_t, 256> kinds{};
   for (int b = 0; b < 0x80; ++b) {
-    const bool letterOrDigit = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
-    if (!letterOrDigit) kinds[b] = kEdgeByte;
+    if (!isAsciiLetterOrDigit(static_cast<unsigned char>(b))) kinds[b] = kEdgeByte;
   }
   for (int b = 'a'; b <= 'z'; ++b) kinds[b] = kLetterByte;
   for (int b = 'A'; b <= 'Z'; ++b) kinds[b] = kCapitalByte | kLetterByte;
