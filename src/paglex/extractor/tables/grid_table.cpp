@@ -189,7 +189,6 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
   return corridors;
 }
 
-
 // Each row's corridors (cellRowCorridors), by row.
 std::map<int, std::vector<double>> rowCorridorsOf(const textTable& t) {
   std::map<int, std::vector<double>> corridors;
@@ -441,10 +440,7 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
   if (table.w == 0) return result;
   std::vector<textPara*> cut;
   cutParagraphsAtRules(arena, index, tiling, tiles, cut);
-  std::int64_t empty = 0;
-  for (const filledTile& t : tiles) {
-    if (t.paras.empty() && ++empty > maxEmpty) return result;
-  }
+  if (std::ranges::count_if(tiles, [](const filledTile& t) { return t.paras.empty(); }) > maxEmpty) return result;
   for (const filledTile& t : tiles) {
     if (!t.paras.empty()) table.putComposite(t.column, t.row, t.paras, *t.tile);
   }
