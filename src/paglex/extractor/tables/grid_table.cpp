@@ -10,7 +10,6 @@
 
 #include "common/numeric.h"
 #include "paglex/extractor/layout/layout_arena.h"
-#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -234,10 +233,6 @@ bool compositeCell::hasLines(const std::vector<textLine*>& lines) const {
 }
 
 void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {
-  if (paras.empty()) {
-    layoutNote("textTable.putComposite: empty paras");
-    return;
-  }
   if (!inKeyRange(x, y)) return;
   compositeCell cell;
   static_cast<PdfRectangle&>(cell) = box;
