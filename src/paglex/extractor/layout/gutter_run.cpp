@@ -3,7 +3,6 @@
 #include "paglex/extractor/layout/gutter_run.h"
 
 #include <charconv>
-#include <string_view>
 
 #include "common/utf.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
