@@ -8,7 +8,6 @@
 #include "common/result.h"
 #include "paglex/extractor/interpret/page_text.h"
 #include "paglex/internal/transform/matrix.h"
-#include "paglex/model/rectangle.h"
 
 namespace paglex::model {
 class PdfPage;

@@ -157,6 +157,17 @@ inline std::vector<rulingList> toGrids(const rulingList& rulings) {
   return grids;
 }
 
+// primSecLookup::find as a scan of the whole list.
+inline ruling* findPrimSec(const rulingList& list, double p, double s) {
+  for (const rulingPtr& r : list) {
+    if (std::fabs(r->primary - p) <= kEqualPositionTolerance && r->secMin - kRulingTolerance <= s &&
+        s <= r->secMax + kRulingTolerance) {
+      return r.get();
+    }
+  }
+  return nullptr;
+}
+
 inline bool blocks(const rulingList& list, const ruling& a, const ruling& b) {
   if (a.secMin > b.secMax || b.secMin > a.secMax) return false;
   double lo = std::max(a.secMin, b.secMin), hi = std::min(a.secMax, b.secMax);

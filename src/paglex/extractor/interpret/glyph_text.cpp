@@ -1,7 +1,6 @@
 #include "paglex/extractor/interpret/glyph_text.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "common/utf.h"

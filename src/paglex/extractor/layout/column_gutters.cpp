@@ -15,9 +15,12 @@ enum class gutterSide { left, right, across };
 // Where the right column's lines start flush, with the tolerance.
 double flushEdge(const columnGutter& g) { return g.right - kFlushTolerance * g.fontsize; }
 
+// How far right a left column's line may end, overshooting into the gutter.
+double leftReach(const columnGutter& g) { return g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow); }
+
 gutterSide sideOf(const PdfRectangle& box, const columnGutter& g) {
   if (box.Llx >= g.rightColumnEdge()) return gutterSide::right;
-  if (box.Urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return gutterSide::left;
+  if (box.Urx <= leftReach(g)) return gutterSide::left;
   return gutterSide::across;
 }
 
@@ -49,7 +52,7 @@ bool separated(const columnGutters& gutters, const extent& a, const extent& b) {
       if (aRight != (b.llx >= edge)) return true;
       if (aRight) continue;
     }
-    const double reach = g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow);
+    const double reach = leftReach(g);
     if ((a.urx <= reach) != (b.urx <= reach)) return true;
   }
   return false;
@@ -61,16 +64,12 @@ template <class NextFits, class OverFits>
 bool blockUnderBlock(const columnGutters& gutters, const PdfRectangle& above, const NextFits& nextFits,
                      const OverFits& overFits) {
   // Most pages have no block's gutter: one look at each.
-  for (const columnGutter& next : gutters) {
-    if (!next.startsBlock || !nextFits(next)) continue;
-    for (const columnGutter& g : gutters) {
-      if (next.top < g.bottom && overFits(g) && besideGutter(above, g) &&
-          std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize)) {
-        return true;
-      }
-    }
-  }
-  return false;
+  return std::ranges::any_of(gutters, [&](const columnGutter& next) {
+    return next.startsBlock && nextFits(next) && std::ranges::any_of(gutters, [&](const columnGutter& g) {
+             return next.top < g.bottom && overFits(g) && besideGutter(above, g) &&
+                    std::abs(next.right - g.right) <= kFlushTolerance * std::max(g.fontsize, next.fontsize);
+           });
+  });
 }
 
 }  // namespace
@@ -115,18 +114,16 @@ bool inOppositeColumns(const columnGutters& gutters, const PdfRectangle& a, cons
     const double edge = g.rightColumnEdge();
     const bool aRight = a.Llx >= edge;
     if (aRight == (b.Llx >= edge)) continue;
-    const PdfRectangle& left = aRight ? b : a;
-    if (left.Urx <= g.right + std::max(kMaxOvershoot * g.fontsize, g.overfullBelow)) return true;
+    if ((aRight ? b : a).Urx <= leftReach(g)) return true;
   }
   return false;
 }
 
 bool leftBlockOf(const columnGutters& gutters, const PdfRectangle& a, const PdfRectangle& b) {
-  for (const columnGutter& g : gutters) {
-    if (!g.betweenBlocks || !besideGutter(a, g) || !besideGutter(b, g)) continue;
-    if (sideOf(a, g) == gutterSide::left && sideOf(b, g) == gutterSide::right) return true;
-  }
-  return false;
+  return std::ranges::any_of(gutters, [&](const columnGutter& g) {
+    return g.betweenBlocks && besideGutter(a, g) && besideGutter(b, g) && sideOf(a, g) == gutterSide::left &&
+           sideOf(b, g) == gutterSide::right;
+  });
 }
 
 bool separatedByGutter(const columnGutters& gutters, const PdfRectangle& box, const textWord& word) {

@@ -3,7 +3,6 @@
 #include "paglex/extractor/layout/gutter_run.h"
 
 #include <charconv>
-#include <string_view>
 
 #include "common/utf.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
@@ -141,7 +140,6 @@ struct sideItems : sideText {
   double longEnd = 0;       // where its long lines end (kLongLineRank)
 };
 
-
 sideItems measureSide(std::span<const runRow> rows, int side) {
   sideItems t;
   std::vector<double> ends;
@@ -225,7 +223,6 @@ geometryVerdict judgeGeometry(gutterRun& r) {
 // above and below (a form's two halves). A shorter right side drawn first is
 // a float or margin notes (enigma-doc p.8, lecturer-doc p.21), or a heading
 // in the margin level with a paragraph's first lines (gates-doc p.2).
-
 bool drawnAsColumns(const gutterRun& r) {
   if (labelsBesideWrappedCells(r)) return false;
   const bool sideAfterSide = r.contraryChanges == 0 || (r.sideChanges == 1 && levelRowForRow(r));

@@ -49,6 +49,13 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     debug("drawn sorted by font");
   }
   columnGutters gutters;
+  // Adds each of `more` that clashes with no gutter found.
+  auto addUnlike = [&](const columnGutters& more, auto clashes) {
+    for (const columnGutter& g : more) {
+      if (std::ranges::none_of(gutters, [&](const columnGutter& f) { return clashes(f, g); })) gutters.push_back(g);
+    }
+  };
+  auto level = [](const columnGutter& f, const columnGutter& g) { return f.bottom <= g.top && g.bottom <= f.top; };
   geometryResult geometry;
   if (!drawing.decides()) {
     geometry = byGeometry(false);
@@ -68,26 +75,16 @@ columnGutters gutterSearch::run(pageDrawing& drawing) {
     // Drawn straight across, the gutters the geometry misses.
     if ((geometry.drawnAcross || gutters.empty()) && jumps.rowsLandingAlike + 1 >= kMinDrawnGutterLines) {
       const columnGutters across = byDrawnAcross();
-      for (const columnGutter& g : across) {
-        if (std::none_of(gutters.begin(), gutters.end(), [&](const columnGutter& f) {
-              return f.right == g.right && f.bottom <= g.top && g.bottom <= f.top;
-            })) {
-          gutters.push_back(g);
-        }
-      }
+      addUnlike(across, [&](const columnGutter& f, const columnGutter& g) { return f.right == g.right && level(f, g); });
       // The drawing still decides the rest of the page (line numbers drawn
       // just before their lines, rows drawn across elsewhere).
       if (!across.empty()) debug("drawn straight across columns the geometry misses");
     }
   }
   // Blocks side by side stand however drawn, where no gutter runs beside them.
-  for (const columnGutter& g : geometry.besideBlocks) {
-    if (std::none_of(gutters.begin(), gutters.end(), [&](const columnGutter& f) {
-          return f.left <= g.right && g.left <= f.right && f.bottom <= g.top && g.bottom <= f.top;
-        })) {
-      gutters.push_back(g);
-    }
-  }
+  addUnlike(geometry.besideBlocks, [&](const columnGutter& f, const columnGutter& g) {
+    return f.left <= g.right && g.left <= f.right && level(f, g);
+  });
   cutAtBands(gutters);
   if (!gutters.empty()) markPhrases(gutters);
   return gutters;
@@ -187,21 +184,20 @@ bool gutterSearch::holdsBothSides(std::size_t k, const columnGutter& g) const {
   return i > r.begin && i < r.end;
 }
 
-bool gutterSearch::startsBothColumns(std::size_t k, const columnGutter& g) const {
-  const std::size_t end = std::min(page_.rows.size(), k + kBandStartRows);
-  if (end - k < kBandStartRows) return false;
-  for (std::size_t j = k; j < end; ++j) {
-    if (!holdsBothSides(j, g)) return false;
-  }
-  return true;
-}
-
-bool gutterSearch::levelThroughout(const columnGutter& g) const {
-  const auto [from, end] = rowsOf(g);
+bool gutterSearch::allHoldBothSides(std::size_t from, std::size_t end, const columnGutter& g) const {
   for (std::size_t k = from; k < end; ++k) {
     if (!holdsBothSides(k, g)) return false;
   }
   return true;
+}
+
+bool gutterSearch::startsBothColumns(std::size_t k, const columnGutter& g) const {
+  return k + kBandStartRows <= page_.rows.size() && allHoldBothSides(k, k + kBandStartRows, g);
+}
+
+bool gutterSearch::levelThroughout(const columnGutter& g) const {
+  const auto [from, end] = rowsOf(g);
+  return allHoldBothSides(from, end, g);
 }
 
 void gutterSearch::cutAtBands(columnGutters& gutters) const {

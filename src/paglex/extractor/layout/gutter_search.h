@@ -264,8 +264,9 @@ class gutterSearch {
   // wider than any white inside one of g's columns beside the other's lines.
   std::vector<std::size_t> bandsWithin(std::size_t from, std::size_t end, const columnGutter& g,
                                        double fontsize) const;
-  // Does row k hold words on both sides of g?
+  // Does row k hold words on both sides of g? Every row in [from, end)?
   bool holdsBothSides(std::size_t k, const columnGutter& g) const;
+  bool allHoldBothSides(std::size_t from, std::size_t end, const columnGutter& g) const;
   // Do the kBandStartRows rows from k, the first under a band, each hold
   // words on both sides of g? The blocks under a band across the page start
   // level, a new row of them; a column going on under a white that only

@@ -75,13 +75,10 @@ class bandJumps {
 
     // Does a jump of this row leave and land within tol of j, after another space?
     bool holdsAlike(const jump& j, double tol, double sameSpace) const {
-      for (std::size_t k = 0; k < n; ++k) {
-        if (std::abs(jumps[k].start - j.start) <= tol && std::abs(jumps[k].end - j.end) <= tol &&
-            std::abs(jumps[k].spaceBefore - j.spaceBefore) > sameSpace) {
-          return true;
-        }
-      }
-      return false;
+      return std::any_of(jumps.begin(), jumps.begin() + static_cast<std::ptrdiff_t>(n), [&](const jump& k) {
+        return std::abs(k.start - j.start) <= tol && std::abs(k.end - j.end) <= tol &&
+               std::abs(k.spaceBefore - j.spaceBefore) > sameSpace;
+      });
     }
   };
   std::array<rowOf, 3> rows_;  // this row's, and those of the two rows before

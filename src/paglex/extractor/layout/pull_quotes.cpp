@@ -2,7 +2,6 @@
 #include "paglex/extractor/layout/pull_quotes.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "paglex/extractor/layout/text_line.h"
 
@@ -64,7 +63,7 @@ std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, co
   if (p.lines.empty() || !(p.Llx < p.Urx) || !(p.Lly < p.Ury)) return std::nullopt;
   for (const columnGutter& g : gutters) {
     if (!(p.Llx < g.left && p.Urx > g.right)) continue;
-    double low = std::numeric_limits<double>::infinity(), high = -low;
+    double low = kInfinity, high = -kInfinity;
     for (const columnGutter& o : gutters) {
       if (!samePlace(o, g)) continue;
       if (o.top > p.Ury && o.bottom > p.Lly) high = std::max(high, o.top);  // runs on above p

@@ -98,8 +98,7 @@ double drawnUnderBoth(const paraList& paras, const columnGutter& g) {
     if (q->Lly <= g.top) byTop.push_back(q);
   }
   std::vector<const textPara*> byDrawing = byTop;
-  std::stable_sort(byDrawing.begin(), byDrawing.end(),
-                   [](const textPara* a, const textPara* b) { return a->drawOrder < b->drawOrder; });
+  std::ranges::stable_sort(byDrawing, {}, &textPara::drawOrder);
   std::stable_sort(byTop.begin(), byTop.end(), [](const textPara* a, const textPara* b) { return a->Lly > b->Lly; });
   // The last drawn among the paragraphs whose bottoms are the k highest.
   std::vector<std::size_t> lastDrawnAbove(byTop.size());
@@ -456,36 +455,35 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
   }
   std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.low < b.low; });
   // The first and last drawn paragraph of each stretch.
-  std::vector<std::pair<std::size_t, std::size_t>> drawn;
+  using drawnRange = std::pair<std::size_t, std::size_t>;
+  auto joined = [](drawnRange a, drawnRange b) {
+    return drawnRange{std::min(a.first, b.first), std::max(a.second, b.second)};
+  };
+  std::vector<drawnRange> drawn;
   for (const drawnSpan& s : spans) {
     if (!covered_.empty() && s.low <= covered_.back().high) {
       covered_.back().high = std::max(covered_.back().high, s.high);
-      drawn.back().first = std::min(drawn.back().first, s.drawOrder);
-      drawn.back().second = std::max(drawn.back().second, s.drawOrder);
+      drawn.back() = joined(drawn.back(), {s.drawOrder, s.drawOrder});
     } else {
       covered_.push_back(stretch{s.low, s.high, 0, 0, false});
       drawn.emplace_back(s.drawOrder, s.drawOrder);
     }
   }
   // The heights that lie in a column: along a gutter, and below its end as
-  // far as its columns reach down.
+  // far as its columns reach down. And the white bands that ended a gutter,
+  // by height.
   std::vector<std::pair<double, double>> inColumns;
+  std::vector<double> gutterBands;
   if (gutters != nullptr) {
     for (const columnGutter& g : *gutters) {
+      if (std::isfinite(g.bandBelow)) gutterBands.push_back(g.bandBelow);
       inColumns.emplace_back(g.bottom, g.top);
       const std::size_t k = stretchOf(g.bottom);
       if (k >= covered_.size() || !(covered_[k].low < g.bottom - g.fontsize)) continue;
       inColumns.emplace_back(columnsReachDown(paras, g), g.bottom);
     }
   }
-  // The white bands that ended a gutter, by height.
-  std::vector<double> gutterBands;
-  if (gutters != nullptr) {
-    for (const columnGutter& g : *gutters) {
-      if (std::isfinite(g.bandBelow)) gutterBands.push_back(g.bandBelow);
-    }
-    std::sort(gutterBands.begin(), gutterBands.end());
-  }
+  std::sort(gutterBands.begin(), gutterBands.end());
   std::set<std::size_t> drawnBelow;  // of the paragraphs below the band
   std::size_t s = 0;
   for (std::size_t k = 1; k < covered_.size(); ++k) {
@@ -507,16 +505,11 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
   // Did the page draw everything below each band before everything above
   // it, or the reverse?
   const std::size_t n = covered_.size();
-  std::vector<std::pair<std::size_t, std::size_t>> above(n);  // over stretches k.. (first, last drawn)
-  for (std::size_t k = n; k-- > 0;) {
-    above[k] = drawn[k];
-    if (k + 1 < n) {
-      above[k] = {std::min(above[k].first, above[k + 1].first), std::max(above[k].second, above[k + 1].second)};
-    }
-  }
-  std::pair<std::size_t, std::size_t> below{kNone, 0};
+  std::vector<drawnRange> above(n);  // over stretches k..
+  for (std::size_t k = n; k-- > 0;) above[k] = k + 1 < n ? joined(drawn[k], above[k + 1]) : drawn[k];
+  drawnRange below{kNone, 0};
   for (std::size_t k = 1; k < n; ++k) {
-    below = {std::min(below.first, drawn[k - 1].first), std::max(below.second, drawn[k - 1].second)};
+    below = joined(below, drawn[k - 1]);
     covered_[k].drawnApartBelow = below.second < above[k].first || above[k].second < below.first;
   }
 }

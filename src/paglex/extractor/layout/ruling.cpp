@@ -204,16 +204,6 @@ std::vector<double> rulingList::primaries() const {
   return p;
 }
 
-ruling* rulingList::findPrimSec(double p, double s) const {
-  for (const rulingPtr& r : *this) {
-    if (std::fabs(r->primary - p) <= kEqualPositionTolerance && r->secMin - kRulingTolerance <= s &&
-        s <= r->secMax + kRulingTolerance) {
-      return r.get();
-    }
-  }
-  return nullptr;
-}
-
 std::pair<double, double> rulingList::secMinMax() const { return bounds(*this, &ruling::secMin, &ruling::secMax); }
 
 std::pair<double, double> rulingList::primMinMax() const { return bounds(*this, &ruling::primary, &ruling::primary); }

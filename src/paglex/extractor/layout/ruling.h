@@ -84,9 +84,6 @@ class rulingList : public std::vector<rulingPtr> {
 
   // Distinct primaries (exact), ascending.
   std::vector<double> primaries() const;
-  // The first ruling whose primary is within kEqualPositionTolerance of p
-  // and whose extent widened by 2 holds s; nullptr otherwise.
-  ruling* findPrimSec(double p, double s) const;
   std::pair<double, double> secMinMax() const;
   std::pair<double, double> primMinMax() const;
   // The box of the list, read as if every ruling had the first one's kind.

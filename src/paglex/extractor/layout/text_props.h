@@ -16,7 +16,7 @@ bool isUppercaseLetter(char32_t cp);
 // A letter of the Unicode Lowercase property ("a", "ß", "σ").
 bool isLowercaseLetter(char32_t cp);
 // An ASCII letter or digit (most glyphs): no white space nor diacritic.
-inline bool isAsciiAlphanumeric(unsigned char c) {
+constexpr bool isAsciiAlphanumeric(unsigned char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
 // True when every code point of the text is white space; true for "".

@@ -19,21 +19,12 @@ void wordSpellings::insert(std::string_view word) {
   if (!word.empty()) words_.insert(word);
 }
 
-namespace {
-
-// ASCII's letters and digits are those of Unicode there.
-bool isAsciiLetterOrDigit(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-}  // namespace
-
 std::string_view wordCore(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     const auto byte = static_cast<unsigned char>(text[begin]);
     if (byte < 0x80) {
-      if (isAsciiLetterOrDigit(byte)) break;
+      if (isAsciiAlphanumeric(byte)) break;
       ++begin;
       continue;
     }
@@ -44,7 +35,8 @@ std::string_view wordCore(std::string_view text) {
   text.remove_prefix(begin);
   while (!text.empty()) {
     const auto byte = static_cast<unsigned char>(text.back());
-    if (byte < 0x80 ? isAsciiLetterOrDigit(byte) : isLetterOrDigit(lastCodePoint(text))) break;
+    // ASCII's letters and digits are those of Unicode there.
+    if (byte < 0x80 ? isAsciiAlphanumeric(byte) : isLetterOrDigit(lastCodePoint(text))) break;
     text.remove_suffix(byte < 0x80 ? 1 : lastCodePointLength(text));
   }
   return text;
@@ -111,7 +103,6 @@ bool wordSpellings::spells(std::string_view word) const {
   return !word.empty() && words_.contains(word);
 }
 
-
 void documentSpellings::insert(std::string_view word) {
   if (word.empty()) return;
   if (auto at = words_.find(word); at != words_.end()) {
@@ -135,8 +126,7 @@ enum : std::uint8_t { kPlainByte = 0, kCapitalByte = 1, kOtherByte = 2, kEdgeByt
 constexpr auto kByteKinds = [] {
   std::array<std::uint8_t, 256> kinds{};
   for (int b = 0; b < 0x80; ++b) {
-    const bool letterOrDigit = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
-    if (!letterOrDigit) kinds[b] = kEdgeByte;
+    if (!isAsciiAlphanumeric(static_cast<unsigned char>(b))) kinds[b] = kEdgeByte;
   }
   for (int b = 'a'; b <= 'z'; ++b) kinds[b] = kLetterByte;
   for (int b = 'A'; b <= 'Z'; ++b) kinds[b] = kCapitalByte | kLetterByte;

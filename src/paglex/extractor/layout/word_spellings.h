@@ -24,10 +24,7 @@ class spellingLookup {
   // Is `part`, one side of a word broken at a line's end, spelt by words
   // other than the broken one? A page's spellings hold the broken word
   // itself and cannot tell: yes.
-  virtual bool spellsElsewhere(std::string_view part) const {
-    (void)part;
-    return true;
-  }
+  virtual bool spellsElsewhere(std::string_view /*part*/) const { return true; }
 
  protected:
   ~spellingLookup() = default;

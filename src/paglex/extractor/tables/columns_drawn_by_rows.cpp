@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "common/utf.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/page_rows.h"

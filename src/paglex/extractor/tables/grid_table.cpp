@@ -10,7 +10,6 @@
 
 #include "common/numeric.h"
 #include "paglex/extractor/layout/layout_arena.h"
-#include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -189,7 +188,6 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
   return corridors;
 }
 
-
 // Each row's corridors (cellRowCorridors), by row.
 std::map<int, std::vector<double>> rowCorridorsOf(const textTable& t) {
   std::map<int, std::vector<double>> corridors;
@@ -235,10 +233,6 @@ bool compositeCell::hasLines(const std::vector<textLine*>& lines) const {
 }
 
 void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {
-  if (paras.empty()) {
-    layoutNote("textTable.putComposite: empty paras");
-    return;
-  }
   if (!inKeyRange(x, y)) return;
   compositeCell cell;
   static_cast<PdfRectangle&>(cell) = box;
@@ -441,10 +435,7 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
   if (table.w == 0) return result;
   std::vector<textPara*> cut;
   cutParagraphsAtRules(arena, index, tiling, tiles, cut);
-  std::int64_t empty = 0;
-  for (const filledTile& t : tiles) {
-    if (t.paras.empty() && ++empty > maxEmpty) return result;
-  }
+  if (std::ranges::count_if(tiles, [](const filledTile& t) { return t.paras.empty(); }) > maxEmpty) return result;
   for (const filledTile& t : tiles) {
     if (!t.paras.empty()) table.putComposite(t.column, t.row, t.paras, *t.tile);
   }

@@ -68,8 +68,9 @@ std::vector<double> tileColumnXs(const tileMap& tiles);
 std::vector<double> tileRowYs(const tileMap& tiles);
 std::vector<double> rowTileXs(const tileRow& row);
 
-// findPrimSec through an index by primary: time proportional to the
-// rulings at the probed position.
+// The first ruling whose primary is within kEqualPositionTolerance of p and
+// whose extent widened by 2 holds s, nullptr for none; through an index by
+// primary, in time proportional to the rulings at the probed position.
 class primSecLookup {
  public:
   explicit primSecLookup(const rulingList& rulings);

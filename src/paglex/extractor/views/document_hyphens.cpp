@@ -3,9 +3,8 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/hyphen_join.h"
-#include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
-#include "paglex/extractor/tables/text_table.h"
+#include "paglex/extractor/views/joins.h"
 #include "paglex/extractor/views/page_views.h"
 
 namespace paglex::extractor {
@@ -17,19 +16,6 @@ namespace {
 // compound of 60 letters in UTF-8 needs 120.
 constexpr std::size_t kMaxOpenHyphenBytes = 160;
 
-void addWords(documentSpellings& to, const textPara& para, int nesting = 0) {
-  for (const textLine* l : para.lines) {
-    for (const textWord* w : l->words) to.add(w->text);
-  }
-  if (para.table == nullptr || nesting >= kMaxTableNesting) return;
-  const textTable& t = *para.table;
-  for (int y = 0; y < t.h; ++y) {
-    for (int x = 0; x < t.w; ++x) {
-      if (const textPara* cell = t.get(x, y)) addWords(to, *cell, nesting + 1);
-    }
-  }
-}
-
 }  // namespace
 
 void documentHyphens::addWords(const paraList& paras) {
@@ -40,7 +26,7 @@ void documentHyphens::writePage(std::string& out, const paraList& paras, const w
   open_.resize(placed_);
   std::vector<openHyphenAt> open;
   const std::size_t start = out.size();
-  writeText(out, paras, spellings, open);
+  writeText(out, paras, spellings, &open);
   for (const openHyphenAt& h : open) {
     if (open_.size() >= common::limits::kMaxOpenHyphens) break;
     if (h.end->text.size() + h.start->text.size() > kMaxOpenHyphenBytes) continue;

@@ -72,12 +72,13 @@ bool mayEndInHyphen(const textLine& line) {
   return text.empty() || static_cast<unsigned char>(text.back()) >= 0x80 || text.back() == '-';
 }
 
-void addSpellings(wordSpellings& to, const textPara& para, int nesting = 0) {
+template <class Spellings>
+void addWordsTo(Spellings& to, const textPara& para, int nesting) {
   for (const textLine* l : para.lines) {
     for (const textWord* w : l->words) to.add(w->text);
   }
   if (para.table == nullptr || nesting >= kMaxTableNesting) return;
-  for (const textPara* cell : cellsInRows(*para.table)) addSpellings(to, *cell, nesting + 1);
+  for (const textPara* cell : cellsInRows(*para.table)) addWordsTo(to, *cell, nesting + 1);
 }
 
 // A paragraph's lines, or a table cell's (a table inside a cell has no
@@ -231,9 +232,12 @@ std::uint64_t joinOneAfterAnother(joinedPieces& to, std::span<const textPara* co
 
 wordSpellings spellingsOf(std::span<const textPara* const> paras) {
   return wordSpellings([paras = std::vector<const textPara*>(paras.begin(), paras.end())](wordSpellings& spellings) {
-    for (const textPara* p : paras) addSpellings(spellings, *p);
+    for (const textPara* p : paras) addWords(spellings, *p);
   });
 }
+
+void addWords(wordSpellings& to, const textPara& para) { addWordsTo(to, para, 0); }
+void addWords(documentSpellings& to, const textPara& para) { addWordsTo(to, para, 0); }
 
 bool onSameLine(const textPara& p, const textPara& q) {
   return equalPositions(lastLineDepth(p), firstLineDepth(q));

@@ -35,15 +35,16 @@ class joinedPieces {
   virtual void join(std::string_view text) = 0;
   // Right after `line`: the hyphen ending its word `end`, joined with `start`
   // and kept or not (`kept`), was left open by the page's spellings.
-  virtual void openHyphen(const textWord& end, const textWord& start, bool kept) {
-    (void)end, (void)start, (void)kept;
-  }
+  virtual void openHyphen(const textWord& /*end*/, const textWord& /*start*/, bool /*kept*/) {}
 };
 
 // The words the paragraphs spell whole, in their lines and their tables'
 // cells, read the first time hyphenJoinOf weighs a hyphen before a capital.
 // They point into texts that live as long as the paragraphs.
 wordSpellings spellingsOf(std::span<const textPara* const> paras);
+// Adds the words of a paragraph, its lines' and its tables' cells', to `to`.
+void addWords(wordSpellings& to, const textPara& para);
+void addWords(documentSpellings& to, const textPara& para);
 
 // Each join returns the steps its walk of line ends took (lines and words
 // looked at past the writing), a small multiple of those written.

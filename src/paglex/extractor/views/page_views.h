@@ -18,10 +18,6 @@
 
 namespace paglex::extractor {
 
-// Text view: lines as their text, joined as joins.h decides (a hyphenated
-// line, not a paragraph's last, loses its hyphen).
-void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings);
-void writeText(std::string& out, const paraList& paras);
 // A line-end hyphen the page's spellings left open in the text view: where
 // it stands in it (`kept`) or would, between the words `end` and `start`.
 struct openHyphenAt {
@@ -30,9 +26,12 @@ struct openHyphenAt {
   const textWord* start = nullptr;
   bool kept = false;
 };
-// The text view, with the hyphens left open appended to `open`.
+// Text view: lines as their text, joined as joins.h decides (a hyphenated
+// line, not a paragraph's last, loses its hyphen); the hyphens left open
+// appended to `open` where given.
 void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings,
-               std::vector<openHyphenAt>& open);
+               std::vector<openHyphenAt>* open = nullptr);
+void writeText(std::string& out, const paraList& paras);
 std::string text(const textPara& para, const wordSpellings& spellings);
 std::string text(const textPara& para);
 

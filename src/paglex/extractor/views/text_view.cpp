@@ -75,14 +75,9 @@ class textWriter : public joinedPieces {
 
 }  // namespace
 
-void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings) {
-  textWriter writer(out);
-  joinParagraphs(writer, paras, spellings);
-}
-
 void writeText(std::string& out, const paraList& paras, const wordSpellings& spellings,
-               std::vector<openHyphenAt>& open) {
-  textWriter writer(out, &open);
+               std::vector<openHyphenAt>* open) {
+  textWriter writer(out, open);
   joinParagraphs(writer, paras, spellings);
 }
 

@@ -6,6 +6,7 @@
 
 #include "paglex/extractor/layout/ruling.h"
 #include "paglex/extractor/ruling_builders.h"
+#include "paglex/extractor/tables/tiling.h"
 
 namespace paglex::extractor {
 namespace {
@@ -132,10 +133,11 @@ TEST(RulingList, StableSortsOfManyTies) {
 
 TEST(RulingList, Queries) {
   rulingList list{H(100, 10, 50), H(100, 60, 90), H(200, 0, 10), H(100, 60, 95)};
-  EXPECT_EQ(list.findPrimSec(100, 52), list[0].get());    // 2 beyond the end
-  EXPECT_EQ(list.findPrimSec(100, 52.1), nullptr);        // 2.1 beyond
-  EXPECT_EQ(list.findPrimSec(100 + 1e-7, 70), list[1].get());  // the first in list order
-  EXPECT_EQ(list.findPrimSec(100.1, 20), nullptr);
+  const primSecLookup lookup(list);
+  EXPECT_EQ(lookup.find(100, 52), list[0].get());    // 2 beyond the end
+  EXPECT_EQ(lookup.find(100, 52.1), nullptr);        // 2.1 beyond
+  EXPECT_EQ(lookup.find(100 + 1e-7, 70), list[1].get());  // the first in list order
+  EXPECT_EQ(lookup.find(100.1, 20), nullptr);
   EXPECT_EQ(list.primaries(), (std::vector<double>{100, 200}));
   EXPECT_EQ(list.secMinMax(), (std::pair<double, double>{0, 95}));
   EXPECT_EQ(list.primMinMax(), (std::pair<double, double>{100, 200}));

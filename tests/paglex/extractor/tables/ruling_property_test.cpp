@@ -144,7 +144,7 @@ TEST(RulingProperties, LookupMatchesFindPrimSec) {
       const ruling& r = *list[make.rng()() % list.size()];
       double p = r.primary + make.pick({0, 0, 1e-7, -1e-6, 1e-6, 2e-6, 1});
       double s = make.pick({r.secMin, r.secMax}) + make.pick({0, 2, -2, 2.1, -2.1, 1});
-      ASSERT_EQ(lookup.find(p, s), list.findPrimSec(p, s)) << "round " << round << " p " << p << " s " << s;
+      ASSERT_EQ(lookup.find(p, s), reference::findPrimSec(list, p, s)) << "round " << round << " p " << p << " s " << s;
     }
   }
 }

@@ -2,7 +2,6 @@
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "paglex/extractor/layout/text_line.h"

@@ -57,24 +57,32 @@ class binsByLeftEdge {
   std::unordered_map<int, std::vector<textWord*>> bins_;
 };
 
+// The leftmost word on `word`'s baseline starting right of its start, among
+// the words of each bin that `near` takes in order from there; null for none.
+template <class Near>
+textWord* nextOnBaseline(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& word, const Near& near) {
+  const double fs = word.fontsize;
+  textWord* next = nullptr;
+  for (int b : page.depthBand(word.depth - kSameBaseline * fs, word.depth + kSameBaseline * fs)) {
+    const std::vector<textWord*>& words = byLeftEdge.bin(b);
+    auto it = std::upper_bound(words.begin(), words.end(), word.Llx,
+                               [](double x, const textWord* w) { return x < w->Llx; });
+    for (; it != words.end() && near(**it); ++it) {
+      if (*it == &word || !onOneBaseline(**it, word)) continue;
+      if (next == nullptr || (*it)->Llx < next->Llx) next = *it;
+      break;
+    }
+  }
+  return next;
+}
+
 // Does the line that `line` starts go on, right after it on its baseline,
 // in `small`'s font size? Then `small` is the line's own first word and
 // `line` a word set larger inside it (an answer written into a gap).
 bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& line, const textWord& small) {
   const double fs = line.fontsize;
-  const textWord* next = nullptr;
-  for (int b : page.depthBand(line.depth - kSameBaseline * fs, line.depth + kSameBaseline * fs)) {
-    const std::vector<textWord*>& words = byLeftEdge.bin(b);
-    auto it = std::upper_bound(words.begin(), words.end(), line.Llx,
-                               [](double x, const textWord* w) { return x < w->Llx; });
-    // The bin's first word right of the line word's start, on its
-    // baseline, within a word space of its end.
-    for (; it != words.end() && (*it)->Llx - line.Urx <= kGoesOnGap * fs; ++it) {
-      if (*it == &line || !onOneBaseline(**it, line)) continue;
-      if (next == nullptr || (*it)->Llx < next->Llx) next = *it;
-      break;
-    }
-  }
+  const textWord* next =
+      nextOnBaseline(page, byLeftEdge, line, [&](const textWord& w) { return w.Llx - line.Urx <= kGoesOnGap * fs; });
   return next != nullptr && !(fontSizeMismatch(next->fontsize, small.fontsize) > kSameFontSize);
 }
 
@@ -190,17 +198,8 @@ textWord* labelOfMark(const std::vector<textWord*>& drawn, const wordBag& page, 
       return nullptr;
     }
   }
-  textWord* label = nullptr;
-  for (int b : page.depthBand(mark.depth - kSameBaseline * fs, mark.depth + kSameBaseline * fs)) {
-    const std::vector<textWord*>& words = byLeftEdge.bin(b);
-    auto it = std::upper_bound(words.begin(), words.end(), mark.Llx,
-                               [](double x, const textWord* w) { return x < w->Llx; });
-    for (; it != words.end() && (*it)->Llx <= mark.Urx + kLeadInGap * fs; ++it) {
-      if (*it == &mark || !onOneBaseline(**it, mark)) continue;
-      if (label == nullptr || (*it)->Llx < label->Llx) label = *it;
-      break;
-    }
-  }
+  textWord* label =
+      nextOnBaseline(page, byLeftEdge, mark, [&](const textWord& w) { return w.Llx <= mark.Urx + kLeadInGap * fs; });
   if (label == nullptr || label->ledInBy != nullptr || !startsWithLetter(label->text)) return nullptr;
   // Drawn over the form afterwards: after its label, not right after it (a
   // table of one-letter cells drawn column by column holds no marks).
