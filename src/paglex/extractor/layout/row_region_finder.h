@@ -17,6 +17,7 @@
 #include "paglex/extractor/layout/rows/row_links.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/row_region.h"
+#include "paglex/extractor/layout/ruling.h"
 
 namespace paglex::extractor {
 
@@ -29,8 +30,10 @@ namespace paglex::extractor {
 // its votes.
 // `jumps`: the drawing's row jumps (null where the drawing decides
 // nothing); `gutters` (null for none): no region of labels beside values
-// spans one.
+// spans one; `verticals` (the page's vertical rulings, null for none): no
+// row's end reads with a start a ruling parts from it.
 std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
-                                      const drawnJumps* jumps = nullptr, const columnGutters* gutters = nullptr);
+                                      const drawnJumps* jumps = nullptr, const columnGutters* gutters = nullptr,
+                                      const sortedRulings* verticals = nullptr);
 
 }  // namespace paglex::extractor

@@ -1,27 +1,69 @@
 // Dates set flush right on a title's line (tests/fixtures/pdf_dates, made
 // by its make_fixtures.py): each reads with its title, before the lines
 // under it, however late the page drew it after those lines (or before
-// its title), on every entry or some, the last one too; a column of dates
-// the page drew after the whole list reads as that column.
+// its title), on every entry or some, the last one too, and with the
+// title's place under it in one paragraph with it; a column of dates the
+// page drew after the whole list reads as that column. Look-alikes keep
+// their reading: two columns of prose whose right column's first line
+// stands level with a line of the left one, a sidebar's short lines beside
+// a paragraph, labels beside their values.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "paglex/extractor/fixture_page_text.h"
+#include "paglex/extractor/layout/drawing/page_drawing.h"
+#include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/rows/row_ends.h"
+#include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout_builders.h"
 
 namespace paglex::extractor {
 namespace {
 
 using testing::firstPageText;
+using testing::kPage;
+using testing::makeWord;
 using testing::readFile;
 
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_dates/" + name; }
 
 TEST(RowEndDates, ADateReadsWithItsTitleBeforeTheLinesUnderIt) {
   for (const char* name : {"after_lines", "after_some", "after_last", "after_one_line", "after_footer",
-                           "before_lines", "first_lines", "drawn_last"}) {
+                           "before_lines", "first_lines", "drawn_last", "title_place", "title_place_drawn_with",
+                           "two_columns", "sidebar", "form"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
+  }
+}
+
+// Thousands of titles, each with its date flush right: every title with a
+// line under it votes, and titles one right under the other (their dates a
+// column) vote none; either way the work stays a small multiple of the words.
+TEST(RowEndDates, ManyTitleRowsStayCheap) {
+  struct manyCase {
+    const char* name;
+    double pitch;
+    bool lineUnder;
+    std::size_t regions;
+  };
+  const std::size_t n = 3000;
+  for (const manyCase& c : {manyCase{"a line under each", 40, true, n}, manyCase{"a column of dates", 12, false, 0}}) {
+    layoutArena arena;
+    std::vector<textWord*> words;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double y = 100000 - c.pitch * static_cast<double>(i);
+      words.push_back(makeWord(arena, "Engineer", 72, y, 112, y + 10, 10));
+      words.push_back(makeWord(arena, "2019", 500, y, 523, y + 10, 10));
+      if (c.lineUnder) words.push_back(makeWord(arena, "Kingsport", 72, y - 12, 117, y - 2, 10));
+    }
+    const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+    const pageRows rows = buildPageRows(bag, pageDrawing{});
+    std::size_t work = 0;
+    EXPECT_EQ(voteRowEnds(rows, nullptr, nullptr, &work).size(), c.regions) << c.name;
+    EXPECT_LE(work, 4 * words.size()) << c.name;
   }
 }
 

@@ -1,0 +1,42 @@
+// A row's end set flush right apart from its start (a date on a job title's
+// line): growth would grow the start with the lines under it (the place
+// under the title) and leave the end a paragraph of its own, read after
+// them. Decided before growth, the row is a region of its own whose words
+// grow into one line, read left to right.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/row_region.h"
+#include "paglex/extractor/layout/ruling.h"
+
+namespace paglex::extractor {
+
+// The regions of one row each, from the page's rows before paragraphs
+// grow. A row votes when, cut by white wider than a line continues across
+// (`kContinuationGap`), its last piece (the end) and the one before it (the
+// start) stand on one side of every gutter and ruling (pieces before the
+// start only across a gutter), and:
+// - the end is no larger than the start (a heading over a column beside a
+//   line of the next is none), and alone: no word under or over it within
+//   growth's reach (`kVerticalReach`), none right of it on the rows over
+//   and under (a cell of a table's last column, a line of a paragraph
+//   beside a sidebar's short lines, a page's right column all have
+//   neighbours there);
+// - the start is no prose: it does not go on from the row above, nor does
+//   the line under it go on mid-sentence or the start end in a hyphen;
+// - where the page's drawing ranks the words, the page draws start and end
+//   with nothing between but words of the rows down to the next such row
+//   (a column of dates drawn after the whole list reads as drawn).
+// A row one of the other votes holds stands aside (`findRowRegions`).
+// Linear in the words: the rows walked over and under the ends stop at the
+// page's words, and `work` (if not null) counts the rows and words looked at.
+// `verticals` (null for none): the page's vertical rulings; a ruling between
+// start and end makes them cells of a ruled table.
+std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gutters,
+                                   const sortedRulings* verticals = nullptr, std::size_t* work = nullptr);
+
+}  // namespace paglex::extractor
