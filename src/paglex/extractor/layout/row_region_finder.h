@@ -6,7 +6,8 @@
 // rows of the page they are one region, decided by both; labels beside
 // their values, a vote whose rows growth takes as lines, stand aside where
 // another vote holds one of their rows, and two blocks of labels on the
-// same rows stay two regions.
+// same rows stay two regions; so does a row whose end reads with its start
+// (`rows/row_ends`).
 #pragma once
 
 #include <vector>

@@ -6,7 +6,8 @@
 // page drew after the whole list reads as that column. Look-alikes keep
 // their reading: two columns of prose whose right column's first line
 // stands level with a line of the left one, a sidebar's short lines beside
-// a paragraph, labels beside their values.
+// a paragraph, labels beside their values, a note in the margin level with
+// a line of prose.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,7 +34,7 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 TEST(RowEndDates, ADateReadsWithItsTitleBeforeTheLinesUnderIt) {
   for (const char* name : {"after_lines", "after_some", "after_last", "after_one_line", "after_footer",
                            "before_lines", "first_lines", "drawn_last", "title_place", "title_place_drawn_with",
-                           "two_columns", "sidebar", "form"}) {
+                           "two_columns", "sidebar", "form", "margin_note"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }

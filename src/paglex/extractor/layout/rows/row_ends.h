@@ -31,7 +31,11 @@ namespace paglex::extractor {
 // - where the page's drawing ranks the words, the page draws start and end
 //   with nothing between but words of the rows down to the next such row
 //   (a column of dates drawn after the whole list reads as drawn).
-// A row one of the other votes holds stands aside (`findRowRegions`).
+// A row one of the other votes holds stands aside (`findRowRegions`). The
+// region holds the row and the lines going on flush under its start in its
+// size (the place under a title), however few: the fewest rows of a region
+// (`kMinRegionRows`) weigh rows blocks share, and here one row's own shape
+// decides (chrome_resume_sidebar's titles and dates).
 // Linear in the words: the rows walked over and under the ends stop at the
 // page's words, and `work` (if not null) counts the rows and words looked at.
 // `verticals` (null for none): the page's vertical rulings; a ruling between
