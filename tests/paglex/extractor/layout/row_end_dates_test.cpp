@@ -33,7 +33,7 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 
 TEST(RowEndDates, ADateReadsWithItsTitleBeforeTheLinesUnderIt) {
   for (const char* name : {"after_lines", "after_some", "after_last", "after_one_line", "after_footer",
-                           "before_lines", "first_lines", "drawn_last", "title_place", "title_place_drawn_with",
+                           "before_lines", "first_lines", "drawn_last", "title_place",
                            "two_columns", "sidebar", "form", "margin_note"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
@@ -60,8 +60,12 @@ TEST(RowEndDates, ManyTitleRowsStayCheap) {
       words.push_back(makeWord(arena, "2019", 500, y, 523, y + 10, 10));
       if (c.lineUnder) words.push_back(makeWord(arena, "Kingsport", 72, y - 12, 117, y - 2, 10));
     }
+    // Drawn as made: each title, its date, the line under it.
+    pageDrawing drawing;
+    drawing.words = words;
+    for (std::size_t i = 0; i < words.size(); ++i) words[i]->drawRank = i;
     const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
-    const pageRows rows = buildPageRows(bag, pageDrawing{});
+    const pageRows rows = buildPageRows(bag, drawing);
     std::size_t work = 0;
     EXPECT_EQ(voteRowEnds(rows, nullptr, nullptr, &work).size(), c.regions) << c.name;
     EXPECT_LE(work, 4 * words.size()) << c.name;

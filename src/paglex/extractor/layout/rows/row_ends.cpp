@@ -118,9 +118,9 @@ void rowsGoingOn(const pageRows& rows, const columnGutters* gutters, rowEnd& e, 
   e.endRow = e.row + 1 + (e.under.empty() ? 0 : rows.rowOf[e.under.back().begin] - e.row);
 }
 
-// Does the page draw the row's start and end with nothing between them but
-// words of the rows [row, nextRow)? `steps` counts the words looked at.
-bool drawnTogether(const pageRows& rows, const rowEnd& e, std::size_t nextRow, std::size_t& steps) {
+// Does the page draw the row's start and end one right after the other,
+// either first, nothing between them?
+bool drawnTogether(const pageRows& rows, const rowEnd& e) {
   std::size_t lo = kNone, hi = 0;
   for (const rowPiece* p : {&e.start, &e.end}) {
     for (std::size_t i = p->begin; i < p->end; ++i) {
@@ -128,14 +128,7 @@ bool drawnTogether(const pageRows& rows, const rowEnd& e, std::size_t nextRow, s
       hi = std::max(hi, rows.drawnPlace[i]);
     }
   }
-  const std::size_t band = rows.rows[nextRow - 1].end - rows.rows[e.row].begin;
-  if (hi - lo + 1 > band) return false;  // more drawn between than the band holds
-  for (std::size_t place = lo; place <= hi; ++place) {
-    ++steps;
-    const std::size_t row = rows.rowOf[rows.drawn[place]];
-    if (row < e.row || row >= nextRow) return false;
-  }
-  return true;
+  return hi - lo == (e.start.end - e.start.begin) + (e.end.end - e.end.begin) - 1;
 }
 
 }  // namespace
@@ -146,7 +139,7 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
   std::vector<rowEnd> ends;
   std::vector<rowPiece> pieces;
   bool spent = false;
-  for (std::size_t k = 0; k < rows.rows.size() && !spent; ++k) {
+  for (std::size_t k = 0; k < rows.rows.size() && !spent && rows.rankedByDrawing(); ++k) {
     piecesOf(rows, rows.rows[k], pieces);
     steps += rows.rows[k].end - rows.rows[k].begin;
     if (pieces.size() < 2) continue;
@@ -159,22 +152,21 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
         !std::all_of(pieces.begin(), pieces.end() - 2, [&](const rowPiece& p) { return parted(gutters, p, start); })) {
       continue;
     }
-    if (end.fontsize > start.fontsize * (1 + kVerticalFontTol) || isProse(rows, k, start)) continue;
+    rowEnd e{k, k + 1, start, end, {}};
+    if (end.fontsize > start.fontsize * (1 + kVerticalFontTol) || !drawnTogether(rows, e) || isProse(rows, k, start)) {
+      continue;
+    }
     const bool alone = standsAlone(rows, k, end, walked);
     spent = walked > common::limits::kMaxRowEndStepsPerWord * rows.words.size();
     if (!alone) continue;
-    rowEnd e{k, k + 1, start, end, {}};
     rowsGoingOn(rows, gutters, e, pieces, walked);
     ends.push_back(std::move(e));
   }
   steps += walked;
   if (spent) layoutNote("voteRowEnds: work spent, rows further down cast no vote");
   std::vector<rowRegion> regions;
-  for (std::size_t e = 0; e < ends.size(); ++e) {
-    const rowEnd& r = ends[e];
-    const std::size_t nextRow = e + 1 < ends.size() ? ends[e + 1].row : rows.rows.size();
+  for (const rowEnd& r : ends) {
     if (!regions.empty() && r.row < regions.back().endRow) continue;
-    if (rows.rankedByDrawing() && !drawnTogether(rows, r, nextRow, steps)) continue;
     rowRegion region;
     region.firstRow = r.row;
     region.endRow = r.endRow;

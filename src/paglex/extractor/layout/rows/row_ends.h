@@ -2,7 +2,8 @@
 // line): growth would grow the start with the lines under it (the place
 // under the title) and leave the end a paragraph of its own, read after
 // them. Decided before growth, the row is a region of its own whose words
-// grow into one line, read left to right.
+// grow into one line, read left to right: a run the page draws across wide
+// white that no row beside holds (`rows/row_links`), held by its own shape.
 #pragma once
 
 #include <cstddef>
@@ -28,18 +29,19 @@ namespace paglex::extractor {
 //   neighbours there);
 // - the start is no prose: it does not go on from the row above, nor does
 //   the line under it go on mid-sentence or the start end in a hyphen;
-// - where the page's drawing ranks the words, the page draws start and end
-//   with nothing between but words of the rows down to the next such row
-//   (a column of dates drawn after the whole list reads as drawn).
+// - the page draws start and end one right after the other (either first),
+//   as it draws one line across white; so only where the drawing ranks the
+//   words. Columns drawn one after the other (an index's, code beside what
+//   it prints, a column of dates drawn after the whole list) are none.
 // A row one of the other votes holds stands aside (`findRowRegions`). The
 // region holds the row and the lines going on flush under its start in its
 // size (the place under a title), however few: the fewest rows of a region
 // (`kMinRegionRows`) weigh rows blocks share, and here one row's own shape
 // decides (chrome_resume_sidebar's titles and dates).
-// Linear in the words: the rows walked over and under the ends stop at the
-// page's words, and `work` (if not null) counts the rows and words looked at.
 // `verticals` (null for none): the page's vertical rulings; a ruling between
-// start and end makes them cells of a ruled table.
+// start and end makes them cells of a ruled table. Linear in the words: the
+// rows walked over and under the ends stop within a budget of the page's
+// words, and `work` (if not null) counts the rows and words looked at.
 std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gutters,
                                    const sortedRulings* verticals = nullptr, std::size_t* work = nullptr);
 
