@@ -75,6 +75,12 @@ bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start) {
   return false;
 }
 
+// Are two words set in one face (their first marks' font)? A word of no
+// marks tells none.
+bool oneFace(const textWord& a, const textWord& b) {
+  return !a.marks.empty() && !b.marks.empty() && a.marks.front()->font == b.marks.front()->font;
+}
+
 // A row that votes by its geometry: its start and end, the rows under it
 // [row + 1, endRow) that go on under its start and their pieces there.
 struct rowEnd {
@@ -118,6 +124,31 @@ void rowsGoingOn(const pageRows& rows, const columnGutters* gutters, rowEnd& e, 
   e.endRow = e.row + 1 + (e.under.empty() ? 0 : rows.rowOf[e.under.back().begin] - e.row);
 }
 
+// The words of the rows off e's row by less than a line step (the A raised
+// and the E lowered in a logo) over its start or end, as growth would take
+// them: added to `words`. `walked` counts the rows looked at.
+void marksOffRow(const pageRows& rows, const rowEnd& e, std::vector<textWord*>& words, std::size_t& walked) {
+  const pageRow& own = rows.rows[e.row];
+  for (const int dir : {-1, 1}) {
+    for (std::size_t j = e.row; dir < 0 ? j > 0 : j + 1 < rows.rows.size();) {
+      j = dir < 0 ? j - 1 : j + 1;
+      ++walked;
+      const pageRow& r = rows.rows[j];
+      if (!markOffRow(std::fabs(r.bottom - own.bottom), largerOf(own.fontsize, r.fontsize))) break;
+      if (j > e.row && j < e.endRow) continue;  // a line going on under the start, taken whole
+      for (std::size_t i = r.begin; i < r.end; ++i) {
+        const textWord& w = *rows.words[i];
+        for (const rowPiece* p : {&e.start, &e.end}) {
+          if (w.Urx > p->box.Llx && w.Llx < p->box.Urx) {
+            words.push_back(rows.words[i]);
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Does the page draw the row's start and end one right after the other,
 // either first, nothing between them?
 bool drawnTogether(const pageRows& rows, const rowEnd& e) {
@@ -153,7 +184,9 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
       continue;
     }
     rowEnd e{k, k + 1, start, end, {}};
-    if (end.fontsize > start.fontsize * (1 + kVerticalFontTol) || !drawnTogether(rows, e) || isProse(rows, k, start)) {
+    if (end.fontsize > start.fontsize * (1 + kVerticalFontTol) ||
+        oneFace(*rows.words[start.end - 1], *rows.words[end.begin]) || !drawnTogether(rows, e) ||
+        isProse(rows, k, start)) {
       continue;
     }
     const bool alone = standsAlone(rows, k, end, walked);
@@ -178,6 +211,7 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
       region.addToCell(0, p->box.Llx, p->box.Lly, p->box.Urx, p->box.Ury);
       for (std::size_t i = p->begin; i < p->end; ++i) region.words.push_back(rows.words[i]);
     }
+    marksOffRow(rows, r, region.words, steps);
     region.fontsize = largerOf(r.start.fontsize, r.end.fontsize);
     for (std::size_t u = 0; u < r.under.size(); ++u) {
       const rowPiece& p = r.under[u];
