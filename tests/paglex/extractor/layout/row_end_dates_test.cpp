@@ -7,7 +7,7 @@
 // their reading: two columns of prose whose right column's first line
 // stands level with a line of the left one, a sidebar's short lines beside
 // a paragraph, labels beside their values, a note in the margin level with
-// a line of prose.
+// a line of prose, a list set in two columns in one face.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +34,7 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 TEST(RowEndDates, ADateReadsWithItsTitleBeforeTheLinesUnderIt) {
   for (const char* name : {"after_lines", "after_some", "after_last", "after_one_line", "after_footer",
                            "before_lines", "first_lines", "drawn_last", "title_place",
-                           "two_columns", "sidebar", "form", "margin_note"}) {
+                           "two_columns", "sidebar", "form", "margin_note", "list_columns"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
