@@ -40,6 +40,55 @@ TEST(RowEndDates, ADateReadsWithItsTitleBeforeTheLinesUnderIt) {
   }
 }
 
+// One row's words, each drawn right after the one before.
+struct placedWord {
+  const char* text;
+  double Llx, Urx, y, fs;
+};
+
+// The regions the vote finds among `placed`, drawn in their order.
+std::size_t rowEndRegions(const std::vector<placedWord>& placed) {
+  layoutArena arena;
+  std::vector<textWord*> words;
+  pageDrawing drawing;
+  for (const placedWord& p : placed) {
+    words.push_back(makeWord(arena, p.text, p.Llx, p.y, p.Urx, p.y + p.fs, p.fs));
+    words.back()->drawRank = words.size() - 1;
+  }
+  drawing.words = words;
+  const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+  return voteRowEnds(buildPageRows(bag, drawing), nullptr).size();
+}
+
+// A title's row with its date and the line under it votes; each look-alike
+// of it, a test of the vote failing, none.
+TEST(RowEndDates, TheVoteAndItsLookAlikes) {
+  const placedWord under{"Kingsport", 72, 117, 688, 10};
+  struct voteCase {
+    const char* name;
+    std::vector<placedWord> words;
+    std::size_t regions;
+  };
+  const placedWord title{"Engineer", 72, 150, 700, 10};
+  const placedWord date{"2019", 500, 523, 700, 10};
+  const std::vector<voteCase> cases = {
+      {"a date on a title's line", {title, date, under}, 1},
+      {"the date drawn after the line under", {title, under, date}, 0},
+      {"an end larger than the start", {title, {"2019", 480, 523, 700, 14}, under}, 0},
+      {"an item wider than its bullet", {{"\u2022", 72, 77, 700, 10}, {"Masonry", 440, 523, 700, 10}, under}, 0},
+      {"page numbers going on", {title, {"354,", 480, 500, 700, 10}, {"357,", 503, 523, 700, 10}, under}, 0},
+      {"a value after leader dots",
+       {{"Harbour", 72, 110, 700, 10}, {".....", 113, 200, 700, 10}, {"59", 510, 523, 700, 10}, under},
+       0},
+      {"code and its comment",
+       {{"Total(y);", 72, 150, 700, 10}, {"//", 480, 490, 700, 10}, {"sum", 493, 523, 700, 10}, under},
+       0},
+      {"a line going on from the row above", {{"quay", 72, 110, 700, 10}, {"wall", 113, 150, 700, 10}, date, under}, 0},
+      {"a word under the end", {title, date, {"2020", 500, 523, 688, 10}}, 0},
+  };
+  for (const voteCase& c : cases) EXPECT_EQ(rowEndRegions(c.words), c.regions) << c.name;
+}
+
 // Thousands of titles, each with its date flush right: every title with a
 // line under it votes, and titles one right under the other (their dates a
 // column) vote none; either way the work stays a small multiple of the words.

@@ -6,6 +6,7 @@
 
 #include "common/limits.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -75,10 +76,30 @@ bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start) {
   return false;
 }
 
-// Are two words set in one face (their first marks' font)? A word of no
-// marks tells none.
-bool oneFace(const textWord& a, const textWord& b) {
-  return !a.marks.empty() && !b.marks.empty() && a.marks.front()->font == b.marks.front()->font;
+// Is the end set apart from the start as a date from its title: in faces
+// none of the start's words is set in (a bold title, its date in the text's
+// face; columns of an index, a list in two columns in one face are none),
+// no larger and no wider (a heading over a column beside a line of the next,
+// an item beside its bullet are none), not going on past a comma or a
+// hyphen (an index's page numbers wrapping), nor led to by leader dots (a
+// label's value), nor a comment (code's)? Words of no marks tell no face.
+// n log n in the row's words.
+bool setApart(const pageRows& rows, const rowPiece& start, const rowPiece& end) {
+  if (end.fontsize > start.fontsize * (1 + kVerticalFontTol)) return false;
+  if (end.box.Urx - end.box.Llx > start.box.Urx - start.box.Llx) return false;
+  if (isLeaderDots(rows.words[start.end - 1]->text) || startsComment(rows.words[end.begin]->text)) return false;
+  const std::string& last = rows.words[end.end - 1]->text;
+  if (!last.empty() && (last.back() == ',' || isHyphen(lastCodePoint(last)))) return false;
+  std::vector<const void*> faces;
+  for (std::size_t i = start.begin; i < start.end; ++i) {
+    if (!rows.words[i]->marks.empty()) faces.push_back(rows.words[i]->marks.front()->font);
+  }
+  std::sort(faces.begin(), faces.end());
+  for (std::size_t i = end.begin; i < end.end; ++i) {
+    const textWord& w = *rows.words[i];
+    if (!w.marks.empty() && std::binary_search(faces.begin(), faces.end(), w.marks.front()->font)) return false;
+  }
+  return true;
 }
 
 // A row that votes by its geometry: its start and end, the rows under it
@@ -176,19 +197,15 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
     if (pieces.size() < 2) continue;
     const rowPiece start = pieces[pieces.size() - 2];
     const rowPiece end = pieces.back();
-    const bool ruled = verticals != nullptr &&
-                       verticals->blocks(augmentRuling(rulingKind::vertical, start.box.Urx, start.box.Lly, start.box.Ury),
-                                         augmentRuling(rulingKind::vertical, end.box.Llx, end.box.Lly, end.box.Ury));
+    const ruling startSide = augmentRuling(rulingKind::vertical, start.box.Urx, start.box.Lly, start.box.Ury);
+    const ruling endSide = augmentRuling(rulingKind::vertical, end.box.Llx, end.box.Lly, end.box.Ury);
+    const bool ruled = verticals != nullptr && verticals->blocks(startSide, endSide);
     if (ruled || parted(gutters, start, end) ||
         !std::all_of(pieces.begin(), pieces.end() - 2, [&](const rowPiece& p) { return parted(gutters, p, start); })) {
       continue;
     }
     rowEnd e{k, k + 1, start, end, {}};
-    if (end.fontsize > start.fontsize * (1 + kVerticalFontTol) ||
-        oneFace(*rows.words[start.end - 1], *rows.words[end.begin]) || !drawnTogether(rows, e) ||
-        isProse(rows, k, start)) {
-      continue;
-    }
+    if (!setApart(rows, start, end) || !drawnTogether(rows, e) || isProse(rows, k, start)) continue;
     const bool alone = standsAlone(rows, k, end, walked);
     spent = walked > common::limits::kMaxRowEndStepsPerWord * rows.words.size();
     if (!alone) continue;

@@ -21,10 +21,12 @@ namespace paglex::extractor {
 // (`kContinuationGap`), its last piece (the end) and the one before it (the
 // start) stand on one side of every gutter and ruling (pieces before the
 // start only across a gutter), and:
-// - the end is set in another face than the start's last word (a bold
-//   title, its date in the text's face; columns of an index, a list set in
-//   two columns, code beside what it prints are in one face) and no larger
-//   (a heading over a column beside a line of the next is none), and alone: no word under or over it within
+// - the end is set apart: in faces none of the start's words is set in (a
+//   bold title, its date in the text's face; columns of an index, a list
+//   set in two columns are in one face), no larger and no wider (a heading
+//   over a column beside a line of the next, an item beside its bullet are
+//   none), not going on past a comma or a hyphen, not led to by leader dots
+//   (a label's value), not a comment (code's); and alone: no word under or over it within
 //   growth's reach (`kVerticalReach`), none right of it on the rows over
 //   and under (a cell of a table's last column, a line of a paragraph
 //   beside a sidebar's short lines, a page's right column all have
