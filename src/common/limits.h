@@ -201,6 +201,11 @@ inline constexpr std::uint64_t kMaxWrapSearchStepsPerWord = 64;
 // level with its first line, a few on a sound page; a page of many wrapped
 // cells level with each other stops there and marks no row.
 inline constexpr std::uint64_t kMaxCellRowStepsPerWord = 64;
+// Rows and words the search for rows whose end reads with their start walks
+// over and under those ends, per word of the page orientation: a few rows
+// within a line's reach on a sound page; a page of many thin rows stacked
+// under each end stops there and lets the rows further down cast no vote.
+inline constexpr std::uint64_t kMaxRowEndStepsPerWord = 8;
 // Column gutters the page's drawing order may keep on one page orientation:
 // real pages have a few columns; a grid of many tiny columns drawn one
 // after the other keeps those with the most lines beside them, so that

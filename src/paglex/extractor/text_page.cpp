@@ -107,11 +107,13 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageRecord& page, pageW
     const drawnLines lines = findDrawnLines(drawing.words);
     drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
     noteRowsDecided("wrapped blocks", drawing.wrappedBlocks);
-    page.regions = findRowRegions(page.rows, drawing, &lines, &jumps, gutters.empty() ? nullptr : &gutters);
+    page.regions = findRowRegions(page.rows, drawing, &lines, &jumps, gutters.empty() ? nullptr : &gutters,
+                                  walls.vertical());
     linkDrawnRows(drawing.words, jumps, page.regions);
     addGuttersBetweenBlocks(page.regions, gutters);
   } else {
-    page.regions = findRowRegions(page.rows, drawing, nullptr, nullptr, gutters.empty() ? nullptr : &gutters);
+    page.regions = findRowRegions(page.rows, drawing, nullptr, nullptr, gutters.empty() ? nullptr : &gutters,
+                                  walls.vertical());
   }
   walls.addRegionWalls(page.regions);
   return gutters;

@@ -105,6 +105,8 @@ const char* nameOf(regionVote vote) {
       return "touching cells";
     case regionVote::labelsBesideValues:
       return "labels beside values";
+    case regionVote::rowEnd:
+      return "a row's end flush right";
   }
   return "?";
 }

@@ -24,6 +24,7 @@ enum class regionVote : std::uint8_t {
   stackedBlocks,  // blocks the page draws row by row or each whole, read down (`rows/stacked_blocks`)
   touchingCells,  // terms and remarks beside touching cells (`touching_cells`)
   labelsBesideValues,  // a column of labels beside their values (`label_column`)
+  rowEnd,  // a row's end set flush right apart from its start (`rows/row_ends`)
 };
 
 // A wall down a column's left edge, from `Ury` down to `Lly`.

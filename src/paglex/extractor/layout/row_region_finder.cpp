@@ -7,6 +7,7 @@
 
 #include "common/debug.h"
 #include "paglex/extractor/layout/rows/drawn_cells.h"
+#include "paglex/extractor/layout/rows/row_ends.h"
 #include "paglex/extractor/layout/rows/stacked_blocks.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
@@ -73,7 +74,8 @@ void noteRegion(const rowRegion& r) {
 }  // namespace
 
 std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
-                                      const drawnJumps* jumps, const columnGutters* gutters) {
+                                      const drawnJumps* jumps, const columnGutters* gutters,
+                                      const sortedRulings* verticals) {
   std::vector<rowRegion> regions = voteSharedRows(rows, nullptr, gutters);
   for (rowRegion& cells : voteTouchingCells(rows)) regions.push_back(std::move(cells));
   if (drawn != nullptr) {
@@ -106,6 +108,22 @@ std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing
     std::vector<rowRegion> blocks = voteStackedBlocks(drawing.words, *jumps);
     setRowsOfWords(rows, drawing.words, blocks);
     for (rowRegion& r : blocks) out.push_back(std::move(r));
+    std::stable_sort(out.begin(), out.end(),
+                     [](const rowRegion& a, const rowRegion& b) { return a.firstRow < b.firstRow; });
+  }
+  // A row whose end reads with its start is a region of its own where no
+  // other vote holds it.
+  std::vector<rowRegion> ends = voteRowEnds(rows, gutters, verticals);
+  std::vector<int> held(rows.rows.size() + 1, 0);  // regions starting less those ending at each row
+  for (const rowRegion& r : out) {
+    if (r.firstRow >= r.endRow || r.endRow > rows.rows.size()) continue;
+    ++held[r.firstRow];
+    --held[r.endRow];
+  }
+  for (std::size_t k = 1; k < held.size(); ++k) held[k] += held[k - 1];
+  std::erase_if(ends, [&](const rowRegion& e) { return held[e.firstRow] > 0; });
+  if (!ends.empty()) {
+    for (rowRegion& r : ends) out.push_back(std::move(r));
     std::stable_sort(out.begin(), out.end(),
                      [](const rowRegion& a, const rowRegion& b) { return a.firstRow < b.firstRow; });
   }

@@ -6,7 +6,8 @@
 // rows of the page they are one region, decided by both; labels beside
 // their values, a vote whose rows growth takes as lines, stand aside where
 // another vote holds one of their rows, and two blocks of labels on the
-// same rows stay two regions.
+// same rows stay two regions; so does a row whose end reads with its start
+// (`rows/row_ends`).
 #pragma once
 
 #include <vector>
@@ -17,6 +18,7 @@
 #include "paglex/extractor/layout/rows/row_links.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/row_region.h"
+#include "paglex/extractor/layout/ruling.h"
 
 namespace paglex::extractor {
 
@@ -29,8 +31,10 @@ namespace paglex::extractor {
 // its votes.
 // `jumps`: the drawing's row jumps (null where the drawing decides
 // nothing); `gutters` (null for none): no region of labels beside values
-// spans one.
+// spans one; `verticals` (the page's vertical rulings, null for none): no
+// row's end reads with a start a ruling parts from it.
 std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing, const drawnLines* drawn,
-                                      const drawnJumps* jumps = nullptr, const columnGutters* gutters = nullptr);
+                                      const drawnJumps* jumps = nullptr, const columnGutters* gutters = nullptr,
+                                      const sortedRulings* verticals = nullptr);
 
 }  // namespace paglex::extractor
