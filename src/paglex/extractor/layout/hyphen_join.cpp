@@ -286,7 +286,7 @@ hyphenJoin hyphenJoinOf(const textLine& line, rowOfLines nextRow, double rowLlx,
   if (hyphen == 0x30FB || hyphen == 0xFF65) return join;
   const textLine& next = *nextRow.front();
   if (next.words.empty()) return join;
-  const bool below = next.depth - line.depth > kSameBaseline * std::fmax(line.fontsize, next.fontsize);
+  const bool below = next.depth > line.depth && !onOneBaseline(line, next);
   double nextUrx = next.Urx;
   for (const textLine* l : nextRow) nextUrx = std::fmax(nextUrx, l->Urx), ++steps;
   const bool under = !(next.Llx > line.Urx || nextUrx < std::fmin(line.Llx, rowLlx));

@@ -24,11 +24,15 @@ struct pageDrawing;
 // line, scholax-doc.pdf's displays side by side run together).
 inline constexpr double kRowTolerance = 0.3;
 
-// Does `next`, no higher than `first`, stand on the row `first` starts
-// (kRowTolerance)? Words and lines alike.
+// Does `next` stand on the row `first` starts, `first` its highest word
+// (one higher stands on it)? Measured in `first`'s size (a small raised
+// mark heading a row takes none of the larger words under it) and by
+// bottoms, so that lines known by their boxes alone are measured too.
 template <typename First, typename Next>
 bool onOneRow(const First& first, const Next& next) {
-  return first.Lly - next.Lly <= kRowTolerance * first.fontsize;
+  return next.Lly >= first.Lly ||
+         onOneRow(baselineAt{-first.Lly, first.fontsize}, baselineAt{-next.Lly, next.fontsize}, first.fontsize,
+                  kRowTolerance);
 }
 
 // Do `a` and `b` stand on one row, whichever is higher (onOneRow)?

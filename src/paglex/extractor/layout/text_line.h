@@ -11,18 +11,11 @@
 
 namespace paglex::extractor {
 
-// A word joins a line within this many font sizes of its first word's
-// depth (looser than kSameBaseline: a line takes its superscripts and
-// subscripts); the drawing's coherence takes a word drawn next this close
-// for one going on along the line (an exponent or a note mark drawn next
-// still does). Pinned: 0.25 fails Lines.ArrangeTable and
-// DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt, 1 Lines.ArrangeTable.
-inline constexpr double kLineDepthTolerance = 0.5;
 // Do two words or lines stand on one line, superscripts and all
 // (kLineDepthTolerance of the larger size)?
 template <class A, class B>
 inline bool onOneLine(const A& a, const B& b) {
-  return std::fabs(a.depth - b.depth) <= kLineDepthTolerance * largerOf(a.fontsize, b.fontsize);
+  return onOneRow(a, b, largerOf(a.fontsize, b.fontsize), kLineDepthTolerance);
 }
 // Words of a line further apart than this many font sizes are no longer
 // joined into it; the gutter search's phrases part at the same gap.

@@ -94,6 +94,13 @@ struct textWord : PdfRectangle {
 // 0.651), 1.0 12 more (countriesofeurope.pdf p.5 0.889 to 0.815), 0.125
 // lowers arara-manual.pdf p.3 0.654 to 0.359.
 inline constexpr double kSameBaseline = 0.25;
+// A word joins a line within this many font sizes of its first word's
+// depth (a line takes its superscripts and subscripts), and the
+// drawing's coherence takes a word drawn next this close for one going on
+// along the line (an exponent or a note mark drawn next still does).
+// Pinned: 0.25 fails Lines.ArrangeTable and
+// DrawnRows.ALineLedIntoKeepsALetterSetLowerInIt, 1 Lines.ArrangeTable.
+inline constexpr double kLineDepthTolerance = 0.5;
 // How far two font sizes differ: 2|w - p| / (p + w), at most the larger
 // ratio of the two; NaN when either is NaN.
 double fontSizeMismatch(double w, double p);
@@ -104,10 +111,17 @@ double fontSizeMismatch(double w, double p);
 // growth luatexko-doc p.8's margin label joins a body line; 0.02 leaves
 // "lengthen-" and "ing" apart on lwc-zpravodaj.pdf p.7.
 inline constexpr double kSameFontSize = 0.05;
-// The one test of two words, lines or pieces of lines on one baseline.
+// The one test of two words, lines or pieces of lines on one row: their
+// depths no further apart than `tolerance` (kSameBaseline,
+// kLineDepthTolerance or the page rows' kRowTolerance) font sizes of `size`.
+template <class A, class B>
+inline bool onOneRow(const A& a, const B& b, double size, double tolerance = kSameBaseline) {
+  return std::fabs(a.depth - b.depth) <= tolerance * size;
+}
+// On one baseline, measured in the larger size of the two.
 template <class A, class B>
 inline bool onOneBaseline(const A& a, const B& b) {
-  return std::fabs(a.depth - b.depth) <= kSameBaseline * largerOf(a.fontsize, b.fontsize);
+  return onOneRow(a, b, largerOf(a.fontsize, b.fontsize));
 }
 // A baseline known by its depth and size alone, for `onOneBaseline`.
 struct baselineAt {

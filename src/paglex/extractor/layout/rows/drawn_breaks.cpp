@@ -65,10 +65,10 @@ void markDrawnBreaks(std::span<textWord* const> drawn) {
   for (std::size_t first = 0; first < spans.size();) {
     const drawnSpan& head = spans[first];
     std::size_t last = first + 1;
-    // On the head's baseline in its own size: measured in the larger size
+    // On the head's row in its own size: measured in the larger size
     // (onOneBaseline) the spans of unimath-concrete.pdf p.10's symbol table
     // run into the next row (0.888 to 0.855 against mutool).
-    while (last < spans.size() && spans[last].depth - head.depth <= kSameBaseline * head.fontsize) ++last;
+    while (last < spans.size() && onOneRow(head, spans[last], head.fontsize)) ++last;
     // A run before a step that starts where it does: the step covers no
     // white left of it.
     std::sort(spans.begin() + static_cast<std::ptrdiff_t>(first), spans.begin() + static_cast<std::ptrdiff_t>(last),

@@ -284,7 +284,7 @@ class cellRowSearch {
       for (std::size_t i : byDepth_.band(l.depth - reach, l.depth + reach)) {
         if (++steps_ > budget_) return 0;
         const drawnLine& o = lines_[i];
-        crowded = std::fabs(o.depth - l.depth) > kLineDepthTolerance * l.fontsize && overlapsAcross(o.box, l.box);
+        crowded = !onOneRow(o, l, l.fontsize, kLineDepthTolerance) && overlapsAcross(o.box, l.box);
         if (crowded) break;
       }
       if (!crowded) ++alone;

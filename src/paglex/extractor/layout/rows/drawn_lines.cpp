@@ -17,8 +17,8 @@ namespace {
 bool continuesBlock(const drawnLine& above, const drawnLine& next) {
   const double fs = above.fontsize > next.fontsize ? above.fontsize : next.fontsize;
   const double down = next.depth - above.depth;
-  return down > kLineDepthTolerance * fs && down <= kMaxLineStep * fs && overlapsAcross(next.box, above.box) &&
-         next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
+  return down > 0 && !onOneRow(next, above, fs, kLineDepthTolerance) && down <= kMaxLineStep * fs &&
+         overlapsAcross(next.box, above.box) && next.box.Llx < 0.5 * (above.box.Llx + above.box.Urx);
 }
 
 std::vector<std::size_t> everyPlace(std::size_t n) {
@@ -92,8 +92,8 @@ drawnLines findDrawnLines(std::span<textWord* const> words) {
     if (open) {
       drawnLine& line = out.lines.back();
       const double fs = line.fontsize > size ? line.fontsize : size;
-      const double down = a.depth - line.depth, gap = a.Llx - line.box.Urx;
-      if (std::fabs(down) <= kLineDepthTolerance * fs && gap >= -kBackwardOverlap * fs && gap <= kMaxLineGap * fs) {
+      const double gap = a.Llx - line.box.Urx;
+      if (onOneRow(a, line, fs, kLineDepthTolerance) && gap >= -kBackwardOverlap * fs && gap <= kMaxLineGap * fs) {
         line.box = unionRect(line.box, box);
         line.fontsize = fs;
         line.last = last;

@@ -56,9 +56,8 @@ piece pieceOf(std::span<textWord* const> words, std::size_t first, std::size_t l
 
 // Is `below` the run drawn next under `above`, within reach?
 bool nextBelow(const drawnRun& above, const drawnRun& below, double maxStep) {
-  const double fs = largerOf(above.fontsize, below.fontsize);
   const double down = below.depth - above.depth;
-  return down > kSameBaseline * fs && down <= maxStep;
+  return down > 0 && !onOneBaseline(above, below) && down <= maxStep;
 }
 
 // The pieces' places sorted by `key`.
