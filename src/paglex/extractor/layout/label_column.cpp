@@ -134,19 +134,36 @@ bool startsPiece(const pageRows& rows, const pageRow& r, std::size_t i) {
   return gap > kHorizontalGap * r.fontsize && w.drawnApartLeft;
 }
 
-// Appends the pieces of row r to `pieces`.
-void addPiecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
-  for (std::size_t i = r.begin; i < r.end; ++i) {
+// The piece of words [begin, end) of a row.
+rowPiece pieceOf(const pageRows& rows, std::size_t begin, std::size_t end) {
+  rowPiece p{begin, end};
+  for (std::size_t i = begin; i < end; ++i) {
     const textWord& w = *rows.words[i];
-    if (i == r.begin || startsPiece(rows, r, i)) pieces.push_back(rowPiece{i, i});
-    rowPiece& p = pieces.back();
-    p.end = i + 1;
     // The piece's edges come first: a NaN edge of a word leaves them be.
     p.Llx = std::min(p.Llx, w.Llx);
     p.Urx = std::max(p.Urx, w.Urx);
     p.Lly = std::min(p.Lly, w.Lly);
     p.Ury = std::max(p.Ury, w.Ury);
     p.fontsize = std::max(p.fontsize, w.fontsize);
+  }
+  return p;
+}
+
+// Appends the pieces of row r to `pieces`. A row left whole (most are) is
+// its one piece, measured as the page's rows measured it.
+void addPiecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
+  if (r.begin == r.end) return;
+  std::size_t begin = r.begin;
+  for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+    if (!startsPiece(rows, r, i)) continue;
+    pieces.push_back(pieceOf(rows, begin, i));
+    begin = i;
+  }
+  if (begin > r.begin) {
+    pieces.push_back(pieceOf(rows, begin, r.end));
+  } else {
+    pieces.push_back(rowPiece{r.begin, r.end, rows.words[r.begin]->Llx, rows.reach[r.end - 1], r.bottom, r.top,
+                              r.fontsize});
   }
 }
 
@@ -403,7 +420,7 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     const std::size_t root = cols.columnOf(i);
     const pieceColumns::column& c = cols.extent(root);
     if (c.last - c.first + 1 < kMinRegionRows) continue;
-    auto [it, added] = candidateOf.emplace(root, candidates.size());
+    auto [it, added] = candidateOf.try_emplace(root, candidates.size());
     if (added) candidates.push_back(columnLines{root, {}});
     std::vector<columnLine>& lines = candidates[it->second].rows;
     const std::size_t row = cols.rowOf(i);
