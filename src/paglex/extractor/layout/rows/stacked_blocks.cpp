@@ -274,20 +274,23 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
   if (jumps.size() != words.size()) return {};  // jumps of other words
   std::vector<drawnRun> runs;
   // Each run measured in the one walk that finds its end (`drawnRunEnd`).
+  // The walk keeps the run's measures apart and steps along its jumps
+  // beside its words.
   for (std::size_t first = 0; first < words.size();) {
-    drawnRun run{first, first, words[first]->depth, 0, false, kInfinity, -kInfinity};
-    for (std::size_t k = first; k < words.size(); ++k) {
-      const textWord& w = *words[k];
-      run.fontsize = largerOf(run.fontsize, w.fontsize);
+    double fontsize = 0, llx = kInfinity, urx = -kInfinity;
+    bool jumpsAcross = false;
+    std::size_t last = first;
+    for (auto jump = jumps.begin() + static_cast<std::ptrdiff_t>(first);; ++jump) {
+      const textWord& w = *words[last++];
+      fontsize = largerOf(fontsize, w.fontsize);
       // The run's edges come first: a NaN edge of a word leaves them be.
-      run.llx = std::min(run.llx, w.Llx);
-      run.urx = std::max(run.urx, w.Urx);
-      run.last = k + 1;
-      if (k + 1 == words.size() || w.drawnNext != words[k + 1]) break;
-      run.jumps = run.jumps || jumps[k];
+      llx = std::min(llx, w.Llx);
+      urx = std::max(urx, w.Urx);
+      if (last == words.size() || w.drawnNext != words[last]) break;
+      jumpsAcross = jumpsAcross || *jump;
     }
-    runs.push_back(run);
-    first = run.last;
+    runs.push_back(drawnRun{first, last, words[first]->depth, fontsize, jumpsAcross, llx, urx});
+    first = last;
   }
   std::size_t weighed = 0;
   std::vector<rowRegion> regions;
