@@ -146,6 +146,10 @@ bool headedStacks(const std::vector<std::vector<const piece*>>& stacks) {
 // headed by a larger line. Each block is one cell of the region's one row.
 std::optional<rowRegion> stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf,
                                        bool drawnWhole) {
+  // A line of several faces is of no kind: no stack holds it (`alignedStack`).
+  if (std::any_of(pieces.begin(), pieces.end(), [](const piece& p) { return p.face == nullptr; })) {
+    return std::nullopt;
+  }
   const std::size_t columns = assignColumns(pieces, runOf);
   if (columns < 2) return std::nullopt;
   assignRows(pieces);
