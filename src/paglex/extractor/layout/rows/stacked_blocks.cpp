@@ -43,7 +43,8 @@ piece pieceOf(std::span<textWord* const> words, std::size_t first, std::size_t l
   for (std::size_t k = first + 1; k < last; ++k) {
     // A line of several faces (running text with code in it, a table's
     // explanation) is of no one kind.
-    if (wordFont(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize) {
+    if (p.face != nullptr &&
+        (wordFont(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize)) {
       p.face = nullptr;
     }
     p.llx = std::fmin(p.llx, words[k]->Llx);
@@ -277,6 +278,7 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
                                          std::size_t* weighedOut) {
   if (jumps.size() != words.size()) return {};  // jumps of other words
   std::vector<drawnRun> runs;
+  runs.reserve(words.size());  // a word a run at most
   // Each run measured in the one walk that finds its end (`drawnRunEnd`).
   // The walk keeps the run's measures apart and steps along its jumps
   // beside its words.
