@@ -288,8 +288,9 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
     std::size_t last = first;
     for (auto jump = jumps.begin() + static_cast<std::ptrdiff_t>(first);; ++jump) {
       const textWord& w = *words[last++];
-      fontsize = largerOf(fontsize, w.fontsize);
-      // The run's edges come first: a NaN edge of a word leaves them be.
+      // The run's measures come first: a NaN size or edge of a word leaves
+      // them be.
+      fontsize = std::max(fontsize, w.fontsize);
       llx = std::min(llx, w.Llx);
       urx = std::max(urx, w.Urx);
       if (last == words.size() || w.drawnNext != words[last]) break;
