@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <string_view>
 
@@ -414,15 +413,18 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     return regions;
   }
   // The columns of kMinRegionRows to kMaxLabelRows lines, one a row.
-  std::unordered_map<std::size_t, std::size_t> candidateOf;
+  std::vector<std::size_t> candidateOf(cols.pieceCount(), kNone);  // by column root
   std::vector<columnLines> candidates;
   for (std::size_t i = 0; i < cols.pieceCount(); ++i) {
     const std::size_t root = cols.columnOf(i);
     const pieceColumns::column& c = cols.extent(root);
     if (c.last - c.first + 1 < kMinRegionRows) continue;
-    auto [it, added] = candidateOf.try_emplace(root, candidates.size());
-    if (added) candidates.push_back(columnLines{root, {}});
-    std::vector<columnLine>& lines = candidates[it->second].rows;
+    if (candidateOf[root] == kNone) {
+      candidateOf[root] = candidates.size();
+      candidates.push_back(columnLines{root, {}});
+      candidates.back().rows.reserve(c.last - c.first + 1);
+    }
+    std::vector<columnLine>& lines = candidates[candidateOf[root]].rows;
     const std::size_t row = cols.rowOf(i);
     if (lines.empty() || lines.back().row != row) lines.push_back(columnLine{row, i, i});
     lines.back().last = i;
@@ -476,9 +478,9 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     if (!clearBetween(candidates[a], l, r)) continue;
     blockOf[a] = blockOf[a - 1];
   }
-  std::unordered_map<std::size_t, bool> inBlock;  // by column root: in a block of two or more
+  std::vector<bool> inBlock(cols.pieceCount(), false);  // by column root: in a block of two or more
   for (std::size_t a = 0; a < candidates.size(); ++a) {
-    inBlock.emplace(candidates[a].root, blockOf[a] != a || (a + 1 < candidates.size() && blockOf[a + 1] == a));
+    inBlock[candidates[a].root] = blockOf[a] != a || (a + 1 < candidates.size() && blockOf[a + 1] == a);
   }
   for (std::size_t first = 0; first < candidates.size();) {
     std::size_t end = first + 1;
@@ -506,7 +508,7 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       const rowPiece& p = cols.piece(i);
       const std::size_t besideRoot = cols.columnOf(i);
       const pieceColumns::column& beside = cols.extent(besideRoot);
-      if (const auto found = inBlock.find(besideRoot); found != inBlock.end() && found->second) {
+      if (inBlock[besideRoot]) {
         table = false;
         continue;
       }
@@ -537,7 +539,7 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     table = table || leftColumn;
     // Columns on the same rows stand next to each other in the order.
     for (const std::size_t c : {from > 0 ? from - 1 : kNone, end < candidates.size() ? end : kNone}) {
-      if (table || c == kNone || candidates[c].rows != blockRows || !inBlock.at(candidates[c].root)) continue;
+      if (table || c == kNone || candidates[c].rows != blockRows || !inBlock[candidates[c].root]) continue;
       table = gutters == nullptr || !separatedByGutter(*gutters, box(last), box(cols.extent(candidates[c].root)));
     }
     if (table) continue;
