@@ -95,6 +95,7 @@ bool inDiacriticArea(const textMark& m, const textMark& d) {
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
                                            const PdfRectangle& pageBox) {
   std::vector<textWord*> words;
+  words.reserve(marks.size());  // a mark a word at most
   textWord* current = nullptr;
   auto close = [&] {
     if (current == nullptr) return;
