@@ -422,7 +422,8 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     if (candidateOf[root] == kNone) {
       candidateOf[root] = candidates.size();
       candidates.push_back(columnLines{root, {}});
-      candidates.back().rows.reserve(c.last - c.first + 1);
+      // Room for a block's lines: a column's rows may lie far apart.
+      candidates.back().rows.reserve(std::min(c.last - c.first + 1, kMaxLabelRows + 1));
     }
     std::vector<columnLine>& lines = candidates[candidateOf[root]].rows;
     const std::size_t row = cols.rowOf(i);
