@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <string_view>
 
@@ -134,19 +133,36 @@ bool startsPiece(const pageRows& rows, const pageRow& r, std::size_t i) {
   return gap > kHorizontalGap * r.fontsize && w.drawnApartLeft;
 }
 
-// Appends the pieces of row r to `pieces`.
-void addPiecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
-  for (std::size_t i = r.begin; i < r.end; ++i) {
+// The piece of words [begin, end) of a row.
+rowPiece pieceOf(const pageRows& rows, std::size_t begin, std::size_t end) {
+  rowPiece p{begin, end};
+  for (std::size_t i = begin; i < end; ++i) {
     const textWord& w = *rows.words[i];
-    if (i == r.begin || startsPiece(rows, r, i)) pieces.push_back(rowPiece{i, i});
-    rowPiece& p = pieces.back();
-    p.end = i + 1;
     // The piece's edges come first: a NaN edge of a word leaves them be.
     p.Llx = std::min(p.Llx, w.Llx);
     p.Urx = std::max(p.Urx, w.Urx);
     p.Lly = std::min(p.Lly, w.Lly);
     p.Ury = std::max(p.Ury, w.Ury);
     p.fontsize = std::max(p.fontsize, w.fontsize);
+  }
+  return p;
+}
+
+// Appends the pieces of row r to `pieces`. A row left whole (most are) is
+// its one piece, measured as the page's rows measured it.
+void addPiecesOf(const pageRows& rows, const pageRow& r, std::vector<rowPiece>& pieces) {
+  if (r.begin == r.end) return;
+  std::size_t begin = r.begin;
+  for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+    if (!startsPiece(rows, r, i)) continue;
+    pieces.push_back(pieceOf(rows, begin, i));
+    begin = i;
+  }
+  if (begin > r.begin) {
+    pieces.push_back(pieceOf(rows, begin, r.end));
+  } else {
+    pieces.push_back(rowPiece{r.begin, r.end, rows.words[r.begin]->Llx, rows.reach[r.end - 1], r.bottom, r.top,
+                              r.fontsize});
   }
 }
 
@@ -397,15 +413,19 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     return regions;
   }
   // The columns of kMinRegionRows to kMaxLabelRows lines, one a row.
-  std::unordered_map<std::size_t, std::size_t> candidateOf;
+  std::vector<std::size_t> candidateOf(cols.pieceCount(), kNone);  // by column root
   std::vector<columnLines> candidates;
   for (std::size_t i = 0; i < cols.pieceCount(); ++i) {
     const std::size_t root = cols.columnOf(i);
     const pieceColumns::column& c = cols.extent(root);
     if (c.last - c.first + 1 < kMinRegionRows) continue;
-    auto [it, added] = candidateOf.emplace(root, candidates.size());
-    if (added) candidates.push_back(columnLines{root, {}});
-    std::vector<columnLine>& lines = candidates[it->second].rows;
+    if (candidateOf[root] == kNone) {
+      candidateOf[root] = candidates.size();
+      candidates.push_back(columnLines{root, {}});
+      // Room for a block's lines: a column's rows may lie far apart.
+      candidates.back().rows.reserve(std::min(c.last - c.first + 1, kMaxLabelRows + 1));
+    }
+    std::vector<columnLine>& lines = candidates[candidateOf[root]].rows;
     const std::size_t row = cols.rowOf(i);
     if (lines.empty() || lines.back().row != row) lines.push_back(columnLine{row, i, i});
     lines.back().last = i;
@@ -459,9 +479,9 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     if (!clearBetween(candidates[a], l, r)) continue;
     blockOf[a] = blockOf[a - 1];
   }
-  std::unordered_map<std::size_t, bool> inBlock;  // by column root: in a block of two or more
+  std::vector<bool> inBlock(cols.pieceCount(), false);  // by column root: in a block of two or more
   for (std::size_t a = 0; a < candidates.size(); ++a) {
-    inBlock.emplace(candidates[a].root, blockOf[a] != a || (a + 1 < candidates.size() && blockOf[a + 1] == a));
+    inBlock[candidates[a].root] = blockOf[a] != a || (a + 1 < candidates.size() && blockOf[a + 1] == a);
   }
   for (std::size_t first = 0; first < candidates.size();) {
     std::size_t end = first + 1;
@@ -489,7 +509,7 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       const rowPiece& p = cols.piece(i);
       const std::size_t besideRoot = cols.columnOf(i);
       const pieceColumns::column& beside = cols.extent(besideRoot);
-      if (const auto found = inBlock.find(besideRoot); found != inBlock.end() && found->second) {
+      if (inBlock[besideRoot]) {
         table = false;
         continue;
       }
@@ -520,7 +540,7 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     table = table || leftColumn;
     // Columns on the same rows stand next to each other in the order.
     for (const std::size_t c : {from > 0 ? from - 1 : kNone, end < candidates.size() ? end : kNone}) {
-      if (table || c == kNone || candidates[c].rows != blockRows || !inBlock.at(candidates[c].root)) continue;
+      if (table || c == kNone || candidates[c].rows != blockRows || !inBlock[candidates[c].root]) continue;
       table = gutters == nullptr || !separatedByGutter(*gutters, box(last), box(cols.extent(candidates[c].root)));
     }
     if (table) continue;

@@ -95,6 +95,7 @@ bool inDiacriticArea(const textMark& m, const textMark& d) {
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
                                            const PdfRectangle& pageBox) {
   std::vector<textWord*> words;
+  words.reserve(marks.size());  // a mark a word at most
   textWord* current = nullptr;
   auto close = [&] {
     if (current == nullptr) return;
@@ -112,6 +113,8 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   for (std::size_t at = 0; at < marks.size(); ++at) {
     textMark* mark = marks[at];
     const bool alphanumeric = mark->text.size() == 1 && startsAlphanumeric(mark->text);
+    // Only a figure may start a line number (`startsLineNumber`).
+    const bool figure = alphanumeric && isDigitMark(*mark);
     const std::string_view markAccent = alphanumeric ? std::string_view() : diacriticOf(mark->text);
     if (current != nullptr) {
       textMark* last = current->marks.back();
@@ -143,7 +146,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
       // A zero font size makes the ratios infinite or NaN, failing every test.
       if (gap / fs < kMaxJoinGap && gap / fs >= kMinJoinGap && dd / fs <= kMaxJoinDepthDiff &&
-          !startsLineNumber(marks, at, *current)) {
+          !(figure && startsLineNumber(marks, at, *current))) {
         current->appendMark(mark, pageBox);
         continue;
       }

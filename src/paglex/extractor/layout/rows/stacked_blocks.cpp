@@ -43,7 +43,8 @@ piece pieceOf(std::span<textWord* const> words, std::size_t first, std::size_t l
   for (std::size_t k = first + 1; k < last; ++k) {
     // A line of several faces (running text with code in it, a table's
     // explanation) is of no one kind.
-    if (wordFont(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize) {
+    if (p.face != nullptr &&
+        (wordFont(*words[k]) != p.face || fontSizeMismatch(words[k]->fontsize, p.fontsize) > kSameFontSize)) {
       p.face = nullptr;
     }
     p.llx = std::fmin(p.llx, words[k]->Llx);
@@ -145,6 +146,10 @@ bool headedStacks(const std::vector<std::vector<const piece*>>& stacks) {
 // headed by a larger line. Each block is one cell of the region's one row.
 std::optional<rowRegion> stackedBlocks(std::vector<piece>& pieces, const std::vector<std::size_t>& runOf,
                                        bool drawnWhole) {
+  // A line of several faces is of no kind: no stack holds it (`alignedStack`).
+  if (std::any_of(pieces.begin(), pieces.end(), [](const piece& p) { return p.face == nullptr; })) {
+    return std::nullopt;
+  }
   const std::size_t columns = assignColumns(pieces, runOf);
   if (columns < 2) return std::nullopt;
   assignRows(pieces);
@@ -272,21 +277,26 @@ std::vector<rowRegion> voteStackedBlocks(std::span<textWord* const> words, const
                                          std::size_t* weighedOut) {
   if (jumps.size() != words.size()) return {};  // jumps of other words
   std::vector<drawnRun> runs;
+  runs.reserve(words.size());  // a word a run at most
   // Each run measured in the one walk that finds its end (`drawnRunEnd`).
+  // The walk keeps the run's measures apart and steps along its jumps
+  // beside its words.
   for (std::size_t first = 0; first < words.size();) {
-    drawnRun run{first, first, words[first]->depth, 0, false, kInfinity, -kInfinity};
-    for (std::size_t k = first; k < words.size(); ++k) {
-      const textWord& w = *words[k];
-      run.fontsize = largerOf(run.fontsize, w.fontsize);
-      // The run's edges come first: a NaN edge of a word leaves them be.
-      run.llx = std::min(run.llx, w.Llx);
-      run.urx = std::max(run.urx, w.Urx);
-      run.last = k + 1;
-      if (k + 1 == words.size() || w.drawnNext != words[k + 1]) break;
-      run.jumps = run.jumps || jumps[k];
+    double fontsize = 0, llx = kInfinity, urx = -kInfinity;
+    bool jumpsAcross = false;
+    std::size_t last = first;
+    for (auto jump = jumps.begin() + static_cast<std::ptrdiff_t>(first);; ++jump) {
+      const textWord& w = *words[last++];
+      // The run's measures come first: a NaN size or edge of a word leaves
+      // them be.
+      fontsize = std::max(fontsize, w.fontsize);
+      llx = std::min(llx, w.Llx);
+      urx = std::max(urx, w.Urx);
+      if (last == words.size() || w.drawnNext != words[last]) break;
+      jumpsAcross = jumpsAcross || *jump;
     }
-    runs.push_back(run);
-    first = run.last;
+    runs.push_back(drawnRun{first, last, words[first]->depth, fontsize, jumpsAcross, llx, urx});
+    first = last;
   }
   std::size_t weighed = 0;
   std::vector<rowRegion> regions;
