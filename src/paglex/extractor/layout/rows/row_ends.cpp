@@ -192,9 +192,14 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
   std::vector<rowPiece> pieces;
   bool spent = false;
   for (std::size_t k = 0; k < rows.rows.size() && !spent && rows.rankedByDrawing(); ++k) {
-    piecesOf(rows, rows.rows[k], pieces);
-    steps += rows.rows[k].end - rows.rows[k].begin;
-    if (pieces.size() < 2) continue;
+    const pageRow& row = rows.rows[k];
+    steps += row.end - row.begin;
+    // Most rows are one phrase: told by their gaps alone, before any piece
+    // is measured.
+    if (row.end == row.begin || rows.phraseEnd(row.begin, row.end, kContinuationGap * row.fontsize) == row.end) {
+      continue;
+    }
+    piecesOf(rows, row, pieces);
     const rowPiece start = pieces[pieces.size() - 2];
     const rowPiece end = pieces.back();
     const ruling startSide = augmentRuling(rulingKind::vertical, start.box.Urx, start.box.Lly, start.box.Ury);
