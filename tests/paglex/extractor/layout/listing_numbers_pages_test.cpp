@@ -32,7 +32,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 TEST(ListingNumbers, EachLineReadsAfterItsNumber) {
   const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_listing_numbers/";
-  for (const char* name : {"twoup_wide_numbers"}) {
+  for (const char* name : {"twoup_wide_numbers", "same_size_after"}) {
     EXPECT_EQ(linesOf(firstPageText(dir + name + ".pdf")), linesOf(readFile(dir + name + ".txt"))) << name;
   }
 }
