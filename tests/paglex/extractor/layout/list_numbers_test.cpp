@@ -122,10 +122,23 @@ struct rowsPage {
   void word(const std::string& text, double x, double y) {
     words.push_back(makeWord(arena, text, x, y, x + 5 * static_cast<double>(text.size()), y + 10, 10));
   }
-  listNumbersMarked mark() {
+  listNumbersMarked mark(const pageDrawing& drawing = pageDrawing{}) {
     const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
     rows = buildPageRows(bag, pageDrawing{});
-    return markListNumbers(rows, pageDrawing{});
+    return markListNumbers(rows, drawing);
+  }
+  // Marks the page drawn as a listing's numbers are: every line first,
+  // then the plain numbers.
+  listNumbersMarked markNumbersDrawnLast() {
+    pageDrawing drawing;
+    for (const bool numbers : {false, true}) {
+      for (textWord* w : words) {
+        if (isNumber(*w) != numbers) continue;
+        w->drawRank = drawing.words.size();
+        drawing.words.push_back(w);
+      }
+    }
+    return mark(drawing);
   }
 };
 
@@ -171,7 +184,7 @@ std::vector<std::string> ledIn(const std::vector<numberedRow>& rowsDown) {
   for (std::size_t k = 0; k < rowsDown.size(); ++k) {
     for (const auto& [text, x] : rowsDown[k].words) page.word(text, x, 800 - 12 * static_cast<double>(k));
   }
-  page.mark();
+  page.markNumbersDrawnLast();
   std::vector<std::string> out;
   for (const textWord* w : page.words) {
     if (w->leadsInto != nullptr) out.push_back(w->text + ">" + w->leadsInto->text);
@@ -213,10 +226,26 @@ TEST(ListNumbers, ListingNumbersCountingUpRowByRowLeadIntoTheirLines) {
        {{{{"1", 80}, {"a", 100}}}, {{{"2", 70}, {"b", 100}}}, {{{"3", 90}, {"c", 100}}}},
        {}},
       {"a line far right of its number is none of its",
-       {{{{"1", 80}, {"a", 100}}}, {{{"2", 80}, {"b", 300}}}, {{{"3", 80}, {"c", 100}}}},
+       {{{{"1", 80}, {"a", 100}}}, {{{"2", 80}, {"b", 300}}}, {{{"3", 80}, {"c", 120}}}},
        {"1>a", "3>c"}},
+      {"lines all flush at one edge are a table's cells",
+       {{{{"1", 80}, {"Kalendis", 100}}}, {{{"2", 80}, {"ante", 100}}}, {{{"3", 80}, {"pridie", 100}}}},
+       {}},
   };
   for (const listingCase& c : cases) EXPECT_EQ(ledIn(c.rows), c.led) << c.name;
+  // The same indented rows drawn row by row, each number just before its
+  // line, as a table draws its rows: no listing.
+  rowsPage page;
+  pageDrawing drawing;
+  for (std::size_t k = 0; k < 4; ++k) {
+    page.word(std::to_string(k + 1), 80, 800 - 12 * static_cast<double>(k));
+    page.word("line", 100 + 20 * static_cast<double>(k % 2), 800 - 12 * static_cast<double>(k));
+  }
+  for (textWord* w : page.words) {
+    w->drawRank = drawing.words.size();
+    drawing.words.push_back(w);
+  }
+  EXPECT_EQ(page.mark(drawing).numbers, 0U);
 }
 
 TEST(ListNumbers, ListingNumbersStayCheap) {
@@ -228,9 +257,9 @@ TEST(ListNumbers, ListingNumbersStayCheap) {
     for (std::size_t i = 0; i < n; ++i) {
       const double y = 100000 - 12 * static_cast<double>(i);
       page.word(counting ? std::to_string(i + 1) : "7", 60, y);
-      page.word("line", 120, y);
+      page.word("line", 100 + 20 * static_cast<double>(i % 2), y);
     }
-    const listNumbersMarked marked = page.mark();
+    const listNumbersMarked marked = page.markNumbersDrawnLast();
     EXPECT_EQ(marked.numbers, counting ? n : 0);
     EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.words.size() + 1));
   }
