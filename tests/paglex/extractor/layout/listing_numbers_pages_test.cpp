@@ -1,7 +1,7 @@
 // Pages of listings whose line numbers read with their lines, set by a
 // script (tests/fixtures/pdf_listing_numbers): numbers too wide to start
 // where the narrower ones above them do, and numbers in the code's size
-// drawn after their lines.
+// drawn after their lines or just before them.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -32,7 +32,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 TEST(ListingNumbers, EachLineReadsAfterItsNumber) {
   const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_listing_numbers/";
-  for (const char* name : {"twoup_wide_numbers", "same_size_after"}) {
+  for (const char* name : {"twoup_wide_numbers", "same_size_after", "same_size_before"}) {
     EXPECT_EQ(linesOf(firstPageText(dir + name + ".pdf")), linesOf(readFile(dir + name + ".txt"))) << name;
   }
 }
