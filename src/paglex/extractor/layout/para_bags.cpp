@@ -69,13 +69,18 @@ bool crossesRuling(const wordBag& para, const textWord& leadIn, const textWord& 
   return !para.ruledAboveAndBelow(leadIn, line->Llx, line->Urx, line->fontsize);
 }
 
-// Does a column gutter part the bag from `line`, a line's word? A lead-in
-// goes by the line it leads into: a listing's wider numbers start left of
-// the middle of the white beside lines indented deeper further up the bag,
-// and still read with theirs (those a gutter parts from their lines are set
-// aside before growth).
-bool gutterBeside(const wordBag& para, const textWord& line) {
-  return para.gutters != nullptr && separatedByGutter(*para.gutters, para, line);
+// Does a column gutter part the bag, across its width at the lead-in's
+// height, from the lead-in? Only the gutters beside the lead-in's own rows
+// weigh: a listing's wider numbers start left of the middle of the white
+// beside lines indented deeper further up the bag, and still read with
+// their lines (those a gutter parts from their lines are set aside before
+// growth).
+bool gutterBeside(const wordBag& para, const textWord& leadIn) {
+  if (para.gutters == nullptr) return false;
+  PdfRectangle level = para;
+  level.Lly = leadIn.Lly;
+  level.Ury = leadIn.Ury;
+  return separatedByGutter(*para.gutters, level, leadIn);
 }
 
 // A lead-in of a word of the bag, standing at the bag's start, or the word
@@ -83,11 +88,11 @@ bool gutterBeside(const wordBag& para, const textWord& line) {
 bool leadsIntoLine(const wordBag& para, const textWord& w) {
   if (w.leadsInto != nullptr && insideBox(para, *w.leadsInto) &&
       w.Urx >= para.Llx - leadInGap(w) * w.leadsInto->fontsize) {
-    return crossesRuling(para, w, w) && !gutterBeside(para, *w.leadsInto);
+    return crossesRuling(para, w, w) && !gutterBeside(para, w);
   }
   return w.ledInBy != nullptr && insideBox(para, *w.ledInBy) &&
          w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize && crossesRuling(para, *w.ledInBy, w) &&
-         !gutterBeside(para, w);
+         !(para.gutters != nullptr && separatedByGutter(*para.gutters, para, w));
 }
 
 // What `leadsIntoLine` asks of the bag's left and right edges alone: false
