@@ -69,15 +69,30 @@ bool crossesRuling(const wordBag& para, const textWord& leadIn, const textWord& 
   return !para.ruledAboveAndBelow(leadIn, line->Llx, line->Urx, line->fontsize);
 }
 
+// Does a column gutter part the bag, across its width at the lead-in's
+// height, from the lead-in? Only the gutters beside the lead-in's own rows
+// weigh: a listing's wider numbers start left of the middle of the white
+// beside lines indented deeper further up the bag, and still read with
+// their lines (those a gutter parts from their lines are set aside before
+// growth).
+bool gutterBeside(const wordBag& para, const textWord& leadIn) {
+  if (para.gutters == nullptr) return false;
+  PdfRectangle level = para;
+  level.Lly = leadIn.Lly;
+  level.Ury = leadIn.Ury;
+  return separatedByGutter(*para.gutters, level, leadIn);
+}
+
 // A lead-in of a word of the bag, standing at the bag's start, or the word
 // a lead-in of the bag leads into, right of it, within the lead-in's gap.
 bool leadsIntoLine(const wordBag& para, const textWord& w) {
   if (w.leadsInto != nullptr && insideBox(para, *w.leadsInto) &&
       w.Urx >= para.Llx - leadInGap(w) * w.leadsInto->fontsize) {
-    return crossesRuling(para, w, w);
+    return crossesRuling(para, w, w) && !gutterBeside(para, w);
   }
   return w.ledInBy != nullptr && insideBox(para, *w.ledInBy) &&
-         w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize && crossesRuling(para, *w.ledInBy, w);
+         w.Llx - w.ledInBy->Urx <= leadInGap(*w.ledInBy) * w.fontsize && crossesRuling(para, *w.ledInBy, w) &&
+         !(para.gutters != nullptr && separatedByGutter(*para.gutters, para, w));
 }
 
 // What `leadsIntoLine` asks of the bag's left and right edges alone: false
@@ -164,7 +179,8 @@ bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* mem
     const double leadInReach = leadInShare * fs * (2 + kHorizontalFontTol) / (2 - kHorizontalFontTol);
     auto leadsIn = [](const wordBag& p, const textWord& w) { return leadsIntoLine(p, w); };
     wordBag::bandScan scan = beside(leadsIn, leadInReach, &growthMemos::leadIn);
-    scan.besideRulingsWall = false;
+    // Rulings and gutters beside the bag are weighed by `leadsIntoLine`.
+    scan.wallsBeside = false;
     leadIn = page.scanBand(para, scan);
   }
   const int lineEnd =

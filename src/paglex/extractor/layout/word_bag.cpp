@@ -421,7 +421,7 @@ int wordBag::scanBand(wordBag& para, const bandScan& scan) {
         continue;
       }
       quietBin = false;
-      if (para.blocked(*word, scan.besideRulingsWall)) continue;
+      if (para.blocked(*word, scan.wallsBeside)) continue;
       if (!scan.detectOnly) {
         para.pullWord(word, b, removals);
         // Bins found quiet before the paragraph took this word may hold
@@ -471,8 +471,8 @@ bool wordBag::ruledAboveAndBelow(const textWord& word, double x0, double x1, dou
          ruledBetween(horizontalRulings, h, word.Lly - reach, x0, x1, word.Lly, x0, x1);
 }
 
-bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
-  if (gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
+bool wordBag::blocked(const textWord& word, bool wallsBeside) const {
+  if (wallsBeside && gutters != nullptr && separatedByGutter(*gutters, *this, word)) return true;
   // Blocks the page drew one after the other beside one edge (a paragraph
   // beside its translation, pair after pair) keep their lines apart
   // (ColumnGutters.ShortBlocksSideBySideReadPairByPair, latin_pairs: the
@@ -489,7 +489,7 @@ bool wordBag::blocked(const textWord& word, bool besideRulingsWall) const {
   if (drawingDecides() && ((Urx <= word.Llx && word.drawnApartLeft) || (word.Urx <= Llx && word.drawnApartRight))) {
     return true;
   }
-  if (besideRulingsWall && rulingBeside(word)) return true;
+  if (wallsBeside && rulingBeside(word)) return true;
   constexpr rulingKind h = rulingKind::horizontal;
   if (word.Ury < Lly) return ruledBetween(horizontalRulings, h, word.Ury, word.Llx, word.Urx, Lly, Llx, Urx);
   if (Ury < word.Lly) return ruledBetween(horizontalRulings, h, Ury, Llx, Urx, word.Lly, word.Llx, word.Urx);

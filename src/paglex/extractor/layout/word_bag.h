@@ -251,9 +251,9 @@ struct wordBag : PdfRectangle {
     // rightReach, which lets a walk over a bin ordered by left edge stop
     // early.
     std::optional<double> rightReach = std::nullopt;
-    // Without it, a vertical ruling between the bag and a word beside it is
-    // left to `overlaps` to weigh.
-    bool besideRulingsWall = true;
+    // Without it, a vertical ruling or a column gutter between the bag and a
+    // word beside it is left to `overlaps` to weigh.
+    bool wallsBeside = true;
     // With a memo whose `mayJoin` is empty, `overlaps` must read only the
     // paragraph's left and right edges and `testFs`.
     scanMemo* memo = nullptr;
@@ -265,9 +265,9 @@ struct wordBag : PdfRectangle {
   int scanBand(wordBag& para, const bandScan& scan);
   // Does a ruling, a column gutter, the end of a block drawn before the
   // other's or a break in the page's drawing lie between the word and
-  // this bag? Without `besideRulingsWall`, vertical
-  // rulings are not asked.
-  bool blocked(const textWord& word, bool besideRulingsWall = true) const;
+  // this bag? Without `wallsBeside`, vertical rulings and gutters are not
+  // asked.
+  bool blocked(const textWord& word, bool wallsBeside = true) const;
   // Does a vertical ruling stand between the bag and a word beside it?
   bool rulingBeside(const textWord& word) const;
   // Do horizontal rulings across [x0, x1] stand both above and below the

@@ -1,12 +1,14 @@
 // A list's numbers standing apart from their items, found in the page's
 // rows before paragraphs grow: each reads on its item's first line, where
 // enough items start at one edge and no item's line goes on with the
-// sentence above; and the cost on pages of many numbers.
+// sentence above; a listing's line numbers, counting up row by row; and
+// the cost on pages of many numbers.
 #include "paglex/extractor/layout/rows/list_numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/limits.h"
@@ -120,10 +122,23 @@ struct rowsPage {
   void word(const std::string& text, double x, double y) {
     words.push_back(makeWord(arena, text, x, y, x + 5 * static_cast<double>(text.size()), y + 10, 10));
   }
-  listNumbersMarked mark() {
+  listNumbersMarked mark(const pageDrawing& drawing = pageDrawing{}) {
     const wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
     rows = buildPageRows(bag, pageDrawing{});
-    return markListNumbers(rows, pageDrawing{});
+    return markListNumbers(rows, drawing);
+  }
+  // Marks the page drawn as a listing's numbers are: every line first,
+  // then the plain numbers.
+  listNumbersMarked markNumbersDrawnLast() {
+    pageDrawing drawing;
+    for (const bool numbers : {false, true}) {
+      for (textWord* w : words) {
+        if (isNumber(*w) != numbers) continue;
+        w->drawRank = drawing.words.size();
+        drawing.words.push_back(w);
+      }
+    }
+    return mark(drawing);
   }
 };
 
@@ -153,6 +168,99 @@ TEST(ListNumbers, ManyNumbersStayCheap) {
       page.word("item", x, y);
     }
     const listNumbersMarked marked = page.mark();
+    EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.words.size() + 1));
+  }
+}
+
+// A row of the page from baseline 800 down, 12 apart: its words, each at
+// its x ("" for an empty row).
+struct numberedRow {
+  std::vector<std::pair<std::string, double>> words;
+};
+
+// "number>first" for each number led into a line's first word.
+std::vector<std::string> ledIn(const std::vector<numberedRow>& rowsDown) {
+  rowsPage page;
+  for (std::size_t k = 0; k < rowsDown.size(); ++k) {
+    for (const auto& [text, x] : rowsDown[k].words) page.word(text, x, 800 - 12 * static_cast<double>(k));
+  }
+  page.markNumbersDrawnLast();
+  std::vector<std::string> out;
+  for (const textWord* w : page.words) {
+    if (w->leadsInto != nullptr) out.push_back(w->text + ">" + w->leadsInto->text);
+  }
+  return out;
+}
+
+TEST(ListNumbers, ListingNumbersCountingUpRowByRowLeadIntoTheirLines) {
+  struct listingCase {
+    const char* name;
+    std::vector<numberedRow> rows;
+    std::vector<std::string> led;
+  };
+  const std::vector<listingCase> cases = {
+      {"code indented at any depth, a blank line's number alone",
+       {{{{"1", 80}, {"def", 100}}},
+        {{{"2", 80}, {"with", 120}}},
+        {{{"3", 80}, {"rows", 140}}},
+        {{{"4", 80}}},
+        {{{"5", 80}, {"return", 120}}}},
+       {"1>def", "2>with", "3>rows", "5>return"}},
+      {"numbers of one and two digits flush right",
+       {{{{"8", 85}, {"a", 100}}}, {{{"9", 85}, {"b", 120}}}, {{{"10", 80}, {"c", 100}}}, {{{"11", 80}, {"d", 100}}}},
+       {"8>a", "9>b", "10>c", "11>d"}},
+      {"a poem numbered every fifth line",
+       {{{{"5", 80}, {"aa", 100}}}, {{{"bb", 100}}}, {{{"cc", 100}}}, {{{"dd", 100}}}, {{{"ee", 100}}},
+        {{{"10", 75}, {"ff", 100}}}},
+       {}},
+      {"a table's figures counting no way",
+       {{{{"12", 80}, {"apples", 100}}}, {{{"7", 85}, {"pears", 100}}}, {{{"30", 80}, {"plums", 100}}}},
+       {}},
+      {"numbers counting down",
+       {{{{"3", 80}, {"a", 100}}}, {{{"2", 80}, {"b", 100}}}, {{{"1", 80}, {"c", 100}}}},
+       {}},
+      {"two numbers are no listing",
+       {{{{"1", 80}, {"a", 100}}}, {{{"2", 80}, {"b", 100}}}, {{{"c", 100}}}},
+       {}},
+      {"numbers flush at no edge",
+       {{{{"1", 80}, {"a", 100}}}, {{{"2", 70}, {"b", 100}}}, {{{"3", 90}, {"c", 100}}}},
+       {}},
+      {"a line far right of its number is none of its",
+       {{{{"1", 80}, {"a", 100}}}, {{{"2", 80}, {"b", 300}}}, {{{"3", 80}, {"c", 120}}}},
+       {"1>a", "3>c"}},
+      {"lines all flush at one edge are a table's cells",
+       {{{{"1", 80}, {"Kalendis", 100}}}, {{{"2", 80}, {"ante", 100}}}, {{{"3", 80}, {"pridie", 100}}}},
+       {}},
+  };
+  for (const listingCase& c : cases) EXPECT_EQ(ledIn(c.rows), c.led) << c.name;
+  // The same indented rows drawn row by row, each number just before its
+  // line, as a table draws its rows: no listing.
+  rowsPage page;
+  pageDrawing drawing;
+  for (std::size_t k = 0; k < 4; ++k) {
+    page.word(std::to_string(k + 1), 80, 800 - 12 * static_cast<double>(k));
+    page.word("line", 100 + 20 * static_cast<double>(k % 2), 800 - 12 * static_cast<double>(k));
+  }
+  for (textWord* w : page.words) {
+    w->drawRank = drawing.words.size();
+    drawing.words.push_back(w);
+  }
+  EXPECT_EQ(page.mark(drawing).numbers, 0U);
+}
+
+TEST(ListNumbers, ListingNumbersStayCheap) {
+  // Thousands of rows numbered, counting up or all alike: one look at the
+  // next row's numbers a number.
+  for (const bool counting : {true, false}) {
+    rowsPage page;
+    const std::size_t n = 3000;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double y = 100000 - 12 * static_cast<double>(i);
+      page.word(counting ? std::to_string(i + 1) : "7", 60, y);
+      page.word("line", 100 + 20 * static_cast<double>(i % 2), y);
+    }
+    const listNumbersMarked marked = page.markNumbersDrawnLast();
+    EXPECT_EQ(marked.numbers, counting ? n : 0);
     EXPECT_LE(marked.steps, common::limits::kMaxLabelRowStepsPerPara * (page.words.size() + 1));
   }
 }

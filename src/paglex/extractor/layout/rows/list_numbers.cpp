@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,98 @@ struct item {
   double edge, fontsize;
   bool drawnNumber;  // a section number drawn just before the item
 };
+
+// A plain number first of its row: a listing's line number, counted by
+// `value`, with the first word of its line when the row goes on within
+// reach of it.
+struct lineNumber {
+  textWord* number;
+  std::uint32_t value;
+  textWord* first;  // null for a blank line's number
+};
+
+// Did the page draw `number` apart from `first`, the first word of its
+// line, not just before it? A listing's numbers are set apart from the
+// code; a table's row draws its first cell and goes on with the next.
+bool drawnApart(const textWord& number, const textWord& first, const pageDrawing& drawing) {
+  return drawing.ranks(number) && drawing.ranks(first) && first.drawRank != number.drawRank + 1;
+}
+
+// The value of a plain number of at most nine digits, or none.
+std::optional<std::uint32_t> valueOf(const textWord& w) {
+  if (!isNumber(w) || w.text.size() > 9) return std::nullopt;
+  std::uint32_t v = 0;
+  for (char c : w.text) v = 10 * v + static_cast<std::uint32_t>(c - '0');
+  return v;
+}
+
+// Leads the line numbers of listings into their lines: plain numbers
+// first of kMinRegionRows rows one after another at least,
+// counting up by one from each row to the next, flush at one edge, left or
+// right (a poem's numbers every fifth line, a table's figures, a contents
+// page's numbers ending their rows count up no such way), in the size of
+// their lines (a smaller number is a lead-in of the drawing's, or none:
+// numbers drawn after their lines in a margin may be notes), each drawn
+// apart from its line (`drawnApart`), whose first word is no figure (a
+// triangle of figures counts up its second column too). A line may start
+// anywhere within kNumberLeadInGap of its number, and the lines of a run
+// start at two edges at least (code is indented); a
+// number alone stands for a blank line and keeps the count going. Linear
+// in the rows; at most `budget` steps in all.
+void markListingNumbers(const pageRows& rows, const pageDrawing& drawing, listNumbersMarked& out,
+                        std::uint64_t budget) {
+  // Each row's number, if any.
+  std::vector<std::optional<lineNumber>> numbers(rows.rows.size());
+  for (std::size_t k = 0; k < rows.rows.size() && ++out.steps < budget; ++k) {
+    const pageRow& r = rows.rows[k];
+    const std::size_t i = r.begin;
+    if (i >= r.end) continue;
+    textWord& number = *rows.words[i];
+    const std::optional<std::uint32_t> value = valueOf(number);
+    if (!value || number.leadsInto != nullptr || number.ledInBy != nullptr) continue;
+    textWord* first = i + 1 < r.end ? rows.words[i + 1] : nullptr;
+    if (first != nullptr) {
+      const double fs = std::fmax(number.fontsize, first->fontsize);
+      if (first->ledInBy != nullptr || isNumber(*first) || number.fontsize <= kLeadInFontShare * first->fontsize ||
+          !drawnApart(number, *first, drawing) || !(rows.gapBefore(i + 1) > 0) ||
+          !(first->Llx - number.Urx <= kNumberLeadInGap * fs) || !onOneBaseline(number, *first)) {
+        first = nullptr;
+      }
+    }
+    numbers[k] = lineNumber{&number, *value, first};
+  }
+  if (out.steps >= budget) return;
+  // Does the next row's number go on with the count of row k's, flush with it?
+  auto goesOn = [&](std::size_t k) {
+    if (k + 1 >= numbers.size() || !numbers[k] || !numbers[k + 1]) return false;
+    const textWord &a = *numbers[k]->number, &b = *numbers[k + 1]->number;
+    const double tolerance = kFlushTolerance * a.fontsize;
+    return numbers[k + 1]->value == numbers[k]->value + 1 &&
+           (std::fabs(a.Llx - b.Llx) <= tolerance || std::fabs(a.Urx - b.Urx) <= tolerance);
+  };
+  for (std::size_t k = 0; k < numbers.size();) {
+    std::size_t end = k + 1;
+    while (goesOn(end - 1)) ++end;
+    // Code is indented: lines all flush at one edge are a table's cells
+    // (a calendar's days, a glyph table's rows).
+    double shallowest = kInfinity, deepest = -kInfinity;
+    for (std::size_t j = k; j < end && numbers[j]; ++j) {
+      if (numbers[j]->first == nullptr) continue;
+      shallowest = std::fmin(shallowest, numbers[j]->first->Llx);
+      deepest = std::fmax(deepest, numbers[j]->first->Llx);
+    }
+    if (end - k >= kMinRegionRows && deepest - shallowest > kFlushTolerance * numbers[k]->number->fontsize) {
+      for (std::size_t j = k; j < end; ++j) {
+        textWord* first = numbers[j]->first;
+        if (first == nullptr) continue;
+        numbers[j]->number->leadsInto = first;
+        first->ledInBy = numbers[j]->number;
+        ++out.numbers;
+      }
+    }
+    k = end;
+  }
+}
 
 }  // namespace
 
@@ -159,6 +252,7 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     }
     a = b;
   }
+  if (out.steps < budget) markListingNumbers(rows, drawing, out, budget);
   if (out.steps >= budget) layoutNote("markListNumbers: budget reached, no more numbers marked");
   return out;
 }

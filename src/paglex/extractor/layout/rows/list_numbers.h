@@ -52,9 +52,12 @@ struct listNumbersMarked {
 // letter, the title going on past it (a price drawn before the amount
 // ending its row, a revision's number before its date, are none),
 // whatever the line above (a contents line ends flush right in its page
-// number). Words already leading in or led into are left as they are.
-// Linear in the words but for sorts, at most kMaxLabelRowStepsPerPara
-// steps a word (past them no more lists are marked).
+// number). A listing's line numbers, plain numbers in the size of their
+// lines counting up by one row after row, lead into their lines however
+// deep these are indented. Words already leading in or led into are left
+// as they are. Linear in the words but for sorts, at most
+// kMaxLabelRowStepsPerPara steps a word (past them no more lists are
+// marked).
 listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing,
                                   const columnGutters* gutters = nullptr);
 
