@@ -226,15 +226,20 @@ PdfFont DefaultFont() {
 
 std::vector<std::uint32_t> PdfFont::BytesToCharcodes(std::string_view data, std::vector<std::uint8_t>* lengths) const {
   std::vector<std::uint32_t> codes;
+  BytesToCharcodes(data, codes, lengths);
+  return codes;
+}
+
+void PdfFont::BytesToCharcodes(std::string_view data, std::vector<std::uint32_t>& codes,
+                               std::vector<std::uint8_t>* lengths) const {
+  codes.clear();
+  if (context_ != nullptr && context_->bytesToCharcodes(data, codes, lengths)) return;
   const fontCommon* fields = baseFields();
-  if (const auto* type0 = dynamic_cast<const pdfFontType0*>(context_.get())) {
-    if (type0->bytesToCharcodes(data, codes, lengths)) return codes;
-  }
   if (fields == nullptr || !fields->isCIDFont() || data.size() == 1) {
-    codes.reserve(data.size());
-    for (unsigned char b : data) codes.push_back(b);
+    codes.assign(reinterpret_cast<const unsigned char*>(data.data()),
+                 reinterpret_cast<const unsigned char*>(data.data()) + data.size());
     if (lengths != nullptr) lengths->assign(data.size(), 1);
-    return codes;
+    return;
   }
   codes.reserve(data.size() / 2 + 1);
   if (lengths != nullptr) lengths->clear();
@@ -244,7 +249,6 @@ std::vector<std::uint32_t> PdfFont::BytesToCharcodes(std::string_view data, std:
     codes.push_back(hi << 8 | lo);
     if (lengths != nullptr) lengths->push_back(i + 1 < data.size() ? 2 : 1);
   }
-  return codes;
 }
 
 struct byteCodeTexts {
@@ -253,19 +257,30 @@ struct byteCodeTexts {
 };
 
 CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& codes) const {
+  CharcodeTexts out;
+  CharcodesToStrings(codes, out);
+  return out;
+}
+
+void PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& codes, CharcodeTexts& out) const {
   const fontCommon* fields = baseFields();
   bool oneByte = fields != nullptr && !fields->isCIDFont() &&
                  std::all_of(codes.begin(), codes.end(), [](std::uint32_t c) { return c <= 0xFF; });
-  if (!oneByte) return decodeCodes(codes);
+  if (!oneByte) {
+    decodeCodes(codes, out);
+    return;
+  }
   if (context_->byteTexts == nullptr) {
     auto table = std::make_shared<byteCodeTexts>();
     std::vector<std::uint32_t> all(256);
     for (std::uint32_t c = 0; c < 256; ++c) all[c] = c;
-    table->texts = decodeCodes(all, table->miss.data());
+    decodeCodes(all, table->texts, table->miss.data());
     context_->byteTexts = std::move(table);
   }
   const byteCodeTexts& table = *context_->byteTexts;
-  CharcodeTexts out;
+  out.text.clear();
+  out.offsets.assign(1, 0);
+  out.misses = 0;
   out.offsets.reserve(codes.size() + 1);
   out.text.reserve(codes.size());
   for (std::uint32_t code : codes) {
@@ -273,11 +288,12 @@ CharcodeTexts PdfFont::CharcodesToStrings(const std::vector<std::uint32_t>& code
     out.offsets.push_back(static_cast<std::uint32_t>(out.text.size()));
     if (table.miss[code]) ++out.misses;
   }
-  return out;
 }
 
-CharcodeTexts PdfFont::decodeCodes(const std::vector<std::uint32_t>& codes, bool* missed) const {
-  CharcodeTexts out;
+void PdfFont::decodeCodes(const std::vector<std::uint32_t>& codes, CharcodeTexts& out, bool* missed) const {
+  out.text.clear();
+  out.offsets.assign(1, 0);
+  out.misses = 0;
   out.offsets.reserve(codes.size() + 1);
   out.text.reserve(codes.size());
   const fontCommon* fields = baseFields();
@@ -322,7 +338,6 @@ CharcodeTexts PdfFont::decodeCodes(const std::vector<std::uint32_t>& codes, bool
     out.offsets.push_back(static_cast<std::uint32_t>(out.text.size()));
     if (missed != nullptr) missed[i] = out.misses != missesBefore;
   }
-  return out;
 }
 
 const PdfFontDescriptor* PdfFont::FontDescriptor() const {

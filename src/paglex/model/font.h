@@ -37,7 +37,11 @@ struct fontCommon {
   PdfFontDescriptorPtr fontDescriptor;
   std::int64_t objectNumber = 0;
 
-  bool isCIDFont() const { return subtype == "Type0" || subtype == "CIDFontType0" || subtype == "CIDFontType2"; }
+  // Asked of every shown string: the views compare the sizes first.
+  bool isCIDFont() const {
+    const std::string_view s = subtype;
+    return s == "Type0" || s == "CIDFontType0" || s == "CIDFontType2";
+  }
   // "`subtype` `baseFont` "name" obj=N ToUnicode=b flags=0xF <descriptor>".
   std::string coreString() const;
   // "FONT{" coreString "}".
@@ -62,6 +66,12 @@ class pdfFont {
   // The encoder that gives the text of a code the ToUnicode map lacks: the
   // font's encoding as it reads without ToUnicode.
   virtual TextEncoderPtr encodingEncoder() const { return Encoder(); }
+  // The codes of a shown string split by the font's own encoding map, and
+  // the bytes each took; false for a font without one, or when the bytes
+  // do not fit it.
+  virtual bool bytesToCharcodes(std::string_view, std::vector<std::uint32_t>&, std::vector<std::uint8_t>*) const {
+    return false;
+  }
   virtual MetricsResult GetRuneMetrics(te::Rune r) const = 0;
   virtual MetricsResult GetCharMetrics(std::uint32_t code) const = 0;
   virtual const fontCommon& baseFields() const = 0;
@@ -94,10 +104,14 @@ class PdfFont {
   bool Valid() const { return context_ != nullptr; }
   // The codes of a shown string; with `lengths`, the bytes each took.
   std::vector<std::uint32_t> BytesToCharcodes(std::string_view data, std::vector<std::uint8_t>* lengths = nullptr) const;
+  // The same into `codes`, whose buffer a caller showing many strings keeps.
+  void BytesToCharcodes(std::string_view data, std::vector<std::uint32_t>& codes,
+                        std::vector<std::uint8_t>* lengths) const;
   // The text of each code: the ToUnicode map's, else the font's encoding's;
   // a code neither gives is U+FFFD and a miss, or no text in a font with a
   // ToUnicode map.
   CharcodeTexts CharcodesToStrings(const std::vector<std::uint32_t>& codes) const;
+  void CharcodesToStrings(const std::vector<std::uint32_t>& codes, CharcodeTexts& out) const;
   TextEncoderPtr Encoder() const { return context_ ? context_->Encoder() : nullptr; }
   const PdfFontDescriptor* FontDescriptor() const;
   MetricsResult GetCharMetrics(std::uint32_t code) const;
@@ -114,7 +128,7 @@ class PdfFont {
   MetricsResult descriptorFallback() const;
   // The texts of the codes; missed[i], when given, tells whether code i
   // counted as a miss.
-  CharcodeTexts decodeCodes(const std::vector<std::uint32_t>& codes, bool* missed = nullptr) const;
+  void decodeCodes(const std::vector<std::uint32_t>& codes, CharcodeTexts& out, bool* missed = nullptr) const;
   std::shared_ptr<const pdfFont> context_;
 };
 

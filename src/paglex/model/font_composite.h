@@ -129,7 +129,7 @@ class pdfFontType0 final : public pdfFont {
   // kept, and the bytes each took; false without an encoding CMap or when
   // the bytes do not fit it.
   bool bytesToCharcodes(std::string_view data, std::vector<std::uint32_t>& codes,
-                        std::vector<std::uint8_t>* lengths) const;
+                        std::vector<std::uint8_t>* lengths) const override;
   // The CID of a code through the encoding CMap; the code itself when the
   // map has nothing for it.
   std::uint32_t codeToCID(std::uint32_t code) const;

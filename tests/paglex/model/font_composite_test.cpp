@@ -277,6 +277,33 @@ TEST_F(CompositeTest, ByteSplitting) {
   EXPECT_TRUE(f.BytesToCharcodes("").empty());
 }
 
+// A caller showing string after string keeps one set of buffers: each
+// string's codes, their byte lengths and their texts come out as from
+// empty buffers, whatever the last string left in them, for a font that
+// splits bytes by its encoding map, by byte pairs and one byte a code.
+TEST_F(CompositeTest, BuffersKeptFromStringToString) {
+  const std::vector<std::string> shown = {std::string("\x4E\x2D\x00\x41\x81\x40\x42", 7), "\x01\x02\x03", "A", ""};
+  for (const std::string& dict : {Type0("/90ms-RKSJ-H", kJapan1), Type0("/Identity-H", kJapan1),
+                                  std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")}) {
+    PdfFont f = MustLoad(dict);
+    std::vector<std::uint32_t> codes(9, 7);
+    std::vector<std::uint8_t> lengths(9, 9);
+    CharcodeTexts texts = f.CharcodesToStrings(codes);
+    for (const std::string& bytes : shown) {
+      std::vector<std::uint8_t> emptyLengths;
+      const std::vector<std::uint32_t> fromEmpty = f.BytesToCharcodes(bytes, &emptyLengths);
+      f.BytesToCharcodes(bytes, codes, &lengths);
+      EXPECT_EQ(codes, fromEmpty) << dict;
+      EXPECT_EQ(lengths, emptyLengths) << dict;
+      const CharcodeTexts textsFromEmpty = f.CharcodesToStrings(fromEmpty);
+      f.CharcodesToStrings(codes, texts);
+      EXPECT_EQ(texts.text, textsFromEmpty.text) << dict;
+      EXPECT_EQ(texts.offsets, textsFromEmpty.offsets) << dict;
+      EXPECT_EQ(texts.misses, textsFromEmpty.misses) << dict;
+    }
+  }
+}
+
 TEST_F(CompositeTest, Failures) {
   const std::string cid = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /F /CIDSystemInfo " +
                           std::string(kJapan1) + " >>";

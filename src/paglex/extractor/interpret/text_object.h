@@ -4,6 +4,7 @@
 // stream's text objects share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "paglex/extractor/interpret/marked_content.h"
 #include "paglex/extractor/interpret/text_mark.h"
 #include "paglex/internal/transform/matrix.h"
+#include "paglex/model/font.h"
 
 namespace paglex::contentstream {
 class ContentStreamOperations;
@@ -26,7 +28,6 @@ namespace paglex::core {
 class PdfObjectArray;
 }
 namespace paglex::model {
-class PdfFont;
 class PdfPageResources;
 }  // namespace paglex::model
 
@@ -154,6 +155,14 @@ class textObject {
   internal::transform::Matrix tlm_;
   std::vector<textMark>* marks_;
   markedContent* marked_;
+  // What showText works in, kept from string to string: the codes, the
+  // bytes each took and their texts; and the orientation last worked out
+  // (an atan2 and a hypot) with the bits of the a, b, c, d it was for.
+  std::vector<std::uint32_t> codes_;
+  std::vector<std::uint8_t> codeLengths_;
+  model::CharcodeTexts texts_;
+  std::optional<std::array<std::uint64_t, 4>> orientedFor_;
+  glyphOrientation orientation_;
 };
 
 }  // namespace paglex::extractor

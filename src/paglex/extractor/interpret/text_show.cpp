@@ -94,24 +94,24 @@ std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operati
 common::Status textObject::showText(std::string_view bytes) {
   if (state_->fontUnusable) return common::Ok();
   const model::PdfFont& font = state_->font != nullptr ? *state_->font : page_->cache->defaultFont();
-  std::vector<std::uint8_t> codeLengths;  // the bytes each code took
-  std::vector<std::uint32_t> codes = font.BytesToCharcodes(bytes, &codeLengths);
-  model::CharcodeTexts texts = font.CharcodesToStrings(codes);
+  font.BytesToCharcodes(bytes, codes_, &codeLengths_);
+  font.CharcodesToStrings(codes_, texts_);
+  const std::vector<std::uint32_t>& codes = codes_;
+  const std::vector<std::uint8_t>& codeLengths = codeLengths_;  // the bytes each code took
+  const model::CharcodeTexts& texts = texts_;
   state_->numChars += static_cast<std::int64_t>(texts.Count());
   state_->numMisses += static_cast<std::int64_t>(texts.misses);
 
   const double tfs = state_->fontSize;
   const double th = state_->horizScaling;
-  const double glyphScale = font.Subtype() == "Type3" ? 1.0 : 0.001;
+  // A Type3 font's widths are in its own glyph space; a composite font is
+  // never one.
+  const model::fontCommon* fields = font.baseFields();
+  const double glyphScale = fields != nullptr && fields->subtype == "Type3" ? 1.0 : 0.001;
   const Matrix stateMatrix = internal::transform::NewMatrix(tfs * th / 100, 0, 0, tfs, 0, state_->rise);
   const Color fillColor = fill.get();
   const Color strokeColor = stroke.get();
   const model::TextEncoderPtr encoder = font.Encoder();
-  // A string's glyphs differ in trm by their translation only: its
-  // orientation (an atan2 and a hypot) is worked out again only when the
-  // bits of a, b, c or d change.
-  std::optional<std::array<std::uint64_t, 4>> orientedFor;
-  glyphOrientation orientation;
   double spaceLike = -1;  // spaceLikeAdvance, worked out at the first dropped glyph
 
   for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
@@ -136,14 +136,16 @@ common::Status textObject::showText(std::string_view bytes) {
     if (!nulGlyph) {
       const Matrix trm = ctm_.Mult(tm_.Mult(stateMatrix));
       const auto linear = std::bit_cast<std::array<std::uint64_t, 4>>(std::array{trm.A(), trm.B(), trm.C(), trm.D()});
-      if (orientedFor != linear) {
-        orientation = orientationOf(trm);
-        orientedFor = linear;
+      // Glyphs differ in trm mostly by their translation: the orientation
+      // is worked out again only when the bits of a, b, c or d change.
+      if (orientedFor_ != linear) {
+        orientation_ = orientationOf(trm);
+        orientedFor_ = linear;
       }
       const Point end = ctm_.Mult(tm_.Translate(tx0, 0)).Translation();
       // Made in place; taken back when off the page, a repeat or over budget.
       textMark& mark = marks_->emplace_back();
-      if (!newTextMark(trm, orientation, end, &font, fillColor, strokeColor, mark)) {
+      if (!newTextMark(trm, orientation_, end, &font, fillColor, strokeColor, mark)) {
         marks_->pop_back();
       } else {
         // A span's text replaces its glyphs' when the span closes.

@@ -89,7 +89,7 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
       textWord* far = nullptr;
       int farBin = 0;
       bool ended = false;
-      for (int e : bag.depthBand(lo, hi)) {
+      for (int e : bag.binsInBand(lo, hi)) {
         textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
         if (w == nullptr) continue;
         const double gap = readingGapBetween(*w, *line->words.back());

@@ -403,8 +403,9 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
     stack.push_back(frame{root, 0});
     while (!stack.empty()) {
       frame& f = stack.back();
+      const readBeforeIndex::asker from = before.askerFor(f.i);
       int j = firstUnvisited(f.next);
-      while (j < n && !before.readBefore(f.i, j)) j = firstUnvisited(j + 1);
+      while (j < n && !before.readBefore(from, j)) j = firstUnvisited(j + 1);
       if (j < n) {
         f.next = j + 1;
         visit(j);

@@ -60,13 +60,30 @@ class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
                   const std::vector<columnGutter>* drawnColumns = nullptr);
-  bool readBefore(int a, int b) {
+  // What readBefore asks of its first paragraph, worked out once: the
+  // search asks it of one paragraph against every one not yet listed.
+  struct asker {
+    int a;
+    PdfRectangle box, extended;
+    bool plain;  // no band cut, no block over a gutter or beside blocks, not the page's foot
+  };
+  asker askerFor(int a) const {
+    const textPara& A = *paras_[static_cast<std::size_t>(a)];
+    return asker{a, A.bbox(), A.eBBox, bandOf_.empty() && !A.overGutter && !blocksSideBySide_ && a != pageFoot_};
+  }
+  bool readBefore(int a, int b) { return readBefore(askerFor(a), b); }
+  bool readBefore(const asker& q, int b) {
     // The search asks it of most pairs of the page (every paragraph not yet
     // listed of each it lists), and most stand the other way round (b
     // wholly left of a) or in one column, where `weigh`'s rules come down
-    // to these, but for blocks read whole side by side and the page's foot.
-    const textPara& A = *paras_[static_cast<std::size_t>(a)];
+    // to `byBoxes`, but for blocks read whole side by side and the page's foot.
     const textPara& B = *paras_[static_cast<std::size_t>(b)];
+    if (q.plain && !B.overGutter && b != pageFoot_) {
+      if (const int byBox = byBoxes(q, B); byBox >= 0) return byBox == 1;
+      return weigh(q.a, b);
+    }
+    const int a = q.a;
+    const textPara& A = *paras_[static_cast<std::size_t>(a)];
     // Bands of blocks parted by a white band across the page: each reads
     // whole, the upper first (the page's foot still last).
     if (!bandOf_.empty() && a != pageFoot_ && b != pageFoot_) {
@@ -75,17 +92,24 @@ class readBeforeIndex {
     }
     if ((A.overGutter || B.overGutter) && apartOverGutter(A, B)) return false;
     if (!blocksSideBySide_ && a != pageFoot_ && b != pageFoot_) {
-      const PdfRectangle& ea = A.eBBox;
-      const PdfRectangle& eb = B.eBBox;
-      const bool overlapX = eb.Llx <= ea.Urx && ea.Llx <= eb.Urx;
-      if (!overlapX && !(ea.Urx < eb.Llx)) return false;
-      if (overlapX && !(A.Urx < B.Llx || B.Urx < A.Llx)) return A.Lly > B.Lly;
+      if (const int byBox = byBoxes(q, B); byBox >= 0) return byBox == 1;
     }
     return weigh(a, b);
   }
 
  private:
   bool weigh(int a, int b);
+  // Apart sideways with b not wholly right of a: no (0); within one column
+  // with neither wholly beside the other: yes (1) when a's bottom is
+  // higher; else -1, for `weigh`.
+  static int byBoxes(const asker& q, const textPara& B) {
+    const PdfRectangle& ea = q.extended;
+    const PdfRectangle& eb = B.eBBox;
+    const bool overlapX = eb.Llx <= ea.Urx && ea.Llx <= eb.Urx;
+    if (!overlapX && !(ea.Urx < eb.Llx)) return 0;
+    if (overlapX && !(q.box.Urx < B.Llx || B.Urx < q.box.Llx)) return q.box.Lly > B.Lly ? 1 : 0;
+    return -1;
+  }
   // Is one a block over a gutter and the other a paragraph of the columns
   // it stands over? The page's drawing places the block among them.
   static bool apartOverGutter(const textPara& a, const textPara& b) {

@@ -176,14 +176,13 @@ int wordBag::getDepthIdx(double depth) const {
 }
 
 std::vector<int> wordBag::depthRange(int lo, int hi) const {
-  std::vector<int> idx;
-  for (auto it = depthBins.lower_bound(lo); it != depthBins.end() && it->first <= hi; ++it) idx.push_back(it->first);
-  return idx;
+  const auto bins = binsBetween(lo, hi);
+  return {bins.begin(), bins.end()};
 }
 
 std::vector<int> wordBag::depthBand(double minDepth, double maxDepth) const {
-  if (depthBins.empty()) return {};
-  return depthRange(getDepthIdx(minDepth), getDepthIdx(maxDepth));
+  const auto bins = binsInBand(minDepth, maxDepth);
+  return {bins.begin(), bins.end()};
 }
 
 textWord* wordBag::highestWord(int bin, double minDepth, double maxDepth) const {
@@ -206,7 +205,7 @@ int wordBag::firstReadingIndex(int a) const {
   const double fs = firstWord(a)->fontsize;
   const double top = kDepthBinHeight * (static_cast<double>(a) + 1);
   int current = a;
-  for (int c : depthBand(top, top + kFirstReadingDepth * fs)) {
+  for (int c : binsInBand(top, top + kFirstReadingDepth * fs)) {
     if (readingDelta(*firstWord(c), *firstWord(current)) < 0) current = c;
   }
   return current;

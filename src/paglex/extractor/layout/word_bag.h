@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -200,8 +201,19 @@ struct wordBag : PdfRectangle {
   std::vector<int> depthIndexes() const;
   // binIndex(depth) clamped to the existing bins; the bag must not be empty.
   int getDepthIdx(double depth) const;
-  std::vector<int> depthRange(int lo, int hi) const;
+  // The indexes of the bins from lo to hi, in order: a view of the bins,
+  // made without allocating (a line's words are looked for band by band),
+  // which a loop that erases bins copies first (depthRange, depthBand).
+  auto binsBetween(int lo, int hi) const {
+    const auto first = depthBins.lower_bound(lo);
+    return std::ranges::subrange(first, lo <= hi ? depthBins.upper_bound(hi) : first) | std::views::keys;
+  }
   // The bins holding depths minDepth to maxDepth (clamped); none when empty.
+  auto binsInBand(double minDepth, double maxDepth) const {
+    if (depthBins.empty()) return binsBetween(1, 0);
+    return binsBetween(getDepthIdx(minDepth), getDepthIdx(maxDepth));
+  }
+  std::vector<int> depthRange(int lo, int hi) const;
   std::vector<int> depthBand(double minDepth, double maxDepth) const;
   // The first word of the bin with minDepth <= depth <= maxDepth.
   textWord* highestWord(int bin, double minDepth, double maxDepth) const;

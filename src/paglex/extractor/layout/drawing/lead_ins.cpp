@@ -63,7 +63,7 @@ template <class Near>
 textWord* nextOnBaseline(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& word, const Near& near) {
   const double fs = word.fontsize;
   textWord* next = nullptr;
-  for (int b : page.depthBand(word.depth - kSameBaseline * fs, word.depth + kSameBaseline * fs)) {
+  for (int b : page.binsInBand(word.depth - kSameBaseline * fs, word.depth + kSameBaseline * fs)) {
     const std::vector<textWord*>& words = byLeftEdge.bin(b);
     auto it = std::upper_bound(words.begin(), words.end(), word.Llx,
                                [](double x, const textWord* w) { return x < w->Llx; });
@@ -92,7 +92,7 @@ bool goesOnInSize(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWor
 // start just left of it.
 bool textLeftOf(const wordBag& page, binsByLeftEdge& byLeftEdge, const textWord& small, double lineFontsize) {
   const double reach = kLevelShare * lineFontsize;
-  for (int b : page.depthBand(small.depth - reach, small.depth + reach)) {
+  for (int b : page.binsInBand(small.depth - reach, small.depth + reach)) {
     const std::vector<textWord*>& words = byLeftEdge.bin(b);
     auto it = std::lower_bound(words.begin(), words.end(), small.Llx,
                                [](const textWord* w, double x) { return w->Llx < x; });
