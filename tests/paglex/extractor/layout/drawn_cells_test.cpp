@@ -203,6 +203,37 @@ TEST(DrawnCells, PrintedSheetsReadRowByRow) {
   }
 }
 
+// A slide's table drawn cell by cell, row by row, beside a text box of a
+// heading over a bulleted list whose first item stands level with the
+// table's last row or its first item row, or between two rows: the box is
+// no column of the sheet, and the table reads row by row with all three
+// columns (make_slides.py). The bullets, set apart from their items, are
+// left out of the comparison.
+TEST(DrawnCells, ATableBesideATextBoxKeepsEveryColumn) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_sheets/";
+  auto words = [](const std::string& text) {
+    std::vector<std::string> out = wordsOf(text);
+    std::erase(out, "\u2022");
+    return out;
+  };
+  for (const char* name :
+       {"impress_table_beside_list_last", "impress_table_beside_list_first", "impress_table_beside_list_between"}) {
+    EXPECT_EQ(words(firstPageText(dir + name + ".pdf")), words(readFile(dir + name + ".txt"))) << name;
+  }
+}
+
+TEST(DrawnCells, AColumnWrappedInOneRowOnlyKeepsItsRow) {
+  // Remarks in one row only, wrapped over two lines beside a wrapped
+  // description: a column of the sheet holding one row's cell; every row
+  // still reads whole, however drawn.
+  std::vector<sheetRow> sheet = kSheet;
+  for (std::size_t r = 1; r < sheet.size(); ++r) sheet[r].pop_back();
+  sheet[4].push_back({"hollow parsley otter", "canyon sleigh"});
+  for (cellOrder order : {cellOrder::oneLineFirst, cellOrder::rowByRow}) {
+    EXPECT_EQ(readUnits(drawSheet(sheet, 11.2, 12.7, order)), cellsOf(sheet)) << static_cast<int>(order);
+  }
+}
+
 TEST(DrawnCells, ParagraphsWhoseLinesStandLevelWithOthersStayWhole) {
   // Three columns of prose on one grid of baselines, drawn column by
   // column, a larger word pushing the fourth and the seventh lines 1.03

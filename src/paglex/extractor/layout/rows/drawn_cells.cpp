@@ -111,6 +111,7 @@ class cellRowSearch {
       if (steps_ > budget_) return false;
       tops_.push_back(rowTop{c, level_});
     }
+    keepCellsInColumns();
     // A page of one wrapped cell starting a row is no sheet.
     if (tops_.size() < kMinDrawnRegionRows) tops_.clear();
     return !tops_.empty();
@@ -162,6 +163,52 @@ class cellRowSearch {
     std::size_t cell;
     std::vector<std::size_t> level;  // cells whose first lines stand beside its first line
   };
+
+  // A sheet's cells stand in its columns: a column (cells whose extents
+  // across overlap one after another) holds cells of kMinDrawnRegionRows
+  // rows at least, rows on one baseline counting once. A block beside the
+  // sheet whose first line stands level with one row (a slide's text box
+  // of a list beside its table) is no cell of it, nor a row it starts:
+  // taken in, it would leave every table of the sheet's own columns short
+  // of a row's cells. n log n in the rows' cells, which the search's steps
+  // bound.
+  void keepCellsInColumns() {
+    struct placedCell {
+      double Llx, Urx;
+      std::size_t top, cell;
+    };
+    std::vector<placedCell> placed;
+    for (std::size_t t = 0; t < tops_.size(); ++t) {
+      for (std::size_t c : tops_[t].level) placed.push_back({across(c).first, across(c).second, t, c});
+      placed.push_back({across(tops_[t].cell).first, across(tops_[t].cell).second, t, tops_[t].cell});
+    }
+    std::ranges::sort(placed, {}, &placedCell::Llx);
+    std::vector<std::pair<std::size_t, std::size_t>> apart;  // (top, cell) in no column of the sheet
+    std::vector<const drawnLine*> firstLines;                // of the rows holding a column's cells
+    auto column = [&](std::size_t i, std::size_t j, double) {
+      firstLines.clear();
+      for (std::size_t k = i; k < j; ++k) firstLines.push_back(&lines_[cells_[tops_[placed[k].top].cell].first]);
+      std::ranges::sort(firstLines, {}, &drawnLine::depth);
+      std::size_t rows = 1;
+      for (std::size_t k = 1; k < firstLines.size(); ++k) {
+        rows += onOneRow(*firstLines[k], *firstLines[k - 1], firstLines[k]->fontsize) ? 0 : 1;
+      }
+      if (rows >= kMinDrawnRegionRows) return;
+      for (std::size_t k = i; k < j; ++k) apart.emplace_back(placed[k].top, placed[k].cell);
+    };
+    forEachOverlapRun(placed, [](const placedCell& c) { return std::pair(c.Llx, c.Urx); }, 0, column);
+    std::ranges::sort(apart);
+    auto standsApart = [&](std::size_t t, std::size_t c) {
+      return std::ranges::binary_search(apart, std::pair(t, c));
+    };
+    std::vector<rowTop> kept;
+    for (std::size_t t = 0; t < tops_.size(); ++t) {
+      if (standsApart(t, tops_[t].cell)) continue;
+      std::erase_if(tops_[t].level, [&](std::size_t c) { return standsApart(t, c); });
+      kept.push_back(std::move(tops_[t]));
+    }
+    tops_ = std::move(kept);
+  }
 
   // The cell's extent across: its lines' least left and greatest right edges.
   std::pair<double, double> across(std::size_t c) const {
