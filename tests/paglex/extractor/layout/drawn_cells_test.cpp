@@ -287,5 +287,32 @@ TEST(DrawnCells, ManyCellsLevelWithEachOtherStayCheap) {
   EXPECT_GT(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size());
 }
 
+TEST(DrawnCells, CellsEachInAColumnOfItsOwnStayOutOfTheSheet) {
+  // 300 rows of a name, a description of two lines and a count, drawn row
+  // by row, each row with one more cell level with its first line in a
+  // column of its own, further right row after row: the sheet keeps its
+  // three columns and every row, and the 300 columns of one row each cost
+  // no more than a sort.
+  constexpr int kRows = 300;
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](const char* text, double x, double y) { drawWord(arena, drawn, text, x, y); };
+  for (int k = 0; k < kRows; ++k) {
+    const double y = 10000 - 30.0 * k;
+    word("name", 20, y);
+    word("first", 100, y);
+    word("words", 122, y);
+    word("second", 100, y - 11.2);
+    word("count", 300, y);
+    word("extra", 400 + 30.0 * k, y);
+  }
+  cellRowsWork work;
+  const std::vector<rowRegion> regions = voteDrawnCells(drawn, findDrawnLines(drawn), &work);
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions.front().rowCount(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(regions.front().strips.size(), 3u);
+  EXPECT_LE(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size());
+}
+
 }  // namespace
 }  // namespace paglex::extractor
