@@ -177,14 +177,20 @@ class cellRowSearch {
   // stand in other columns row by row) and all stay. n log n in the rows'
   // cells, which the search's steps bound.
   void keepCellsInColumns() {
+    // Fewer tops are no sheet whatever their columns.
+    if (tops_.size() < kMinDrawnRegionRows) return;
     struct placedCell {
       double Llx, Urx;
       std::size_t top, cell;
     };
     std::vector<placedCell> placed;
+    auto place = [&](std::size_t t, std::size_t c) {
+      const auto [Llx, Urx] = across(c);
+      placed.push_back({Llx, Urx, t, c});
+    };
     for (std::size_t t = 0; t < tops_.size(); ++t) {
-      for (std::size_t c : tops_[t].level) placed.push_back({across(c).first, across(c).second, t, c});
-      placed.push_back({across(tops_[t].cell).first, across(tops_[t].cell).second, t, tops_[t].cell});
+      for (std::size_t c : tops_[t].level) place(t, c);
+      place(t, tops_[t].cell);
     }
     std::ranges::sort(placed, {}, &placedCell::Llx);
     auto firstLine = [&](std::size_t t) -> const drawnLine& { return lines_[cells_[tops_[t].cell].first]; };
