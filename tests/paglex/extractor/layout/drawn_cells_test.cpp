@@ -203,6 +203,37 @@ TEST(DrawnCells, PrintedSheetsReadRowByRow) {
   }
 }
 
+// A slide's table drawn cell by cell, row by row, beside a text box of a
+// heading over a bulleted list whose first item stands level with the
+// table's last row or its first item row, or between two rows: the box is
+// no column of the sheet, and the table reads row by row with all three
+// columns (make_slides.py). The bullets, set apart from their items, are
+// left out of the comparison.
+TEST(DrawnCells, ATableBesideATextBoxKeepsEveryColumn) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_sheets/";
+  auto words = [](const std::string& text) {
+    std::vector<std::string> out = wordsOf(text);
+    std::erase(out, "\u2022");
+    return out;
+  };
+  for (const char* name :
+       {"impress_table_beside_list_last", "impress_table_beside_list_first", "impress_table_beside_list_between"}) {
+    EXPECT_EQ(words(firstPageText(dir + name + ".pdf")), words(readFile(dir + name + ".txt"))) << name;
+  }
+}
+
+TEST(DrawnCells, AColumnWrappedInOneRowOnlyKeepsItsRow) {
+  // Remarks in one row only, wrapped over two lines beside a wrapped
+  // description: a column of the sheet holding one row's cell; every row
+  // still reads whole, however drawn.
+  std::vector<sheetRow> sheet = kSheet;
+  for (std::size_t r = 1; r < sheet.size(); ++r) sheet[r].pop_back();
+  sheet[4].push_back({"hollow parsley otter", "canyon sleigh"});
+  for (cellOrder order : {cellOrder::oneLineFirst, cellOrder::rowByRow}) {
+    EXPECT_EQ(readUnits(drawSheet(sheet, 11.2, 12.7, order)), cellsOf(sheet)) << static_cast<int>(order);
+  }
+}
+
 TEST(DrawnCells, ParagraphsWhoseLinesStandLevelWithOthersStayWhole) {
   // Three columns of prose on one grid of baselines, drawn column by
   // column, a larger word pushing the fourth and the seventh lines 1.03
@@ -254,6 +285,33 @@ TEST(DrawnCells, ManyCellsLevelWithEachOtherStayCheap) {
   EXPECT_TRUE(voteDrawnCells(drawn, findDrawnLines(drawn), &work).empty());
   EXPECT_LE(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size() + 2);
   EXPECT_GT(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size());
+}
+
+TEST(DrawnCells, CellsEachInAColumnOfItsOwnStayOutOfTheSheet) {
+  // 300 rows of a name, a description of two lines and a count, drawn row
+  // by row, each row with one more cell level with its first line in a
+  // column of its own, further right row after row: the sheet keeps its
+  // three columns and every row, and the 300 columns of one row each cost
+  // no more than a sort.
+  constexpr int kRows = 300;
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](const char* text, double x, double y) { drawWord(arena, drawn, text, x, y); };
+  for (int k = 0; k < kRows; ++k) {
+    const double y = 10000 - 30.0 * k;
+    word("name", 20, y);
+    word("first", 100, y);
+    word("words", 122, y);
+    word("second", 100, y - 11.2);
+    word("count", 300, y);
+    word("extra", 400 + 30.0 * k, y);
+  }
+  cellRowsWork work;
+  const std::vector<rowRegion> regions = voteDrawnCells(drawn, findDrawnLines(drawn), &work);
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions.front().rowCount(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(regions.front().strips.size(), 3u);
+  EXPECT_LE(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,7 @@ class cellRowSearch {
       if (steps_ > budget_) return false;
       tops_.push_back(rowTop{c, level_});
     }
+    keepCellsInColumns();
     // A page of one wrapped cell starting a row is no sheet.
     if (tops_.size() < kMinDrawnRegionRows) tops_.clear();
     return !tops_.empty();
@@ -162,6 +164,81 @@ class cellRowSearch {
     std::size_t cell;
     std::vector<std::size_t> level;  // cells whose first lines stand beside its first line
   };
+
+  // A sheet's cells stand in its columns: a column (cells whose extents
+  // across overlap one after another) holds cells of kMinDrawnRegionRows
+  // rows at least, rows on one baseline counting once. Where some column
+  // does, a cell in a column of one row is none of the row's, and a top in
+  // such a column starts no row where a top in a column stands on its
+  // baseline: a text box beside a slide's table, its list's first item
+  // level with a row, taken in would leave every table of the sheet's own
+  // columns short of a row's cells. Where none does, the tops' columns
+  // tell nothing (a header of one baseline, a table whose first cells
+  // stand in other columns row by row) and all stay. n log n in the rows'
+  // cells, which the search's steps bound.
+  void keepCellsInColumns() {
+    // Fewer tops are no sheet whatever their columns.
+    if (tops_.size() < kMinDrawnRegionRows) return;
+    struct placedCell {
+      double Llx, Urx;
+      std::size_t top, cell;
+    };
+    std::vector<placedCell> placed;
+    auto place = [&](std::size_t t, std::size_t c) {
+      const auto [Llx, Urx] = across(c);
+      placed.push_back({Llx, Urx, t, c});
+    };
+    for (std::size_t t = 0; t < tops_.size(); ++t) {
+      for (std::size_t c : tops_[t].level) place(t, c);
+      place(t, tops_[t].cell);
+    }
+    std::ranges::sort(placed, {}, &placedCell::Llx);
+    auto firstLine = [&](std::size_t t) -> const drawnLine& { return lines_[cells_[tops_[t].cell].first]; };
+    auto oneRow = [&](std::size_t a, std::size_t b) {
+      return onOneRow(firstLine(a), firstLine(b), firstLine(b).fontsize);
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> apart;  // (top, cell) in no column of the sheet
+    std::vector<std::size_t> rowTops;                        // of a column's cells, by depth
+    bool columned = false;                                   // some column holds cells of two rows
+    auto column = [&](std::size_t i, std::size_t j, double) {
+      rowTops.clear();
+      for (std::size_t k = i; k < j; ++k) rowTops.push_back(placed[k].top);
+      std::ranges::sort(rowTops, {}, [&](std::size_t t) { return firstLine(t).depth; });
+      std::size_t rows = 1;
+      for (std::size_t k = 1; k < rowTops.size(); ++k) rows += oneRow(rowTops[k], rowTops[k - 1]) ? 0 : 1;
+      columned = columned || rows >= kMinDrawnRegionRows;
+      if (rows >= kMinDrawnRegionRows) return;
+      for (std::size_t k = i; k < j; ++k) apart.emplace_back(placed[k].top, placed[k].cell);
+    };
+    forEachOverlapRun(placed, [](const placedCell& c) { return std::pair(c.Llx, c.Urx); }, 0, column);
+    if (!columned) return;
+    std::ranges::sort(apart);
+    auto standsApart = [&](std::size_t t, std::size_t c) {
+      return std::ranges::binary_search(apart, std::pair(t, c));
+    };
+    // The tops by depth, in runs on one baseline: a run holding a top in a
+    // column drops those in none.
+    std::vector<std::size_t> byDepth(tops_.size());
+    std::iota(byDepth.begin(), byDepth.end(), std::size_t{0});
+    std::ranges::sort(byDepth, {}, [&](std::size_t t) { return firstLine(t).depth; });
+    std::vector<bool> drop(tops_.size(), false);
+    for (std::size_t from = 0, to = 0; from < byDepth.size(); from = to) {
+      bool held = false;
+      for (to = from; to < byDepth.size() && (to == from || oneRow(byDepth[to], byDepth[to - 1])); ++to) {
+        held = held || !standsApart(byDepth[to], tops_[byDepth[to]].cell);
+      }
+      for (std::size_t k = from; k < to; ++k) {
+        drop[byDepth[k]] = held && standsApart(byDepth[k], tops_[byDepth[k]].cell);
+      }
+    }
+    std::vector<rowTop> kept;
+    for (std::size_t t = 0; t < tops_.size(); ++t) {
+      if (drop[t]) continue;
+      std::erase_if(tops_[t].level, [&](std::size_t c) { return standsApart(t, c); });
+      kept.push_back(std::move(tops_[t]));
+    }
+    tops_ = std::move(kept);
+  }
 
   // The cell's extent across: its lines' least left and greatest right edges.
   std::pair<double, double> across(std::size_t c) const {

@@ -30,7 +30,9 @@ struct cellRowsWork {
 // when its column holds no line within its pitch over or under it (but the
 // edge of another row's cell), a line a row's step away, and two cells'
 // first lines stand level with its first line, clear of it by more than a
-// word space. Only a page where kMinDrawnRegionRows wrapped cells start rows
+// word space, each in a column of the sheet (where one holds two rows, no
+// cell of a column of one row counts: a text box beside a slide's table).
+// Only a page where kMinDrawnRegionRows wrapped cells start rows
 // is a sheet's: one region (none else), whose rows are those wrapped cells'
 // rows, with walls over each row's cells and under each wrapped cell, and
 // down the left edges of its wrapped columns where kMinDrawnRegionRows
