@@ -22,6 +22,7 @@ struct textWord : PdfRectangle {
   // marks in content order (forms drawn in place).
   std::size_t drawOrder = 0;
   std::size_t drawRank = kNone;  // place among the page's words as drawn (`pageDrawing::words`)
+  std::size_t pageRow = kNone;   // its row among the page's rows (`buildPageRows`); kNone, left out
   // The words the page drew right after and right before this one along
   // its baseline (nullptr for none); set by `linkDrawnRows` on a coherent page.
   textWord* drawnNext = nullptr;
