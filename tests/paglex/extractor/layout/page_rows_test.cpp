@@ -147,8 +147,8 @@ TEST(PageRows, EachWordKeepsItsRowForThePage) {
   for (std::size_t i = 0; i < rows.words.size(); ++i) EXPECT_EQ(rows.words[i]->pageRow, rows.rowOf[i]) << i;
   EXPECT_EQ(page.words[1]->pageRow, 0u);
   EXPECT_EQ(page.words[4]->pageRow, 1u);
-  EXPECT_EQ(number->pageRow, kNone);
-  EXPECT_EQ(broken->pageRow, kNone);
+  EXPECT_EQ(number->pageRow, std::numeric_limits<std::uint32_t>::max());
+  EXPECT_EQ(broken->pageRow, std::numeric_limits<std::uint32_t>::max());
 }
 
 TEST(PageRows, WordsTakeTheirPlacesAsDrawnWhenTheRecordRanksThemAll) {
