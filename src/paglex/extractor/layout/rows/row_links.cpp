@@ -135,8 +135,8 @@ bool overlapping(const jump& a, const jump& b) {
 }
 
 bool withinReach(const drawnRow& above, const drawnRow& below) {
-  return below.depth > above.depth && !onOneBaseline(above, below) &&
-         below.depth - above.depth <= kRowReach * std::fmax(above.fontsize, below.fontsize);
+  const double fs = std::fmax(above.fontsize, below.fontsize);
+  return below.depth > above.depth && !onOneRow(above, below, fs) && below.depth - above.depth <= kRowReach * fs;
 }
 
 // Marks the jumps of two rows drawn one after the other whose white holds
