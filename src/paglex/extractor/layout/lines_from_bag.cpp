@@ -39,7 +39,7 @@ std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
     std::size_t to = from + 1;
     for (; to < words.size(); ++to) {
       size = std::max(size, words[to]->fontsize);
-      if (words[to]->depth - words[to - 1]->depth > kLineDepthTolerance * size) break;
+      if (!onOneRow(*words[to - 1], *words[to], size, kLineDepthTolerance)) break;
     }
     std::stable_sort(words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(to),
                      [](const textWord* a, const textWord* b) { return a->Llx < b->Llx; });

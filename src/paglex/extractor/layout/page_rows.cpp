@@ -85,6 +85,7 @@ pageRows buildPageRows(const wordBag& pageBag, const pageDrawing& drawing) {
       rows.reachingWord[i] = reaching;
       rows.reach[i] = words[reaching]->Urx;
       rows.rowOf[i] = k;
+      words[i]->pageRow = static_cast<std::uint32_t>(k);
     }
   }
   rankAsDrawn(rows, drawing);

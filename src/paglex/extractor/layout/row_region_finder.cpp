@@ -31,20 +31,15 @@ std::pair<std::size_t, std::size_t> rowsInBand(const pageRows& rows, double top,
 }
 
 // Sets each region's page rows to those its words stand on, the words
-// [firstDrawn, endDrawn) of `drawn`. n log n in the words.
+// [firstDrawn, endDrawn) of `drawn`. Linear in the words.
 void setRowsOfWords(const pageRows& rows, std::span<textWord* const> drawn, std::vector<rowRegion>& regions) {
-  if (regions.empty()) return;
-  std::vector<std::pair<std::size_t, std::size_t>> rowOf;  // by each word's place as drawn, its row
-  rowOf.reserve(rows.words.size());
-  for (std::size_t k = 0; k < rows.words.size(); ++k) rowOf.emplace_back(rows.words[k]->drawOrder, rows.rowOf[k]);
-  std::sort(rowOf.begin(), rowOf.end());
   for (rowRegion& r : regions) {
     std::tie(r.firstRow, r.endRow) = std::pair(rows.rows.size(), std::size_t{0});
     for (std::size_t k = r.firstDrawn; k < std::min(r.endDrawn, drawn.size()); ++k) {
-      const auto at = std::lower_bound(rowOf.begin(), rowOf.end(), std::pair(drawn[k]->drawOrder, std::size_t{0}));
-      if (at == rowOf.end() || at->first != drawn[k]->drawOrder) continue;  // a lead-in in a gutter is in no row
-      r.firstRow = std::min(r.firstRow, at->second);
-      r.endRow = std::max(r.endRow, at->second + 1);
+      const std::size_t row = drawn[k]->pageRow;
+      if (row >= rows.rows.size()) continue;  // a lead-in in a gutter is in no row
+      r.firstRow = std::min(r.firstRow, row);
+      r.endRow = std::max(r.endRow, row + 1);
     }
     if (r.endRow <= r.firstRow) r.firstRow = r.endRow = 0;
   }

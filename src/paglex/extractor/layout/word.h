@@ -57,12 +57,16 @@ struct textWord : PdfRectangle {
   // by `markDrawnBreaks`.
   bool drawnApartLeft = false;
   bool drawnApartRight = false;
+  bool spaceBefore = false;
   // The block a paragraph wraps round that holds the word (a figure's
   // caption beside a paragraph's short lines), from 1; 0 for none. Words of
   // two blocks never share a paragraph bag (`para_bags`). Set by
   // `markWrappedBlocks`.
   std::uint32_t wrappedBlock = 0;
-  bool spaceBefore = false;
+  // Its row among the page's rows (`buildPageRows`), kept for the page;
+  // the largest value for a word the rows left out. A page holds fewer
+  // words than kMaxPageMarks.
+  std::uint32_t pageRow = std::numeric_limits<std::uint32_t>::max();
   // The x extent of the word's phrase (the words of its line closer than a
   // column gutter), set by the gutter search; NaN (the word's own box) before.
   double phraseLlx = std::numeric_limits<double>::quiet_NaN();

@@ -76,7 +76,7 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
   for (std::size_t i = 0; i < lines->size();) {
     const textLine& head = *(*lines)[i].line;
     std::size_t j = i + 1;
-    while (j < lines->size() && (*lines)[j].line->depth - head.depth <= kSameBaseline * head.fontsize) ++j;
+    while (j < lines->size() && onOneRow(head, *(*lines)[j].line, head.fontsize)) ++j;
     baselineRow row(lines->begin() + static_cast<std::ptrdiff_t>(i), lines->begin() + static_cast<std::ptrdiff_t>(j));
     std::ranges::sort(row, [](const cellLine& a, const cellLine& b) {
       return a.column != b.column ? a.column < b.column : a.line->Llx < b.line->Llx;

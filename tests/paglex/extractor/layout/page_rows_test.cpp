@@ -128,6 +128,29 @@ TEST(PageRows, LeadInsInAGutterAndBrokenBoxesAreLeftOut) {
   EXPECT_EQ(drawn, (std::vector<std::string>{"left", "right", "6", "next"}));
 }
 
+TEST(PageRows, EachWordKeepsItsRowForThePage) {
+  // Two rows, a subscript on the first, a lead-in in the gutter of the
+  // second and a word with a broken box: the phases after the rows ask a
+  // word for its row, so every word of a row knows it and the words left
+  // out know none.
+  rowPage page;
+  page.add("top", 100, 500, 150);
+  page.add("sub", 152, 498, 160, 7);
+  page.add("under", 100, 488, 150);
+  textWord* number = page.add("7", 190, 488, 195);
+  page.add("right", 200, 488, 250);
+  textWord* broken = page.add("nan", 300, 488, 350);
+  number->inGutter = true;
+  broken->Lly = std::numeric_limits<double>::quiet_NaN();
+  const pageRows rows = page.rows(page.drawnAsAdded());
+  ASSERT_EQ(rowTexts(rows), (rowList{{"top", "sub"}, {"under", "right"}}));
+  for (std::size_t i = 0; i < rows.words.size(); ++i) EXPECT_EQ(rows.words[i]->pageRow, rows.rowOf[i]) << i;
+  EXPECT_EQ(page.words[1]->pageRow, 0u);
+  EXPECT_EQ(page.words[4]->pageRow, 1u);
+  EXPECT_EQ(number->pageRow, std::numeric_limits<std::uint32_t>::max());
+  EXPECT_EQ(broken->pageRow, std::numeric_limits<std::uint32_t>::max());
+}
+
 TEST(PageRows, WordsTakeTheirPlacesAsDrawnWhenTheRecordRanksThemAll) {
   rowPage page;
   // Drawn column by column: the left column's two lines, then the right's.

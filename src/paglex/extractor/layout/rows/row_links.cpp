@@ -136,8 +136,7 @@ bool overlapping(const jump& a, const jump& b) {
 
 bool withinReach(const drawnRow& above, const drawnRow& below) {
   const double fs = std::fmax(above.fontsize, below.fontsize);
-  const double down = below.depth - above.depth;
-  return down > kSameBaseline * fs && down <= kRowReach * fs;
+  return below.depth > above.depth && !onOneRow(above, below, fs) && below.depth - above.depth <= kRowReach * fs;
 }
 
 // Marks the jumps of two rows drawn one after the other whose white holds
@@ -301,7 +300,7 @@ void linkDrawnRows(std::span<textWord* const> words, const drawnJumps& jumps, st
     const textWord& start = *words[first];
     const textWord& next = *words[end];
     const double fs = largerOf(start.fontsize, next.fontsize);
-    last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth + kSameBaseline * fs &&
+    last.endsWrappedRun = !jumpsRow && &last != &start && next.depth > last.depth && !onOneRow(last, next, fs) &&
                           std::fabs(next.Llx - start.Llx) <= kBackwardOverlap * fs;
     first = end;
   }
