@@ -756,7 +756,11 @@ std::optional<textTable> regionTable(const rowRegion& region, const paraList& pa
       first = std::min(first, f);
       end = std::max(end, e);
     }
-    if (taken[*it] || std::any_of(covered.begin() + row * w + first, covered.begin() + row * w + end, std::identity())) {
+    const bool coveredAlready = std::any_of(covered.begin() + row * w + first, covered.begin() + row * w + end, std::identity());
+    // A line's number set beside a cell's line, grown apart from it, stays
+    // out of the table and reads where it stands.
+    if (coveredAlready && p.lines.size() == 1 && std::ranges::all_of(p.lines.front()->words, [](const textWord* w) { return isNumber(*w); })) continue;
+    if (taken[*it] || coveredAlready) {
       return std::nullopt;
     }
     std::fill(covered.begin() + row * w + first, covered.begin() + row * w + end, true);
@@ -773,7 +777,9 @@ std::optional<textTable> regionTable(const rowRegion& region, const paraList& pa
 }  // namespace
 
 paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions) {
-  auto readAsCells = [](const rowRegion& r) { return std::ranges::count(r.votes, regionVote::touchingCells) > 0; };
+  auto readAsCells = [](const rowRegion& r) {
+    return std::ranges::count(r.votes, regionVote::touchingCells) + std::ranges::count(r.votes, regionVote::pairedBlocks) > 0;
+  };
   if (std::ranges::none_of(regions, readAsCells)) return {};
   std::vector<std::size_t> byTop;  // paragraphs of lines with a top, tops down
   for (std::size_t i = 0; i < paras.size(); ++i) {

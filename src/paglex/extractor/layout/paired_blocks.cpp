@@ -1,0 +1,164 @@
+// Blocks side by side that start level, from the page's rows.
+#include "paglex/extractor/layout/paired_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "paglex/extractor/layout/drawing/lead_ins.h"
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/region_rows.h"
+#include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
+
+namespace paglex::extractor {
+namespace {
+
+// One side of a row: its words [first, end), `text` the first past the
+// small numbers before it (none: first == end).
+struct sideLine {
+  std::size_t first = 0, text = 0, end = 0;
+  bool empty() const { return text == end; }
+};
+
+class pairSearch {
+ public:
+  pairSearch(const pageRows& rows, std::size_t& steps) : rows_(rows), steps_(steps) {}
+
+  void weigh(const columnGutter& g, std::vector<rowRegion>& out) {
+    const double edge = g.rightColumnEdge();
+    // The band: rows beside the gutter and those running on over and under it.
+    std::size_t b = rows_.rows.size(), e = 0;
+    for (std::size_t k = 0; k < rows_.rows.size(); ++k) {
+      if (rows_.rows[k].bottom >= g.bottom && rows_.rows[k].top <= g.top) b = std::min(b, k), e = k + 1;
+    }
+    // A band another gutter at this place found already.
+    if (b >= e || (!out.empty() && out.back().firstRow < e && b < out.back().endRow)) return;
+    while (b > 0 && parted(b - 1, edge) && withinStep(b - 1, b)) --b;
+    while (e < rows_.rows.size() && parted(e, edge) && withinStep(e - 1, e)) ++e;
+    for (std::size_t k = b; k < e; ++k) {
+      if (!parted(k, edge) || (k > b && !withinStep(k - 1, k))) return;
+    }
+    for (int s = 0; s < 2; ++s) {
+      lines_[s].clear();
+      for (std::size_t k = b; k < e; ++k) lines_[s].push_back(sideOf(k, edge, s == 1));
+    }
+    std::vector<std::size_t> starts;  // the band's rows where both sides start a block
+    bool oneSideAlone = false;
+    for (std::size_t k = 0; k < e - b; ++k, ++steps_) {
+      const bool left = startsBlock(0, k), right = startsBlock(1, k);
+      if (left != right) return;
+      if (left) starts.push_back(k);
+      oneSideAlone = oneSideAlone || lines_[0][k].empty() != lines_[1][k].empty();
+    }
+    if (starts.size() < kMinRegionRows || !oneSideAlone || !runsOn(0, starts) || !runsOn(1, starts)) return;
+    addRegion(b, starts, out);
+  }
+
+ private:
+  bool withinStep(std::size_t j, std::size_t k) const {
+    const pageRow &a = rows_.rows[j], &c = rows_.rows[k];
+    return std::abs(a.bottom - c.bottom) <= kMaxLineStep * std::max(a.fontsize, c.fontsize);
+  }
+
+  // Does no word of row k stand across the white left of `edge`?
+  bool parted(std::size_t k, double edge) {
+    const pageRow& r = rows_.rows[k];
+    for (std::size_t i = r.begin; i < r.end; ++i, ++steps_) {
+      if (rows_.words[i]->Llx < edge && rows_.words[i]->Urx >= edge) return false;
+    }
+    return true;
+  }
+
+  sideLine sideOf(std::size_t k, double edge, bool right) const {
+    const pageRow& r = rows_.rows[k];
+    const std::size_t split = rows_.firstAtOrRightOf(r, edge);
+    sideLine l{right ? split : r.begin, 0, right ? r.end : split};
+    // A number set smaller than the word after it leads into the line.
+    for (l.text = l.first; l.text + 1 < l.end; ++l.text) {
+      const textWord& w = *rows_.words[l.text];
+      if (!isNumber(w) || w.fontsize >= kLeadInFontShare * rows_.words[l.text + 1]->fontsize) break;
+    }
+    return l;
+  }
+
+  // The side's flush edge: the leftmost start of its lines' text.
+  double flushEdge(int side) const {
+    double x = kInfinity;
+    for (const sideLine& l : lines_[side]) {
+      if (!l.empty()) x = std::fmin(x, rows_.words[l.text]->Llx);
+    }
+    return x;
+  }
+
+  bool startsBlock(int side, std::size_t k) {
+    if (k == 0) edges_[side] = flushEdge(side);
+    const sideLine& l = lines_[side][k];
+    if (l.empty()) return false;
+    const textWord& w = *rows_.words[l.text];
+    return w.Llx - edges_[side] > kFlushTolerance * w.fontsize;
+  }
+
+  // Do the side's lines of each pair run on with no empty row between
+  // them, one at least going on mid-sentence?
+  bool runsOn(int side, const std::vector<std::size_t>& starts) const {
+    bool prose = false;
+    for (std::size_t p = 0; p < starts.size(); ++p) {
+      const std::size_t end = p + 1 < starts.size() ? starts[p + 1] : lines_[side].size();
+      bool ended = false;
+      for (std::size_t k = starts[p]; k < end; ++k) {
+        const sideLine& l = lines_[side][k];
+        if (l.empty()) {
+          ended = true;
+        } else if (ended) {
+          return false;
+        } else if (k > starts[p]) {
+          prose = prose || goesOnMidSentence(rows_.words[l.text]->text);
+        }
+      }
+    }
+    return prose;
+  }
+
+  void addRegion(std::size_t b, const std::vector<std::size_t>& starts, std::vector<rowRegion>& out) const {
+    rowRegion& region = out.emplace_back();
+    region.votes = {regionVote::pairedBlocks};
+    const std::size_t first = b + starts.front(), end = b + lines_[0].size();
+    region.firstRow = first;
+    region.endRow = end;
+    region.top = rows_.rows[first].top;
+    region.bottom = rows_.rows[end - 1].bottom;
+    for (std::size_t k = starts.front(), pair = 0; k < lines_[0].size(); ++k) {
+      if (pair < starts.size() && starts[pair] == k) ++pair;
+      const pageRow& at = rows_.rows[b + k];
+      region.fontsize = std::fmax(region.fontsize, at.fontsize);
+      for (const sideLine& l : {lines_[0][k], lines_[1][k]}) {
+        if (l.first == l.end) continue;
+        region.addToCell(pair - 1, rows_.words[l.first]->Llx, at.bottom, rows_.reach[l.end - 1], at.top);
+      }
+    }
+    region.stripsFromCells();
+    const double Llx = region.strips.front().Llx, Urx = region.strips.back().Urx;
+    for (std::size_t pair = 0; pair < starts.size(); ++pair) {
+      region.rowWalls.push_back(cellRowWall{rows_.rows[b + starts[pair]].top, Llx, Urx, b + starts[pair], true});
+    }
+    region.rowWalls.push_back(cellRowWall{region.bottom, Llx, Urx, end - 1, false});
+  }
+
+  const pageRows& rows_;
+  std::size_t& steps_;
+  std::vector<sideLine> lines_[2];  // each side's line on each row of the band
+  double edges_[2]{};
+};
+
+}  // namespace
+
+std::vector<rowRegion> votePairedBlocks(const pageRows& rows, const columnGutters& gutters, std::size_t* steps) {
+  std::size_t work = 0;
+  std::vector<rowRegion> out;
+  pairSearch search(rows, work);
+  for (const columnGutter& g : gutters) search.weigh(g, out);
+  if (steps != nullptr) *steps = work;
+  return out;
+}
+
+}  // namespace paglex::extractor

@@ -1,0 +1,31 @@
+// Blocks side by side that start level, pair after pair: a text beside its
+// translation, each paragraph of one side level with its counterpart's,
+// the next pair starting under the longer of the two. Read pair by pair,
+// each block whole, the left first.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/page_rows.h"
+#include "paglex/extractor/layout/row_region.h"
+
+namespace paglex::extractor {
+
+// The regions of paired blocks beside each gutter. The band is the run of
+// the page's rows beside the gutter, each within a line step of the one
+// over it, no word across the gutter's white. On each side a line starts a
+// block where it stands in from that side's flush edge (small numbers
+// before it, line numbers, left out); a region needs every such start on
+// one side level with one on the other, at least kMinRegionRows of them,
+// each side's lines of a pair running on with no empty row between them,
+// some row holding one side alone (copies of one text side by side run
+// level row for row all down), and on each side a next line going on
+// mid-sentence (prose, not code indented alike). Its rows are the pairs,
+// walls over each and under the last. `steps` counts the words and rows
+// looked at; linear in them a gutter.
+std::vector<rowRegion> votePairedBlocks(const pageRows& rows, const columnGutters& gutters,
+                                        std::size_t* steps = nullptr);
+
+}  // namespace paglex::extractor
