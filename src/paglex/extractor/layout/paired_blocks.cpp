@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/limits.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/region_rows.h"
+#include "paglex/extractor/layout/shared_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
 
@@ -24,20 +26,51 @@ class pairSearch {
  public:
   pairSearch(const pageRows& rows, std::size_t& steps) : rows_(rows), steps_(steps) {}
 
-  void weigh(const columnGutter& g, std::vector<rowRegion>& out) {
-    const double edge = g.rightColumnEdge();
-    // The band: rows beside the gutter and those running on over and under it.
-    std::size_t b = rows_.rows.size(), e = 0;
-    for (std::size_t k = 0; k < rows_.rows.size(); ++k) {
-      if (rows_.rows[k].bottom >= g.bottom && rows_.rows[k].top <= g.top) b = std::min(b, k), e = k + 1;
+  // Weighs the bands of rows down the page, each once: a band runs from a
+  // row with white wider than a cell gap between its words down the rows,
+  // each within a line step of the one over it, that leave some of that
+  // white free. Returns the regions.
+  std::vector<rowRegion> run() {
+    std::vector<rowRegion> out;
+    const std::size_t n = rows_.rows.size();
+    const std::size_t budget = rows_.words.size() * common::limits::kMaxPairedBlockStepsPerWord;
+    for (std::size_t b = 0, e = 0; b < n && steps_ <= budget; b = std::max(b + 1, e)) {
+      const pageRow& r = rows_.rows[b];
+      e = b;
+      const std::size_t found = out.size();
+      for (std::size_t i = r.begin + 1; i < r.end && out.size() == found && steps_ <= budget; ++i, ++steps_) {
+        if (rows_.gapBefore(i) <= kCellGap * r.fontsize) continue;
+        double white[2] = {rows_.reach[i - 1], rows_.words[i]->Llx};
+        std::size_t k = b + 1;
+        for (; k < n && withinStep(k - 1, k) && narrow(k, white); ++k) {
+        }
+        e = std::max(e, k);
+        weigh(b, k, white[1], out);
+      }
     }
-    // A band another gutter at this place found already.
-    if (b >= e || (!out.empty() && out.back().firstRow < e && b < out.back().endRow)) return;
-    while (b > 0 && parted(b - 1, edge) && withinStep(b - 1, b)) --b;
-    while (e < rows_.rows.size() && parted(e, edge) && withinStep(e - 1, e)) ++e;
-    for (std::size_t k = b; k < e; ++k) {
-      if (!parted(k, edge) || (k > b && !withinStep(k - 1, k))) return;
+    return out;
+  }
+
+ private:
+  // Narrows `white` to the part left free by row k's words (the wider
+  // part where a word stands inside it); false where none is left.
+  bool narrow(std::size_t k, double (&white)[2]) {
+    const pageRow& r = rows_.rows[k];
+    for (std::size_t i = r.begin; i < r.end; ++i, ++steps_) {
+      const textWord& w = *rows_.words[i];
+      if (w.Urx <= white[0] || w.Llx >= white[1]) continue;
+      if (w.Llx - white[0] >= white[1] - w.Urx) {
+        white[1] = w.Llx;
+      } else {
+        white[0] = w.Urx;
+      }
+      if (white[1] <= white[0]) return false;
     }
+    return true;
+  }
+
+  // The band [b, e) parted at `edge`, where the right side starts.
+  void weigh(std::size_t b, std::size_t e, double edge, std::vector<rowRegion>& out) {
     for (int s = 0; s < 2; ++s) {
       lines_[s].clear();
       for (std::size_t k = b; k < e; ++k) lines_[s].push_back(sideOf(k, edge, s == 1));
@@ -54,19 +87,9 @@ class pairSearch {
     addRegion(b, starts, out);
   }
 
- private:
   bool withinStep(std::size_t j, std::size_t k) const {
     const pageRow &a = rows_.rows[j], &c = rows_.rows[k];
     return std::abs(a.bottom - c.bottom) <= kMaxLineStep * std::max(a.fontsize, c.fontsize);
-  }
-
-  // Does no word of row k stand across the white left of `edge`?
-  bool parted(std::size_t k, double edge) {
-    const pageRow& r = rows_.rows[k];
-    for (std::size_t i = r.begin; i < r.end; ++i, ++steps_) {
-      if (rows_.words[i]->Llx < edge && rows_.words[i]->Urx >= edge) return false;
-    }
-    return true;
   }
 
   sideLine sideOf(std::size_t k, double edge, bool right) const {
@@ -152,11 +175,11 @@ class pairSearch {
 
 }  // namespace
 
-std::vector<rowRegion> votePairedBlocks(const pageRows& rows, const columnGutters& gutters, std::size_t* steps) {
+std::vector<rowRegion> votePairedBlocks(const pageRows& rows, std::size_t* steps) {
   std::size_t work = 0;
   std::vector<rowRegion> out;
   pairSearch search(rows, work);
-  for (const columnGutter& g : gutters) search.weigh(g, out);
+  out = search.run();
   if (steps != nullptr) *steps = work;
   return out;
 }

@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/row_region.h"
 
 namespace paglex::extractor {
 
-// The regions of paired blocks beside each gutter. The band is the run of
-// the page's rows beside the gutter, each within a line step of the one
-// over it, no word across the gutter's white. On each side a line starts a
+// The regions of paired blocks. A band starts at a row with white wider
+// than a cell gap between its words and runs down the rows, each within a
+// line step of the one over it, that leave some of that white free; each
+// band is weighed once (the white it starts from at most). On each side a line starts a
 // block where it stands in from that side's flush edge (small numbers
 // before it, line numbers, left out); a region needs every such start on
 // one side level with one on the other, at least kMinRegionRows of them,
@@ -24,8 +24,7 @@ namespace paglex::extractor {
 // level row for row all down), and on each side a next line going on
 // mid-sentence (prose, not code indented alike). Its rows are the pairs,
 // walls over each and under the last. `steps` counts the words and rows
-// looked at; linear in them a gutter.
-std::vector<rowRegion> votePairedBlocks(const pageRows& rows, const columnGutters& gutters,
-                                        std::size_t* steps = nullptr);
+// looked at, at most kMaxPairedBlockStepsPerWord a word of the page.
+std::vector<rowRegion> votePairedBlocks(const pageRows& rows, std::size_t* steps = nullptr);
 
 }  // namespace paglex::extractor

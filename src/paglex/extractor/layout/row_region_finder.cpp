@@ -79,9 +79,7 @@ std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing
                                       const sortedRulings* verticals) {
   std::vector<rowRegion> regions = voteSharedRows(rows, nullptr, gutters);
   for (rowRegion& cells : voteTouchingCells(rows)) regions.push_back(std::move(cells));
-  if (gutters != nullptr) {
-    for (rowRegion& pairs : votePairedBlocks(rows, *gutters)) regions.push_back(std::move(pairs));
-  }
+  for (rowRegion& pairs : votePairedBlocks(rows)) regions.push_back(std::move(pairs));
   if (drawn != nullptr) {
     for (rowRegion& sheet : voteDrawnCells(drawing.words, *drawn)) {
       std::tie(sheet.firstRow, sheet.endRow) = rowsInBand(rows, sheet.top, sheet.bottom);

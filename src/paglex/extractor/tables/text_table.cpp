@@ -550,6 +550,34 @@ std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutter
   return std::nullopt;
 }
 
+// Do cells a and b read the same words?
+bool sameWords(const textPara& a, const textPara& b) {
+  return std::ranges::equal(a.lines, b.lines, [](const textLine* x, const textLine* y) {
+    return std::ranges::equal(x->words, y->words, {}, &textWord::text, &textWord::text);
+  });
+}
+
+// Two copies of one form filled side by side (the same labels down each
+// half's first column, row for row, at least kMinRegionRows rows): the two
+// halves, each a table read whole, the left first; or none.
+std::optional<tableSides> formsSideBySide(const textTable& t) {
+  const int half = t.w / 2;
+  if (half < 2 || t.w != 2 * half || t.h < static_cast<int>(kMinRegionRows)) return std::nullopt;
+  for (int y = 0; y < t.h; ++y) {
+    const textPara *left = t.get(0, y), *right = t.get(half, y);
+    if (left == nullptr || right == nullptr || left->lines.empty() || !sameWords(*left, *right)) return std::nullopt;
+  }
+  tableSides sides;
+  sides.left.h = sides.right.h = t.h;
+  sides.left.w = sides.right.w = half;
+  for (int x = 0; x < t.w; ++x) {
+    for (int y = 0; y < t.h; ++y) {
+      if (textPara* cell = t.get(x, y)) (x < half ? sides.left : sides.right).put(x % half, y, cell);
+    }
+  }
+  return sides;
+}
+
 // Blocks of running text side by side, each drawn whole before the next
 // (author blocks, two statements): every cell of two lines or more, most
 // lines running text, and in no row a cell's line drawn between lines of
@@ -661,6 +689,11 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
           parts.push_back(std::move(sides->left));
           continue;
         }
+      }
+      if (std::optional<tableSides> forms = formsSideBySide(part)) {
+        parts.push_back(std::move(forms->right));
+        parts.push_back(std::move(forms->left));
+        continue;
       }
       if (drawnColumns != nullptr && spansBlocksGutter(part, *drawnColumns)) continue;
       if (drawingDecides && blocksDrawnWhole(part)) continue;
@@ -776,10 +809,9 @@ std::optional<textTable> regionTable(const rowRegion& region, const paraList& pa
 
 }  // namespace
 
-paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions) {
-  auto readAsCells = [](const rowRegion& r) {
-    return std::ranges::count(r.votes, regionVote::touchingCells) + std::ranges::count(r.votes, regionVote::pairedBlocks) > 0;
-  };
+paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions,
+                          regionVote vote) {
+  auto readAsCells = [vote](const rowRegion& r) { return std::ranges::count(r.votes, vote) > 0; };
   if (std::ranges::none_of(regions, readAsCells)) return {};
   std::vector<std::size_t> byTop;  // paragraphs of lines with a top, tops down
   for (std::size_t i = 0; i < paras.size(); ++i) {
