@@ -790,9 +790,13 @@ std::optional<textTable> regionTable(const rowRegion& region, const paraList& pa
       end = std::max(end, e);
     }
     const bool coveredAlready = std::any_of(covered.begin() + row * w + first, covered.begin() + row * w + end, std::identity());
-    // A line's number set beside a cell's line, grown apart from it, stays
-    // out of the table and reads where it stands.
-    if (coveredAlready && p.lines.size() == 1 && std::ranges::all_of(p.lines.front()->words, [](const textWord* w) { return isNumber(*w); })) continue;
+    // A line's number (digits, a side's letter after them) set beside a
+    // cell's line, grown apart from it, stays out of the table and reads
+    // where it stands.
+    if (coveredAlready && p.lines.size() == 1 && p.lines.front()->words.size() == 1 && !p.lines.front()->words.front()->text.empty() &&
+        std::isdigit(static_cast<unsigned char>(p.lines.front()->words.front()->text.front())) != 0) {
+      continue;
+    }
     if (taken[*it] || coveredAlready) {
       return std::nullopt;
     }
