@@ -10,6 +10,7 @@
 #include <span>
 #include <unordered_set>
 
+#include "common/utf.h"
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_arena.h"
@@ -557,15 +558,33 @@ bool sameWords(const textPara& a, const textPara& b) {
   });
 }
 
-// Two copies of one form filled side by side (the same labels down each
-// half's first column, row for row, at least kMinRegionRows rows): the two
-// halves, each a table read whole, the left first; or none.
+// Does the cell start with a word (two letters), as a label naming a
+// field does, not a glyph, a sign or a figure?
+bool startsWithAWord(const textPara& cell) {
+  const std::string& text = cell.lines.front()->words.front()->text;
+  std::size_t at = 0;
+  for (int k = 0; k < 2; ++k) {
+    if (at >= text.size()) return false;
+    const char32_t cp = common::NextUtf8(text, at);
+    if (!isUppercaseLetter(cp) && !isLowercaseLetter(cp)) return false;
+  }
+  return true;
+}
+
+// Two copies of one form filled side by side (the same labels, each
+// starting with a word, down each half's first column, row for row, at
+// least kMinRegionRows rows; a font's glyphs shown in two sets of styles
+// are none): the two halves, each a table read whole, the left first; or
+// none.
 std::optional<tableSides> formsSideBySide(const textTable& t) {
   const int half = t.w / 2;
   if (half < 2 || t.w != 2 * half || t.h < static_cast<int>(kMinRegionRows)) return std::nullopt;
   for (int y = 0; y < t.h; ++y) {
     const textPara *left = t.get(0, y), *right = t.get(half, y);
-    if (left == nullptr || right == nullptr || left->lines.empty() || !sameWords(*left, *right)) return std::nullopt;
+    if (left == nullptr || right == nullptr || left->lines.empty() || left->lines.front()->words.empty() ||
+        !startsWithAWord(*left) || !sameWords(*left, *right)) {
+      return std::nullopt;
+    }
   }
   tableSides sides;
   sides.left.h = sides.right.h = t.h;
