@@ -75,6 +75,8 @@ class pairSearch {
       lines_[s].clear();
       for (std::size_t k = b; k < e; ++k) lines_[s].push_back(sideOf(k, edge, s == 1));
     }
+    edges_[0] = flushEdge(0);
+    edges_[1] = flushEdge(1);
     std::vector<std::size_t> starts;  // the band's rows where both sides start a block
     bool oneSideAlone = false;
     for (std::size_t k = 0; k < e - b; ++k, ++steps_) {
@@ -113,8 +115,7 @@ class pairSearch {
     return x;
   }
 
-  bool startsBlock(int side, std::size_t k) {
-    if (k == 0) edges_[side] = flushEdge(side);
+  bool startsBlock(int side, std::size_t k) const {
     const sideLine& l = lines_[side][k];
     if (l.empty()) return false;
     const textWord& w = *rows_.words[l.text];
@@ -170,7 +171,7 @@ class pairSearch {
   const pageRows& rows_;
   std::size_t& steps_;
   std::vector<sideLine> lines_[2];  // each side's line on each row of the band
-  double edges_[2]{};
+  double edges_[2]{};  // each side's flush edge in the band weighed
 };
 
 }  // namespace
