@@ -170,10 +170,9 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   std::uint64_t labelledSteps = 0;
   paraList paras = readLabelledCellRows(arena, rest, labelledSteps);
   noteRowsDecided("labelled cell rows (grids)", paras.size());
-  // Blocks paired side by side read pair by pair before the text tables
-  // would read them across, a line of each.
+  // Blocks paired side by side read pair by pair, taken before the text
+  // tables would read them across, a line of each.
   const paraList pairs = readRegionTables(arena, rest, page.regions, regionVote::pairedBlocks);
-  paras.insert(paras.end(), pairs.begin(), pairs.end());
   paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
   noteRowsDecided("text and grid tables",
                   static_cast<std::size_t>(std::count_if(tables.begin(), tables.end(),
@@ -190,6 +189,9 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   noteRowsDecided("rows drawn across (paragraphs joined)", votes.drawnRows);
   noteRowsDecided("row blocks rebuilt (paragraphs fewer)", votes.rebuilt);
   noteRowsDecided("table rows drawn across (tables)", votes.tableRowsDrawn);
+  // The pairs read whole however the page drew their lines: no row
+  // rebuild reads them a baseline at a time.
+  paras.insert(paras.end(), pairs.begin(), pairs.end());
   return paras;
 }
 

@@ -45,28 +45,35 @@ class pairSearch {
         for (; k < n && withinStep(k - 1, k) && narrow(k, white); ++k) {
         }
         e = std::max(e, k);
-        weigh(b, k, white[1], out);
+        // Each side's blocks start on kMinRegionRows rows, one going on
+        // mid-sentence on a row after them.
+        if (k - b > kMinRegionRows) weigh(b, k, white[1], out);
       }
     }
     return out;
   }
 
  private:
-  // Narrows `white` to the part left free by row k's words (the wider
-  // part where a word stands inside it); false where none is left.
+  // Narrows `white` to the widest part row k's words leave free; false
+  // where none is left. A row that leaves it all free costs a search by
+  // left edge.
   bool narrow(std::size_t k, double (&white)[2]) {
     const pageRow& r = rows_.rows[k];
-    for (std::size_t i = r.begin; i < r.end; ++i, ++steps_) {
-      const textWord& w = *rows_.words[i];
-      if (w.Urx <= white[0] || w.Llx >= white[1]) continue;
-      if (w.Llx - white[0] >= white[1] - w.Urx) {
-        white[1] = w.Llx;
-      } else {
-        white[0] = w.Urx;
-      }
-      if (white[1] <= white[0]) return false;
+    ++steps_;
+    std::size_t j = rows_.firstAtOrRightOf(r, white[1]);
+    if (rows_.reachBefore(r, j) <= white[0]) return true;
+    // Right to left, each part between the words before word j and word j
+    // (the white's end for the first).
+    double best[2] = {0, 0}, next = white[1];
+    for (;; --j, ++steps_) {
+      const double left = std::fmax(rows_.reachBefore(r, j), white[0]), end = std::fmin(next, white[1]);
+      if (end - left > best[1] - best[0]) best[0] = left, best[1] = end;
+      if (j == r.begin || rows_.reachBefore(r, j) <= white[0]) break;
+      next = rows_.words[j - 1]->Llx;
     }
-    return true;
+    white[0] = best[0];
+    white[1] = best[1];
+    return white[1] > white[0];
   }
 
   // The band [b, e) parted at `edge`, where the right side starts.
@@ -80,6 +87,11 @@ class pairSearch {
     std::vector<std::size_t> starts;  // the band's rows where both sides start a block
     bool oneSideAlone = false;
     for (std::size_t k = 0; k < e - b; ++k, ++steps_) {
+      // A side holding a number alone on a row is a column of line numbers
+      // the white parts from their lines (code beside its numbers).
+      for (const sideLine& l : {lines_[0][k], lines_[1][k]}) {
+        if (l.end == l.first + 1 && isNumber(*rows_.words[l.first])) return;
+      }
       const bool left = startsBlock(0, k), right = startsBlock(1, k);
       if (left != right) return;
       if (left) starts.push_back(k);
@@ -123,9 +135,12 @@ class pairSearch {
   }
 
   // Do the side's lines of each pair run on with no empty row between
-  // them, one at least going on mid-sentence?
+  // them, one at least going on mid-sentence, and do half its blocks at
+  // least wrap (a column of one-line names or marks beside paragraphs is
+  // none)?
   bool runsOn(int side, const std::vector<std::size_t>& starts) const {
     bool prose = false;
+    std::size_t wrapped = 0;
     for (std::size_t p = 0; p < starts.size(); ++p) {
       const std::size_t end = p + 1 < starts.size() ? starts[p + 1] : lines_[side].size();
       bool ended = false;
@@ -136,11 +151,12 @@ class pairSearch {
         } else if (ended) {
           return false;
         } else if (k > starts[p]) {
+          wrapped += k == starts[p] + 1;
           prose = prose || goesOnMidSentence(rows_.words[l.text]->text);
         }
       }
     }
-    return prose;
+    return prose && 2 * wrapped >= starts.size();
   }
 
   void addRegion(std::size_t b, const std::vector<std::size_t>& starts, std::vector<rowRegion>& out) const {

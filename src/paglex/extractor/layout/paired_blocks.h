@@ -20,9 +20,11 @@ namespace paglex::extractor {
 // before it, line numbers, left out); a region needs every such start on
 // one side level with one on the other, at least kMinRegionRows of them,
 // each side's lines of a pair running on with no empty row between them,
-// some row holding one side alone (copies of one text side by side run
+// no side a number alone on a row (line numbers beside code), some row
+// holding one side alone (copies of one text side by side run
 // level row for row all down), and on each side a next line going on
-// mid-sentence (prose, not code indented alike). Its rows are the pairs,
+// mid-sentence and half the blocks at least wrapped (prose, not code
+// indented alike, nor names or marks beside paragraphs). Its rows are the pairs,
 // walls over each and under the last. `steps` counts the words and rows
 // looked at, at most kMaxPairedBlockStepsPerWord a word of the page.
 std::vector<rowRegion> votePairedBlocks(const pageRows& rows, std::size_t* steps = nullptr);

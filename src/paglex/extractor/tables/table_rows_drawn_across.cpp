@@ -153,7 +153,6 @@ textPara* cellOf(layoutArena& arena, std::vector<textLine*> lines) {
 }  // namespace
 
 void readTableRowsDrawnAcross(layoutArena& arena, textTable& t) {
-  if (t.cellsReadAsParagraphs) return;  // a region's cells read whole however drawn
   std::vector<std::optional<std::vector<baselineRow>>> split(static_cast<std::size_t>(t.h));
   bool any = false;
   for (int y = 0; y < t.h; ++y) {
