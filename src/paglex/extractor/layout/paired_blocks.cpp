@@ -38,8 +38,10 @@ class pairSearch {
       const pageRow& r = rows_.rows[b];
       e = b;
       const std::size_t found = out.size();
-      for (std::size_t i = r.begin + 1; i < r.end && out.size() == found && steps_ <= budget; ++i, ++steps_) {
-        if (rows_.gapBefore(i) <= kCellGap * r.fontsize) continue;
+      const double gap = kCellGap * r.fontsize;
+      steps_ += r.end - r.begin;
+      for (std::size_t i = r.begin + 1; i < r.end; ++i) {
+        if (rows_.words[i]->Llx - rows_.reach[i - 1] <= gap) continue;
         double white[2] = {rows_.reach[i - 1], rows_.words[i]->Llx};
         std::size_t k = b + 1;
         for (; k < n && withinStep(k - 1, k) && narrow(k, white); ++k) {
@@ -48,6 +50,7 @@ class pairSearch {
         // Each side's blocks start on kMinRegionRows rows, one going on
         // mid-sentence on a row after them.
         if (k - b > kMinRegionRows) weigh(b, k, white[1], out);
+        if (out.size() != found || steps_ > budget) break;
       }
     }
     return out;
