@@ -206,6 +206,11 @@ inline constexpr std::uint64_t kMaxCellRowStepsPerWord = 64;
 // within a line's reach on a sound page; a page of many thin rows stacked
 // under each end stops there and lets the rows further down cast no vote.
 inline constexpr std::uint64_t kMaxRowEndStepsPerWord = 8;
+// Rows and words the search for blocks side by side starting level walks,
+// per word of the page orientation: each band of rows a few times on a
+// sound page (once a white it starts from); a page of rows parted by many
+// whites level with each other stops there and casts no vote further down.
+inline constexpr std::uint64_t kMaxPairedBlockStepsPerWord = 8;
 // Column gutters the page's drawing order may keep on one page orientation:
 // real pages have a few columns; a grid of many tiny columns drawn one
 // after the other keeps those with the most lines beside them, so that

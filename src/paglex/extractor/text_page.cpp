@@ -170,12 +170,15 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   std::uint64_t labelledSteps = 0;
   paraList paras = readLabelledCellRows(arena, rest, labelledSteps);
   noteRowsDecided("labelled cell rows (grids)", paras.size());
+  // Blocks paired side by side read pair by pair, taken before the text
+  // tables would read them across, a line of each.
+  const paraList pairs = readRegionTables(arena, rest, page.regions, regionVote::pairedBlocks);
   paraList tables = extractTables(arena, rest, tilings, &drawing, gutters);
   noteRowsDecided("text and grid tables",
                   static_cast<std::size_t>(std::count_if(tables.begin(), tables.end(),
                                                          [](const textPara* p) { return p->table != nullptr; })));
   // The regions whose cells no table took read their cells as paragraphs.
-  const paraList regionTables = readRegionTables(arena, tables, page.regions);
+  const paraList regionTables = readRegionTables(arena, tables, page.regions, regionVote::touchingCells);
   paras.insert(paras.begin(), regionTables.begin(), regionTables.end());
   paras.insert(paras.end(), tables.begin(), tables.end());
   const bool ranksRows = drawing.decides() || drawing.verdict == drawingVerdict::drawnAcross;
@@ -186,6 +189,9 @@ paraList findTablesAndRowBlocks(layoutArena& arena, const paraList& grown, const
   noteRowsDecided("rows drawn across (paragraphs joined)", votes.drawnRows);
   noteRowsDecided("row blocks rebuilt (paragraphs fewer)", votes.rebuilt);
   noteRowsDecided("table rows drawn across (tables)", votes.tableRowsDrawn);
+  // The pairs read whole however the page drew their lines: no row
+  // rebuild reads them a baseline at a time.
+  paras.insert(paras.end(), pairs.begin(), pairs.end());
   return paras;
 }
 

@@ -103,6 +103,8 @@ const char* nameOf(regionVote vote) {
       return "stacked blocks";
     case regionVote::touchingCells:
       return "touching cells";
+    case regionVote::pairedBlocks:
+      return "paired blocks";
     case regionVote::labelsBesideValues:
       return "labels beside values";
     case regionVote::rowEnd:

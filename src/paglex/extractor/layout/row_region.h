@@ -23,6 +23,7 @@ enum class regionVote : std::uint8_t {
   drawnCells,  // a sheet the page draws one cell at a time (`rows/drawn_cells`)
   stackedBlocks,  // blocks the page draws row by row or each whole, read down (`rows/stacked_blocks`)
   touchingCells,  // terms and remarks beside touching cells (`touching_cells`)
+  pairedBlocks,  // blocks side by side starting level, pair after pair (`paired_blocks`)
   labelsBesideValues,  // a column of labels beside their values (`label_column`)
   rowEnd,  // a row's end set flush right apart from its start (`rows/row_ends`)
 };

@@ -11,6 +11,7 @@
 #include "paglex/extractor/layout/rows/stacked_blocks.h"
 #include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
+#include "paglex/extractor/layout/paired_blocks.h"
 #include "paglex/extractor/layout/shared_rows.h"
 #include "paglex/extractor/layout/touching_cells.h"
 
@@ -73,6 +74,7 @@ std::vector<rowRegion> findRowRegions(const pageRows& rows, pageDrawing& drawing
                                       const sortedRulings* verticals) {
   std::vector<rowRegion> regions = voteSharedRows(rows, nullptr, gutters);
   for (rowRegion& cells : voteTouchingCells(rows)) regions.push_back(std::move(cells));
+  for (rowRegion& pairs : votePairedBlocks(rows)) regions.push_back(std::move(pairs));
   if (drawn != nullptr) {
     for (rowRegion& sheet : voteDrawnCells(drawing.words, *drawn)) {
       std::tie(sheet.firstRow, sheet.endRow) = rowsInBand(rows, sheet.top, sheet.bottom);

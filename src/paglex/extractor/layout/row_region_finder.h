@@ -1,7 +1,8 @@
 // The page's row regions, found once in the rows-and-gutters phase, before
 // paragraphs grow and before the drawing's row jumps are set: each vote (a
 // table set at the line space, a sheet drawn cell by cell, blocks drawn
-// row by row that read down, terms beside touching cells) names the
+// row by row that read down, terms beside touching cells, blocks
+// paired side by side) names the
 // regions of rows it reads, and where two votes' regions read across share
 // rows of the page they are one region, decided by both; labels beside
 // their values, a vote whose rows growth takes as lines, stand aside where

@@ -10,6 +10,7 @@
 #include <span>
 #include <unordered_set>
 
+#include "common/utf.h"
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/layout_arena.h"
@@ -550,6 +551,52 @@ std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutter
   return std::nullopt;
 }
 
+// Do cells a and b read the same words?
+bool sameWords(const textPara& a, const textPara& b) {
+  return std::ranges::equal(a.lines, b.lines, [](const textLine* x, const textLine* y) {
+    return std::ranges::equal(x->words, y->words, {}, &textWord::text, &textWord::text);
+  });
+}
+
+// Does the cell start with a word (two letters), as a label naming a
+// field does, not a glyph, a sign or a figure?
+bool startsWithAWord(const textPara& cell) {
+  const std::string& text = cell.lines.front()->words.front()->text;
+  std::size_t at = 0;
+  for (int k = 0; k < 2; ++k) {
+    if (at >= text.size()) return false;
+    const char32_t cp = common::NextUtf8(text, at);
+    if (!isUppercaseLetter(cp) && !isLowercaseLetter(cp)) return false;
+  }
+  return true;
+}
+
+// Two copies of one form filled side by side (the same labels, each
+// starting with a word, down each half's first column, row for row, at
+// least kMinRegionRows rows; a font's glyphs shown in two sets of styles
+// are none): the two halves, each a table read whole, the left first; or
+// none.
+std::optional<tableSides> formsSideBySide(const textTable& t) {
+  const int half = t.w / 2;
+  if (half < 2 || t.w != 2 * half || t.h < static_cast<int>(kMinRegionRows)) return std::nullopt;
+  for (int y = 0; y < t.h; ++y) {
+    const textPara *left = t.get(0, y), *right = t.get(half, y);
+    if (left == nullptr || right == nullptr || left->lines.empty() || left->lines.front()->words.empty() ||
+        !startsWithAWord(*left) || !sameWords(*left, *right)) {
+      return std::nullopt;
+    }
+  }
+  tableSides sides;
+  sides.left.h = sides.right.h = t.h;
+  sides.left.w = sides.right.w = half;
+  for (int x = 0; x < t.w; ++x) {
+    for (int y = 0; y < t.h; ++y) {
+      if (textPara* cell = t.get(x, y)) (x < half ? sides.left : sides.right).put(x % half, y, cell);
+    }
+  }
+  return sides;
+}
+
 // Blocks of running text side by side, each drawn whole before the next
 // (author blocks, two statements): every cell of two lines or more, most
 // lines running text, and in no row a cell's line drawn between lines of
@@ -662,6 +709,11 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
           continue;
         }
       }
+      if (std::optional<tableSides> forms = formsSideBySide(part)) {
+        parts.push_back(std::move(forms->right));
+        parts.push_back(std::move(forms->left));
+        continue;
+      }
       if (drawnColumns != nullptr && spansBlocksGutter(part, *drawnColumns)) continue;
       if (drawingDecides && blocksDrawnWhole(part)) continue;
       if (drawingDecides && leavesRowCellsOut(part, drawing->cellRowWalls)) continue;
@@ -756,7 +808,15 @@ std::optional<textTable> regionTable(const rowRegion& region, const paraList& pa
       first = std::min(first, f);
       end = std::max(end, e);
     }
-    if (taken[*it] || std::any_of(covered.begin() + row * w + first, covered.begin() + row * w + end, std::identity())) {
+    const bool coveredAlready = std::any_of(covered.begin() + row * w + first, covered.begin() + row * w + end, std::identity());
+    // A line's number (digits, a side's letter after them) set beside a
+    // cell's line, grown apart from it, stays out of the table and reads
+    // where it stands.
+    if (coveredAlready && p.lines.size() == 1 && p.lines.front()->words.size() == 1 && !p.lines.front()->words.front()->text.empty() &&
+        std::isdigit(static_cast<unsigned char>(p.lines.front()->words.front()->text.front())) != 0) {
+      continue;
+    }
+    if (taken[*it] || coveredAlready) {
       return std::nullopt;
     }
     std::fill(covered.begin() + row * w + first, covered.begin() + row * w + end, true);
@@ -772,8 +832,9 @@ std::optional<textTable> regionTable(const rowRegion& region, const paraList& pa
 
 }  // namespace
 
-paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions) {
-  auto readAsCells = [](const rowRegion& r) { return std::ranges::count(r.votes, regionVote::touchingCells) > 0; };
+paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions,
+                          regionVote vote) {
+  auto readAsCells = [vote](const rowRegion& r) { return std::ranges::count(r.votes, vote) > 0; };
   if (std::ranges::none_of(regions, readAsCells)) return {};
   std::vector<std::size_t> byTop;  // paragraphs of lines with a top, tops down
   for (std::size_t i = 0; i < paras.size(); ++i) {

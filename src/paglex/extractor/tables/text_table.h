@@ -132,13 +132,16 @@ struct tablesByRows {
 tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
                                     std::uint64_t& steps);
 
-// The tables of the row regions whose cells read as paragraphs (terms
-// beside touching cells): growth kept each cell apart, so each region
+// The tables of the row regions `vote` decided whose cells read as
+// paragraphs (terms beside touching cells, blocks paired side by side):
+// growth kept each cell apart, so each region
 // whose every cell holds one paragraph whole becomes a table of them, its
 // cells read as paragraphs row by row, returned; its paragraphs leave
 // `paras`. A region where a paragraph reaches out of its cell, or a table
-// took a cell, stays as it is. n log n in the lines.
-paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions);
+// took a cell, stays as it is; a number alone beside a cell's line (a line
+// number grown apart) stays out of it. n log n in the lines.
+paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector<rowRegion>& regions,
+                          regionVote vote);
 
 // The page's paragraphs, each table found replacing its cells by one
 // paragraph; unchanged with fewer than 6. Where the `drawing` decides,

@@ -365,6 +365,32 @@ TEST(TextTables, GroupsDrawnRowByRowKeepEachLabelWithItsValue) {
   }
 }
 
+TEST(TextTables, AFormFilledTwiceSideBySideReadsEachHalfWhole) {
+  // The same labels down each half, row for row, rows further apart than
+  // a label's next line reaches: two copies of one form, each read whole,
+  // the left first, whether the page draws every label first or each half
+  // whole. Drawn straight across, each label still reads with its value.
+  for (const char* pitch : {"178", "220"}) {
+    for (const char* order : {"labels", "left"}) {
+      const std::string stem = sideGroups(std::string("forms_") + pitch + "_" + order);
+      EXPECT_EQ(testing::firstPageText(stem + ".pdf"), testing::readFile(stem + ".txt")) << stem;
+    }
+    const std::string stem = sideGroups(std::string("forms_") + pitch + "_rows");
+    const std::vector<std::string> words = wordsOf(testing::firstPageText(stem + ".pdf"));
+    std::istringstream expected(testing::readFile(stem + ".pairs.txt"));
+    for (std::string pair; std::getline(expected, pair);) {
+      const std::vector<std::string> want = wordsOf(pair);
+      EXPECT_NE(std::search(words.begin(), words.end(), want.begin(), want.end()), words.end()) << stem << ": " << pair;
+    }
+  }
+  // The look-alike: a word twice on each row, in two faces (a font's
+  // samples side by side), is no form: it reads row by row.
+  for (const char* pitch : {"178", "220"}) {
+    const std::string stem = sideGroups(std::string("samples_") + pitch);
+    EXPECT_EQ(testing::firstPageText(stem + ".pdf"), testing::readFile(stem + ".txt")) << stem;
+  }
+}
+
 TEST(TextTables, BlocksOfRunningTextSideBySideStayBlocks) {
   // Blocks of two to four lines level pair by pair across a gutter, drawn
   // block by block: each block is a paragraph of its own, whichever order
