@@ -107,6 +107,7 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageRecord& page, pageW
     const drawnLines lines = findDrawnLines(drawing.words);
     drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
     noteRowsDecided("wrapped blocks", drawing.wrappedBlocks);
+    if (drawing.wrappedBlocks != 0) dropGuttersBesideWrappedBlocks(page.rows, gutters);
     page.regions = findRowRegions(page.rows, drawing, &lines, &jumps, gutters.empty() ? nullptr : &gutters,
                                   walls.vertical());
     linkDrawnRows(drawing.words, jumps, page.regions);

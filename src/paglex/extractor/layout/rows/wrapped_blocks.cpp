@@ -21,6 +21,10 @@ namespace {
 // it: a block beside one line only is a mark at the end of a paragraph.
 // Pinned: 1 sets apart "a proof's box beside the last line"
 // (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
+// A block whose white the blocks drawn after the other one close holds as
+// many lines itself: a table's header cell of one line, beside its column's
+// lines, is none (DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow and
+// DrawnCells.PrintedSheetsReadRowByRow fail with one line allowed).
 constexpr std::size_t kMinLinesBeside = 2;
 
 // The white a block wraps round leaves beside its short lines: right of
@@ -44,9 +48,10 @@ class wrapSearch {
   wrapSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
       : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
-  // Only a block whose box meets another block's box may be wrapped round:
-  // a page whose blocks all stand apart (most pages) is done. False when
-  // none does.
+  // Only a block whose height meets another block's height may be wrapped
+  // round (a paragraph's lines beside it, whether they run on under it or
+  // end beside it): a page whose blocks all stand one under another is
+  // done. False when none does.
   bool findCandidates() {
     if (blocks_.size() < 2) return false;
     std::vector<std::size_t> byBottom(blocks_.size());
@@ -61,8 +66,7 @@ class wrapSearch {
                                  [&](std::size_t a, double y) { return blocks_[a].box.Lly < y; });
       for (; it != byBottom.end() && blocks_[*it].box.Lly <= box.Ury; ++it) {
         if (++steps_ > budget_) return false;
-        const PdfRectangle& other = blocks_[*it].box;
-        if (*it == b || !(other.Llx <= box.Urx && other.Urx >= box.Llx)) continue;
+        if (*it == b) continue;
         candidate_[b] = candidate_[*it] = true;
         any = true;
       }
@@ -126,20 +130,26 @@ class wrapSearch {
     return kNone;
   }
 
-  // Is the word drawn right before the block, or right after it, level with
-  // its first or last line? Then the drawing goes on along a line through
-  // the block (a formula between the parts of a line): no block apart.
-  bool drawnAlongALine(const drawnBlock& block) const {
+  // Is the word drawn right before the block level with its first line, or
+  // the word drawn right after it level with its last line on the side of
+  // the lines beside it? Then the drawing goes on along a line through the
+  // block (a formula between the parts of a line): no block apart. A row
+  // going on after the last line away from those lines (a table's header
+  // row drawn on from its first cell under the caption) leaves the block
+  // apart.
+  bool drawnAlongALine(const drawnBlock& block, bool left) const {
     const drawnLine& top = lines_[block.first];
     const drawnLine& bottom = lines_[block.end - 1];
-    return (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) ||
-           (bottom.last + 1 < words_.size() && overlapsInHeight(*words_[bottom.last + 1], bottom.box));
+    if (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) return true;
+    if (bottom.last + 1 >= words_.size()) return false;
+    const textWord& after = *words_[bottom.last + 1];
+    return overlapsInHeight(after, bottom.box) && (left ? after.Llx < bottom.box.Llx : after.Urx > bottom.box.Urx);
   }
 
   // Does the block of the nearest line on that side wrap round block b?
   // The white it leaves beside its short lines, or none.
   std::optional<hole> wrappedRound(std::size_t b, bool left) {
-    if (drawnAlongALine(blocks_[b])) return std::nullopt;
+    if (drawnAlongALine(blocks_[b], left)) return std::nullopt;
     const std::size_t n = neighbour(b, left);
     if (n == kNone) return std::nullopt;
     const drawnBlock& block = blocks_[b];
@@ -173,10 +183,43 @@ class wrapSearch {
     // above, parallel.pdf p.18 read the right column's first lines ahead of
     // the paragraph across both columns (0.985 to 0.969 against mutool).
     across = false;
-    for (std::size_t i = n + 1; i < other.end && steps_ <= budget_; ++i) {
-      if (!step(lines_[i])) break;
+    // The other block may end beside the block (a paragraph's last lines
+    // beside a table that reaches lower): the walk goes on into the blocks
+    // the page draws next, each starting under the line before, and there a
+    // line under the block that reaches in under it ends the white, though
+    // it stops short of the middle (a heading under a wrapped table). Only
+    // where the other block starts a line above the block and runs on as
+    // low (a paragraph wrapped from its second line on): columns side by
+    // side start level, and a table's cell ending beside the next cell's
+    // middle stops higher.
+    const std::size_t last = block.end - 1;
+    const drawnLine& otherTop = lines_[other.first];
+    const bool startsAbove = otherTop.depth < lines_[block.first].depth && !onOneLine(otherTop, lines_[block.first]);
+    std::size_t i = n + 1, end = other.end;
+    bool past = false;  // walking the blocks drawn after the other one
+    for (; steps_ <= budget_; ++i) {
+      if (i == end) {
+        if (i >= lines_.size() || !(lines_[i].depth > lines_[i - 1].depth) || !startsAbove ||
+            block.end - block.first < kMinLinesBeside || lines_[i - 1].depth < lines_[last].depth) {
+          break;
+        }
+        past = true;
+        end = blocks_[lines_[i].block].end;
+      }
+      if (!past) {
+        if (!step(lines_[i])) break;
+        continue;
+      }
+      ++steps_;
+      if (clearOf(lines_[i], block, left)) continue;
+      across = lines_[i].depth > lines_[last].depth;
+      break;
     }
     if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
+    // The white reaches across the block it holds and down to the line
+    // that ends it, so that the other blocks standing in it are held whole.
+    h.acrossEdge = left ? std::fmax(h.acrossEdge, block.box.Urx) : std::fmin(h.acrossEdge, block.box.Llx);
+    if (i < lines_.size()) h.maxDepth = std::fmax(h.maxDepth, lines_[i].depth - (lines_[i].box.Ury - lines_[i].box.Lly));
     return h;
   }
 
@@ -224,6 +267,22 @@ std::uint32_t markWrappedBlocks(std::span<textWord* const> words, const drawnLin
   if (search.spent()) layoutNote("markWrappedBlocks: step budget spent, later blocks not weighed");
   if (work != nullptr) work->steps = search.steps();
   return search.blocksMarked();
+}
+
+void dropGuttersBesideWrappedBlocks(const pageRows& rows, columnGutters& gutters) {
+  std::erase_if(gutters, [&](const columnGutter& g) {
+    bool left = false, leftOther = false, right = false, rightOther = false;
+    for (const textWord* w : rows.words) {
+      if (!(w->Lly <= g.top && w->Ury >= g.bottom)) continue;
+      const bool wrapped = w->wrappedBlock != 0;
+      if (w->Llx >= g.rightColumnEdge()) {
+        (wrapped ? right : rightOther) = true;
+      } else if (w->Urx <= g.right) {
+        (wrapped ? left : leftOther) = true;
+      }
+    }
+    return (left && !leftOther) || (right && !rightOther);
+  });
 }
 
 }  // namespace paglex::extractor

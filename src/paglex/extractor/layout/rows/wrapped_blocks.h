@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/rows/drawn_lines.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -35,5 +37,11 @@ struct wrappedBlocksWork {
 // Returns the number of the last block marked (0 for none).
 std::uint32_t markWrappedBlocks(std::span<textWord* const> wordsInDrawingOrder, const drawnLines& drawn,
                                 wrappedBlocksWork* work = nullptr);
+
+// Drops the gutters whose one side, over the gutter's height, holds only
+// words of blocks a paragraph wraps round: the white beside a wrapped table
+// is no column's edge, and a gutter there would part the paragraph's lines
+// above the table from those beside it. Linear in the words a gutter.
+void dropGuttersBesideWrappedBlocks(const pageRows& rows, columnGutters& gutters);
 
 }  // namespace paglex::extractor
