@@ -161,5 +161,25 @@ TEST(WrappedBlocks, ManyBlocksBesideALongParagraphStayCheap) {
   for (const textWord* w : drawn) EXPECT_EQ(w->wrappedBlock, 0u);
 }
 
+TEST(WrappedBlocks, ManyBlocksBesideAParagraphThatEndsBesideThemStayCheap) {
+  // A paragraph of four lines, the first above the blocks, then 2,000
+  // short lines drawn under it, then 2,000 blocks of two lines on the
+  // right level with its lines: every block walks the paragraph and on
+  // through the short lines drawn after it; the search stops at its budget.
+  constexpr int kLines = 2000;
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](const char* text, double x, double y) { drawWord(arena, drawn, text, x, y); };
+  for (int k = 0; k < 4; ++k) word("left", 100, 900 - 12 * k);
+  for (int k = 0; k < kLines; ++k) word("short", 100, 852 - 12 * k);
+  for (int k = 0; k < kLines; ++k) {
+    word("right", 300, 888);
+    word("right", 300, 876);
+  }
+  wrappedBlocksWork work;
+  markWrappedBlocks(drawn, findDrawnLines(drawn), &work);
+  EXPECT_LE(work.steps, common::limits::kMaxWrapSearchStepsPerWord * drawn.size() + 2);
+}
+
 }  // namespace
 }  // namespace paglex::extractor
