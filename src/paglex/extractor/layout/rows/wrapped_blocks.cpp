@@ -48,10 +48,10 @@ class wrapSearch {
   wrapSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
       : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
-  // Only a block whose height meets another block's height may be wrapped
-  // round (a paragraph's lines beside it, whether they run on under it or
-  // end beside it): a page whose blocks all stand one under another is
-  // done. False when none does.
+  // Only a block whose box meets another block's box may be wrapped round,
+  // or one beside a block starting higher (a paragraph that ends beside
+  // it): a page whose blocks all stand apart, or side by side from one top
+  // (columns), is done. False when none may.
   bool findCandidates() {
     if (blocks_.size() < 2) return false;
     std::vector<std::size_t> byBottom(blocks_.size());
@@ -66,8 +66,15 @@ class wrapSearch {
                                  [&](std::size_t a, double y) { return blocks_[a].box.Lly < y; });
       for (; it != byBottom.end() && blocks_[*it].box.Lly <= box.Ury; ++it) {
         if (++steps_ > budget_) return false;
+        const PdfRectangle& other = blocks_[*it].box;
         if (*it == b) continue;
-        candidate_[b] = candidate_[*it] = true;
+        if (other.Llx <= box.Urx && other.Urx >= box.Llx) {
+          candidate_[b] = candidate_[*it] = true;
+        } else if (other.Ury != box.Ury) {
+          candidate_[other.Ury > box.Ury ? b : *it] = true;
+        } else {
+          continue;
+        }
         any = true;
       }
     }
