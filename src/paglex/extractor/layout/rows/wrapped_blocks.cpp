@@ -36,6 +36,7 @@ struct hole {
   double clearEdge, acrossEdge;  // the short lines' ends, the long lines' ends
   double minDepth, maxDepth;
   double gap;  // a word space of the wrapped block
+  bool closedUnder = false;  // by a line under the other block
   bool holds(const drawnLine& l) const {
     if (l.depth < minDepth || l.depth > maxDepth) return false;
     return left ? l.box.Llx >= clearEdge + gap && l.box.Urx <= acrossEdge + gap
@@ -94,6 +95,7 @@ class wrapSearch {
       if (steps_ > budget_) return false;
       if (!found) continue;
       mark(b, ++number_);
+      if (found->closedUnder) closedUnder_.push_back(number_);
       if (!markBlocksIn(*found, number_)) return false;
     }
     return true;
@@ -102,6 +104,7 @@ class wrapSearch {
   std::size_t steps() const { return steps_; }
   bool spent() const { return steps_ > budget_; }
   std::uint32_t blocksMarked() const { return number_; }
+  const std::vector<std::uint32_t>& closedUnder() const { return closedUnder_; }
 
  private:
   // Is the line clear of the block, on that side, by more than a word space?
@@ -192,13 +195,14 @@ class wrapSearch {
     across = false;
     // The other block may end beside the block (a paragraph's last lines
     // beside a table that reaches lower): the walk goes on into the blocks
-    // the page draws next, each starting under the line before, and there a
-    // line under the block that reaches in under it ends the white, though
-    // it stops short of the middle (a heading under a wrapped table). Only
-    // where the other block starts a line above the block and runs on as
-    // low (a paragraph wrapped from its second line on): columns side by
-    // side start level, and a table's cell ending beside the next cell's
-    // middle stops higher.
+    // the page draws next, each starting under the line before, past short
+    // lines (a heading under the table), and the first line under the block
+    // that runs across both blocks from their left edge to their right one
+    // ends the white (a page number or a footnote under two columns does
+    // not). Only where the other block starts a line above the block and
+    // runs on as low (a paragraph wrapped from its second line on): columns
+    // side by side start level, and a table's cell ending beside the next
+    // cell's middle stops higher.
     const std::size_t last = block.end - 1;
     const drawnLine& otherTop = lines_[other.first];
     const bool startsAbove = otherTop.depth < lines_[block.first].depth && !onOneLine(otherTop, lines_[block.first]);
@@ -218,15 +222,23 @@ class wrapSearch {
         continue;
       }
       ++steps_;
-      if (clearOf(lines_[i], block, left)) continue;
-      across = lines_[i].depth > lines_[last].depth;
-      break;
+      const PdfRectangle& box = lines_[i].box;
+      const double gap = kDrawnBreakGap * std::fmax(lines_[i].fontsize, block.fontsize);
+      if (lines_[i].depth > lines_[last].depth && box.Llx <= std::fmin(other.box.Llx, block.box.Llx) + gap &&
+          box.Urx >= std::fmax(other.box.Urx, block.box.Urx) - gap) {
+        across = true;
+        break;
+      }
     }
     if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
-    // The white reaches across the block it holds and down to the line
-    // that ends it, so that the other blocks standing in it are held whole.
-    h.acrossEdge = left ? std::fmax(h.acrossEdge, block.box.Urx) : std::fmin(h.acrossEdge, block.box.Llx);
-    if (i < lines_.size()) h.maxDepth = std::fmax(h.maxDepth, lines_[i].depth - (lines_[i].box.Ury - lines_[i].box.Lly));
+    h.closedUnder = past;
+    // Closed under the other block, the white reaches across the block it
+    // holds and down to the line that closes it, so that the other blocks
+    // standing in it (a table's cells under its caption) are held whole.
+    if (past) {
+      h.acrossEdge = left ? block.box.Urx : block.box.Llx;
+      h.maxDepth = std::fmax(h.maxDepth, lines_[i].depth - (lines_[i].box.Ury - lines_[i].box.Lly));
+    }
     return h;
   }
 
@@ -261,6 +273,7 @@ class wrapSearch {
   linesByDepth byDepth_;
   std::vector<bool> candidate_;
   std::uint32_t number_ = 0;  // the last block marked
+  std::vector<std::uint32_t> closedUnder_;
   double maxFontsize_ = 0;
   std::size_t steps_ = 0;
   std::size_t budget_;
@@ -268,20 +281,25 @@ class wrapSearch {
 
 }  // namespace
 
-std::uint32_t markWrappedBlocks(std::span<textWord* const> words, const drawnLines& drawn, wrappedBlocksWork* work) {
+std::uint32_t markWrappedBlocks(std::span<textWord* const> words, const drawnLines& drawn,
+                                wrappedBlocksWork* work, std::vector<std::uint32_t>* closedUnder) {
   wrapSearch search(words, drawn, common::limits::kMaxWrapSearchStepsPerWord * words.size());
   if (search.findCandidates()) search.markBlocks();
   if (search.spent()) layoutNote("markWrappedBlocks: step budget spent, later blocks not weighed");
   if (work != nullptr) work->steps = search.steps();
+  if (closedUnder != nullptr) *closedUnder = search.closedUnder();
   return search.blocksMarked();
 }
 
-void dropGuttersBesideWrappedBlocks(const pageRows& rows, columnGutters& gutters) {
+void dropGuttersBesideWrappedBlocks(const pageRows& rows, std::span<const std::uint32_t> closedUnder,
+                                    columnGutters& gutters) {
+  if (closedUnder.empty()) return;
   std::erase_if(gutters, [&](const columnGutter& g) {
     bool left = false, leftOther = false, right = false, rightOther = false;
     for (const textWord* w : rows.words) {
       if (!(w->Lly <= g.top && w->Ury >= g.bottom)) continue;
-      const bool wrapped = w->wrappedBlock != 0;
+      const bool wrapped =
+          std::find(closedUnder.begin(), closedUnder.end(), w->wrappedBlock) != closedUnder.end();
       if (w->Llx >= g.rightColumnEdge()) {
         (wrapped ? right : rightOther) = true;
       } else if (w->Urx <= g.right) {
