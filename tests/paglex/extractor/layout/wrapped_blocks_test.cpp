@@ -39,15 +39,15 @@ TEST(WrappedBlocks, AFigureWrappedIntoAParagraphReadsApart) {
 }
 
 TEST(WrappedBlocks, ATableWrappedBesideAParagraphReadsWholeAfterIt) {
-  // pdfTeX's wraptable right or left of a paragraph's short lines, its
-  // caption over a ruled tabular, in 10, 11 and 12 points and narrower:
+  // pdfTeX's wraptable right of a paragraph's short lines, its caption
+  // over a ruled tabular, in 10, 11 and 12 points, wider and narrower:
   // the paragraph reads whole and the caption and each row left to right,
   // not a row between two of the paragraph's lines, the table after a
   // paragraph that ends beside it; the heading and the line under both
   // close the white.
   // A picture wrapped into prose and a narrow column of prose beside a
   // wider one read whole as before.
-  for (const char* name : {"wraptable_right_10pt", "wraptable_left_11pt", "wraptable_right_12pt_narrow",
+  for (const char* name : {"wraptable_right_10pt", "wraptable_right_11pt_wide", "wraptable_right_12pt_narrow",
                            "lookalike_picture_in_prose", "lookalike_narrow_column_beside_wide"}) {
     const std::string base = std::string(VOSTREL_FIXTURES) + "/pdf_wrapped_tables/" + name;
     EXPECT_EQ(testing::lineRunFault(base + ".pdf", base + ".txt"), "") << name;

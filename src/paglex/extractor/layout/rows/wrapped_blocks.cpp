@@ -140,26 +140,32 @@ class wrapSearch {
     return kNone;
   }
 
-  // Is the word drawn right before the block level with its first line, or
-  // the word drawn right after it level with its last line on the side of
-  // the lines beside it? Then the drawing goes on along a line through the
-  // block (a formula between the parts of a line): no block apart. A row
-  // going on after the last line away from those lines (a table's header
-  // row drawn on from its first cell under the caption) leaves the block
-  // apart.
-  bool drawnAlongALine(const drawnBlock& block, bool left) const {
+  // How the drawing runs on along the block's lines: the word drawn right
+  // before it level with its first line, or the one drawn right after it
+  // level with its last line (a formula between the parts of a line), goes
+  // through the block; the word after the last line drawn on away from the
+  // lines beside it goes on from the block (a table's header row drawn on
+  // from its first cell under the caption).
+  enum class runOn { none, through, away };
+  runOn drawnAlongALine(const drawnBlock& block, bool left) const {
     const drawnLine& top = lines_[block.first];
     const drawnLine& bottom = lines_[block.end - 1];
-    if (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) return true;
-    if (bottom.last + 1 >= words_.size()) return false;
+    if (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) return runOn::through;
+    if (bottom.last + 1 >= words_.size()) return runOn::none;
     const textWord& after = *words_[bottom.last + 1];
-    return overlapsInHeight(after, bottom.box) && (left ? after.Llx < bottom.box.Llx : after.Urx > bottom.box.Urx);
+    if (!overlapsInHeight(after, bottom.box)) return runOn::none;
+    return (left ? after.Llx < bottom.box.Llx : after.Urx > bottom.box.Urx) ? runOn::through : runOn::away;
   }
 
   // Does the block of the nearest line on that side wrap round block b?
   // The white it leaves beside its short lines, or none.
   std::optional<hole> wrappedRound(std::size_t b, bool left) {
-    if (drawnAlongALine(blocks_[b], left)) return std::nullopt;
+    // A block the drawing goes through is no block apart; one it goes on
+    // from is one only where the white is closed under the paragraph beside
+    // it (read apart wherever a paragraph's own lines closed it, change
+    // histories beside each other, scripture.pdf p.65, fell).
+    const runOn along = drawnAlongALine(blocks_[b], left);
+    if (along == runOn::through) return std::nullopt;
     const std::size_t n = neighbour(b, left);
     if (n == kNone) return std::nullopt;
     const drawnBlock& block = blocks_[b];
@@ -199,13 +205,19 @@ class wrapSearch {
     // lines (a heading under the table), and the first line under the block
     // that runs across both blocks from their left edge to their right one
     // ends the white (a page number or a footnote under two columns does
-    // not). Only where the other block starts a line above the block and
-    // runs on as low (a paragraph wrapped from its second line on): columns
-    // side by side start level, and a table's cell ending beside the next
-    // cell's middle stops higher.
+    // not). Only where the page draws the block, right of the other one,
+    // before it, and the other starts a line above it and runs on as low
+    // (pdfTeX draws a wrapped table before the paragraph it wraps from its
+    // second line on): columns side by side start level, and a table's cell
+    // ending beside the next cell's middle stops higher. A block left of
+    // the lines is drawn first in the columns' order anyway, so the drawing
+    // tells no wrapped table there from a column beside a taller one (a
+    // change history's columns over a paragraph, scripture.pdf p.65, and
+    // five pages more fell by 0.013 to 0.061 against mutool).
     const std::size_t last = block.end - 1;
     const drawnLine& otherTop = lines_[other.first];
-    const bool startsAbove = otherTop.depth < lines_[block.first].depth && !onOneLine(otherTop, lines_[block.first]);
+    const bool startsAbove = left && b < lines_[n].block && otherTop.depth < lines_[block.first].depth &&
+                             !onOneLine(otherTop, lines_[block.first]);
     std::size_t i = n + 1, end = other.end;
     bool past = false;  // walking the blocks drawn after the other one
     for (; steps_ <= budget_; ++i) {
@@ -230,7 +242,9 @@ class wrapSearch {
         break;
       }
     }
-    if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
+    if (steps_ > budget_ || !across || clear < kMinLinesBeside || (along == runOn::away && !past)) {
+      return std::nullopt;
+    }
     h.closedUnder = past;
     // Closed under the other block, the white reaches across the block it
     // holds and down to the line that closes it, so that the other blocks
