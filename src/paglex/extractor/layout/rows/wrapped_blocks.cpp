@@ -50,7 +50,7 @@ class wrapSearch {
       : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
   // Only a block whose box meets another block's box may be wrapped round,
-  // or one beside a block starting higher (a paragraph that ends beside
+  // or one right of a block starting higher (a paragraph that ends beside
   // it): a page whose blocks all stand apart, or side by side from one top
   // (columns), is done. False when none may.
   bool findCandidates() {
@@ -71,8 +71,10 @@ class wrapSearch {
         if (*it == b) continue;
         if (other.Llx <= box.Urx && other.Urx >= box.Llx) {
           candidate_[b] = candidate_[*it] = true;
-        } else if (other.Ury != box.Ury) {
-          candidate_[other.Ury > box.Ury ? b : *it] = true;
+        } else if (other.Ury > box.Ury && other.Urx < box.Llx) {
+          candidate_[b] = true;
+        } else if (box.Ury > other.Ury && box.Urx < other.Llx) {
+          candidate_[*it] = true;
         } else {
           continue;
         }
