@@ -21,10 +21,6 @@ namespace {
 // it: a block beside one line only is a mark at the end of a paragraph.
 // Pinned: 1 sets apart "a proof's box beside the last line"
 // (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
-// A block whose white the blocks drawn after the other one close holds as
-// many lines itself: a table's header cell of one line, beside its column's
-// lines, is none (DrawnRows.ACellOfSeveralLinesReadsWholeInItsRow and
-// DrawnCells.PrintedSheetsReadRowByRow fail with one line allowed).
 constexpr std::size_t kMinLinesBeside = 2;
 
 // The white a block wraps round leaves beside its short lines: right of
@@ -225,7 +221,7 @@ class wrapSearch {
     for (; steps_ <= budget_; ++i) {
       if (i == end) {
         if (i >= lines_.size() || !(lines_[i].depth > lines_[i - 1].depth) || !startsAbove ||
-            block.end - block.first < kMinLinesBeside || lines_[i - 1].depth < lines_[last].depth) {
+            lines_[i - 1].depth < lines_[last].depth) {
           break;
         }
         past = true;
