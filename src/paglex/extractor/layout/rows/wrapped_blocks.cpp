@@ -21,6 +21,10 @@ namespace {
 // it: a block beside one line only is a mark at the end of a paragraph.
 // Pinned: 1 sets apart "a proof's box beside the last line"
 // (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
+// A block whose white the blocks drawn after the other one close holds as
+// many lines itself: a graph's axis label of one line beside the lines of
+// its legend is none (with one line allowed, mpgraph.pdf p.7 reads the
+// axis figures out of their places, 0.866 to 0.847 against mutool).
 constexpr std::size_t kMinLinesBeside = 2;
 
 // The white a block wraps round leaves beside its short lines: right of
@@ -221,7 +225,7 @@ class wrapSearch {
     for (; steps_ <= budget_; ++i) {
       if (i == end) {
         if (i >= lines_.size() || !(lines_[i].depth > lines_[i - 1].depth) || !startsAbove ||
-            lines_[i - 1].depth < lines_[last].depth) {
+            block.end - block.first < kMinLinesBeside || lines_[i - 1].depth < lines_[last].depth) {
           break;
         }
         past = true;
