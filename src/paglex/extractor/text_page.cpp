@@ -105,8 +105,10 @@ columnGutters findRowsAndGutters(const wordBag& pageBag, pageRecord& page, pageW
     const drawnJumps jumps = linkDrawnRuns(drawing.words, gutters.empty() ? nullptr : &gutters);
     markDrawnBreaks(drawing.words);
     const drawnLines lines = findDrawnLines(drawing.words);
-    drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines);
+    std::vector<std::uint32_t> closedUnder;
+    drawing.wrappedBlocks = markWrappedBlocks(drawing.words, lines, nullptr, &closedUnder);
     noteRowsDecided("wrapped blocks", drawing.wrappedBlocks);
+    dropGuttersBesideWrappedBlocks(page.rows, closedUnder, gutters);
     page.regions = findRowRegions(page.rows, drawing, &lines, &jumps, gutters.empty() ? nullptr : &gutters,
                                   walls.vertical());
     linkDrawnRows(drawing.words, jumps, page.regions);

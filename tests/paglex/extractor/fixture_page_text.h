@@ -2,6 +2,8 @@
 // fixture's expected text, for the layout tests over hand-placed pages.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,6 +48,25 @@ inline std::vector<std::string> wordsOf(const std::string& text) {
     if (w.rfind("----------Page", 0) != 0) out.push_back(w);
   }
   return out;
+}
+
+// What is wrong with the first page's text of the PDF at `pdf`, or "" when
+// nothing is: every line of the text at `expected` (a table row, a
+// paragraph's line, or a whole paragraph) stands as one run of words in the
+// page's words, each after the line above.
+inline std::string lineRunFault(const std::string& pdf, const std::string& expected) {
+  const std::string text = firstPageText(pdf);
+  const std::vector<std::string> got = wordsOf(text);
+  std::size_t from = 0;
+  std::istringstream lines(readFile(expected));
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string> run = wordsOf(line);
+    if (run.empty()) continue;
+    const auto at = std::search(got.begin() + static_cast<std::ptrdiff_t>(from), got.end(), run.begin(), run.end());
+    if (at == got.end()) return "\"" + line + "\" is not read as one run after the line above in:\n" + text;
+    from = static_cast<std::size_t>(at - got.begin()) + run.size();
+  }
+  return "";
 }
 
 }  // namespace paglex::extractor::testing

@@ -6,41 +6,19 @@
 // starting in capitals or in lower case.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "paglex/extractor/fixture_page_text.h"
 
 namespace paglex::extractor {
 namespace {
 
-using testing::firstPageText;
-using testing::readFile;
-using testing::wordsOf;
-using wordList = std::vector<std::string>;
-
 std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTURES) + "/pdf_tables_in_text/" + name; }
 
-// What is wrong with fixture `name`'s text, or "" when nothing is: every
-// line of the expected text (a table row, a paragraph's line, or a whole
-// paragraph) stands as one run of words in the page's words, each after the
-// line above.
+// What is wrong with fixture `name`'s text, or "" when nothing is
+// (`testing::lineRunFault`).
 std::string lineRunFault(const std::string& name) {
-  const std::string text = firstPageText(fixture(name + ".pdf"));
-  const wordList got = wordsOf(text);
-  std::size_t from = 0;
-  std::istringstream expected(readFile(fixture(name + ".txt")));
-  for (std::string line; std::getline(expected, line);) {
-    const wordList run = wordsOf(line);
-    if (run.empty()) continue;
-    const auto at = std::search(got.begin() + static_cast<std::ptrdiff_t>(from), got.end(), run.begin(), run.end());
-    if (at == got.end()) return "\"" + line + "\" is not read as one run after the line above in:\n" + text;
-    from = static_cast<std::size_t>(at - got.begin()) + run.size();
-  }
-  return "";
+  return testing::lineRunFault(fixture(name + ".pdf"), fixture(name + ".txt"));
 }
 
 TEST(TablesInText, EachRowReadsWholeWithItsWrappedCellAndTheParagraphsRoundItStay) {

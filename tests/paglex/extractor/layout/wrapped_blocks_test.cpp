@@ -38,6 +38,22 @@ TEST(WrappedBlocks, AFigureWrappedIntoAParagraphReadsApart) {
   }
 }
 
+TEST(WrappedBlocks, ATableWrappedBesideAParagraphReadsWholeAfterIt) {
+  // pdfTeX's wraptable right of a paragraph's short lines, its caption
+  // over a ruled tabular, in 10, 11 and 12 points, wider and narrower:
+  // the paragraph reads whole and the caption and each row left to right,
+  // not a row between two of the paragraph's lines, the table after a
+  // paragraph that ends beside it; the heading and the line under both
+  // close the white.
+  // A picture wrapped into prose and a narrow column of prose beside a
+  // wider one read whole as before.
+  for (const char* name : {"wraptable_right_10pt", "wraptable_right_11pt_wide", "wraptable_right_12pt_narrow",
+                           "lookalike_picture_in_prose", "lookalike_narrow_column_beside_wide"}) {
+    const std::string base = std::string(VOSTREL_FIXTURES) + "/pdf_wrapped_tables/" + name;
+    EXPECT_EQ(testing::lineRunFault(base + ".pdf", base + ".txt"), "") << name;
+  }
+}
+
 // A phrase of the page to draw: its text at x on baseline y, in size fs.
 struct phrase {
   std::string text;
@@ -143,6 +159,26 @@ TEST(WrappedBlocks, ManyBlocksBesideALongParagraphStayCheap) {
   markWrappedBlocks(drawn, findDrawnLines(drawn), &work);
   EXPECT_LE(work.steps, common::limits::kMaxWrapSearchStepsPerWord * drawn.size() + 2);
   for (const textWord* w : drawn) EXPECT_EQ(w->wrappedBlock, 0u);
+}
+
+TEST(WrappedBlocks, ManyBlocksBesideAParagraphThatEndsBesideThemStayCheap) {
+  // A paragraph of four lines, the first above the blocks, then 2,000
+  // short lines drawn under it, then 2,000 blocks of two lines on the
+  // right level with its lines: every block walks the paragraph and on
+  // through the short lines drawn after it; the search stops at its budget.
+  constexpr int kLines = 2000;
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](const char* text, double x, double y) { drawWord(arena, drawn, text, x, y); };
+  for (int k = 0; k < 4; ++k) word("left", 100, 900 - 12 * k);
+  for (int k = 0; k < kLines; ++k) word("short", 100, 852 - 12 * k);
+  for (int k = 0; k < kLines; ++k) {
+    word("right", 300, 888);
+    word("right", 300, 876);
+  }
+  wrappedBlocksWork work;
+  markWrappedBlocks(drawn, findDrawnLines(drawn), &work);
+  EXPECT_LE(work.steps, common::limits::kMaxWrapSearchStepsPerWord * drawn.size() + 2);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ namespace {
 // it: a block beside one line only is a mark at the end of a paragraph.
 // Pinned: 1 sets apart "a proof's box beside the last line"
 // (WrappedBlocks.OnlyABlockDrawnApartThatAParagraphWrapsRoundStandsApart).
+// A block whose white the blocks drawn after the other one close holds as
+// many lines itself: a graph's axis label of one line beside the lines of
+// its legend is none (with one line allowed, mpgraph.pdf p.7 reads the
+// axis figures out of their places, 0.866 to 0.847 against mutool).
 constexpr std::size_t kMinLinesBeside = 2;
 
 // The white a block wraps round leaves beside its short lines: right of
@@ -32,6 +36,7 @@ struct hole {
   double clearEdge, acrossEdge;  // the short lines' ends, the long lines' ends
   double minDepth, maxDepth;
   double gap;  // a word space of the wrapped block
+  bool closedUnder = false;  // by a line under the other block
   bool holds(const drawnLine& l) const {
     if (l.depth < minDepth || l.depth > maxDepth) return false;
     return left ? l.box.Llx >= clearEdge + gap && l.box.Urx <= acrossEdge + gap
@@ -44,9 +49,10 @@ class wrapSearch {
   wrapSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
       : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
-  // Only a block whose box meets another block's box may be wrapped round:
-  // a page whose blocks all stand apart (most pages) is done. False when
-  // none does.
+  // Only a block whose box meets another block's box may be wrapped round,
+  // or one right of a block starting higher (a paragraph that ends beside
+  // it): a page whose blocks all stand apart, or side by side from one top
+  // (columns), is done. False when none may.
   bool findCandidates() {
     if (blocks_.size() < 2) return false;
     std::vector<std::size_t> byBottom(blocks_.size());
@@ -62,8 +68,16 @@ class wrapSearch {
       for (; it != byBottom.end() && blocks_[*it].box.Lly <= box.Ury; ++it) {
         if (++steps_ > budget_) return false;
         const PdfRectangle& other = blocks_[*it].box;
-        if (*it == b || !(other.Llx <= box.Urx && other.Urx >= box.Llx)) continue;
-        candidate_[b] = candidate_[*it] = true;
+        if (*it == b) continue;
+        if (other.Llx <= box.Urx && other.Urx >= box.Llx) {
+          candidate_[b] = candidate_[*it] = true;
+        } else if (other.Ury > box.Ury && other.Urx < box.Llx) {
+          candidate_[b] = true;
+        } else if (box.Ury > other.Ury && box.Urx < other.Llx) {
+          candidate_[*it] = true;
+        } else {
+          continue;
+        }
         any = true;
       }
     }
@@ -83,6 +97,7 @@ class wrapSearch {
       if (steps_ > budget_) return false;
       if (!found) continue;
       mark(b, ++number_);
+      if (found->closedUnder) closedUnder_.push_back(number_);
       if (!markBlocksIn(*found, number_)) return false;
     }
     return true;
@@ -91,6 +106,7 @@ class wrapSearch {
   std::size_t steps() const { return steps_; }
   bool spent() const { return steps_ > budget_; }
   std::uint32_t blocksMarked() const { return number_; }
+  const std::vector<std::uint32_t>& closedUnder() const { return closedUnder_; }
 
  private:
   // Is the line clear of the block, on that side, by more than a word space?
@@ -126,20 +142,32 @@ class wrapSearch {
     return kNone;
   }
 
-  // Is the word drawn right before the block, or right after it, level with
-  // its first or last line? Then the drawing goes on along a line through
-  // the block (a formula between the parts of a line): no block apart.
-  bool drawnAlongALine(const drawnBlock& block) const {
+  // How the drawing runs on along the block's lines: the word drawn right
+  // before it level with its first line, or the one drawn right after it
+  // level with its last line (a formula between the parts of a line), goes
+  // through the block; the word after the last line drawn on away from the
+  // lines beside it goes on from the block (a table's header row drawn on
+  // from its first cell under the caption).
+  enum class runOn { none, through, away };
+  runOn drawnAlongALine(const drawnBlock& block, bool left) const {
     const drawnLine& top = lines_[block.first];
     const drawnLine& bottom = lines_[block.end - 1];
-    return (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) ||
-           (bottom.last + 1 < words_.size() && overlapsInHeight(*words_[bottom.last + 1], bottom.box));
+    if (top.first > 0 && overlapsInHeight(*words_[top.first - 1], top.box)) return runOn::through;
+    if (bottom.last + 1 >= words_.size()) return runOn::none;
+    const textWord& after = *words_[bottom.last + 1];
+    if (!overlapsInHeight(after, bottom.box)) return runOn::none;
+    return (left ? after.Llx < bottom.box.Llx : after.Urx > bottom.box.Urx) ? runOn::through : runOn::away;
   }
 
   // Does the block of the nearest line on that side wrap round block b?
   // The white it leaves beside its short lines, or none.
   std::optional<hole> wrappedRound(std::size_t b, bool left) {
-    if (drawnAlongALine(blocks_[b])) return std::nullopt;
+    // A block the drawing goes through is no block apart; one it goes on
+    // from is one only where the white is closed under the paragraph beside
+    // it (read apart wherever a paragraph's own lines closed it, change
+    // histories beside each other, scripture.pdf p.65, fell).
+    const runOn along = drawnAlongALine(blocks_[b], left);
+    if (along == runOn::through) return std::nullopt;
     const std::size_t n = neighbour(b, left);
     if (n == kNone) return std::nullopt;
     const drawnBlock& block = blocks_[b];
@@ -173,10 +201,60 @@ class wrapSearch {
     // above, parallel.pdf p.18 read the right column's first lines ahead of
     // the paragraph across both columns (0.985 to 0.969 against mutool).
     across = false;
-    for (std::size_t i = n + 1; i < other.end && steps_ <= budget_; ++i) {
-      if (!step(lines_[i])) break;
+    // The other block may end beside the block (a paragraph's last lines
+    // beside a table that reaches lower): the walk goes on into the blocks
+    // the page draws next, each starting under the line before, past short
+    // lines (a heading under the table), and the first line under the block
+    // that runs across both blocks from their left edge to their right one
+    // ends the white (a page number or a footnote under two columns does
+    // not). Only where the page draws the block, right of the other one,
+    // before it, and the other starts a line above it and runs on as low
+    // (pdfTeX draws a wrapped table before the paragraph it wraps from its
+    // second line on): columns side by side start level, and a table's cell
+    // ending beside the next cell's middle stops higher. A block left of
+    // the lines is drawn first in the columns' order anyway, so the drawing
+    // tells no wrapped table there from a column beside a taller one (a
+    // change history's columns over a paragraph, scripture.pdf p.65, and
+    // five pages more fell by 0.013 to 0.061 against mutool).
+    const std::size_t last = block.end - 1;
+    const drawnLine& otherTop = lines_[other.first];
+    const bool startsAbove = left && b < lines_[n].block && otherTop.depth < lines_[block.first].depth &&
+                             !onOneLine(otherTop, lines_[block.first]);
+    std::size_t i = n + 1, end = other.end;
+    bool past = false;  // walking the blocks drawn after the other one
+    for (; steps_ <= budget_; ++i) {
+      if (i == end) {
+        if (i >= lines_.size() || !(lines_[i].depth > lines_[i - 1].depth) || !startsAbove ||
+            block.end - block.first < kMinLinesBeside || lines_[i - 1].depth < lines_[last].depth) {
+          break;
+        }
+        past = true;
+        end = blocks_[lines_[i].block].end;
+      }
+      if (!past) {
+        if (!step(lines_[i])) break;
+        continue;
+      }
+      ++steps_;
+      const PdfRectangle& box = lines_[i].box;
+      const double gap = kDrawnBreakGap * std::fmax(lines_[i].fontsize, block.fontsize);
+      if (lines_[i].depth > lines_[last].depth && box.Llx <= std::fmin(other.box.Llx, block.box.Llx) + gap &&
+          box.Urx >= std::fmax(other.box.Urx, block.box.Urx) - gap) {
+        across = true;
+        break;
+      }
     }
-    if (steps_ > budget_ || !across || clear < kMinLinesBeside) return std::nullopt;
+    if (steps_ > budget_ || !across || clear < kMinLinesBeside || (along == runOn::away && !past)) {
+      return std::nullopt;
+    }
+    h.closedUnder = past;
+    // Closed under the other block, the white reaches across the block it
+    // holds and down to the line that closes it, so that the other blocks
+    // standing in it (a table's cells under its caption) are held whole.
+    if (past) {
+      h.acrossEdge = left ? block.box.Urx : block.box.Llx;
+      h.maxDepth = std::fmax(h.maxDepth, lines_[i].depth - (lines_[i].box.Ury - lines_[i].box.Lly));
+    }
     return h;
   }
 
@@ -211,6 +289,7 @@ class wrapSearch {
   linesByDepth byDepth_;
   std::vector<bool> candidate_;
   std::uint32_t number_ = 0;  // the last block marked
+  std::vector<std::uint32_t> closedUnder_;
   double maxFontsize_ = 0;
   std::size_t steps_ = 0;
   std::size_t budget_;
@@ -218,12 +297,33 @@ class wrapSearch {
 
 }  // namespace
 
-std::uint32_t markWrappedBlocks(std::span<textWord* const> words, const drawnLines& drawn, wrappedBlocksWork* work) {
+std::uint32_t markWrappedBlocks(std::span<textWord* const> words, const drawnLines& drawn,
+                                wrappedBlocksWork* work, std::vector<std::uint32_t>* closedUnder) {
   wrapSearch search(words, drawn, common::limits::kMaxWrapSearchStepsPerWord * words.size());
   if (search.findCandidates()) search.markBlocks();
   if (search.spent()) layoutNote("markWrappedBlocks: step budget spent, later blocks not weighed");
   if (work != nullptr) work->steps = search.steps();
+  if (closedUnder != nullptr) *closedUnder = search.closedUnder();
   return search.blocksMarked();
+}
+
+void dropGuttersBesideWrappedBlocks(const pageRows& rows, std::span<const std::uint32_t> closedUnder,
+                                    columnGutters& gutters) {
+  if (closedUnder.empty()) return;
+  std::erase_if(gutters, [&](const columnGutter& g) {
+    bool left = false, leftOther = false, right = false, rightOther = false;
+    for (const textWord* w : rows.words) {
+      if (!(w->Lly <= g.top && w->Ury >= g.bottom)) continue;
+      const bool wrapped =
+          std::find(closedUnder.begin(), closedUnder.end(), w->wrappedBlock) != closedUnder.end();
+      if (w->Llx >= g.rightColumnEdge()) {
+        (wrapped ? right : rightOther) = true;
+      } else if (w->Urx <= g.right) {
+        (wrapped ? left : leftOther) = true;
+      }
+    }
+    return (left && !leftOther) || (right && !rightOther);
+  });
 }
 
 }  // namespace paglex::extractor

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "paglex/extractor/layout/column_gutters.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/rows/drawn_lines.h"
 #include "paglex/extractor/layout/word.h"
 
@@ -32,8 +35,20 @@ struct wrappedBlocksWork {
 // after `linkDrawnRows`; the caller checks that the page is drawn
 // coherently. Past a budget of steps linear in the words the search stops
 // (with a layout note). `drawn`: `findDrawnLines` of the same words.
-// Returns the number of the last block marked (0 for none).
+// Returns the number of the last block marked (0 for none); `closedUnder`,
+// when given, receives the numbers of the whites closed by a line under the
+// paragraph that ends beside them.
 std::uint32_t markWrappedBlocks(std::span<textWord* const> wordsInDrawingOrder, const drawnLines& drawn,
-                                wrappedBlocksWork* work = nullptr);
+                                wrappedBlocksWork* work = nullptr, std::vector<std::uint32_t>* closedUnder = nullptr);
+
+// Drops the gutters whose one side, over the gutter's height, holds only
+// words of the whites `closedUnder` (a table beside a paragraph's last
+// lines): that white is no column's edge, and a gutter there would part
+// the paragraph's lines above the table from those beside it. Whites
+// closed by the paragraph's own lines keep their gutters (code beside two
+// tables, xcolor.pdf p.36, read the code after the tables without them).
+// Linear in the words a gutter.
+void dropGuttersBesideWrappedBlocks(const pageRows& rows, std::span<const std::uint32_t> closedUnder,
+                                    columnGutters& gutters);
 
 }  // namespace paglex::extractor
