@@ -15,6 +15,7 @@ struct textLine;
 struct textTable;
 struct columnGutter;
 struct pageDrawing;
+class rulingList;
 class layoutArena;
 
 struct textPara : PdfRectangle {
@@ -38,6 +39,15 @@ struct textPara : PdfRectangle {
   // columns it stands over, among whose paragraphs it reads as the page drew
   // it; set by the reading order.
   std::optional<std::pair<double, double>> overGutter;
+  // For a paragraph inside a framed box set in a column (`markColumnFloats`),
+  // the frame's sides and bottom, and how far down the column under it runs
+  // (the top of the first paragraph under it reaching past its sides, -inf
+  // for none): the column's paragraphs under the frame read before the box;
+  // set by the reading order.
+  struct columnFloat {
+    double left, right, bottom, columnLow;
+  };
+  std::optional<columnFloat> floatIn;
 
   const PdfRectangle& bbox() const { return *this; }
   double fontsize() const;  // of its first line; 0 without lines
@@ -53,7 +63,10 @@ class paraList : public std::vector<textPara*> {
   // and so does one left of another but wholly below it across a white band
   // parting the page into sections; a gutter's left column (of `gutters`,
   // nullptr for none) comes before its right column however drawn.
-  void sortReadingOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr);
+  // A framed box set in a column (`markColumnFloats`, from the drawn
+  // `rulings`) reads after the column's paragraphs under it.
+  void sortReadingOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr,
+                        const rulingList* rulings = nullptr);
   // Widens each paragraph's box sideways to the edges of the paragraphs
   // below it, but never past the nearest paragraph beside it, nor from a
   // gutter's right column over its left, nor a left column's tail below the

@@ -2,7 +2,11 @@
 #include "paglex/extractor/layout/pull_quotes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
@@ -56,7 +60,106 @@ bool shortenedBeside(const textPara& p, const paraList& paras, const columnGutte
   return leftShort && rightShort && leftFull && rightFull;
 }
 
+// How far a column's line or paragraph may stand past a frame's side and
+// still be as wide as the frame: a rule's own slack and a line's flush one.
+double frameSlack(double fontsize) { return kRulingTolerance + kFlushTolerance * fontsize; }
+
+// Does x..X stay within the frame's sides?
+bool withinSides(double x, double X, double left, double right, double fontsize) {
+  const double slack = frameSlack(fontsize);
+  return x >= left - slack && X <= right + slack;
+}
+
+struct frame {
+  double left, right, bottom, top;
+};
+
+// Does a side of the frame stand in a gutter's white (or at its edge), the
+// frame on one side of it? Then the frame is set in that gutter's column.
+bool inOneColumn(const frame& f, const columnGutters& gutters) {
+  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
+    const double slack = frameSlack(g.fontsize);
+    auto inWhite = [&](double x) { return x >= g.left - slack && x <= g.right + slack; };
+    return (inWhite(f.right) && f.left < g.left) || (inWhite(f.left) && f.right > g.right);
+  });
+}
+
+// Marks the paragraphs inside `f` when the column runs on above and under
+// it at its full width: lines near it each side start flush with its left
+// side and none near it stands past its sides (ragged lines may end short of
+// its right side). Linear in the lines.
+void markIfFloat(paraList& paras, const frame& f) {
+  const double tol = kRulingTolerance;
+  auto inside = [&](const textPara& p) {
+    return p.Llx >= f.left - tol && p.Urx <= f.right + tol && p.Lly >= f.bottom - tol && p.Ury <= f.top + tol;
+  };
+  bool any = false, above = false, under = false;
+  double columnLow = -kInfinity;
+  for (const textPara* p : paras) {
+    if (inside(*p)) {
+      if (p->overGutter) return;
+      any = any || !p->lines.empty();
+      continue;
+    }
+    for (const textLine* l : p->lines) {
+      const double near = kColumnWidthNear * l->fontsize;
+      const bool nearAbove = l->Lly >= f.top - tol && l->Lly <= f.top + near;
+      const bool nearUnder = l->Ury <= f.bottom + tol && l->Ury >= f.bottom - near;
+      if (!(nearAbove || nearUnder) || !(l->Llx < f.right && l->Urx > f.left)) continue;
+      if (!withinSides(l->Llx, l->Urx, f.left, f.right, l->fontsize)) return;  // the column is wider
+      if (l->Llx > f.left + frameSlack(l->fontsize)) continue;
+      above = above || nearAbove;
+      under = under || nearUnder;
+    }
+    if (p->Ury <= f.bottom + tol && p->Llx < f.right && p->Urx > f.left &&
+        !withinSides(p->Llx, p->Urx, f.left, f.right, p->fontsize())) {
+      columnLow = std::max(columnLow, p->Ury);
+    }
+  }
+  if (!(any && above && under)) return;
+  for (textPara* p : paras) {
+    if (inside(*p)) p->floatIn = textPara::columnFloat{f.left, f.right, f.bottom, columnLow};
+  }
+}
+
 }  // namespace
+
+void markColumnFloats(paraList& paras, const columnGutters& gutters, const rulingList& rulings) {
+  if (gutters.empty() || paras.size() < 3) return;
+  std::vector<const ruling*> sides;
+  for (const rulingPtr& r : rulings) {
+    if (r && r->kind == rulingKind::vertical && r->mark != markKind::augment && r->secMin < r->secMax) {
+      sides.push_back(r.get());
+    }
+  }
+  // The two sides of a drawn rectangle share their ends: sorted by their
+  // ends, then left to right, they come one after the other.
+  std::sort(sides.begin(), sides.end(), [](const ruling* a, const ruling* b) {
+    if (a->secMin != b->secMin) return a->secMin < b->secMin;
+    if (a->secMax != b->secMax) return a->secMax < b->secMax;
+    return a->primary < b->primary;
+  });
+  std::size_t budget = kMaxPullQuoteCandidates;
+  for (std::size_t k = 1; k < sides.size() && budget > 0; ++k) {
+    const ruling& a = *sides[k - 1];
+    const ruling& b = *sides[k];
+    if (std::abs(a.secMin - b.secMin) > kRulingTolerance || std::abs(a.secMax - b.secMax) > kRulingTolerance ||
+        !(a.primary < b.primary)) {
+      continue;
+    }
+    const frame f{a.primary, b.primary, std::min(a.secMin, b.secMin), std::max(a.secMax, b.secMax)};
+    if (!inOneColumn(f, gutters)) continue;
+    --budget;
+    markIfFloat(paras, f);
+  }
+}
+
+bool underColumnFloat(const textPara& f, const textPara& q) {
+  if (!f.floatIn || &f == &q) return false;
+  const textPara::columnFloat& c = *f.floatIn;
+  return q.Ury <= c.bottom + kRulingTolerance && q.Lly > c.columnLow &&
+         withinSides(q.Llx, q.Urx, c.left, c.right, q.fontsize());
+}
 
 std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,
                                                            const columnGutters& gutters, std::size_t& budget) {

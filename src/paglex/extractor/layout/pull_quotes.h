@@ -3,6 +3,9 @@
 // below. One over the middle of three columns, reaching into those each
 // side, reads with its middle column; one over a gutter belongs to neither
 // column and is placed as the page drew it among the columns' paragraphs.
+// A framed box set in one column, the column's text running on above and
+// under it at the frame's full width (a sidebar), reads after the column's
+// paragraphs under it.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +14,7 @@
 
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/ruling.h"
 
 namespace paglex::extractor {
 
@@ -43,5 +47,20 @@ std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, cons
 // gutter weighed takes one of `budget`, shared with `pullQuoteColumn`.
 std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,
                                                            const columnGutters& gutters, std::size_t& budget);
+
+// Marks the paragraphs inside each frame (two drawn vertical rules of one
+// height side by side, a drawn rectangle's sides) standing in one column
+// of a gutter that runs along all its height, whose column holds, within
+// kColumnWidthNear of the frame above and under it, lines as wide as the
+// frame (the column's text runs round the box at its full width, so the
+// box is no wrapped figure nor an equation boxed in the flow): each takes
+// the frame in `textPara::floatIn`. Each frame weighed takes one of
+// kMaxPullQuoteCandidates a page and costs a pass over the lines; frames
+// beside no gutter cost a look at the gutters only. n log n in the rules.
+void markColumnFloats(paraList& paras, const columnGutters& gutters, const rulingList& rulings);
+
+// Does q stand in the column under the framed box f is in, above where the
+// column ends? Then q reads before f.
+bool underColumnFloat(const textPara& f, const textPara& q);
 
 }  // namespace paglex::extractor

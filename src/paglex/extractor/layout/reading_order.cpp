@@ -202,12 +202,16 @@ bool lineLevelWith(const textPara& p, const textPara& c) {
 
 double textPara::fontsize() const { return lines.empty() ? 0 : lines.front()->fontsize; }
 
-void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters) {
+void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters,
+                                const rulingList* rulings) {
   if (size() <= 1) return;
   if (size() > common::limits::kMaxReadingOrderParas) {
     layoutNote("sortReadingOrder: too many paragraphs, top to bottom only");
     sortByDepthThenReading(*this);
     return;
+  }
+  if (gutters != nullptr && rulings != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
+    markColumnFloats(*this, *gutters, *rulings);
   }
   const bool decides = drawing != nullptr && drawing->decides();
   if (decides && gutters != nullptr && gutters->size() > kMaxGuttersInReadingOrder) {

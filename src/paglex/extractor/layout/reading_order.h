@@ -7,6 +7,7 @@
 
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/pull_quotes.h"
 
 namespace paglex::extractor {
 
@@ -72,6 +73,11 @@ class readBeforeIndex {
     if (!bandOf_.empty() && a != pageFoot_ && b != pageFoot_) {
       const std::size_t bandA = bandOf_[static_cast<std::size_t>(a)], bandB = bandOf_[static_cast<std::size_t>(b)];
       if (bandA != bandB) return bandA > bandB;
+    }
+    // A framed box set in a column reads after the column under it.
+    if (A.floatIn || B.floatIn) {
+      if (underColumnFloat(A, B)) return false;
+      if (underColumnFloat(B, A)) return true;
     }
     if ((A.overGutter || B.overGutter) && apartOverGutter(A, B)) return false;
     if (!blocksSideBySide_ && a != pageFoot_ && b != pageFoot_) {

@@ -1,8 +1,11 @@
 // Pull quotes: a block over the middle of three columns, reaching into both
 // neighbours, whose lines beside it stop short of it; a block over the
-// gutter of two columns whose lines beside it stop short of it.
+// gutter of two columns whose lines beside it stop short of it; a framed
+// box set in a column whose text runs on above and under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,11 +13,13 @@
 #include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/pull_quotes.h"
 #include "paglex/extractor/layout_builders.h"
+#include "paglex/extractor/ruling_builders.h"
 
 namespace paglex::extractor {
 namespace {
 
 using testing::makePara;
+using testing::V;
 
 // Three columns (56-200, 215-360, 375-520); the gutters found above a band
 // at 400-470 and below it.
@@ -127,6 +132,94 @@ TEST(PullQuotes, OnlyAFewBlocksOverAGutterAreWeighed) {
   for (std::size_t k = 4; k < paras.size(); ++k) blocks += overGutterColumns(*paras[k], paras, gutters, budget) ? 1 : 0;
   EXPECT_EQ(blocks, kMaxPullQuoteCandidates);
   EXPECT_EQ(budget, 0u);
+}
+
+struct frameCase {
+  const char* name;
+  PdfRectangle frame;              // its sides drawn as two vertical rules
+  std::vector<PdfRectangle> lines;  // the column's lines, each a paragraph
+  bool floats;
+};
+
+TEST(PullQuotes, AFramedBoxSetInAColumnFloats) {
+  // The right column of twoColumns (310-544), a box of 9-point lines in a
+  // frame as wide as the column from 420 to 470; the column's full lines
+  // right above and under it.
+  const PdfRectangle box{316, 426, 538, 464};
+  const PdfRectangle above{310, 474, 544, 484}, under{310, 406, 544, 416};
+  const std::vector<frameCase> cases = {
+      {"the column runs on above and under it", {310, 420, 544, 470}, {above, under}, true},
+      {"ragged lines short of its right side", {310, 420, 544, 470}, {{310, 474, 520, 484}, {310, 406, 530, 416}},
+       true},
+      {"the frame a rule's width past the column", {309, 420, 545, 470}, {above, under}, true},
+      {"nothing under it: a float at a column's foot", {310, 420, 544, 470}, {above}, false},
+      {"nothing above it: a float at a column's top", {310, 420, 544, 470}, {under}, false},
+      {"the column's lines six font sizes off", {310, 420, 544, 470}, {{310, 530, 544, 540}, under}, false},
+      {"the lines indented from its left side", {310, 420, 544, 470}, {{330, 474, 544, 484}, {330, 406, 544, 416}},
+       false},
+      {"a narrower frame: an equation boxed in the flow", {380, 420, 480, 470}, {above, under}, false},
+      {"a frame across the gutter", {56, 420, 544, 470}, {{56, 474, 544, 484}, {56, 406, 544, 416}}, false},
+  };
+  for (const frameCase& c : cases) {
+    layoutArena arena;
+    paraList paras{makePara(arena, box.Llx, box.Lly, box.Urx, box.Ury, 9)};
+    if (c.frame.Llx > box.Llx || c.frame.Urx < box.Urx) {
+      paras.front() = makePara(arena, c.frame.Llx + 6, box.Lly, c.frame.Urx - 6, box.Ury, 9);
+    }
+    for (const PdfRectangle& l : c.lines) paras.push_back(makePara(arena, l.Llx, l.Lly, l.Urx, l.Ury));
+    const rulingList sides{V(c.frame.Llx, c.frame.Lly, c.frame.Ury), V(c.frame.Urx, c.frame.Lly, c.frame.Ury)};
+    markColumnFloats(paras, twoColumns(), sides);
+    EXPECT_EQ(paras.front()->floatIn.has_value(), c.floats) << c.name;
+    for (std::size_t k = 1; k < paras.size(); ++k) EXPECT_FALSE(paras[k]->floatIn) << c.name;
+  }
+  // Without a gutter on the page (one column) a box is none.
+  layoutArena arena;
+  paraList paras{makePara(arena, box.Llx, box.Lly, box.Urx, box.Ury, 9), makePara(arena, 310, 474, 544, 484),
+                 makePara(arena, 310, 406, 544, 416)};
+  markColumnFloats(paras, {}, {V(310, 420, 470), V(544, 420, 470)});
+  EXPECT_FALSE(paras.front()->floatIn);
+}
+
+TEST(PullQuotes, AFramedBoxReadsAfterTheColumnUnderIt) {
+  // Above the box, the box, two paragraphs of the column under it and a
+  // footer across the page under those: the column's paragraphs under the
+  // box read first, the footer after the box.
+  layoutArena arena;
+  paraList paras{makePara(arena, 310, 474, 544, 600), makePara(arena, 316, 426, 538, 464, 9),
+                 makePara(arena, 310, 300, 544, 416), makePara(arena, 310, 200, 544, 290),
+                 makePara(arena, 56, 100, 544, 110)};
+  markColumnFloats(paras, twoColumns(), {V(310, 420, 470), V(544, 420, 470)});
+  ASSERT_TRUE(paras[1]->floatIn);
+  EXPECT_FALSE(underColumnFloat(*paras[1], *paras[0]));
+  EXPECT_TRUE(underColumnFloat(*paras[1], *paras[2]));
+  EXPECT_TRUE(underColumnFloat(*paras[1], *paras[3]));
+  EXPECT_FALSE(underColumnFloat(*paras[1], *paras[4]));
+  paras.sortReadingOrder(nullptr, nullptr);
+  std::vector<double> tops;
+  for (const textPara* p : paras) tops.push_back(p->Ury);
+  EXPECT_EQ(tops, (std::vector<double>{600, 416, 290, 464, 110}));
+}
+
+TEST(PullQuotes, OnlyAFewFramesAPageAreWeighed) {
+  // A thousand framed boxes down the right column, each between two of its
+  // full lines: the page's budget stops the passes over its lines.
+  layoutArena arena;
+  paraList paras;
+  rulingList sides;
+  for (int k = 0; k < 1000; ++k) {
+    const double y = 100 + 30 * k;
+    paras.push_back(makePara(arena, 316, y + 6, 538, y + 14, 9));
+    paras.push_back(makePara(arena, 310, y + 22, 544, y + 30));
+    sides.push_back(V(310, y, y + 20));
+    sides.push_back(V(544, y, y + 20));
+  }
+  paras.push_back(makePara(arena, 310, 90, 544, 98));
+  columnGutters gutters = twoColumns();
+  gutters.front().bottom = 0;
+  gutters.front().top = 40000;
+  markColumnFloats(paras, gutters, sides);
+  EXPECT_EQ(std::count_if(paras.begin(), paras.end(), [](const textPara* p) { return p->floatIn.has_value(); }),
+            static_cast<std::ptrdiff_t>(kMaxPullQuoteCandidates));
 }
 
 }  // namespace
