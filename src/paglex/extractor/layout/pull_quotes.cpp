@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -74,49 +75,83 @@ struct frame {
   double left, right, bottom, top;
 };
 
-// Does a side of the frame stand in a gutter's white (or at its edge), the
-// frame on one side of it? Then the frame is set in that gutter's column.
-bool inOneColumn(const frame& f, const columnGutters& gutters) {
-  return std::any_of(gutters.begin(), gutters.end(), [&](const columnGutter& g) {
+// The gutter one of whose sides the frame stands in (in its white or at its
+// edge), the frame on one side of it: the frame is set in that gutter's
+// column. Nullptr for none.
+const columnGutter* gutterBeside(const frame& f, const columnGutters& gutters) {
+  for (const columnGutter& g : gutters) {
     const double slack = frameSlack(g.fontsize);
     auto inWhite = [&](double x) { return x >= g.left - slack && x <= g.right + slack; };
-    return (inWhite(f.right) && f.left < g.left) || (inWhite(f.left) && f.right > g.right);
-  });
+    if ((inWhite(f.right) && f.left < g.left) || (inWhite(f.left) && f.right > g.right)) return &g;
+  }
+  return nullptr;
 }
 
-// Marks the paragraphs inside `f` when the column runs on above and under
-// it at its full width: lines near it each side start flush with its left
-// side and none near it stands past its sides (ragged lines may end short of
-// its right side). Linear in the lines.
-void markIfFloat(paraList& paras, const frame& f) {
+// Does the text run on across the frame from `above` to `under` (lines
+// right above and under it): in one font, does the word starting `under`
+// not fit in the room `above` leaves before the frame's right side, or
+// does `above` end in a hyphen? A box set between paragraphs (an example,
+// a listing in the flow) has a paragraph's last line over it, or code
+// under it.
+bool runsOnAcross(const textLine& above, const textLine& under, const frame& f) {
+  if (above.words.empty() || under.words.empty()) return false;
+  const textWord& last = *above.words.back();
+  const textWord& first = *under.words.front();
+  if (wordFont(last) != wordFont(first) || fontSizeMismatch(last.fontsize, first.fontsize) > kSameFontSize) {
+    return false;
+  }
+  if (above.endsInHyphen()) return true;
+  return first.Urx - first.Llx > f.right + frameSlack(above.fontsize) - above.Urx;
+}
+
+// Marks the paragraphs inside `f`, set in the column beside `g`, when the
+// column runs on above and under it at its full width, its text going on
+// across it: the lines near it each side start flush with its left side,
+// none near it stands past its sides (ragged lines may end short of its
+// right side), the sentence of the line right above it goes on in the line
+// right under it (a box floated into a paragraph), and the column across
+// `g` holds a line as wide as the box's widest (a column, no margin notes
+// beside a page's text). Linear in the lines.
+void markIfFloat(paraList& paras, const frame& f, const columnGutter& g) {
   const double tol = kRulingTolerance;
   auto inside = [&](const textPara& p) {
     return p.Llx >= f.left - tol && p.Urx <= f.right + tol && p.Lly >= f.bottom - tol && p.Ury <= f.top + tol;
   };
-  bool any = false, above = false, under = false;
+  const bool frameLeft = f.right <= g.right + frameSlack(g.fontsize);
+  auto acrossGutter = [&](const textLine& l) {
+    if (!(l.Lly < g.top && l.Ury > g.bottom)) return false;
+    return frameLeft ? l.Llx >= g.right - frameSlack(l.fontsize) : l.Urx <= g.left + frameSlack(l.fontsize);
+  };
+  double widestInside = 0, widestAcross = 0;
+  const textLine* above = nullptr;  // the nearest flush lines each side
+  const textLine* under = nullptr;
   double columnLow = -kInfinity;
   for (const textPara* p : paras) {
     if (inside(*p)) {
       if (p->overGutter) return;
-      any = any || !p->lines.empty();
+      for (const textLine* l : p->lines) widestInside = std::max(widestInside, l->Urx - l->Llx);
       continue;
     }
     for (const textLine* l : p->lines) {
+      if (acrossGutter(*l)) widestAcross = std::max(widestAcross, l->Urx - l->Llx);
       const double near = kColumnWidthNear * l->fontsize;
       const bool nearAbove = l->Lly >= f.top - tol && l->Lly <= f.top + near;
       const bool nearUnder = l->Ury <= f.bottom + tol && l->Ury >= f.bottom - near;
       if (!(nearAbove || nearUnder) || !(l->Llx < f.right && l->Urx > f.left)) continue;
       if (!withinSides(l->Llx, l->Urx, f.left, f.right, l->fontsize)) return;  // the column is wider
       if (l->Llx > f.left + frameSlack(l->fontsize)) continue;
-      above = above || nearAbove;
-      under = under || nearUnder;
+      if (nearAbove && (above == nullptr || l->Lly < above->Lly)) above = l;
+      if (nearUnder && (under == nullptr || l->Ury > under->Ury)) under = l;
     }
     if (p->Ury <= f.bottom + tol && p->Llx < f.right && p->Urx > f.left &&
         !withinSides(p->Llx, p->Urx, f.left, f.right, p->fontsize())) {
       columnLow = std::max(columnLow, p->Ury);
     }
   }
-  if (!(any && above && under)) return;
+  if (!(widestInside > 0 && widestAcross >= widestInside) || above == nullptr || under == nullptr ||
+      !runsOnAcross(*above, *under, f)) {
+    return;
+  }
   for (textPara* p : paras) {
     if (inside(*p)) p->floatIn = textPara::columnFloat{f.left, f.right, f.bottom, columnLow};
   }
@@ -128,7 +163,9 @@ void markColumnFloats(paraList& paras, const columnGutters& gutters, const rulin
   if (gutters.empty() || paras.size() < 3) return;
   std::vector<const ruling*> sides;
   for (const rulingPtr& r : rulings) {
-    if (r && r->kind == rulingKind::vertical && r->mark != markKind::augment && r->secMin < r->secMax) {
+    // Finite places only: the sort below needs a strict order.
+    if (r && r->kind == rulingKind::vertical && r->mark != markKind::augment && std::isfinite(r->primary) &&
+        std::isfinite(r->secMin) && std::isfinite(r->secMax) && r->secMin < r->secMax) {
       sides.push_back(r.get());
     }
   }
@@ -148,9 +185,10 @@ void markColumnFloats(paraList& paras, const columnGutters& gutters, const rulin
       continue;
     }
     const frame f{a.primary, b.primary, std::min(a.secMin, b.secMin), std::max(a.secMax, b.secMax)};
-    if (!inOneColumn(f, gutters)) continue;
+    const columnGutter* g = gutterBeside(f, gutters);
+    if (g == nullptr) continue;
     --budget;
-    markIfFloat(paras, f);
+    markIfFloat(paras, f, *g);
   }
 }
 

@@ -49,12 +49,15 @@ std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, co
                                                            const columnGutters& gutters, std::size_t& budget);
 
 // Marks the paragraphs inside each frame (two drawn vertical rules of one
-// height side by side, a drawn rectangle's sides) standing in one column
-// of a gutter that runs along all its height, whose column holds, within
+// height side by side, a drawn rectangle's sides) set in the column beside
+// a gutter (a side in its white), the column across the gutter holding a
+// line as wide as the box's widest, whose column holds, within
 // kColumnWidthNear of the frame above and under it, lines as wide as the
-// frame (the column's text runs round the box at its full width, so the
-// box is no wrapped figure nor an equation boxed in the flow): each takes
-// the frame in `textPara::floatIn`. Each frame weighed takes one of
+// frame (flush with its left side, none wider), the text running on across
+// it (the word under it, in the font of the line above, would not fit on
+// that line): a sidebar floated into a paragraph, no margin note beside a
+// page's text, no equation or listing in the flow. Each takes the frame in
+// `textPara::floatIn`. Each frame weighed takes one of
 // kMaxPullQuoteCandidates a page and costs a pass over the lines; frames
 // beside no gutter cost a look at the gutters only. n log n in the rules.
 void markColumnFloats(paraList& paras, const columnGutters& gutters, const rulingList& rulings);

@@ -122,20 +122,23 @@ TEST(BlockOrder, ABlockOverTheGutterOfTwoColumnsPartsNeither) {
 }
 
 TEST(BlockOrder, AFramedBoxSetInAColumnReadsAfterIt) {
-  // Hand-placed (make_framed_box_fixtures.py): the box in the right column
-  // drawn last, first, in place or font by font; in the left column, read
-  // before the right column; in the middle one of three. From producers: a
-  // pdflatex float framed in the left column's third paragraph, an aside
-  // with a border in chromium's CSS columns.
+  // Hand-placed (make_framed_box_fixtures.py), the column's paragraph
+  // running on across the box: the box in the right column drawn last,
+  // first, in place or font by font; in the left column, read before the
+  // right column; in the middle one of three. From producers: a pdflatex
+  // float framed in the left column's third paragraph, an aside with a
+  // border floated into a paragraph of chromium's CSS columns.
   expectWords({"box_right_last", "box_right_first", "box_right_in_place", "box_right_by_font", "box_left_in_place",
                "box_three_columns", "tex_sidebar_left", "chromium_aside_left"});
 }
 
 TEST(BlockOrder, BoxesNotSetInAColumnReadWhereTheyStand) {
-  // An equation boxed in the flow, a box at a column's top, a frame across
-  // both columns (it parts them), the box's lines with no frame, a box in a
-  // page of one column.
-  expectWords({"boxed_equation_left", "box_top_of_right", "box_across_columns", "unframed_right", "box_one_column"});
+  // An equation boxed in the flow, a box between two paragraphs of a
+  // column (the line above it a paragraph's last), a box at a column's top,
+  // a frame across both columns (it parts them), the box's lines with no
+  // frame, a box in a page of one column.
+  expectWords({"boxed_equation_left", "box_top_of_right", "box_across_columns", "unframed_right", "box_one_column",
+               "box_between_paragraphs"});
 }
 
 TEST(BlockOrder, ABandAcrossTwoColumnsStillPartsThem) {

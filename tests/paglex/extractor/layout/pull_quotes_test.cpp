@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ namespace paglex::extractor {
 namespace {
 
 using testing::makePara;
+using testing::makeWord;
 using testing::V;
 
 // Three columns (56-200, 215-360, 375-520); the gutters found above a band
@@ -134,17 +136,30 @@ TEST(PullQuotes, OnlyAFewBlocksOverAGutterAreWeighed) {
   EXPECT_EQ(budget, 0u);
 }
 
+// A paragraph of one line of the column in the box `r`: a first word 30
+// wide and `last` ending it.
+textPara* columnLine(layoutArena& arena, const PdfRectangle& r, const char* last = "summer") {
+  textPara* p = makePara(arena, r.Llx, r.Lly, r.Urx, r.Ury);
+  p->lines.front()->words = {makeWord(arena, "garden", r.Llx, r.Lly, r.Llx + 30, r.Ury, 10),
+                             makeWord(arena, last, r.Urx - 30, r.Lly, r.Urx, r.Ury, 10)};
+  return p;
+}
+
 struct frameCase {
   const char* name;
-  PdfRectangle frame;              // its sides drawn as two vertical rules
+  PdfRectangle frame;               // its sides drawn as two vertical rules
   std::vector<PdfRectangle> lines;  // the column's lines, each a paragraph
   bool floats;
+  const char* lastAbove = "summer";  // the last word of the line right above it
+  bool notesAcross = false;          // the left column only lines 60 wide
 };
 
 TEST(PullQuotes, AFramedBoxSetInAColumnFloats) {
   // The right column of twoColumns (310-544), a box of 9-point lines in a
   // frame as wide as the column from 420 to 470; the column's full lines
-  // right above and under it.
+  // right above and under it, whose first word (30 wide) has no room at
+  // the end of the line above: the text runs on across the box. The left
+  // column a line 234 wide, as wide as the box's.
   const PdfRectangle box{316, 426, 538, 464};
   const PdfRectangle above{310, 474, 544, 484}, under{310, 406, 544, 416};
   const std::vector<frameCase> cases = {
@@ -152,6 +167,9 @@ TEST(PullQuotes, AFramedBoxSetInAColumnFloats) {
       {"ragged lines short of its right side", {310, 420, 544, 470}, {{310, 474, 520, 484}, {310, 406, 530, 416}},
        true},
       {"the frame a rule's width past the column", {309, 420, 545, 470}, {above, under}, true},
+      {"a paragraph's last line above it: a box in the flow", {310, 420, 544, 470},
+       {{310, 474, 500, 484}, under}, false},
+      {"the same line ending in a hyphen", {310, 420, 544, 470}, {{310, 474, 500, 484}, under}, true, "sum-"},
       {"nothing under it: a float at a column's foot", {310, 420, 544, 470}, {above}, false},
       {"nothing above it: a float at a column's top", {310, 420, 544, 470}, {under}, false},
       {"the column's lines six font sizes off", {310, 420, 544, 470}, {{310, 530, 544, 540}, under}, false},
@@ -159,6 +177,8 @@ TEST(PullQuotes, AFramedBoxSetInAColumnFloats) {
        false},
       {"a narrower frame: an equation boxed in the flow", {380, 420, 480, 470}, {above, under}, false},
       {"a frame across the gutter", {56, 420, 544, 470}, {{56, 474, 544, 484}, {56, 406, 544, 416}}, false},
+      {"notes narrower than the box across the gutter", {310, 420, 544, 470}, {above, under}, false, "summer",
+       true},
   };
   for (const frameCase& c : cases) {
     layoutArena arena;
@@ -166,7 +186,8 @@ TEST(PullQuotes, AFramedBoxSetInAColumnFloats) {
     if (c.frame.Llx > box.Llx || c.frame.Urx < box.Urx) {
       paras.front() = makePara(arena, c.frame.Llx + 6, box.Lly, c.frame.Urx - 6, box.Ury, 9);
     }
-    for (const PdfRectangle& l : c.lines) paras.push_back(makePara(arena, l.Llx, l.Lly, l.Urx, l.Ury));
+    for (const PdfRectangle& l : c.lines) paras.push_back(columnLine(arena, l, l.Lly > box.Ury ? c.lastAbove : "summer"));
+    paras.push_back(columnLine(arena, {56, 600, c.notesAcross ? 116.0 : 290.0, 610}));
     const rulingList sides{V(c.frame.Llx, c.frame.Lly, c.frame.Ury), V(c.frame.Urx, c.frame.Lly, c.frame.Ury)};
     markColumnFloats(paras, twoColumns(), sides);
     EXPECT_EQ(paras.front()->floatIn.has_value(), c.floats) << c.name;
@@ -174,30 +195,38 @@ TEST(PullQuotes, AFramedBoxSetInAColumnFloats) {
   }
   // Without a gutter on the page (one column) a box is none.
   layoutArena arena;
-  paraList paras{makePara(arena, box.Llx, box.Lly, box.Urx, box.Ury, 9), makePara(arena, 310, 474, 544, 484),
-                 makePara(arena, 310, 406, 544, 416)};
+  paraList paras{makePara(arena, box.Llx, box.Lly, box.Urx, box.Ury, 9), columnLine(arena, above),
+                 columnLine(arena, under), columnLine(arena, {56, 600, 290, 610})};
   markColumnFloats(paras, {}, {V(310, 420, 470), V(544, 420, 470)});
   EXPECT_FALSE(paras.front()->floatIn);
+  // Rules at no finite place among the frame's sides are no sides.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  rulingList sides{V(nan, 420, 470), V(310, 420, 470), V(nan, 420, 470), V(544, 420, 470), V(400, nan, 470)};
+  markColumnFloats(paras, twoColumns(), sides);
+  EXPECT_TRUE(paras.front()->floatIn);
 }
 
 TEST(PullQuotes, AFramedBoxReadsAfterTheColumnUnderIt) {
-  // Above the box, the box, two paragraphs of the column under it and a
-  // footer across the page under those: the column's paragraphs under the
-  // box read first, the footer after the box.
+  // The left column; above the box, the box, two paragraphs of the column
+  // under it and a footer across the page under those: the column's
+  // paragraphs under the box read first, the footer after the box.
   layoutArena arena;
-  paraList paras{makePara(arena, 310, 474, 544, 600), makePara(arena, 316, 426, 538, 464, 9),
-                 makePara(arena, 310, 300, 544, 416), makePara(arena, 310, 200, 544, 290),
-                 makePara(arena, 56, 100, 544, 110)};
+  textPara* left = columnLine(arena, {56, 200, 290, 600});
+  textPara* top = columnLine(arena, {310, 474, 544, 600});
+  textPara* box = makePara(arena, 316, 426, 538, 464, 9);
+  textPara* under = columnLine(arena, {310, 300, 544, 416});
+  textPara* lower = makePara(arena, 310, 200, 544, 290);
+  textPara* footer = makePara(arena, 56, 100, 544, 110);
+  paraList paras{top, box, under, lower, footer, left};
   markColumnFloats(paras, twoColumns(), {V(310, 420, 470), V(544, 420, 470)});
-  ASSERT_TRUE(paras[1]->floatIn);
-  EXPECT_FALSE(underColumnFloat(*paras[1], *paras[0]));
-  EXPECT_TRUE(underColumnFloat(*paras[1], *paras[2]));
-  EXPECT_TRUE(underColumnFloat(*paras[1], *paras[3]));
-  EXPECT_FALSE(underColumnFloat(*paras[1], *paras[4]));
+  ASSERT_TRUE(box->floatIn);
+  EXPECT_FALSE(underColumnFloat(*box, *top));
+  EXPECT_TRUE(underColumnFloat(*box, *under));
+  EXPECT_TRUE(underColumnFloat(*box, *lower));
+  EXPECT_FALSE(underColumnFloat(*box, *footer));
+  EXPECT_FALSE(underColumnFloat(*box, *left));
   paras.sortReadingOrder(nullptr, nullptr);
-  std::vector<double> tops;
-  for (const textPara* p : paras) tops.push_back(p->Ury);
-  EXPECT_EQ(tops, (std::vector<double>{600, 416, 290, 464, 110}));
+  EXPECT_EQ(paras, (paraList{left, top, under, lower, box, footer}));
 }
 
 TEST(PullQuotes, OnlyAFewFramesAPageAreWeighed) {
@@ -209,11 +238,12 @@ TEST(PullQuotes, OnlyAFewFramesAPageAreWeighed) {
   for (int k = 0; k < 1000; ++k) {
     const double y = 100 + 30 * k;
     paras.push_back(makePara(arena, 316, y + 6, 538, y + 14, 9));
-    paras.push_back(makePara(arena, 310, y + 22, 544, y + 30));
+    paras.push_back(columnLine(arena, {310, y + 22, 544, y + 30}));
     sides.push_back(V(310, y, y + 20));
     sides.push_back(V(544, y, y + 20));
   }
-  paras.push_back(makePara(arena, 310, 90, 544, 98));
+  paras.push_back(columnLine(arena, {310, 90, 544, 98}));
+  paras.push_back(columnLine(arena, {56, 0, 290, 40000}));  // the left column
   columnGutters gutters = twoColumns();
   gutters.front().bottom = 0;
   gutters.front().top = 40000;
