@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "paglex/extractor/layout/drawing/drawing_order.h"
@@ -88,18 +89,21 @@ const columnGutter* gutterBeside(const frame& f, const columnGutters& gutters) {
 }
 
 // Does the text run on across the frame from `above` to `under` (lines
-// right above and under it): in one font, does the word starting `under`
-// not fit in the room `above` leaves before the frame's right side, or
-// does `above` end in a hyphen? A box set between paragraphs (an example,
-// a listing in the flow) has a paragraph's last line over it, or code
-// under it.
+// right above and under it, of some words each): in one font, the
+// sentence going on past `above`, does the word starting `under` not fit
+// in the room `above` leaves before the frame's right side, or does
+// `above` end in a hyphen? A box set between paragraphs (an example, a
+// listing in the flow) has a paragraph's last line over it, or a sentence's
+// end, or code under it; boxes among boxes (a circuit's gates) have no
+// sentences beside them.
 bool runsOnAcross(const textLine& above, const textLine& under, const frame& f) {
-  if (above.words.empty() || under.words.empty()) return false;
+  if (above.words.size() < 2 || under.words.size() < 2) return false;
   const textWord& last = *above.words.back();
   const textWord& first = *under.words.front();
   if (wordFont(last) != wordFont(first) || fontSizeMismatch(last.fontsize, first.fontsize) > kSameFontSize) {
     return false;
   }
+  if (!last.text.empty() && std::string_view(".:!?").find(last.text.back()) != std::string_view::npos) return false;
   if (above.endsInHyphen()) return true;
   return first.Urx - first.Llx > f.right + frameSlack(above.fontsize) - above.Urx;
 }

@@ -137,9 +137,13 @@ TEST(PullQuotes, OnlyAFewBlocksOverAGutterAreWeighed) {
 }
 
 // A paragraph of one line of the column in the box `r`: a first word 30
-// wide and `last` ending it.
+// wide and `last` ending it (nullptr: the first word alone, as wide as r).
 textPara* columnLine(layoutArena& arena, const PdfRectangle& r, const char* last = "summer") {
   textPara* p = makePara(arena, r.Llx, r.Lly, r.Urx, r.Ury);
+  if (last == nullptr) {
+    p->lines.front()->words = {makeWord(arena, "garden", r.Llx, r.Lly, r.Urx, r.Ury, 10)};
+    return p;
+  }
   p->lines.front()->words = {makeWord(arena, "garden", r.Llx, r.Lly, r.Llx + 30, r.Ury, 10),
                              makeWord(arena, last, r.Urx - 30, r.Lly, r.Urx, r.Ury, 10)};
   return p;
@@ -170,6 +174,9 @@ TEST(PullQuotes, AFramedBoxSetInAColumnFloats) {
       {"a paragraph's last line above it: a box in the flow", {310, 420, 544, 470},
        {{310, 474, 500, 484}, under}, false},
       {"the same line ending in a hyphen", {310, 420, 544, 470}, {{310, 474, 500, 484}, under}, true, "sum-"},
+      {"a full line ending a sentence above it", {310, 420, 544, 470}, {above, under}, false, "summer."},
+      {"a full line ending in a colon above it", {310, 420, 544, 470}, {above, under}, false, "summer:"},
+      {"a line of one word above it (boxes among boxes)", {310, 420, 544, 470}, {above, under}, false, nullptr},
       {"nothing under it: a float at a column's foot", {310, 420, 544, 470}, {above}, false},
       {"nothing above it: a float at a column's top", {310, 420, 544, 470}, {under}, false},
       {"the column's lines six font sizes off", {310, 420, 544, 470}, {{310, 530, 544, 540}, under}, false},
