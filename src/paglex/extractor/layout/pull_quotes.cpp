@@ -132,7 +132,6 @@ void markIfFloat(paraList& paras, const frame& f, const columnGutter& g) {
   double columnLow = -kInfinity;
   for (const textPara* p : paras) {
     if (inside(*p)) {
-      if (p->overGutter) return;
       for (const textLine* l : p->lines) widestInside = std::max(widestInside, l->Urx - l->Llx);
       continue;
     }
