@@ -127,9 +127,10 @@ TEST(BlockOrder, AFramedBoxSetInAColumnReadsAfterIt) {
   // first, in place or font by font; in the left column, read before the
   // right column; in the middle one of three. From producers: a pdflatex
   // float framed in the left column's third paragraph, an aside with a
-  // border floated into a paragraph of chromium's CSS columns.
+  // border floated into a paragraph of chromium's CSS columns, a Writer
+  // frame anchored in a paragraph of the left column.
   expectWords({"box_right_last", "box_right_first", "box_right_in_place", "box_right_by_font", "box_left_in_place",
-               "box_three_columns", "tex_sidebar_left", "chromium_aside_left"});
+               "box_three_columns", "tex_sidebar_left", "chromium_aside_left", "writer_frame_left"});
 }
 
 TEST(BlockOrder, BoxesNotSetInAColumnReadWhereTheyStand) {
