@@ -27,7 +27,11 @@ namespace paglex::extractor {
 // 0.822 against its source). From above: 7 takes lines six font sizes off,
 // a table's cells as narrow as those beside the block, for a column's width
 // (PullQuotes.ABlockOverTheGutterOfTwoColumnsStandsInBoth); the corpus
-// was read at 4.
+// was read at 4. The same reach finds a column's lines right above and
+// under a framed box set in it (`markColumnFloats`): probes1 a5's box stands
+// about 1.4 font sizes under the line above it and 0.8 over the one under
+// it (below 1.4 it reads inside its column again, 0.929 against its source
+// from 1.000); no corpus page changes at 4.
 inline constexpr double kColumnWidthNear = 4;
 
 // The x extent of the column `p` is a pull quote in: between a gutter each
