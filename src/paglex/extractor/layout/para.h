@@ -39,15 +39,6 @@ struct textPara : PdfRectangle {
   // columns it stands over, among whose paragraphs it reads as the page drew
   // it; set by the reading order.
   std::optional<std::pair<double, double>> overGutter;
-  // For a paragraph inside a framed box set in a column (`markColumnFloats`),
-  // the frame's sides and bottom, and how far down the column under it runs
-  // (the top of the first paragraph under it reaching past its sides, -inf
-  // for none): the column's paragraphs under the frame read before the box;
-  // set by the reading order.
-  struct columnFloat {
-    double left, right, bottom, columnLow;
-  };
-  std::optional<columnFloat> floatIn;
 
   const PdfRectangle& bbox() const { return *this; }
   double fontsize() const;  // of its first line; 0 without lines
@@ -63,7 +54,7 @@ class paraList : public std::vector<textPara*> {
   // and so does one left of another but wholly below it across a white band
   // parting the page into sections; a gutter's left column (of `gutters`,
   // nullptr for none) comes before its right column however drawn.
-  // A framed box set in a column (`markColumnFloats`, from the drawn
+  // A framed box set in a column (`findColumnFloats`, from the drawn
   // `rulings`) reads after the column's paragraphs under it.
   void sortReadingOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr,
                         const rulingList* rulings = nullptr);
@@ -74,8 +65,8 @@ class paraList : public std::vector<textPara*> {
   void computeEBBoxes(const std::vector<columnGutter>* gutters = nullptr);
   // Moves each margin note (`noteOf`) to right before its paragraph.
   void placeMarginNotes();
-  std::vector<int> topoOrder(const pageDrawing* drawing = nullptr,
-                             const std::vector<columnGutter>* gutters = nullptr) const;
+  std::vector<int> topoOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr,
+                             const rulingList* rulings = nullptr) const;
   // Indexes by ascending bottom edge, stable.
   std::vector<int> llyOrdering() const;
   // The positions [first, last) of `ordering` with lo <= Lly <= hi.

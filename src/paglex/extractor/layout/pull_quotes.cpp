@@ -116,7 +116,8 @@ bool runsOnAcross(const textLine& above, const textLine& under, const frame& f) 
 // right under it (a box floated into a paragraph), and the column across
 // `g` holds a line as wide as the box's widest (a column, no margin notes
 // beside a page's text). Linear in the lines.
-void markIfFloat(paraList& paras, const frame& f, const columnGutter& g) {
+void markIfFloat(const paraList& paras, const frame& f, const columnGutter& g,
+                 std::vector<std::optional<columnFloat>>& floats) {
   const double tol = kRulingTolerance;
   auto inside = [&](const textPara& p) {
     return p.Llx >= f.left - tol && p.Urx <= f.right + tol && p.Lly >= f.bottom - tol && p.Ury <= f.top + tol;
@@ -155,15 +156,18 @@ void markIfFloat(paraList& paras, const frame& f, const columnGutter& g) {
       !runsOnAcross(*above, *under, f)) {
     return;
   }
-  for (textPara* p : paras) {
-    if (inside(*p)) p->floatIn = textPara::columnFloat{f.left, f.right, f.bottom, columnLow};
+  floats.resize(paras.size());
+  for (std::size_t k = 0; k < paras.size(); ++k) {
+    if (inside(*paras[k])) floats[k] = columnFloat{f.left, f.right, f.bottom, columnLow};
   }
 }
 
 }  // namespace
 
-void markColumnFloats(paraList& paras, const columnGutters& gutters, const rulingList& rulings) {
-  if (gutters.empty() || paras.size() < 3) return;
+std::vector<std::optional<columnFloat>> findColumnFloats(const paraList& paras, const columnGutters& gutters,
+                                                         const rulingList& rulings) {
+  std::vector<std::optional<columnFloat>> floats;
+  if (gutters.empty() || paras.size() < 3) return floats;
   std::vector<const ruling*> sides;
   for (const rulingPtr& r : rulings) {
     // Finite places only: the sort below needs a strict order.
@@ -191,15 +195,14 @@ void markColumnFloats(paraList& paras, const columnGutters& gutters, const rulin
     const columnGutter* g = gutterBeside(f, gutters);
     if (g == nullptr) continue;
     --budget;
-    markIfFloat(paras, f, *g);
+    markIfFloat(paras, f, *g, floats);
   }
+  return floats;
 }
 
-bool underColumnFloat(const textPara& f, const textPara& q) {
-  if (!f.floatIn || &f == &q) return false;
-  const textPara::columnFloat& c = *f.floatIn;
-  return q.Ury <= c.bottom + kRulingTolerance && q.Lly > c.columnLow &&
-         withinSides(q.Llx, q.Urx, c.left, c.right, q.fontsize());
+bool underColumnFloat(const columnFloat& f, const textPara& q) {
+  return q.Ury <= f.bottom + kRulingTolerance && q.Lly > f.columnLow &&
+         withinSides(q.Llx, q.Urx, f.left, f.right, q.fontsize());
 }
 
 std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/para.h"
@@ -28,7 +29,7 @@ namespace paglex::extractor {
 // a table's cells as narrow as those beside the block, for a column's width
 // (PullQuotes.ABlockOverTheGutterOfTwoColumnsStandsInBoth); the corpus
 // was read at 4. The same reach finds a column's lines right above and
-// under a framed box set in it (`markColumnFloats`): probes1 a5's box stands
+// under a framed box set in it (`findColumnFloats`): probes1 a5's box stands
 // about 1.4 font sizes under the line above it and 0.8 over the one under
 // it (below 1.4 it reads inside its column again, 0.929 against its source
 // from 1.000); no corpus page changes at 4.
@@ -52,22 +53,31 @@ std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, cons
 std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,
                                                            const columnGutters& gutters, std::size_t& budget);
 
-// Marks the paragraphs inside each frame (two drawn vertical rules of one
-// height side by side, a drawn rectangle's sides) set in the column beside
-// a gutter (a side in its white), the column across the gutter holding a
-// line as wide as the box's widest, whose column holds, within
-// kColumnWidthNear of the frame above and under it, lines as wide as the
-// frame (flush with its left side, none wider), the text running on across
-// it (the word under it, in the font of the line above, would not fit on
-// that line): a sidebar floated into a paragraph, no margin note beside a
-// page's text, no equation or listing in the flow. Each takes the frame in
-// `textPara::floatIn`. Each frame weighed takes one of
-// kMaxPullQuoteCandidates a page and costs a pass over the lines; frames
-// beside no gutter cost a look at the gutters only. n log n in the rules.
-void markColumnFloats(paraList& paras, const columnGutters& gutters, const rulingList& rulings);
+// A framed box set in a column: the frame's sides and bottom, and how far
+// down the column under it runs (the top of the first paragraph under it
+// reaching past its sides, -inf for none).
+struct columnFloat {
+  double left, right, bottom, columnLow;
+};
 
-// Does q stand in the column under the framed box f is in, above where the
-// column ends? Then q reads before f.
-bool underColumnFloat(const textPara& f, const textPara& q);
+// The frame each paragraph stands inside, for those inside a frame (two
+// drawn vertical rules of one height side by side, a drawn rectangle's
+// sides) set in the column beside a gutter (a side in its white), the
+// column across the gutter holding a line as wide as the box's widest,
+// whose column holds, within kColumnWidthNear of the frame above and under
+// it, lines as wide as the frame (flush with its left side, none wider),
+// the text running on across it (the word under it, in the font of the
+// line above, would not fit on that line; that line ends no sentence): a
+// sidebar floated into a paragraph, no margin note beside a page's text,
+// no equation or listing in the flow. Empty where there is none. Each
+// frame weighed takes one of kMaxPullQuoteCandidates a page and costs a
+// pass over the lines; frames beside no gutter cost a look at the gutters
+// only. n log n in the rules.
+std::vector<std::optional<columnFloat>> findColumnFloats(const paraList& paras, const columnGutters& gutters,
+                                                         const rulingList& rulings);
+
+// Does q stand in the column under the framed box `f`, above where the
+// column ends? Then q reads before the box.
+bool underColumnFloat(const columnFloat& f, const textPara& q);
 
 }  // namespace paglex::extractor

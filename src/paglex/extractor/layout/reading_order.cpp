@@ -210,9 +210,6 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     sortByDepthThenReading(*this);
     return;
   }
-  if (gutters != nullptr && rulings != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
-    markColumnFloats(*this, *gutters, *rulings);
-  }
   const bool decides = drawing != nullptr && drawing->decides();
   if (decides && gutters != nullptr && gutters->size() > kMaxGuttersInReadingOrder) {
     layoutNote("sortReadingOrder: more column gutters than weighed, none weighed");
@@ -224,7 +221,7 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     // drawn last first, it lists those the relation leaves free as drawn.
     std::stable_sort(begin(), end(), [](const textPara* a, const textPara* b) { return a->drawOrder > b->drawOrder; });
   }
-  const std::vector<int> order = topoOrder(drawing, gutters);
+  const std::vector<int> order = topoOrder(drawing, gutters, rulings);
   const paraList old = *this;
   for (std::size_t k = 0; k < order.size() && k < size(); ++k) (*this)[k] = old[static_cast<std::size_t>(order[k])];
   placeMarginNotes();
@@ -371,14 +368,20 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   }
 }
 
-std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters) const {
+std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters,
+                                     const rulingList* rulings) const {
   const std::vector<int> ordering = llyOrdering();
+  std::vector<std::optional<columnFloat>> floats;
+  if (gutters != nullptr && rulings != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
+    floats = findColumnFloats(*this, *gutters, *rulings);
+  }
   const bool decides = drawing != nullptr && drawing->decides();
   std::optional<whiteBands> bands;
   if (decides) bands.emplace(*this, gutters);
   const bool weighColumns =
       decides && gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder;
-  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr);
+  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr,
+                         floats.empty() ? nullptr : &floats);
   const int n = static_cast<int>(size());
   // The paragraphs not yet visited, walked in index order: each index leads
   // to the first unvisited one at or after it (n past the last), paths
@@ -545,8 +548,9 @@ bool whiteBands::between(double low, double high) const {
 }
 
 readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands,
-                                 const std::vector<columnGutter>* drawnColumns)
-    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {
+                                 const std::vector<columnGutter>* drawnColumns,
+                                 const std::vector<std::optional<columnFloat>>* floats)
+    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns), floats_(floats) {
   if (bands_ != nullptr && bands_->anyCut()) {
     for (const textPara* p : paras_) bandOf_.push_back(bands_->bandsCutBelow(p->Lly));
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
@@ -60,7 +61,8 @@ class whiteBands {
 class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
-                  const std::vector<columnGutter>* drawnColumns = nullptr);
+                  const std::vector<columnGutter>* drawnColumns = nullptr,
+                  const std::vector<std::optional<columnFloat>>* floats = nullptr);
   bool readBefore(int a, int b) {
     // The search asks it of most pairs of the page (every paragraph not yet
     // listed of each it lists), and most stand the other way round (b
@@ -75,9 +77,11 @@ class readBeforeIndex {
       if (bandA != bandB) return bandA > bandB;
     }
     // A framed box set in a column reads after the column under it.
-    if (A.floatIn || B.floatIn) {
-      if (underColumnFloat(A, B)) return false;
-      if (underColumnFloat(B, A)) return true;
+    if (floats_ != nullptr) {
+      const std::optional<columnFloat>& fa = (*floats_)[static_cast<std::size_t>(a)];
+      const std::optional<columnFloat>& fb = (*floats_)[static_cast<std::size_t>(b)];
+      if (fa && underColumnFloat(*fa, B)) return false;
+      if (fb && underColumnFloat(*fb, A)) return true;
     }
     if ((A.overGutter || B.overGutter) && apartOverGutter(A, B)) return false;
     if (!blocksSideBySide_ && a != pageFoot_ && b != pageFoot_) {
@@ -120,6 +124,9 @@ class readBeforeIndex {
   const std::vector<int>& ordering_;
   const whiteBands* bands_;
   const std::vector<columnGutter>* drawnColumns_;
+  // Per paragraph, the framed box set in a column it stands in
+  // (`findColumnFloats`); nullptr for none on the page.
+  const std::vector<std::optional<columnFloat>>* floats_;
   std::vector<double> columnsDown_;  // per gutter: see columnsReachDown
   std::vector<std::size_t> bandOf_;  // per paragraph: bands cut below it; empty for no cut
   bool blocksSideBySide_ = false;    // a gutter between blocks read whole (see leftBlockOf)

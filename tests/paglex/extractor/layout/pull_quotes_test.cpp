@@ -196,21 +196,21 @@ TEST(PullQuotes, AFramedBoxSetInAColumnFloats) {
     for (const PdfRectangle& l : c.lines) paras.push_back(columnLine(arena, l, l.Lly > box.Ury ? c.lastAbove : "summer"));
     paras.push_back(columnLine(arena, {56, 600, c.notesAcross ? 116.0 : 290.0, 610}));
     const rulingList sides{V(c.frame.Llx, c.frame.Lly, c.frame.Ury), V(c.frame.Urx, c.frame.Lly, c.frame.Ury)};
-    markColumnFloats(paras, twoColumns(), sides);
-    EXPECT_EQ(paras.front()->floatIn.has_value(), c.floats) << c.name;
-    for (std::size_t k = 1; k < paras.size(); ++k) EXPECT_FALSE(paras[k]->floatIn) << c.name;
+    const std::vector<std::optional<columnFloat>> floats = findColumnFloats(paras, twoColumns(), sides);
+    EXPECT_EQ(!floats.empty() && floats.front().has_value(), c.floats) << c.name;
+    for (std::size_t k = 1; k < floats.size(); ++k) EXPECT_FALSE(floats[k]) << c.name;
   }
   // Without a gutter on the page (one column) a box is none.
   layoutArena arena;
   paraList paras{makePara(arena, box.Llx, box.Lly, box.Urx, box.Ury, 9), columnLine(arena, above),
                  columnLine(arena, under), columnLine(arena, {56, 600, 290, 610})};
-  markColumnFloats(paras, {}, {V(310, 420, 470), V(544, 420, 470)});
-  EXPECT_FALSE(paras.front()->floatIn);
+  EXPECT_TRUE(findColumnFloats(paras, {}, {V(310, 420, 470), V(544, 420, 470)}).empty());
   // Rules at no finite place among the frame's sides are no sides.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   rulingList sides{V(nan, 420, 470), V(310, 420, 470), V(nan, 420, 470), V(544, 420, 470), V(400, nan, 470)};
-  markColumnFloats(paras, twoColumns(), sides);
-  EXPECT_TRUE(paras.front()->floatIn);
+  const std::vector<std::optional<columnFloat>> floats = findColumnFloats(paras, twoColumns(), sides);
+  ASSERT_FALSE(floats.empty());
+  EXPECT_TRUE(floats.front());
 }
 
 TEST(PullQuotes, AFramedBoxReadsAfterTheColumnUnderIt) {
@@ -225,14 +225,17 @@ TEST(PullQuotes, AFramedBoxReadsAfterTheColumnUnderIt) {
   textPara* lower = makePara(arena, 310, 200, 544, 290);
   textPara* footer = makePara(arena, 56, 100, 544, 110);
   paraList paras{top, box, under, lower, footer, left};
-  markColumnFloats(paras, twoColumns(), {V(310, 420, 470), V(544, 420, 470)});
-  ASSERT_TRUE(box->floatIn);
-  EXPECT_FALSE(underColumnFloat(*box, *top));
-  EXPECT_TRUE(underColumnFloat(*box, *under));
-  EXPECT_TRUE(underColumnFloat(*box, *lower));
-  EXPECT_FALSE(underColumnFloat(*box, *footer));
-  EXPECT_FALSE(underColumnFloat(*box, *left));
-  paras.sortReadingOrder(nullptr, nullptr);
+  const rulingList sides{V(310, 420, 470), V(544, 420, 470)};
+  const std::vector<std::optional<columnFloat>> floats = findColumnFloats(paras, twoColumns(), sides);
+  ASSERT_EQ(floats.size(), paras.size());
+  ASSERT_TRUE(floats[1]);
+  EXPECT_FALSE(underColumnFloat(*floats[1], *top));
+  EXPECT_TRUE(underColumnFloat(*floats[1], *under));
+  EXPECT_TRUE(underColumnFloat(*floats[1], *lower));
+  EXPECT_FALSE(underColumnFloat(*floats[1], *footer));
+  EXPECT_FALSE(underColumnFloat(*floats[1], *left));
+  const columnGutters gutters = twoColumns();
+  paras.sortReadingOrder(nullptr, &gutters, &sides);
   EXPECT_EQ(paras, (paraList{left, top, under, lower, box, footer}));
 }
 
@@ -254,8 +257,8 @@ TEST(PullQuotes, OnlyAFewFramesAPageAreWeighed) {
   columnGutters gutters = twoColumns();
   gutters.front().bottom = 0;
   gutters.front().top = 40000;
-  markColumnFloats(paras, gutters, sides);
-  EXPECT_EQ(std::count_if(paras.begin(), paras.end(), [](const textPara* p) { return p->floatIn.has_value(); }),
+  const std::vector<std::optional<columnFloat>> floats = findColumnFloats(paras, gutters, sides);
+  EXPECT_EQ(std::count_if(floats.begin(), floats.end(), [](const auto& f) { return f.has_value(); }),
             static_cast<std::ptrdiff_t>(kMaxPullQuoteCandidates));
 }
 
