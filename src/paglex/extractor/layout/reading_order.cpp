@@ -380,8 +380,7 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
   if (decides) bands.emplace(*this, gutters);
   const bool weighColumns =
       decides && gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder;
-  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr,
-                         floats.empty() ? nullptr : &floats);
+  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr, &floats);
   const int n = static_cast<int>(size());
   // The paragraphs not yet visited, walked in index order: each index leads
   // to the first unvisited one at or after it (n past the last), paths
@@ -405,22 +404,31 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
     int next;
   };
   std::vector<frame> stack;
-  for (int root = firstUnvisited(0); root < n; root = firstUnvisited(root)) {
-    visit(root);
-    stack.push_back(frame{root, 0});
-    while (!stack.empty()) {
-      frame& f = stack.back();
-      int j = firstUnvisited(f.next);
-      while (j < n && !before.readBefore(f.i, j)) j = firstUnvisited(j + 1);
-      if (j < n) {
-        f.next = j + 1;
-        visit(j);
-        stack.push_back(frame{j, 0});
-      } else {
-        result.push_back(f.i);
-        stack.pop_back();
+  // The relation asked of most pairs: framed boxes in columns weighed only
+  // on a page that has one.
+  auto search = [&](auto readBefore) {
+    for (int root = firstUnvisited(0); root < n; root = firstUnvisited(root)) {
+      visit(root);
+      stack.push_back(frame{root, 0});
+      while (!stack.empty()) {
+        frame& f = stack.back();
+        int j = firstUnvisited(f.next);
+        while (j < n && !readBefore(f.i, j)) j = firstUnvisited(j + 1);
+        if (j < n) {
+          f.next = j + 1;
+          visit(j);
+          stack.push_back(frame{j, 0});
+        } else {
+          result.push_back(f.i);
+          stack.pop_back();
+        }
       }
     }
+  };
+  if (floats.empty()) {
+    search([&](int a, int b) { return before.readBefore(a, b); });
+  } else {
+    search([&](int a, int b) { return before.readBeforeAmongFloats(a, b); });
   }
   std::reverse(result.begin(), result.end());
   return result;

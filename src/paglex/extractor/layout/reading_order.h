@@ -63,6 +63,16 @@ class readBeforeIndex {
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
                   const std::vector<columnGutter>* drawnColumns = nullptr,
                   const std::vector<std::optional<columnFloat>>* floats = nullptr);
+  // The same on a page with framed boxes set in its columns
+  // (`findColumnFloats`, one a paragraph): a box reads after the column's
+  // paragraphs under it.
+  bool readBeforeAmongFloats(int a, int b) {
+    const std::optional<columnFloat>& fa = (*floats_)[static_cast<std::size_t>(a)];
+    const std::optional<columnFloat>& fb = (*floats_)[static_cast<std::size_t>(b)];
+    if (fa && underColumnFloat(*fa, *paras_[static_cast<std::size_t>(b)])) return false;
+    if (fb && underColumnFloat(*fb, *paras_[static_cast<std::size_t>(a)])) return true;
+    return readBefore(a, b);
+  }
   bool readBefore(int a, int b) {
     // The search asks it of most pairs of the page (every paragraph not yet
     // listed of each it lists), and most stand the other way round (b
@@ -75,13 +85,6 @@ class readBeforeIndex {
     if (!bandOf_.empty() && a != pageFoot_ && b != pageFoot_) {
       const std::size_t bandA = bandOf_[static_cast<std::size_t>(a)], bandB = bandOf_[static_cast<std::size_t>(b)];
       if (bandA != bandB) return bandA > bandB;
-    }
-    // A framed box set in a column reads after the column under it.
-    if (floats_ != nullptr) {
-      const std::optional<columnFloat>& fa = (*floats_)[static_cast<std::size_t>(a)];
-      const std::optional<columnFloat>& fb = (*floats_)[static_cast<std::size_t>(b)];
-      if (fa && underColumnFloat(*fa, B)) return false;
-      if (fb && underColumnFloat(*fb, A)) return true;
     }
     if ((A.overGutter || B.overGutter) && apartOverGutter(A, B)) return false;
     if (!blocksSideBySide_ && a != pageFoot_ && b != pageFoot_) {
@@ -125,7 +128,7 @@ class readBeforeIndex {
   const whiteBands* bands_;
   const std::vector<columnGutter>* drawnColumns_;
   // Per paragraph, the framed box set in a column it stands in
-  // (`findColumnFloats`); nullptr for none on the page.
+  // (`findColumnFloats`); read by `readBeforeAmongFloats` only.
   const std::vector<std::optional<columnFloat>>* floats_;
   std::vector<double> columnsDown_;  // per gutter: see columnsReachDown
   std::vector<std::size_t> bandOf_;  // per paragraph: bands cut below it; empty for no cut
