@@ -227,7 +227,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   timer.emplace(common::DebugStage::settledByDrawing);
   if (drawing.decides()) settleByDrawing(arena, paras, page, gutterWalls);
   timer.emplace(common::DebugStage::readingOrder);
-  paras.sortReadingOrder(&drawing, gutterWalls);
+  paras.sortReadingOrder(&drawing, gutterWalls, &rulings);
   return paras;
 }
 

@@ -18,9 +18,9 @@ inline constexpr std::size_t kMaxGutterCandidates = 32;
 // paragraphs.
 inline constexpr std::size_t kMaxGuttersInReadingOrder = 4;
 // Blocks reaching over column gutters that the reading order weighs as
-// pull quotes or blocks over a gutter on one page orientation (each a pass
-// over the page's paragraphs or lines); a page has one or two, the rest
-// keep their boxes.
+// pull quotes or blocks over a gutter on one page orientation, and framed
+// boxes it weighs as set in a column (each a pass over the page's
+// paragraphs or lines); a page has one or two, the rest keep their boxes.
 inline constexpr std::size_t kMaxPullQuoteCandidates = 16;
 
 }  // namespace paglex::extractor

@@ -15,6 +15,7 @@ struct textLine;
 struct textTable;
 struct columnGutter;
 struct pageDrawing;
+class rulingList;
 class layoutArena;
 
 struct textPara : PdfRectangle {
@@ -53,7 +54,10 @@ class paraList : public std::vector<textPara*> {
   // and so does one left of another but wholly below it across a white band
   // parting the page into sections; a gutter's left column (of `gutters`,
   // nullptr for none) comes before its right column however drawn.
-  void sortReadingOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr);
+  // A framed box set in a column (`findColumnFloats`, from the drawn
+  // `rulings`) reads after the column's paragraphs under it.
+  void sortReadingOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr,
+                        const rulingList* rulings = nullptr);
   // Widens each paragraph's box sideways to the edges of the paragraphs
   // below it, but never past the nearest paragraph beside it, nor from a
   // gutter's right column over its left, nor a left column's tail below the
@@ -61,8 +65,8 @@ class paraList : public std::vector<textPara*> {
   void computeEBBoxes(const std::vector<columnGutter>* gutters = nullptr);
   // Moves each margin note (`noteOf`) to right before its paragraph.
   void placeMarginNotes();
-  std::vector<int> topoOrder(const pageDrawing* drawing = nullptr,
-                             const std::vector<columnGutter>* gutters = nullptr) const;
+  std::vector<int> topoOrder(const pageDrawing* drawing = nullptr, const std::vector<columnGutter>* gutters = nullptr,
+                             const rulingList* rulings = nullptr) const;
   // Indexes by ascending bottom edge, stable.
   std::vector<int> llyOrdering() const;
   // The positions [first, last) of `ordering` with lo <= Lly <= hi.

@@ -2,7 +2,13 @@
 #include "paglex/extractor/layout/pull_quotes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
+#include "paglex/extractor/layout/drawing/drawing_order.h"
+#include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/text_line.h"
 
 namespace paglex::extractor {
@@ -56,7 +62,148 @@ bool shortenedBeside(const textPara& p, const paraList& paras, const columnGutte
   return leftShort && rightShort && leftFull && rightFull;
 }
 
+// How far a column's line or paragraph may stand past a frame's side and
+// still be as wide as the frame: a rule's own slack and a line's flush one.
+double frameSlack(double fontsize) { return kRulingTolerance + kFlushTolerance * fontsize; }
+
+// Does x..X stay within the frame's sides?
+bool withinSides(double x, double X, double left, double right, double fontsize) {
+  const double slack = frameSlack(fontsize);
+  return x >= left - slack && X <= right + slack;
+}
+
+struct frame {
+  double left, right, bottom, top;
+};
+
+// The gutter one of whose sides the frame stands in (in its white or at its
+// edge), the frame on one side of it: the frame is set in that gutter's
+// column. Nullptr for none.
+const columnGutter* gutterBeside(const frame& f, const columnGutters& gutters) {
+  for (const columnGutter& g : gutters) {
+    const double slack = frameSlack(g.fontsize);
+    auto inWhite = [&](double x) { return x >= g.left - slack && x <= g.right + slack; };
+    if ((inWhite(f.right) && f.left < g.left) || (inWhite(f.left) && f.right > g.right)) return &g;
+  }
+  return nullptr;
+}
+
+// Does the text run on across the frame from `above` to `under` (lines
+// right above and under it, of some words each): in one font, the
+// sentence going on past `above`, does the word starting `under` not fit
+// in the room `above` leaves before the frame's right side, or does
+// `above` end in a hyphen? A box set between paragraphs (an example, a
+// listing in the flow) has a paragraph's last line over it, or a sentence's
+// end, or code under it; boxes among boxes (a circuit's gates) have no
+// sentences beside them.
+bool runsOnAcross(const textLine& above, const textLine& under, const frame& f) {
+  if (above.words.size() < 2 || under.words.size() < 2) return false;
+  const textWord& last = *above.words.back();
+  const textWord& first = *under.words.front();
+  if (wordFont(last) != wordFont(first) || fontSizeMismatch(last.fontsize, first.fontsize) > kSameFontSize) {
+    return false;
+  }
+  if (!last.text.empty() && std::string_view(".:!?").find(last.text.back()) != std::string_view::npos) return false;
+  if (above.endsInHyphen()) return true;
+  return first.Urx - first.Llx > f.right + frameSlack(above.fontsize) - above.Urx;
+}
+
+// Marks the paragraphs inside `f`, set in the column beside `g`, when the
+// column runs on above and under it at its full width, its text going on
+// across it: the lines near it each side start flush with its left side,
+// none near it stands past its sides (ragged lines may end short of its
+// right side), the sentence of the line right above it goes on in the line
+// right under it (a box floated into a paragraph), and the column across
+// `g` holds a line as wide as the box's widest (a column, no margin notes
+// beside a page's text). Linear in the lines.
+void markIfFloat(const paraList& paras, const frame& f, const columnGutter& g,
+                 std::vector<std::optional<columnFloat>>& floats) {
+  const double tol = kRulingTolerance;
+  auto inside = [&](const textPara& p) {
+    return p.Llx >= f.left - tol && p.Urx <= f.right + tol && p.Lly >= f.bottom - tol && p.Ury <= f.top + tol;
+  };
+  const bool frameLeft = f.right <= g.right + frameSlack(g.fontsize);
+  auto acrossGutter = [&](const textLine& l) {
+    if (!(l.Lly < g.top && l.Ury > g.bottom)) return false;
+    return frameLeft ? l.Llx >= g.right - frameSlack(l.fontsize) : l.Urx <= g.left + frameSlack(l.fontsize);
+  };
+  double widestInside = 0, widestAcross = 0;
+  const textLine* above = nullptr;  // the nearest flush lines each side
+  const textLine* under = nullptr;
+  double columnLow = -kInfinity;
+  for (const textPara* p : paras) {
+    if (inside(*p)) {
+      for (const textLine* l : p->lines) widestInside = std::max(widestInside, l->Urx - l->Llx);
+      continue;
+    }
+    for (const textLine* l : p->lines) {
+      if (acrossGutter(*l)) widestAcross = std::max(widestAcross, l->Urx - l->Llx);
+      const double near = kColumnWidthNear * l->fontsize;
+      const bool nearAbove = l->Lly >= f.top - tol && l->Lly <= f.top + near;
+      const bool nearUnder = l->Ury <= f.bottom + tol && l->Ury >= f.bottom - near;
+      if (!(nearAbove || nearUnder) || !(l->Llx < f.right && l->Urx > f.left)) continue;
+      if (!withinSides(l->Llx, l->Urx, f.left, f.right, l->fontsize)) return;  // the column is wider
+      if (l->Llx > f.left + frameSlack(l->fontsize)) continue;
+      if (nearAbove && (above == nullptr || l->Lly < above->Lly)) above = l;
+      if (nearUnder && (under == nullptr || l->Ury > under->Ury)) under = l;
+    }
+    if (p->Ury <= f.bottom + tol && p->Llx < f.right && p->Urx > f.left &&
+        !withinSides(p->Llx, p->Urx, f.left, f.right, p->fontsize())) {
+      columnLow = std::max(columnLow, p->Ury);
+    }
+  }
+  if (!(widestInside > 0 && widestAcross >= widestInside) || above == nullptr || under == nullptr ||
+      !runsOnAcross(*above, *under, f)) {
+    return;
+  }
+  floats.resize(paras.size());
+  for (std::size_t k = 0; k < paras.size(); ++k) {
+    if (inside(*paras[k])) floats[k] = columnFloat{f.left, f.right, f.bottom, columnLow};
+  }
+}
+
 }  // namespace
+
+std::vector<std::optional<columnFloat>> findColumnFloats(const paraList& paras, const columnGutters& gutters,
+                                                         const rulingList& rulings) {
+  std::vector<std::optional<columnFloat>> floats;
+  if (gutters.empty() || paras.size() < 3) return floats;
+  std::vector<const ruling*> sides;
+  for (const rulingPtr& r : rulings) {
+    // Finite places only: the sort below needs a strict order.
+    if (r && r->kind == rulingKind::vertical && r->mark != markKind::augment && std::isfinite(r->primary) &&
+        std::isfinite(r->secMin) && std::isfinite(r->secMax) && r->secMin < r->secMax) {
+      sides.push_back(r.get());
+    }
+  }
+  // The two sides of a drawn rectangle share their ends: sorted by their
+  // ends, then left to right, they come one after the other.
+  std::sort(sides.begin(), sides.end(), [](const ruling* a, const ruling* b) {
+    if (a->secMin != b->secMin) return a->secMin < b->secMin;
+    if (a->secMax != b->secMax) return a->secMax < b->secMax;
+    return a->primary < b->primary;
+  });
+  std::size_t budget = kMaxPullQuoteCandidates;
+  for (std::size_t k = 1; k < sides.size() && budget > 0; ++k) {
+    const ruling& a = *sides[k - 1];
+    const ruling& b = *sides[k];
+    if (std::abs(a.secMin - b.secMin) > kRulingTolerance || std::abs(a.secMax - b.secMax) > kRulingTolerance ||
+        !(a.primary < b.primary)) {
+      continue;
+    }
+    const frame f{a.primary, b.primary, std::min(a.secMin, b.secMin), std::max(a.secMax, b.secMax)};
+    const columnGutter* g = gutterBeside(f, gutters);
+    if (g == nullptr) continue;
+    --budget;
+    markIfFloat(paras, f, *g, floats);
+  }
+  return floats;
+}
+
+bool underColumnFloat(const columnFloat& f, const textPara& q) {
+  return q.Ury <= f.bottom + kRulingTolerance && q.Lly > f.columnLow &&
+         withinSides(q.Llx, q.Urx, f.left, f.right, q.fontsize());
+}
 
 std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,
                                                            const columnGutters& gutters, std::size_t& budget) {

@@ -3,14 +3,19 @@
 // below. One over the middle of three columns, reaching into those each
 // side, reads with its middle column; one over a gutter belongs to neither
 // column and is placed as the page drew it among the columns' paragraphs.
+// A framed box set in one column, the column's text running on above and
+// under it at the frame's full width (a sidebar), reads after the column's
+// paragraphs under it.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/ruling.h"
 
 namespace paglex::extractor {
 
@@ -23,7 +28,11 @@ namespace paglex::extractor {
 // 0.822 against its source). From above: 7 takes lines six font sizes off,
 // a table's cells as narrow as those beside the block, for a column's width
 // (PullQuotes.ABlockOverTheGutterOfTwoColumnsStandsInBoth); the corpus
-// was read at 4.
+// was read at 4. The same reach finds a column's lines right above and
+// under a framed box set in it (`findColumnFloats`): probes1 a5's box stands
+// about 1.4 font sizes under the line above it and 0.8 over the one under
+// it (below 1.4 it reads inside its column again, 0.929 against its source
+// from 1.000); no corpus page changes at 4.
 inline constexpr double kColumnWidthNear = 4;
 
 // The x extent of the column `p` is a pull quote in: between a gutter each
@@ -43,5 +52,32 @@ std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, cons
 // gutter weighed takes one of `budget`, shared with `pullQuoteColumn`.
 std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,
                                                            const columnGutters& gutters, std::size_t& budget);
+
+// A framed box set in a column: the frame's sides and bottom, and how far
+// down the column under it runs (the top of the first paragraph under it
+// reaching past its sides, -inf for none).
+struct columnFloat {
+  double left, right, bottom, columnLow;
+};
+
+// The frame each paragraph stands inside, for those inside a frame (two
+// drawn vertical rules of one height side by side, a drawn rectangle's
+// sides) set in the column beside a gutter (a side in its white), the
+// column across the gutter holding a line as wide as the box's widest,
+// whose column holds, within kColumnWidthNear of the frame above and under
+// it, lines as wide as the frame (flush with its left side, none wider),
+// the text running on across it (the word under it, in the font of the
+// line above, would not fit on that line; that line ends no sentence): a
+// sidebar floated into a paragraph, no margin note beside a page's text,
+// no equation or listing in the flow. Empty where there is none. Each
+// frame weighed takes one of kMaxPullQuoteCandidates a page and costs a
+// pass over the lines; frames beside no gutter cost a look at the gutters
+// only. n log n in the rules.
+std::vector<std::optional<columnFloat>> findColumnFloats(const paraList& paras, const columnGutters& gutters,
+                                                         const rulingList& rulings);
+
+// Does q stand in the column under the framed box `f`, above where the
+// column ends? Then q reads before the box.
+bool underColumnFloat(const columnFloat& f, const textPara& q);
 
 }  // namespace paglex::extractor

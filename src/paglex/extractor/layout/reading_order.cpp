@@ -202,7 +202,8 @@ bool lineLevelWith(const textPara& p, const textPara& c) {
 
 double textPara::fontsize() const { return lines.empty() ? 0 : lines.front()->fontsize; }
 
-void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters) {
+void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters,
+                                const rulingList* rulings) {
   if (size() <= 1) return;
   if (size() > common::limits::kMaxReadingOrderParas) {
     layoutNote("sortReadingOrder: too many paragraphs, top to bottom only");
@@ -220,7 +221,7 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     // drawn last first, it lists those the relation leaves free as drawn.
     std::stable_sort(begin(), end(), [](const textPara* a, const textPara* b) { return a->drawOrder > b->drawOrder; });
   }
-  const std::vector<int> order = topoOrder(drawing, gutters);
+  const std::vector<int> order = topoOrder(drawing, gutters, rulings);
   const paraList old = *this;
   for (std::size_t k = 0; k < order.size() && k < size(); ++k) (*this)[k] = old[static_cast<std::size_t>(order[k])];
   placeMarginNotes();
@@ -367,14 +368,19 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   }
 }
 
-std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters) const {
+std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vector<columnGutter>* gutters,
+                                     const rulingList* rulings) const {
   const std::vector<int> ordering = llyOrdering();
+  std::vector<std::optional<columnFloat>> floats;
+  if (gutters != nullptr && rulings != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
+    floats = findColumnFloats(*this, *gutters, *rulings);
+  }
   const bool decides = drawing != nullptr && drawing->decides();
   std::optional<whiteBands> bands;
   if (decides) bands.emplace(*this, gutters);
   const bool weighColumns =
       decides && gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder;
-  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr);
+  readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr, &floats);
   const int n = static_cast<int>(size());
   // The paragraphs not yet visited, walked in index order: each index leads
   // to the first unvisited one at or after it (n past the last), paths
@@ -398,23 +404,33 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
     int next;
   };
   std::vector<frame> stack;
-  for (int root = firstUnvisited(0); root < n; root = firstUnvisited(root)) {
-    visit(root);
-    stack.push_back(frame{root, 0});
-    while (!stack.empty()) {
-      frame& f = stack.back();
-      const readBeforeIndex::asker from = before.askerFor(f.i);
-      int j = firstUnvisited(f.next);
-      while (j < n && !before.readBefore(from, j)) j = firstUnvisited(j + 1);
-      if (j < n) {
-        f.next = j + 1;
-        visit(j);
-        stack.push_back(frame{j, 0});
-      } else {
-        result.push_back(f.i);
-        stack.pop_back();
+  // The relation asked of most pairs: framed boxes in columns weighed only
+  // on a page that has one.
+  auto search = [&](auto askerOf, auto readBefore) {
+    for (int root = firstUnvisited(0); root < n; root = firstUnvisited(root)) {
+      visit(root);
+      stack.push_back(frame{root, 0});
+      while (!stack.empty()) {
+        frame& f = stack.back();
+        const auto from = askerOf(f.i);
+        int j = firstUnvisited(f.next);
+        while (j < n && !readBefore(from, j)) j = firstUnvisited(j + 1);
+        if (j < n) {
+          f.next = j + 1;
+          visit(j);
+          stack.push_back(frame{j, 0});
+        } else {
+          result.push_back(f.i);
+          stack.pop_back();
+        }
       }
     }
+  };
+  if (floats.empty()) {
+    search([&](int a) { return before.askerFor(a); },
+           [&](const readBeforeIndex::asker& q, int b) { return before.readBefore(q, b); });
+  } else {
+    search([](int a) { return a; }, [&](int a, int b) { return before.readBeforeAmongFloats(a, b); });
   }
   std::reverse(result.begin(), result.end());
   return result;
@@ -542,8 +558,9 @@ bool whiteBands::between(double low, double high) const {
 }
 
 readBeforeIndex::readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands,
-                                 const std::vector<columnGutter>* drawnColumns)
-    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns) {
+                                 const std::vector<columnGutter>* drawnColumns,
+                                 const std::vector<std::optional<columnFloat>>* floats)
+    : paras_(paras), ordering_(ordering), bands_(bands), drawnColumns_(drawnColumns), floats_(floats) {
   if (bands_ != nullptr && bands_->anyCut()) {
     for (const textPara* p : paras_) bandOf_.push_back(bands_->bandsCutBelow(p->Lly));
   }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/para.h"
+#include "paglex/extractor/layout/pull_quotes.h"
 
 namespace paglex::extractor {
 
@@ -59,7 +61,8 @@ class whiteBands {
 class readBeforeIndex {
  public:
   readBeforeIndex(const paraList& paras, const std::vector<int>& ordering, const whiteBands* bands = nullptr,
-                  const std::vector<columnGutter>* drawnColumns = nullptr);
+                  const std::vector<columnGutter>* drawnColumns = nullptr,
+                  const std::vector<std::optional<columnFloat>>* floats = nullptr);
   // What readBefore asks of its first paragraph, worked out once: the
   // search asks it of one paragraph against every one not yet listed.
   struct asker {
@@ -70,6 +73,16 @@ class readBeforeIndex {
   asker askerFor(int a) const {
     const textPara& A = *paras_[static_cast<std::size_t>(a)];
     return asker{a, A.bbox(), A.eBBox, bandOf_.empty() && !A.overGutter && !blocksSideBySide_ && a != pageFoot_};
+  }
+  // The same on a page with framed boxes set in its columns
+  // (`findColumnFloats`, one a paragraph): a box reads after the column's
+  // paragraphs under it.
+  bool readBeforeAmongFloats(int a, int b) {
+    const std::optional<columnFloat>& fa = (*floats_)[static_cast<std::size_t>(a)];
+    const std::optional<columnFloat>& fb = (*floats_)[static_cast<std::size_t>(b)];
+    if (fa && underColumnFloat(*fa, *paras_[static_cast<std::size_t>(b)])) return false;
+    if (fb && underColumnFloat(*fb, *paras_[static_cast<std::size_t>(a)])) return true;
+    return readBefore(a, b);
   }
   bool readBefore(int a, int b) { return readBefore(askerFor(a), b); }
   bool readBefore(const asker& q, int b) {
@@ -138,6 +151,9 @@ class readBeforeIndex {
   const std::vector<int>& ordering_;
   const whiteBands* bands_;
   const std::vector<columnGutter>* drawnColumns_;
+  // Per paragraph, the framed box set in a column it stands in
+  // (`findColumnFloats`); read by `readBeforeAmongFloats` only.
+  const std::vector<std::optional<columnFloat>>* floats_;
   std::vector<double> columnsDown_;  // per gutter: see columnsReachDown
   std::vector<std::size_t> bandOf_;  // per paragraph: bands cut below it; empty for no cut
   bool blocksSideBySide_ = false;    // a gutter between blocks read whole (see leftBlockOf)

@@ -5,7 +5,8 @@
 // last, and so is one under the longest column
 // drawn after them all; a pull quote over the middle of three
 // columns reads with that column; a block over a gutter, the lines beside
-// it shortened, reads as drawn and parts neither column;
+// it shortened, reads as drawn and parts neither column; a framed box set
+// in a column reads after the column's text under it, however drawn;
 // sections stacked down the page read top down whichever the page drew
 // first.
 #include <gtest/gtest.h>
@@ -118,6 +119,27 @@ TEST(BlockOrder, ABlockOverTheGutterOfTwoColumnsPartsNeither) {
   // drawn after both columns or between them, a framed box of 9-point sans
   // lines drawn last. Each column reads whole, the block as drawn.
   expectWords({"quote_over_two_columns_last", "quote_over_two_columns_between", "sidebar_over_two_columns_last"});
+}
+
+TEST(BlockOrder, AFramedBoxSetInAColumnReadsAfterIt) {
+  // Hand-placed (make_framed_box_fixtures.py), the column's paragraph
+  // running on across the box: the box in the right column drawn last,
+  // first, in place or font by font; in the left column, read before the
+  // right column; in the middle one of three. From producers: a pdflatex
+  // float framed in the left column's third paragraph, an aside with a
+  // border floated into a paragraph of chromium's CSS columns, a Writer
+  // frame anchored in a paragraph of the left column.
+  expectWords({"box_right_last", "box_right_first", "box_right_in_place", "box_right_by_font", "box_left_in_place",
+               "box_three_columns", "tex_sidebar_left", "chromium_aside_left", "writer_frame_left"});
+}
+
+TEST(BlockOrder, BoxesNotSetInAColumnReadWhereTheyStand) {
+  // An equation boxed in the flow, a box between two paragraphs of a
+  // column (the line above it a paragraph's last), a box at a column's top,
+  // a frame across both columns (it parts them), the box's lines with no
+  // frame, a box in a page of one column.
+  expectWords({"boxed_equation_left", "box_top_of_right", "box_across_columns", "unframed_right", "box_one_column",
+               "box_between_paragraphs"});
 }
 
 TEST(BlockOrder, ABandAcrossTwoColumnsStillPartsThem) {
