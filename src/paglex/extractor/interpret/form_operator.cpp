@@ -64,11 +64,17 @@ void streamInterpreter::appendForm(Result&& form) {
   textStart_ += marks;
   std::uint64_t room = page_->chargePaths(from.strokedPaths.size() + from.filledPaths.size());
   const std::size_t stroked = from.strokedPaths.size();
+  // The form's paths are painted after the page's so far, in their own order.
+  const std::size_t painted = pageText_.pathsPainted();
   std::vector<pathSection>& strokes = pageText_.strokedPaths;
+  const std::size_t strokesBefore = strokes.size();
   insertFirst(strokes, strokes.size(), std::forward<Result>(form).pageText.strokedPaths, room);
   room -= std::min<std::uint64_t>(room, stroked);
   std::vector<pathSection>& fills = pageText_.filledPaths;
+  const std::size_t fillsBefore = fills.size();
   insertFirst(fills, fills.size(), std::forward<Result>(form).pageText.filledPaths, room);
+  for (std::size_t i = strokesBefore; i < strokes.size(); ++i) strokes[i].painted += painted;
+  for (std::size_t i = fillsBefore; i < fills.size(); ++i) fills[i].painted += painted;
   state_.numChars += form.numChars;
   state_.numMisses += form.numMisses;
 }

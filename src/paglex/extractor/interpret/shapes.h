@@ -88,10 +88,12 @@ class subpathList {
 };
 
 // A painted path: its subpaths at the painting operator (shared by the
-// sections of one path) and its colour.
+// sections of one path), its colour and its place in the page's painting
+// (the paths, stroked or filled, painted before it).
 struct pathSection {
   subpathList subpaths;
   Color color;
+  std::size_t painted = 0;
 };
 
 class shapesState {
