@@ -54,6 +54,25 @@ TEST(Forms, SameNameInDifferentResources) {
   EXPECT_EQ(Origins(page.Run("/Fm0 Do")), "A@0,50 B@0,0");
 }
 
+// Every painted path keeps its place in the page's painting, stroked or
+// filled: a form's paths, reused ones too, follow the page's painted
+// before it, in the form's own order, and a fill and stroke paints the
+// fill first.
+TEST(Forms, PathsKeepTheirPlaceInThePagesPainting) {
+  TestPage page("/XObject << /Fm0 20 0 R >>");
+  page.Stream(20, "/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 0 5 5 re f 0 0 m 5 0 l S");
+  auto r = page.Run("0 0 m 10 0 l S /Fm0 Do 0 0 5 5 re f /Fm0 Do 0 0 m 0 10 l 0 0 5 5 re B");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(page.cache.formsParsed(), 1u);
+  auto places = [](const std::vector<pathSection>& paths) {
+    std::vector<std::size_t> out;
+    for (const pathSection& p : paths) out.push_back(p.painted);
+    return out;
+  };
+  EXPECT_EQ(places(r->pageText.strokedPaths), (std::vector<std::size_t>{0, 2, 5, 7}));
+  EXPECT_EQ(places(r->pageText.filledPaths), (std::vector<std::size_t>{1, 3, 4, 6}));
+}
+
 // A form's /Matrix moves its text off the page; a cm on the page brings it
 // back.
 TEST(Forms, FormMatrixApplies) {
