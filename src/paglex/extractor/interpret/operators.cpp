@@ -162,6 +162,7 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
         const std::size_t painted = pageText_.pathsPainted();
         shapes_.paintAndClear(paths, filled ? text_.fill.get() : text_.stroke.get());
         paths.back().painted = painted;
+        if (filled) paths.back().alpha = gs.FillAlpha;
       } else {
         shapes_.clearPath();
       }
@@ -175,6 +176,7 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
         shapes_.fill(pageText_.filledPaths, text_.fill.get());
         shapes_.stroke(pageText_.strokedPaths, text_.stroke.get());
         pageText_.filledPaths.back().painted = painted;
+        pageText_.filledPaths.back().alpha = gs.FillAlpha;
         pageText_.strokedPaths.back().painted = painted + 1;
       }
       shapes_.clearPath();

@@ -170,8 +170,12 @@ std::uint64_t hideUnderFills(rulingList& rulings, const std::vector<pathSection>
     // is seen by its own edges, which no ruling stands for, so the rules
     // under it still part what it holds from what stands beside it (a
     // periodic table's cells, a poster's boxes over its frame).
+    // Nor does a see-through white box: only alpha 1 is opaque. Any lower
+    // bar hides the rules seen through a poster's labels filled at 0.7, and
+    // they stop parting the labels from the text beside them; a bar above 1
+    // hides nothing, and a book cover's labels split again on its lines.
     const rgba8 colour = fill.color.RGBA();
-    if (!(colour.R == 255 && colour.G == 255 && colour.B == 255)) continue;
+    if (!(colour.R == 255 && colour.G == 255 && colour.B == 255 && fill.alpha >= 1)) continue;
     for (const subpathPtr& sp : fill.subpaths) {
       const std::optional<PdfRectangle> cover = coverOf(*sp);
       if (!cover) continue;

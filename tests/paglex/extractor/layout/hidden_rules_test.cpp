@@ -1,6 +1,7 @@
-// Rules a later fill paints over: labels in white boxes set on the lines of
-// a drawing read whole, while rules painted over boxes and coloured rows
-// keep what they cross apart.
+// Rules a later fill paints over: labels in opaque white boxes set on the
+// lines of a drawing read whole, while rules painted over boxes and
+// coloured rows, or seen through see-through boxes, keep what they cross
+// apart.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,14 @@ TEST(HiddenRules, LabelsPaintedOverRulesReadWhole) {
 TEST(HiddenRules, RulesPaintedOverFillsStayWalls) {
   const std::string text = firstPageText(fixture("lookalike_rules_over_fills"));
   EXPECT_NE(text.find("apples green twelve\npears yellow nine\nplums dark blue forty\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("bg back"), std::string::npos) << text;
+  EXPECT_EQ(text.find("back and"), std::string::npos) << text;
+}
+
+// The same labels in white boxes filled see-through, over the rule drawn
+// before them: the rule shows through and still parts the words.
+TEST(HiddenRules, RulesUnderSeeThroughBoxesStayWalls) {
+  const std::string text = firstPageText(fixture("see_through_labels"));
   EXPECT_NE(text.find("bg back"), std::string::npos) << text;
   EXPECT_EQ(text.find("back and"), std::string::npos) << text;
 }
