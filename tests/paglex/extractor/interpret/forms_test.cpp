@@ -76,16 +76,17 @@ TEST(Forms, PathsKeepTheirPlaceInThePagesPainting) {
 // A fill's alpha comes from the "ca" of the parameters "gs" names: it is
 // saved and restored with the rest of the state, a form starts from the
 // alpha it is drawn at (its reused result only at the same alpha), and a
-// missing, malformed or non-number entry leaves the alpha as it was. A
-// value past 0 or 1 counts as that end.
+// missing, malformed, non-number or self-referring entry leaves the alpha
+// as it was. A value past 0 or 1 counts as that end.
 TEST(Forms, FillAlphaThroughSavesAndForms) {
   TestPage page(
       "/XObject << /Fm0 20 0 R >> /ExtGState << /Half << /ca 0.5 >> /Third << /ca 0.25 >> /None << /ca -3 >>"
-      " /Over << /ca 7 >> /Bad 5 /Word << /ca (x) >> /Ref << /ca 21 0 R >> /Stroke << /CA 0.1 >> >>");
+      " /Over << /ca 7 >> /Bad 5 /Word << /ca (x) >> /Ref << /ca 21 0 R >> /Stroke << /CA 0.1 >> /Loop << /ca 22 0 R >> >>");
   page.Obj(21, "0.75");
+  page.Obj(22, "22 0 R");
   page.Stream(20, "/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 0 5 5 re f /Third gs 0 0 5 5 re f");
   auto r = page.Run(
-      "0 0 5 5 re f q /Half gs 0 0 5 5 re f /Fm0 Do /Bad gs /Word gs /Missing gs 5 gs /Stroke gs 0 0 5 5 re B Q"
+      "0 0 5 5 re f q /Half gs 0 0 5 5 re f /Fm0 Do /Bad gs /Word gs /Missing gs 5 gs /Stroke gs /Loop gs 0 0 5 5 re B Q"
       " 0 0 5 5 re f /Fm0 Do q /None gs /Fm0 Do Q /Ref gs 0 0 5 5 re f /Half gs /Over gs 0 0 5 5 re b");
   ASSERT_TRUE(r.ok()) << r.error().Text();
   EXPECT_EQ(page.cache.formsParsed(), 1u);
