@@ -49,6 +49,10 @@ inline constexpr std::size_t kMaxPathPoints = std::size_t{1} << 24;
 // Rulings searched for grids on one page: every vertical is tested against
 // every horizontal, so more give no grids.
 inline constexpr std::size_t kMaxGridRulings = 500;
+// Tests of a rule against a filled box painted over it, on one page: each
+// box is tested against every rule and may cut each in two, so a page of
+// many of both stops hiding here (a million tests, as many pieces at most).
+inline constexpr std::uint64_t kMaxHiddenRulingTests = std::uint64_t{1} << 20;
 // Code mappings one TrueType cmap may make, all subtables together. Sound
 // fonts map far fewer codes (subset fonts a few hundred, whole CJK fonts
 // some tens of thousands); crafted groups and segments could map the same

@@ -1,6 +1,6 @@
 // The part of the graphics state that text extraction needs: the stroking
-// and non-stroking colour spaces and colours, and the current
-// transformation matrix. Colour spaces and colours are immutable once made,
+// and non-stroking colour spaces and colours, the non-stroking alpha and the
+// current transformation matrix. Colour spaces and colours are immutable once made,
 // so copies of a state share them.
 #pragma once
 
@@ -21,11 +21,14 @@ struct GraphicsState {
   ColorspacePtr ColorspaceNonStroking;
   ColorPtr ColorStroking;  // empty for a pattern space's initial colour
   ColorPtr ColorNonStroking;
+  // The alpha of fills, 0 (unseen) to 1 (opaque), set by "gs" from the
+  // named parameters' "ca".
+  double FillAlpha = 1;
   internal::transform::Matrix CTM;
 };
 
 // The state every content stream starts with: DeviceGray and gray 0 for
-// both pairs, and the identity CTM.
+// both pairs, opaque fills, and the identity CTM.
 GraphicsState InitialGraphicsState();
 
 class GraphicStateStack {

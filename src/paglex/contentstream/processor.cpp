@@ -1,8 +1,15 @@
-// The processor's run loop, its stack and "cm".
+// The processor's run loop, its stack, "cm" and "gs".
 #include "paglex/contentstream/processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "common/limits.h"
 #include "paglex/contentstream/operand_numbers.h"
+#include "paglex/core/access.h"
+#include "paglex/model/resources.h"
 
 namespace paglex::contentstream {
 
@@ -47,7 +54,7 @@ Status ContentStreamProcessor::Process(model::PdfPageResources* resources) {
   return Run(*operations_, resources);
 }
 
-void ContentStreamProcessor::Begin() { graphicsState_ = InitialGraphicsState(); }
+void ContentStreamProcessor::Begin(GraphicsState initial) { graphicsState_ = std::move(initial); }
 
 Status ContentStreamProcessor::Run(const ContentStreamOperations& operations, model::PdfPageResources* resources) {
   for (const ContentStreamOperation& op : operations) {
@@ -88,6 +95,11 @@ Status ContentStreamProcessor::handleInternally(const ContentStreamOperation& op
       if (name == "SC" || name == "SCN") return handleColorOperator(op, resources);
       break;
     case 'g':
+      if (name == "gs") {
+        handleCommand_gs(op, resources);
+        return common::Ok();
+      }
+      [[fallthrough]];
     case 'G':
     case 'k':
     case 'K':
@@ -154,6 +166,18 @@ Status ContentStreamProcessor::handleCommand_cm(const ContentStreamOperation& op
   const auto v = TRY(FixedOperandNumbers<6>(op.Params));
   graphicsState_.CTM.Concat(internal::transform::NewMatrix(v[0], v[1], v[2], v[3], v[4], v[5]));
   return common::Ok();
+}
+
+void ContentStreamProcessor::handleCommand_gs(const ContentStreamOperation& op, model::PdfPageResources* resources) {
+  if (op.Params.size() != 1 || resources == nullptr) return;
+  const std::optional<std::string_view> name = core::GetNameVal(op.Params[0]);
+  core::PdfObjectDictionary* states = core::GetDict(resources->ExtGState);
+  if (!name || states == nullptr) return;
+  core::PdfObjectDictionary* state = core::GetDict(states->Get(*name));
+  if (state == nullptr) return;
+  const common::Result<double> alpha = core::GetNumberAsFloat(core::TraceToDirectObject(state->Get("ca")));
+  // Past either end a reader shows the nearest end.
+  if (alpha.ok() && !std::isnan(*alpha)) graphicsState_.FillAlpha = std::clamp(*alpha, 0.0, 1.0);
 }
 
 }  // namespace paglex::contentstream

@@ -1,7 +1,7 @@
 // The content-stream processor: runs the operations of one content stream
-// in order, keeps the graphics state (colours, colour spaces, CTM) with its
-// save/restore stack, and hands every operation with the current state to
-// the handlers its user registered.
+// in order, keeps the graphics state (colours, colour spaces, fill alpha,
+// CTM) with its save/restore stack, and hands every operation with the
+// current state to the handlers its user registered.
 #pragma once
 
 #include <cstddef>
@@ -71,9 +71,9 @@ class ContentStreamProcessor {
   common::Status Process(model::PdfPageResources* resources);
 
   // Processing in pieces (a long content parsed piece by piece): Begin
-  // sets the initial graphics state, and each Run goes on from the state
-  // the last one left, as one Process over all the pieces would.
-  void Begin();
+  // sets the graphics state to start from, and each Run goes on from the
+  // state the last one left, as one Process over all the pieces would.
+  void Begin(GraphicsState initial = InitialGraphicsState());
   common::Status Run(const ContentStreamOperations& operations, model::PdfPageResources* resources);
 
   const GraphicsState& graphicsState() const { return graphicsState_; }
@@ -86,8 +86,8 @@ class ContentStreamProcessor {
   static common::Result<ColorPtr> getInitialColor(const model::PdfColorspace& cs);
 
  private:
-  // The internal handling of "cm" and the colour operators (others have
-  // none).
+  // The internal handling of "cm", "gs" and the colour operators (others
+  // have none).
   common::Status handleInternally(const ContentStreamOperation& op, model::PdfPageResources* resources);
   common::Status handleColorOperator(const ContentStreamOperation& op, model::PdfPageResources* resources);
 
@@ -104,6 +104,9 @@ class ContentStreamProcessor {
   common::Status handleCommand_k(const ContentStreamOperation& op);
   common::Status handleCommand_K(const ContentStreamOperation& op);
   common::Status handleCommand_cm(const ContentStreamOperation& op);
+  // Takes the fill alpha ("ca") of the named parameters; a missing or
+  // malformed entry leaves the state as it was, and is no fault.
+  void handleCommand_gs(const ContentStreamOperation& op, model::PdfPageResources* resources);
 
   // "q" and "Q". Saves beyond common::limits::kMaxGraphicsStateDepth are
   // only counted: their "Q" restores nothing.

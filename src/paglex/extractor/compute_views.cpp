@@ -62,6 +62,7 @@ paraList layOut(PageText& page, layoutArena& arena) {
   rulingList rulings = rulingsFromStrokes(page.strokedPaths);
   rulingList fills = rulingsFromFills(page.filledPaths);
   rulings.insert(rulings.end(), fills.begin(), fills.end());
+  hideUnderFills(rulings, page.filledPaths);
   rulingTimer.reset();
 
   paraList paras;

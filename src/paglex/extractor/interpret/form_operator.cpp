@@ -1,8 +1,8 @@
 // Do of a form XObject: the form runs under its own matrix, the CTM and the
-// stream's parent matrix, with its own resources or the drawing stream's,
-// and its marks and paths join the drawing stream's. A form run once under
-// one matrix with one set of resources is not run again on the page: its
-// result is reused.
+// stream's parent matrix, from the drawing stream's fill alpha, with its own
+// resources or the drawing stream's, and its marks and paths join the
+// drawing stream's. A form run once under one matrix and fill alpha with one
+// set of resources is not run again on the page: its result is reused.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -43,9 +43,10 @@ void insertFirst(std::vector<T>& to, std::size_t at, Vec&& from, std::size_t n) 
 }
 
 formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
-                    const model::PdfPageResources* resources) {
+                    const model::PdfPageResources* resources, double fillAlpha) {
   const std::array<double, 6> entries{m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
-  return formKey{stream, std::bit_cast<std::array<std::uint64_t, 6>>(entries), resources};
+  return formKey{stream, std::bit_cast<std::array<std::uint64_t, 6>>(entries), resources,
+                 std::bit_cast<std::uint64_t>(fillAlpha)};
 }
 
 std::uint64_t records(const PageText& text) {
@@ -64,11 +65,17 @@ void streamInterpreter::appendForm(Result&& form) {
   textStart_ += marks;
   std::uint64_t room = page_->chargePaths(from.strokedPaths.size() + from.filledPaths.size());
   const std::size_t stroked = from.strokedPaths.size();
+  // The form's paths are painted after the page's so far, in their own order.
+  const std::size_t painted = pageText_.pathsPainted();
   std::vector<pathSection>& strokes = pageText_.strokedPaths;
+  const std::size_t strokesBefore = strokes.size();
   insertFirst(strokes, strokes.size(), std::forward<Result>(form).pageText.strokedPaths, room);
   room -= std::min<std::uint64_t>(room, stroked);
   std::vector<pathSection>& fills = pageText_.filledPaths;
+  const std::size_t fillsBefore = fills.size();
   insertFirst(fills, fills.size(), std::forward<Result>(form).pageText.filledPaths, room);
+  for (std::size_t i = strokesBefore; i < strokes.size(); ++i) strokes[i].painted += painted;
+  for (std::size_t i = fillsBefore; i < fills.size(); ++i) fills[i].painted += painted;
   state_.numChars += form.numChars;
   state_.numMisses += form.numMisses;
 }
@@ -105,7 +112,7 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
 
   model::PdfPageResources* formResources = form->form->Resources ? form->form->Resources.get() : resources;
   const internal::transform::Matrix formParent = parent_.Mult(gs.CTM.Mult(form->matrix));
-  const formKey key = makeFormKey(stream, formParent, formResources);
+  const formKey key = makeFormKey(stream, formParent, formResources, gs.FillAlpha);
 
   const std::size_t hash = formKeyHash()(key);
   if (auto found = page_->mayHoldForm(hash) ? page_->formResults.find(key) : page_->formResults.end();
@@ -129,7 +136,7 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
   const std::uint64_t bytesBefore = page_->contentBytes;
   page_->countContent(form->contentBytes);
   page_->formStack.push_back(stream);
-  common::Result<PageTextResult> ran = interpretStream(*page_, form->operations, formResources, formParent, level_ + 1);
+  common::Result<PageTextResult> ran = interpretStream(*page_, form->operations, formResources, formParent, level_ + 1, gs.FillAlpha);
   page_->formStack.pop_back();
   PageTextResult result = TRY(std::move(ran));
   shapes_.setCTM(gs.CTM);

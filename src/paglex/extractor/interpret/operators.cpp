@@ -158,8 +158,11 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
     case opKind::S:
       if (page_->chargePaths(1) == 1) {
         const bool filled = kind == opKind::f;
-        shapes_.paintAndClear(filled ? pageText_.filledPaths : pageText_.strokedPaths,
-                              filled ? text_.fill.get() : text_.stroke.get());
+        std::vector<pathSection>& paths = filled ? pageText_.filledPaths : pageText_.strokedPaths;
+        const std::size_t painted = pageText_.pathsPainted();
+        shapes_.paintAndClear(paths, filled ? text_.fill.get() : text_.stroke.get());
+        paths.back().painted = painted;
+        if (filled) paths.back().alpha = gs.FillAlpha;
       } else {
         shapes_.clearPath();
       }
@@ -169,8 +172,12 @@ common::Status streamInterpreter::handle(const ContentStreamOperation& op, const
       [[fallthrough]];
     case opKind::B:  // B, B*
       if (page_->chargePaths(2) == 2) {
+        const std::size_t painted = pageText_.pathsPainted();
         shapes_.fill(pageText_.filledPaths, text_.fill.get());
         shapes_.stroke(pageText_.strokedPaths, text_.stroke.get());
+        pageText_.filledPaths.back().painted = painted;
+        pageText_.filledPaths.back().alpha = gs.FillAlpha;
+        pageText_.strokedPaths.back().painted = painted + 1;
       }
       shapes_.clearPath();
       break;

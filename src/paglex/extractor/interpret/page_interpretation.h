@@ -47,6 +47,7 @@ struct formKey {
   const core::PdfObjectStream* stream = nullptr;
   std::array<std::uint64_t, 6> matrix{};
   const model::PdfPageResources* resources = nullptr;
+  std::uint64_t fillAlpha = 0;  // the bits of the alpha the form starts with
 
   bool operator==(const formKey&) const = default;
 };
@@ -54,7 +55,8 @@ struct formKeyHash {
   std::size_t operator()(const formKey& k) const {
     std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.stream));
     for (std::uint64_t v : k.matrix) h = mix(h ^ v);
-    return static_cast<std::size_t>(mix(h ^ reinterpret_cast<std::uintptr_t>(k.resources)));
+    h = mix(h ^ reinterpret_cast<std::uintptr_t>(k.resources));
+    return static_cast<std::size_t>(mix(h ^ k.fillAlpha));
   }
   // splitmix64's finaliser: every input bit reaches every output bit.
   static std::uint64_t mix(std::uint64_t x) {

@@ -55,6 +55,8 @@ struct PageText {
   std::vector<pathSection> strokedPaths;
   std::vector<pathSection> filledPaths;
 
+  std::size_t pathsPainted() const { return strokedPaths.size() + filledPaths.size(); }
+
   const std::string& Text() const { return textView; }
   // The views from the marks and paths, made by the layout above
   // interpretation (compute_views.cpp); without `allViews`, the text view

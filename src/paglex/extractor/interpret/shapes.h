@@ -88,10 +88,14 @@ class subpathList {
 };
 
 // A painted path: its subpaths at the painting operator (shared by the
-// sections of one path) and its colour.
+// sections of one path), its colour, its place in the page's painting
+// (the paths, stroked or filled, painted before it) and, for a fill, its
+// alpha (1 opaque).
 struct pathSection {
   subpathList subpaths;
   Color color;
+  std::size_t painted = 0;
+  double alpha = 1;
 };
 
 class shapesState {

@@ -108,7 +108,7 @@ constexpr std::size_t kOperationsPerPiece = std::size_t{1} << 16;
 // `nextPiece(interpreter)` hands over the next piece, nullptr at the end.
 template <typename NextPiece>
 common::Result<PageTextResult> runPieces(pageInterpretation& page, model::PdfPageResources* resources,
-                                         const Matrix& parent, int level, NextPiece nextPiece) {
+                                         const Matrix& parent, int level, double fillAlpha, NextPiece nextPiece) {
   if (level > kMaxFormLevel) return common::Error(errFormStackOverflow);
   streamInterpreter interpreter(page, parent, level);
   const contentstream::ContentStreamOperations none;
@@ -123,7 +123,9 @@ common::Result<PageTextResult> runPieces(pageInterpretation& page, model::PdfPag
                          page.noteFault(op.Operand, st.error());
                          return common::Ok();
                        });
-  processor.Begin();
+  GraphicsState start = contentstream::InitialGraphicsState();
+  start.FillAlpha = fillAlpha;
+  processor.Begin(std::move(start));
   while (const contentstream::ContentStreamOperations* piece = nextPiece(interpreter)) {
     common::Status st = processor.Run(*piece, resources);
     if (!st.ok()) {
@@ -139,9 +141,9 @@ common::Result<PageTextResult> runPieces(pageInterpretation& page, model::PdfPag
 common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                const contentstream::ContentStreamOperations& operations,
                                                model::PdfPageResources* resources, const Matrix& parent,
-                                               int level) {
+                                               int level, double fillAlpha) {
   bool ran = false;
-  return runPieces(page, resources, parent, level, [&](streamInterpreter&) {
+  return runPieces(page, resources, parent, level, fillAlpha, [&](streamInterpreter&) {
     return std::exchange(ran, true) ? nullptr : &operations;
   });
 }
@@ -164,7 +166,7 @@ common::Result<PageTextResult> interpretContent(pageInterpretation& page, conten
     more = parsed.ok() && *parsed;
     return &operations;
   };
-  return runPieces(page, resources, parent, level, nextPiece);
+  return runPieces(page, resources, parent, level, 1, nextPiece);
 }
 
 }  // namespace paglex::extractor

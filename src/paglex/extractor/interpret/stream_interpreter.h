@@ -25,14 +25,16 @@ namespace paglex::extractor {
 inline constexpr int kMaxFormLevel = 20;
 
 // Runs one stream's operations drawn under `parent` at nesting `level` (at
-// most kMaxFormLevel, else "form stack overflow"). Operations that fail are
+// most kMaxFormLevel, else "form stack overflow"), its fills starting at
+// `fillAlpha`. Operations that fail are
 // passed over and noted on the page; a page budget that runs out ends the
 // run without error (page.stopped is set). An open text object's marks are
 // kept.
 common::Result<PageTextResult> interpretStream(pageInterpretation& page,
                                                const contentstream::ContentStreamOperations& operations,
                                                model::PdfPageResources* resources,
-                                               const internal::transform::Matrix& parent, int level);
+                                               const internal::transform::Matrix& parent, int level,
+                                               double fillAlpha = 1);
 
 // As interpretStream, over the parser's operations, parsed and run piece by
 // piece so that a long stream's are never all held at once. A syntax error

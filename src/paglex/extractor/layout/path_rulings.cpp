@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+
+#include "common/limits.h"
 
 namespace paglex::extractor {
 namespace {
@@ -120,9 +123,27 @@ rulingList rulingsOf(std::vector<pathSection>& sections, Add add) {
   roundPathPoints(sections);
   rulingList rulings;
   for (const pathSection& section : sections) {
+    const std::size_t first = rulings.size();
     for (const subpathPtr& sp : section.subpaths) add(*sp, section.color, rulings);
+    for (std::size_t i = first; i < rulings.size(); ++i) rulings[i]->painted = section.painted;
   }
   return rulings;
+}
+
+// The box of a filled quadrilateral with its sides along the axes, thicker
+// than a bar both ways; nullopt for any other subpath.
+std::optional<PdfRectangle> coverOf(const subpath& sp) {
+  if (!sp.isQuadrilateral()) return std::nullopt;
+  const std::vector<Point>& p = sp.points;
+  PdfRectangle box{p[0].X, p[0].Y, p[0].X, p[0].Y};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Point& a = p[i];
+    const Point& b = p[(i + 1) % 4];
+    if (a.X != b.X && a.Y != b.Y) return std::nullopt;
+    box = PdfRectangle{std::min(box.Llx, a.X), std::min(box.Lly, a.Y), std::max(box.Urx, a.X), std::max(box.Ury, a.Y)};
+  }
+  if (!(box.Urx - box.Llx > kRulingTolerance && box.Ury - box.Lly > kRulingTolerance)) return std::nullopt;
+  return box;
 }
 
 }  // namespace
@@ -140,6 +161,58 @@ rulingList rulingsFromFills(std::vector<pathSection>& sections) {
     if (!sp.isQuadrilateral()) return;
     if (rulingPtr r = makeRectRuling(sp, color)) out.push_back(std::move(r));
   });
+}
+
+std::uint64_t hideUnderFills(rulingList& rulings, const std::vector<pathSection>& fills) {
+  std::uint64_t tests = 0;
+  for (const pathSection& fill : fills) {
+    // Only a box in the paper's white erases what it covers: a coloured box
+    // is seen by its own edges, which no ruling stands for, so the rules
+    // under it still part what it holds from what stands beside it (a
+    // periodic table's cells, a poster's boxes over its frame).
+    // Nor does a see-through white box: only alpha 1 is opaque. Any lower
+    // bar hides the rules seen through a poster's labels filled at 0.7, and
+    // they stop parting the labels from the text beside them; a bar above 1
+    // hides nothing, and a book cover's labels split again on its lines.
+    const rgba8 colour = fill.color.RGBA();
+    if (!(colour.R == 255 && colour.G == 255 && colour.B == 255 && fill.alpha >= 1)) continue;
+    for (const subpathPtr& sp : fill.subpaths) {
+      const std::optional<PdfRectangle> cover = coverOf(*sp);
+      if (!cover) continue;
+      if (tests + rulings.size() > common::limits::kMaxHiddenRulingTests) return tests;
+      tests += rulings.size();
+      // A ruling cut in two keeps its lower piece; the upper goes at the end,
+      // for later boxes to test.
+      for (std::size_t i = 0, n = rulings.size(); i < n; ++i) {
+        ruling& r = *rulings[i];
+        if (r.painted >= fill.painted || r.kind == rulingKind::none) continue;
+        const bool vertical = r.kind == rulingKind::vertical;
+        const double acrossLo = vertical ? cover->Llx : cover->Lly, acrossHi = vertical ? cover->Urx : cover->Ury;
+        // The cut takes the slack past the box's edges too: the words the box
+        // holds stand a font size tall from their baselines, past its fill.
+        const double alongLo = (vertical ? cover->Lly : cover->Llx) - kRulingTolerance;
+        const double alongHi = (vertical ? cover->Ury : cover->Urx) + kRulingTolerance;
+        // A rule along the fill's edge, or within the slack of it, stays seen.
+        if (!(r.primary > acrossLo + kRulingTolerance && r.primary < acrossHi - kRulingTolerance)) continue;
+        if (!(r.secMin < alongHi && r.secMax > alongLo)) continue;
+        const bool before = alongLo - r.secMin >= kMinLineLength, after = r.secMax - alongHi >= kMinLineLength;
+        if (before && after) {
+          auto rest = std::make_shared<ruling>(r);
+          rest->secMin = alongHi;
+          rulings.push_back(std::move(rest));
+        }
+        if (before) {
+          r.secMax = alongLo;
+        } else if (after) {
+          r.secMin = alongHi;
+        } else {
+          r.kind = rulingKind::none;
+        }
+      }
+    }
+  }
+  std::erase_if(rulings, [](const rulingPtr& r) { return r->kind == rulingKind::none; });
+  return tests;
 }
 
 }  // namespace paglex::extractor

@@ -2,6 +2,7 @@
 // and the thin rectangles of filled ones.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "paglex/extractor/interpret/shapes.h"
@@ -20,5 +21,11 @@ bool isNearlyVertical(const Point& p1, const Point& p2);
 // order) and of the filled sections' thin rectangles; each rounds the points first.
 rulingList rulingsFromStrokes(std::vector<pathSection>& sections);
 rulingList rulingsFromFills(std::vector<pathSection>& sections);
+
+// A rule painted over by a later white box (a label's box on a line through
+// it) is hidden there and parts nothing: the part inside the box is cut
+// away, a piece too short for a rule dropped. Boxes whose tests would
+// pass common::limits::kMaxHiddenRulingTests hide nothing. Returns the tests made.
+std::uint64_t hideUnderFills(rulingList& rulings, const std::vector<pathSection>& fills);
 
 }  // namespace paglex::extractor

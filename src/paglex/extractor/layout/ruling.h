@@ -36,6 +36,7 @@ struct ruling {
   double secMin = 0;     // low end along the rule
   double secMax = 0;     // high end along the rule
   double width = 0;      // thickness of a fill ruling; 0 otherwise
+  std::size_t painted = 0;  // the paths the page painted before this one's
 
   bool equals(const ruling& other) const;
   // One vertical, one horizontal, each primary within the other's extent widened by 2.

@@ -54,6 +54,47 @@ TEST(Forms, SameNameInDifferentResources) {
   EXPECT_EQ(Origins(page.Run("/Fm0 Do")), "A@0,50 B@0,0");
 }
 
+// Every painted path keeps its place in the page's painting, stroked or
+// filled: a form's paths, reused ones too, follow the page's painted
+// before it, in the form's own order, and a fill and stroke paints the
+// fill first.
+TEST(Forms, PathsKeepTheirPlaceInThePagesPainting) {
+  TestPage page("/XObject << /Fm0 20 0 R >>");
+  page.Stream(20, "/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 0 5 5 re f 0 0 m 5 0 l S");
+  auto r = page.Run("0 0 m 10 0 l S /Fm0 Do 0 0 5 5 re f /Fm0 Do 0 0 m 0 10 l 0 0 5 5 re B");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(page.cache.formsParsed(), 1u);
+  auto places = [](const std::vector<pathSection>& paths) {
+    std::vector<std::size_t> out;
+    for (const pathSection& p : paths) out.push_back(p.painted);
+    return out;
+  };
+  EXPECT_EQ(places(r->pageText.strokedPaths), (std::vector<std::size_t>{0, 2, 5, 7}));
+  EXPECT_EQ(places(r->pageText.filledPaths), (std::vector<std::size_t>{1, 3, 4, 6}));
+}
+
+// A fill's alpha comes from the "ca" of the parameters "gs" names: it is
+// saved and restored with the rest of the state, a form starts from the
+// alpha it is drawn at (its reused result only at the same alpha), and a
+// missing, malformed, non-number or self-referring entry leaves the alpha
+// as it was. A value past 0 or 1 counts as that end.
+TEST(Forms, FillAlphaThroughSavesAndForms) {
+  TestPage page(
+      "/XObject << /Fm0 20 0 R >> /ExtGState << /Half << /ca 0.5 >> /Third << /ca 0.25 >> /None << /ca -3 >>"
+      " /Over << /ca 7 >> /Bad 5 /Word << /ca (x) >> /Ref << /ca 21 0 R >> /Stroke << /CA 0.1 >> /Loop << /ca 22 0 R >> >>");
+  page.Obj(21, "0.75");
+  page.Obj(22, "22 0 R");
+  page.Stream(20, "/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 0 5 5 re f /Third gs 0 0 5 5 re f");
+  auto r = page.Run(
+      "0 0 5 5 re f q /Half gs 0 0 5 5 re f /Fm0 Do /Bad gs /Word gs /Missing gs 5 gs /Stroke gs /Loop gs 0 0 5 5 re B Q"
+      " 0 0 5 5 re f /Fm0 Do q /None gs /Fm0 Do Q /Ref gs 0 0 5 5 re f /Half gs /Over gs 0 0 5 5 re b");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(page.cache.formsParsed(), 1u);
+  std::vector<double> alphas;
+  for (const pathSection& p : r->pageText.filledPaths) alphas.push_back(p.alpha);
+  EXPECT_EQ(alphas, (std::vector<double>{1, 0.5, 0.5, 0.25, 0.5, 1, 1, 0.25, 0, 0.25, 0.75, 1}));
+}
+
 // A form's /Matrix moves its text off the page; a cm on the page brings it
 // back.
 TEST(Forms, FormMatrixApplies) {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "common/limits.h"
+
 #include "paglex/extractor/interpret/shapes.h"
 #include "paglex/extractor/layout/path_rulings.h"
 #include "paglex/extractor/ruling_builders.h"
@@ -339,6 +341,95 @@ TEST(PathState, RepeatedClosesOfALongSubpath) {
   for (int i = 0; i < 100000; ++i) s.closePath();
   ASSERT_EQ(s.subpaths().size(), 1u);
   EXPECT_EQ(s.subpaths()[0]->points.size(), 1002u);
+}
+
+// A white box filled after a rule hides the rule where it crosses the
+// box's inside, its edges widened by the rulings' slack; one painted before
+// it, a rule along its edge, a coloured box or a thin bar hides nothing.
+TEST(PathRulings, RulesUnderALaterFillAreHiddenThere) {
+  struct paint {
+    bool fill;
+    double x, y, w, h;  // a rectangle, or for a stroke the segment from (x, y) by (w, h)
+    Color color = Color::White();
+  };
+  struct hideCase {
+    const char* name;
+    std::vector<paint> paints;  // in painting order
+    std::vector<ruling> want;   // the rules left, strokes then fills, pieces last
+  };
+  const std::vector<hideCase> cases = {
+      {"a box over the middle of a rule cuts it in two",
+       {{false, 50, 0, 0, 100}, {true, 30, 40, 40, 20}},
+       {R(kV, 50, 0, 38, 0, kS), R(kV, 50, 62, 100, 0, kS)}},
+      {"a box under the rule hides nothing", {{true, 30, 40, 40, 20}, {false, 50, 0, 0, 100}}, {R(kV, 50, 0, 100, 0, kS)}},
+      {"a rule along the box's edge stays",
+       {{false, 31.5, 0, 0, 100}, {true, 30, 40, 40, 20}},
+       {R(kV, 31.5, 0, 100, 0, kS)}},
+      {"a rule ending inside the box is shortened, one inside it goes",
+       {{false, 0, 50, 50, 0}, {false, 40, 45, 20, 0}, {true, 30, 40, 40, 20}},
+       {R(kH, 50, 0, 28, 0, kS)}},
+      {"a piece too short for a rule goes", {{false, 50, 35, 0, 30}, {true, 30, 40, 40, 20}}, {}},
+      {"a coloured box hides nothing",
+       {{false, 50, 0, 0, 100}, {true, 30, 40, 40, 20, kRed}},
+       {R(kV, 50, 0, 100, 0, kS)}},
+      {"a thin bar is no box",
+       {{false, 50, 0, 0, 100}, {true, 30, 40, 40, 1, kRed}},
+       {R(kV, 50, 0, 100, 0, kS), R(kH, 40.5, 30, 70, 1, kF)}},
+      {"a thin bar under a later box is hidden too",
+       {{true, 49, 0, 2, 100, kRed}, {true, 30, 40, 40, 20}},
+       {R(kV, 50, 0, 38, 2, kF), R(kV, 50, 62, 100, 2, kF)}},
+  };
+  for (const hideCase& c : cases) {
+    shapesState s;
+    std::vector<pathSection> strokes, fills;
+    for (std::size_t i = 0; i < c.paints.size(); ++i) {
+      const paint& p = c.paints[i];
+      if (p.fill) {
+        s.drawRectangle(p.x, p.y, p.w, p.h);
+        fillAndClear(s, fills);
+        fills.back().color = p.color;
+        fills.back().painted = i;
+      } else {
+        s.moveTo(p.x, p.y);
+        s.lineTo(p.x + p.w, p.y + p.h);
+        strokeAndClear(s, strokes);
+        strokes.back().painted = i;
+      }
+    }
+    rulingList rulings = rulingsFromStrokes(strokes);
+    rulingList fromFills = rulingsFromFills(fills);
+    rulings.insert(rulings.end(), fromFills.begin(), fromFills.end());
+    hideUnderFills(rulings, fills);
+    rulingList want;
+    for (const ruling& r : c.want) want.push_back(std::make_shared<ruling>(r));
+    EXPECT_EQ(describe(rulings), describe(want)) << c.name;
+  }
+}
+
+// Many rules under many later boxes: the tests stop at the page's cap and
+// the pieces made never outnumber the tests, so the work stays a bounded
+// multiple of what the page painted.
+TEST(PathRulings, HidingUnderManyBoxesStopsAtItsCap) {
+  shapesState s;
+  std::vector<pathSection> strokes, fills;
+  constexpr int kRules = 3000, kBoxes = 3000;
+  for (int i = 0; i < kRules; ++i) {
+    s.moveTo(i * 0.1, 0);
+    s.lineTo(i * 0.1, 1000);
+    strokeAndClear(s, strokes);
+    strokes.back().painted = static_cast<std::size_t>(i);
+  }
+  for (int i = 0; i < kBoxes; ++i) {
+    s.drawRectangle(-10, i * 0.3, 400, 0.25 + 3);
+    fillAndClear(s, fills);
+    fills.back().color = Color::White();
+    fills.back().painted = static_cast<std::size_t>(kRules + i);
+  }
+  rulingList rulings = rulingsFromStrokes(strokes);
+  const std::uint64_t tests = hideUnderFills(rulings, fills);
+  EXPECT_LE(tests, common::limits::kMaxHiddenRulingTests);
+  EXPECT_GT(tests, 0u);
+  EXPECT_LE(rulings.size(), kRules + tests);
 }
 
 }  // namespace
