@@ -68,6 +68,12 @@ bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, doubl
   return rulings != nullptr && rulings->blocks(augmentRuling(kind, p, lo, hi), augmentRuling(kind, q, qlo, qhi));
 }
 
+// The top of the word's letters: its box reaches a font size over its
+// baseline, higher than its letters, and a rule right over a line (a ruled
+// table's last rule with a paragraph under it) runs through the box but
+// stands over the letters: a wall between the line and the text above.
+double lettersTopOf(const textWord& w) { return std::fmin(w.Ury, w.Lly + kLetterHeight * w.fontsize); }
+
 }  // namespace
 
 int binIndex(double depth) {
@@ -458,6 +464,8 @@ bool wordBag::readsLeadIns() const {
          (drawing != nullptr && (drawing->verdict == drawingVerdict::drawnAcross || drawing->listNumbers > 0));
 }
 
+double wordBag::lettersTop() const { return Ury - (1 - kLetterHeight) * fontsize; }
+
 bool wordBag::rulingBeside(const textWord& word) const {
   constexpr rulingKind v = rulingKind::vertical;
   if (word.Urx < Llx) return ruledBetween(verticalRulings, v, word.Urx, word.Lly, word.Ury, Llx, Lly, Ury);
@@ -491,8 +499,8 @@ bool wordBag::blocked(const textWord& word, bool wallsBeside) const {
   }
   if (wallsBeside && rulingBeside(word)) return true;
   constexpr rulingKind h = rulingKind::horizontal;
-  if (word.Ury < Lly) return ruledBetween(horizontalRulings, h, word.Ury, word.Llx, word.Urx, Lly, Llx, Urx);
-  if (Ury < word.Lly) return ruledBetween(horizontalRulings, h, Ury, Llx, Urx, word.Lly, word.Llx, word.Urx);
+  if (word.Ury < Lly) return ruledBetween(horizontalRulings, h, lettersTopOf(word), word.Llx, word.Urx, Lly, Llx, Urx);
+  if (Ury < word.Lly) return ruledBetween(horizontalRulings, h, lettersTop(), Llx, Urx, word.Lly, word.Llx, word.Urx);
   return false;
 }
 
