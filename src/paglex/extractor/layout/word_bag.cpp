@@ -68,11 +68,13 @@ bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, doubl
   return rulings != nullptr && rulings->blocks(augmentRuling(kind, p, lo, hi), augmentRuling(kind, q, qlo, qhi));
 }
 
-// The top of the word's letters: its box reaches a font size over its
-// baseline, higher than its letters, and a rule right over a line (a ruled
-// table's last rule with a paragraph under it) runs through the box but
-// stands over the letters: a wall between the line and the text above.
-double lettersTopOf(const textWord& w) { return std::fmin(w.Ury, w.Lly + kLetterHeight * w.fontsize); }
+// How high a word reaches when weighed against the rules over it: its
+// letters' top (kLetterHeight), under its box's top, with the slack that
+// `blocks` takes off again, so that only a rule over the letters counts,
+// not one through them (a grid drawn behind the text).
+double wallTopOf(double boxTop, double baseline, double fontsize) {
+  return std::fmin(boxTop, baseline + kLetterHeight * fontsize + kRulingTolerance);
+}
 
 }  // namespace
 
@@ -464,8 +466,6 @@ bool wordBag::readsLeadIns() const {
          (drawing != nullptr && (drawing->verdict == drawingVerdict::drawnAcross || drawing->listNumbers > 0));
 }
 
-double wordBag::lettersTop() const { return Ury - (1 - kLetterHeight) * fontsize; }
-
 bool wordBag::rulingBeside(const textWord& word) const {
   constexpr rulingKind v = rulingKind::vertical;
   if (word.Urx < Llx) return ruledBetween(verticalRulings, v, word.Urx, word.Lly, word.Ury, Llx, Lly, Ury);
@@ -498,9 +498,17 @@ bool wordBag::blocked(const textWord& word, bool wallsBeside) const {
     return true;
   }
   if (wallsBeside && rulingBeside(word)) return true;
+  // A rule over the lower side's letters parts them from the upper side;
+  // the bag's top row stands a font size under its box's top (topDepth).
   constexpr rulingKind h = rulingKind::horizontal;
-  if (word.Ury < Lly) return ruledBetween(horizontalRulings, h, lettersTopOf(word), word.Llx, word.Urx, Lly, Llx, Urx);
-  if (Ury < word.Lly) return ruledBetween(horizontalRulings, h, lettersTop(), Llx, Urx, word.Lly, word.Llx, word.Urx);
+  if (word.Ury < Lly) {
+    const double top = wallTopOf(word.Ury, word.Lly, word.fontsize);
+    return ruledBetween(horizontalRulings, h, top, word.Llx, word.Urx, Lly, Llx, Urx);
+  }
+  if (Ury < word.Lly) {
+    const double top = wallTopOf(Ury, Ury - fontsize, fontsize);
+    return ruledBetween(horizontalRulings, h, top, Llx, Urx, word.Lly, word.Llx, word.Urx);
+  }
   return false;
 }
 

@@ -191,8 +191,6 @@ struct wordBag : PdfRectangle {
   // drawn just before its line reads with it however the rows are drawn;
   // and on a page whose list numbers lead into their items, however drawn.
   bool readsLeadIns() const;
-  // The top of the letters of its top row, a font size under its box's top.
-  double lettersTop() const;
   // Depth of the bottom of a line of the bag's font size at its top edge,
   // and of its bottom edge.
   double topDepth() const { return pageTop - (Ury - fontsize); }
