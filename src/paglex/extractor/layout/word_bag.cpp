@@ -498,17 +498,18 @@ bool wordBag::blocked(const textWord& word, bool wallsBeside) const {
     return true;
   }
   if (wallsBeside && rulingBeside(word)) return true;
-  // A rule over the lower side's letters parts them from the upper side;
-  // the bag's top row stands a font size under its box's top (topDepth).
+  // A rule over the lower side's box parts the two sides. Where a ruled
+  // table's bottom rule is drawn over the lower side's letters, it parts
+  // them from the table though their box runs up through it; the bag's top
+  // row stands a font size under its box's top (topDepth).
   constexpr rulingKind h = rulingKind::horizontal;
-  if (word.Ury < Lly) {
-    const double top = wallTopOf(word.Ury, word.Lly, word.fontsize);
-    return ruledBetween(horizontalRulings, h, top, word.Llx, word.Urx, Lly, Llx, Urx);
-  }
-  if (Ury < word.Lly) {
-    const double top = wallTopOf(Ury, Ury - fontsize, fontsize);
-    return ruledBetween(horizontalRulings, h, top, Llx, Urx, word.Lly, word.Llx, word.Urx);
-  }
+  auto walled = [&](double boxTop, double top, const PdfRectangle& over, double lo, double hi) {
+    return ruledBetween(horizontalRulings, h, boxTop, lo, hi, over.Lly, over.Llx, over.Urx) ||
+           (ruledBetween(tableEnds, h, top, lo, hi, over.Lly, over.Llx, over.Urx) &&
+            ruledBetween(horizontalRulings, h, top, lo, hi, over.Lly, over.Llx, over.Urx));
+  };
+  if (word.Ury < Lly) return walled(word.Ury, wallTopOf(word.Ury, word.Lly, word.fontsize), *this, word.Llx, word.Urx);
+  if (Ury < word.Lly) return walled(Ury, wallTopOf(Ury, Ury - fontsize, fontsize), word.bbox(), Llx, Urx);
   return false;
 }
 

@@ -164,6 +164,10 @@ struct wordBag : PdfRectangle {
   // The page's rulings by direction, sorted for `blocks`; nullptr for none.
   const sortedRulings* verticalRulings = nullptr;
   const sortedRulings* horizontalRulings = nullptr;
+  // The bottom rules of the page's ruled tables (their grids' lower edges);
+  // nullptr for none. Text right under one is parted from the table by its
+  // letters, not its box, which runs up through the rule.
+  const sortedRulings* tableEnds = nullptr;
   // The page's column gutters, walls like the vertical rulings; nullptr for
   // none.
   const columnGutters* gutters = nullptr;
