@@ -68,12 +68,19 @@ bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, doubl
   return rulings != nullptr && rulings->blocks(augmentRuling(kind, p, lo, hi), augmentRuling(kind, q, qlo, qhi));
 }
 
-// How high a word reaches when weighed against the rules over it: its
-// letters' top (kLetterHeight), under its box's top, with the slack that
-// `blocks` takes off again, so that only a rule over the letters counts,
-// not one through them (a grid drawn behind the text).
-double wallTopOf(double boxTop, double baseline, double fontsize) {
-  return std::fmin(boxTop, baseline + kLetterHeight * fontsize + kRulingTolerance);
+// Where a ruled table's bottom rule is drawn over the lower side's letters
+// (kLetterHeight over its baseline, with the slack `blocks` takes off
+// again), it parts them from the table though their box runs up through
+// it; a rule through the letters (a grid drawn behind the text) does not.
+// The bag's top row stands a font size under its box's top (topDepth).
+// Kept out of line: most pages have no ruled table, and `blocked` runs for
+// every word growth weighs.
+[[gnu::noinline]] bool tableEndBetween(const sortedRulings& ends, const sortedRulings& rules, const PdfRectangle& lower,
+                                       double baseline, double fontsize, const PdfRectangle& upper) {
+  const double top = std::fmin(lower.Ury, baseline + kLetterHeight * fontsize + kRulingTolerance);
+  constexpr rulingKind h = rulingKind::horizontal;
+  return ruledBetween(&ends, h, top, lower.Llx, lower.Urx, upper.Lly, upper.Llx, upper.Urx) &&
+         ruledBetween(&rules, h, top, lower.Llx, lower.Urx, upper.Lly, upper.Llx, upper.Urx);
 }
 
 }  // namespace
@@ -498,18 +505,20 @@ bool wordBag::blocked(const textWord& word, bool wallsBeside) const {
     return true;
   }
   if (wallsBeside && rulingBeside(word)) return true;
-  // A rule over the lower side's box parts the two sides. Where a ruled
-  // table's bottom rule is drawn over the lower side's letters, it parts
-  // them from the table though their box runs up through it; the bag's top
-  // row stands a font size under its box's top (topDepth).
+  // A rule over the lower side's box parts the two sides; a table's bottom
+  // rule over its letters too.
+  if (horizontalRulings == nullptr) return false;
   constexpr rulingKind h = rulingKind::horizontal;
-  auto walled = [&](double boxTop, double top, const PdfRectangle& over, double lo, double hi) {
-    return ruledBetween(horizontalRulings, h, boxTop, lo, hi, over.Lly, over.Llx, over.Urx) ||
-           (ruledBetween(tableEnds, h, top, lo, hi, over.Lly, over.Llx, over.Urx) &&
-            ruledBetween(horizontalRulings, h, top, lo, hi, over.Lly, over.Llx, over.Urx));
-  };
-  if (word.Ury < Lly) return walled(word.Ury, wallTopOf(word.Ury, word.Lly, word.fontsize), *this, word.Llx, word.Urx);
-  if (Ury < word.Lly) return walled(Ury, wallTopOf(Ury, Ury - fontsize, fontsize), word.bbox(), Llx, Urx);
+  if (word.Ury < Lly) {
+    return ruledBetween(horizontalRulings, h, word.Ury, word.Llx, word.Urx, Lly, Llx, Urx) ||
+           (tableEnds != nullptr &&
+            tableEndBetween(*tableEnds, *horizontalRulings, word, word.Lly, word.fontsize, *this));
+  }
+  if (Ury < word.Lly) {
+    return ruledBetween(horizontalRulings, h, Ury, Llx, Urx, word.Lly, word.Llx, word.Urx) ||
+           (tableEnds != nullptr &&
+            tableEndBetween(*tableEnds, *horizontalRulings, *this, Ury - fontsize, fontsize, word));
+  }
   return false;
 }
 

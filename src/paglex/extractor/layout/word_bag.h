@@ -165,8 +165,9 @@ struct wordBag : PdfRectangle {
   const sortedRulings* verticalRulings = nullptr;
   const sortedRulings* horizontalRulings = nullptr;
   // The bottom rules of the page's ruled tables (their grids' lower edges);
-  // nullptr for none. Text right under one is parted from the table by its
-  // letters, not its box, which runs up through the rule.
+  // nullptr for none. Where a rule is drawn there, text right under it is
+  // parted from the table by its letters, not its box, which runs up
+  // through the rule.
   const sortedRulings* tableEnds = nullptr;
   // The page's column gutters, walls like the vertical rulings; nullptr for
   // none.
