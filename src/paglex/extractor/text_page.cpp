@@ -42,14 +42,21 @@ namespace paglex::extractor {
 namespace {
 
 // The page's rulings as walls, sorted by direction for the word bags, with
-// the row regions' walls added later.
+// the row regions' walls added later, and the bottom rules of its ruled
+// tables (the lower edge of each grid holding cells).
 struct pageWalls {
-  rulingList horizontalList, verticalList;
-  std::optional<sortedRulings> verticals, horizontals;
-  explicit pageWalls(const rulingList& rulings) {
+  rulingList horizontalList, verticalList, tableEndList;
+  std::optional<sortedRulings> verticals, horizontals, tableEnds;
+  pageWalls(const rulingList& rulings, const std::vector<gridTiling>& tilings) {
     const auto [v, h] = rulings.vertsHorzs();
     add(verticalList, verticals, v);
     add(horizontalList, horizontals, h);
+    rulingList ends;
+    for (const gridTiling& t : tilings) {
+      if (t.ys.empty()) continue;
+      ends.push_back(std::make_shared<ruling>(augmentRuling(rulingKind::horizontal, t.Lly, t.Llx, t.Urx)));
+    }
+    add(tableEndList, tableEnds, ends);
   }
   // Each region's walls: over its rows and under its wrapped cells, down
   // its wrapped columns.
@@ -73,6 +80,7 @@ struct pageWalls {
   }
   const sortedRulings* vertical() const { return verticals ? &*verticals : nullptr; }
   const sortedRulings* horizontal() const { return horizontals ? &*horizontals : nullptr; }
+  const sortedRulings* tableEnd() const { return tableEnds ? &*tableEnds : nullptr; }
 };
 
 // Says through the layout notes which rule decided rows on the page and
@@ -211,8 +219,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   drawing = measurePageDrawing(words, marks.size());
   settleGlyphsInRows(drawing);
   timer.emplace(common::DebugStage::words);
-  pageWalls walls(rulings);
+  pageWalls walls(rulings, tilings);
   wordBag pageBag = buildWordBag(words, pageBox.Ury, walls.vertical(), walls.horizontal());
+  pageBag.tableEnds = walls.tableEnd();
   timer.emplace(common::DebugStage::drawing);
   pageBag.drawing = &drawing;
   markLeadIns(drawing, pageBag);

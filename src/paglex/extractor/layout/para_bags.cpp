@@ -205,6 +205,7 @@ bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* mem
 // A bag of the words (not empty), with the page bag's top, walls and drawing.
 wordBag bagWithPageWalls(const std::vector<textWord*>& words, const wordBag& pageBag) {
   wordBag bag = buildWordBag(words, pageBag.pageTop, pageBag.verticalRulings, pageBag.horizontalRulings);
+  bag.tableEnds = pageBag.tableEnds;
   bag.gutters = pageBag.gutters;
   bag.drawing = pageBag.drawing;
   return bag;

@@ -27,6 +27,19 @@ inline constexpr double kRulingTolerance = 2;
 // both ways by RulingList.SplitSec: below 3 a piece 3 past the last parts
 // from it, at 3.5 one 3.5 past joins it.
 inline constexpr double kRulingGapTolerance = 3;
+// How far a line's capitals and ascenders reach over its baseline, in font
+// sizes (0.68 to 0.76 in text faces; a box reaches a whole size). A rule
+// this far over a baseline or further stands over the line's letters: a
+// tile's top holding the line, a wall to growth though it runs through the
+// box (a paragraph right under a ruled table); one closer is a box drawn
+// round the line (a debug view). Pinned by
+// GridTables.ALineCloseUnderItsRuleIsInItsTile (0.85 drops a line 0.84
+// under its rule from its tile, 0.65 takes in one boxed at 0.7),
+// TableRows.RuledCellsHoldTheirFirstLines (0.8 drops a list 0.76 under its
+// rule in 8 points) and TablesInText.RuledTablesEndAtTheirLastRule (at 1
+// the text under a table's last rule grows into its last row, at 0.95 a
+// row's first line falls out of its tile).
+inline constexpr double kLetterHeight = 0.75;
 
 struct ruling {
   rulingKind kind = rulingKind::none;

@@ -68,6 +68,21 @@ bool ruledBetween(const sortedRulings* rulings, rulingKind kind, double p, doubl
   return rulings != nullptr && rulings->blocks(augmentRuling(kind, p, lo, hi), augmentRuling(kind, q, qlo, qhi));
 }
 
+// Where a ruled table's bottom rule is drawn over the lower side's letters
+// (kLetterHeight over its baseline, with the slack `blocks` takes off
+// again), it parts them from the table though their box runs up through
+// it; a rule through the letters (a grid drawn behind the text) does not.
+// The bag's top row stands a font size under its box's top (topDepth).
+// Kept out of line: most pages have no ruled table, and `blocked` runs for
+// every word growth weighs.
+[[gnu::noinline]] bool tableEndBetween(const sortedRulings& ends, const sortedRulings& rules, const PdfRectangle& lower,
+                                       double baseline, double fontsize, const PdfRectangle& upper) {
+  const double top = std::fmin(lower.Ury, baseline + kLetterHeight * fontsize + kRulingTolerance);
+  constexpr rulingKind h = rulingKind::horizontal;
+  return ruledBetween(&ends, h, top, lower.Llx, lower.Urx, upper.Lly, upper.Llx, upper.Urx) &&
+         ruledBetween(&rules, h, top, lower.Llx, lower.Urx, upper.Lly, upper.Llx, upper.Urx);
+}
+
 }  // namespace
 
 int binIndex(double depth) {
@@ -489,9 +504,20 @@ bool wordBag::blocked(const textWord& word, bool wallsBeside) const {
     return true;
   }
   if (wallsBeside && rulingBeside(word)) return true;
+  // A rule over the lower side's box parts the two sides; a table's bottom
+  // rule over its letters too.
+  if (horizontalRulings == nullptr) return false;
   constexpr rulingKind h = rulingKind::horizontal;
-  if (word.Ury < Lly) return ruledBetween(horizontalRulings, h, word.Ury, word.Llx, word.Urx, Lly, Llx, Urx);
-  if (Ury < word.Lly) return ruledBetween(horizontalRulings, h, Ury, Llx, Urx, word.Lly, word.Llx, word.Urx);
+  if (word.Ury < Lly) {
+    return ruledBetween(horizontalRulings, h, word.Ury, word.Llx, word.Urx, Lly, Llx, Urx) ||
+           (tableEnds != nullptr &&
+            tableEndBetween(*tableEnds, *horizontalRulings, word, word.Lly, word.fontsize, *this));
+  }
+  if (Ury < word.Lly) {
+    return ruledBetween(horizontalRulings, h, Ury, Llx, Urx, word.Lly, word.Llx, word.Urx) ||
+           (tableEnds != nullptr &&
+            tableEndBetween(*tableEnds, *horizontalRulings, *this, Ury - fontsize, fontsize, word));
+  }
   return false;
 }
 

@@ -165,6 +165,11 @@ struct wordBag : PdfRectangle {
   // The page's rulings by direction, sorted for `blocks`; nullptr for none.
   const sortedRulings* verticalRulings = nullptr;
   const sortedRulings* horizontalRulings = nullptr;
+  // The bottom rules of the page's ruled tables (their grids' lower edges);
+  // nullptr for none. Where a rule is drawn there, text right under it is
+  // parted from the table by its letters, not its box, which runs up
+  // through the rule.
+  const sortedRulings* tableEnds = nullptr;
   // The page's column gutters, walls like the vertical rulings; nullptr for
   // none.
   const columnGutters* gutters = nullptr;

@@ -10,6 +10,7 @@
 
 #include "common/numeric.h"
 #include "paglex/extractor/layout/layout_arena.h"
+#include "paglex/extractor/layout/ruling.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -23,15 +24,6 @@ constexpr double kMaxEmptyShare = 0.7;
 // below: 1.5 fails GridTables.ThinRowDroppedTextKept; 6 changes 35 real files
 // (tug2005.pdf, countriesofeurope.pdf, lecturer-doc.pdf).
 constexpr double kMinRowSize = 3;
-// How far a line's capitals and ascenders reach over its baseline, in font
-// sizes (0.68 to 0.76 in text faces). A line this far under a rule or
-// further holds its letters under it; one closer reaches the rule: a box
-// drawn round the line (a debug view), not a cell. Pinned by
-// GridTables.ALineCloseUnderItsRuleIsInItsTile (at 0.85 a line 0.84 under
-// its rule falls out of its tile, at 0.65 a line boxed at 0.7 is in it) and
-// TableRows.RuledCellsHoldTheirFirstLines (at 0.8 a list 0.76 under its
-// rule in 8 points falls out of its cell).
-constexpr double kLetterHeight = 0.75;
 
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
 

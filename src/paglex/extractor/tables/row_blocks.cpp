@@ -830,6 +830,7 @@ void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& p
                                    words.begin() + static_cast<std::ptrdiff_t>(k));
     start = k;
     wordBag bag = buildWordBag(stretch, page.pageTop, page.verticalRulings, page.horizontalRulings);
+    bag.tableEnds = page.tableEnds;
     bag.gutters = page.gutters;
     bag.drawing = page.drawing;
     if (textPara* para = arrangeText(arena, bag)) out.push_back(para);

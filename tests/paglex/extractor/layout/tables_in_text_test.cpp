@@ -39,5 +39,27 @@ TEST(TablesInText, NarrowJustifiedProseAndAListBesideProseReadAsTheirParagraphs)
   }
 }
 
+// A ruled table with text right under its last rule, set by pdflatex: the
+// line under the rule stands so close that its box runs through the rule,
+// its letters under it. The last row reads whole, each cell of it whole,
+// and the text under the rule reads after the table, none of it in the
+// last row's cells. Rules round every cell or booktabs rules, tabularx or
+// p{} columns, 10 to 12 points, a caption above or below.
+TEST(TablesInText, RuledTablesEndAtTheirLastRule) {
+  for (const char* name : {"ruled_tabularx_11pt_text_under", "ruled_p_columns_12pt_paragraph_under",
+                           "ruled_tabularx_12pt_caption_above", "ruled_tabularx_10pt_caption_below"}) {
+    EXPECT_EQ(lineRunFault(name), "") << name;
+  }
+}
+
+// Text right under a rule that is no table: a heading's rule over a
+// paragraph, words underlined at a tight line space, a listing framed by
+// rules. Each paragraph and listing line reads whole, in order.
+TEST(TablesInText, ProseAndListingsUnderRulesReadWhole) {
+  for (const char* name : {"lookalike_prose_under_rules", "lookalike_listing_between_rules"}) {
+    EXPECT_EQ(lineRunFault(name), "") << name;
+  }
+}
+
 }  // namespace
 }  // namespace paglex::extractor
