@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "common/utf.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
@@ -209,6 +211,48 @@ textWord* labelOfMark(const std::vector<textWord*>& drawn, const wordBag& page, 
   return label;
 }
 
+// Does `w` start with a capital (A to Z)? A contents title does; code and
+// a table's words mostly do not.
+bool startsWithCapital(const textWord& w) { return !w.text.empty() && w.text[0] >= 'A' && w.text[0] <= 'Z'; }
+
+// A number drawn just before a title, set a size smaller (more than
+// kSameFontSize off, yet above kLeadInFontShare) and starting it: a
+// contents entry's, whose numbers count up by one, or nearly the size of a
+// listing's code beside it (a block of its own).
+bool nearSizeNumberOfTitle(const textWord& small, const textWord& line) {
+  return isNumber(small) && small.fontsize < line.fontsize &&
+         fontSizeMismatch(small.fontsize, line.fontsize) > kSameFontSize && startsWithCapital(line) &&
+         line.Llx >= small.Urx - kBackwardOverlap * line.fontsize && small.text.size() <= 9;
+}
+
+// The value of a number of at most nine digits.
+std::uint32_t valueOf(const textWord& number) {
+  std::uint32_t v = 0;
+  for (char c : number.text) v = 10 * v + static_cast<std::uint32_t>(c - '0');
+  return v;
+}
+
+// Leads each of `near` (numbers a size smaller than the titles they were
+// drawn just before, in drawing order) into its title where the one drawn
+// next or before it counts on by one from it, flush left with it below or
+// above, and its title flush with that one's: a contents' numbers, not a
+// lone figure before a capitalised word.
+void leadNumbersIntoTitles(const std::vector<std::pair<textWord*, textWord*>>& near) {
+  auto countsOn = [](const std::pair<textWord*, textWord*>& a, const std::pair<textWord*, textWord*>& b) {
+    const double tolerance = kFlushTolerance * a.second->fontsize;
+    return valueOf(*b.first) == valueOf(*a.first) + 1 && b.first->depth > a.first->depth &&
+           std::fabs(a.first->Llx - b.first->Llx) <= tolerance &&
+           std::fabs(a.second->Llx - b.second->Llx) <= tolerance;
+  };
+  for (std::size_t k = 0; k < near.size(); ++k) {
+    const bool inRun = (k > 0 && countsOn(near[k - 1], near[k])) || (k + 1 < near.size() && countsOn(near[k], near[k + 1]));
+    auto [small, line] = near[k];
+    if (!inRun || small->leadsInto != nullptr || line->ledInBy != nullptr) continue;
+    small->leadsInto = line;
+    line->ledInBy = small;
+  }
+}
+
 }  // namespace
 
 void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
@@ -224,6 +268,7 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
            line.Llx >= small.Urx - kBackwardOverlap * fs && !goesOnInSize(page, byLeftEdge, line, small);
   };
   std::vector<leadIn> leadIns;
+  std::vector<std::pair<textWord*, textWord*>> nearSize;  // numbers and titles
   std::size_t runStart = 0;  // where the run of drawing before drawn[r] starts
   for (std::size_t r = 0; r < drawn.size(); ++r) {
     if (r > 0 && drawnAlongBaseline(*drawn[r - 1], *drawn[r])) continue;
@@ -268,10 +313,14 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
       } else if (isNumber(small)) {
         leadIns.push_back({&small, after, line});
       }
+    } else if (line != nullptr && !after && line->ledInBy == nullptr && nearSizeNumberOfTitle(small, *line) &&
+               !goesOnInSize(page, byLeftEdge, *line, small)) {
+      nearSize.emplace_back(&small, line);
     }
     runStart = r;
   }
   keepGuttersOfColumns(leadIns);
+  leadNumbersIntoTitles(nearSize);
   for (textWord* w : drawn) {
     if (w->leadsInto != nullptr || w->ledInBy != nullptr) continue;
     if (textWord* label = labelOfMark(drawn, page, byLeftEdge, *w)) {
