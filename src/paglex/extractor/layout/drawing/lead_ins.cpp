@@ -232,24 +232,43 @@ std::uint32_t valueOf(const textWord& number) {
   return v;
 }
 
-// Leads each of `near` (numbers a size smaller than the titles they were
-// drawn just before, in drawing order) into its title where the one drawn
-// next or before it counts on by one from it, flush left with it below or
-// above, and its title flush with that one's: a contents' numbers, not a
-// lone figure before a capitalised word.
-void leadNumbersIntoTitles(const std::vector<std::pair<textWord*, textWord*>>& near) {
-  auto countsOn = [](const std::pair<textWord*, textWord*>& a, const std::pair<textWord*, textWord*>& b) {
-    const double tolerance = kFlushTolerance * a.second->fontsize;
-    return valueOf(*b.first) == valueOf(*a.first) + 1 && b.first->depth > a.first->depth &&
-           std::fabs(a.first->Llx - b.first->Llx) <= tolerance &&
-           std::fabs(a.second->Llx - b.second->Llx) <= tolerance;
+// A number drawn just before a title a size smaller (`nearSizeNumberOfTitle`),
+// with its place in the drawing.
+struct numberedTitle {
+  textWord* number;
+  textWord* title;
+  std::size_t rank;  // the number's place in the drawing
+};
+
+// Leads each of `near` (in drawing order) into its title where the entry
+// drawn next or before it counts on by one from it, flush left with it
+// below or above, its title flush with that one's, and nothing drawn
+// between the two entries off their baselines: a contents' numbers, not a
+// lone figure before a capitalised word. Entries with lines between them
+// (subsections) are left as they are: led in, a section with its
+// subsections reads as a block apart from the rest of its contents, which
+// a slide's sidebar may then cut in two (beamerexample-lecture p.3).
+// Linear in the drawing: the spans between entries are disjoint.
+void leadNumbersIntoTitles(const std::vector<numberedTitle>& near, const std::vector<textWord*>& drawn) {
+  auto countsOn = [&](const numberedTitle& a, const numberedTitle& b) {
+    const double tolerance = kFlushTolerance * a.title->fontsize;
+    if (valueOf(*b.number) != valueOf(*a.number) + 1 || !(b.number->depth > a.number->depth) ||
+        std::fabs(a.number->Llx - b.number->Llx) > tolerance || std::fabs(a.title->Llx - b.title->Llx) > tolerance) {
+      return false;
+    }
+    for (std::size_t i = a.rank + 1; i < b.rank; ++i) {
+      if (!onOneBaseline(*drawn[i], *a.title)) return false;
+    }
+    return true;
   };
+  std::vector<bool> links(near.size(), false);  // does entry k count on to k + 1?
+  for (std::size_t k = 0; k + 1 < near.size(); ++k) links[k] = countsOn(near[k], near[k + 1]);
   for (std::size_t k = 0; k < near.size(); ++k) {
-    const bool inRun = (k > 0 && countsOn(near[k - 1], near[k])) || (k + 1 < near.size() && countsOn(near[k], near[k + 1]));
-    auto [small, line] = near[k];
-    if (!inRun || small->leadsInto != nullptr || line->ledInBy != nullptr) continue;
-    small->leadsInto = line;
-    line->ledInBy = small;
+    const bool inRun = (k > 0 && links[k - 1]) || links[k];
+    const numberedTitle& e = near[k];
+    if (!inRun || e.number->leadsInto != nullptr || e.title->ledInBy != nullptr) continue;
+    e.number->leadsInto = e.title;
+    e.title->ledInBy = e.number;
   }
 }
 
@@ -268,7 +287,7 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
            line.Llx >= small.Urx - kBackwardOverlap * fs && !goesOnInSize(page, byLeftEdge, line, small);
   };
   std::vector<leadIn> leadIns;
-  std::vector<std::pair<textWord*, textWord*>> nearSize;  // numbers and titles
+  std::vector<numberedTitle> nearSize;
   std::size_t runStart = 0;  // where the run of drawing before drawn[r] starts
   for (std::size_t r = 0; r < drawn.size(); ++r) {
     if (r > 0 && drawnAlongBaseline(*drawn[r - 1], *drawn[r])) continue;
@@ -315,12 +334,12 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
       }
     } else if (line != nullptr && !after && line->ledInBy == nullptr && nearSizeNumberOfTitle(small, *line) &&
                !goesOnInSize(page, byLeftEdge, *line, small)) {
-      nearSize.emplace_back(&small, line);
+      nearSize.push_back({&small, line, r});
     }
     runStart = r;
   }
   keepGuttersOfColumns(leadIns);
-  leadNumbersIntoTitles(nearSize);
+  leadNumbersIntoTitles(nearSize, drawn);
   for (textWord* w : drawn) {
     if (w->leadsInto != nullptr || w->ledInBy != nullptr) continue;
     if (textWord* label = labelOfMark(drawn, page, byLeftEdge, *w)) {
