@@ -220,7 +220,7 @@ bool startsWithCapital(const textWord& w) { return !w.text.empty() && w.text[0] 
 // contents entry's, whose numbers count up by one, or nearly the size of a
 // listing's code beside it (a block of its own).
 bool nearSizeNumberOfTitle(const textWord& small, const textWord& line) {
-  return isNumber(small) && small.fontsize < line.fontsize &&
+  return small.fontsize < line.fontsize && isNumber(small) &&
          fontSizeMismatch(small.fontsize, line.fontsize) > kSameFontSize && startsWithCapital(line) &&
          line.Llx >= small.Urx - kBackwardOverlap * line.fontsize && small.text.size() <= 9;
 }
