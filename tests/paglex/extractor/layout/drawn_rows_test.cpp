@@ -1833,9 +1833,10 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
 TEST(DrawnRows, AContentsNumberSetSmallerReadsWithItsTitle) {
   // Contents slides in two columns, each section number drawn just before
   // its title a size smaller (0.9 and 0.85 of it) or in its size; a
-  // listing numbered at 0.9 of its code reads line by line as it did.
+  // listing numbered at 0.9 of its code, and a numbered list in prose, read
+  // line by line and item by item as they did.
   for (const char* name : {"contents_small_numbers_90", "contents_small_numbers_85", "contents_small_numbers_100",
-                           "numbered_code_small"}) {
+                           "numbered_code_small", "numbered_prose_small"}) {
     EXPECT_EQ(lineRunFault(fixture(std::string(name) + ".pdf"), fixture(std::string(name) + ".txt")), "") << name;
   }
   // Rows of a 10-unit title each, drawn after a 9-unit number ending 0.8
