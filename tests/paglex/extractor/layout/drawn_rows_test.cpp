@@ -40,6 +40,7 @@ namespace {
 
 using testing::firstPageText;
 using testing::kPage;
+using testing::lineRunFault;
 using testing::layOut;
 using testing::readFile;
 using testing::makePara;
@@ -1827,6 +1828,61 @@ TEST(DrawnRows, ASmallWordDrawnJustBeforeALineReadsWithIt) {
     const std::vector<std::string> paras = layOut(page, rulings);
     EXPECT_EQ(paras.size() == 1, c.joined) << c.name << ": " << ::testing::PrintToString(paras);
   }
+}
+
+TEST(DrawnRows, AContentsNumberSetSmallerReadsWithItsTitle) {
+  // Contents slides in two columns, each section number drawn just before
+  // its title a size smaller (0.9 and 0.85 of it) or in its size; a
+  // listing numbered at 0.9 of its code, and a numbered list in prose, read
+  // line by line and item by item as they did.
+  for (const char* name : {"contents_small_numbers_90", "contents_small_numbers_85", "contents_small_numbers_100",
+                           "numbered_code_small", "numbered_prose_small"}) {
+    EXPECT_EQ(lineRunFault(fixture(std::string(name) + ".pdf"), fixture(std::string(name) + ".txt")), "") << name;
+  }
+  // Rows of a 10-unit title each, drawn after a 9-unit number ending 0.8
+  // font sizes before it (the white of a contents slide): numbers
+  // counting up by one read with their titles; a column of figures that
+  // counts no such way, or beside lines in lower case (code), stands apart.
+  struct titlesCase {
+    const char* name;
+    std::vector<int> numbers;
+    const char* title;
+    bool joined;
+  };
+  const std::vector<titlesCase> cases = {
+      {"numbers counting up before titles", {1, 2, 3, 4}, "Classical Tools", true},
+      {"numbers starting at 7", {7, 8, 9}, "Frame Commands", true},
+      {"figures counting no way", {4, 9, 2, 7}, "Classical Tools", false},
+      {"numbers before lower-case lines", {1, 2, 3, 4}, "total = total + step", false},
+  };
+  for (const titlesCase& c : cases) {
+    markPage page;
+    for (std::size_t l = 0; l < c.numbers.size(); ++l) {
+      const double y = 800 - 14 * static_cast<double>(l);
+      writePhrase(page, std::to_string(c.numbers[l]), 87.5, y, 9);
+      writePhrase(page, c.title, 100, y);
+    }
+    const std::vector<std::string> paras = layOut(page);
+    EXPECT_EQ(paras.size() == 1, c.joined) << c.name << ": " << ::testing::PrintToString(paras);
+  }
+}
+
+TEST(DrawnRows, ThousandsOfNumbersBeforeTitlesAllRead) {
+  // Hostile: 3000 rows, each a 9-unit number before a 10-unit title, in
+  // runs counting up by one and runs that do not; each number is looked at
+  // with its neighbours in the drawing only, and all read.
+  markPage page;
+  for (int l = 0; l < 3000; ++l) {
+    const double y = 800 - 14 * (l % 50);
+    const double x = 100 + 200 * (l / 50);
+    writePhrase(page, std::to_string(l % 7 == 0 ? 5 : l), x - 9, y, 9);
+    writePhrase(page, "Classical Tools", x, y);
+  }
+  std::size_t words = 0;
+  for (const std::string& para : layOut(page)) {
+    for (std::size_t at = 0; (at = para.find("Classical", at)) != std::string::npos; ++at) ++words;
+  }
+  EXPECT_EQ(words, 3000u);
 }
 
 TEST(DrawnRows, ALineLedIntoKeepsALetterSetLowerInIt) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "common/utf.h"
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
+#include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
@@ -209,6 +211,67 @@ textWord* labelOfMark(const std::vector<textWord*>& drawn, const wordBag& page, 
   return label;
 }
 
+// Does `w` start with a capital (A to Z)? A contents title does; code and
+// a table's words mostly do not.
+bool startsWithCapital(const textWord& w) { return !w.text.empty() && w.text[0] >= 'A' && w.text[0] <= 'Z'; }
+
+// A number drawn just before a title, set a size smaller (more than
+// kSameFontSize off, yet above kLeadInFontShare) and starting it: a
+// contents entry's, whose numbers count up by one, or nearly the size of a
+// listing's code beside it (a block of its own).
+bool nearSizeNumberOfTitle(const textWord& small, const textWord& line) {
+  return small.fontsize < line.fontsize && isNumber(small) &&
+         fontSizeMismatch(small.fontsize, line.fontsize) > kSameFontSize && startsWithCapital(line) &&
+         line.Llx >= small.Urx - kBackwardOverlap * line.fontsize && small.text.size() <= 9;
+}
+
+// The value of a number of at most nine digits.
+std::uint32_t valueOf(const textWord& number) {
+  std::uint32_t v = 0;
+  for (char c : number.text) v = 10 * v + static_cast<std::uint32_t>(c - '0');
+  return v;
+}
+
+// A number drawn just before a title a size smaller (`nearSizeNumberOfTitle`),
+// with its place in the drawing.
+struct numberedTitle {
+  textWord* number;
+  textWord* title;
+  std::size_t rank;  // the number's place in the drawing
+};
+
+// Leads each of `near` (in drawing order) into its title where the entry
+// drawn next or before it counts on by one from it, flush left with it
+// below or above, its title flush with that one's, and nothing drawn
+// between the two entries off their baselines: a contents' numbers, not a
+// lone figure before a capitalised word. Entries with lines between them
+// (subsections) are left as they are: led in, a section with its
+// subsections reads as a block apart from the rest of its contents, which
+// a slide's sidebar may then cut in two (beamerexample-lecture p.3).
+// Linear in the drawing: the spans between entries are disjoint.
+void leadNumbersIntoTitles(const std::vector<numberedTitle>& near, const std::vector<textWord*>& drawn) {
+  auto countsOn = [&](const numberedTitle& a, const numberedTitle& b) {
+    const double tolerance = kFlushTolerance * a.title->fontsize;
+    if (valueOf(*b.number) != valueOf(*a.number) + 1 || !(b.number->depth > a.number->depth) ||
+        std::fabs(a.number->Llx - b.number->Llx) > tolerance || std::fabs(a.title->Llx - b.title->Llx) > tolerance) {
+      return false;
+    }
+    for (std::size_t i = a.rank + 1; i < b.rank; ++i) {
+      if (!onOneBaseline(*drawn[i], *a.title)) return false;
+    }
+    return true;
+  };
+  std::vector<bool> links(near.size(), false);  // does entry k count on to k + 1?
+  for (std::size_t k = 0; k + 1 < near.size(); ++k) links[k] = countsOn(near[k], near[k + 1]);
+  for (std::size_t k = 0; k < near.size(); ++k) {
+    const bool inRun = (k > 0 && links[k - 1]) || links[k];
+    const numberedTitle& e = near[k];
+    if (!inRun || e.number->leadsInto != nullptr || e.title->ledInBy != nullptr) continue;
+    e.number->leadsInto = e.title;
+    e.title->ledInBy = e.number;
+  }
+}
+
 }  // namespace
 
 void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
@@ -224,6 +287,7 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
            line.Llx >= small.Urx - kBackwardOverlap * fs && !goesOnInSize(page, byLeftEdge, line, small);
   };
   std::vector<leadIn> leadIns;
+  std::vector<numberedTitle> nearSize;
   std::size_t runStart = 0;  // where the run of drawing before drawn[r] starts
   for (std::size_t r = 0; r < drawn.size(); ++r) {
     if (r > 0 && drawnAlongBaseline(*drawn[r - 1], *drawn[r])) continue;
@@ -268,10 +332,14 @@ void markLeadIns(const pageDrawing& drawing, const wordBag& page) {
       } else if (isNumber(small)) {
         leadIns.push_back({&small, after, line});
       }
+    } else if (line != nullptr && !after && line->ledInBy == nullptr && nearSizeNumberOfTitle(small, *line) &&
+               !goesOnInSize(page, byLeftEdge, *line, small)) {
+      nearSize.push_back({&small, line, r});
     }
     runStart = r;
   }
   keepGuttersOfColumns(leadIns);
+  leadNumbersIntoTitles(nearSize, drawn);
   for (textWord* w : drawn) {
     if (w->leadsInto != nullptr || w->ledInBy != nullptr) continue;
     if (textWord* label = labelOfMark(drawn, page, byLeftEdge, *w)) {

@@ -45,7 +45,11 @@ inline double leadInGap(const textWord& small) { return isNumber(small) ? kNumbe
 // `standsAfterLine`. A mark of one glyph (no digit) drawn after the word
 // right of it on its baseline, not right after, over its start or within
 // kLeadInGap before it, leads into that word, marked
-// `marksLabel` (a form's ticks drawn over it afterwards). Only where the
+// `marksLabel` (a form's ticks drawn over it afterwards). A number a size
+// smaller than its title (above kLeadInFontShare of it) leads in where it
+// starts a contents' run: the entries drawn one after another, numbers
+// counting up by one, flush left, titles starting with a capital and flush
+// (code beside its numbers starts in lower case). Only where the
 // drawing decides; `page` is the page's word bag. Linear in the words, with
 // a few binary searches a lead-in and a sort of the lead-ins.
 void markLeadIns(const pageDrawing& drawing, const wordBag& page);
