@@ -60,6 +60,58 @@ TEST(RulingList, TidiedTable) {
   EXPECT_TRUE(none.tidied().empty());
 }
 
+TEST(RulingList, PatternRulesAreNoWalls) {
+  // A rule with a parallel one closer than a line of text on each side,
+  // their extents overlapping, is a middle rule of a pattern (squared paper
+  // under a slide's text) and is dropped; the pattern's outer rules, a
+  // double rule, rules a tiny row apart and staggered pieces stay.
+  struct row {
+    const char* name;
+    rulingList in;
+    rulingKind kind;
+    std::vector<span3> want;
+  };
+  const std::vector<row> rows = {
+      {"1 mm squared paper keeps its outer rules",
+       {V(0, 0, 100), V(2.83, 0, 100), V(5.67, 0, 100), V(8.5, 0, 100), V(11.34, 0, 100)},
+       rulingKind::vertical,
+       {{0, 0, 100}, {11.34, 0, 100}}},
+      {"a double rule stays", {H(100, 0, 50), H(102.8, 0, 50)}, rulingKind::horizontal,
+       {{102.8, 0, 50}, {100, 0, 50}}},
+      {"rules a tiny row apart stay", {H(100, 0, 50), H(103.5, 0, 50), H(107, 0, 50)}, rulingKind::horizontal,
+       {{107, 0, 50}, {103.5, 0, 50}, {100, 0, 50}}},
+      {"staggered pieces stay", {V(0, 0, 10), V(2.8, 20, 30), V(5.6, 0, 10)}, rulingKind::vertical,
+       {{0, 0, 10}, {2.8, 20, 30}, {5.6, 0, 10}}},
+      {"one neighbour on each side, each overlapping a part", {V(0, 0, 10), V(2.8, 5, 25), V(5.6, 20, 30)},
+       rulingKind::vertical, {{0, 0, 10}, {5.6, 20, 30}}},
+  };
+  for (const row& r : rows) {
+    rulingList in = testing::deepCopy(r.in);
+    expectRulings(in.tidied(), r.kind, r.want, r.name);
+  }
+  // A rule between two of the other direction is no pattern.
+  rulingList crossed = {H(0, 0, 100), V(1.5, 0, 100), H(2.9, 0, 100)};
+  EXPECT_EQ(crossed.tidied().size(), 3U);
+}
+
+TEST(RulingList, PatternSearchOfManyPiecesAtOnePlace) {
+  // Hostile: a page of short dashes, most at one place and the rest at its
+  // two sides, none overlapping. Every piece stays, asked of only the
+  // neighbouring places, in n log n.
+  rulingList in;
+  constexpr int kPieces = 60000;
+  for (int i = 0; i < kPieces; ++i) {
+    const double at = i % 3 == 0 ? 10 : i % 3 == 1 ? 12.5 : 15;
+    in.push_back(V(at, 10.0 * i, 10.0 * i + 1));
+  }
+  EXPECT_EQ(in.withoutPatterns().size(), static_cast<std::size_t>(kPieces));
+  // Offset so that each middle piece meets pieces on both sides: all but
+  // the two outer places' go.
+  rulingList met;
+  for (int i = 0; i < kPieces; ++i) met.push_back(V(2.5 * (i % 5), 0, 100));
+  EXPECT_EQ(met.withoutPatterns().size(), static_cast<std::size_t>(2 * kPieces / 5));
+}
+
 TEST(RulingList, SnappingChangesSharedRecords) {
   rulingPtr a = H(100, 0, 50), b = H(101.9, 60, 90), c = H(103, 0, 50);
   rulingList page{a, b, c};
