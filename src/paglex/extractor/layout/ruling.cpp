@@ -74,10 +74,11 @@ struct primaryGroup {
   }
 };
 
-// The rulings of one direction that sit between two parallel ones closer
-// than kMinRowSize: only the neighbouring groups of primaries are asked,
-// so the work is n log n however the rules are spread.
-void dropPatternMiddles(const rulingList& direction, rulingList& out) {
+// One direction's rulings parted into those that sit between two parallel
+// ones closer than kMinRowSize (the middles, by primary) and the rest:
+// only the neighbouring groups of primaries are asked, so the work is
+// n log n however the rules are spread.
+std::pair<rulingList, rulingList> patternMiddles(const rulingList& direction) {
   rulingList sorted = direction;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const rulingPtr& a, const rulingPtr& b) { return a->primary < b->primary; });
@@ -98,11 +99,27 @@ void dropPatternMiddles(const rulingList& direction, rulingList& out) {
     return std::fabs(groups[other].primary - groups[g].primary) < kMinRowSize &&
            groups[other].overlaps(r.secMin, r.secMax);
   };
+  std::pair<rulingList, rulingList> out;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const std::size_t g = groupOf[i];
     const bool below = g > 0 && near(g, g - 1, *sorted[i]);
     const bool above = g + 1 < groups.size() && near(g, g + 1, *sorted[i]);
-    if (!(below && above)) out.push_back(sorted[i]);
+    (below && above ? out.first : out.second).push_back(sorted[i]);
+  }
+  return out;
+}
+
+// Keeps to `out` the middles that cross no middle of the other direction:
+// squared paper is dense both ways, while a row of ticks on an axis or a
+// hatching is dense one way only and its rules still part what they part.
+// Asks only the first crossing middle within a rule's extent (by primary).
+void keepUncrossed(const rulingList& middles, const rulingList& otherMiddles, rulingList& out) {
+  for (const rulingPtr& r : middles) {
+    const auto it = std::lower_bound(otherMiddles.begin(), otherMiddles.end(), r->secMin,
+                                     [](const rulingPtr& o, double v) { return o->primary < v; });
+    const bool crossed = it != otherMiddles.end() && (*it)->primary <= r->secMax && (*it)->secMin <= r->primary &&
+                         r->primary <= (*it)->secMax;
+    if (!crossed) out.push_back(r);
   }
 }
 
@@ -201,9 +218,11 @@ rulingList rulingList::tidied() {
 
 rulingList rulingList::withoutPatterns() const {
   const auto [verts, horzs] = vertsHorzs();
-  rulingList out;
-  dropPatternMiddles(verts, out);
-  dropPatternMiddles(horzs, out);
+  auto [vMiddles, out] = patternMiddles(verts);
+  auto [hMiddles, hKept] = patternMiddles(horzs);
+  out.insert(out.end(), hKept.begin(), hKept.end());
+  keepUncrossed(vMiddles, hMiddles, out);
+  keepUncrossed(hMiddles, vMiddles, out);
   return out;
 }
 

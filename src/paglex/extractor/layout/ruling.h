@@ -32,8 +32,8 @@ inline constexpr double kRulingGapTolerance = 3;
 // and columns thinner are dropped (below 1.5 GridTables.ThinRowDroppedTextKept
 // fails; 6 changes 35 real files: tug2005.pdf, countriesofeurope.pdf,
 // lecturer-doc.pdf), and a rule with a parallel one closer than this on each
-// side is part of a drawn pattern, graph paper or hatching under the text,
-// that parts nothing (at 2.5 a slide over 1 mm squared paper reads each line
+// side, in a pattern dense both ways, is part of squared paper under the
+// text and parts nothing (at 2.5 a slide over 1 mm squared paper reads each line
 // cut into pieces, RulingList.PatternRulesAreNoWalls).
 inline constexpr double kMinRowSize = 3;
 
@@ -80,8 +80,9 @@ class rulingList : public std::vector<rulingPtr> {
   void sortStrict();
 
   rulingList removeDuplicates();
-  // The rulings less those with a parallel ruling closer than kMinRowSize on
-  // each side, extents overlapping (the middle rules of a pattern).
+  // The rulings less the middle rules of a pattern dense both ways: those
+  // with a parallel ruling closer than kMinRowSize on each side, extents
+  // overlapping, that cross such a middle rule of the other direction.
   rulingList withoutPatterns() const;
   // The page's cleaned rulings: duplicates removed, snapped, patterns
   // dropped, in `comp` order.

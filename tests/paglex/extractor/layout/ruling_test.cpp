@@ -62,36 +62,40 @@ TEST(RulingList, TidiedTable) {
 
 TEST(RulingList, PatternRulesAreNoWalls) {
   // A rule with a parallel one closer than a line of text on each side,
-  // their extents overlapping, is a middle rule of a pattern (squared paper
-  // under a slide's text) and is dropped; the pattern's outer rules, a
-  // double rule, rules a tiny row apart and staggered pieces stay.
+  // their extents overlapping, that crosses such a rule of the other
+  // direction is a middle rule of squared paper under the text and is
+  // dropped; the paper's outer rules stay, and so do a double rule, rules
+  // a tiny row apart, staggered pieces and a row of ticks dense one way.
+  // Each row's input is its verticals under five horizontals 2.83 apart
+  // across 0..100 (squared paper's other direction); what is checked is
+  // the verticals kept.
   struct row {
     const char* name;
     rulingList in;
-    rulingKind kind;
     std::vector<span3> want;
   };
   const std::vector<row> rows = {
       {"1 mm squared paper keeps its outer rules",
        {V(0, 0, 100), V(2.83, 0, 100), V(5.67, 0, 100), V(8.5, 0, 100), V(11.34, 0, 100)},
-       rulingKind::vertical,
        {{0, 0, 100}, {11.34, 0, 100}}},
-      {"a double rule stays", {H(100, 0, 50), H(102.8, 0, 50)}, rulingKind::horizontal,
-       {{102.8, 0, 50}, {100, 0, 50}}},
-      {"rules a tiny row apart stay", {H(100, 0, 50), H(103.5, 0, 50), H(107, 0, 50)}, rulingKind::horizontal,
-       {{107, 0, 50}, {103.5, 0, 50}, {100, 0, 50}}},
-      {"staggered pieces stay", {V(0, 0, 10), V(2.8, 20, 30), V(5.6, 0, 10)}, rulingKind::vertical,
+      {"a double rule stays", {V(10, 0, 100), V(12.8, 0, 100)}, {{10, 0, 100}, {12.8, 0, 100}}},
+      {"rules a tiny row apart stay", {V(10, 0, 100), V(13.5, 0, 100), V(17, 0, 100)},
+       {{10, 0, 100}, {13.5, 0, 100}, {17, 0, 100}}},
+      {"staggered pieces stay", {V(0, 0, 10), V(2.8, 20, 30), V(5.6, 0, 10)},
        {{0, 0, 10}, {2.8, 20, 30}, {5.6, 0, 10}}},
-      {"one neighbour on each side, each overlapping a part", {V(0, 0, 10), V(2.8, 5, 25), V(5.6, 20, 30)},
-       rulingKind::vertical, {{0, 0, 10}, {5.6, 20, 30}}},
+      {"ticks dense one way, crossing no pattern, stay",
+       {V(0, 200, 202), V(2.8, 200, 202), V(5.6, 200, 202), V(8.4, 200, 202)},
+       {{0, 200, 202}, {2.8, 200, 202}, {5.6, 200, 202}, {8.4, 200, 202}}},
   };
   for (const row& r : rows) {
     rulingList in = testing::deepCopy(r.in);
-    expectRulings(in.tidied(), r.kind, r.want, r.name);
+    for (int i = 0; i < 5; ++i) in.push_back(H(20 + 2.83 * i, -5, 120));
+    expectRulings(in.tidied().vertsHorzs().first, rulingKind::vertical, r.want, r.name);
   }
-  // A rule between two of the other direction is no pattern.
-  rulingList crossed = {H(0, 0, 100), V(1.5, 0, 100), H(2.9, 0, 100)};
-  EXPECT_EQ(crossed.tidied().size(), 3U);
+  // Without the other direction's pattern the same paper's verticals are
+  // hatching and all stay.
+  rulingList hatching = {V(0, 0, 100), V(2.83, 0, 100), V(5.67, 0, 100)};
+  EXPECT_EQ(hatching.tidied().size(), 3U);
 }
 
 TEST(RulingList, PatternSearchOfManyPiecesAtOnePlace) {
@@ -105,11 +109,14 @@ TEST(RulingList, PatternSearchOfManyPiecesAtOnePlace) {
     in.push_back(V(at, 10.0 * i, 10.0 * i + 1));
   }
   EXPECT_EQ(in.withoutPatterns().size(), static_cast<std::size_t>(kPieces));
-  // Offset so that each middle piece meets pieces on both sides: all but
-  // the two outer places' go.
+  // Each middle piece meeting pieces on both sides and a pattern across:
+  // all but the two outer places' go, across and down.
   rulingList met;
-  for (int i = 0; i < kPieces; ++i) met.push_back(V(2.5 * (i % 5), 0, 100));
-  EXPECT_EQ(met.withoutPatterns().size(), static_cast<std::size_t>(2 * kPieces / 5));
+  for (int i = 0; i < kPieces; ++i) {
+    met.push_back(V(2.5 * (i % 5), 0, 100));
+    met.push_back(H(2.5 * (i % 5), 0, 100));
+  }
+  EXPECT_EQ(met.withoutPatterns().size(), static_cast<std::size_t>(2 * (2 * kPieces / 5)));
 }
 
 TEST(RulingList, SnappingChangesSharedRecords) {
