@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "paglex/extractor/interpret/format_text.h"
@@ -59,6 +60,67 @@ std::pair<double, double> bounds(const rulingList& list, double ruling::*low, do
     hi = std::max(hi, (*r).*high);
   }
   return {lo, hi};
+}
+
+// One direction's rulings grouped by equal primary, ascending, each group
+// by secMin with the running largest secMax, so that whether a group holds
+// a ruling overlapping an extent is a binary search.
+struct primaryGroup {
+  double primary;
+  std::vector<std::pair<double, double>> extents;  // (secMin, running max secMax)
+  bool overlaps(double lo, double hi) const {
+    const auto it = std::upper_bound(extents.begin(), extents.end(), std::make_pair(hi, std::numeric_limits<double>::infinity()));
+    return it != extents.begin() && std::prev(it)->second >= lo;
+  }
+};
+
+// One direction's rulings parted into those that sit between two parallel
+// ones closer than kMinRowSize (the middles, by primary) and the rest:
+// only the neighbouring groups of primaries are asked, so the work is
+// n log n however the rules are spread.
+std::pair<rulingList, rulingList> patternMiddles(const rulingList& direction) {
+  rulingList sorted = direction;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const rulingPtr& a, const rulingPtr& b) { return a->primary < b->primary; });
+  std::vector<primaryGroup> groups;
+  std::vector<std::size_t> groupOf;
+  for (const rulingPtr& r : sorted) {
+    if (groups.empty() || groups.back().primary != r->primary) groups.push_back({r->primary, {}});
+    groups.back().extents.emplace_back(r->secMin, r->secMax);
+    groupOf.push_back(groups.size() - 1);
+  }
+  for (primaryGroup& g : groups) {
+    std::sort(g.extents.begin(), g.extents.end());
+    for (std::size_t i = 1; i < g.extents.size(); ++i) {
+      g.extents[i].second = std::max(g.extents[i].second, g.extents[i - 1].second);
+    }
+  }
+  const auto near = [&](std::size_t g, std::size_t other, const ruling& r) {
+    return std::fabs(groups[other].primary - groups[g].primary) < kMinRowSize &&
+           groups[other].overlaps(r.secMin, r.secMax);
+  };
+  std::pair<rulingList, rulingList> out;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const std::size_t g = groupOf[i];
+    const bool below = g > 0 && near(g, g - 1, *sorted[i]);
+    const bool above = g + 1 < groups.size() && near(g, g + 1, *sorted[i]);
+    (below && above ? out.first : out.second).push_back(sorted[i]);
+  }
+  return out;
+}
+
+// Keeps to `out` the middles that cross no middle of the other direction:
+// squared paper is dense both ways, while a row of ticks on an axis or a
+// hatching is dense one way only and its rules still part what they part.
+// Asks only the first crossing middle within a rule's extent (by primary).
+void keepUncrossed(const rulingList& middles, const rulingList& otherMiddles, rulingList& out) {
+  for (const rulingPtr& r : middles) {
+    const auto it = std::lower_bound(otherMiddles.begin(), otherMiddles.end(), r->secMin,
+                                     [](const rulingPtr& o, double v) { return o->primary < v; });
+    const bool crossed = it != otherMiddles.end() && (*it)->primary <= r->secMax && (*it)->secMin <= r->primary &&
+                         r->primary <= (*it)->secMax;
+    if (!crossed) out.push_back(r);
+  }
 }
 
 int kindRank(rulingKind k) { return k == rulingKind::vertical ? 0 : k == rulingKind::horizontal ? 1 : 2; }
@@ -149,9 +211,19 @@ rulingList rulingList::removeDuplicates() {
 }
 
 rulingList rulingList::tidied() {
-  rulingList snapped = removeDuplicates().snapToGroups();
+  rulingList snapped = removeDuplicates().snapToGroups().withoutPatterns();
   snapped.sortByComp();
   return snapped;
+}
+
+rulingList rulingList::withoutPatterns() const {
+  const auto [verts, horzs] = vertsHorzs();
+  auto [vMiddles, out] = patternMiddles(verts);
+  auto [hMiddles, hKept] = patternMiddles(horzs);
+  out.insert(out.end(), hKept.begin(), hKept.end());
+  keepUncrossed(vMiddles, hMiddles, out);
+  keepUncrossed(hMiddles, vMiddles, out);
+  return out;
 }
 
 rulingList rulingList::snapToGroups() const {

@@ -41,6 +41,15 @@ inline constexpr double kRulingGapTolerance = 3;
 // row's first line falls out of its tile).
 inline constexpr double kLetterHeight = 0.75;
 
+// The thinnest row or column a line of text can sit in. Empty grid rows
+// and columns thinner are dropped (below 1.5 GridTables.ThinRowDroppedTextKept
+// fails; 6 changes 35 real files: tug2005.pdf, countriesofeurope.pdf,
+// lecturer-doc.pdf), and a rule with a parallel one closer than this on each
+// side, in a pattern dense both ways, is part of squared paper under the
+// text and parts nothing (at 2.5 a slide over 1 mm squared paper reads each line
+// cut into pieces, RulingList.PatternRulesAreNoWalls).
+inline constexpr double kMinRowSize = 3;
+
 struct ruling {
   rulingKind kind = rulingKind::none;
   markKind mark = markKind::stroke;
@@ -85,7 +94,12 @@ class rulingList : public std::vector<rulingPtr> {
   void sortStrict();
 
   rulingList removeDuplicates();
-  // The page's cleaned rulings: duplicates removed, snapped, in `comp` order.
+  // The rulings less the middle rules of a pattern dense both ways: those
+  // with a parallel ruling closer than kMinRowSize on each side, extents
+  // overlapping, that cross such a middle rule of the other direction.
+  rulingList withoutPatterns() const;
+  // The page's cleaned rulings: duplicates removed, snapped, patterns
+  // dropped, in `comp` order.
   rulingList tidied();
   rulingList snapToGroups() const;
   // Parts of one group whose extents overlap or come within 3, in order of

@@ -20,10 +20,6 @@ namespace {
 // A tiling with more than this share of empty tiles is no table. Pinned:
 // 0.35 fails GridTables.FirstRowIsNeverCut, 0.85 GridTables.FilledTiles.
 constexpr double kMaxEmptyShare = 0.7;
-// Rows and columns thinner than this are dropped when empty. Pinned from
-// below: 1.5 fails GridTables.ThinRowDroppedTextKept; 6 changes 35 real files
-// (tug2005.pdf, countriesofeurope.pdf, lecturer-doc.pdf).
-constexpr double kMinRowSize = 3;
 
 bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
 

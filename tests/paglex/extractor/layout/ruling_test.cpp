@@ -60,6 +60,65 @@ TEST(RulingList, TidiedTable) {
   EXPECT_TRUE(none.tidied().empty());
 }
 
+TEST(RulingList, PatternRulesAreNoWalls) {
+  // A rule with a parallel one closer than a line of text on each side,
+  // their extents overlapping, that crosses such a rule of the other
+  // direction is a middle rule of squared paper under the text and is
+  // dropped; the paper's outer rules stay, and so do a double rule, rules
+  // a tiny row apart, staggered pieces and a row of ticks dense one way.
+  // Each row's input is its verticals under five horizontals 2.83 apart
+  // across 0..100 (squared paper's other direction); what is checked is
+  // the verticals kept.
+  struct row {
+    const char* name;
+    rulingList in;
+    std::vector<span3> want;
+  };
+  const std::vector<row> rows = {
+      {"1 mm squared paper keeps its outer rules",
+       {V(0, 0, 100), V(2.83, 0, 100), V(5.67, 0, 100), V(8.5, 0, 100), V(11.34, 0, 100)},
+       {{0, 0, 100}, {11.34, 0, 100}}},
+      {"a double rule stays", {V(10, 0, 100), V(12.8, 0, 100)}, {{10, 0, 100}, {12.8, 0, 100}}},
+      {"rules a tiny row apart stay", {V(10, 0, 100), V(13.5, 0, 100), V(17, 0, 100)},
+       {{10, 0, 100}, {13.5, 0, 100}, {17, 0, 100}}},
+      {"staggered pieces stay", {V(0, 0, 10), V(2.8, 20, 30), V(5.6, 0, 10)},
+       {{0, 0, 10}, {2.8, 20, 30}, {5.6, 0, 10}}},
+      {"ticks dense one way, crossing no pattern, stay",
+       {V(0, 200, 202), V(2.8, 200, 202), V(5.6, 200, 202), V(8.4, 200, 202)},
+       {{0, 200, 202}, {2.8, 200, 202}, {5.6, 200, 202}, {8.4, 200, 202}}},
+  };
+  for (const row& r : rows) {
+    rulingList in = testing::deepCopy(r.in);
+    for (int i = 0; i < 5; ++i) in.push_back(H(20 + 2.83 * i, -5, 120));
+    expectRulings(in.tidied().vertsHorzs().first, rulingKind::vertical, r.want, r.name);
+  }
+  // Without the other direction's pattern the same paper's verticals are
+  // hatching and all stay.
+  rulingList hatching = {V(0, 0, 100), V(2.83, 0, 100), V(5.67, 0, 100)};
+  EXPECT_EQ(hatching.tidied().size(), 3U);
+}
+
+TEST(RulingList, PatternSearchOfManyPiecesAtOnePlace) {
+  // Hostile: a page of short dashes, most at one place and the rest at its
+  // two sides, none overlapping. Every piece stays, asked of only the
+  // neighbouring places, in n log n.
+  rulingList in;
+  constexpr int kPieces = 60000;
+  for (int i = 0; i < kPieces; ++i) {
+    const double at = i % 3 == 0 ? 10 : i % 3 == 1 ? 12.5 : 15;
+    in.push_back(V(at, 10.0 * i, 10.0 * i + 1));
+  }
+  EXPECT_EQ(in.withoutPatterns().size(), static_cast<std::size_t>(kPieces));
+  // Each middle piece meeting pieces on both sides and a pattern across:
+  // all but the two outer places' go, across and down.
+  rulingList met;
+  for (int i = 0; i < kPieces; ++i) {
+    met.push_back(V(2.5 * (i % 5), 0, 100));
+    met.push_back(H(2.5 * (i % 5), 0, 100));
+  }
+  EXPECT_EQ(met.withoutPatterns().size(), static_cast<std::size_t>(2 * (2 * kPieces / 5)));
+}
+
 TEST(RulingList, SnappingChangesSharedRecords) {
   rulingPtr a = H(100, 0, 50), b = H(101.9, 60, 90), c = H(103, 0, 50);
   rulingList page{a, b, c};
