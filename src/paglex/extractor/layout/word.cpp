@@ -53,6 +53,13 @@ bool isListNumber(const textWord& w) {
 
 bool isNumber(const textWord& w) { return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos; }
 
+std::optional<std::uint32_t> numberValue(const textWord& w) {
+  if (!isNumber(w) || w.text.size() > 9) return std::nullopt;
+  std::uint32_t v = 0;
+  for (char c : w.text) v = 10 * v + static_cast<std::uint32_t>(c - '0');
+  return v;
+}
+
 bool startsWithLetter(const std::string& t) {
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ struct baselineAt {
 bool isListNumber(const textWord& w);
 // Digits only, such as a line or page number.
 bool isNumber(const textWord& w);
+// The value of a plain number of at most nine digits, or none.
+std::optional<std::uint32_t> numberValue(const textWord& w);
 // "5.2", "2.12", "A.1.3": a section's number, groups of one to three digits
 // (the first may be one capital) parted by single dots. A decimal figure
 // looks the same; only where it was drawn tells them apart.

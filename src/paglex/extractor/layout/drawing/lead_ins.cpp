@@ -225,13 +225,6 @@ bool nearSizeNumberOfTitle(const textWord& small, const textWord& line) {
          line.Llx >= small.Urx - kBackwardOverlap * line.fontsize && small.text.size() <= 9;
 }
 
-// The value of a number of at most nine digits.
-std::uint32_t valueOf(const textWord& number) {
-  std::uint32_t v = 0;
-  for (char c : number.text) v = 10 * v + static_cast<std::uint32_t>(c - '0');
-  return v;
-}
-
 // A number drawn just before a title a size smaller (`nearSizeNumberOfTitle`),
 // with its place in the drawing.
 struct numberedTitle {
@@ -252,7 +245,7 @@ struct numberedTitle {
 void leadNumbersIntoTitles(const std::vector<numberedTitle>& near, const std::vector<textWord*>& drawn) {
   auto countsOn = [&](const numberedTitle& a, const numberedTitle& b) {
     const double tolerance = kFlushTolerance * a.title->fontsize;
-    if (valueOf(*b.number) != valueOf(*a.number) + 1 || !(b.number->depth > a.number->depth) ||
+    if (numberValue(*b.number) != *numberValue(*a.number) + 1 || !(b.number->depth > a.number->depth) ||
         std::fabs(a.number->Llx - b.number->Llx) > tolerance || std::fabs(a.title->Llx - b.title->Llx) > tolerance) {
       return false;
     }

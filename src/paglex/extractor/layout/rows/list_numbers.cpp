@@ -55,14 +55,6 @@ bool drawnApart(const textWord& number, const textWord& first, const pageDrawing
   return drawing.ranks(number) && drawing.ranks(first) && first.drawRank != number.drawRank + 1;
 }
 
-// The value of a plain number of at most nine digits, or none.
-std::optional<std::uint32_t> valueOf(const textWord& w) {
-  if (!isNumber(w) || w.text.size() > 9) return std::nullopt;
-  std::uint32_t v = 0;
-  for (char c : w.text) v = 10 * v + static_cast<std::uint32_t>(c - '0');
-  return v;
-}
-
 // Leads the line numbers of listings into their lines: plain numbers
 // first of kMinRegionRows rows one after another at least,
 // counting up by one from each row to the next, flush at one edge, left or
@@ -85,7 +77,7 @@ void markListingNumbers(const pageRows& rows, const pageDrawing& drawing, listNu
     const std::size_t i = r.begin;
     if (i >= r.end) continue;
     textWord& number = *rows.words[i];
-    const std::optional<std::uint32_t> value = valueOf(number);
+    const std::optional<std::uint32_t> value = numberValue(number);
     if (!value || number.leadsInto != nullptr || number.ledInBy != nullptr) continue;
     textWord* first = i + 1 < r.end ? rows.words[i + 1] : nullptr;
     if (first != nullptr) {
