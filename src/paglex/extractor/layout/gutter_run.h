@@ -79,6 +79,10 @@ struct gutterRun {
   // Left lines right under another, and the row after the last one measured
   // (a column's lines stack; a table's labels beside wrapped cells do not).
   std::size_t stackedLeftLines = 0, rowAfterLeftLine = 0;
+  // Right lines with another right line at most two rows above (a column's
+  // lines stack, its rows interleaved with the left column's where their
+  // baselines differ), and the row of the last one measured.
+  std::size_t stackedRightLines = 0, lastRightRow = 0;
   double left = -kInfinity;  // the longest left line's end
   double top = -kInfinity, bottom = kInfinity;
   std::vector<double> widths{};  // of the white band in each row with a left line
