@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -73,16 +74,16 @@ struct gutterRun {
   double x = 0, fontsize = 0;  // the edge, and the font size of the lines starting there
   std::size_t firstRow = 0, lastRow = 0;
   bool whiteAround = false;  // no row stands a line's distance above or below
+  // Right lines with another right line at most two rows above (a column's
+  // lines stack, its rows interleaved with the left column's where their
+  // baselines differ); 32 bits fill the white after the flag.
+  std::uint32_t stackedRightLines = 0;
   // The text on each side, summed over the rows that have some.
   sideText leftSide{}, rightSide{};
   std::size_t flushLines = 0;
   // Left lines right under another, and the row after the last one measured
   // (a column's lines stack; a table's labels beside wrapped cells do not).
   std::size_t stackedLeftLines = 0, rowAfterLeftLine = 0;
-  // Right lines with another right line at most two rows above (a column's
-  // lines stack, its rows interleaved with the left column's where their
-  // baselines differ), and the row of the last one measured.
-  std::size_t stackedRightLines = 0, lastRightRow = 0;
   double left = -kInfinity;  // the longest left line's end
   double top = -kInfinity, bottom = kInfinity;
   std::vector<double> widths{};  // of the white band in each row with a left line
