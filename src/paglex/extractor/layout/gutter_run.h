@@ -76,7 +76,10 @@ struct gutterRun {
   bool whiteAround = false;  // no row stands a line's distance above or below
   // Right lines with another right line at most two rows above (a column's
   // lines stack, its rows interleaved with the left column's where their
-  // baselines differ); 32 bits fill the white after the flag.
+  // baselines differ); 32 bits fill the white after the flag. The two rows
+  // are pinned both ways by ColumnGutters.LinesRunningOnPastOnePlaceAmongProseAreNoColumn:
+  // one loses the interleaved columns' gutter, three keeps one beside code
+  // every third row (titles.pdf p.27, 0.863 against mutool, 1.000 at two).
   std::uint32_t stackedRightLines = 0;
   // The text on each side, summed over the rows that have some.
   sideText leftSide{}, rightSide{};
