@@ -111,6 +111,9 @@ struct gutterRun {
   bool blockColumnsDrawn = false;  // since the last block start
   bool startsBlock = false;    // from a block start on: no gutter above goes on into it
   bool blockOfGutter = false;  // one block of a gutter cut at its block starts
+  // The row of the last right line measured (for stackedRightLines; rows
+  // stay under kMaxPageMarks, and 32 bits fill the white after the flags).
+  std::uint32_t lastRightRow = 0;
 
   std::size_t sideLines() const { return std::min(leftSide.lines, rightSide.lines); }
   // The page draws `word`, in `row`, on `side` of the run.

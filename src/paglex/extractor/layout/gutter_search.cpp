@@ -274,7 +274,6 @@ bool gutterSearch::bandAcross(std::size_t above, std::size_t below, double fonts
 
 void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules& rules, bool measureDrawing) const {
   std::vector<std::pair<std::size_t, std::size_t>> cover;  // (row, run)
-  std::vector<std::size_t> lastRightRow(runs.size(), kNone);  // each run's last row with a right line
   for (std::size_t g = 0; g < runs.size(); ++g) {
     for (std::size_t k = runs[g].firstRow; k <= runs[g].lastRow; ++k) cover.emplace_back(k, g);
   }
@@ -306,9 +305,8 @@ void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules&
         if (w != at) run.spaces.push_back(page_.gapBefore(w));
       }
       if (hi > at) {
-        std::size_t& lastRight = lastRightRow[cover[k].second];
-        if (lastRight != kNone && cover[from].first <= lastRight + 2) ++run.stackedRightLines;
-        lastRight = cover[from].first;
+        if (run.rightSide.lines > 0 && cover[from].first <= run.lastRightRow + 2) ++run.stackedRightLines;
+        run.lastRightRow = static_cast<std::uint32_t>(cover[from].first);
         run.rightSide.add(hi - at, page_.words[hi - 1]->Urx - run.x);
         if (page_.words[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
       }
