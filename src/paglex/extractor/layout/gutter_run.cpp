@@ -203,9 +203,10 @@ void gutterRun::drawn(int side, std::size_t row, const textWord& word) {
 }
 
 // Code with a comment lined up after each line has short comments on the
-// right.
+// right. A right side none of whose lines stacks on another is no column:
+// overfull lines of code between lines of prose run on past one edge.
 geometryVerdict judgeGeometry(gutterRun& r) {
-  if (!holdsText(r.leftSide, r.fontsize) || !holdsText(r.rightSide, r.fontsize)) return {};
+  if (!holdsText(r.leftSide, r.fontsize) || !holdsText(r.rightSide, r.fontsize) || r.stackedRightLines == 0) return {};
   const columnFill left = fillOf(r.leftSide), right = fillOf(r.rightSide);
   const bool runningText = right.average >= kMinColumnFill &&
                            (left.average >= kMinColumnFill || left.middle >= kMinColumnFill) &&

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -73,6 +74,13 @@ struct gutterRun {
   double x = 0, fontsize = 0;  // the edge, and the font size of the lines starting there
   std::size_t firstRow = 0, lastRow = 0;
   bool whiteAround = false;  // no row stands a line's distance above or below
+  // Right lines with another right line at most two rows above (a column's
+  // lines stack, its rows interleaved with the left column's where their
+  // baselines differ); 32 bits fill the white after the flag. The two rows
+  // are pinned both ways by ColumnGutters.LinesRunningOnPastOnePlaceAmongProseAreNoColumn:
+  // one loses the interleaved columns' gutter, three keeps one beside code
+  // every third row (titles.pdf p.27, 0.863 against mutool, 1.000 at two).
+  std::uint32_t stackedRightLines = 0;
   // The text on each side, summed over the rows that have some.
   sideText leftSide{}, rightSide{};
   std::size_t flushLines = 0;
@@ -103,6 +111,9 @@ struct gutterRun {
   bool blockColumnsDrawn = false;  // since the last block start
   bool startsBlock = false;    // from a block start on: no gutter above goes on into it
   bool blockOfGutter = false;  // one block of a gutter cut at its block starts
+  // The row of the last right line measured (for stackedRightLines; rows
+  // stay under kMaxPageMarks, and 32 bits fill the white after the flags).
+  std::uint32_t lastRightRow = 0;
 
   std::size_t sideLines() const { return std::min(leftSide.lines, rightSide.lines); }
   // The page draws `word`, in `row`, on `side` of the run.

@@ -305,6 +305,8 @@ void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules&
         if (w != at) run.spaces.push_back(page_.gapBefore(w));
       }
       if (hi > at) {
+        if (run.rightSide.lines > 0 && cover[from].first <= run.lastRightRow + 2) ++run.stackedRightLines;
+        run.lastRightRow = static_cast<std::uint32_t>(cover[from].first);
         run.rightSide.add(hi - at, page_.words[hi - 1]->Urx - run.x);
         if (page_.words[at]->Llx <= run.x + kFlushTolerance * run.fontsize) ++run.flushLines;
       }

@@ -508,6 +508,39 @@ TEST(ColumnGutters, SearchOnSyntheticWords) {
   }
 }
 
+// Prose whose lines end a little short of one place, and every third row
+// a line of code running on past it whose words after it start flush there
+// (examples of code, each over what it prints, their overfull ends lined
+// up): no gutter, for the right side's lines stand alone among the prose.
+// The look-alike, two columns whose baselines fall between each other's
+// (every other row of the page holds a right line), keeps its gutter.
+TEST(ColumnGutters, LinesRunningOnPastOnePlaceAmongProseAreNoColumn) {
+  struct stackCase {
+    const char* name;
+    int rightEvery;  // a right line every this many rows
+    std::size_t found;
+  };
+  for (const stackCase& c : std::vector<stackCase>{{"code among prose", 3, 0}, {"interleaved columns", 2, 1}}) {
+    wordGrid g;
+    // A side's lines 12 apart; where a right line comes every other row, it
+    // stands half way between two left lines.
+    const double pitch = c.rightEvery == 3 ? 12 : 6;
+    // Code lines split unlike each other up to the place, as code is.
+    const std::vector<std::vector<int>> code = {{9, 7, 9, 8, 2}, {8, 9, 7, 5, 6}, {4, 12, 8, 6, 5}};
+    for (int l = 0; l < 8 * c.rightEvery; ++l) {
+      const double y = 800 - pitch * l;
+      if (l % c.rightEvery != 1) {
+        g.line(100, y, {5, 6, 4, 7, 6}, 2);  // prose ending 52 short of the place
+      } else {
+        // The code's start, up to a space before the place.
+        if (c.rightEvery == 3) g.line(100, y, code[static_cast<std::size_t>(l / 3) % code.size()], 5);
+        g.line(300, y, {6, 4, 7, 5}, 2);
+      }
+    }
+    EXPECT_EQ(g.gutters().size(), c.found) << c.name;
+  }
+}
+
 // Two sides of `lines` lines, `gap` apart, drawn as `how` says: the left
 // side then the right side, row by row straight across, or as a table whose
 // cells of `cellLines` lines are drawn left cell, right cell; or a table of

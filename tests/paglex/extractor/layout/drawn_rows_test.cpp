@@ -772,6 +772,18 @@ std::vector<std::string> squeezedLines(const std::string& text) {
   return lines;
 }
 
+// Pages of a handful of words drawn in reading order: a short contents page
+// (two entries whose page numbers stand far right, no leaders) reads each
+// entry on one line with its number; signatures side by side, each drawn
+// whole, still read one after the other.
+TEST(DrawnRows, ShortPagesReadAsDrawn) {
+  for (const char* name : {"short_contents", "short_contents_12pt", "signatures_beside"}) {
+    EXPECT_EQ(squeezedLines(firstPageText(fixture(std::string(name) + ".pdf"))),
+              squeezedLines(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
+}
+
 // Author blocks side by side, drawn row by row, each closed by its mail
 // address in Courier: where one block is shorter its address stands level
 // with the others' towns, and each block reads whole, left to right

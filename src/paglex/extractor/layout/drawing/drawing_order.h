@@ -60,7 +60,12 @@ double drawingOrderCoherence(std::span<textWord* const> wordsInDrawingOrder);
 // unimath-kpfonts.pdf p.11 0.644 to 0.607 among them).
 inline constexpr double kCoherentDrawingShare = 0.6;
 // Below this many words a page says too little about how it was drawn.
-inline constexpr std::size_t kMinWordsForDrawingOrder = 8;
+// Pinned from above: 8 fails DrawnRows.ShortPagesReadAsDrawn (a contents
+// page of two entries, seven words, reads its page numbers after all
+// titles: sample-abbrv.pdf p.1 and mtc-cri.pdf p.3 against mutool 0.714 and
+// 0.857); from below: 6 fails HiddenRules.RulesUnderSeeThroughBoxesStayWalls,
+// 5 also TextTables.PageLayoutSearchesFromSixParagraphs.
+inline constexpr std::size_t kMinWordsForDrawingOrder = 7;
 
 bool drawingOrderIsCoherent(std::span<textWord* const> wordsInDrawingOrder);
 
