@@ -504,7 +504,11 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
   for (const textPara* p : paras) {
     // NaN heights cover nothing.
     if (p->Lly == p->Lly && p->Ury == p->Ury) {
-      spans.push_back(drawnSpan{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), p->drawOrder, p->fontsize()});
+      // Where the drawing does not decide, no paragraph has learnt where
+      // the page drew it: its first line's words tell.
+      const std::size_t drawOrder =
+          p->drawOrder != kNone || drawingDecides || p->lines.empty() ? p->drawOrder : p->lines.front()->firstDrawn();
+      spans.push_back(drawnSpan{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), drawOrder, p->fontsize()});
     }
   }
   std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.low < b.low; });
@@ -556,8 +560,9 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
     const stretch &under = covered_[k - 1], &over = covered_[k];
     const bool tall = high - low >= columnSearch::kMinBandWhite * std::max(under.size, over.size) &&
                       high - low > std::max(under.high - under.low, over.high - over.low) && !rules.crosses(low, high);
-    const bool cut = drawingDecides ? !inColumn && firstAbove != gutterBands.end() && *firstAbove < high : tall;
-    const bool parts = cut || (drawingDecides && drawn[k].second < drawn[k - 1].first && !interleaved && !inColumn);
+    const bool drawnApart = drawn[k].second < drawn[k - 1].first && !interleaved;
+    const bool cut = drawingDecides ? !inColumn && firstAbove != gutterBands.end() && *firstAbove < high : tall && drawnApart;
+    const bool parts = cut || (drawingDecides && drawnApart && !inColumn);
     covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
     covered_[k].cutsBelow = covered_[k - 1].cutsBelow + (cut ? 1 : 0);
   }

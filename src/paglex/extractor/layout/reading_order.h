@@ -22,11 +22,13 @@ namespace paglex::extractor {
 // drawn out of order), a band parts the page as one that ended a gutter
 // does where it is as high as a white that ends a gutter
 // (`columnSearch::kMinBandWhite` font sizes) and higher than the stretch
-// above it and the one below, and no rule drawn down between the text's
-// edges crosses it: rows of a few lines set far apart (a header and a
-// footer round a picture, captions under a grid of pictures), not lists
-// set in columns at a pitch of their own, nor the whites where two
-// columns' paragraphs happen to end level, nor a ruled box's two cells.
+// above it and the one below, the page drew the stretch above it before
+// the one below (as for a section), and no rule drawn down between the
+// text's edges crosses it: rows of a few lines set far apart (a header and
+// a footer round a picture, captions under a grid of pictures drawn row by
+// row), not lists set in columns at a pitch of their own, nor the whites
+// where two columns' paragraphs happen to end level, nor a grid of
+// pictures drawn column by column, nor a ruled box's two cells.
 class whiteBands {
  public:
   whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters, bool drawingDecides = true,

@@ -62,9 +62,11 @@ TEST(BandOrder, WhereTheDrawingCannotTellATallWhitePartsThePage) {
   // Pages of too few words for the drawing to tell, or drawn out of order:
   // a running head and foot round a drawing with no text, each read as a
   // row; captions under two rows of pictures set far apart, row by row, the
-  // page number last. A look-alike: a short list in two columns at the line
-  // space reads column by column.
-  expectSourceOrder({"tex_sparse_header_footer", "tex_sparse_captions_grid", "tex_sparse_list_columns"});
+  // page number last. Look-alikes: a short list in two columns at the line
+  // space, and a grid of figures numbered and drawn down each column, read
+  // column by column.
+  expectSourceOrder({"tex_sparse_header_footer", "tex_sparse_captions_grid", "tex_sparse_list_columns",
+                     "tex_sparse_figures_by_columns"});
 }
 
 }  // namespace
