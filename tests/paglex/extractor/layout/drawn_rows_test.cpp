@@ -1090,6 +1090,17 @@ TEST(DrawnRows, AMarginNoteCalledAtAParagraphsEndReadsAfterIt) {
   }
 }
 
+// A note in the left margin drawn at the start of a description's first
+// line, level with that line and drawn right after the command's line
+// above it in the same paragraph (a command reference's "introduced in"
+// notes): the paragraph is cut above the description, the note read
+// between the command and its description.
+TEST(DrawnRows, AMarginNoteLevelWithTheLineDrawnAfterItReadsBeforeThatLine) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_margin_notes/";
+  EXPECT_EQ(withoutSpace(firstPageText(dir + "note_beside_next_line.pdf")),
+            withoutSpace(readFile(dir + "note_beside_next_line.txt")));
+}
+
 // Paragraphs of two lines in 10 at 100 to 250, the second 36 under the
 // first's last line (or `step`), the third 24 under it; a block of five
 // lines at 270 drawn right after the first paragraph's last line, down
