@@ -543,6 +543,19 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
     }
   }
   std::sort(gutterBands.begin(), gutterBands.end());
+  // Where the drawing cannot tell, only a white high enough parts the page
+  // (most such pages have none: nothing more to weigh).
+  auto highWhite = [&](std::size_t k) {
+    const stretch &under = covered_[k - 1], &over = covered_[k];
+    const double white = over.low - under.high;
+    return white >= columnSearch::kMinBandWhite * std::max(under.size, over.size) &&
+           white > std::max(under.high - under.low, over.high - over.low);
+  };
+  if (!drawingDecides) {
+    std::size_t k = 1;
+    while (k < covered_.size() && !highWhite(k)) ++k;
+    if (k >= covered_.size()) return;
+  }
   const rulesDown rules(paras, drawingDecides ? nullptr : rulings);
   std::set<std::size_t> drawnBelow;  // of the paragraphs below the band
   std::size_t s = 0;
@@ -557,9 +570,7 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
                                       [&](const auto& c) { return c.first <= low && high <= c.second; });
     // A band that ended a gutter parts the page whatever the drawing.
     const auto firstAbove = std::upper_bound(gutterBands.begin(), gutterBands.end(), low);
-    const stretch &under = covered_[k - 1], &over = covered_[k];
-    const bool tall = high - low >= columnSearch::kMinBandWhite * std::max(under.size, over.size) &&
-                      high - low > std::max(under.high - under.low, over.high - over.low) && !rules.crosses(low, high);
+    const bool tall = !drawingDecides && highWhite(k) && !rules.crosses(low, high);
     const bool drawnApart = drawn[k].second < drawn[k - 1].first && !interleaved;
     const bool cut = drawingDecides ? !inColumn && firstAbove != gutterBands.end() && *firstAbove < high : tall && drawnApart;
     const bool parts = cut || (drawingDecides && drawnApart && !inColumn);
