@@ -504,10 +504,14 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
   for (const textPara* p : paras) {
     // NaN heights cover nothing.
     if (p->Lly == p->Lly && p->Ury == p->Ury) {
+      if (drawingDecides) {
+        spans.push_back(drawnSpan{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), p->drawOrder, 0});
+        continue;
+      }
       // Where the drawing does not decide, no paragraph has learnt where
       // the page drew it: its first line's words tell.
       const std::size_t drawOrder =
-          p->drawOrder != kNone || drawingDecides || p->lines.empty() ? p->drawOrder : p->lines.front()->firstDrawn();
+          p->drawOrder != kNone || p->lines.empty() ? p->drawOrder : p->lines.front()->firstDrawn();
       spans.push_back(drawnSpan{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), drawOrder, p->fontsize()});
     }
   }
