@@ -37,7 +37,10 @@ inline constexpr double kMaxRowGap = 5;
 // break_level_in_both, at 3 no longer parts chrome_front_bands,
 // tex_invoice_bands and wk_invoice_bands; kBandOverLineWhite at 2 parts
 // double_spaced_break_level, at 9 no longer parts chrome_front_bands and
-// wk_invoice_bands.
+// wk_invoice_bands. The reading order takes kMinBandWhite for the least
+// white that parts a page whose drawing cannot tell (`whiteBands`): below
+// 1.9 a list's rows 19 apart in 10 points part, above 2 rows 20 apart no
+// longer do (DrawnRows.WhereTheDrawingCannotTellATallWhitePartsThePage).
 inline constexpr double kMinBandWhite = 2;
 inline constexpr double kBandOverLineWhite = 3;
 // The rows each band of blocks holds beside its gutter for a band to part

@@ -15,6 +15,7 @@
 #include "common/limits.h"
 #include "paglex/extractor/layout/drawing/page_drawing.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/gutter_search.h"
 #include "paglex/extractor/layout/layout_limits.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/pull_quotes.h"
@@ -134,6 +135,7 @@ double columnsReachDown(const paraList& paras, const columnGutter& g) {
 struct drawnSpan {
   double low, high;
   std::size_t drawOrder;
+  double size;
 };
 
 // Is paragraph i a line of its own ending the row of the one line c left of
@@ -376,8 +378,10 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
     floats = findColumnFloats(*this, *gutters, *rulings);
   }
   const bool decides = drawing != nullptr && drawing->decides();
+  // Where the page's drawing was measured but cannot tell, the bands come
+  // from the geometry alone.
   std::optional<whiteBands> bands;
-  if (decides) bands.emplace(*this, gutters);
+  if (drawing != nullptr) bands.emplace(*this, decides ? gutters : nullptr, decides, rulings);
   const bool weighColumns =
       decides && gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder;
   readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr, &floats);
@@ -461,13 +465,54 @@ std::vector<textLine*> paraList::lines() const {
   return all;
 }
 
-whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters) {
+namespace {
+
+// The heights the vertical rules drawn between the paragraphs' left and
+// right edges reach over, for `crosses`: sorted by their low ends, each
+// with the highest end of those up to it. n log n.
+struct rulesDown {
+  std::vector<std::pair<double, double>> reach;  // (low end, highest end so far)
+  rulesDown(const paraList& paras, const rulingList* rulings) {
+    if (rulings == nullptr) return;
+    double left = kInfinity, right = -kInfinity;
+    for (const textPara* p : paras) {
+      left = std::min(left, p->Llx);
+      right = std::max(right, p->Urx);
+    }
+    for (const rulingPtr& r : *rulings) {
+      if (r && r->kind == rulingKind::vertical && r->primary > left && r->primary < right && r->secMin < r->secMax) {
+        reach.emplace_back(r->secMin, r->secMax);
+      }
+    }
+    std::sort(reach.begin(), reach.end());
+    for (std::size_t k = 1; k < reach.size(); ++k) reach[k].second = std::max(reach[k].second, reach[k - 1].second);
+  }
+  // Does one of them reach from low or lower to high or higher?
+  bool crosses(double low, double high) const {
+    const auto upTo = std::upper_bound(reach.begin(), reach.end(), low,
+                                       [](double v, const std::pair<double, double>& r) { return v < r.first; });
+    return upTo != reach.begin() && std::prev(upTo)->second >= high;
+  }
+};
+
+}  // namespace
+
+whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters, bool drawingDecides,
+                       const rulingList* rulings) {
   std::vector<drawnSpan> spans;
   spans.reserve(paras.size());
   for (const textPara* p : paras) {
     // NaN heights cover nothing.
     if (p->Lly == p->Lly && p->Ury == p->Ury) {
-      spans.push_back(drawnSpan{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), p->drawOrder});
+      if (drawingDecides) {
+        spans.push_back(drawnSpan{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), p->drawOrder, 0});
+        continue;
+      }
+      // Where the drawing does not decide, no paragraph has learnt where
+      // the page drew it: its first line's words tell.
+      const std::size_t drawOrder =
+          p->drawOrder != kNone || p->lines.empty() ? p->drawOrder : p->lines.front()->firstDrawn();
+      spans.push_back(drawnSpan{std::min(p->Lly, p->Ury), std::max(p->Lly, p->Ury), drawOrder, p->fontsize()});
     }
   }
   std::sort(spans.begin(), spans.end(), [](const drawnSpan& a, const drawnSpan& b) { return a.low < b.low; });
@@ -480,9 +525,10 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
   for (const drawnSpan& s : spans) {
     if (!covered_.empty() && s.low <= covered_.back().high) {
       covered_.back().high = std::max(covered_.back().high, s.high);
+      covered_.back().size = std::max(covered_.back().size, s.size);
       drawn.back() = joined(drawn.back(), {s.drawOrder, s.drawOrder});
     } else {
-      covered_.push_back(stretch{s.low, s.high, 0, 0, false});
+      covered_.push_back(stretch{s.low, s.high, s.size, 0, 0, false});
       drawn.emplace_back(s.drawOrder, s.drawOrder);
     }
   }
@@ -501,6 +547,20 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
     }
   }
   std::sort(gutterBands.begin(), gutterBands.end());
+  // Where the drawing cannot tell, only a white high enough parts the page
+  // (most such pages have none: nothing more to weigh).
+  auto highWhite = [&](std::size_t k) {
+    const stretch &under = covered_[k - 1], &over = covered_[k];
+    const double white = over.low - under.high;
+    return white >= columnSearch::kMinBandWhite * std::max(under.size, over.size) &&
+           white > std::max(under.high - under.low, over.high - over.low);
+  };
+  if (!drawingDecides) {
+    std::size_t k = 1;
+    while (k < covered_.size() && !highWhite(k)) ++k;
+    if (k >= covered_.size()) return;
+  }
+  const rulesDown rules(paras, drawingDecides ? nullptr : rulings);
   std::set<std::size_t> drawnBelow;  // of the paragraphs below the band
   std::size_t s = 0;
   for (std::size_t k = 1; k < covered_.size(); ++k) {
@@ -514,8 +574,10 @@ whiteBands::whiteBands(const paraList& paras, const std::vector<columnGutter>* g
                                       [&](const auto& c) { return c.first <= low && high <= c.second; });
     // A band that ended a gutter parts the page whatever the drawing.
     const auto firstAbove = std::upper_bound(gutterBands.begin(), gutterBands.end(), low);
-    const bool cut = !inColumn && firstAbove != gutterBands.end() && *firstAbove < high;
-    const bool parts = cut || (drawn[k].second < drawn[k - 1].first && !interleaved && !inColumn);
+    const bool tall = !drawingDecides && highWhite(k) && !rules.crosses(low, high);
+    const bool drawnApart = drawn[k].second < drawn[k - 1].first && !interleaved;
+    const bool cut = drawingDecides ? !inColumn && firstAbove != gutterBands.end() && *firstAbove < high : tall && drawnApart;
+    const bool parts = cut || (drawingDecides && drawnApart && !inColumn);
     covered_[k].sectionsBelow = covered_[k - 1].sectionsBelow + (parts ? 1 : 0);
     covered_[k].cutsBelow = covered_[k - 1].cutsBelow + (cut ? 1 : 0);
   }

@@ -18,10 +18,21 @@ namespace paglex::extractor {
 // the band meanwhile (a short right column drawn first, then the left one
 // from its foot, is no section; nor is a page number drawn first of all);
 // and the band lies in no column (along a gutter, or below it as far as its
-// columns reach down).
+// columns reach down). Where the drawing cannot tell (too few words, or
+// drawn out of order), a band parts the page as one that ended a gutter
+// does where it is as high as a white that ends a gutter
+// (`columnSearch::kMinBandWhite` font sizes) and higher than the stretch
+// above it and the one below, the page drew the stretch above it before
+// the one below (as for a section), and no rule drawn down between the
+// text's edges crosses it: rows of a few lines set far apart (a header and
+// a footer round a picture, captions under a grid of pictures drawn row by
+// row), not lists set in columns at a pitch of their own, nor the whites
+// where two columns' paragraphs happen to end level, nor a grid of
+// pictures drawn column by column, nor a ruled box's two cells.
 class whiteBands {
  public:
-  whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters);
+  whiteBands(const paraList& paras, const std::vector<columnGutter>* gutters, bool drawingDecides = true,
+             const rulingList* rulings = nullptr);
   // Does such a band lie above `low` and below `high` (covered heights)?
   bool between(double low, double high) const;
   // Is there a white band right above the stretch that holds `y`, no higher
@@ -37,6 +48,7 @@ class whiteBands {
   std::size_t stretchOf(double y) const;  // covered_.size() for none
   struct stretch {
     double low, high;           // disjoint, ascending
+    double size;                // the largest font size of its paragraphs
     std::size_t sectionsBelow;  // bands below it that part the page
     std::size_t cutsBelow;      // of them, bands that ended a gutter
     bool drawnApartBelow;       // the band below: all below drawn before all above, or the reverse

@@ -2,7 +2,9 @@
 // them (tests/fixtures/pdf_bands): the band ends the gutter and parts the
 // page, each band reads whole before the next whatever the page drew first;
 // white inside columns (a paragraph break level in both, a heading's space
-// in one) and a heading across two-column text part nothing new.
+// in one) and a heading across two-column text part nothing new. Where the
+// drawing cannot tell, a white higher than the text on either side of it
+// parts the page.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -54,6 +56,17 @@ TEST(BandOrder, AWhiteThatOnlyHappensLevelInBothColumnsPartsNoBand) {
   // white tall enough to end the gutter, the right column going on under it
   // a line before the left.
   expectSourceOrder({"float_space_one_side", "headings_level", "copies_level", "section_under_tall_white"});
+}
+
+TEST(BandOrder, WhereTheDrawingCannotTellATallWhitePartsThePage) {
+  // Pages of too few words for the drawing to tell, or drawn out of order:
+  // a running head and foot round a drawing with no text, each read as a
+  // row; captions under two rows of pictures set far apart, row by row, the
+  // page number last. Look-alikes: a short list in two columns at the line
+  // space, and a grid of figures numbered and drawn down each column, read
+  // column by column.
+  expectSourceOrder({"tex_sparse_header_footer", "tex_sparse_captions_grid", "tex_sparse_list_columns",
+                     "tex_sparse_figures_by_columns"});
 }
 
 }  // namespace

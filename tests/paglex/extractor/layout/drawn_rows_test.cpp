@@ -1102,6 +1102,17 @@ TEST(DrawnRows, AMarginNoteCalledAtAParagraphsEndReadsAfterIt) {
   }
 }
 
+// A note in the left margin drawn at the start of a description's first
+// line, level with that line and drawn right after the command's line
+// above it in the same paragraph (a command reference's "introduced in"
+// notes): the paragraph is cut above the description, the note read
+// between the command and its description.
+TEST(DrawnRows, AMarginNoteLevelWithTheLineDrawnAfterItReadsBeforeThatLine) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_margin_notes/";
+  EXPECT_EQ(withoutSpace(firstPageText(dir + "note_beside_next_line.pdf")),
+            withoutSpace(readFile(dir + "note_beside_next_line.txt")));
+}
+
 // Paragraphs of two lines in 10 at 100 to 250, the second 36 under the
 // first's last line (or `step`), the third 24 under it; a block of five
 // lines at 270 drawn right after the first paragraph's last line, down
@@ -1995,6 +2006,58 @@ TEST(DrawnRows, WhiteBandsPartThePageWhereItWasDrawnInSections) {
   // Heights no paragraph covers, or none given, part nothing.
   EXPECT_FALSE(whiteBands(rows, nullptr).between(85, 100));
   EXPECT_FALSE(whiteBands(paraList{}, nullptr).between(0, 1));
+}
+
+TEST(DrawnRows, WhereTheDrawingCannotTellATallWhitePartsThePage) {
+  layoutArena arena;
+  auto para = [&](double llx, double lly, double ury, std::size_t drawn) {
+    textPara* p = makePara(arena, llx, lly, llx + 100, ury);
+    p->drawOrder = drawn;
+    return p;
+  };
+  // Two rows of two one-line cells (10 points, boxes 10 high), the rows'
+  // boxes `white` apart, drawn row by row or column by column.
+  auto rows = [&](double white, bool byColumns) {
+    return paraList{para(0, 100, 110, 0), para(200, 100, 110, byColumns ? 2 : 1),
+                    para(0, 90 - white, 100 - white, byColumns ? 1 : 2), para(200, 90 - white, 100 - white, 3)};
+  };
+  struct bandCase {
+    const char* what;
+    double white;
+    bool byColumns;
+    rulingList rules;
+    bool parts;
+  };
+  const bandCase cases[] = {
+      {"far apart", 40, false, {}, true},
+      {"two font sizes apart", 20, false, {}, true},
+      {"at a list's pitch, under two font sizes", 19, false, {}, false},
+      {"far apart, drawn column by column", 40, true, {}, false},
+      {"a rule down between the cells across the white", 40, false, {V(150, 0, 120)}, false},
+      {"a rule down the white's height in part", 40, false, {V(150, 70, 120)}, true},
+      {"a frame's side left of the text", 40, false, {V(-5, 0, 120)}, true},
+  };
+  for (const bandCase& c : cases) {
+    const paraList paras = rows(c.white, c.byColumns);
+    EXPECT_EQ(whiteBands(paras, nullptr, false, &c.rules).between(95 - c.white, 105), c.parts) << c.what;
+  }
+  // A white higher than a band of text beside it parts nothing: a column
+  // of 30 points of text over one line 25 below.
+  const paraList tallBlock{para(0, 100, 130, 0), para(0, 65, 75, 1)};
+  EXPECT_FALSE(whiteBands(tallBlock, nullptr, false).between(70, 110));
+  // Hostile: 40,000 rows far apart and as many rules, each down one row's
+  // height only; every white parts the page, in n log n.
+  paraList many;
+  rulingList rules;
+  constexpr int kRows = 40000;
+  for (int k = 0; k < kRows; ++k) {
+    many.push_back(para(0, 40.0 * k, 40.0 * k + 10, static_cast<std::size_t>(kRows - k)));
+    rules.push_back(V(50, 40.0 * k, 40.0 * k + 10));
+  }
+  const whiteBands bands(many, nullptr, false, &rules);
+  EXPECT_TRUE(bands.between(5, 45));
+  EXPECT_TRUE(bands.between(5, 40.0 * (kRows - 1) + 5));
+  EXPECT_EQ(bands.bandsCutBelow(40.0 * (kRows - 1) + 5), static_cast<std::size_t>(kRows - 1));
 }
 
 TEST(DrawnRows, ColumnsReadInTheOrderDrawnWhereTheirTopsDiffer) {

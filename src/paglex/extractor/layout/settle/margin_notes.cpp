@@ -147,11 +147,12 @@ class wordPlaces {
   std::unordered_map<const textWord*, place> map_;
 };
 
-// The host's line the note was drawn right after, when the page drew it
-// between two of the host's lines and its first line stands level with
-// that line; kNone otherwise.
-std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail, const drawnSpan& host,
-                           std::span<textWord* const> drawn, wordPlaces& places, std::size_t& steps) {
+// The host's line the note stands level with, when the page drew it
+// between two of the host's lines and its first line stands level with the
+// line drawn right before it (a note called from that line) or, else, right
+// after it (a note set beside the line it heads); kNone otherwise.
+std::size_t levelLineOf(const drawnSpan& note, const drawnDetail& noteDetail, const drawnSpan& host,
+                        std::span<textWord* const> drawn, wordPlaces& places, std::size_t& steps) {
   if (!drawnBetweenWords(noteDetail, drawn.size())) return kNone;
   auto lineOf = [&](const textWord* w) {
     const auto [p, k] = places.at(w, steps);
@@ -160,8 +161,9 @@ std::size_t drawnAfterLine(const drawnSpan& note, const drawnDetail& noteDetail,
   const std::size_t before = lineOf(drawn[noteDetail.lowRank - 1]);
   const std::size_t after = lineOf(drawn[noteDetail.highRank + 1]);
   if (before == kNone || after == kNone || after <= before) return kNone;
-  if (!overlapsInHeight(note.para->lines.front()->bbox(), host.para->lines[before]->bbox())) return kNone;
-  return before;
+  const PdfRectangle first = note.para->lines.front()->bbox();
+  if (overlapsInHeight(first, host.para->lines[before]->bbox())) return before;
+  return overlapsInHeight(first, host.para->lines[after]->bbox()) ? after : kNone;
 }
 
 // Cuts `p` before each line of `starts` (rising, the first 0). The parts,
@@ -182,7 +184,7 @@ std::vector<textPara*> cutAt(layoutArena& arena, textPara& p, const std::vector<
 }
 
 // Cuts the host above the lines its notes stand level with (`notes`: the
-// line each was drawn after, and the note, by line), where a cut breaks no
+// line each stands level with, and the note, by line), where a cut breaks no
 // word; each note becomes a note of the part that holds its line.
 std::vector<textPara*> cutForNotes(layoutArena& arena, textPara& host,
                                    const std::vector<std::pair<std::size_t, textPara*>>& notes, std::size_t& steps) {
@@ -423,7 +425,7 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
       if (s.last < host.last && besideEachOther(*s.para, h) && s.fontsize <= kNoteSizeShare * host.fontsize) {
         const drawnDetail note = detailOf(*s.para, count.lineSteps);
         if (note.inOneGo && note.hasLetter && hostHasLetter(h)) {
-          const std::size_t k = drawnAfterLine(s, note, host, drawn, hostLines, count.lineSteps);
+          const std::size_t k = levelLineOf(s, note, host, drawn, hostLines, count.lineSteps);
           if (k != kNone) notesOf[&h].emplace_back(k, s.para);
         }
       }

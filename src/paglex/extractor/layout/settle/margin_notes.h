@@ -22,9 +22,10 @@ struct marginNotesWork {
 
 // A note: a paragraph (tables aside) of two lines or more, with a letter,
 // set smaller than its host, drawn in one go between two lines of the host
-// beside it, its first line level with the line drawn before it. The host
-// is cut above that line (unless it is its first or the line above ends in
-// a hyphen) and the note becomes a note of the part holding it (`noteOf`).
+// beside it, its first line level with the line drawn before it, or else
+// with the one drawn after it. The host is cut above that line (unless it
+// is its first or the line above ends in a hyphen) and the note becomes a
+// note of the part holding it (`noteOf`).
 // A note drawn right after a paragraph's last line reads before the
 // paragraph the page drew next, further down and apart; neither is cut.
 // `drawn` holds the page's words by `drawRank`; the caller checks that the
