@@ -130,13 +130,13 @@ textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLef
 // aside than the wider of the two is wide, never across a column gutter.
 // Pinned by TextTables.AHeaderStaysBesideItsColumn: half the width parts a
 // header from its column, three times joins a heading 210 away.
-bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls& walls) {
+bool headsUnlinked(const textPara& head, const textPara& cell, const columnGutters* walls) {
   if (cell.above != nullptr || cell.below == nullptr) return false;
   if (head.below != nullptr && head.below->Ury > cell.Lly) return false;
   if (!(head.Urx < cell.Llx || cell.Urx < head.Llx)) return false;
   const double aside = std::max(cell.Llx - head.Urx, head.Llx - cell.Urx);
   if (aside > std::max(head.Urx - head.Llx, cell.Urx - cell.Llx)) return false;
-  if (walls.all != nullptr && separatedByGutter(*walls.all, head, cell)) return false;
+  if (walls != nullptr && separatedByGutter(*walls, head, cell)) return false;
   const double gap = head.Lly - cell.Ury, pitch = cell.Ury - cell.below->Ury;
   // Pinned from above: twice the pitch fails TextTables.HeaderRowJoinsWhateverItsAlignment;
   // half of it changes 6 real files (scrguide-en.pdf, l2tabu.pdf, binhex.pdf).
@@ -145,7 +145,7 @@ bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls&
 
 }  // namespace
 
-std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls) {
+std::optional<textTable> textTable::isAtom(textPara* p, const columnGutters* walls) {
   textPara* r = p->right;
   if (r == nullptr || r->isCell) return std::nullopt;
   textPara* b = p->below;
@@ -160,11 +160,11 @@ std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls)
     if (b == nullptr || !headsUnlinked(*p, *b, walls)) return std::nullopt;
   }
   if (b == nullptr || c == nullptr || b->isCell || c->isCell || c != b->right) return std::nullopt;
-  if (walls.all != nullptr && inStackedBlocks(*walls.all, *p, *b)) return std::nullopt;
+  if (walls != nullptr && inStackedBlocks(*walls, *p, *b)) return std::nullopt;
   return newTable2x2(p, r, b, c);
 }
 
-std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& walls) const {
+std::optional<std::vector<textPara*>> textTable::getRight(const columnGutters* walls) const {
   std::vector<textPara*> column;
   for (int y = 0; y < h; ++y) {
     const textPara* cell = get(w - 1, y);
@@ -180,14 +180,14 @@ std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& wall
   return column;
 }
 
-std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls) const {
+std::optional<std::vector<textPara*>> textTable::getDown(const columnGutters* walls) const {
   std::vector<textPara*> row;
   for (int x = 0; x < w; ++x) {
     const textPara* cell = get(x, h - 1);
     textPara* b = cell == nullptr ? nullptr : cell->below;
     if (b == nullptr || b->isCell) return std::nullopt;
     // A table beside a stack of blocks drawn in turn ends with its block.
-    if (walls.all != nullptr && inStackedBlocks(*walls.all, *cell, *b)) return std::nullopt;
+    if (walls != nullptr && inStackedBlocks(*walls, *cell, *b)) return std::nullopt;
     row.push_back(b);
   }
   auto unlinked = [](const textPara* a, const textPara* b) { return a->right != b; };
@@ -195,7 +195,7 @@ std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls
   return row;
 }
 
-void textTable::growTable(const tableWalls& walls) {
+void textTable::growTable(const columnGutters* walls) {
   // Links of paragraphs without height (or width) at one position can run
   // in a circle: a row or column that repeats a cell ends the growth.
   std::unordered_set<const textPara*> members;
@@ -678,7 +678,6 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   const columnGutters* drawnColumns = drawingDecides ? gutters : nullptr;
   const bool drawnAcross =
       drawing != nullptr && drawing->verdict == drawingVerdict::drawnAcross && gutters != nullptr;
-  const tableWalls walls{gutters};
   std::vector<textTable*> tables;
   auto accept = [&](textTable&& table) {
     for (const auto& [key, cell] : table.cells) cell->isCell = true;
@@ -686,9 +685,9 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   };
   for (textPara* p : paras) {
     if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
-    std::optional<textTable> table = textTable::isAtom(p, walls);
+    std::optional<textTable> table = textTable::isAtom(p, gutters);
     if (!table) continue;
-    table->growTable(walls);
+    table->growTable(gutters);
     // Across a gutter whose sides the page drew one after the other,
     // running text is two columns, other cells two tables, each split
     // again at the next such gutter (a list in four columns). Each split

@@ -49,12 +49,6 @@ struct compositeCell : PdfRectangle {
   bool hasLines(const std::vector<textLine*>& lines) const;
 };
 
-// The column gutters a text table keeps to (a header never heads a cell
-// across one).
-struct tableWalls {
-  const columnGutters* all = nullptr;
-};
-
 struct textTable : PdfRectangle {
   int w = 0;  // columns
   int h = 0;  // rows
@@ -72,14 +66,15 @@ struct textTable : PdfRectangle {
   void put(int x, int y, textPara* p);
 
   // A 2 x 2 table whose top-left cell is p, or none; the top row may be a
-  // header standing over the row below without links.
-  static std::optional<textTable> isAtom(textPara* p, const tableWalls& walls = {});
+  // header standing over the row below without links. The growth keeps to
+  // the column gutters `walls` (a header never heads a cell across one).
+  static std::optional<textTable> isAtom(textPara* p, const columnGutters* walls = nullptr);
   // The column just right of the table (its top may be such a header), or
   // the row just below it.
-  std::optional<std::vector<textPara*>> getRight(const tableWalls& walls = {}) const;
-  std::optional<std::vector<textPara*>> getDown(const tableWalls& walls = {}) const;
+  std::optional<std::vector<textPara*>> getRight(const columnGutters* walls = nullptr) const;
+  std::optional<std::vector<textPara*>> getDown(const columnGutters* walls = nullptr) const;
   // Adds rows below while it can, else columns to the right.
-  void growTable(const tableWalls& walls = {});
+  void growTable(const columnGutters* walls = nullptr);
 
   // The union of the cells' boxes; zero without cells.
   PdfRectangle computeBbox() const;
@@ -108,12 +103,11 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 // max(a, b), then b.
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b);
 
-// Columns the page drew row by row: a table set at the line space grows
-// into one paragraph a column, side by side, whose lines share the page's
-// rows; where the page drew each row across those columns, a line of one
-// then the line level with it in the next, the rows are the table's.
-// What the search makes of a page's paragraphs: the tables of the sets of
-// columns the page drew row by row, and the paragraphs they did not take.
+// What the search for columns the page drew row by row makes of a page's
+// paragraphs: the tables of those columns, and the paragraphs they did not
+// take. A table set at the line space grows into one paragraph a column,
+// side by side, whose lines share the page's rows; where the page drew each
+// row across those columns, the rows are the table's.
 struct tablesByRows {
   paraList tables, rest;
 };
