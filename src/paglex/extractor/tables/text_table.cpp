@@ -298,15 +298,10 @@ bool spansBlocksGutter(const textTable& t, const columnGutters& gutters) {
 // The gutter the table spans whose two sides the page drew one after the
 // other (left first, or right first as frames in z-order may be), the top
 // row left out (a header drawn across first says nothing of the body), or
-// none. The search starts past `after` when it is one of them.
-const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters, const columnGutter* after) {
+// none.
+const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters) {
   const PdfRectangle box = t.computeBbox();
-  bool past = after == nullptr;
   for (const columnGutter& g : gutters) {
-    if (!past) {
-      past = &g == after;
-      continue;
-    }
     if (!spans(box, g)) continue;
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
@@ -537,18 +532,14 @@ struct tableSides {
   textTable left, right;
 };
 
-// The two tables t parts into at a gutter the page drew one side after
-// the other, or none; a record table (a column of amounts, every column
-// drawn alone, as report writers draw) stays whole.
-std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutters& gutters) {
+// The two tables t parts into at gutter g, whose sides the page drew one
+// after the other, or none; a record table (a column of amounts, every
+// column drawn alone, as report writers draw) stays whole.
+std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutter& g) {
   if (hasColumnOfFigures(t) && drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t)) return std::nullopt;
-  for (const columnGutter* g = gutterDrawnApart(t, gutters, nullptr); g != nullptr;
-       g = gutterDrawnApart(t, gutters, g)) {
-    std::optional<textTable> left = sideOf(t, *g, true), right = sideOf(t, *g, false);
-    if (!left || !right || left->w == 0 || right->w == 0) continue;
-    return tableSides{std::move(*left), std::move(*right)};
-  }
-  return std::nullopt;
+  std::optional<textTable> left = sideOf(t, g, true), right = sideOf(t, g, false);
+  if (!left || !right || left->w == 0 || right->w == 0) return std::nullopt;
+  return tableSides{std::move(*left), std::move(*right)};
 }
 
 // Do cells a and b read the same words?
@@ -700,9 +691,9 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
       // On a page drawn straight across its columns, prose level over a
       // gutter is two columns.
       if (drawnAcross && mostlyRunningText(part) && paragraphsOverGutter(part, *gutters)) continue;
-      if (drawnColumns != nullptr && gutterDrawnApart(part, *drawnColumns, nullptr) != nullptr) {
+      if (const columnGutter* g = drawnColumns != nullptr ? gutterDrawnApart(part, *drawnColumns) : nullptr) {
         if (mostlyRunningText(part)) continue;
-        if (std::optional<tableSides> sides = sidesDrawnApart(part, *drawnColumns)) {
+        if (std::optional<tableSides> sides = sidesDrawnApart(part, *g)) {
           parts.push_back(std::move(sides->right));
           parts.push_back(std::move(sides->left));
           continue;
@@ -722,29 +713,7 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   return tables;
 }
 
-// One paragraph for each table, then the paragraphs not taken as cells.
-paraList applyTables(layoutArena& arena, const paraList& paras, const std::vector<textTable*>& tables) {
-  paraList out;
-  for (textTable* t : tables) out.push_back(arena.newPara(t));
-  for (textPara* p : paras) {
-    if (!p->isCell) out.push_back(p);
-  }
-  return out;
-}
-
 }  // namespace
-
-std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const pageDrawing* drawing, const columnGutters* gutters) {
-  paras.addNeighbours();
-  // readingThenDepthDelta has a tolerance: no strict weak order.
-  std::stable_sort(paras.begin(), paras.end(),
-                   [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
-  std::vector<textTable*> tables = findGridTables(arena, paras, tilings);
-  std::vector<textTable*> text = findTextTables(arena, paras, drawing, gutters);
-  tables.insert(tables.end(), text.begin(), text.end());
-  return tables;
-}
 
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
                        const pageDrawing* drawing, const columnGutters* gutters) {
@@ -754,15 +723,19 @@ paraList extractTables(layoutArena& arena, const paraList& paras, const std::vec
   tablesByRows byRows =
       drawing != nullptr ? readColumnsDrawnByRows(arena, paras, *drawing, steps) : tablesByRows{{}, paras};
   paraList& out = byRows.tables;
-  const paraList& rest = byRows.rest;
-  if (rest.size() < kMinTextTableCells) {
-    out.insert(out.end(), rest.begin(), rest.end());
-    return out;
+  paraList& rest = byRows.rest;
+  if (rest.size() >= kMinTextTableCells) {
+    rest.addNeighbours();
+    // readingThenDepthDelta has a tolerance: no strict weak order.
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
+    // Grid tables first; a paragraph for each table, then those not taken as cells.
+    std::vector<textTable*> tables = findGridTables(arena, rest, tilings);
+    for (textTable* t : findTextTables(arena, rest, drawing, gutters)) tables.push_back(t);
+    for (textTable* t : tables) out.push_back(arena.newPara(t));
+    std::erase_if(rest, [](const textPara* p) { return p->isCell; });
   }
-  paraList sorted = rest;
-  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawing, gutters);
-  paraList found = applyTables(arena, sorted, tables);
-  out.insert(out.end(), found.begin(), found.end());
+  out.insert(out.end(), rest.begin(), rest.end());
   return out;
 }
 

@@ -112,17 +112,11 @@ struct tablesByRows {
   paraList tables, rest;
 };
 
-// Each set of columns the page drew row by row made one table of a row a
-// shared baseline, a cell a column's lines there. A set is the paragraphs
-// that lines drawn right on from a line level on their left link, two at
-// least holding several lines, every row holding a line of the set holding
-// lines of two of them (a line alone is a wrapped cell's next line), at
-// least kMinRegionRows rows; a set with a paragraph of prose (lines
-// running on to its right edge and going on mid-sentence on the next)
-// stays as it is. Only on a page drawn straight across its columns (the
-// drawn-row search reads a coherent page's rows). Linear in the words
-// after a sort of the lines; `steps` counts the lines and the words looked
-// at.
+// Each set of columns the page drew row by row made one table, a row a
+// shared baseline, a cell a column's lines there (columns_drawn_by_rows.cpp
+// says which sets). Only on a page drawn straight across its columns (the
+// drawn-row search reads a coherent page's rows). Linear in the words after
+// a sort of the lines; `steps` counts the lines and the words looked at.
 tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
                                     std::uint64_t& steps);
 
@@ -138,15 +132,14 @@ paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector
                           regionVote vote);
 
 // The page's paragraphs, each table found replacing its cells by one
-// paragraph; unchanged with fewer than 6. Where the `drawing` decides,
-// blocks drawn one after the other across a gutter make no text table.
+// paragraph; unchanged with fewer than 6 (the search links the neighbours,
+// sorts the list left to right and finds grid tables first). Where the
+// `drawing` decides, blocks drawn one after the other across a gutter make
+// no text table.
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
                        const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
 
-// Tables of a list of at least 6 paragraphs: links the neighbours, sorts
-// the list left to right, marks the cells taken; grid tables first.
-std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
+// The tables of the tilings' grids, their cells and what they took marked.
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings);
 
