@@ -21,14 +21,6 @@ namespace {
 // 0.35 fails GridTables.FirstRowIsNeverCut, 0.85 GridTables.FilledTiles.
 constexpr double kMaxEmptyShare = 0.7;
 
-bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
-
-// Do the paragraphs' first lines stand on one baseline?
-bool firstLinesLevel(const textPara& a, const textPara& b) {
-  if (a.lines.empty() || b.lines.empty()) return false;
-  return onOneBaseline(*a.lines.front(), *b.lines.front());
-}
-
 // Paragraphs by their tops, those whose first lines share a baseline left
 // to right whatever their tops (glyphs of different heights on one line).
 void orderTopDownLeftToRight(paraList& paras) {
@@ -38,7 +30,10 @@ void orderTopDownLeftToRight(paraList& paras) {
   });
   for (std::size_t i = 0; i < paras.size();) {
     std::size_t j = i + 1;
-    while (j < paras.size() && firstLinesLevel(*paras[i], *paras[j])) ++j;
+    while (j < paras.size() && !paras[i]->lines.empty() && !paras[j]->lines.empty() &&
+           onOneBaseline(*paras[i]->lines.front(), *paras[j]->lines.front())) {
+      ++j;
+    }
     std::stable_sort(paras.begin() + static_cast<std::ptrdiff_t>(i), paras.begin() + static_cast<std::ptrdiff_t>(j),
                      [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
     i = j;
@@ -341,7 +336,7 @@ tileIndex::tileIndex(const paraList& paras) : paras_(paras) {
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const textPara& p = *paras[i];
     if (p.isCell) continue;
-    if (!regular(p.bbox())) {
+    if (!(p.Llx <= p.Urx && p.Lly <= p.Ury)) {  // NaN or upside down
       irregular_.push_back(static_cast<int>(i));
       continue;
     }
