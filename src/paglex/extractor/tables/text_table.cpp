@@ -112,16 +112,6 @@ void textTable::put(int x, int y, textPara* p) {
 
 namespace {
 
-textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLeft, textPara* bottomRight) {
-  textTable t;
-  t.w = t.h = 2;
-  t.put(0, 0, topLeft);
-  t.put(1, 0, topRight);
-  t.put(0, 1, bottomLeft);
-  t.put(1, 1, bottomRight);
-  return t;
-}
-
 // A header cell over its column without the two linking: they share no x
 // (a narrow header over right-aligned numbers), the cell links up to
 // nothing (on a contents page each title stands over the next entry's
@@ -161,7 +151,13 @@ std::optional<textTable> textTable::isAtom(textPara* p, const columnGutters* wal
   }
   if (b == nullptr || c == nullptr || b->isCell || c->isCell || c != b->right) return std::nullopt;
   if (walls != nullptr && inStackedBlocks(*walls, *p, *b)) return std::nullopt;
-  return newTable2x2(p, r, b, c);
+  textTable t;
+  t.w = t.h = 2;
+  t.put(0, 0, p);
+  t.put(1, 0, r);
+  t.put(0, 1, b);
+  t.put(1, 1, c);
+  return t;
 }
 
 std::optional<std::vector<textPara*>> textTable::getRight(const columnGutters* walls) const {
@@ -441,12 +437,6 @@ double figureShare(const textTable& t, int x, const Figure& figure) {
   }
   return cells == 0 ? -1 : static_cast<double>(figures) / cells;
 }
-// ... whose first word is a figure.
-double figureShare(const textTable& t, int x) {
-  return figureShare(t, x, [](const textPara&, const std::vector<textWord*>& words) {
-    return isFigure(words.front()->text);
-  });
-}
 
 // Does t hold a column of amounts: most cells one figure alone on one line
 // (a quantity, a price)?
@@ -466,7 +456,10 @@ bool hasColumnOfFigures(const textTable& t) {
 // maybe starting or ending mid-entry? An invoice's columns make no period.
 bool columnsRepeatOneEntry(const textTable& t) {
   std::vector<double> shares(static_cast<std::size_t>(t.w));
-  for (int x = 0; x < t.w; ++x) shares[static_cast<std::size_t>(x)] = figureShare(t, x);
+  for (int x = 0; x < t.w; ++x) {
+    shares[static_cast<std::size_t>(x)] = figureShare(
+        t, x, [](const textPara&, const std::vector<textWord*>& words) { return isFigure(words.front()->text); });
+  }
   for (int period = 1; 2 * period <= t.w; ++period) {
     // Each field's least and greatest share over the entries.
     std::vector<std::pair<double, double>> field(static_cast<std::size_t>(period), {2, -1});
