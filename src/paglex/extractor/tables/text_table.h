@@ -42,11 +42,6 @@ inline int cellRow(std::uint64_t key) { return static_cast<int>(key & (kMaxTable
 // A tile's worth of content while a grid table is built.
 struct compositeCell : PdfRectangle {
   paraList paras;
-
-  // The box grows to hold every paragraph.
-  void updateBBox();
-  // Does some line overlap the cell's box (touching edges included)?
-  bool hasLines(const std::vector<textLine*>& lines) const;
 };
 
 struct textTable : PdfRectangle {
@@ -85,14 +80,6 @@ struct textTable : PdfRectangle {
   bool emptyColumn(int x) const;
   // "w x h" (diagnostics).
   std::string String() const;
-
-  // Grid tables.
-  void putComposite(int x, int y, const paraList& paras, const PdfRectangle& box);
-  // Drops rows after the first and columns before the last that are
-  // thinner than minSize and empty; a table with none is handed on.
-  textTable reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys, double minSize) &&;
-  // Each composite cell cut along its row's corridors into new paragraphs.
-  textTable subdivide(layoutArena& arena) const;
 };
 
 // The cell's lines in the rectangles between the corridors: a table one
