@@ -1,5 +1,6 @@
 // Columns the page drew row by row, read as a table of their shared rows
-// (declared in text_table.h, whose search runs it first).
+// (declared in text_table.h, whose search runs it first): a set is the
+// paragraphs that lines drawn right on from a line level on their left link.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

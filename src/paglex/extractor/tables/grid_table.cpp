@@ -21,14 +21,6 @@ namespace {
 // 0.35 fails GridTables.FirstRowIsNeverCut, 0.85 GridTables.FilledTiles.
 constexpr double kMaxEmptyShare = 0.7;
 
-bool regular(const PdfRectangle& r) { return r.Llx <= r.Urx && r.Lly <= r.Ury; }
-
-// Do the paragraphs' first lines stand on one baseline?
-bool firstLinesLevel(const textPara& a, const textPara& b) {
-  if (a.lines.empty() || b.lines.empty()) return false;
-  return onOneBaseline(*a.lines.front(), *b.lines.front());
-}
-
 // Paragraphs by their tops, those whose first lines share a baseline left
 // to right whatever their tops (glyphs of different heights on one line).
 void orderTopDownLeftToRight(paraList& paras) {
@@ -38,7 +30,10 @@ void orderTopDownLeftToRight(paraList& paras) {
   });
   for (std::size_t i = 0; i < paras.size();) {
     std::size_t j = i + 1;
-    while (j < paras.size() && firstLinesLevel(*paras[i], *paras[j])) ++j;
+    while (j < paras.size() && !paras[i]->lines.empty() && !paras[j]->lines.empty() &&
+           onOneBaseline(*paras[i]->lines.front(), *paras[j]->lines.front())) {
+      ++j;
+    }
     std::stable_sort(paras.begin() + static_cast<std::ptrdiff_t>(i), paras.begin() + static_cast<std::ptrdiff_t>(j),
                      [](const textPara* a, const textPara* b) { return a->Llx < b->Llx; });
     i = j;
@@ -140,6 +135,13 @@ void cutParagraphsAtRules(layoutArena& arena, const tileIndex& index, const grid
   }
 }
 
+// Does some line overlap the cell's box (touching edges included)?
+bool hasLines(const compositeCell& c, const std::vector<textLine*>& lines) {
+  return std::ranges::any_of(lines, [&](const textLine* l) {
+    return l->Llx <= c.Urx && c.Llx <= l->Urx && c.Lly <= l->Ury && l->Lly <= c.Ury;
+  });
+}
+
 // The corridors between bands of lines that every cell of a row has text
 // in, top first; none when some band misses a cell.
 std::optional<std::vector<double>> cellRowCorridors(const std::vector<const compositeCell*>& cells) {
@@ -170,7 +172,7 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
   }
   for (const std::vector<textLine*>& group : groups) {
     for (const compositeCell* c : cells) {
-      if (!c->hasLines(group)) return std::nullopt;
+      if (!hasLines(*c, group)) return std::nullopt;
     }
   }
   return corridors;
@@ -191,11 +193,112 @@ std::map<int, std::vector<double>> rowCorridorsOf(const textTable& t) {
   return corridors;
 }
 
+// A grid table's cell of `paras` in the tile `box`, its box grown to hold them.
+void putComposite(textTable& t, int x, int y, const paraList& paras, const PdfRectangle& box) {
+  if (!inKeyRange(x, y)) return;
+  compositeCell cell;
+  static_cast<PdfRectangle&>(cell) = box;
+  for (const textPara* p : paras) static_cast<PdfRectangle&>(cell) = unionRect(cell, p->bbox());
+  cell.paras = paras;
+  t.composites[cellKey(x, y)] = std::move(cell);
+}
+
+// Drops rows after the first and columns before the last that are thinner
+// than minSize and empty; a table with none is handed on.
+textTable reduceTiling(textTable&& t, const std::vector<double>& xs, const std::vector<double>& ys, double minSize) {
+  std::vector<int> rowTo(static_cast<std::size_t>(t.h), -1), columnTo(static_cast<std::size_t>(t.w), -1);
+  int rows = 0, columns = 0;
+  for (int y = 0; y < t.h; ++y) {
+    const auto i = static_cast<std::size_t>(y);
+    const bool drop = y >= 1 && i < ys.size() && std::fabs(ys[i - 1] - ys[i]) < minSize && t.emptyRow(y);
+    if (!drop) rowTo[i] = rows++;
+  }
+  for (int x = 0; x < t.w; ++x) {
+    const auto i = static_cast<std::size_t>(x);
+    const bool drop = x < t.w - 1 && i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < minSize && t.emptyColumn(x);
+    if (!drop) columnTo[i] = columns++;
+  }
+  if (rows == t.h && columns == t.w) return std::move(t);
+  textTable reduced;
+  reduced.w = columns;
+  reduced.h = rows;
+  for (const auto& [key, cell] : t.composites) {
+    const auto x = static_cast<std::size_t>(cellColumn(key)), y = static_cast<std::size_t>(cellRow(key));
+    if (x >= columnTo.size() || y >= rowTo.size() || columnTo[x] < 0 || rowTo[y] < 0 || cell.paras.empty()) continue;
+    putComposite(reduced, columnTo[x], rowTo[y], cell.paras, cell);
+  }
+  return reduced;
+}
+
+// Each composite cell of t cut along its row's corridors into new paragraphs.
+textTable subdivide(layoutArena& arena, const textTable& t) {
+  std::map<int, std::vector<double>> corridors = rowCorridorsOf(t);
+  std::vector<std::int64_t> offset(static_cast<std::size_t>(t.h) + 1, 0);
+  for (int y = 0; y < t.h; ++y) {
+    auto it = corridors.find(y);
+    const std::int64_t rows = it == corridors.end() ? 1 : static_cast<std::int64_t>(it->second.size()) + 1;
+    offset[static_cast<std::size_t>(y) + 1] = offset[static_cast<std::size_t>(y)] + rows;
+  }
+  textTable out;
+  static_cast<PdfRectangle&>(out) = t.bbox();
+  out.w = t.w;
+  out.h = common::SaturatingNarrow<int>(offset.back());
+  for (const auto& [key, c] : t.composites) {
+    const int x = cellColumn(key), y = cellRow(key);
+    if (y >= t.h) continue;
+    compositeCell cell = c;
+    const textTable sub = split(arena, cell, corridors[y]);  // a row without corridors gets none
+    for (const auto& [subKey, p] : sub.cells) {
+      const std::int64_t row = offset[static_cast<std::size_t>(y)] + cellRow(subKey);
+      if (row >= kMaxTableIndex) continue;
+      out.put(x, static_cast<int>(row), p);
+    }
+  }
+  return out;
+}
+
 // The table of one tiling, if any, and the page paragraphs it took.
 struct gridSearch {
   std::optional<textTable> table;
   std::vector<textPara*> used;
 };
+
+gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridTiling& tiling) {
+  gridSearch result;
+  textTable table;
+  table.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.xs.size()));
+  table.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.ys.size()));
+  if (table.w >= kMaxTableIndex || table.h >= kMaxTableIndex) return result;
+  const auto maxEmpty = common::SaturatingCast<std::int64_t>(kMaxEmptyShare * table.w * table.h);
+  std::vector<filledTile> tiles;
+  for (std::size_t i = 0; i < tiling.ys.size(); ++i) {
+    auto row = tiling.tiles.find(tiling.ys[i]);
+    if (row == tiling.tiles.end()) continue;
+    for (std::size_t k = 0; k < tiling.xs.size(); ++k) {
+      auto tile = row->second.find(tiling.xs[k]);
+      if (tile == row->second.end()) continue;
+      tiles.push_back({&tile->second, static_cast<int>(k), static_cast<int>(i), index.inTile(tile->second)});
+    }
+  }
+  if (table.w == 0) return result;
+  std::vector<textPara*> cut;
+  cutParagraphsAtRules(arena, index, tiling, tiles, cut);
+  if (std::ranges::count_if(tiles, [](const filledTile& t) { return t.paras.empty(); }) > maxEmpty) return result;
+  for (const filledTile& t : tiles) {
+    if (!t.paras.empty()) putComposite(table, t.column, t.row, t.paras, *t.tile);
+  }
+  const textTable reduced = reduceTiling(std::move(table), tiling.xs, tiling.ys, kMinRowSize);
+  // A dropped thin row leaves its paragraphs on the page.
+  std::unordered_set<textPara*> seen;
+  result.used = std::move(cut);
+  for (const auto& [key, cell] : reduced.composites) {
+    for (textPara* p : cell.paras) {
+      if (seen.insert(p).second) result.used.push_back(p);
+    }
+  }
+  result.table = subdivide(arena, reduced);
+  return result;
+}
 
 }  // namespace
 
@@ -206,53 +309,6 @@ PdfRectangle textExtent(const textPara& p, double rule) {
   for (const textLine* l : p.lines) top = std::fmax(top, letterTop(*l, rule));
   if (top > box.Lly) box.Ury = std::fmin(box.Ury, top);
   return box;
-}
-
-void compositeCell::updateBBox() {
-  PdfRectangle box = *this;
-  for (const textPara* p : paras) box = unionRect(box, p->bbox());
-  static_cast<PdfRectangle&>(*this) = box;
-}
-
-bool compositeCell::hasLines(const std::vector<textLine*>& lines) const {
-  return std::ranges::any_of(lines, [&](const textLine* l) {
-    return l->Llx <= Urx && Llx <= l->Urx && Lly <= l->Ury && l->Lly <= Ury;
-  });
-}
-
-void textTable::putComposite(int x, int y, const paraList& paras, const PdfRectangle& box) {
-  if (!inKeyRange(x, y)) return;
-  compositeCell cell;
-  static_cast<PdfRectangle&>(cell) = box;
-  cell.paras = paras;
-  cell.updateBBox();
-  composites[cellKey(x, y)] = std::move(cell);
-}
-
-textTable textTable::reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys,
-                                  double minSize) && {
-  std::vector<int> rowTo(static_cast<std::size_t>(h), -1), columnTo(static_cast<std::size_t>(w), -1);
-  int rows = 0, columns = 0;
-  for (int y = 0; y < h; ++y) {
-    const auto i = static_cast<std::size_t>(y);
-    const bool drop = y >= 1 && i < ys.size() && std::fabs(ys[i - 1] - ys[i]) < minSize && emptyRow(y);
-    if (!drop) rowTo[i] = rows++;
-  }
-  for (int x = 0; x < w; ++x) {
-    const auto i = static_cast<std::size_t>(x);
-    const bool drop = x < w - 1 && i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < minSize && emptyColumn(x);
-    if (!drop) columnTo[i] = columns++;
-  }
-  if (rows == h && columns == w) return std::move(*this);
-  textTable reduced;
-  reduced.w = columns;
-  reduced.h = rows;
-  for (const auto& [key, cell] : composites) {
-    const auto x = static_cast<std::size_t>(cellColumn(key)), y = static_cast<std::size_t>(cellRow(key));
-    if (x >= columnTo.size() || y >= rowTo.size() || columnTo[x] < 0 || rowTo[y] < 0 || cell.paras.empty()) continue;
-    reduced.putComposite(columnTo[x], rowTo[y], cell.paras, cell);
-  }
-  return reduced;
 }
 
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b) {
@@ -311,37 +367,11 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
   return sub;
 }
 
-textTable textTable::subdivide(layoutArena& arena) const {
-  std::map<int, std::vector<double>> corridors = rowCorridorsOf(*this);
-  std::vector<std::int64_t> offset(static_cast<std::size_t>(h) + 1, 0);
-  for (int y = 0; y < h; ++y) {
-    auto it = corridors.find(y);
-    const std::int64_t rows = it == corridors.end() ? 1 : static_cast<std::int64_t>(it->second.size()) + 1;
-    offset[static_cast<std::size_t>(y) + 1] = offset[static_cast<std::size_t>(y)] + rows;
-  }
-  textTable out;
-  static_cast<PdfRectangle&>(out) = bbox();
-  out.w = w;
-  out.h = common::SaturatingNarrow<int>(offset.back());
-  for (const auto& [key, c] : composites) {
-    const int x = cellColumn(key), y = cellRow(key);
-    if (y >= h) continue;
-    compositeCell cell = c;
-    const textTable sub = split(arena, cell, corridors[y]);  // a row without corridors gets none
-    for (const auto& [subKey, p] : sub.cells) {
-      const std::int64_t row = offset[static_cast<std::size_t>(y)] + cellRow(subKey);
-      if (row >= kMaxTableIndex) continue;
-      out.put(x, static_cast<int>(row), p);
-    }
-  }
-  return out;
-}
-
 tileIndex::tileIndex(const paraList& paras) : paras_(paras) {
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const textPara& p = *paras[i];
     if (p.isCell) continue;
-    if (!regular(p.bbox())) {
+    if (!(p.Llx <= p.Urx && p.Lly <= p.Ury)) {  // NaN or upside down
       irregular_.push_back(static_cast<int>(i));
       continue;
     }
@@ -400,47 +430,6 @@ paraList tileIndex::inTile(const gridTile& tile) const {
   }
   return found;
 }
-
-namespace {
-
-gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridTiling& tiling) {
-  gridSearch result;
-  textTable table;
-  table.w = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.xs.size()));
-  table.h = common::SaturatingNarrow<int>(static_cast<std::int64_t>(tiling.ys.size()));
-  if (table.w >= kMaxTableIndex || table.h >= kMaxTableIndex) return result;
-  const auto maxEmpty = common::SaturatingCast<std::int64_t>(kMaxEmptyShare * table.w * table.h);
-  std::vector<filledTile> tiles;
-  for (std::size_t i = 0; i < tiling.ys.size(); ++i) {
-    auto row = tiling.tiles.find(tiling.ys[i]);
-    if (row == tiling.tiles.end()) continue;
-    for (std::size_t k = 0; k < tiling.xs.size(); ++k) {
-      auto tile = row->second.find(tiling.xs[k]);
-      if (tile == row->second.end()) continue;
-      tiles.push_back({&tile->second, static_cast<int>(k), static_cast<int>(i), index.inTile(tile->second)});
-    }
-  }
-  if (table.w == 0) return result;
-  std::vector<textPara*> cut;
-  cutParagraphsAtRules(arena, index, tiling, tiles, cut);
-  if (std::ranges::count_if(tiles, [](const filledTile& t) { return t.paras.empty(); }) > maxEmpty) return result;
-  for (const filledTile& t : tiles) {
-    if (!t.paras.empty()) table.putComposite(t.column, t.row, t.paras, *t.tile);
-  }
-  const textTable reduced = std::move(table).reduceTiling(tiling.xs, tiling.ys, kMinRowSize);
-  // A dropped thin row leaves its paragraphs on the page.
-  std::unordered_set<textPara*> seen;
-  result.used = std::move(cut);
-  for (const auto& [key, cell] : reduced.composites) {
-    for (textPara* p : cell.paras) {
-      if (seen.insert(p).second) result.used.push_back(p);
-    }
-  }
-  result.table = reduced.subdivide(arena);
-  return result;
-}
-
-}  // namespace
 
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings) {

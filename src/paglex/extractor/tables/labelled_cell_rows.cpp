@@ -1,13 +1,9 @@
-// Rows of a grid led by labels: a timetable set as a browser sets a grid,
-// a time a row down the left, events in the room columns beside it. A
-// column of one-line labels flush left, each heading a band down to the
-// next, every paragraph right of them wholly within one band, each band's
-// cells starting level with its label and each cell of several lines drawn
-// whole (a typesetter's table drawn line by line reads row by row as it
-// is): each row reads its label, then its cells whole (paragraphs one over
-// another within a column's width are one cell), left to right. Events of
-// one line alone read so too where the rows stand apart and one of them
-// leaves a room empty, which the text tables would not read past.
+// Rows of a grid led by labels (labelled_cell_rows.h): each label heads a
+// band down to the next, every paragraph right of the labels lies wholly
+// within one band, each band's cells start level with its label and each
+// cell of several lines is drawn whole (a typesetter's table drawn line by
+// line reads row by row as it is); paragraphs one over another within a
+// column's width are one cell.
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/tables/labelled_cell_rows.h"
 

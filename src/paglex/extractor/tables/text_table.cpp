@@ -112,16 +112,6 @@ void textTable::put(int x, int y, textPara* p) {
 
 namespace {
 
-textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLeft, textPara* bottomRight) {
-  textTable t;
-  t.w = t.h = 2;
-  t.put(0, 0, topLeft);
-  t.put(1, 0, topRight);
-  t.put(0, 1, bottomLeft);
-  t.put(1, 1, bottomRight);
-  return t;
-}
-
 // A header cell over its column without the two linking: they share no x
 // (a narrow header over right-aligned numbers), the cell links up to
 // nothing (on a contents page each title stands over the next entry's
@@ -130,13 +120,13 @@ textTable newTable2x2(textPara* topLeft, textPara* topRight, textPara* bottomLef
 // aside than the wider of the two is wide, never across a column gutter.
 // Pinned by TextTables.AHeaderStaysBesideItsColumn: half the width parts a
 // header from its column, three times joins a heading 210 away.
-bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls& walls) {
+bool headsUnlinked(const textPara& head, const textPara& cell, const columnGutters* walls) {
   if (cell.above != nullptr || cell.below == nullptr) return false;
   if (head.below != nullptr && head.below->Ury > cell.Lly) return false;
   if (!(head.Urx < cell.Llx || cell.Urx < head.Llx)) return false;
   const double aside = std::max(cell.Llx - head.Urx, head.Llx - cell.Urx);
   if (aside > std::max(head.Urx - head.Llx, cell.Urx - cell.Llx)) return false;
-  if (walls.all != nullptr && separatedByGutter(*walls.all, head, cell)) return false;
+  if (walls != nullptr && separatedByGutter(*walls, head, cell)) return false;
   const double gap = head.Lly - cell.Ury, pitch = cell.Ury - cell.below->Ury;
   // Pinned from above: twice the pitch fails TextTables.HeaderRowJoinsWhateverItsAlignment;
   // half of it changes 6 real files (scrguide-en.pdf, l2tabu.pdf, binhex.pdf).
@@ -145,7 +135,7 @@ bool headsUnlinked(const textPara& head, const textPara& cell, const tableWalls&
 
 }  // namespace
 
-std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls) {
+std::optional<textTable> textTable::isAtom(textPara* p, const columnGutters* walls) {
   textPara* r = p->right;
   if (r == nullptr || r->isCell) return std::nullopt;
   textPara* b = p->below;
@@ -160,11 +150,17 @@ std::optional<textTable> textTable::isAtom(textPara* p, const tableWalls& walls)
     if (b == nullptr || !headsUnlinked(*p, *b, walls)) return std::nullopt;
   }
   if (b == nullptr || c == nullptr || b->isCell || c->isCell || c != b->right) return std::nullopt;
-  if (walls.all != nullptr && inStackedBlocks(*walls.all, *p, *b)) return std::nullopt;
-  return newTable2x2(p, r, b, c);
+  if (walls != nullptr && inStackedBlocks(*walls, *p, *b)) return std::nullopt;
+  textTable t;
+  t.w = t.h = 2;
+  t.put(0, 0, p);
+  t.put(1, 0, r);
+  t.put(0, 1, b);
+  t.put(1, 1, c);
+  return t;
 }
 
-std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& walls) const {
+std::optional<std::vector<textPara*>> textTable::getRight(const columnGutters* walls) const {
   std::vector<textPara*> column;
   for (int y = 0; y < h; ++y) {
     const textPara* cell = get(w - 1, y);
@@ -180,14 +176,14 @@ std::optional<std::vector<textPara*>> textTable::getRight(const tableWalls& wall
   return column;
 }
 
-std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls) const {
+std::optional<std::vector<textPara*>> textTable::getDown(const columnGutters* walls) const {
   std::vector<textPara*> row;
   for (int x = 0; x < w; ++x) {
     const textPara* cell = get(x, h - 1);
     textPara* b = cell == nullptr ? nullptr : cell->below;
     if (b == nullptr || b->isCell) return std::nullopt;
     // A table beside a stack of blocks drawn in turn ends with its block.
-    if (walls.all != nullptr && inStackedBlocks(*walls.all, *cell, *b)) return std::nullopt;
+    if (walls != nullptr && inStackedBlocks(*walls, *cell, *b)) return std::nullopt;
     row.push_back(b);
   }
   auto unlinked = [](const textPara* a, const textPara* b) { return a->right != b; };
@@ -195,7 +191,7 @@ std::optional<std::vector<textPara*>> textTable::getDown(const tableWalls& walls
   return row;
 }
 
-void textTable::growTable(const tableWalls& walls) {
+void textTable::growTable(const columnGutters* walls) {
   // Links of paragraphs without height (or width) at one position can run
   // in a circle: a row or column that repeats a cell ends the growth.
   std::unordered_set<const textPara*> members;
@@ -298,15 +294,10 @@ bool spansBlocksGutter(const textTable& t, const columnGutters& gutters) {
 // The gutter the table spans whose two sides the page drew one after the
 // other (left first, or right first as frames in z-order may be), the top
 // row left out (a header drawn across first says nothing of the body), or
-// none. The search starts past `after` when it is one of them.
-const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters, const columnGutter* after) {
+// none.
+const columnGutter* gutterDrawnApart(const textTable& t, const columnGutters& gutters) {
   const PdfRectangle box = t.computeBbox();
-  bool past = after == nullptr;
   for (const columnGutter& g : gutters) {
-    if (!past) {
-      past = &g == after;
-      continue;
-    }
     if (!spans(box, g)) continue;
     std::size_t firstLeft = kNone, lastLeft = 0, firstRight = kNone, lastRight = 0;
     for (const auto& [key, cell] : t.cells) {
@@ -446,12 +437,6 @@ double figureShare(const textTable& t, int x, const Figure& figure) {
   }
   return cells == 0 ? -1 : static_cast<double>(figures) / cells;
 }
-// ... whose first word is a figure.
-double figureShare(const textTable& t, int x) {
-  return figureShare(t, x, [](const textPara&, const std::vector<textWord*>& words) {
-    return isFigure(words.front()->text);
-  });
-}
 
 // Does t hold a column of amounts: most cells one figure alone on one line
 // (a quantity, a price)?
@@ -471,7 +456,10 @@ bool hasColumnOfFigures(const textTable& t) {
 // maybe starting or ending mid-entry? An invoice's columns make no period.
 bool columnsRepeatOneEntry(const textTable& t) {
   std::vector<double> shares(static_cast<std::size_t>(t.w));
-  for (int x = 0; x < t.w; ++x) shares[static_cast<std::size_t>(x)] = figureShare(t, x);
+  for (int x = 0; x < t.w; ++x) {
+    shares[static_cast<std::size_t>(x)] = figureShare(
+        t, x, [](const textPara&, const std::vector<textWord*>& words) { return isFigure(words.front()->text); });
+  }
   for (int period = 1; 2 * period <= t.w; ++period) {
     // Each field's least and greatest share over the entries.
     std::vector<std::pair<double, double>> field(static_cast<std::size_t>(period), {2, -1});
@@ -537,18 +525,14 @@ struct tableSides {
   textTable left, right;
 };
 
-// The two tables t parts into at a gutter the page drew one side after
-// the other, or none; a record table (a column of amounts, every column
-// drawn alone, as report writers draw) stays whole.
-std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutters& gutters) {
+// The two tables t parts into at gutter g, whose sides the page drew one
+// after the other, or none; a record table (a column of amounts, every
+// column drawn alone, as report writers draw) stays whole.
+std::optional<tableSides> sidesDrawnApart(const textTable& t, const columnGutter& g) {
   if (hasColumnOfFigures(t) && drawnOneColumnAtATime(t) && !columnsRepeatOneEntry(t)) return std::nullopt;
-  for (const columnGutter* g = gutterDrawnApart(t, gutters, nullptr); g != nullptr;
-       g = gutterDrawnApart(t, gutters, g)) {
-    std::optional<textTable> left = sideOf(t, *g, true), right = sideOf(t, *g, false);
-    if (!left || !right || left->w == 0 || right->w == 0) continue;
-    return tableSides{std::move(*left), std::move(*right)};
-  }
-  return std::nullopt;
+  std::optional<textTable> left = sideOf(t, g, true), right = sideOf(t, g, false);
+  if (!left || !right || left->w == 0 || right->w == 0) return std::nullopt;
+  return tableSides{std::move(*left), std::move(*right)};
 }
 
 // Do cells a and b read the same words?
@@ -678,7 +662,6 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   const columnGutters* drawnColumns = drawingDecides ? gutters : nullptr;
   const bool drawnAcross =
       drawing != nullptr && drawing->verdict == drawingVerdict::drawnAcross && gutters != nullptr;
-  const tableWalls walls{gutters};
   std::vector<textTable*> tables;
   auto accept = [&](textTable&& table) {
     for (const auto& [key, cell] : table.cells) cell->isCell = true;
@@ -686,9 +669,9 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   };
   for (textPara* p : paras) {
     if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
-    std::optional<textTable> table = textTable::isAtom(p, walls);
+    std::optional<textTable> table = textTable::isAtom(p, gutters);
     if (!table) continue;
-    table->growTable(walls);
+    table->growTable(gutters);
     // Across a gutter whose sides the page drew one after the other,
     // running text is two columns, other cells two tables, each split
     // again at the next such gutter (a list in four columns). Each split
@@ -701,9 +684,9 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
       // On a page drawn straight across its columns, prose level over a
       // gutter is two columns.
       if (drawnAcross && mostlyRunningText(part) && paragraphsOverGutter(part, *gutters)) continue;
-      if (drawnColumns != nullptr && gutterDrawnApart(part, *drawnColumns, nullptr) != nullptr) {
+      if (const columnGutter* g = drawnColumns != nullptr ? gutterDrawnApart(part, *drawnColumns) : nullptr) {
         if (mostlyRunningText(part)) continue;
-        if (std::optional<tableSides> sides = sidesDrawnApart(part, *drawnColumns)) {
+        if (std::optional<tableSides> sides = sidesDrawnApart(part, *g)) {
           parts.push_back(std::move(sides->right));
           parts.push_back(std::move(sides->left));
           continue;
@@ -723,29 +706,7 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   return tables;
 }
 
-// One paragraph for each table, then the paragraphs not taken as cells.
-paraList applyTables(layoutArena& arena, const paraList& paras, const std::vector<textTable*>& tables) {
-  paraList out;
-  for (textTable* t : tables) out.push_back(arena.newPara(t));
-  for (textPara* p : paras) {
-    if (!p->isCell) out.push_back(p);
-  }
-  return out;
-}
-
 }  // namespace
-
-std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const pageDrawing* drawing, const columnGutters* gutters) {
-  paras.addNeighbours();
-  // readingThenDepthDelta has a tolerance: no strict weak order.
-  std::stable_sort(paras.begin(), paras.end(),
-                   [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
-  std::vector<textTable*> tables = findGridTables(arena, paras, tilings);
-  std::vector<textTable*> text = findTextTables(arena, paras, drawing, gutters);
-  tables.insert(tables.end(), text.begin(), text.end());
-  return tables;
-}
 
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
                        const pageDrawing* drawing, const columnGutters* gutters) {
@@ -755,15 +716,19 @@ paraList extractTables(layoutArena& arena, const paraList& paras, const std::vec
   tablesByRows byRows =
       drawing != nullptr ? readColumnsDrawnByRows(arena, paras, *drawing, steps) : tablesByRows{{}, paras};
   paraList& out = byRows.tables;
-  const paraList& rest = byRows.rest;
-  if (rest.size() < kMinTextTableCells) {
-    out.insert(out.end(), rest.begin(), rest.end());
-    return out;
+  paraList& rest = byRows.rest;
+  if (rest.size() >= kMinTextTableCells) {
+    rest.addNeighbours();
+    // readingThenDepthDelta has a tolerance: no strict weak order.
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const textPara* a, const textPara* b) { return readingThenDepthDelta(*a, *b) < 0; });
+    // Grid tables first; a paragraph for each table, then those not taken as cells.
+    std::vector<textTable*> tables = findGridTables(arena, rest, tilings);
+    for (textTable* t : findTextTables(arena, rest, drawing, gutters)) tables.push_back(t);
+    for (textTable* t : tables) out.push_back(arena.newPara(t));
+    std::erase_if(rest, [](const textPara* p) { return p->isCell; });
   }
-  paraList sorted = rest;
-  const std::vector<textTable*> tables = findTables(arena, sorted, tilings, drawing, gutters);
-  paraList found = applyTables(arena, sorted, tables);
-  out.insert(out.end(), found.begin(), found.end());
+  out.insert(out.end(), rest.begin(), rest.end());
   return out;
 }
 

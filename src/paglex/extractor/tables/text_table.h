@@ -42,17 +42,6 @@ inline int cellRow(std::uint64_t key) { return static_cast<int>(key & (kMaxTable
 // A tile's worth of content while a grid table is built.
 struct compositeCell : PdfRectangle {
   paraList paras;
-
-  // The box grows to hold every paragraph.
-  void updateBBox();
-  // Does some line overlap the cell's box (touching edges included)?
-  bool hasLines(const std::vector<textLine*>& lines) const;
-};
-
-// The column gutters a text table keeps to (a header never heads a cell
-// across one).
-struct tableWalls {
-  const columnGutters* all = nullptr;
 };
 
 struct textTable : PdfRectangle {
@@ -72,14 +61,15 @@ struct textTable : PdfRectangle {
   void put(int x, int y, textPara* p);
 
   // A 2 x 2 table whose top-left cell is p, or none; the top row may be a
-  // header standing over the row below without links.
-  static std::optional<textTable> isAtom(textPara* p, const tableWalls& walls = {});
+  // header standing over the row below without links. The growth keeps to
+  // the column gutters `walls` (a header never heads a cell across one).
+  static std::optional<textTable> isAtom(textPara* p, const columnGutters* walls = nullptr);
   // The column just right of the table (its top may be such a header), or
   // the row just below it.
-  std::optional<std::vector<textPara*>> getRight(const tableWalls& walls = {}) const;
-  std::optional<std::vector<textPara*>> getDown(const tableWalls& walls = {}) const;
+  std::optional<std::vector<textPara*>> getRight(const columnGutters* walls = nullptr) const;
+  std::optional<std::vector<textPara*>> getDown(const columnGutters* walls = nullptr) const;
   // Adds rows below while it can, else columns to the right.
-  void growTable(const tableWalls& walls = {});
+  void growTable(const columnGutters* walls = nullptr);
 
   // The union of the cells' boxes; zero without cells.
   PdfRectangle computeBbox() const;
@@ -90,14 +80,6 @@ struct textTable : PdfRectangle {
   bool emptyColumn(int x) const;
   // "w x h" (diagnostics).
   std::string String() const;
-
-  // Grid tables.
-  void putComposite(int x, int y, const paraList& paras, const PdfRectangle& box);
-  // Drops rows after the first and columns before the last that are
-  // thinner than minSize and empty; a table with none is handed on.
-  textTable reduceTiling(const std::vector<double>& xs, const std::vector<double>& ys, double minSize) &&;
-  // Each composite cell cut along its row's corridors into new paragraphs.
-  textTable subdivide(layoutArena& arena) const;
 };
 
 // The cell's lines in the rectangles between the corridors: a table one
@@ -108,27 +90,20 @@ textTable split(layoutArena& arena, compositeCell& cell, const std::vector<doubl
 // max(a, b), then b.
 std::vector<double> valuesBetween(const std::vector<double>& values, double a, double b);
 
-// Columns the page drew row by row: a table set at the line space grows
-// into one paragraph a column, side by side, whose lines share the page's
-// rows; where the page drew each row across those columns, a line of one
-// then the line level with it in the next, the rows are the table's.
-// What the search makes of a page's paragraphs: the tables of the sets of
-// columns the page drew row by row, and the paragraphs they did not take.
+// What the search for columns the page drew row by row makes of a page's
+// paragraphs: the tables of those columns, and the paragraphs they did not
+// take. A table set at the line space grows into one paragraph a column,
+// side by side, whose lines share the page's rows; where the page drew each
+// row across those columns, the rows are the table's.
 struct tablesByRows {
   paraList tables, rest;
 };
 
-// Each set of columns the page drew row by row made one table of a row a
-// shared baseline, a cell a column's lines there. A set is the paragraphs
-// that lines drawn right on from a line level on their left link, two at
-// least holding several lines, every row holding a line of the set holding
-// lines of two of them (a line alone is a wrapped cell's next line), at
-// least kMinRegionRows rows; a set with a paragraph of prose (lines
-// running on to its right edge and going on mid-sentence on the next)
-// stays as it is. Only on a page drawn straight across its columns (the
-// drawn-row search reads a coherent page's rows). Linear in the words
-// after a sort of the lines; `steps` counts the lines and the words looked
-// at.
+// Each set of columns the page drew row by row made one table, a row a
+// shared baseline, a cell a column's lines there (columns_drawn_by_rows.cpp
+// says which sets). Only on a page drawn straight across its columns (the
+// drawn-row search reads a coherent page's rows). Linear in the words after
+// a sort of the lines; `steps` counts the lines and the words looked at.
 tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
                                     std::uint64_t& steps);
 
@@ -144,15 +119,14 @@ paraList readRegionTables(layoutArena& arena, paraList& paras, const std::vector
                           regionVote vote);
 
 // The page's paragraphs, each table found replacing its cells by one
-// paragraph; unchanged with fewer than 6. Where the `drawing` decides,
-// blocks drawn one after the other across a gutter make no text table.
+// paragraph; unchanged with fewer than 6 (the search links the neighbours,
+// sorts the list left to right and finds grid tables first). Where the
+// `drawing` decides, blocks drawn one after the other across a gutter make
+// no text table.
 paraList extractTables(layoutArena& arena, const paraList& paras, const std::vector<gridTiling>& tilings,
                        const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
 
-// Tables of a list of at least 6 paragraphs: links the neighbours, sorts
-// the list left to right, marks the cells taken; grid tables first.
-std::vector<textTable*> findTables(layoutArena& arena, paraList& paras, const std::vector<gridTiling>& tilings,
-                                   const pageDrawing* drawing = nullptr, const columnGutters* gutters = nullptr);
+// The tables of the tilings' grids, their cells and what they took marked.
 std::vector<textTable*> findGridTables(layoutArena& arena, const paraList& paras,
                                        const std::vector<gridTiling>& tilings);
 

@@ -213,14 +213,6 @@ const ruling* primSecLookup::find(double p, double s) const {
 }
 
 gridTiling asTiling(rulingList& grid) {
-  for (std::size_t i = 1; i < grid.size(); ++i) {
-    const ruling& v = *grid[i - 1];
-    const ruling& w = *grid[i];
-    if (v.kind == w.kind && std::fabs(v.primary - w.primary) < 1 &&
-        v.secMax >= w.secMin - kRulingGapTolerance && w.secMax >= v.secMin - kRulingGapTolerance) {
-      layoutNote("asTiling: duplicate rulings");
-    }
-  }
   grid.sortStrict();
   auto [verts, horzs] = grid.vertsHorzs();
   const std::vector<double> xs = verts.primaries();
