@@ -15,12 +15,6 @@
 namespace paglex::extractor {
 namespace {
 
-// A word within kLineDepthTolerance of a line's first word joins it unless
-// it overlaps the line's last word by more than this many font sizes (the
-// line ends). Pinned from above: 0.5 (kBackwardOverlap, a word drawn next
-// on a line) fails Lines.ArrangeTable.
-constexpr double kMaxLineOverlap = 0.46;
-
 // A row region's words, one line a row: words by depth, a line ending
 // where the next word stands lower than the one before by more than a
 // line holds (kLineDepthTolerance of its largest size; a logo's raised and
@@ -93,6 +87,8 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
         textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
         if (w == nullptr) continue;
         const double gap = readingGapBetween(*w, *line->words.back());
+        // A word within kLineDepthTolerance of the line's first word joins
+        // it unless drawn over its last word.
         if (gap < -kMaxLineOverlap * fs) {
           ended = true;
           break;

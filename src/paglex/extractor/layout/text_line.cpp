@@ -28,7 +28,8 @@ void textLine::appendWord(textWord* word) {
 
 void textLine::markWordBoundaries() {
   for (std::size_t i = 1; i < words.size(); ++i) {
-    if (readingGapBetween(*words[i], *words[i - 1]) >= kMinSpaceGap * fontsize) words[i]->spaceBefore = true;
+    const double gap = readingGapBetween(*words[i], *words[i - 1]);
+    if (gap >= kMinSpaceGap * fontsize || gap < -kMaxLineOverlap * fontsize) words[i]->spaceBefore = true;
   }
 }
 
