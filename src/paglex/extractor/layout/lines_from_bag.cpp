@@ -87,8 +87,6 @@ textPara* arrangeText(layoutArena& arena, wordBag& bag) {
         textWord* w = bag.highestWord(e, lo, hi, cursorOf(e));
         if (w == nullptr) continue;
         const double gap = readingGapBetween(*w, *line->words.back());
-        // A word within kLineDepthTolerance of the line's first word joins
-        // it unless drawn over its last word.
         if (gap < -kMaxLineOverlap * fs) {
           ended = true;
           break;

@@ -22,12 +22,10 @@ inline bool onOneLine(const A& a, const B& b) {
 // Pinned: 0.7 fails Lines.LongLine and Lines.ArrangeTable, 2.8 Lines.ArrangeTable.
 inline constexpr double kMaxLineGap = 1.4;
 // A word starting further left than this many font sizes over the end of
-// the word before it on its baseline is drawn over it (a label set over a
-// sentence): a line grown word by word ends there, and a line that holds
-// both (a row region's, each read left to right) spaces them, never one
-// word ("us" "somelabel" "plant"). Pinned from above: 0.5 (kBackwardOverlap,
-// a word drawn next on a line) fails Lines.ArrangeTable; from below: 0.44
-// fails it too (two words overlapping by 0.45 font sizes stay on one line).
+// the word before it is drawn over it (a label set over a sentence): a line
+// grown word by word ends there, one holding both (a row region's) spaces
+// them ("somelabel" "plant"). Pinned: 0.5 (kBackwardOverlap, a word drawn
+// next on a line) and 0.44 fail Lines.ArrangeTable.
 inline constexpr double kMaxLineOverlap = 0.46;
 // A line at most this many font sizes (baseline to baseline) under another
 // can be its next line, in a block or in a stretch of rows of cells (the
