@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "common/utf.h"
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/bidi_order.h"
 #include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 namespace {
@@ -16,6 +18,15 @@ constexpr double kMinSpaceGap = 0.02;
 // Pinned: 3 fails Lines.Hyphenation and PageViews.TextViewOfParagraphs, 5
 // Lines.Hyphenation and PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize.
 constexpr std::size_t kMinHyphenatedLength = 4;
+
+// Is `over`, starting far left over the end of `under`, a word drawn over
+// it, each ending or starting in a letter or digit? Not a symbol's pieces
+// drawn over each other (an arrow's shaft "−" "−" "→", a rule under a brace).
+bool drawnOver(const textWord& under, const textWord& over) {
+  std::size_t at = 0;
+  return !over.text.empty() && isLetterOrDigit(common::NextUtf8(over.text, at)) &&
+         isLetterOrDigit(lastCodePoint(under.text));
+}
 
 }  // namespace
 
@@ -29,7 +40,9 @@ void textLine::appendWord(textWord* word) {
 void textLine::markWordBoundaries() {
   for (std::size_t i = 1; i < words.size(); ++i) {
     const double gap = readingGapBetween(*words[i], *words[i - 1]);
-    if (gap >= kMinSpaceGap * fontsize || gap < -kMaxLineOverlap * fontsize) words[i]->spaceBefore = true;
+    if (gap >= kMinSpaceGap * fontsize || (gap < -kMaxLineOverlap * fontsize && drawnOver(*words[i - 1], *words[i]))) {
+      words[i]->spaceBefore = true;
+    }
   }
 }
 

@@ -24,8 +24,9 @@ inline constexpr double kMaxLineGap = 1.4;
 // A word starting further left than this many font sizes over the end of
 // the word before it is drawn over it (a label set over a sentence): a line
 // grown word by word ends there, one holding both (a row region's) spaces
-// them ("somelabel" "plant"). Pinned: 0.5 (kBackwardOverlap, a word drawn
-// next on a line) and 0.44 fail Lines.ArrangeTable.
+// them where letters or digits meet ("somelabel" "plant", not "−" "→").
+// Pinned: 0.5 (kBackwardOverlap, a word drawn next on a line) and 0.44 fail
+// Lines.ArrangeTable.
 inline constexpr double kMaxLineOverlap = 0.46;
 // A line at most this many font sizes (baseline to baseline) under another
 // can be its next line, in a block or in a stretch of rows of cells (the
