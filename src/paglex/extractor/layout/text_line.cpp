@@ -2,6 +2,7 @@
 #include "paglex/extractor/layout/text_line.h"
 
 #include <algorithm>
+#include <span>
 
 #include "common/utf.h"
 #include "paglex/extractor/interpret/format_text.h"
@@ -38,11 +39,13 @@ void textLine::appendWord(textWord* word) {
 }
 
 void textLine::markWordBoundaries() {
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const double gap = readingGapBetween(*words[i], *words[i - 1]);
-    if (gap >= kMinSpaceGap * fontsize || (gap < -kMaxLineOverlap * fontsize && drawnOver(*words[i - 1], *words[i]))) {
-      words[i]->spaceBefore = true;
-    }
+  // Held apart from the members the rare look-up could change, so the
+  // common test stays a subtraction and a comparison a word.
+  const double space = kMinSpaceGap * fontsize, over = -kMaxLineOverlap * fontsize;
+  const std::span<textWord* const> row(words);
+  for (std::size_t i = 1; i < row.size(); ++i) {
+    const double gap = readingGapBetween(*row[i], *row[i - 1]);
+    if (gap >= space || (gap < over && drawnOver(*row[i - 1], *row[i]))) row[i]->spaceBefore = true;
   }
 }
 
