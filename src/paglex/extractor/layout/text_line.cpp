@@ -29,6 +29,16 @@ bool drawnOver(const textWord& under, const textWord& over) {
          isLetterOrDigit(lastCodePoint(under.text));
 }
 
+// Spaces the words of `row` from `from` on, a word drawn over the one
+// before it too: a pass of its own, rare, so that the common one stays a
+// subtraction and a comparison a word.
+[[gnu::noinline]] void spaceFrom(std::span<textWord* const> row, std::size_t from, double space, double over) {
+  for (std::size_t i = from; i < row.size(); ++i) {
+    const double gap = readingGapBetween(*row[i], *row[i - 1]);
+    if (gap >= space || (gap < over && drawnOver(*row[i - 1], *row[i]))) row[i]->spaceBefore = true;
+  }
+}
+
 }  // namespace
 
 void textLine::appendWord(textWord* word) {
@@ -39,13 +49,15 @@ void textLine::appendWord(textWord* word) {
 }
 
 void textLine::markWordBoundaries() {
-  // Held apart from the members the rare look-up could change, so the
-  // common test stays a subtraction and a comparison a word.
   const double space = kMinSpaceGap * fontsize, over = -kMaxLineOverlap * fontsize;
   const std::span<textWord* const> row(words);
   for (std::size_t i = 1; i < row.size(); ++i) {
     const double gap = readingGapBetween(*row[i], *row[i - 1]);
-    if (gap >= space || (gap < over && drawnOver(*row[i - 1], *row[i]))) row[i]->spaceBefore = true;
+    if (gap >= space) {
+      row[i]->spaceBefore = true;
+    } else if (gap < over) {
+      return spaceFrom(row, i, space, over);
+    }
   }
 }
 
