@@ -20,22 +20,18 @@ constexpr double kMinSpaceGap = 0.02;
 // Lines.Hyphenation and PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize.
 constexpr std::size_t kMinHyphenatedLength = 4;
 
-// Is `over`, starting far left over the end of `under`, a word drawn over
-// it, each ending or starting in a letter or digit? Not a symbol's pieces
-// drawn over each other (an arrow's shaft "−" "−" "→", a rule under a brace).
-bool drawnOver(const textWord& under, const textWord& over) {
-  std::size_t at = 0;
-  return !over.text.empty() && isLetterOrDigit(common::NextUtf8(over.text, at)) &&
-         isLetterOrDigit(lastCodePoint(under.text));
-}
-
-// Spaces the words of `row` from `from` on, a word drawn over the one
-// before it too: a pass of its own, rare, so that the common one stays a
-// subtraction and a comparison a word.
+// Spaces the words of `row` from `from` on, and a word starting further left
+// than `over` of the end of the one before it where letters or digits meet
+// (a label over a sentence; not an arrow's pieces "−" "−" "→"): a pass of
+// its own, rare, so that the common one stays one comparison a word.
 [[gnu::noinline]] void spaceFrom(std::span<textWord* const> row, std::size_t from, double space, double over) {
-  for (std::size_t i = from; i < row.size(); ++i) {
+  for (std::size_t i = from, at = 0; i < row.size(); ++i, at = 0) {
     const double gap = readingGapBetween(*row[i], *row[i - 1]);
-    if (gap >= space || (gap < over && drawnOver(*row[i - 1], *row[i]))) row[i]->spaceBefore = true;
+    const std::string_view text = row[i]->text;
+    if (gap >= space || (gap < over && !text.empty() && isLetterOrDigit(common::NextUtf8(text, at)) &&
+                         isLetterOrDigit(lastCodePoint(row[i - 1]->text)))) {
+      row[i]->spaceBefore = true;
+    }
   }
 }
 
@@ -53,11 +49,8 @@ void textLine::markWordBoundaries() {
   const std::span<textWord* const> row(words);
   for (std::size_t i = 1; i < row.size(); ++i) {
     const double gap = readingGapBetween(*row[i], *row[i - 1]);
-    if (gap >= space) {
-      row[i]->spaceBefore = true;
-    } else if (gap < over) {
-      return spaceFrom(row, i, space, over);
-    }
+    if (gap >= space) row[i]->spaceBefore = true;
+    else if (gap < over) return spaceFrom(row, i, space, over);
   }
 }
 
