@@ -2,13 +2,10 @@
 #include "paglex/extractor/layout/text_line.h"
 
 #include <algorithm>
-#include <span>
 
-#include "common/utf.h"
 #include "paglex/extractor/interpret/format_text.h"
 #include "paglex/extractor/layout/bidi_order.h"
 #include "paglex/extractor/layout/text_props.h"
-#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 namespace {
@@ -20,21 +17,6 @@ constexpr double kMinSpaceGap = 0.02;
 // Lines.Hyphenation and PageViews.AHyphenJoinsOnlyTheLineUnderItInItsSize.
 constexpr std::size_t kMinHyphenatedLength = 4;
 
-// Spaces the words of `row` from `from` on, and a word starting further left
-// than `over` of the end of the one before it where letters or digits meet
-// (a label over a sentence; not an arrow's pieces "−" "−" "→"): a pass of
-// its own, rare, so that the common one stays one comparison a word.
-[[gnu::noinline]] void spaceFrom(std::span<textWord* const> row, std::size_t from, double space, double over) {
-  for (std::size_t i = from, at = 0; i < row.size(); ++i, at = 0) {
-    const double gap = readingGapBetween(*row[i], *row[i - 1]);
-    const std::string_view text = row[i]->text;
-    if (gap >= space || (gap < over && !text.empty() && isLetterOrDigit(common::NextUtf8(text, at)) &&
-                         isLetterOrDigit(lastCodePoint(row[i - 1]->text)))) {
-      row[i]->spaceBefore = true;
-    }
-  }
-}
-
 }  // namespace
 
 void textLine::appendWord(textWord* word) {
@@ -45,12 +27,8 @@ void textLine::appendWord(textWord* word) {
 }
 
 void textLine::markWordBoundaries() {
-  const double space = kMinSpaceGap * fontsize, over = -kMaxLineOverlap * fontsize;
-  const std::span<textWord* const> row(words);
-  for (std::size_t i = 1; i < row.size(); ++i) {
-    const double gap = readingGapBetween(*row[i], *row[i - 1]);
-    if (gap >= space) row[i]->spaceBefore = true;
-    else if (gap < over) return spaceFrom(row, i, space, over);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (readingGapBetween(*words[i], *words[i - 1]) >= kMinSpaceGap * fontsize) words[i]->spaceBefore = true;
   }
 }
 

@@ -21,13 +21,6 @@ inline bool onOneLine(const A& a, const B& b) {
 // joined into it; the gutter search's phrases part at the same gap.
 // Pinned: 0.7 fails Lines.LongLine and Lines.ArrangeTable, 2.8 Lines.ArrangeTable.
 inline constexpr double kMaxLineGap = 1.4;
-// A word starting further left than this many font sizes over the end of
-// the word before it is drawn over it (a label set over a sentence): a line
-// grown word by word ends there, one holding both (a row region's) spaces
-// them where letters or digits meet ("somelabel" "plant", not "−" "→").
-// Pinned: 0.5 (kBackwardOverlap, a word drawn next on a line) and 0.44 fail
-// Lines.ArrangeTable.
-inline constexpr double kMaxLineOverlap = 0.46;
 // A line at most this many font sizes (baseline to baseline) under another
 // can be its next line, in a block or in a stretch of rows of cells (the
 // line space is 1.2); a line drawn after another follows it as read at
@@ -50,7 +43,7 @@ struct textLine : PdfRectangle {
   const PdfRectangle& bbox() const { return *this; }
   void appendWord(textWord* word);
   // A word gets a space before it when it starts at least 0.02 font sizes
-  // right of the previous word's end, or is drawn over it (kMaxLineOverlap).
+  // right of the previous word's end.
   void markWordBoundaries();
   // The words' texts, spaced; right-to-left text in the order it is read.
   std::string text() const;

@@ -71,10 +71,10 @@ TEST(Lines, ArrangeTable) {
   for (const lineCase& c : cases) EXPECT_EQ(arrange(c.words), c.lines) << c.name;
 }
 
-// Words of one row read left to right however they overlap (a row
-// region's line): one starting more than a line's overlap left over the end
-// of the word before it is drawn over it, a word of its own where letters
-// or digits meet; a symbol's pieces drawn over each other stay one.
+// A row region's line reads its words left to right however they overlap:
+// one starting more than a line's overlap left over the end of the word
+// before it is drawn over it, a word of its own where letters or digits
+// meet; a symbol's pieces drawn over each other stay one.
 TEST(Lines, AWordDrawnOverTheWordBeforeItIsAWordOfItsOwn) {
   struct span {
     std::string text;
@@ -94,14 +94,14 @@ TEST(Lines, AWordDrawnOverTheWordBeforeItIsAWordOfItsOwn) {
   };
   for (const rowCase& c : cases) {
     layoutArena arena;
-    textLine* line = nullptr;
-    for (const span& w : c.words) {
-      textWord* word = makeWord(arena, w.text, w.llx, 890, w.urx, 900, 10);
-      if (line == nullptr) line = arena.newLine(*word);
-      line->appendWord(word);
-    }
-    line->markWordBoundaries();
-    EXPECT_EQ(line->text(), c.text) << c.name;
+    std::vector<textWord*> words;
+    for (const span& w : c.words) words.push_back(makeWord(arena, w.text, w.llx, 890, w.urx, 900, 10));
+    wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+    bag.acrossRows = true;
+    const textPara* para = arrangeText(arena, bag);
+    ASSERT_NE(para, nullptr) << c.name;
+    ASSERT_EQ(para->lines.size(), 1u) << c.name;
+    EXPECT_EQ(para->lines[0]->text(), c.text) << c.name;
   }
 }
 
