@@ -45,7 +45,10 @@ void spaceWordsDrawnOver(textLine& line) {
 // lowered letters and a small raised ordinal stay on their line), each
 // line left to right across any white.
 std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
+  std::size_t count = 0;
+  for (const auto& [k, bin] : bag.depthBins) count += bin.size();
   std::vector<textWord*> words;
+  words.reserve(count);
   for (const auto& [k, bin] : bag.depthBins) words.insert(words.end(), bin.begin(), bin.end());
   bag.depthBins.clear();
   std::ranges::stable_sort(words, {}, &textWord::depth);
