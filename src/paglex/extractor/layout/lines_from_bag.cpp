@@ -5,21 +5,39 @@
 #include <utility>
 #include <vector>
 
+#include "common/utf.h"
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/rows/list_numbers.h"
 #include "paglex/extractor/layout/drawing/row_continuation.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 namespace {
 
 // A word within kLineDepthTolerance of a line's first word joins it unless
-// it overlaps the line's last word by more than this many font sizes (the
-// line ends). Pinned from above: 0.5 (kBackwardOverlap, a word drawn next
-// on a line) fails Lines.ArrangeTable.
+// it overlaps the line's last word by more than this many font sizes: drawn
+// over it (a label set over a sentence), the line ends; a row region's line
+// reads on, the word spaced from it where letters or digits meet. Pinned:
+// 0.5 (kBackwardOverlap, a word drawn next on a line) and 0.44 fail
+// Lines.ArrangeTable.
 constexpr double kMaxLineOverlap = 0.46;
+
+// Spaces each word of `line` drawn over the one before it where letters or
+// digits meet ("somelabel" "plant"; not an arrow's pieces "−" "−" "→").
+void spaceWordsDrawnOver(textLine& line) {
+  const double over = -kMaxLineOverlap * line.fontsize;
+  for (std::size_t i = 1, at = 0; i < line.words.size(); ++i, at = 0) {
+    textWord& word = *line.words[i];
+    if (readingGapBetween(word, *line.words[i - 1]) < over && !word.text.empty() &&
+        isLetterOrDigit(common::NextUtf8(word.text, at)) && isLetterOrDigit(lastCodePoint(line.words[i - 1]->text))) {
+      word.spaceBefore = true;
+    }
+  }
+}
 
 // A row region's words, one line a row: words by depth, a line ending
 // where the next word stands lower than the one before by more than a
@@ -27,7 +45,10 @@ constexpr double kMaxLineOverlap = 0.46;
 // lowered letters and a small raised ordinal stay on their line), each
 // line left to right across any white.
 std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
+  std::size_t count = 0;
+  for (const auto& [k, bin] : bag.depthBins) count += bin.size();
   std::vector<textWord*> words;
+  words.reserve(count);
   for (const auto& [k, bin] : bag.depthBins) words.insert(words.end(), bin.begin(), bin.end());
   bag.depthBins.clear();
   std::ranges::stable_sort(words, {}, &textWord::depth);
@@ -46,6 +67,7 @@ std::vector<textLine*> rowsAsLines(layoutArena& arena, wordBag& bag) {
     textLine* line = arena.newLine(*words[from]);
     for (std::size_t i = from; i < to; ++i) line->appendWord(words[i]);
     line->markWordBoundaries();
+    spaceWordsDrawnOver(*line);
     lines.push_back(line);
     from = to;
   }

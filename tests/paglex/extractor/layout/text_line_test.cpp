@@ -71,6 +71,40 @@ TEST(Lines, ArrangeTable) {
   for (const lineCase& c : cases) EXPECT_EQ(arrange(c.words), c.lines) << c.name;
 }
 
+// A row region's line reads its words left to right however they overlap:
+// one starting more than a line's overlap left over the end of the word
+// before it is drawn over it, a word of its own where letters or digits
+// meet; a symbol's pieces drawn over each other stay one.
+TEST(Lines, AWordDrawnOverTheWordBeforeItIsAWordOfItsOwn) {
+  struct span {
+    std::string text;
+    double llx, urx;
+  };
+  struct rowCase {
+    const char* name;
+    std::vector<span> words;  // left to right, font size 10 on one baseline
+    std::string text;
+  };
+  const std::vector<rowCase> cases = {
+      {"a label set over a sentence", {{"us", 0, 9.5}, {"somelabel", 6, 48}, {"plant", 12, 34}}, "ussomelabel plant"},
+      {"figures drawn over figures", {{"12", 0, 10}, {"34", 4, 14}}, "12 34"},
+      {"an arrow's shaft and head", {{"\u2212", 0, 8}, {"\u2212", 3, 11}, {"\u2192", 5, 15}}, "\u2212\u2212\u2192"},
+      {"leader dots drawn over a word", {{"connected", 0, 40}, {".", 20, 23}}, "connected."},
+      {"a kerned pair", {{"one", 0, 40}, {"two", 36, 60}}, "onetwo"},
+  };
+  for (const rowCase& c : cases) {
+    layoutArena arena;
+    std::vector<textWord*> words;
+    for (const span& w : c.words) words.push_back(makeWord(arena, w.text, w.llx, 890, w.urx, 900, 10));
+    wordBag bag = buildWordBag(words, kPage.Ury, nullptr, nullptr);
+    bag.acrossRows = true;
+    const textPara* para = arrangeText(arena, bag);
+    ASSERT_NE(para, nullptr) << c.name;
+    ASSERT_EQ(para->lines.size(), 1u) << c.name;
+    EXPECT_EQ(para->lines[0]->text(), c.text) << c.name;
+  }
+}
+
 TEST(Lines, FieldsOfALine) {
   layoutArena arena;
   textPara* para = nullptr;

@@ -90,5 +90,26 @@ TEST(TextViewPages, AWordBrokenBeforeWhatItsRowHoldsAfterItReadsWhole) {
   EXPECT_NE(table.find("accommodation of the participants\n451.13"), std::string::npos) << table;
 }
 
+// A label set over a sentence on its row (a list of labels typeset over the
+// text before it) is drawn over the sentence's words: a word starting
+// inside the label is no part of it; the list's other rows, number, label,
+// leader dots and page number, read as they stand.
+TEST(TextViewPages, AWordStartingInsideALabelDrawnOverItIsNoPartOfIt) {
+  const std::string text = firstPageText(std::string(VOSTREL_FIXTURES) + "/pdf_overprint/labels_over_sentences.pdf");
+  const std::vector<std::string> words = wordsOf(text);
+  for (const char* w : {"plant", "visible", "3.6", "foosectionlabel", "3.6.1", "foosubsectionlabel",
+                        "pythagoreantheorem", "12"}) {
+    EXPECT_NE(std::find(words.begin(), words.end(), w), words.end()) << w << " in\n" << text;
+  }
+  for (const char* w : {"somelabelplant", "ussomelabelplant", "invisiblelabelvisible"}) {
+    EXPECT_EQ(std::find(words.begin(), words.end(), w), words.end()) << w << " in\n" << text;
+  }
+  const std::vector<std::string> lines = linesOf(text);
+  const auto row = std::find_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("3.6 foosectionlabel .", 0) == 0; });
+  ASSERT_NE(row, lines.end()) << text;
+  EXPECT_EQ(wordsOf(*row).back(), "11") << *row;
+}
+
 }  // namespace
 }  // namespace paglex::extractor
