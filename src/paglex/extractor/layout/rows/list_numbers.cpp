@@ -169,7 +169,8 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     }
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(a), items.begin() + static_cast<std::ptrdiff_t>(b),
               [](const item& x, const item& y) { return x.row < y.row; });
-    // The numbers of a list stand flush at one edge, left or right.
+    // The numbers of a list stand flush at one edge, left or right (words
+    // spread wide along a justified line do not).
     double minLeft = kInfinity, maxLeft = -kInfinity, minRight = kInfinity, maxRight = -kInfinity;
     for (std::size_t k = a; k < b; ++k) {
       const textWord& number = *rows.words[items[k].first - 1];
@@ -222,7 +223,9 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     const bool justified = ends.size() >= 3 && flush >= 2 && 2 * flush >= ends.size() - 1;
     // An item's line goes on with the sentence of the line above where that
     // ends in a hyphen or, the column justified, runs to its right edge
-    // without ending a sentence.
+    // without ending a sentence (footnote marks beside a paragraph stay out).
+    // A drawn section number starts its item whatever the line above (a
+    // contents line ends flush right in its page number).
     auto goesOnFromAbove = [&](const item& it) {
       const double end = it.row > 0 ? lineEnd(it.row - 1) : std::nan("");
       if (std::isnan(end)) return false;
