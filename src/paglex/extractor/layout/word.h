@@ -147,5 +147,7 @@ bool isSectionNumber(const textWord& w);
 // Does the text start with a letter (any non-ASCII character counts), past
 // an opening bracket or quote? A title or a name does, a figure does not.
 bool startsWithLetter(const std::string& t);
+// Does the text hold a letter anywhere (any non-ASCII character counts)?
+bool anyLetter(std::string_view t);
 
 }  // namespace paglex::extractor

@@ -24,10 +24,7 @@ namespace {
 // word, which holds a letter ("64-bit", not a date or a figure of a table's
 // row: a revision table's "1.0" before "2018-04-29").
 bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing& drawing) {
-  const bool letter = std::any_of(first.text.begin(), first.text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
-  });
-  return letter && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) && drawing.ranks(first) &&
+  return anyLetter(first.text) && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) && drawing.ranks(first) &&
          first.drawRank == number.drawRank + 1;
 }
 

@@ -68,12 +68,6 @@ struct drawnDetail {
   bool hasLetter = false;  // a word of it holds a letter: no column of numbers
 };
 
-// Letters of any script; digits and ASCII signs aside.
-bool holdsLetter(const textWord& w) {
-  return std::any_of(w.text.begin(), w.text.end(),
-                     [](unsigned char c) { return c >= 0x80 || std::isalpha(c) != 0; });
-}
-
 double largestSize(const textPara& p, std::size_t& steps) {
   double size = 0;
   for (const textLine* l : p.lines) size = std::max(size, l->fontsize);
@@ -103,7 +97,7 @@ drawnDetail detailOf(const textPara& p, std::size_t& steps) {
     for (const textWord* w : l->words) {
       d.lowRank = std::min(d.lowRank, w->drawRank);
       d.highRank = std::max(d.highRank, w->drawRank);
-      d.hasLetter = d.hasLetter || holdsLetter(*w);
+      d.hasLetter = d.hasLetter || anyLetter(w->text);
       ++words;
     }
   }
