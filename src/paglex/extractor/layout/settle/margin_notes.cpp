@@ -436,16 +436,6 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
       }
       std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
       std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      // Small blocks drawn after lines next to each other are a column of
-      // cells of a table drawn row by row (the names beside a glyph table,
-      // ap-info page 12), no notes.
-      const bool column = std::adjacent_find(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
-                            return b.first == a.first + 1;
-                          }) != notes.end();
-      if (column) {
-        out.push_back(p);
-        continue;
-      }
       const std::vector<textPara*> parts = cutForNotes(arena, *p, notes, count.lineSteps);
       out.insert(out.end(), parts.begin(), parts.end());
     }
