@@ -60,20 +60,11 @@ std::optional<std::uint32_t> numberValue(const textWord& w) {
   return v;
 }
 
-namespace {
-bool letterByte(char b) {
-  const auto c = static_cast<unsigned char>(b);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-}
-}  // namespace
-
 bool startsWithLetter(const std::string& t) {
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;
-  return i < t.size() && letterByte(t[i]);
+  return i < t.size() && isLetterByte(t[i]);
 }
-
-bool anyLetter(std::string_view t) { return std::any_of(t.begin(), t.end(), letterByte); }
 
 bool isSectionNumber(const textWord& w) {
   const std::string& t = w.text;

@@ -24,8 +24,8 @@ namespace {
 // word, which holds a letter ("64-bit", not a date or a figure of a table's
 // row: a revision table's "1.0" before "2018-04-29").
 bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing& drawing) {
-  return anyLetter(first.text) && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) && drawing.ranks(first) &&
-         first.drawRank == number.drawRank + 1;
+  return anyLetter(first.text) && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) &&
+         drawing.ranks(first) && first.drawRank == number.drawRank + 1;
 }
 
 // A number standing before the next word of its row that may start an item.
