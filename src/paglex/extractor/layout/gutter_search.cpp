@@ -202,8 +202,8 @@ bool gutterSearch::levelThroughout(const columnGutter& g) const {
 
 void gutterSearch::cutAtBands(columnGutters& gutters) const {
   const std::vector<pageRow>& rows = page_.rows;
-  // A gutter through bands: cut at each whose bands of blocks above and
-  // below (to the next band or the gutter's end) keep enough rows.
+  // A gutter through a band: cut there where the bands of blocks above and
+  // below keep enough rows.
   const std::size_t found = gutters.size();
   for (std::size_t n = 0; n < found; ++n) {
     const auto [from, end] = rowsOf(gutters[n]);
@@ -216,19 +216,15 @@ void gutterSearch::cutAtBands(columnGutters& gutters) const {
     if (bands.size() > 1) bands.clear();
     // Nor does a white under which no new row of blocks starts level.
     std::erase_if(bands, [&](std::size_t k) { return !startsBothColumns(k, gutters[n]); });
-    std::size_t top = from;  // the current part's first row
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-      const std::size_t k = bands[b], below = b + 1 < bands.size() ? bands[b + 1] : end;
-      const std::size_t above = b > 0 ? bands[b - 1] : from;
-      if (k - above < kMinBandRows || below - k < kMinBandRows) continue;
-      columnGutter upper = gutters[n];
-      upper.top = rows[top].top;
-      upper.bottom = rows[k - 1].bottom;
-      upper.bandBelow = (rows[k - 1].bottom + rows[k].top) / 2;
-      gutters.push_back(upper);
-      top = k;
-    }
-    if (top != from) gutters[n].top = rows[top].top;
+    if (bands.empty()) continue;
+    const std::size_t k = bands.front();
+    if (k - from < kMinBandRows || end - k < kMinBandRows) continue;
+    columnGutter upper = gutters[n];
+    upper.top = rows[from].top;
+    upper.bottom = rows[k - 1].bottom;
+    upper.bandBelow = (rows[k - 1].bottom + rows[k].top) / 2;
+    gutters.push_back(upper);
+    gutters[n].top = rows[k].top;
   }
   // A gutter ending over a band with another starting under it: the
   // nearest under it at its place, gutters by top.

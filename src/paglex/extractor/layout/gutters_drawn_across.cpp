@@ -192,9 +192,7 @@ columnGutters gutterSearch::byDrawnAcross() {
     }
   }
   // Runs beside code, figures or ragged lines go before any measuring.
-  runs.erase(std::remove_if(runs.begin(), runs.end(),
-                            [&](const gutterRun& r) { return !wordsOfLetters(page_, r) || !leftColumnJustified(page_, r); }),
-             runs.end());
+  std::erase_if(runs, [&](const gutterRun& r) { return !wordsOfLetters(page_, r) || !leftColumnJustified(page_, r); });
   // Each run's sides reach to the runs beside it through at least as many
   // rows: a few lines starting alike after wide spaces do not cut the lines
   // beside a gutter through the whole column, while a table's tab stops,

@@ -26,10 +26,7 @@ class pairSearch {
  public:
   pairSearch(const pageRows& rows, std::size_t& steps) : rows_(rows), steps_(steps) {}
 
-  // Weighs the bands of rows down the page, each once: a band runs from a
-  // row with white wider than a cell gap between its words down the rows,
-  // each within a line step of the one over it, that leave some of that
-  // white free. Returns the regions.
+  // Weighs the bands of rows down the page, each once; returns the regions.
   std::vector<rowRegion> run() {
     std::vector<rowRegion> out;
     const std::size_t n = rows_.rows.size();

@@ -135,6 +135,7 @@ class touchingCellSearch {
       starts_.pop_back();
       band_.resize(e - b);
     }
+    // Nor may anything stand in the columns right over the band.
     if (starts_.size() >= kMinRegionRows && !(b > 0 && meetsColumns(b, b - 1)) && cellsOfATable(b)) addRegion(b, e);
     return end;
   }
@@ -142,6 +143,7 @@ class touchingCellSearch {
   bool cellsOfATable(std::size_t b) {
     std::size_t runOn = 0;
     for (std::size_t i = 0; i < starts_.size(); ++i, ++steps_) {
+      // A term the page draws right on from a word left of it is none.
       const textWord& term = *rows_.words[band_[starts_[i] - b].term->first];
       if (term.drawnPrev != nullptr && term.drawnPrev->Urx <= term.Llx) return false;
       if (i == 0) continue;
@@ -157,10 +159,12 @@ class touchingCellSearch {
                       (last.remark && nearNext(*last.remark, starts_[i])))) {
         return false;
       }
+      // A description's line over the row ends in no hyphen.
       const textWord& end = *rows_.words[last.desc.end - 1];
       if (!end.text.empty() && end.text.back() == '-') return false;
-      // A line of several words filling the column to its right edge
-      // (kFlushTolerance) over one going on mid-sentence.
+      // Prose: a row's last line of several words filling the column to its
+      // right edge (kFlushTolerance) over one going on mid-sentence, in every
+      // row but the last.
       runOn += last.desc.end - last.desc.first >= 2 && strips_[1].Urx - last.desc.Urx <= kFlushTolerance * end.fontsize &&
                goesOnMidSentence(rows_.words[band_[starts_[i] - b].desc.first]->text);
     }

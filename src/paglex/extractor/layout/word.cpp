@@ -63,9 +63,7 @@ std::optional<std::uint32_t> numberValue(const textWord& w) {
 bool startsWithLetter(const std::string& t) {
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '(' || t[i] == '[' || t[i] == '"' || t[i] == '\'')) ++i;
-  if (i == t.size()) return false;
-  const auto c = static_cast<unsigned char>(t[i]);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+  return i < t.size() && isLetterByte(t[i]);
 }
 
 bool isSectionNumber(const textWord& w) {

@@ -2,6 +2,7 @@
 // font size, spacing accents folded into their letters (`words_from_marks`).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -147,5 +148,12 @@ bool isSectionNumber(const textWord& w);
 // Does the text start with a letter (any non-ASCII character counts), past
 // an opening bracket or quote? A title or a name does, a figure does not.
 bool startsWithLetter(const std::string& t);
+// Is the byte a letter: ASCII's, or any byte of a non-ASCII character?
+inline bool isLetterByte(char b) {
+  const auto c = static_cast<unsigned char>(b);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+// Does the text hold a letter anywhere (any non-ASCII character counts)?
+inline bool anyLetter(std::string_view t) { return std::any_of(t.begin(), t.end(), isLetterByte); }
 
 }  // namespace paglex::extractor

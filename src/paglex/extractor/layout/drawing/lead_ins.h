@@ -35,23 +35,13 @@ inline double leadInGap(const textWord& small) { return isNumber(small) ? kNumbe
 
 // Sets `leadsInto` and `ledInBy` of each small word, standing before its
 // line's start in a smaller font, that the page draws as a run of its own
-// just before the rest of the line, or alone just after it with another
-// line's text level and left of it (a number in a gutter: `inGutter`, kept
-// only where half the lead-ins of its column stand so; where they do, the
-// column's numbers drawn after their lines with nothing level left of them
-// stand in the gutter too). Not where the line goes on in the small word's
-// size. A number drawn just before a run of its baseline lying left of it
-// (a listing numbered on the right) leads into the run's last word, marked
-// `standsAfterLine`. A mark of one glyph (no digit) drawn after the word
-// right of it on its baseline, not right after, over its start or within
-// kLeadInGap before it, leads into that word, marked
-// `marksLabel` (a form's ticks drawn over it afterwards). A number a size
-// smaller than its title (above kLeadInFontShare of it) leads in where it
-// starts a contents' run: the entries drawn one after another, numbers
-// counting up by one, flush left, titles starting with a capital and flush
-// (code beside its numbers starts in lower case). Only where the
-// drawing decides; `page` is the page's word bag. Linear in the words, with
-// a few binary searches a lead-in and a sort of the lead-ins.
+// just before the rest of the line, or alone just after it in a gutter
+// (`inGutter`, `keepGuttersOfColumns`); not where the line goes on in the
+// small word's size. Also a number drawn just before a line lying left of
+// it (`standsAfterLine`), a form's tick (`marksLabel`) and a contents'
+// numbers a size smaller than their titles, each said where it is found.
+// Only where the drawing decides; `page` is the page's word bag. Linear in
+// the words, with a few binary searches a lead-in and a sort of them.
 void markLeadIns(const pageDrawing& drawing, const wordBag& page);
 
 }  // namespace paglex::extractor

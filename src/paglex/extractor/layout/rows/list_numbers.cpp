@@ -24,11 +24,8 @@ namespace {
 // word, which holds a letter ("64-bit", not a date or a figure of a table's
 // row: a revision table's "1.0" before "2018-04-29").
 bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing& drawing) {
-  const bool letter = std::any_of(first.text.begin(), first.text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
-  });
-  return letter && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) && drawing.ranks(first) &&
-         first.drawRank == number.drawRank + 1;
+  return anyLetter(first.text) && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) &&
+         drawing.ranks(first) && first.drawRank == number.drawRank + 1;
 }
 
 // A number standing before the next word of its row that may start an item.
@@ -169,7 +166,8 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     }
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(a), items.begin() + static_cast<std::ptrdiff_t>(b),
               [](const item& x, const item& y) { return x.row < y.row; });
-    // The numbers of a list stand flush at one edge, left or right.
+    // The numbers of a list stand flush at one edge, left or right (words
+    // spread wide along a justified line do not).
     double minLeft = kInfinity, maxLeft = -kInfinity, minRight = kInfinity, maxRight = -kInfinity;
     for (std::size_t k = a; k < b; ++k) {
       const textWord& number = *rows.words[items[k].first - 1];
@@ -222,7 +220,9 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
     const bool justified = ends.size() >= 3 && flush >= 2 && 2 * flush >= ends.size() - 1;
     // An item's line goes on with the sentence of the line above where that
     // ends in a hyphen or, the column justified, runs to its right edge
-    // without ending a sentence.
+    // without ending a sentence (footnote marks beside a paragraph stay out).
+    // A drawn section number starts its item whatever the line above (a
+    // contents line ends flush right in its page number).
     auto goesOnFromAbove = [&](const item& it) {
       const double end = it.row > 0 ? lineEnd(it.row - 1) : std::nan("");
       if (std::isnan(end)) return false;

@@ -38,24 +38,13 @@ struct listNumbersMarked {
 };
 
 // Marks the numbers of lists as lead-ins of their items' first words: a
-// list's number ("1.", "2)") first of its row or across a gutter from the
-// words before it (`gutters`, null for none), the next word of its row
-// within kNumberLeadInGap right of it on its baseline; kMinRegionRows such
-// items at least, one a row, starting within kFlushTolerance of one left
-// edge, their numbers flush at one edge, left or right (words spread wide
-// along a justified line are none). A line going on with the sentence
-// above starts no item: the line above it in the items' column (its words
-// up to a gutter) ends in a hyphen, or, the column justified, runs to its
-// right edge without ending a sentence (footnote marks beside a paragraph
-// stay out). Where the drawing decides, section numbers ("5.2") count
-// too, each drawn just before its title's first word, a word holding a
-// letter, the title going on past it (a price drawn before the amount
-// ending its row, a revision's number before its date, are none),
-// whatever the line above (a contents line ends flush right in its page
-// number). A listing's line numbers, plain numbers in the size of their
-// lines counting up by one row after row, lead into their lines however
-// deep these are indented. Words already leading in or led into are left
-// as they are. Linear in the words but for sorts, at most
+// list's number first of its row or across a gutter (`gutters`, null for
+// none), kMinRegionRows items at least, one a row, flush at one left edge,
+// the numbers flush at one edge, no item going on with the sentence above;
+// where the drawing decides, section numbers drawn just before their titles
+// too; then a listing's line numbers (`markListingNumbers`). Each test is
+// said where it is made. Words already leading in or led into are left as
+// they are. Linear in the words but for sorts, at most
 // kMaxLabelRowStepsPerPara steps a word (past them no more lists are
 // marked).
 listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing,

@@ -42,7 +42,9 @@ bool withinReach(double white, double fontsize) { return white <= kVerticalReach
 
 // Does the end of row k stand alone: nothing on the rows over and under it
 // reaching past its start, nor a word over its width within growth's reach
-// further up or down? `steps` counts the rows looked at.
+// further up or down? A cell of a table's last column, a line beside a
+// sidebar's short lines, a page's right column have neighbours there.
+// `steps` counts the rows looked at.
 bool standsAlone(const pageRows& rows, std::size_t k, const rowPiece& end, std::size_t& steps) {
   for (const int dir : {-1, 1}) {
     for (std::size_t j = k; dir < 0 ? j > 0 : j + 1 < rows.rows.size();) {

@@ -20,26 +20,13 @@ namespace paglex::extractor {
 // grow. A row votes when, cut by white wider than a line continues across
 // (`kContinuationGap`), its last piece (the end) and the one before it (the
 // start) stand on one side of every gutter and ruling (pieces before the
-// start only across a gutter), and:
-// - the end is set apart: in faces none of the start's words is set in (a
-//   bold title, its date in the text's face; columns of an index, a list
-//   set in two columns are in one face), no larger and no wider (a heading
-//   over a column beside a line of the next, an item beside its bullet are
-//   none), not going on past a comma or a hyphen, not led to by leader dots
-//   (a label's value), not a comment (code's); and alone: no word under or over it within
-//   growth's reach (`kVerticalReach`), none right of it on the rows over
-//   and under (a cell of a table's last column, a line of a paragraph
-//   beside a sidebar's short lines, a page's right column all have
-//   neighbours there);
-// - the start is no prose: it does not go on from the row above, nor does
-//   the line under it go on mid-sentence or the start end in a hyphen;
-// - the page draws start and end one right after the other (either first),
-//   as it draws one line across white; so only where the drawing ranks the
-//   words. Columns drawn one after the other (an index's, code beside what
-//   it prints, a column of dates drawn after the whole list) are none.
-// A row one of the other votes holds stands aside (`findRowRegions`). The
-// region holds the row and the lines going on flush under its start in its
-// size (the place under a title), however few: the fewest rows of a region
+// start only across a gutter), the end set apart and alone, the start no
+// prose, and the page draws the two one right after the other (so only
+// where the drawing ranks the words: columns drawn one after the other, an
+// index's or a column of dates drawn after the whole list, are none); each
+// test is said where it is made. A row one of the other votes holds stands
+// aside (`findRowRegions`). The region holds the row and the lines going on
+// flush under its start, however few: the fewest rows of a region
 // (`kMinRegionRows`) weigh rows blocks share, and here one row's own shape
 // decides (chrome_resume_sidebar's titles and dates).
 // `verticals` (null for none): the page's vertical rulings; a ruling between

@@ -68,12 +68,6 @@ struct drawnDetail {
   bool hasLetter = false;  // a word of it holds a letter: no column of numbers
 };
 
-// Letters of any script; digits and ASCII signs aside.
-bool holdsLetter(const textWord& w) {
-  return std::any_of(w.text.begin(), w.text.end(),
-                     [](unsigned char c) { return c >= 0x80 || std::isalpha(c) != 0; });
-}
-
 double largestSize(const textPara& p, std::size_t& steps) {
   double size = 0;
   for (const textLine* l : p.lines) size = std::max(size, l->fontsize);
@@ -103,7 +97,7 @@ drawnDetail detailOf(const textPara& p, std::size_t& steps) {
     for (const textWord* w : l->words) {
       d.lowRank = std::min(d.lowRank, w->drawRank);
       d.highRank = std::max(d.highRank, w->drawRank);
-      d.hasLetter = d.hasLetter || holdsLetter(*w);
+      d.hasLetter = d.hasLetter || anyLetter(w->text);
       ++words;
     }
   }
@@ -444,16 +438,6 @@ void markMarginNotes(layoutArena& arena, paraList& paras, std::span<textWord* co
       }
       std::vector<std::pair<std::size_t, textPara*>>& notes = it->second;
       std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      // Small blocks drawn after lines next to each other are a column of
-      // cells of a table drawn row by row (the names beside a glyph table,
-      // ap-info page 12), no notes.
-      const bool column = std::adjacent_find(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
-                            return b.first == a.first + 1;
-                          }) != notes.end();
-      if (column) {
-        out.push_back(p);
-        continue;
-      }
       const std::vector<textPara*> parts = cutForNotes(arena, *p, notes, count.lineSteps);
       out.insert(out.end(), parts.begin(), parts.end());
     }
