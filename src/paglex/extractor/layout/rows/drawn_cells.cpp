@@ -50,7 +50,9 @@ constexpr std::size_t kMinLevelCells = 2;
 
 // Words on a wrapped cell's first line: text wraps at a space. Pinned: 1
 // joins "IPA-" with the next cell's "Textumgebung" in a table of
-// tipaman-de.pdf p.23.
+// tipaman-de.pdf p.23. A first line in another size than the line under
+// it is no wrapped text but a line of its own (an item's name over its
+// details), however few its words.
 constexpr std::size_t kMinFirstLineWords = 2;
 
 // A step off a cell's pitch by more than this share of it may part two
@@ -97,7 +99,7 @@ class cellRowSearch {
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       if (cells_[c].end - cells_[c].first < 2) continue;
       const drawnLine& first = lines_[cells_[c].first];
-      if (first.last - first.first + 1 < kMinFirstLineWords) continue;
+      if (first.last - first.first + 1 < kMinFirstLineWords && !linesInTwoSizes(c)) continue;
       levelWithLine(cells_[c].first, oneLine);
       if (steps_ > budget_) return false;
       candidate_[c] = level_.size() >= kMinLevelCells;
@@ -158,6 +160,24 @@ class cellRowSearch {
 
   std::size_t steps() const { return steps_; }
   bool spent() const { return steps_ > budget_; }
+
+  // The words of each wrapped cell of the region's rows whose lines stand
+  // in two sizes: growth, which joins lines of one size only, would part
+  // them (an item's name over its details in a smaller face).
+  std::vector<std::vector<textWord*>> cellsInTwoSizes(std::span<textWord* const> words) const {
+    std::vector<std::vector<textWord*>> out;
+    auto add = [&](std::size_t c) {
+      if (!linesInTwoSizes(c)) return;
+      const auto from = words.begin() + static_cast<std::ptrdiff_t>(lines_[cells_[c].first].first);
+      const auto to = words.begin() + static_cast<std::ptrdiff_t>(lines_[cells_[c].end - 1].last + 1);
+      out.emplace_back(from, to);
+    };
+    for (const rowTop& top : tops_) {
+      add(top.cell);
+      for (std::size_t c : top.level) add(c);
+    }
+    return out;
+  }
 
  private:
   struct rowTop {
@@ -238,6 +258,14 @@ class cellRowSearch {
       kept.push_back(std::move(tops_[t]));
     }
     tops_ = std::move(kept);
+  }
+
+  // Does cell c hold lines of two sizes (more than one font apart)?
+  bool linesInTwoSizes(std::size_t c) const {
+    for (std::size_t k = cells_[c].first + 1; k < cells_[c].end; ++k) {
+      if (fontSizeMismatch(lines_[k].fontsize, lines_[cells_[c].first].fontsize) > kSameFontSize) return true;
+    }
+    return false;
   }
 
   // The cell's extent across: its lines' least left and greatest right edges.
@@ -463,6 +491,7 @@ std::vector<rowRegion> voteDrawnCells(std::span<textWord* const> words, const dr
   if (search.findRowTops()) {
     rowRegion& sheet = regions.emplace_back(search.region());
     sheet.columnWalls = cellColumnWalls(sheet.rowWalls, words);
+    sheet.cellWords = search.cellsInTwoSizes(words);
   }
   if (search.spent()) layoutNote("voteDrawnCells: step budget spent, no rows of cells found");
   if (work != nullptr) work->steps = search.steps();
