@@ -424,6 +424,29 @@ TEST(DrawnCells, APriceListOfOneWordItemsReadsItsLines) {
   EXPECT_EQ(wordsOf(joined), words);
 }
 
+TEST(DrawnCells, ASignOverItsLimitsIsNoCell) {
+  // Rows of a formula's pieces drawn one after the other: a sum sign in
+  // 14 points over its limit in 7, two terms level with the sign. A
+  // character alone over a line in another size is a formula's, not an
+  // item's name: no cell of it is handed to growth whole.
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](const char* text, double x, double y, double size) {
+    textWord* w = makeWord(arena, text, x, y, x + 0.6 * size * static_cast<double>(std::string(text).size()),
+                           y + size, size);
+    w->drawOrder = drawn.size();
+    drawn.push_back(w);
+  };
+  for (int k = 0; k < 6; ++k) {
+    const double y = 800 - 40.0 * k;
+    word("\u2211", 100, y, 14);
+    word("n=1", 100, y - 12, 7);
+    word("alpha", 200, y, 10);
+    word("beta", 300, y, 10);
+  }
+  for (const rowRegion& r : voteDrawnCells(drawn, findDrawnLines(drawn))) EXPECT_TRUE(r.cellWords.empty());
+}
+
 TEST(DrawnCells, ManyOneWordCellsOverSmallerLinesStayCheap) {
   // 1,000 cells of one word over a line in a smaller size side by side,
   // each with a label beside its first line, every first line on one

@@ -14,6 +14,7 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
 namespace {
@@ -52,7 +53,8 @@ constexpr std::size_t kMinLevelCells = 2;
 // joins "IPA-" with the next cell's "Textumgebung" in a table of
 // tipaman-de.pdf p.23. A first line in another size than the line under
 // it is no wrapped text but a line of its own (an item's name over its
-// details), however few its words.
+// details), however few its words, unless a character alone (a sign over
+// its limits, a letter under its accent: a formula's pieces).
 constexpr std::size_t kMinFirstLineWords = 2;
 
 // A step off a cell's pitch by more than this share of it may part two
@@ -72,8 +74,8 @@ struct cell {
 
 class cellRowSearch {
  public:
-  cellRowSearch(const drawnLines& drawn, std::size_t budget)
-      : lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
+  cellRowSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
+      : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
   void findCells() {
     lineCell_.assign(lines_.size(), 0);
@@ -164,12 +166,12 @@ class cellRowSearch {
   // The words of each wrapped cell of the region's rows whose lines stand
   // in two sizes: growth, which joins lines of one size only, would part
   // them (an item's name over its details in a smaller face).
-  std::vector<std::vector<textWord*>> cellsInTwoSizes(std::span<textWord* const> words) const {
+  std::vector<std::vector<textWord*>> cellsInTwoSizes() const {
     std::vector<std::vector<textWord*>> out;
     auto add = [&](std::size_t c) {
       if (!linesInTwoSizes(c)) return;
-      const auto from = words.begin() + static_cast<std::ptrdiff_t>(lines_[cells_[c].first].first);
-      const auto to = words.begin() + static_cast<std::ptrdiff_t>(lines_[cells_[c].end - 1].last + 1);
+      const auto from = words_.begin() + static_cast<std::ptrdiff_t>(lines_[cells_[c].first].first);
+      const auto to = words_.begin() + static_cast<std::ptrdiff_t>(lines_[cells_[c].end - 1].last + 1);
       out.emplace_back(from, to);
     };
     for (const rowTop& top : tops_) {
@@ -260,8 +262,12 @@ class cellRowSearch {
     tops_ = std::move(kept);
   }
 
-  // Does cell c hold lines of two sizes (more than one font apart)?
+  // Does cell c hold lines of two sizes (more than one font apart), its
+  // first line starting with a word of more than one character? A sign
+  // over its limits or a letter under its accent (a formula's pieces)
+  // stands in two sizes too.
   bool linesInTwoSizes(std::size_t c) const {
+    if (codePointCount(words_[lines_[cells_[c].first].first]->text) < 2) return false;
     for (std::size_t k = cells_[c].first + 1; k < cells_[c].end; ++k) {
       if (fontSizeMismatch(lines_[k].fontsize, lines_[cells_[c].first].fontsize) > kSameFontSize) return true;
     }
@@ -433,6 +439,7 @@ class cellRowSearch {
     return linesByDepth(lines_, std::move(firstLines));
   }
 
+  std::span<textWord* const> words_;
   const std::vector<drawnLine>& lines_;
   const std::vector<drawnBlock>& blocks_;
   std::vector<std::size_t> lineCell_;
@@ -485,13 +492,13 @@ std::vector<cellColumnWall> cellColumnWalls(const std::vector<cellRowWall>& rows
 }  // namespace
 
 std::vector<rowRegion> voteDrawnCells(std::span<textWord* const> words, const drawnLines& drawn, cellRowsWork* work) {
-  cellRowSearch search(drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
+  cellRowSearch search(words, drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
   search.findCells();
   std::vector<rowRegion> regions;
   if (search.findRowTops()) {
     rowRegion& sheet = regions.emplace_back(search.region());
     sheet.columnWalls = cellColumnWalls(sheet.rowWalls, words);
-    sheet.cellWords = search.cellsInTwoSizes(words);
+    sheet.cellWords = search.cellsInTwoSizes();
   }
   if (search.spent()) layoutNote("voteDrawnCells: step budget spent, no rows of cells found");
   if (work != nullptr) work->steps = search.steps();
