@@ -426,9 +426,10 @@ TEST(DrawnCells, APriceListOfOneWordItemsReadsItsLines) {
 
 TEST(DrawnCells, ASignOverItsLimitsIsNoCell) {
   // Rows of a formula's pieces drawn one after the other: a sum sign in
-  // 14 points over its limit in 7, two terms level with the sign. A
-  // character alone over a line in another size is a formula's, not an
-  // item's name: no cell of it is handed to growth whole.
+  // 14 points over its limit in 7 centred under it, two terms level with
+  // the sign; and a function's name over its limit. Lines in two sizes
+  // standing centred are a formula's, not an item's name over its details
+  // (flush left): no cell of them is handed to growth whole.
   layoutArena arena;
   std::vector<textWord*> drawn;
   auto word = [&](const char* text, double x, double y, double size) {
@@ -439,8 +440,9 @@ TEST(DrawnCells, ASignOverItsLimitsIsNoCell) {
   };
   for (int k = 0; k < 6; ++k) {
     const double y = 800 - 40.0 * k;
-    word("\u2211", 100, y, 14);
-    word("n=1", 100, y - 12, 7);
+    const bool sum = k % 2 == 0;
+    word(sum ? "\u2211" : "lim", 100, y, 14);
+    word(sum ? "n=1" : "x\u21920", sum ? 98 : 104, y - 12, 7);
     word("alpha", 200, y, 10);
     word("beta", 300, y, 10);
   }

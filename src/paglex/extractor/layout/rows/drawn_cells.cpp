@@ -14,7 +14,6 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
-#include "paglex/extractor/layout/text_props.h"
 
 namespace paglex::extractor {
 namespace {
@@ -53,8 +52,7 @@ constexpr std::size_t kMinLevelCells = 2;
 // joins "IPA-" with the next cell's "Textumgebung" in a table of
 // tipaman-de.pdf p.23. A first line in another size than the line under
 // it is no wrapped text but a line of its own (an item's name over its
-// details), however few its words, unless a character alone (a sign over
-// its limits, a letter under its accent: a formula's pieces).
+// details, flush left with it), however few its words.
 constexpr std::size_t kMinFirstLineWords = 2;
 
 // A step off a cell's pitch by more than this share of it may part two
@@ -262,16 +260,18 @@ class cellRowSearch {
     tops_ = std::move(kept);
   }
 
-  // Does cell c hold lines of two sizes (more than one font apart), its
-  // first line starting with a word of more than one character? A sign
-  // over its limits or a letter under its accent (a formula's pieces)
-  // stands in two sizes too.
+  // Does cell c hold lines of two sizes (more than one font apart), all
+  // flush left (kFlushTolerance), as an item's name over its details? A
+  // sign over its limits, a letter under its accent or a glyph under its
+  // code (a formula's pieces, a glyph table's cell) stand centred.
   bool linesInTwoSizes(std::size_t c) const {
-    if (codePointCount(words_[lines_[cells_[c].first].first]->text) < 2) return false;
+    const drawnLine& first = lines_[cells_[c].first];
+    bool two = false;
     for (std::size_t k = cells_[c].first + 1; k < cells_[c].end; ++k) {
-      if (fontSizeMismatch(lines_[k].fontsize, lines_[cells_[c].first].fontsize) > kSameFontSize) return true;
+      if (std::fabs(lines_[k].box.Llx - first.box.Llx) > kFlushTolerance * first.fontsize) return false;
+      two = two || fontSizeMismatch(lines_[k].fontsize, first.fontsize) > kSameFontSize;
     }
-    return false;
+    return two;
   }
 
   // The cell's extent across: its lines' least left and greatest right edges.
