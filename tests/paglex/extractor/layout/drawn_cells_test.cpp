@@ -4,6 +4,8 @@
 // a paragraph drawn in two passes stays one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -449,20 +451,86 @@ TEST(DrawnCells, ASignOverItsLimitsIsNoCell) {
   for (const rowRegion& r : voteDrawnCells(drawn, findDrawnLines(drawn))) EXPECT_TRUE(r.cellWords.empty());
 }
 
+TEST(DrawnCells, AChartsCellsInTwoSizesAreNoItems) {
+  // Charts of many equal cells drawn cell by cell, row by row between the
+  // row's numbers on both sides, each cell a line over a line in another
+  // size standing flush: a glyph over its code, an element's letters over
+  // its name, a column's code over its first glyph, a sign over its
+  // spaced limits, letters over a brace of dashes. None reads as an item's
+  // name over its details (a word of text over a run of words of text no
+  // larger), so no cell is handed to growth whole.
+  struct chartCase {
+    const char *top, *under;
+    double topSize, underSize;
+  };
+  const std::vector<chartCase> cases = {
+      {"\u0137", "0137", 20, 5},
+      {"Ag", "silver", 5.4, 3},
+      {"01E", "\u0226", 10, 20},
+      {"\u2211", "i = 1", 14, 7},
+      {"abc . . . z", "\u2212 \u2212 \u2212 \u2212 \u2212", 10, 7},
+  };
+  for (const chartCase& c : cases) {
+    layoutArena arena;
+    std::vector<textWord*> drawn;
+    auto line = [&](const std::string& text, double x, double y, double size) {
+      std::istringstream in(text);
+      for (std::string w; in >> w; x += 0.6 * size * static_cast<double>(w.size() + 1)) {
+        textWord* word = makeWord(arena, w, x, y, x + 0.6 * size * static_cast<double>(w.size()), y + size, size);
+        word->drawOrder = drawn.size();
+        drawn.push_back(word);
+      }
+    };
+    const double pitch = 2 * (c.topSize + c.underSize);
+    for (int row = 0; row < 6; ++row) {
+      line(std::to_string(row), 60, 800 - pitch * row, 10);
+      for (int column = 0; column < 4; ++column) {
+        const double x = 100 + 150.0 * column, y = 800 - pitch * row;
+        line(c.top, x, y, c.topSize);
+        line(c.under, x, y - 1.2 * c.underSize, c.underSize);
+      }
+      line(std::to_string(row), 700, 800 - pitch * row, 10);
+    }
+    for (const rowRegion& r : voteDrawnCells(drawn, findDrawnLines(drawn))) {
+      EXPECT_TRUE(r.cellWords.empty()) << c.top << " over " << c.under;
+    }
+  }
+}
+
+// Character charts printed by chromium, a glyph over its code in a smaller
+// size in each cell, ruled or bare (make_code_chart_fixtures.py): every
+// code reads as a word of its own right after its glyph.
+TEST(DrawnCells, PrintedCodeChartsReadEachGlyphBeforeItsCode) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_sheets/";
+  for (const char* name : {"chromium_code_chart_20_5_ruled", "chromium_code_chart_14_6"}) {
+    const std::vector<std::string> got = wordsOf(firstPageText(dir + name + ".pdf"));
+    const std::vector<std::string> source = wordsOf(readFile(dir + name + ".txt"));
+    for (std::size_t k = 1; k < source.size(); ++k) {
+      if (source[k].size() != 4) continue;  // the codes; glyphs, row digits and column heads are shorter
+      const auto at = std::find(got.begin(), got.end(), source[k]);
+      ASSERT_NE(at, got.end()) << name << ": " << source[k];
+      ASSERT_NE(at, got.begin()) << name << ": " << source[k];
+      EXPECT_NE(at[-1].size(), 4u) << name << ": " << source[k] << " after " << at[-1];
+    }
+  }
+}
+
 TEST(DrawnCells, ManyOneWordCellsOverSmallerLinesStayCheap) {
-  // 1,000 cells of one word over a line in a smaller size side by side,
-  // each with a label beside its first line, every first line on one
-  // baseline: every such cell looks at every label, and the search stops
-  // at its budget and finds no row.
+  // 1,000 cells of one word over a line of two words in a smaller size
+  // side by side, each with a label beside its first line, every first
+  // line on one baseline: every such cell looks at every label, and the
+  // search stops at its budget and finds no row.
   constexpr int kCells = 1000;
   layoutArena arena;
   std::vector<textWord*> drawn;
   for (int k = 0; k < kCells; ++k) {
     const double x = 100.0 * k;
     drawWord(arena, drawn, "name", x, 900);
-    textWord* details = makeWord(arena, "details", x, 888.8, x + 20, 896.8, 8);
-    details->drawOrder = drawn.size();
-    drawn.push_back(details);
+    for (const double from : {x, x + 24}) {
+      textWord* details = makeWord(arena, "details", from, 888.8, from + 20, 896.8, 8);
+      details->drawOrder = drawn.size();
+      drawn.push_back(details);
+    }
     drawWord(arena, drawn, "label", x + 60, 900);
   }
   cellRowsWork work;
