@@ -274,14 +274,13 @@ class cellRowSearch {
     if (cells_[c].end - cells_[c].first < 2) return false;
     const drawnLine& first = lines_[cells_[c].first];
     const drawnLine& under = lines_[cells_[c].first + 1];
-    if (wordsOfText(first) == 0 || wordsOfText(under) < kMinFirstLineWords) return false;
     if (under.fontsize > first.fontsize && fontSizeMismatch(under.fontsize, first.fontsize) > kSameFontSize) return false;
     bool two = false;
     for (std::size_t k = cells_[c].first + 1; k < cells_[c].end; ++k) {
       if (std::fabs(lines_[k].box.Llx - first.box.Llx) > kFlushTolerance * first.fontsize) return false;
       two = two || fontSizeMismatch(lines_[k].fontsize, first.fontsize) > kSameFontSize;
     }
-    return two;
+    return two && wordsOfText(first) > 0 && wordsOfText(under) >= kMinFirstLineWords;
   }
 
   // The line's words holding a letter or a digit.
