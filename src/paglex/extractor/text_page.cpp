@@ -136,6 +136,7 @@ paraList growParagraphs(layoutArena& arena, wordBag& pageBag, const pageRecord& 
   std::vector<std::vector<textWord*>> acrossRows;
   for (const rowRegion& r : page.regions) {
     if (!r.words.empty()) acrossRows.push_back(r.words);
+    acrossRows.insert(acrossRows.end(), r.cellWords.begin(), r.cellWords.end());
   }
   std::vector<wordBag> bags = mergeWordBags(splitIntoParaBags(pageBag, pageTop, walls.vertical(), walls.horizontal(),
                                                               growthWalk::jumpingQuietBins, acrossRows));

@@ -91,6 +91,7 @@ void rowRegion::absorb(const rowRegion& other) {
   rowWalls.insert(rowWalls.end(), other.rowWalls.begin(), other.rowWalls.end());
   columnWalls.insert(columnWalls.end(), other.columnWalls.begin(), other.columnWalls.end());
   words.insert(words.end(), other.words.begin(), other.words.end());
+  cellWords.insert(cellWords.end(), other.cellWords.begin(), other.cellWords.end());
 }
 
 const char* nameOf(regionVote vote) {

@@ -67,6 +67,9 @@ struct rowRegion {
   // into one paragraph, one line a row read left to right. Empty where
   // growth takes only its walls.
   std::vector<textWord*> words;
+  // Cells growth takes whole, each one paragraph, one line a row: cells
+  // whose lines growth would part.
+  std::vector<std::vector<textWord*>> cellWords;
 
   std::size_t rowCount() const { return cells.empty() ? 0 : cells.back().row + 1; }
 

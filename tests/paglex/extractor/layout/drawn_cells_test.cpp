@@ -4,6 +4,8 @@
 // a paragraph drawn in two passes stays one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace {
 using testing::drawWord;
 using testing::firstPageText;
 using testing::kPage;
+using testing::makeWord;
 using testing::markPage;
 using testing::readFile;
 using testing::wordsOf;
@@ -312,6 +315,228 @@ TEST(DrawnCells, CellsEachInAColumnOfItsOwnStayOutOfTheSheet) {
   EXPECT_EQ(regions.front().rowCount(), static_cast<std::size_t>(kRows));
   EXPECT_EQ(regions.front().strips.size(), 3u);
   EXPECT_LE(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size());
+}
+
+// An invoice's items, each a row: the item's name over a line of details
+// in a smaller size, its count, price and amount level with the name.
+struct itemRow {
+  std::string name, details, count, price, amount;
+};
+
+const std::vector<itemRow> kItems = {
+    {"Lantern", "brass hood with glass panes", "9", "187.22", "1684.98"},
+    {"Garden Bench Oak", "slatted seat and curved arms in oiled oak", "20", "528.46", "10569.20"},
+    {"Kettle", "copper with a whistle", "14", "191.28", "2677.92"},
+    {"Rope Ladder", "hemp rungs and hooks", "20", "202.45", "4049.00"},
+    {"Anvil", "cast steel on a stump", "1", "461.73", "461.73"},
+    {"Sail Canvas Roll", "heavy cotton duck by the yard", "5", "302.98", "1514.90"},
+};
+
+// The items drawn as a browser draws an invoice's grid: each row's cells
+// left to right, the name's two lines first; the name in `nameSize`, the
+// details `detailsStep` under it in `detailsSize`, rows `rowStep` apart.
+// What the page reads, unit by unit (`readUnits`).
+std::vector<std::string> readItems(const std::vector<itemRow>& items, double nameSize, double detailsSize,
+                                   double detailsStep, double rowStep) {
+  markPage page;
+  double y = 900;
+  writePhrase(page, "Description", 50, y, nameSize);
+  writePhrase(page, "Qty", 380, y, nameSize);
+  writePhrase(page, "Price", 440, y, nameSize);
+  writePhrase(page, "Amount", 510, y, nameSize);
+  y -= 21;
+  for (const itemRow& item : items) {
+    writePhrase(page, item.name, 50, y, nameSize);
+    if (!item.details.empty()) writePhrase(page, item.details, 50, y - detailsStep, detailsSize);
+    writePhrase(page, item.count, 390, y, nameSize);
+    writePhrase(page, item.price, 440, y, nameSize);
+    writePhrase(page, item.amount, 510, y, nameSize);
+    y -= rowStep;
+  }
+  layoutArena arena;
+  const paraList paras = makeTextPage(arena, page.marks(), kPage, {}, {});
+  std::vector<std::string> out;
+  auto text = [](const textPara& p) {
+    std::string s;
+    for (const textLine* l : p.lines) s += (s.empty() ? "" : "/") + l->text();
+    return s;
+  };
+  for (const textPara* p : paras) {
+    if (p->table == nullptr) {
+      out.push_back(text(*p));
+      continue;
+    }
+    for (int r = 0; r < p->table->h; ++r) {
+      for (int c = 0; c < p->table->w; ++c) {
+        if (const textPara* cell = p->table->get(c, r)) out.push_back(text(*cell));
+      }
+    }
+  }
+  return out;
+}
+
+TEST(DrawnCells, AnItemsNameOverItsDetailsInASmallerSizeIsOneCell) {
+  // Growth joins lines of one size only, so the name and its details
+  // would part; the sheet hands such a cell to growth whole. A name of
+  // one word over details in another size is a cell of two lines too: a
+  // line in another size is no wrapped text.
+  struct itemsCase {
+    const char* name;
+    double nameSize, detailsSize, detailsStep, rowStep;
+  };
+  const std::vector<itemsCase> cases = {
+      {"Chromium: 9.5 over 8.5, rows 32.25 apart", 9.5, 8.5, 12.15, 32.25},
+      {"10 over 8, rows 30 apart", 10, 8, 11.5, 30},
+      {"9 over 7.5, rows 26 apart", 9, 7.5, 10.5, 26},
+  };
+  std::vector<std::string> expected = {"Description", "Qty", "Price", "Amount"};
+  for (const itemRow& item : kItems) {
+    expected.insert(expected.end(), {item.name + "/" + item.details, item.count, item.price, item.amount});
+  }
+  for (const itemsCase& c : cases) {
+    EXPECT_EQ(readItems(kItems, c.nameSize, c.detailsSize, c.detailsStep, c.rowStep), expected) << c.name;
+  }
+}
+
+// Invoices printed by chromium and wkhtmltopdf from one HTML grid, in two
+// sizes: each item's bold name (one word in some rows) over its details in
+// a smaller grey face reads whole before the item's figures
+// (make_invoice_fixtures.py).
+TEST(DrawnCells, PrintedInvoicesReadEachItemWhole) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_sheets/";
+  for (const char* name : {"chromium_invoice_items_9_5", "chromium_invoice_items_10", "wkhtmltopdf_invoice_items_9_5",
+                           "wkhtmltopdf_invoice_items_10"}) {
+    EXPECT_EQ(wordsOf(firstPageText(dir + name + ".pdf")), wordsOf(readFile(dir + name + ".txt"))) << name;
+  }
+}
+
+TEST(DrawnCells, APriceListOfOneWordItemsReadsItsLines) {
+  // The same rows without details, one line each, and the names alone of
+  // one word: no cell wraps, so no sheet; each row reads whole, in order.
+  std::vector<itemRow> items = kItems;
+  for (itemRow& item : items) {
+    item.details.clear();
+    item.name = item.name.substr(0, item.name.find(' '));
+  }
+  std::vector<std::string> words = {"Description", "Qty", "Price", "Amount"};
+  for (const itemRow& item : items) words.insert(words.end(), {item.name, item.count, item.price, item.amount});
+  std::string joined;
+  for (const std::string& u : readItems(items, 9.5, 8.5, 12.15, 14)) joined += " " + u;
+  std::replace(joined.begin(), joined.end(), '/', ' ');
+  EXPECT_EQ(wordsOf(joined), words);
+}
+
+TEST(DrawnCells, ASignOverItsLimitsIsNoCell) {
+  // Rows of a formula's pieces drawn one after the other: a sum sign in
+  // 14 points over its limit in 7 centred under it, two terms level with
+  // the sign; and a function's name over its limit. Lines in two sizes
+  // standing centred are a formula's, not an item's name over its details
+  // (flush left): no cell of them is handed to growth whole.
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  auto word = [&](const char* text, double x, double y, double size) {
+    textWord* w = makeWord(arena, text, x, y, x + 0.6 * size * static_cast<double>(std::string(text).size()),
+                           y + size, size);
+    w->drawOrder = drawn.size();
+    drawn.push_back(w);
+  };
+  for (int k = 0; k < 6; ++k) {
+    const double y = 800 - 40.0 * k;
+    const bool sum = k % 2 == 0;
+    word(sum ? "\u2211" : "lim", 100, y, 14);
+    word(sum ? "n=1" : "x\u21920", sum ? 98 : 104, y - 12, 7);
+    word("alpha", 200, y, 10);
+    word("beta", 300, y, 10);
+  }
+  for (const rowRegion& r : voteDrawnCells(drawn, findDrawnLines(drawn))) EXPECT_TRUE(r.cellWords.empty());
+}
+
+TEST(DrawnCells, AChartsCellsInTwoSizesAreNoItems) {
+  // Charts of many equal cells drawn cell by cell, row by row between the
+  // row's numbers on both sides, each cell a line over a line in another
+  // size standing flush: a glyph over its code, an element's letters over
+  // its name, a column's code over its first glyph, a sign over its
+  // spaced limits, letters over a brace of dashes. None reads as an item's
+  // name over its details (a word of text over a run of words of text no
+  // larger), so no cell is handed to growth whole.
+  struct chartCase {
+    const char *top, *under;
+    double topSize, underSize;
+  };
+  const std::vector<chartCase> cases = {
+      {"\u0137", "0137", 20, 5},
+      {"Ag", "silver", 5.4, 3},
+      {"01E", "\u0226", 10, 20},
+      {"\u2211", "i = 1", 14, 7},
+      {"abc . . . z", "\u2212 \u2212 \u2212 \u2212 \u2212", 10, 7},
+  };
+  for (const chartCase& c : cases) {
+    layoutArena arena;
+    std::vector<textWord*> drawn;
+    auto line = [&](const std::string& text, double x, double y, double size) {
+      std::istringstream in(text);
+      for (std::string w; in >> w; x += 0.6 * size * static_cast<double>(w.size() + 1)) {
+        textWord* word = makeWord(arena, w, x, y, x + 0.6 * size * static_cast<double>(w.size()), y + size, size);
+        word->drawOrder = drawn.size();
+        drawn.push_back(word);
+      }
+    };
+    const double pitch = 2 * (c.topSize + c.underSize);
+    for (int row = 0; row < 6; ++row) {
+      line(std::to_string(row), 60, 800 - pitch * row, 10);
+      for (int column = 0; column < 4; ++column) {
+        const double x = 100 + 150.0 * column, y = 800 - pitch * row;
+        line(c.top, x, y, c.topSize);
+        line(c.under, x, y - 1.2 * c.underSize, c.underSize);
+      }
+      line(std::to_string(row), 700, 800 - pitch * row, 10);
+    }
+    for (const rowRegion& r : voteDrawnCells(drawn, findDrawnLines(drawn))) {
+      EXPECT_TRUE(r.cellWords.empty()) << c.top << " over " << c.under;
+    }
+  }
+}
+
+// Character charts printed by chromium, a glyph over its code in a smaller
+// size in each cell, ruled or bare (make_code_chart_fixtures.py): every
+// code reads as a word of its own right after its glyph.
+TEST(DrawnCells, PrintedCodeChartsReadEachGlyphBeforeItsCode) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_sheets/";
+  for (const char* name : {"chromium_code_chart_20_5_ruled", "chromium_code_chart_14_6"}) {
+    const std::vector<std::string> got = wordsOf(firstPageText(dir + name + ".pdf"));
+    const std::vector<std::string> source = wordsOf(readFile(dir + name + ".txt"));
+    for (std::size_t k = 1; k < source.size(); ++k) {
+      if (source[k].size() != 4) continue;  // the codes; glyphs, row digits and column heads are shorter
+      const auto at = std::find(got.begin(), got.end(), source[k]);
+      ASSERT_NE(at, got.end()) << name << ": " << source[k];
+      ASSERT_NE(at, got.begin()) << name << ": " << source[k];
+      EXPECT_NE(at[-1].size(), 4u) << name << ": " << source[k] << " after " << at[-1];
+    }
+  }
+}
+
+TEST(DrawnCells, ManyOneWordCellsOverSmallerLinesStayCheap) {
+  // 1,000 cells of one word over a line of two words in a smaller size
+  // side by side, each with a label beside its first line, every first
+  // line on one baseline: every such cell looks at every label, and the
+  // search stops at its budget and finds no row.
+  constexpr int kCells = 1000;
+  layoutArena arena;
+  std::vector<textWord*> drawn;
+  for (int k = 0; k < kCells; ++k) {
+    const double x = 100.0 * k;
+    drawWord(arena, drawn, "name", x, 900);
+    for (const double from : {x, x + 24}) {
+      textWord* details = makeWord(arena, "details", from, 888.8, from + 20, 896.8, 8);
+      details->drawOrder = drawn.size();
+      drawn.push_back(details);
+    }
+    drawWord(arena, drawn, "label", x + 60, 900);
+  }
+  cellRowsWork work;
+  EXPECT_TRUE(voteDrawnCells(drawn, findDrawnLines(drawn), &work).empty());
+  EXPECT_LE(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size() + 2);
+  EXPECT_GT(work.steps, common::limits::kMaxCellRowStepsPerWord * drawn.size());
 }
 
 }  // namespace

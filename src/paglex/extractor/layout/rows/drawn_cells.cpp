@@ -14,6 +14,7 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/word_spellings.h"
 
 namespace paglex::extractor {
 namespace {
@@ -50,7 +51,11 @@ constexpr std::size_t kMinLevelCells = 2;
 
 // Words on a wrapped cell's first line: text wraps at a space. Pinned: 1
 // joins "IPA-" with the next cell's "Textumgebung" in a table of
-// tipaman-de.pdf p.23.
+// tipaman-de.pdf p.23. A first line over text in a smaller size is no
+// wrapped text but a line of its own (an item's name over its details,
+// flush left with it), however few its words; the text under it is a run
+// of this many words. Pinned: 1 glues each glyph of a character chart
+// (STIXTwoText-Regular.pdf p.5) to its code in a smaller size.
 constexpr std::size_t kMinFirstLineWords = 2;
 
 // A step off a cell's pitch by more than this share of it may part two
@@ -70,8 +75,8 @@ struct cell {
 
 class cellRowSearch {
  public:
-  cellRowSearch(const drawnLines& drawn, std::size_t budget)
-      : lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
+  cellRowSearch(std::span<textWord* const> words, const drawnLines& drawn, std::size_t budget)
+      : words_(words), lines_(drawn.lines), blocks_(drawn.blocks), budget_(budget) {}
 
   void findCells() {
     lineCell_.assign(lines_.size(), 0);
@@ -97,7 +102,7 @@ class cellRowSearch {
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       if (cells_[c].end - cells_[c].first < 2) continue;
       const drawnLine& first = lines_[cells_[c].first];
-      if (first.last - first.first + 1 < kMinFirstLineWords) continue;
+      if (first.last - first.first + 1 < kMinFirstLineWords && !textInTwoSizes(c)) continue;
       levelWithLine(cells_[c].first, oneLine);
       if (steps_ > budget_) return false;
       candidate_[c] = level_.size() >= kMinLevelCells;
@@ -158,6 +163,24 @@ class cellRowSearch {
 
   std::size_t steps() const { return steps_; }
   bool spent() const { return steps_ > budget_; }
+
+  // The words of each wrapped cell of the region's rows holding text in
+  // two sizes (`textInTwoSizes`): growth, which joins lines of one size
+  // only, would part them (an item's name over its details).
+  std::vector<std::vector<textWord*>> cellsInTwoSizes() const {
+    std::vector<std::vector<textWord*>> out;
+    auto add = [&](std::size_t c) {
+      if (!textInTwoSizes(c)) return;
+      const auto from = words_.begin() + static_cast<std::ptrdiff_t>(lines_[cells_[c].first].first);
+      const auto to = words_.begin() + static_cast<std::ptrdiff_t>(lines_[cells_[c].end - 1].last + 1);
+      out.emplace_back(from, to);
+    };
+    for (const rowTop& top : tops_) {
+      add(top.cell);
+      for (std::size_t c : top.level) add(c);
+    }
+    return out;
+  }
 
  private:
   struct rowTop {
@@ -238,6 +261,33 @@ class cellRowSearch {
       kept.push_back(std::move(tops_[t]));
     }
     tops_ = std::move(kept);
+  }
+
+  // Does cell c hold text in two sizes (more than one font apart), its
+  // lines flush left (kFlushTolerance), a word of text over a run of words
+  // (kMinFirstLineWords) no larger: an item's name over its details in a
+  // smaller face, a paragraph with a line set small? A glyph over its code,
+  // a sign over its limits or an element's letters over its name hold one
+  // word of text under the first line, if any (signs, rules); a chart's
+  // column head stands over a larger glyph.
+  bool textInTwoSizes(std::size_t c) const {
+    if (cells_[c].end - cells_[c].first < 2) return false;
+    const drawnLine& first = lines_[cells_[c].first];
+    const drawnLine& under = lines_[cells_[c].first + 1];
+    if (under.fontsize > first.fontsize && fontSizeMismatch(under.fontsize, first.fontsize) > kSameFontSize) return false;
+    bool two = false;
+    for (std::size_t k = cells_[c].first + 1; k < cells_[c].end; ++k) {
+      if (std::fabs(lines_[k].box.Llx - first.box.Llx) > kFlushTolerance * first.fontsize) return false;
+      two = two || fontSizeMismatch(lines_[k].fontsize, first.fontsize) > kSameFontSize;
+    }
+    return two && wordsOfText(first) > 0 && wordsOfText(under) >= kMinFirstLineWords;
+  }
+
+  // The line's words holding a letter or a digit.
+  std::size_t wordsOfText(const drawnLine& line) const {
+    std::size_t n = 0;
+    for (std::size_t w = line.first; w <= line.last; ++w) n += wordCore(words_[w]->text).empty() ? 0 : 1;
+    return n;
   }
 
   // The cell's extent across: its lines' least left and greatest right edges.
@@ -405,6 +455,7 @@ class cellRowSearch {
     return linesByDepth(lines_, std::move(firstLines));
   }
 
+  std::span<textWord* const> words_;
   const std::vector<drawnLine>& lines_;
   const std::vector<drawnBlock>& blocks_;
   std::vector<std::size_t> lineCell_;
@@ -457,12 +508,13 @@ std::vector<cellColumnWall> cellColumnWalls(const std::vector<cellRowWall>& rows
 }  // namespace
 
 std::vector<rowRegion> voteDrawnCells(std::span<textWord* const> words, const drawnLines& drawn, cellRowsWork* work) {
-  cellRowSearch search(drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
+  cellRowSearch search(words, drawn, common::limits::kMaxCellRowStepsPerWord * words.size());
   search.findCells();
   std::vector<rowRegion> regions;
   if (search.findRowTops()) {
     rowRegion& sheet = regions.emplace_back(search.region());
     sheet.columnWalls = cellColumnWalls(sheet.rowWalls, words);
+    sheet.cellWords = search.cellsInTwoSizes();
   }
   if (search.spent()) layoutNote("voteDrawnCells: step budget spent, no rows of cells found");
   if (work != nullptr) work->steps = search.steps();

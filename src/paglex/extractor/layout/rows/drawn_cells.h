@@ -37,8 +37,10 @@ struct cellRowsWork {
 // rows, with walls over each row's cells and under each wrapped cell, and
 // down the left edges of its wrapped columns where kMinDrawnRegionRows
 // rows' wrapped cells start flush (a count set right stays apart from the
-// remarks after it). Its page rows are left for the finder to set. The
-// words come in drawing order, after `linkDrawnRows`; the caller checks
+// remarks after it); a cell of text in two sizes (an item's name over its
+// details, not a glyph over its code) is handed to growth whole
+// (`rowRegion::cellWords`). Its page rows are left for the finder to set.
+// The words come in drawing order, after `linkDrawnRows`; the caller checks
 // that the page is drawn coherently. Past a budget of steps linear in the
 // words the search stops (with a layout note), finding no row. `drawn`:
 // `findDrawnLines` of the same words.
