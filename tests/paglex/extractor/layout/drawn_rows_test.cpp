@@ -821,13 +821,14 @@ TEST(DrawnRows, AuthorBlocksDrawnWholeReadWhole) {
 // apart from 700 down, its letters the faces of its lines ('B' bold, 'H'
 // bold in 12 points, 'R' roman, 'C' typewriter, '.' no line; 'r' a roman
 // line set in 20 points, 'M' a roman word and a typewriter word close
-// together), the columns 150 apart from 72; the runs are linked as drawn,
-// then the blocks weighed before the rows are linked.
+// together), the columns `pitch` apart from 72 (150 unless given; a line
+// is 50 wide); the runs are linked as drawn, then the blocks weighed before
+// the rows are linked.
 struct stackedPage {
   layoutArena arena;
   std::vector<textWord*> words;
   std::deque<textMark> marks;
-  explicit stackedPage(const std::vector<std::string>& columns, bool drawnWhole = false) {
+  explicit stackedPage(const std::vector<std::string>& columns, bool drawnWhole = false, double pitch = 150) {
     static const char faces[3] = {};
     std::size_t rows = 0;
     for (const std::string& c : columns) rows = std::max(rows, c.size());
@@ -840,7 +841,7 @@ struct stackedPage {
       {
         if (r >= columns[k].size() || columns[k][r] == '.') continue;
         const char face = columns[k][r];
-        const double x = 72 + 150 * static_cast<double>(k) + (face == 'r' ? 20 : 0);
+        const double x = 72 + pitch * static_cast<double>(k) + (face == 'r' ? 20 : 0);
         const double y = 700 - 13 * static_cast<double>(r);
         const double size = face == 'H' ? 12 : 10;
         auto add = [&](double from, double to, char f) {
@@ -937,6 +938,19 @@ TEST(DrawnRows, StacksDrawnWholeReadWholeWhereLargerLinesHeadThem) {
   stackedPage rows({"HRRC", "HRRC", "HRRC"});
   EXPECT_TRUE(rows.vote().empty());
   EXPECT_TRUE(rows.anyJump());
+}
+
+// Stacks that touch (a hundredth of a point apart), however drawn, are no
+// blocks side by side: no white parts them (a formula's atoms, each over
+// its number, drawn out of turn). Drawn whole with half a font size of white
+// between them, they still are.
+TEST(DrawnRows, StacksThatTouchAreNoBlocks) {
+  for (const bool drawnWhole : {false, true}) {
+    stackedPage touching({"HRRC", "HRRC", "HRRC"}, drawnWhole, 50.01);
+    EXPECT_TRUE(touching.vote().empty()) << drawnWhole;
+  }
+  stackedPage apart({"HRRC", "HRRC", "HRRC"}, true, 55);
+  EXPECT_EQ(apart.vote().size(), 2U);
 }
 
 // Many rows drawn across many columns cost a few pieces a word: the rows of

@@ -11,6 +11,7 @@
 #include "paglex/extractor/layout/drawing/drawing_order.h"
 #include "paglex/extractor/layout/drawing/overlap_runs.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout/word.h"
 
 namespace paglex::extractor {
@@ -193,6 +194,12 @@ std::optional<rowRegion> stackedBlocks(std::vector<piece>& pieces, const std::ve
     region.bottom = std::fmin(region.bottom, block.Lly);
   }
   region.stripsFromCells();
+  // Blocks side by side stand apart by white that growth would not bridge
+  // between two words of a line: where two touch (a chemical formula's
+  // atoms, each with its number under it), they are no blocks.
+  for (std::size_t s = 0; s + 1 < region.strips.size(); ++s) {
+    if (region.strips[s + 1].Llx - region.strips[s].Urx < kHorizontalGap * region.fontsize) return std::nullopt;
+  }
   return region;
 }
 
