@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <ranges>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/lines_from_bag.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/union_find.h"
 #include "paglex/extractor/layout/word.h"
@@ -290,7 +293,7 @@ struct cellShapesDrawn {
   bool levelWithRow = false;
 };
 cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<const std::size_t> ups,
-                                  std::size_t count) {
+                                  std::size_t count, bool centred) {
   cellShapesDrawn drawn;
   auto at = [&byRank](std::size_t r) -> const textWord* { return r < byRank.size() ? byRank[r] : nullptr; };
   std::size_t steps = 0;
@@ -307,10 +310,12 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<c
       --k;
     }
     // The word left there ends a cell's first line only where the next
-    // word drawn starts its next line.
+    // word drawn starts its next line; on the baseline gone back up to, or
+    // (`centred`) over it.
     const textWord* left = byRank[k];
     const textWord* next = byRank[k + 1];
-    if (left != nullptr && onOneBaseline(*left, *up) && left->Urx <= up->Llx && wrapsUnder(*next, *left, -kInfinity)) {
+    if (left != nullptr && (centred ? !standsLower(*left, *up) : onOneBaseline(*left, *up)) && left->Urx <= up->Llx &&
+        wrapsUnder(*next, *left, -kInfinity)) {
       drawn.backUp = true;
     }
   }
@@ -325,7 +330,10 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<c
 // `drawing` (nullptr for none) rules out pages that never go back up.
 class wrappedCells {
  public:
-  wrappedCells(std::span<textWord* const> words, const pageDrawing* drawing) {
+  // `centred`: a cell whose first line stands over its row's baseline (a
+  // cell centred in its row) counts too; the rows of a joined block are
+  // the page's, which part such a line from its row.
+  wrappedCells(std::span<textWord* const> words, const pageDrawing* drawing, bool centred = false) {
     // The range of the ranks, and the ranks of the words drawn right after
     // one standing lower; all ranks where the record does not hold a word
     // at its rank.
@@ -361,7 +369,7 @@ class wrappedCells {
         ups.erase(std::unique(ups.begin(), ups.end()), ups.end());
       }
       for (std::size_t& r : ups) r -= lo;
-      shapes = cellShapesDrawnOn(byRank, ups, words.size());
+      shapes = cellShapesDrawnOn(byRank, ups, words.size(), centred);
       if (!shapes.backUp && !shapes.levelWithRow) return;
       ranked_.reserve(words.size());
       for (textWord* w : byRank) {
@@ -817,26 +825,6 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   return whites.steps();
 }
 
-// A block joined by rows drawn across rebuilt: its words laid out again as
-// the page's were, in stretches ended where the drawing goes back up
-// beside a cell of several lines (which so reads whole).
-void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& page, paraList& out) {
-  for (textWord* w : words) w->spaceBefore = false;
-  std::ranges::stable_sort(words, {}, &textWord::drawOrder);
-  std::size_t start = 0;
-  for (std::size_t k = 1; k <= words.size(); ++k) {
-    if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
-    std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
-                                   words.begin() + static_cast<std::ptrdiff_t>(k));
-    start = k;
-    wordBag bag = buildWordBag(stretch, page.pageTop, page.verticalRulings, page.horizontalRulings);
-    bag.tableEnds = page.tableEnds;
-    bag.gutters = page.gutters;
-    bag.drawing = page.drawing;
-    if (textPara* para = arrangeText(arena, bag)) out.push_back(para);
-  }
-}
-
 // Writes a row's run into the block: a wrapped cell's next lines each a
 // line right after the line above (so a hyphen joins), the row going on in
 // a line after them.
@@ -899,18 +887,61 @@ class rowColumns {
   std::map<double, double> spans_;  // left end to right end, disjoint
 };
 
-// A row of a table is as tall as its wrapped cells: the baselines (`rows`,
-// top down, with their `spans` of `lines`) that stand over the last line of
-// a cell starting on a baseline above join that baseline's row, their
-// words left to right with the row's, so that a cell set level with the
-// middle of a taller one (an emoji beside its name of two lines, a code
-// point's version beside its sequence of five lines) reads in its place
-// in the row; not where one of their words stands over or under one the
-// row holds, a wrapped cell's next lines apart (lines of a block beside a
-// paragraph drawn whole). n log n in the words.
-void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
-                          std::vector<std::vector<textWord*>>& rows,
-                          std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+// A row all of whose words are set smaller than the largest of the row
+// next to it, its baseline a mark's step off that row's (`markOffRow`, in
+// the mark's size), is a mark raised or lowered off that row (a note's star, a formula's exponent, a code cell's first line
+// centred beside a larger glyph): it joins that row, the nearer of two. The rows keep their order; linear in the
+// rows but for the sort of the rows joined.
+void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
+  const std::size_t n = rows.size();
+  auto largest = [&](std::size_t r) { return *std::ranges::max_element(rows[r], {}, &textWord::fontsize); };
+  std::vector<std::size_t> into(n, kNone);
+  for (std::size_t r = 0; r < n; ++r) {
+    const textWord& mark = *largest(r);
+    double nearest = kInfinity;
+    for (const std::size_t m : {r - 1, r + 1}) {
+      if (m >= n) continue;
+      const textWord& base = *largest(m);
+      const double apart = std::fabs(base.depth - mark.depth);
+      if (fontSizeMismatch(mark.fontsize, base.fontsize) <= kSameFontSize || !(mark.fontsize < base.fontsize) ||
+          !markOffRow(apart, mark.fontsize) || !(apart < nearest)) {
+        continue;
+      }
+      nearest = apart;
+      into[r] = m;
+    }
+  }
+  // A mark's row joins where its row goes (sizes rise along the way), but
+  // no two marks joined to a row stand over each other: a wrapped cell's
+  // two lines centred on a larger glyph's row are no marks of it.
+  std::unordered_map<std::size_t, rowColumns> marks;
+  for (std::size_t r = 0; r < n; ++r) {
+    std::size_t to = r;
+    while (into[to] != kNone) to = into[to];
+    if (to == r) continue;
+    auto at = marks.try_emplace(to).first;
+    if (std::ranges::any_of(rows[r], [&](const textWord* w) { return at->second.overlaps(w->Llx, w->Urx); })) {
+      into[r] = kNone;
+      continue;
+    }
+    for (const textWord* w : rows[r]) at->second.add(w->Llx, w->Urx);
+    rows[to].insert(rows[to].end(), rows[r].begin(), rows[r].end());
+    rows[r].clear();
+    into[r] = to;
+    std::ranges::sort(rows[to], {}, &textWord::Llx);
+  }
+  std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
+}
+
+// A row of a table is as tall as its wrapped cells: the rows (top down)
+// that stand over the last line of a cell starting on a row above join
+// that row, their words left to right with the row's, so that a cell set
+// level with the middle of a taller one (an emoji beside its name of two
+// lines, a code point's version beside its sequence of five lines) reads
+// in its place in the row; not where one of their words stands over or
+// under one the row holds, a wrapped cell's next lines apart (lines of a
+// block beside a paragraph drawn whole). n log n in the words.
+void mergeRowsBesideCells(const wrappedCells& cells, std::vector<std::vector<textWord*>>& rows) {
   std::size_t into = 0;
   bool merged = false;
   rowColumns columns;
@@ -929,7 +960,7 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
     return std::any_of(words.begin(), words.end(),
                        [&](const textWord* w) { return !cells.continues(w) && columns.overlaps(w->Llx, w->Urx); });
   };
-  // A row that took baselines in: its words left to right, those of one
+  // A row that took rows in: its words left to right, those of one
   // place in the order they came.
   auto close = [&] {
     if (merged) std::ranges::stable_sort(rows[into], {}, &textWord::Llx);
@@ -937,11 +968,8 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
   };
   take(rows.front());
   for (std::size_t b = 1; b < rows.size(); ++b) {
-    const textWord& head = *lines[spans[b].first].front();
-    if (reach != nullptr && standsLower(*reach, head) && !sharesColumn(rows[b])) {
-      for (std::size_t i = spans[b].first; i < spans[b].second; ++i) lines[i].front()->spaceBefore = true;
+    if (reach != nullptr && standsLower(*reach, *rows[b].front()) && !sharesColumn(rows[b])) {
       rows[into].insert(rows[into].end(), rows[b].begin(), rows[b].end());
-      spans[into].second = spans[b].second;
       merged = true;
       take(rows[b]);
       rows[b].clear();
@@ -954,77 +982,40 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
     take(rows[b]);
   }
   close();
-  std::size_t kept = 0;
-  for (std::size_t b = 0; b < rows.size(); ++b) {
-    if (rows[b].empty()) continue;
-    if (kept != b) {
-      rows[kept] = std::move(rows[b]);
-      spans[kept] = spans[b];
-    }
-    ++kept;
-  }
-  rows.resize(kept);
-  spans.resize(kept);
+  std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
 }
 
-// A group holding a text table rebuilt: its lines on one baseline make one
-// line (laid out again, cells of other sizes would part). Where no words of
-// a baseline overlap, its words left to right, a space before each line's
-// first; where some do (a mark drawn over a glyph), the lines by start,
-// each joining the one before where it starts past its end. A wrapped
-// cell's lines read together in its row. n log n in the words; no line
-// of `lines` is empty.
-textPara* baselineRowsOf(layoutArena& arena, lineViews lines, const PdfRectangle& box, const pageDrawing* drawing) {
-  std::ranges::stable_sort(lines, {}, [](std::span<textWord* const> l) { return l.front()->depth; });
-  // The baselines: their lines by their starts, their words left to right.
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
+// The words of a joined block row by row: by the page's rows, each row
+// left to right as the page's is. Where the rows left some word out (a
+// lead-in in a gutter) or were never cut (words laid out alone), the
+// block's words are cut by the same test (`onOneRow`), highest first.
+std::vector<std::vector<textWord*>> pageRowsOf(std::vector<textWord*> words) {
   std::vector<std::vector<textWord*>> rows;
-  std::vector<textWord*> all;
-  for (std::size_t from = 0; from < lines.size();) {
-    std::size_t to = from + 1;
-    while (to < lines.size() && onOneBaseline(*lines[from].front(), *lines[to].front())) ++to;
-    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto last = lines.begin() + static_cast<std::ptrdiff_t>(to);
-    std::ranges::stable_sort(first, last, {}, [](std::span<textWord* const> l) { return l.front()->Llx; });
-    for (auto it = first + 1; it < last; ++it) it->front()->spaceBefore = true;
-    std::vector<textWord*>& words = rows.emplace_back();
-    for (auto it = first; it < last; ++it) words.insert(words.end(), it->begin(), it->end());
-    std::ranges::stable_sort(words, {}, &textWord::Llx);
-    all.insert(all.end(), words.begin(), words.end());
-    spans.emplace_back(from, to);
-    from = to;
-  }
-  const wrappedCells cells(all, drawing);
-  if (!cells.empty()) mergeRowsBesideCells(lines, cells, rows, spans);
-  textPara* block = arena.newPara();
-  static_cast<PdfRectangle&>(*block) = box;
-  std::vector<std::vector<textWord*>> runs;  // the runs of one baseline's
-  for (std::size_t b = 0; b < rows.size(); ++b) {
-    std::vector<textWord*>& words = rows[b];
-    if (!cells.empty()) std::erase_if(words, [&](const textWord* w) { return cells.continues(w); });
-    if (words.empty()) continue;
-    bool overlap = false;
-    for (std::size_t k = 1; k < words.size() && !overlap; ++k) overlap = words[k]->Llx < words[k - 1]->Urx;
-    runs.clear();
-    if (!overlap) {
-      runs.push_back(std::move(words));
-    } else {
-      double end = -kInfinity;
-      for (std::size_t i = spans[b].first; i < spans[b].second; ++i) {
-        std::vector<textWord*> line(lines[i].begin(), lines[i].end());
-        if (!cells.empty()) std::erase_if(line, [&](const textWord* w) { return cells.continues(w); });
-        if (line.empty()) continue;
-        if (runs.empty() || !(end <= line.front()->Llx)) {
-          line.front()->spaceBefore = false;
-          runs.emplace_back();
-        }
-        runs.back().insert(runs.back().end(), line.begin(), line.end());
-        end = runs.back().back()->Urx;
-      }
+  constexpr std::uint32_t unset = std::numeric_limits<std::uint32_t>::max();
+  const bool rowed = std::ranges::none_of(words, [](const textWord* w) { return w->pageRow == unset; });
+  if (rowed) {
+    std::ranges::sort(words, [](const textWord* a, const textWord* b) {
+      return std::tie(a->pageRow, a->Llx, a->Urx) < std::tie(b->pageRow, b->Llx, b->Urx);
+    });
+    for (textWord* w : words) {
+      if (rows.empty() || rows.back().front()->pageRow != w->pageRow) rows.emplace_back();
+      rows.back().push_back(w);
     }
-    for (const std::vector<textWord*>& run : runs) writeRowRun(arena, *block, run, cells);
+    return rows;
   }
-  return block;
+  std::ranges::sort(words, [](const textWord* a, const textWord* b) {
+    return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
+  });
+  const textWord* first = nullptr;
+  for (textWord* w : words) {
+    if (first == nullptr || !onOneRow(*first, *w)) {
+      first = w;
+      rows.emplace_back();
+    }
+    rows.back().push_back(w);
+  }
+  for (std::vector<textWord*>& r : rows) std::ranges::sort(r, {}, &textWord::Llx);
+  return rows;
 }
 
 // The box of the words of some lines.
@@ -1034,6 +1025,62 @@ PdfRectangle boxOfLines(const lineViews& lines) {
     for (const textWord* w : l) box = unionRect(box, w->bbox());
   }
   return box;
+}
+
+// A joined block made into lines: one a page row, left to right; with the
+// `drawing` (none for no wrapped cells), a wrapped cell's lines read
+// together in its row, and a row set level with a taller cell's middle in
+// that cell's row. Where words of a row overlap
+// (a mark drawn over a glyph), a word starting further back than a kerned
+// word would (kBackwardOverlap) before the end of the words before it
+// starts a line of its own. n log n in the words.
+textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const PdfRectangle& box,
+                     const pageDrawing* drawing) {
+  for (textWord* w : words) w->spaceBefore = false;
+  std::vector<std::vector<textWord*>> rows = pageRowsOf(std::move(words));
+  joinMarksToTheirRows(rows);
+  std::vector<textWord*> all;
+  for (const std::vector<textWord*>& r : rows) all.insert(all.end(), r.begin(), r.end());
+  const wrappedCells cells(drawing != nullptr ? std::span<textWord* const>(all) : std::span<textWord* const>(), drawing,
+                           true);
+  if (!cells.empty()) mergeRowsBesideCells(cells, rows);
+  textPara* block = arena.newPara();
+  static_cast<PdfRectangle&>(*block) = box;
+  std::vector<textWord*> run;
+  for (std::vector<textWord*>& row : rows) {
+    if (!cells.empty()) std::erase_if(row, [&](const textWord* w) { return cells.continues(w); });
+    double end = -kInfinity;
+    for (textWord* w : row) {
+      if (!run.empty() && !(end - kBackwardOverlap * w->fontsize <= w->Llx)) {
+        writeRowRun(arena, *block, run, cells);
+        run.clear();
+      }
+      run.push_back(w);
+      end = std::max(end, w->Urx);
+    }
+    if (!run.empty()) writeRowRun(arena, *block, run, cells);
+    run.clear();
+  }
+  return block;
+}
+
+// A block joined by rows drawn across with no text table among them: in
+// stretches as drawn, each ended where the drawing goes back up beside a
+// cell of several lines (which so reads whole), each stretch its rows.
+void stretchesOf(layoutArena& arena, const lineViews& lines, paraList& out) {
+  std::vector<textWord*> words;
+  for (std::span<textWord* const> l : lines) words.insert(words.end(), l.begin(), l.end());
+  std::ranges::stable_sort(words, {}, &textWord::drawOrder);
+  std::size_t start = 0;
+  for (std::size_t k = 1; k <= words.size(); ++k) {
+    if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
+    std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
+                                   words.begin() + static_cast<std::ptrdiff_t>(k));
+    start = k;
+    PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (const textWord* w : stretch) box = unionRect(box, w->bbox());
+    out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr));
+  }
 }
 
 // The parts of a block joined by rows drawn across that read in place: its
@@ -1114,11 +1161,11 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
       for (lineViews& part : parts) {
         if (groups.table[i]) {
           const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
-          out.push_back(baselineRowsOf(arena, std::move(part), box, page->drawing));
-        } else {
           std::vector<textWord*> words;
           for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
-          relaidOf(arena, std::move(words), *page, out);
+          out.push_back(rowLinesOf(arena, std::move(words), box, page->drawing));
+        } else {
+          stretchesOf(arena, part, out);
         }
       }
     }
