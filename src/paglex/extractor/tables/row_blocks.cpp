@@ -24,7 +24,6 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
-#include "paglex/extractor/layout/lines_from_bag.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/union_find.h"
@@ -825,35 +824,35 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   return whites.steps();
 }
 
-// Writes a row's run into the block: a wrapped cell's next lines each a
-// line right after the line above (so a hyphen joins), the row going on in
-// a line after them.
-void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const> run, const wrappedCells& cells) {
+// Writes a row into the block, its words left to right: a line ends where
+// a word starts further back than a kerned word would (kBackwardOverlap)
+// before the line's end (a mark drawn over a glyph), and at the end of a
+// wrapped cell's first line, whose next lines follow, each a line (so a
+// hyphen joins); the row goes on in a line after them.
+void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> row, const wrappedCells& cells) {
   textLine* line = nullptr;
+  double end = -kInfinity;
   auto close = [&] {
-    if (line == nullptr) return;
-    line->markWordBoundaries();
-    block.lines.push_back(line);
+    if (line != nullptr) {
+      line->markWordBoundaries();
+      block.lines.push_back(line);
+    }
     line = nullptr;
+    end = -kInfinity;
   };
   auto append = [&](textWord* w, bool starts) {
-    if (line != nullptr && starts) close();
+    if (starts) close();
     if (line == nullptr) line = arena.newLine(*w);
     line->appendWord(w);
+    end = std::max(end, w->Urx);
   };
-  for (textWord* w : run) {
-    // A line's first word takes no space; the run's first keeps its own
-    // where no cell wraps.
-    if (line == nullptr && (w != run.front() || !cells.empty())) w->spaceBefore = false;
-    append(w, false);
+  for (textWord* w : row) {
+    append(w, !(end - kBackwardOverlap * w->fontsize <= w->Llx));
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
     if (next == nullptr) continue;
     close();
     for (std::size_t k = 0; k < next->size(); ++k) {
-      textWord* n = (*next)[k];
-      const bool starts = k > 0 && !onOneBaseline(*(*next)[k - 1], *n);
-      if (k == 0 || starts) n->spaceBefore = false;
-      append(n, starts);
+      append((*next)[k], k > 0 && !onOneBaseline(*(*next)[k - 1], *(*next)[k]));
     }
     close();
   }
@@ -889,9 +888,13 @@ class rowColumns {
 
 // A row all of whose words are set smaller than the largest of the row
 // next to it, its baseline a mark's step off that row's (`markOffRow`, in
-// the mark's size), is a mark raised or lowered off that row (a note's star, a formula's exponent, a code cell's first line
-// centred beside a larger glyph): it joins that row, the nearer of two. The rows keep their order; linear in the
-// rows but for the sort of the rows joined.
+// the mark's size), is a mark raised or lowered off that row (a note's
+// star, a formula's exponent, a code cell's first line centred beside a
+// larger glyph): it joins that row, the nearer of two, and so on where
+// that row is a mark too (sizes rise along the way); but no two marks
+// joined to a row stand over each other (a description's two lines
+// centred on a larger glyph's row are no marks of it). The rows keep their
+// order; n log n in the words.
 void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
   const std::size_t n = rows.size();
   auto largest = [&](std::size_t r) { return *std::ranges::max_element(rows[r], {}, &textWord::fontsize); };
@@ -903,33 +906,29 @@ void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
       if (m >= n) continue;
       const textWord& base = *largest(m);
       const double apart = std::fabs(base.depth - mark.depth);
-      if (fontSizeMismatch(mark.fontsize, base.fontsize) <= kSameFontSize || !(mark.fontsize < base.fontsize) ||
-          !markOffRow(apart, mark.fontsize) || !(apart < nearest)) {
-        continue;
+      if (fontSizeMismatch(mark.fontsize, base.fontsize) > kSameFontSize && mark.fontsize < base.fontsize &&
+          markOffRow(apart, mark.fontsize) && apart < nearest) {
+        nearest = apart;
+        into[r] = m;
       }
-      nearest = apart;
-      into[r] = m;
     }
   }
-  // A mark's row joins where its row goes (sizes rise along the way), but
-  // no two marks joined to a row stand over each other: a wrapped cell's
-  // two lines centred on a larger glyph's row are no marks of it.
-  std::unordered_map<std::size_t, rowColumns> marks;
+  std::unordered_map<std::size_t, rowColumns> marks;  // by the row joined: the marks' columns
   for (std::size_t r = 0; r < n; ++r) {
     std::size_t to = r;
     while (into[to] != kNone) to = into[to];
+    for (std::size_t k = r; into[k] != kNone;) k = std::exchange(into[k], to);
     if (to == r) continue;
-    auto at = marks.try_emplace(to).first;
-    if (std::ranges::any_of(rows[r], [&](const textWord* w) { return at->second.overlaps(w->Llx, w->Urx); })) {
+    rowColumns& taken = marks[to];
+    if (std::ranges::any_of(rows[r], [&](const textWord* w) { return taken.overlaps(w->Llx, w->Urx); })) {
       into[r] = kNone;
       continue;
     }
-    for (const textWord* w : rows[r]) at->second.add(w->Llx, w->Urx);
+    for (const textWord* w : rows[r]) taken.add(w->Llx, w->Urx);
     rows[to].insert(rows[to].end(), rows[r].begin(), rows[r].end());
     rows[r].clear();
-    into[r] = to;
-    std::ranges::sort(rows[to], {}, &textWord::Llx);
   }
+  for (const auto& [r, taken] : marks) std::ranges::sort(rows[r], {}, &textWord::Llx);
   std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
 }
 
@@ -1046,20 +1045,9 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
   if (!cells.empty()) mergeRowsBesideCells(cells, rows);
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = box;
-  std::vector<textWord*> run;
   for (std::vector<textWord*>& row : rows) {
     if (!cells.empty()) std::erase_if(row, [&](const textWord* w) { return cells.continues(w); });
-    double end = -kInfinity;
-    for (textWord* w : row) {
-      if (!run.empty() && !(end - kBackwardOverlap * w->fontsize <= w->Llx)) {
-        writeRowRun(arena, *block, run, cells);
-        run.clear();
-      }
-      run.push_back(w);
-      end = std::max(end, w->Urx);
-    }
-    if (!run.empty()) writeRowRun(arena, *block, run, cells);
-    run.clear();
+    writeRow(arena, *block, row, cells);
   }
   return block;
 }
@@ -1067,9 +1055,7 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
 // A block joined by rows drawn across with no text table among them: in
 // stretches as drawn, each ended where the drawing goes back up beside a
 // cell of several lines (which so reads whole), each stretch its rows.
-void stretchesOf(layoutArena& arena, const lineViews& lines, paraList& out) {
-  std::vector<textWord*> words;
-  for (std::span<textWord* const> l : lines) words.insert(words.end(), l.begin(), l.end());
+void stretchesOf(layoutArena& arena, std::vector<textWord*> words, paraList& out) {
   std::ranges::stable_sort(words, {}, &textWord::drawOrder);
   std::size_t start = 0;
   for (std::size_t k = 1; k <= words.size(); ++k) {
@@ -1159,14 +1145,14 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
       }
       std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
       for (lineViews& part : parts) {
-        if (groups.table[i]) {
-          const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
-          std::vector<textWord*> words;
-          for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
-          out.push_back(rowLinesOf(arena, std::move(words), box, page->drawing));
-        } else {
-          stretchesOf(arena, part, out);
+        std::vector<textWord*> words;
+        for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
+        if (!groups.table[i]) {
+          stretchesOf(arena, std::move(words), out);
+          continue;
         }
+        const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
+        out.push_back(rowLinesOf(arena, std::move(words), box, page->drawing));
       }
     }
   }
