@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -2051,6 +2052,35 @@ TEST(DrawnRows, ManyBlocksOfRowsDrawnAcrossPartCheaply) {
       EXPECT_EQ(p->lines[0]->text(), "left right");
     }
   }
+}
+
+// Hostile rows drawn across two paragraphs: sizes rising row by row, each
+// row a mark's step over the next and right of it (every row a mark of the
+// row under it, up to the largest every 40 rows), thousands of them. Each
+// row joins the row its chain of marks ends in once: every word reads
+// once, one line a chain.
+TEST(DrawnRows, ChainsOfMarksOffRowsJoinOnce) {
+  constexpr int kRows = 4000, kChain = 40;
+  drawnWords d;
+  std::vector<std::vector<textWord*>> sides(2);
+  double y = 9000;
+  for (int r = 0; r < kRows; ++r) {
+    const double fs = 4 * std::pow(1.1, r % kChain);
+    sides[0].push_back(d.add("l", 100 + 200.0 * (r % kChain), y, fs));
+    sides[1].push_back(d.add("r", 9000 + 200.0 * (r % kChain), y, fs));
+    y -= r % kChain == kChain - 1 ? 3 * fs : 0.5 * 4 * std::pow(1.1, r % kChain);
+  }
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+  const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+  paraList paras = d.paragraphsOf(sides);
+  readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+  std::size_t words = 0, lines = 0;
+  for (const textPara* p : paras) {
+    lines += p->lines.size();
+    for (const textLine* l : p->lines) words += l->words.size();
+  }
+  EXPECT_EQ(words, 2u * kRows);
+  EXPECT_EQ(lines, static_cast<std::size_t>(kRows / kChain));
 }
 
 // Rows drawn across, each the first line of a code's paragraph of two
