@@ -41,9 +41,8 @@ using lineViews = std::vector<std::span<textWord* const>>;
 // The list's places grouped into blocks, each named by its root (its
 // earliest place, where the block goes), with what joined each group.
 struct blockGroups {
-  explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), table(n, false), lines(n), built(n) {}
+  explicit blockGroups(std::size_t n) : sets(n), table(n, false), lines(n), built(n) {}
   unionFind sets;
-  std::vector<bool> drawn;  // rows drawn across join it
   std::vector<bool> table;  // a text table is one of its blocks
   // By root, before rows drawn across join blocks: each block's words line
   // by line (a block of labels row by row). A paragraph's lines are viewed
@@ -647,9 +646,7 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
     if (!groups.table[table]) continue;
     if (gutters != nullptr && separatedByGutter(*gutters, paras[it->second]->bbox(), paras[i]->bbox())) continue;
     groups.sets.join(table, i);
-    const std::size_t root = groups.sets.root(i);
-    groups.drawn[root] = true;
-    groups.table[root] = true;
+    groups.table[groups.sets.root(i)] = true;
   }
 }
 
@@ -817,7 +814,6 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     if (pastCell && !table) continue;
     if (!table && alonePastBlock(l, p, q)) continue;
     if (!groups.sets.join(p, q)) continue;
-    groups.drawn[groups.sets.root(p)] = true;
     groups.table[groups.sets.root(p)] = table;
   }
   joinBlocksDrawnOnFromTables(paras, gutters, blocks, cells, groups);
