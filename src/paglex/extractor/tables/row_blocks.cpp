@@ -883,30 +883,26 @@ class rowColumns {
 };
 
 // A row all of whose words are set smaller than the largest of the row
-// next to it, its baseline a mark's step off that row's (`markOffRow`, in
-// the mark's size), is a mark raised or lowered off that row (a note's
-// star, a formula's exponent, a code cell's first line centred beside a
-// larger glyph): it joins that row, the nearer of two, and so on where
-// that row is a mark too (sizes rise along the way); but no two marks
-// joined to a row stand over each other (a description's two lines
-// centred on a larger glyph's row are no marks of it). The rows keep their
-// order; n log n in the words.
+// under it, its baseline a mark's step over that row's (`markOffRow`, in
+// the mark's size), is a mark raised off that row (a note's star, a
+// formula's exponent, a code cell's first line centred beside a larger
+// glyph): it joins that row, and so on where that row is a mark too
+// (sizes rise along the way); but no two marks joined to a row stand over
+// each other (a description's two lines centred on a larger glyph's row
+// are no marks of it). A row under a larger one is none of its marks: a
+// cell's next line set close under its first (unimath-concrete.pdf p.119,
+// "m" under "mathematical bold fraktur small") would join the row over it
+// and read inside it. The rows keep their order; n log n in the words.
 void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
   const std::size_t n = rows.size();
   auto largest = [&](std::size_t r) { return *std::ranges::max_element(rows[r], {}, &textWord::fontsize); };
   std::vector<std::size_t> into(n, kNone);
-  for (std::size_t r = 0; r < n; ++r) {
+  for (std::size_t r = 0; r + 1 < n; ++r) {
     const textWord& mark = *largest(r);
-    double nearest = kInfinity;
-    for (const std::size_t m : {r - 1, r + 1}) {
-      if (m >= n) continue;
-      const textWord& base = *largest(m);
-      const double apart = std::fabs(base.depth - mark.depth);
-      if (fontSizeMismatch(mark.fontsize, base.fontsize) > kSameFontSize && mark.fontsize < base.fontsize &&
-          markOffRow(apart, mark.fontsize) && apart < nearest) {
-        nearest = apart;
-        into[r] = m;
-      }
+    const textWord& base = *largest(r + 1);
+    if (fontSizeMismatch(mark.fontsize, base.fontsize) > kSameFontSize && mark.fontsize < base.fontsize &&
+        markOffRow(std::fabs(base.depth - mark.depth), mark.fontsize)) {
+      into[r] = r + 1;
     }
   }
   std::unordered_map<std::size_t, rowColumns> marks;  // by the row joined: the marks' columns
