@@ -211,6 +211,20 @@ bool markOverGlyph(const textWord& piece, const textWord& under, double fs) {
          piece.Urx <= under.Urx + tol;
 }
 
+// Does w, drawn next after `above`, go on along its line, up into a
+// smaller mark raised off it (a reference's arrow and page) or back down
+// from one, within a line's scripts (kLineDepthTolerance)? Lowered marks
+// are none: a cell's indices stacked under its exponents would carry it on
+// into the cell beside (exam-a.pdf p.6, a table of quantiles).
+bool raisedInLine(const textWord& above, const textWord& w) {
+  const double size = largerOf(above.fontsize, w.fontsize);
+  if (!onOneRow(above, w, size, kLineDepthTolerance) ||
+      !(fontSizeMismatch(above.fontsize, w.fontsize) > kSameFontSize)) {
+    return false;
+  }
+  return w.fontsize < above.fontsize ? w.depth < above.depth : w.depth > above.depth;
+}
+
 // The rank of the first word of the run along its baseline the page drew
 // ending at rank r. `at(rank)`: the word of that rank, nullptr for none.
 template <class At>
@@ -243,7 +257,8 @@ std::size_t levelCellEndRank(const At& at, std::size_t r) {
   double lineStart = first->Llx;
   for (const textWord* w = at(end + 1); w != nullptr && x->Urx <= w->Llx; w = at(end + 1)) {
     const textWord& above = *at(end);
-    if (onOneBaseline(above, *w) && above.Urx <= w->Llx) {
+    const double size = largerOf(above.fontsize, w->fontsize);
+    if ((onOneBaseline(above, *w) || raisedInLine(above, *w)) && above.Urx <= w->Llx + kBackwardOverlap * size) {
       ++end;
     } else if (levelCellLineUnder(*w, above, lineStart) && std::fabs(w->Llx - first->Llx) <= kFlushTolerance * fs) {
       if (end == r + 1 && markOverGlyph(*first, *w, fs)) return kNone;
@@ -309,10 +324,14 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<c
     }
     // The word left there ends a cell's first line only where the next
     // word drawn starts its next line; on the baseline gone back up to, or
-    // (`centred`) over it.
+    // (`centred`) over it by less than a line step (a line over it is the
+    // line before, the drawing gone up to a mark raised off the next one).
     const textWord* left = byRank[k];
     const textWord* next = byRank[k + 1];
-    if (left != nullptr && (centred ? !standsLower(*left, *up) : onOneBaseline(*left, *up)) && left->Urx <= up->Llx &&
+    auto over = [&] {
+      return !standsLower(*left, *up) && markOffRow(up->depth - left->depth, largerOf(left->fontsize, up->fontsize));
+    };
+    if (left != nullptr && (centred ? over() : onOneBaseline(*left, *up)) && left->Urx <= up->Llx &&
         wrapsUnder(*next, *left, -kInfinity)) {
       drawn.backUp = true;
     }
@@ -821,13 +840,17 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
 }
 
 // Writes a row into the block, its words left to right: a line ends where
-// a word starts further back than a kerned word would (kBackwardOverlap)
-// before the line's end (a mark drawn over a glyph), and at the end of a
+// a word on the baseline of the word reaching furthest starts further back
+// than a kerned word would (kBackwardOverlap, in the larger size of the
+// two) before that end (a glyph drawn over another; a logo's raised letter
+// or a formula's indices stacked under its exponents go on along the
+// line), and at the end of a
 // wrapped cell's first line, whose next lines follow, each a line (so a
 // hyphen joins); the row goes on in a line after them.
 void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> row, const wrappedCells& cells) {
   textLine* line = nullptr;
   double end = -kInfinity;
+  const textWord* reaching = nullptr;  // the word reaching `end`
   auto close = [&] {
     if (line != nullptr) {
       line->markWordBoundaries();
@@ -835,20 +858,27 @@ void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> ro
     }
     line = nullptr;
     end = -kInfinity;
+    reaching = nullptr;
   };
   auto append = [&](textWord* w, bool starts) {
     if (starts) close();
     if (line == nullptr) line = arena.newLine(*w);
     line->appendWord(w);
-    end = std::max(end, w->Urx);
+    if (w->Urx > end) {
+      end = w->Urx;
+      reaching = w;
+    }
   };
   for (textWord* w : row) {
-    append(w, !(end - kBackwardOverlap * w->fontsize <= w->Llx));
+    append(w, reaching != nullptr && onOneBaseline(*reaching, *w) &&
+                  !(end - kBackwardOverlap * largerOf(w->fontsize, reaching->fontsize) <= w->Llx));
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
     if (next == nullptr) continue;
     close();
     for (std::size_t k = 0; k < next->size(); ++k) {
-      append((*next)[k], k > 0 && !onOneBaseline(*(*next)[k - 1], *(*next)[k]));
+      const textWord& n = *(*next)[k];
+      append((*next)[k], k > 0 && !onOneRow(*(*next)[k - 1], n, largerOf((*next)[k - 1]->fontsize, n.fontsize),
+                                            kLineDepthTolerance));
     }
     close();
   }
@@ -887,12 +917,19 @@ class rowColumns {
 // the mark's size), is a mark raised off that row (a note's star, a
 // formula's exponent, a code cell's first line centred beside a larger
 // glyph): it joins that row, and so on where that row is a mark too
-// (sizes rise along the way); but no two marks joined to a row stand over
-// each other (a description's two lines centred on a larger glyph's row
-// are no marks of it). A row under a larger one is none of its marks: a
-// cell's next line set close under its first (unimath-concrete.pdf p.119,
-// "m" under "mathematical bold fraktur small") would join the row over it
-// and read inside it. The rows keep their order; n log n in the words.
+// (sizes rise along the way); but no two marks raised (or lowered) into a
+// row stand over each other (a description's two lines centred on a
+// larger glyph's row are no marks of it). A row a mark's step under
+// another, nearer it than the row it would be raised off, joins it where
+// each of its words starts where one of that row's ends, as a kerned word
+// would (kBackwardOverlap: a formula's indices, the lowered letter of a
+// logo), or where none of its words stands over or under one of that
+// row's (a cell set beside its row a little under it; such a row takes no
+// row under it, so rows beside each other make no chain down the page). A
+// cell's next line set close under its first starts under it at the
+// cell's edge (unimath-concrete.pdf p.119, "m" under "mathematical bold
+// fraktur small") and stays a line. The rows keep their order; n log n in
+// the words.
 void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
   const std::size_t n = rows.size();
   auto largest = [&](std::size_t r) { return *std::ranges::max_element(rows[r], {}, &textWord::fontsize); };
@@ -905,13 +942,46 @@ void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
       into[r] = r + 1;
     }
   }
-  std::unordered_map<std::size_t, rowColumns> marks;  // by the row joined: the marks' columns
+  // Row r lowered off row r - 1: where r - 1 is no mark, or a lowered one.
+  std::vector<double> ends;
+  auto attached = [&](std::size_t r) {
+    ends.clear();
+    for (const textWord* b : rows[r - 1]) ends.push_back(b->Urx);
+    std::ranges::sort(ends);
+    const double size = largest(r - 1)->fontsize;
+    return std::ranges::all_of(rows[r], [&](const textWord* w) {
+      const double reach = kBackwardOverlap * largerOf(w->fontsize, size);
+      const auto it = std::ranges::lower_bound(ends, w->Llx - reach);
+      return it != ends.end() && *it <= w->Llx + reach;
+    });
+  };
+  auto beside = [&](std::size_t r) {
+    rowColumns over;
+    for (const textWord* b : rows[r - 1]) over.add(b->Llx, b->Urx);
+    return std::ranges::none_of(rows[r], [&](const textWord* w) { return over.overlaps(w->Llx, w->Urx); });
+  };
+  std::vector<bool> lowered(n, false);
+  for (std::size_t r = 1; r < n; ++r) {
+    if (into[r - 1] != kNone && !lowered[r - 1]) continue;
+    const textWord& mark = *largest(r);
+    const double up = std::fabs(largest(r - 1)->depth - mark.depth);
+    if (into[r] != kNone && !(up < std::fabs(largest(r + 1)->depth - mark.depth))) continue;
+    if (!markOffRow(up, mark.fontsize)) continue;
+    if (attached(r)) {
+      into[r] = r - 1;
+      lowered[r] = true;
+    } else if (beside(r)) {
+      into[r] = r - 1;
+    }
+  }
+  // By the row joined: the columns of the marks raised into it, and of those lowered.
+  std::unordered_map<std::size_t, std::pair<rowColumns, rowColumns>> marks;
   for (std::size_t r = 0; r < n; ++r) {
     std::size_t to = r;
     while (into[to] != kNone) to = into[to];
     for (std::size_t k = r; into[k] != kNone;) k = std::exchange(into[k], to);
     if (to == r) continue;
-    rowColumns& taken = marks[to];
+    rowColumns& taken = lowered[r] ? marks[to].second : marks[to].first;
     if (std::ranges::any_of(rows[r], [&](const textWord* w) { return taken.overlaps(w->Llx, w->Urx); })) {
       into[r] = kNone;
       continue;
@@ -979,33 +1049,34 @@ void mergeRowsBesideCells(const wrappedCells& cells, std::vector<std::vector<tex
 // The words of a joined block row by row: by the page's rows, each row
 // left to right as the page's is. Where the rows left some word out (a
 // lead-in in a gutter) or were never cut (words laid out alone), the
-// block's words are cut by the same test (`onOneRow`), highest first.
+// block's words are cut by the same test (`onOneRow`), highest first. A
+// page row is measured from its highest word, which may be no word of the
+// block (a large glyph beside it): where the block's own words in one row
+// stand a line step apart (`markOffRow`), each baseline is a row.
 std::vector<std::vector<textWord*>> pageRowsOf(std::vector<textWord*> words) {
   std::vector<std::vector<textWord*>> rows;
   constexpr std::uint32_t unset = std::numeric_limits<std::uint32_t>::max();
   const bool rowed = std::ranges::none_of(words, [](const textWord* w) { return w->pageRow == unset; });
-  if (rowed) {
-    std::ranges::sort(words, [](const textWord* a, const textWord* b) {
-      return std::tie(a->pageRow, a->Llx, a->Urx) < std::tie(b->pageRow, b->Llx, b->Urx);
-    });
-    for (textWord* w : words) {
-      if (rows.empty() || rows.back().front()->pageRow != w->pageRow) rows.emplace_back();
-      rows.back().push_back(w);
-    }
-    return rows;
-  }
-  std::ranges::sort(words, [](const textWord* a, const textWord* b) {
-    return a->Lly != b->Lly ? a->Lly > b->Lly : a->Llx < b->Llx;
+  std::ranges::sort(words, [rowed](const textWord* a, const textWord* b) {
+    const std::uint32_t ra = rowed ? a->pageRow : 0, rb = rowed ? b->pageRow : 0;
+    return std::tie(ra, b->Lly, a->Llx) < std::tie(rb, a->Lly, b->Llx);
   });
   const textWord* first = nullptr;
+  const textWord* last = nullptr;
   for (textWord* w : words) {
-    if (first == nullptr || !onOneRow(*first, *w)) {
-      first = w;
+    const bool samePageRow = first != nullptr && (rowed ? first->pageRow == w->pageRow : onOneRow(*first, *w));
+    if (!samePageRow || !markOffRow(w->depth - last->depth, largerOf(last->fontsize, w->fontsize))) {
+      if (!samePageRow) first = w;
       rows.emplace_back();
     }
     rows.back().push_back(w);
+    last = w;
   }
-  for (std::vector<textWord*>& r : rows) std::ranges::sort(r, {}, &textWord::Llx);
+  for (std::vector<textWord*>& r : rows) {
+    std::ranges::sort(r, [](const textWord* a, const textWord* b) {
+      return std::tie(a->Llx, a->Urx) < std::tie(b->Llx, b->Urx);
+    });
+  }
   return rows;
 }
 
