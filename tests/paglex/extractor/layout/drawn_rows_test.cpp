@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -2140,6 +2141,164 @@ TEST(DrawnRows, ManyBlocksOfRowsDrawnAcrossPartCheaply) {
       EXPECT_EQ(p->lines[0]->text(), "left right");
     }
   }
+}
+
+// Hostile rows drawn across two paragraphs: sizes rising row by row, each
+// row a mark's step over the next and right of it (every row a mark of the
+// row under it, up to the largest every 40 rows), thousands of them. Each
+// row joins the row its chain of marks ends in once: every word reads
+// once, one line a chain.
+TEST(DrawnRows, ChainsOfMarksOffRowsJoinOnce) {
+  constexpr int kRows = 4000, kChain = 40;
+  drawnWords d;
+  std::vector<std::vector<textWord*>> sides(2);
+  double y = 9000;
+  for (int r = 0; r < kRows; ++r) {
+    const double fs = 4 * std::pow(1.1, r % kChain);
+    sides[0].push_back(d.add("l", 100 + 200.0 * (r % kChain), y, fs));
+    sides[1].push_back(d.add("r", 9000 + 200.0 * (r % kChain), y, fs));
+    y -= r % kChain == kChain - 1 ? 3 * fs : 0.5 * 4 * std::pow(1.1, r % kChain);
+  }
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+  const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+  paraList paras = d.paragraphsOf(sides);
+  readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+  std::size_t words = 0, lines = 0;
+  for (const textPara* p : paras) {
+    lines += p->lines.size();
+    for (const textLine* l : p->lines) words += l->words.size();
+  }
+  EXPECT_EQ(words, 2u * kRows);
+  EXPECT_EQ(lines, static_cast<std::size_t>(kRows / kChain));
+}
+
+// Two paragraphs side by side whose rows are drawn across (a left block
+// at x 100, a right one from x 300), read by their rows: the words of
+// each row (`pageRow`, -1 for none; the page's rows, where the page has
+// them) make one line, marks off a row in it. Each case: the words as
+// drawn, row by row, and the lines read, each its words by a space.
+TEST(DrawnRows, ABlocksRowsReadAsTheirBaselinesStand) {
+  struct placed {
+    const char* text;
+    double x, y, fs;
+    int pageRow;  // -1: no page row
+  };
+  struct rowCase {
+    const char* name;
+    std::vector<placed> words;
+    std::vector<std::string> lines;
+  };
+  const std::vector<rowCase> cases = {
+      // A page row measured from a large glyph beside the block holds two
+      // of its lines, a line step apart: each is a row.
+      {"two lines in one page row",
+       {{"alpha", 100, 800, 10, 0}, {"gamma", 300, 800, 10, 0}, {"beta", 100, 786, 10, 0}, {"delta", 300, 786, 10, 0}},
+       {"alpha gamma", "beta delta"}},
+      // A letter set smaller and raised, kerned back into its line further
+      // than its own size allows but not the line's (a logo's raised A).
+      {"a raised letter kerned back into its line",
+       {{"L", 100, 800, 10, -1},
+        {"A", 101, 802, 7, -1},
+        {"TEX", 105.5, 800, 10, -1},
+        {"after", 300, 800, 10, -1},
+        {"next", 100, 786, 10, -1},
+        {"under", 300, 786, 10, -1}},
+       {"L A TEX after", "next under"}},
+      // A letter lowered off its line, a row of the page's own, joins it
+      // (nearer it than the row under it: a logo's lowered E).
+      {"a lowered letter in a row of its own",
+       {{"T", 100, 800, 10, 0},
+        {"E", 105, 797.7, 10, 1},
+        {"X", 110, 800, 10, 0},
+        {"after", 300, 800, 10, 0},
+        {"next", 100, 786, 10, 2},
+        {"under", 300, 786, 10, 2}},
+       {"T E X after", "next under"}},
+      // Indices set smaller under a formula's letters, right after each,
+      // drawn before the row.
+      {"indices under a formula's letters",
+       {{"1", 105, 796.4, 7, 1},
+        {"2", 117, 796.4, 7, 1},
+        {"U", 100, 800, 10, 0},
+        {"P", 112, 800, 10, 0},
+        {"=", 123, 800, 10, 0},
+        {"zero", 300, 800, 10, 0},
+        {"next", 100, 786, 10, 2},
+        {"under", 300, 786, 10, 2}},
+       {"U 1 P 2 = zero", "next under"}},
+      // A cell set beside its row a little under it, nearer it than the row
+      // under: it reads in that row.
+      {"a cell a little under its row",
+       {{"Name", 100, 815, 10, 0},
+        {"Meaning", 300, 815, 10, 0},
+        {"Phi", 100, 800, 10, 1},
+        {"Convergence", 300, 793.5, 10, 2},
+        {"Psi", 100, 781, 10, 3},
+        {"Divergence", 300, 774.5, 10, 4},
+        {"Chi", 100, 760, 10, 5},
+        {"Limit", 300, 760, 10, 5}},
+       {"Name Meaning", "Phi Convergence", "Psi Divergence", "Chi Limit"}},
+      // What must stay apart: a cell's next line set close under its first
+      // starts at the cell's edge, under it, and is a line of its own.
+      {"a cell's next line close under its first",
+       {{"mathematical", 100, 800, 10, 0},
+        {"glyph", 300, 800, 10, 0},
+        {"small", 100, 793, 10, 1},
+        {"next", 100, 780, 10, 2},
+        {"under", 300, 780, 10, 2}},
+       {"mathematical glyph", "small", "next under"}},
+  };
+  for (const rowCase& c : cases) {
+    drawnWords d;
+    std::vector<std::vector<textWord*>> sides(2);
+    for (const placed& w : c.words) {
+      textWord* added = d.add(w.text, w.x, w.y, w.fs);
+      if (w.pageRow >= 0) added->pageRow = static_cast<std::uint32_t>(w.pageRow);
+      sides[w.x < 300 ? 0 : 1].push_back(added);
+    }
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+    const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    paraList paras = d.paragraphsOf(sides);
+    readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+    std::vector<std::string> lines;
+    for (const textPara* p : paras) {
+      for (const textLine* l : p->lines) {
+        std::string text;
+        for (const textWord* w : l->words) text += (text.empty() ? "" : " ") + w->text;
+        lines.push_back(text);
+      }
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+// Hostile rows drawn across two paragraphs: thousands of rows, each half
+// a font size under the one before and right of it, beside it (no word
+// over another, none starting where one over it ends). A row joins the
+// row over it only where that row is no such row itself: every word reads
+// once, one line every two rows, and no chain runs down the page.
+TEST(DrawnRows, RowsBesideEachOtherDoNotChain) {
+  constexpr int kRows = 4000;
+  drawnWords d;
+  std::vector<std::vector<textWord*>> sides(2);
+  double y = 9000;
+  for (int r = 0; r < kRows; ++r) {
+    const double x = 30.0 * (r % 100);
+    sides[0].push_back(d.add("l", 100 + x, y));
+    sides[1].push_back(d.add("r", 9000 + x, y));
+    y -= 5;
+  }
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+  const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+  paraList paras = d.paragraphsOf(sides);
+  readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+  std::size_t words = 0, lines = 0;
+  for (const textPara* p : paras) {
+    lines += p->lines.size();
+    for (const textLine* l : p->lines) words += l->words.size();
+  }
+  EXPECT_EQ(words, 2u * kRows);
+  EXPECT_EQ(lines, static_cast<std::size_t>(kRows / 2));
 }
 
 // Rows drawn across, each the first line of a code's paragraph of two
