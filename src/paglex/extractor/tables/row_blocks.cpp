@@ -38,6 +38,12 @@ namespace {
 // Words line by line, each line viewed where it is kept.
 using lineViews = std::vector<std::span<textWord* const>>;
 
+// Each word of a block's lines: its line's number and its place on it.
+struct linePlace {
+  std::size_t line = 0, at = 0;
+};
+using linePlaces = std::unordered_map<const textWord*, linePlace>;
+
 // The list's places grouped into blocks, each named by its root (its
 // earliest place, where the block goes), with what joined each group.
 struct blockGroups {
@@ -839,6 +845,78 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   return whites.steps();
 }
 
+// Does `w` follow `before` on the line both stood on?
+bool followsOnItsLine(const linePlaces& places, const textWord& before, const textWord& w) {
+  const auto a = places.find(&before), b = places.find(&w);
+  return a != places.end() && b != places.end() && a->second.line == b->second.line && a->second.at + 1 == b->second.at;
+}
+
+// A line of the block stays whole in the row holding most of its words (a
+// logo's lowered letter, a formula's scripts stand on a page row of their
+// own), but for words a line step off it; in a row, the lines by their
+// leftmost word, each in its own order (scripts stacked over each other
+// read as their line wrote them). n log n in the words.
+void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
+  constexpr std::size_t alone = std::numeric_limits<std::size_t>::max();
+  auto lineOf = [&](const textWord* w) {
+    const auto it = places.find(w);
+    return it == places.end() ? alone : it->second.line;
+  };
+  // By line: its words in each row, and the row holding most.
+  std::map<std::pair<std::size_t, std::size_t>, std::size_t> counts;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const textWord* w : rows[r]) {
+      if (lineOf(w) != alone) ++counts[{lineOf(w), r}];
+    }
+  }
+  std::unordered_map<std::size_t, std::pair<std::size_t, std::size_t>> home;  // line: row, count
+  for (const auto& [key, count] : counts) {
+    auto [it, added] = home.try_emplace(key.first, key.second, count);
+    if (!added && count > it->second.second) it->second = {key.second, count};
+  }
+  // A line's smallest word in its home row, to measure the others from.
+  std::unordered_map<std::size_t, const textWord*> sample;
+  for (const auto& [line, at] : home) {
+    for (const textWord* w : rows[at.first]) {
+      if (lineOf(w) != line) continue;
+      auto [it, added] = sample.try_emplace(line, w);
+      if (!added && w->fontsize < it->second->fontsize) it->second = w;
+    }
+  }
+  // A word joins its line's home row where it stands off that row's words
+  // of its line by less than a line step (a line whose words run down
+  // several rows, such as a contents page's page numbers grown into one
+  // line, keeps its rows).
+  auto rowOf = [&](const textWord& w, std::size_t r) {
+    const std::size_t line = lineOf(&w);
+    if (line == alone || home[line].first == r) return r;
+    const textWord& s = *sample[line];
+    return markOffRow(std::fabs(w.depth - s.depth), largerOf(w.fontsize, s.fontsize)) ? home[line].first : r;
+  };
+  std::vector<std::vector<textWord*>> homed(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (textWord* w : rows[r]) homed[rowOf(*w, r)].push_back(w);
+  }
+  // In a row, each word's line's start, its line and its place on it (a
+  // word of no line, its start twice).
+  std::unordered_map<std::size_t, double> start;
+  auto key = [&](const textWord* w) {
+    const std::size_t line = lineOf(w);
+    return std::tuple{line == alone ? w->Llx : start[line], line,
+                      line == alone ? w->Llx : static_cast<double>(places.at(w).at)};
+  };
+  for (std::vector<textWord*>& row : homed) {
+    start.clear();
+    for (const textWord* w : row) {
+      auto [it, added] = start.try_emplace(lineOf(w), w->Llx);
+      if (!added) it->second = std::min(it->second, w->Llx);
+    }
+    std::ranges::sort(row, {}, key);
+  }
+  std::erase_if(homed, [](const std::vector<textWord*>& r) { return r.empty(); });
+  rows = std::move(homed);
+}
+
 // Writes a row into the block, its words left to right: a line ends where
 // a word on the baseline of the word reaching furthest starts further back
 // than a kerned word would (kBackwardOverlap, in the larger size of the
@@ -846,23 +924,29 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
 // or a formula's indices stacked under its exponents go on along the
 // line), and at the end of a
 // wrapped cell's first line, whose next lines follow, each a line (so a
-// hyphen joins); the row goes on in a line after them.
-void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> row, const wrappedCells& cells) {
+// hyphen joins); the row goes on in a line after them. A word keeps the
+// space its own line gave it where it follows the same word as there; one
+// that follows another (its line's first, a cell's next to its row) is
+// spaced from it.
+void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> row, const wrappedCells& cells,
+              const linePlaces& places) {
   textLine* line = nullptr;
   double end = -kInfinity;
   const textWord* reaching = nullptr;  // the word reaching `end`
   auto close = [&] {
-    if (line != nullptr) {
-      line->markWordBoundaries();
-      block.lines.push_back(line);
-    }
+    if (line != nullptr) block.lines.push_back(line);
     line = nullptr;
     end = -kInfinity;
     reaching = nullptr;
   };
   auto append = [&](textWord* w, bool starts) {
     if (starts) close();
-    if (line == nullptr) line = arena.newLine(*w);
+    if (line == nullptr) {
+      line = arena.newLine(*w);
+      w->spaceBefore = false;
+    } else if (!followsOnItsLine(places, *line->words.back(), *w)) {
+      w->spaceBefore = true;
+    }
     line->appendWord(w);
     if (w->Urx > end) {
       end = w->Urx;
@@ -933,15 +1017,44 @@ class rowColumns {
 void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
   const std::size_t n = rows.size();
   auto largest = [&](std::size_t r) { return *std::ranges::max_element(rows[r], {}, &textWord::fontsize); };
+  // A row raised off the next one holds no more words than it and stands
+  // a mark's step off the baseline most of its words stand on (a line over
+  // a row with a larger glyph in it, a line step over the row's text, is
+  // no mark of that row).
+  std::vector<double> depths;
+  auto baselineOf = [&](std::size_t r) {
+    depths.clear();
+    for (const textWord* w : rows[r]) depths.push_back(w->depth);
+    std::ranges::sort(depths);
+    double most = depths.front();
+    for (std::size_t i = 0, run = 0, best = 0; i < depths.size(); ++i) {
+      run = i > 0 && depths[i] == depths[i - 1] ? run + 1 : 1;
+      if (run > best) {
+        best = run;
+        most = depths[i];
+      }
+    }
+    return most;
+  };
   std::vector<std::size_t> into(n, kNone);
   for (std::size_t r = 0; r + 1 < n; ++r) {
     const textWord& mark = *largest(r);
     const textWord& base = *largest(r + 1);
     if (fontSizeMismatch(mark.fontsize, base.fontsize) > kSameFontSize && mark.fontsize < base.fontsize &&
-        markOffRow(std::fabs(base.depth - mark.depth), mark.fontsize)) {
+        rows[r].size() <= rows[r + 1].size() && markOffRow(std::fabs(baselineOf(r + 1) - mark.depth), mark.fontsize)) {
       into[r] = r + 1;
     }
   }
+  // A row lowered off the row over it, set beside it: it holds no more
+  // words than that row and stands over or under none of them (a lone
+  // accent between two rows of a table is no mark of the row over it).
+  rowColumns over;
+  auto beside = [&](std::size_t r) {
+    if (rows[r].size() > rows[r - 1].size()) return false;
+    over.clear();
+    for (const textWord* b : rows[r - 1]) over.add(b->Llx, b->Urx);
+    return std::ranges::none_of(rows[r], [&](const textWord* w) { return over.overlaps(w->Llx, w->Urx); });
+  };
   // Row r lowered off row r - 1: where r - 1 is no mark, or a lowered one.
   std::vector<double> ends;
   auto attached = [&](std::size_t r) {
@@ -954,11 +1067,6 @@ void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
       const auto it = std::ranges::lower_bound(ends, w->Llx - reach);
       return it != ends.end() && *it <= w->Llx + reach;
     });
-  };
-  auto beside = [&](std::size_t r) {
-    rowColumns over;
-    for (const textWord* b : rows[r - 1]) over.add(b->Llx, b->Urx);
-    return std::ranges::none_of(rows[r], [&](const textWord* w) { return over.overlaps(w->Llx, w->Urx); });
   };
   std::vector<bool> lowered(n, false);
   for (std::size_t r = 1; r < n; ++r) {
@@ -1097,10 +1205,10 @@ PdfRectangle boxOfLines(const lineViews& lines) {
 // word would (kBackwardOverlap) before the end of the words before it
 // starts a line of its own. n log n in the words.
 textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const PdfRectangle& box,
-                     const pageDrawing* drawing) {
-  for (textWord* w : words) w->spaceBefore = false;
+                     const pageDrawing* drawing, const linePlaces& places) {
   std::vector<std::vector<textWord*>> rows = pageRowsOf(std::move(words));
   joinMarksToTheirRows(rows);
+  keepLinesWhole(rows, places);
   std::vector<textWord*> all;
   for (const std::vector<textWord*>& r : rows) all.insert(all.end(), r.begin(), r.end());
   const wrappedCells cells(drawing != nullptr ? std::span<textWord* const>(all) : std::span<textWord* const>(), drawing,
@@ -1110,7 +1218,7 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
   static_cast<PdfRectangle&>(*block) = box;
   for (std::vector<textWord*>& row : rows) {
     if (!cells.empty()) std::erase_if(row, [&](const textWord* w) { return cells.continues(w); });
-    writeRow(arena, *block, row, cells);
+    writeRow(arena, *block, row, cells, places);
   }
   return block;
 }
@@ -1118,7 +1226,7 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
 // A block joined by rows drawn across with no text table among them: in
 // stretches as drawn, each ended where the drawing goes back up beside a
 // cell of several lines (which so reads whole), each stretch its rows.
-void stretchesOf(layoutArena& arena, std::vector<textWord*> words, paraList& out) {
+void stretchesOf(layoutArena& arena, std::vector<textWord*> words, const linePlaces& places, paraList& out) {
   std::ranges::stable_sort(words, {}, &textWord::drawOrder);
   std::size_t start = 0;
   for (std::size_t k = 1; k <= words.size(); ++k) {
@@ -1128,7 +1236,7 @@ void stretchesOf(layoutArena& arena, std::vector<textWord*> words, paraList& out
     start = k;
     PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
     for (const textWord* w : stretch) box = unionRect(box, w->bbox());
-    out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr));
+    out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr, places));
   }
 }
 
@@ -1188,6 +1296,26 @@ std::vector<lineViews> partsInPlace(const paraList& paras, unionFind& sets, std:
   return parts;
 }
 
+// The places of the words of `group`'s paragraphs on their lines, a text
+// table's on its cells' lines.
+void linePlacesIn(std::span<textPara* const> group, linePlaces& places) {
+  places.clear();
+  std::size_t n = 0;
+  auto add = [&](const textLine& l) {
+    for (std::size_t k = 0; k < l.words.size(); ++k) places.emplace(l.words[k], linePlace{n, k});
+    ++n;
+  };
+  for (const textPara* p : group) {
+    if (isTextTable(*p)) {
+      for (const auto& [at, cell] : p->table->cells) {
+        for (const textLine* l : cell->lines) add(*l);
+      }
+    } else {
+      for (const textLine* l : p->lines) add(*l);
+    }
+  }
+}
+
 // Each block in the place of its first paragraph.
 std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::uint64_t steps = 0;
@@ -1196,6 +1324,7 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
   std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
   paraList out;
   out.reserve(paras.size());
+  linePlaces places;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     std::vector<textPara*>& group = members[i];
     if (group.empty()) continue;
@@ -1207,15 +1336,16 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
         if (groups.sets.root(j) == i) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
       }
       std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
+      linePlacesIn(group, places);
       for (lineViews& part : parts) {
         std::vector<textWord*> words;
         for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
         if (!groups.table[i]) {
-          stretchesOf(arena, std::move(words), out);
+          stretchesOf(arena, std::move(words), places, out);
           continue;
         }
         const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
-        out.push_back(rowLinesOf(arena, std::move(words), box, page->drawing));
+        out.push_back(rowLinesOf(arena, std::move(words), box, page->drawing, places));
       }
     }
   }
