@@ -2272,6 +2272,95 @@ TEST(DrawnRows, ABlocksRowsReadAsTheirBaselinesStand) {
   }
 }
 
+// Two blocks side by side whose rows are drawn across (a left block left
+// of x 300, a right one from it), read by their rows and written as the
+// views write them: each word keeps the space its own line gave it, a
+// cell's line is spaced from the next cell's, and a raised or lowered
+// script reads on its base's line. Each case: the words as drawn (no page
+// rows: the block's own words are cut into rows) and the lines written.
+TEST(DrawnRows, AJoinedBlocksLinesKeepTheirWordsSpacesAndScripts) {
+  struct placed {
+    const char* text;
+    double x, y, fs;
+  };
+  struct spacingCase {
+    const char* name;
+    std::vector<placed> words;
+    std::vector<std::string> lines;
+  };
+  const std::vector<spacingCase> cases = {
+      // A drop capital four times the text's size beside two lines, its
+      // baseline between theirs: the line over it is no mark of its row,
+      // and the two lines read apart, each word spaced as its line spaced it.
+      {"a drop capital beside two lines",
+       {{"Ut", 125, 800, 10},
+        {"porttitor", 137, 800, 10},
+        {"libero", 185, 800, 10},
+        {"Ut", 325, 800, 10},
+        {"porttitor", 337, 800, 10},
+        {"libero", 385, 800, 10},
+        {"L", 100, 794.6, 40},
+        {"rhoncus", 125, 788, 10},
+        {"dolor", 163, 788, 10},
+        {"vel.", 191, 788, 10},
+        {"rhoncus", 325, 788, 10},
+        {"dolor", 363, 788, 10},
+        {"vel.", 391, 788, 10}},
+       {"Ut porttitor libero Ut porttitor libero", "L rhoncus dolor vel. rhoncus dolor vel."}},
+      // A formula in a table row, a smaller index raised and one lowered
+      // right after its letter, stacked: the cell reads as its line wrote
+      // it, the row's next cell after a space.
+      {"scripts stacked in a table row",
+       {{"csigma", 100, 800, 10},
+        {"S", 300, 800, 10},
+        {"p", 305, 804.8, 7},
+        {"1", 305, 797.3, 7},
+        {"cpi", 100, 786, 10},
+        {"P", 300, 786, 10},
+        {"p", 305, 790.8, 7},
+        {"1", 305, 783.3, 7}},
+       {"csigma Sp1", "cpi Pp1"}},
+      // A lone accent set between two rows of a table, under the end of
+      // the row over it, a mark of that row: the row under it, beside it,
+      // is no mark of the accent, and the two rows stay apart.
+      {"a lone accent between two rows",
+       {{"Pa", 100, 800, 10},
+        {"ta", 300, 800, 10},
+        {"v", 309, 792.5, 10},
+        {"Ub", 100, 787, 10},
+        {"ub", 330, 787, 10}},
+       {"Pa ta v", "Ub ub"}},
+      // What must stay: two cells of prose side by side, no rule between,
+      // each line's last word spaced from the next cell's first.
+      {"two cells of prose side by side",
+       {{"The", 100, 800, 10},
+        {"rows", 118, 800, 10},
+        {"were", 141, 800, 10},
+        {"and", 300, 800, 10},
+        {"the", 318, 800, 10},
+        {"second", 336, 800, 10},
+        {"counted", 100, 788, 10},
+        {"twice.", 138, 788, 10},
+        {"count", 300, 788, 10},
+        {"stays.", 328, 788, 10}},
+       {"The rows were and the second", "counted twice. count stays."}},
+  };
+  for (const spacingCase& c : cases) {
+    drawnWords d;
+    std::vector<std::vector<textWord*>> sides(2);
+    for (const placed& w : c.words) sides[w.x < 300 ? 0 : 1].push_back(d.add(w.text, w.x, w.y, w.fs));
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+    const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    paraList paras = d.paragraphsOf(sides);
+    readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+    std::vector<std::string> lines;
+    for (const textPara* p : paras) {
+      for (const textLine* l : p->lines) lines.push_back(l->text());
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
 // Hostile rows drawn across two paragraphs: thousands of rows, each half
 // a font size under the one before and right of it, beside it (no word
 // over another, none starting where one over it ends). A row joins the
