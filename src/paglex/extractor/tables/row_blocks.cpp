@@ -1225,8 +1225,11 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
 
 // A block joined by rows drawn across with no text table among them: in
 // stretches as drawn, each ended where the drawing goes back up beside a
-// cell of several lines (which so reads whole), each stretch its rows.
-void stretchesOf(layoutArena& arena, std::vector<textWord*> words, const linePlaces& places, paraList& out) {
+// cell of several lines (which so reads whole), each stretch its rows; a
+// stretch's box kept left of the page's `gutters` (nullptr for none) as a
+// paragraph's is.
+void stretchesOf(layoutArena& arena, std::vector<textWord*> words, const columnGutters* gutters,
+                 const linePlaces& places, paraList& out) {
   std::ranges::stable_sort(words, {}, &textWord::drawOrder);
   std::size_t start = 0;
   for (std::size_t k = 1; k <= words.size(); ++k) {
@@ -1236,6 +1239,7 @@ void stretchesOf(layoutArena& arena, std::vector<textWord*> words, const linePla
     start = k;
     PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
     for (const textWord* w : stretch) box = unionRect(box, w->bbox());
+    if (gutters != nullptr) keepLeftOfGutters(*gutters, box);
     out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr, places));
   }
 }
@@ -1341,7 +1345,7 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
         std::vector<textWord*> words;
         for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
         if (!groups.table[i]) {
-          stretchesOf(arena, std::move(words), places, out);
+          stretchesOf(arena, std::move(words), page->gutters, places, out);
           continue;
         }
         const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);

@@ -2361,6 +2361,30 @@ TEST(DrawnRows, AJoinedBlocksLinesKeepTheirWordsSpacesAndScripts) {
   }
 }
 
+// Two blocks whose rows are drawn across, left of a column gutter, the
+// last word of one row running on into the gutter's white (a contents
+// page's entry beside the next column's): the joined block ends where the
+// gutter begins, as a paragraph's box does, so that the reading order
+// keeps it in the left column.
+TEST(DrawnRows, AJoinedBlockStaysLeftOfAGutter) {
+  drawnWords d;
+  std::vector<std::vector<textWord*>> sides(2);
+  const double rows[] = {800, 786, 772};
+  for (double y : rows) {
+    sides[0].push_back(d.add("entry", 100, y));
+    sides[1].push_back(d.add(y == 786 ? "overfull" : "12", 200, y));
+  }
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+  const columnGutters gutters{columnGutter{225, 300, 700, 820, 10}};
+  wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+  page.gutters = &gutters;
+  paraList paras = d.paragraphsOf(sides);
+  readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+  ASSERT_EQ(paras.size(), 1u);
+  EXPECT_EQ(paras.front()->lines.size(), 3u);
+  EXPECT_EQ(paras.front()->Urx, 225);
+}
+
 // Hostile rows drawn across two paragraphs: thousands of rows, each half
 // a font size under the one before and right of it, beside it (no word
 // over another, none starting where one over it ends). A row joins the
