@@ -851,7 +851,7 @@ bool followsOnItsLine(const linePlaces& places, const textWord& before, const te
   return a != places.end() && b != places.end() && a->second.line == b->second.line && a->second.at + 1 == b->second.at;
 }
 
-// A line of the block stays whole in the row holding most of its words (a
+// A line of the block stays whole in the row of its largest word (a
 // logo's lowered letter, a formula's scripts stand on a page row of their
 // own), but for words a line step off it; in a row, the lines by their
 // leftmost word, each in its own order (scripts stacked over each other
@@ -862,36 +862,27 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
     const auto it = places.find(w);
     return it == places.end() ? alone : it->second.line;
   };
-  // By line: its words in each row, and the row holding most.
-  std::map<std::pair<std::size_t, std::size_t>, std::size_t> counts;
+  // By line: the row and the word of its largest word (its first of that
+  // size), the base its scripts stand off.
+  std::unordered_map<std::size_t, std::pair<std::size_t, const textWord*>> home;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (const textWord* w : rows[r]) {
-      if (lineOf(w) != alone) ++counts[{lineOf(w), r}];
+      if (lineOf(w) == alone) continue;
+      auto [it, added] = home.try_emplace(lineOf(w), r, w);
+      const textWord& base = *it->second.second;
+      if (!added && std::tuple{base.fontsize, places.at(w).at} > std::tuple{w->fontsize, places.at(&base).at}) continue;
+      if (!added) it->second = {r, w};
     }
   }
-  std::unordered_map<std::size_t, std::pair<std::size_t, std::size_t>> home;  // line: row, count
-  for (const auto& [key, count] : counts) {
-    auto [it, added] = home.try_emplace(key.first, key.second, count);
-    if (!added && count > it->second.second) it->second = {key.second, count};
-  }
-  // A line's smallest word in its home row, to measure the others from.
-  std::unordered_map<std::size_t, const textWord*> sample;
-  for (const auto& [line, at] : home) {
-    for (const textWord* w : rows[at.first]) {
-      if (lineOf(w) != line) continue;
-      auto [it, added] = sample.try_emplace(line, w);
-      if (!added && w->fontsize < it->second->fontsize) it->second = w;
-    }
-  }
-  // A word joins its line's home row where it stands off that row's words
-  // of its line by less than a line step (a line whose words run down
+  // A word joins the row of its line's base where it stands off that word
+  // by less than a line step (a line whose words run down
   // several rows, such as a contents page's page numbers grown into one
   // line, keeps its rows).
   auto rowOf = [&](const textWord& w, std::size_t r) {
     const std::size_t line = lineOf(&w);
-    if (line == alone || home[line].first == r) return r;
-    const textWord& s = *sample[line];
-    return markOffRow(std::fabs(w.depth - s.depth), largerOf(w.fontsize, s.fontsize)) ? home[line].first : r;
+    if (line == alone) return r;
+    const auto& [at, first] = home[line];
+    return markOffRow(std::fabs(w.depth - first->depth), std::min(w.fontsize, first->fontsize)) ? at : r;
   };
   std::vector<std::vector<textWord*>> homed(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -1017,10 +1008,9 @@ class rowColumns {
 void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
   const std::size_t n = rows.size();
   auto largest = [&](std::size_t r) { return *std::ranges::max_element(rows[r], {}, &textWord::fontsize); };
-  // A row raised off the next one holds no more words than it and stands
-  // a mark's step off the baseline most of its words stand on (a line over
-  // a row with a larger glyph in it, a line step over the row's text, is
-  // no mark of that row).
+  // A row raised off the next one stands a mark's step off the baseline
+  // most of its words stand on (a line over a row with a larger glyph in
+  // it, a line step over the row's text, is no mark of that row).
   std::vector<double> depths;
   auto baselineOf = [&](std::size_t r) {
     depths.clear();
@@ -1041,7 +1031,7 @@ void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
     const textWord& mark = *largest(r);
     const textWord& base = *largest(r + 1);
     if (fontSizeMismatch(mark.fontsize, base.fontsize) > kSameFontSize && mark.fontsize < base.fontsize &&
-        rows[r].size() <= rows[r + 1].size() && markOffRow(std::fabs(baselineOf(r + 1) - mark.depth), mark.fontsize)) {
+        markOffRow(std::fabs(baselineOf(r + 1) - mark.depth), mark.fontsize)) {
       into[r] = r + 1;
     }
   }

@@ -2282,6 +2282,7 @@ TEST(DrawnRows, AJoinedBlocksLinesKeepTheirWordsSpacesAndScripts) {
   struct placed {
     const char* text;
     double x, y, fs;
+    int line = -1;  // the line of its block it is written on (-1: its block laid out)
   };
   struct spacingCase {
     const char* name;
@@ -2289,23 +2290,24 @@ TEST(DrawnRows, AJoinedBlocksLinesKeepTheirWordsSpacesAndScripts) {
     std::vector<std::string> lines;
   };
   const std::vector<spacingCase> cases = {
-      // A drop capital four times the text's size beside two lines, its
-      // baseline between theirs: the line over it is no mark of its row,
-      // and the two lines read apart, each word spaced as its line spaced it.
+      // A drop capital four times the text's size, a line of its own
+      // beside two lines, its baseline between theirs: the line over it is
+      // no mark of its row, and the two lines read apart, each word spaced
+      // as its line spaced it.
       {"a drop capital beside two lines",
-       {{"Ut", 125, 800, 10},
-        {"porttitor", 137, 800, 10},
-        {"libero", 185, 800, 10},
-        {"Ut", 325, 800, 10},
-        {"porttitor", 337, 800, 10},
-        {"libero", 385, 800, 10},
-        {"L", 100, 794.6, 40},
-        {"rhoncus", 125, 788, 10},
-        {"dolor", 163, 788, 10},
-        {"vel.", 191, 788, 10},
-        {"rhoncus", 325, 788, 10},
-        {"dolor", 363, 788, 10},
-        {"vel.", 391, 788, 10}},
+       {{"Ut", 125, 800, 10, 0},
+        {"porttitor", 137, 800, 10, 0},
+        {"libero", 185, 800, 10, 0},
+        {"Ut", 325, 800, 10, 0},
+        {"porttitor", 337, 800, 10, 0},
+        {"libero", 385, 800, 10, 0},
+        {"L", 100, 794.6, 40, 1},
+        {"rhoncus", 125, 788, 10, 2},
+        {"dolor", 163, 788, 10, 2},
+        {"vel.", 191, 788, 10, 2},
+        {"rhoncus", 325, 788, 10, 1},
+        {"dolor", 363, 788, 10, 1},
+        {"vel.", 391, 788, 10, 1}},
        {"Ut porttitor libero Ut porttitor libero", "L rhoncus dolor vel. rhoncus dolor vel."}},
       // A formula in a table row, a smaller index raised and one lowered
       // right after its letter, stacked: the cell reads as its line wrote
@@ -2348,10 +2350,36 @@ TEST(DrawnRows, AJoinedBlocksLinesKeepTheirWordsSpacesAndScripts) {
   for (const spacingCase& c : cases) {
     drawnWords d;
     std::vector<std::vector<textWord*>> sides(2);
-    for (const placed& w : c.words) sides[w.x < 300 ? 0 : 1].push_back(d.add(w.text, w.x, w.y, w.fs));
+    // By side, the lines given, each its words left to right.
+    std::vector<std::vector<std::vector<textWord*>>> given(2);
+    for (const placed& w : c.words) {
+      const std::size_t side = w.x < 300 ? 0 : 1;
+      textWord* added = d.add(w.text, w.x, w.y, w.fs);
+      sides[side].push_back(added);
+      if (w.line < 0) continue;
+      given[side].resize(std::max(given[side].size(), static_cast<std::size_t>(w.line) + 1));
+      given[side][static_cast<std::size_t>(w.line)].push_back(added);
+    }
     linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
     const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
-    paraList paras = d.paragraphsOf(sides);
+    paraList paras = given[0].empty() ? d.paragraphsOf(sides) : paraList{};
+    for (std::vector<std::vector<textWord*>>& lines : given) {
+      if (lines.empty()) continue;
+      textPara* para = d.arena.newPara();
+      PdfRectangle box{1e9, 1e9, -1e9, -1e9};
+      for (std::vector<textWord*>& words : lines) {
+        std::ranges::sort(words, {}, &textWord::Llx);
+        textLine* line = d.arena.newLine(*words.front());
+        for (textWord* w : words) {
+          line->appendWord(w);
+          box = unionRect(box, w->bbox());
+        }
+        line->markWordBoundaries();
+        para->lines.push_back(line);
+      }
+      static_cast<PdfRectangle&>(*para) = box;
+      paras.push_back(para);
+    }
     readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
     std::vector<std::string> lines;
     for (const textPara* p : paras) {
