@@ -851,9 +851,9 @@ bool followsOnItsLine(const linePlaces& places, const textWord& before, const te
   return a != places.end() && b != places.end() && a->second.line == b->second.line && a->second.at + 1 == b->second.at;
 }
 
-// A line of the block stays whole in the row of its largest word (a
-// logo's lowered letter, a formula's scripts stand on a page row of their
-// own), but for words a line step off it; in a row, the lines by their
+// A line of the block stays whole in the row holding most of its largest
+// words (a logo's lowered letter, a formula's scripts stand on a page row
+// of their own), but for words a line step off it; in a row, the lines by their
 // leftmost word, each in its own order (scripts stacked over each other
 // read as their line wrote them). n log n in the words.
 void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
@@ -862,17 +862,38 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
     const auto it = places.find(w);
     return it == places.end() ? alone : it->second.line;
   };
-  // By line: the row and the word of its largest word (its first of that
-  // size), the base its scripts stand off.
-  std::unordered_map<std::size_t, std::pair<std::size_t, const textWord*>> home;
+  // By line: its largest size; then the row holding most of its words of
+  // that size (the first such row along the line) and its first word there,
+  // the base its scripts stand off.
+  std::unordered_map<std::size_t, double> largest;
+  for (const std::vector<textWord*>& row : rows) {
+    for (const textWord* w : row) {
+      if (lineOf(w) == alone) continue;
+      auto [it, added] = largest.try_emplace(lineOf(w), w->fontsize);
+      it->second = std::max(it->second, w->fontsize);
+    }
+  }
+  std::map<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, const textWord*>> bases;  // (line, row)
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (const textWord* w : rows[r]) {
-      if (lineOf(w) == alone) continue;
-      auto [it, added] = home.try_emplace(lineOf(w), r, w);
-      const textWord& base = *it->second.second;
-      if (!added && std::tuple{base.fontsize, places.at(w).at} > std::tuple{w->fontsize, places.at(&base).at}) continue;
-      if (!added) it->second = {r, w};
+      const std::size_t line = lineOf(w);
+      if (line == alone || fontSizeMismatch(w->fontsize, largest[line]) > kSameFontSize) continue;
+      auto [it, added] = bases.try_emplace({line, r}, 0, w);
+      ++it->second.first;
+      if (places.at(w).at < places.at(it->second.second).at) it->second.second = w;
     }
+  }
+  std::unordered_map<std::size_t, std::pair<std::size_t, const textWord*>> home;
+  std::unordered_map<std::size_t, std::size_t> most;
+  for (const auto& [at, base] : bases) {
+    const auto [line, r] = at;
+    auto [it, added] = home.try_emplace(line, r, base.second);
+    if (!added && !(base.first > most[line] ||
+                     (base.first == most[line] && places.at(base.second).at < places.at(it->second.second).at))) {
+      continue;
+    }
+    it->second = {r, base.second};
+    most[line] = base.first;
   }
   // A word joins the row of its line's base where it stands off that word
   // by less than a line step (a line whose words run down
