@@ -853,80 +853,75 @@ bool followsOnItsLine(const linePlaces& places, const textWord& before, const te
 
 // A line of the block stays whole in the row holding most of its largest
 // words (a logo's lowered letter, a formula's scripts stand on a page row
-// of their own), but for words a line step off it; in a row, the lines by their
-// leftmost word, each in its own order (scripts stacked over each other
-// read as their line wrote them). n log n in the words.
+// of their own), but for words a line step off it in their own size (a
+// line whose words run down several rows, such as a contents page's page
+// numbers grown into one line, keeps its rows); in a row, the lines by
+// their leftmost word, each in its own order (scripts stacked over each
+// other read as their line wrote them). n log n in the words.
 void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
   constexpr std::size_t alone = std::numeric_limits<std::size_t>::max();
-  auto lineOf = [&](const textWord* w) {
-    const auto it = places.find(w);
-    return it == places.end() ? alone : it->second.line;
+  struct placed {
+    std::size_t line, row, at;
+    textWord* word;
+    double start = 0;  // its line's leftmost start in its row
   };
-  // By line: its largest size; then the row holding most of its words of
-  // that size (the first such row along the line) and its first word there,
-  // the base its scripts stand off.
-  std::unordered_map<std::size_t, double> largest;
-  for (const std::vector<textWord*>& row : rows) {
-    for (const textWord* w : row) {
-      if (lineOf(w) == alone) continue;
-      auto [it, added] = largest.try_emplace(lineOf(w), w->fontsize);
-      it->second = std::max(it->second, w->fontsize);
-    }
-  }
-  std::map<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, const textWord*>> bases;  // (line, row)
+  std::vector<placed> words;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (const textWord* w : rows[r]) {
-      const std::size_t line = lineOf(w);
-      if (line == alone || fontSizeMismatch(w->fontsize, largest[line]) > kSameFontSize) continue;
-      auto [it, added] = bases.try_emplace({line, r}, 0, w);
-      ++it->second.first;
-      if (places.at(w).at < places.at(it->second.second).at) it->second.second = w;
+    for (textWord* w : rows[r]) {
+      const auto it = places.find(w);
+      words.push_back(it == places.end() ? placed{alone, r, 0, w} : placed{it->second.line, r, it->second.at, w});
     }
   }
-  std::unordered_map<std::size_t, std::pair<std::size_t, const textWord*>> home;
-  std::unordered_map<std::size_t, std::size_t> most;
-  for (const auto& [at, base] : bases) {
-    const auto [line, r] = at;
-    auto [it, added] = home.try_emplace(line, r, base.second);
-    if (!added && !(base.first > most[line] ||
-                     (base.first == most[line] && places.at(base.second).at < places.at(it->second.second).at))) {
-      continue;
+  auto byLine = [](const placed& p) { return std::tie(p.line, p.row, p.at); };
+  std::ranges::sort(words, {}, byLine);
+  // Each line's run: its largest size, the row holding most words of that
+  // size (the first along the line of those holding as many) and its first
+  // word there, the base the others stand off.
+  for (std::size_t from = 0; from < words.size();) {
+    std::size_t to = from;
+    double largest = 0;
+    for (; to < words.size() && words[to].line == words[from].line; ++to) largest = largerOf(largest, words[to].word->fontsize);
+    if (words[from].line == alone) break;
+    const textWord* base = nullptr;
+    std::size_t home = 0, most = 0, baseAt = 0;
+    for (std::size_t k = from; k < to;) {
+      std::size_t count = 0, end = k;
+      const placed* first = nullptr;
+      for (; end < to && words[end].row == words[k].row; ++end) {
+        if (fontSizeMismatch(words[end].word->fontsize, largest) > kSameFontSize) continue;
+        ++count;
+        if (first == nullptr) first = &words[end];
+      }
+      if (first != nullptr && (count > most || (count == most && first->at < baseAt))) {
+        most = count;
+        home = first->row;
+        base = first->word;
+        baseAt = first->at;
+      }
+      k = end;
     }
-    it->second = {r, base.second};
-    most[line] = base.first;
-  }
-  // A word joins the row of its line's base where it stands off that word
-  // by less than a line step (a line whose words run down
-  // several rows, such as a contents page's page numbers grown into one
-  // line, keeps its rows).
-  auto rowOf = [&](const textWord& w, std::size_t r) {
-    const std::size_t line = lineOf(&w);
-    if (line == alone) return r;
-    const auto& [at, first] = home[line];
-    return markOffRow(std::fabs(w.depth - first->depth), std::min(w.fontsize, first->fontsize)) ? at : r;
-  };
-  std::vector<std::vector<textWord*>> homed(rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (textWord* w : rows[r]) homed[rowOf(*w, r)].push_back(w);
-  }
-  // In a row, each word's line's start, its line and its place on it (a
-  // word of no line, its start twice).
-  std::unordered_map<std::size_t, double> start;
-  auto key = [&](const textWord* w) {
-    const std::size_t line = lineOf(w);
-    return std::tuple{line == alone ? w->Llx : start[line], line,
-                      line == alone ? w->Llx : static_cast<double>(places.at(w).at)};
-  };
-  for (std::vector<textWord*>& row : homed) {
-    start.clear();
-    for (const textWord* w : row) {
-      auto [it, added] = start.try_emplace(lineOf(w), w->Llx);
-      if (!added) it->second = std::min(it->second, w->Llx);
+    for (std::size_t k = from; k < to; ++k) {
+      const textWord& w = *words[k].word;
+      if (markOffRow(std::fabs(w.depth - base->depth), std::min(w.fontsize, base->fontsize))) words[k].row = home;
     }
-    std::ranges::sort(row, {}, key);
+    from = to;
   }
-  std::erase_if(homed, [](const std::vector<textWord*>& r) { return r.empty(); });
-  rows = std::move(homed);
+  // In a row, the lines by their leftmost start, each in its own order (a
+  // word of no line by its own start).
+  std::ranges::sort(words, {}, [](const placed& p) { return std::tie(p.row, p.line, p.at); });
+  for (std::size_t from = 0; from < words.size();) {
+    std::size_t to = from;
+    double start = kInfinity;
+    for (; to < words.size() && words[to].row == words[from].row && words[to].line == words[from].line; ++to) {
+      start = std::min(start, words[to].word->Llx);
+    }
+    for (std::size_t k = from; k < to; ++k) words[k].start = words[k].line == alone ? words[k].word->Llx : start;
+    from = to;
+  }
+  std::ranges::sort(words, {}, [](const placed& p) { return std::tie(p.row, p.start, p.line, p.at); });
+  for (std::vector<textWord*>& row : rows) row.clear();
+  for (const placed& p : words) rows[p.row].push_back(p.word);
+  std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
 }
 
 // Writes a row into the block, its words left to right: a line ends where
