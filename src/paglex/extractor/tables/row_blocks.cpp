@@ -40,9 +40,25 @@ using lineViews = std::vector<std::span<textWord* const>>;
 
 // Each word of a block's lines: its line's number and its place on it.
 struct linePlace {
+  const textWord* word = nullptr;
   std::size_t line = 0, at = 0;
 };
-using linePlaces = std::unordered_map<const textWord*, linePlace>;
+// The places of a block's words, by word; log n a question.
+class linePlaces {
+ public:
+  void clear() { places_.clear(); }
+  void add(const textWord* w, std::size_t line, std::size_t at) { places_.push_back({w, line, at}); }
+  // Once all are added; the first place of a word held twice stands.
+  void index() { std::ranges::stable_sort(places_, {}, &linePlace::word); }
+  // The word's place; nullptr for a word of no line.
+  const linePlace* find(const textWord* w) const {
+    const auto it = std::ranges::lower_bound(places_, w, {}, &linePlace::word);
+    return it != places_.end() && it->word == w ? &*it : nullptr;
+  }
+
+ private:
+  std::vector<linePlace> places_;
+};
 
 // The list's places grouped into blocks, each named by its root (its
 // earliest place, where the block goes), with what joined each group.
@@ -847,8 +863,8 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
 
 // Does `w` follow `before` on the line both stood on?
 bool followsOnItsLine(const linePlaces& places, const textWord& before, const textWord& w) {
-  const auto a = places.find(&before), b = places.find(&w);
-  return a != places.end() && b != places.end() && a->second.line == b->second.line && a->second.at + 1 == b->second.at;
+  const linePlace *a = places.find(&before), *b = places.find(&w);
+  return a != nullptr && b != nullptr && a->line == b->line && a->at + 1 == b->at;
 }
 
 // A line of the block stays whole in the row holding most of its largest
@@ -866,11 +882,31 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
     double start = 0;  // its line's leftmost start in its row
   };
   std::vector<placed> words;
+  // Nothing moves where each line stands in one row, its words there in
+  // its order with no other line's between them, each line starting past
+  // the one before (most blocks).
+  bool kept = true;
+  std::vector<std::size_t> runs;  // the line of each run of one line's words
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (textWord* w : rows[r]) {
-      const auto it = places.find(w);
-      words.push_back(it == places.end() ? placed{alone, r, 0, w} : placed{it->second.line, r, it->second.at, w});
+    double start = -kInfinity;
+    for (std::size_t k = 0; k < rows[r].size(); ++k) {
+      textWord* w = rows[r][k];
+      const linePlace* at = places.find(w);
+      words.push_back(at == nullptr ? placed{alone, r, 0, w} : placed{at->line, r, at->at, w});
+      const placed& p = words.back();
+      if (!kept) continue;
+      if (k > 0 && p.line != alone && words[words.size() - 2].line == p.line) {
+        kept = words[words.size() - 2].at < p.at;
+      } else {
+        kept = start < w->Llx;
+        start = w->Llx;
+        if (p.line != alone) runs.push_back(p.line);
+      }
     }
+  }
+  if (kept) {
+    std::ranges::sort(runs);
+    if (std::ranges::adjacent_find(runs) == runs.end()) return;
   }
   auto byLine = [](const placed& p) { return std::tie(p.line, p.row, p.at); };
   std::ranges::sort(words, {}, byLine);
@@ -951,7 +987,7 @@ void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> ro
     if (line == nullptr) {
       line = arena.newLine(*w);
       w->spaceBefore = false;
-    } else if (!followsOnItsLine(places, *line->words.back(), *w)) {
+    } else if (!w->spaceBefore && !followsOnItsLine(places, *line->words.back(), *w)) {
       w->spaceBefore = true;
     }
     line->appendWord(w);
@@ -1312,7 +1348,7 @@ void linePlacesIn(std::span<textPara* const> group, linePlaces& places) {
   places.clear();
   std::size_t n = 0;
   auto add = [&](const textLine& l) {
-    for (std::size_t k = 0; k < l.words.size(); ++k) places.emplace(l.words[k], linePlace{n, k});
+    for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);
     ++n;
   };
   for (const textPara* p : group) {
@@ -1324,6 +1360,7 @@ void linePlacesIn(std::span<textPara* const> group, linePlaces& places) {
       for (const textLine* l : p->lines) add(*l);
     }
   }
+  places.index();
 }
 
 // Each block in the place of its first paragraph.
