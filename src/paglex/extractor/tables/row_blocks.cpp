@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <ranges>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -22,7 +24,7 @@
 #include "paglex/extractor/layout/gutter_run.h"
 #include "paglex/extractor/layout/layout_arena.h"
 #include "paglex/extractor/layout/layout_notes.h"
-#include "paglex/extractor/layout/lines_from_bag.h"
+#include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/union_find.h"
 #include "paglex/extractor/layout/word.h"
@@ -36,12 +38,33 @@ namespace {
 // Words line by line, each line viewed where it is kept.
 using lineViews = std::vector<std::span<textWord* const>>;
 
+// Each word of a block's lines: its line's number and its place on it.
+struct linePlace {
+  const textWord* word = nullptr;
+  std::size_t line = 0, at = 0;
+};
+// The places of a block's words, by word; log n a question.
+class linePlaces {
+ public:
+  void clear() { places_.clear(); }
+  void add(const textWord* w, std::size_t line, std::size_t at) { places_.push_back({w, line, at}); }
+  // Once all are added; the first place of a word held twice stands.
+  void index() { std::ranges::stable_sort(places_, {}, &linePlace::word); }
+  // The word's place; nullptr for a word of no line.
+  const linePlace* find(const textWord* w) const {
+    const auto it = std::ranges::lower_bound(places_, w, {}, &linePlace::word);
+    return it != places_.end() && it->word == w ? &*it : nullptr;
+  }
+
+ private:
+  std::vector<linePlace> places_;
+};
+
 // The list's places grouped into blocks, each named by its root (its
 // earliest place, where the block goes), with what joined each group.
 struct blockGroups {
-  explicit blockGroups(std::size_t n) : sets(n), drawn(n, false), table(n, false), lines(n), built(n) {}
+  explicit blockGroups(std::size_t n) : sets(n), table(n, false), lines(n), built(n) {}
   unionFind sets;
-  std::vector<bool> drawn;  // rows drawn across join it
   std::vector<bool> table;  // a text table is one of its blocks
   // By root, before rows drawn across join blocks: each block's words line
   // by line (a block of labels row by row). A paragraph's lines are viewed
@@ -210,6 +233,20 @@ bool markOverGlyph(const textWord& piece, const textWord& under, double fs) {
          piece.Urx <= under.Urx + tol;
 }
 
+// Does w, drawn next after `above`, go on along its line, up into a
+// smaller mark raised off it (a reference's arrow and page) or back down
+// from one, within a line's scripts (kLineDepthTolerance)? Lowered marks
+// are none: a cell's indices stacked under its exponents would carry it on
+// into the cell beside (exam-a.pdf p.6, a table of quantiles).
+bool raisedInLine(const textWord& above, const textWord& w) {
+  const double size = largerOf(above.fontsize, w.fontsize);
+  if (!onOneRow(above, w, size, kLineDepthTolerance) ||
+      !(fontSizeMismatch(above.fontsize, w.fontsize) > kSameFontSize)) {
+    return false;
+  }
+  return w.fontsize < above.fontsize ? w.depth < above.depth : w.depth > above.depth;
+}
+
 // The rank of the first word of the run along its baseline the page drew
 // ending at rank r. `at(rank)`: the word of that rank, nullptr for none.
 template <class At>
@@ -242,7 +279,8 @@ std::size_t levelCellEndRank(const At& at, std::size_t r) {
   double lineStart = first->Llx;
   for (const textWord* w = at(end + 1); w != nullptr && x->Urx <= w->Llx; w = at(end + 1)) {
     const textWord& above = *at(end);
-    if (onOneBaseline(above, *w) && above.Urx <= w->Llx) {
+    const double size = largerOf(above.fontsize, w->fontsize);
+    if ((onOneBaseline(above, *w) || raisedInLine(above, *w)) && above.Urx <= w->Llx + kBackwardOverlap * size) {
       ++end;
     } else if (levelCellLineUnder(*w, above, lineStart) && std::fabs(w->Llx - first->Llx) <= kFlushTolerance * fs) {
       if (end == r + 1 && markOverGlyph(*first, *w, fs)) return kNone;
@@ -290,7 +328,7 @@ struct cellShapesDrawn {
   bool levelWithRow = false;
 };
 cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<const std::size_t> ups,
-                                  std::size_t count) {
+                                  std::size_t count, bool centred) {
   cellShapesDrawn drawn;
   auto at = [&byRank](std::size_t r) -> const textWord* { return r < byRank.size() ? byRank[r] : nullptr; };
   std::size_t steps = 0;
@@ -307,10 +345,16 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<c
       --k;
     }
     // The word left there ends a cell's first line only where the next
-    // word drawn starts its next line.
+    // word drawn starts its next line; on the baseline gone back up to, or
+    // (`centred`) over it by less than a line step (a line over it is the
+    // line before, the drawing gone up to a mark raised off the next one).
     const textWord* left = byRank[k];
     const textWord* next = byRank[k + 1];
-    if (left != nullptr && onOneBaseline(*left, *up) && left->Urx <= up->Llx && wrapsUnder(*next, *left, -kInfinity)) {
+    auto over = [&] {
+      return !standsLower(*left, *up) && markOffRow(up->depth - left->depth, largerOf(left->fontsize, up->fontsize));
+    };
+    if (left != nullptr && (centred ? over() : onOneBaseline(*left, *up)) && left->Urx <= up->Llx &&
+        wrapsUnder(*next, *left, -kInfinity)) {
       drawn.backUp = true;
     }
   }
@@ -325,7 +369,10 @@ cellShapesDrawn cellShapesDrawnOn(std::span<textWord* const> byRank, std::span<c
 // `drawing` (nullptr for none) rules out pages that never go back up.
 class wrappedCells {
  public:
-  wrappedCells(std::span<textWord* const> words, const pageDrawing* drawing) {
+  // `centred`: a cell whose first line stands over its row's baseline (a
+  // cell centred in its row) counts too; the rows of a joined block are
+  // the page's, which part such a line from its row.
+  wrappedCells(std::span<textWord* const> words, const pageDrawing* drawing, bool centred = false) {
     // The range of the ranks, and the ranks of the words drawn right after
     // one standing lower; all ranks where the record does not hold a word
     // at its rank.
@@ -361,7 +408,7 @@ class wrappedCells {
         ups.erase(std::unique(ups.begin(), ups.end()), ups.end());
       }
       for (std::size_t& r : ups) r -= lo;
-      shapes = cellShapesDrawnOn(byRank, ups, words.size());
+      shapes = cellShapesDrawnOn(byRank, ups, words.size(), centred);
       if (!shapes.backUp && !shapes.levelWithRow) return;
       ranked_.reserve(words.size());
       for (textWord* w : byRank) {
@@ -640,9 +687,7 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
     if (!groups.table[table]) continue;
     if (gutters != nullptr && separatedByGutter(*gutters, paras[it->second]->bbox(), paras[i]->bbox())) continue;
     groups.sets.join(table, i);
-    const std::size_t root = groups.sets.root(i);
-    groups.drawn[root] = true;
-    groups.table[root] = true;
+    groups.table[groups.sets.root(i)] = true;
   }
 }
 
@@ -810,62 +855,157 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     if (pastCell && !table) continue;
     if (!table && alonePastBlock(l, p, q)) continue;
     if (!groups.sets.join(p, q)) continue;
-    groups.drawn[groups.sets.root(p)] = true;
     groups.table[groups.sets.root(p)] = table;
   }
   joinBlocksDrawnOnFromTables(paras, gutters, blocks, cells, groups);
   return whites.steps();
 }
 
-// A block joined by rows drawn across rebuilt: its words laid out again as
-// the page's were, in stretches ended where the drawing goes back up
-// beside a cell of several lines (which so reads whole).
-void relaidOf(layoutArena& arena, std::vector<textWord*> words, const wordBag& page, paraList& out) {
-  for (textWord* w : words) w->spaceBefore = false;
-  std::ranges::stable_sort(words, {}, &textWord::drawOrder);
-  std::size_t start = 0;
-  for (std::size_t k = 1; k <= words.size(); ++k) {
-    if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
-    std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
-                                   words.begin() + static_cast<std::ptrdiff_t>(k));
-    start = k;
-    wordBag bag = buildWordBag(stretch, page.pageTop, page.verticalRulings, page.horizontalRulings);
-    bag.tableEnds = page.tableEnds;
-    bag.gutters = page.gutters;
-    bag.drawing = page.drawing;
-    if (textPara* para = arrangeText(arena, bag)) out.push_back(para);
-  }
+// Does `w` follow `before` on the line both stood on?
+bool followsOnItsLine(const linePlaces& places, const textWord& before, const textWord& w) {
+  const linePlace *a = places.find(&before), *b = places.find(&w);
+  return a != nullptr && b != nullptr && a->line == b->line && a->at + 1 == b->at;
 }
 
-// Writes a row's run into the block: a wrapped cell's next lines each a
-// line right after the line above (so a hyphen joins), the row going on in
-// a line after them.
-void writeRowRun(layoutArena& arena, textPara& block, std::span<textWord* const> run, const wrappedCells& cells) {
+// A line of the block stays whole in the row holding most of its largest
+// words (a logo's lowered letter, a formula's scripts stand on a page row
+// of their own), but for words a line step off it in their own size (a
+// line whose words run down several rows, such as a contents page's page
+// numbers grown into one line, keeps its rows); in a row, the lines by
+// their leftmost word, each in its own order (scripts stacked over each
+// other read as their line wrote them). n log n in the words.
+void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
+  constexpr std::size_t alone = std::numeric_limits<std::size_t>::max();
+  struct placed {
+    std::size_t line, row, at;
+    textWord* word;
+    double start = 0;  // its line's leftmost start in its row
+  };
+  std::vector<placed> words;
+  // Nothing moves where each line stands in one row, its words there in
+  // its order with no other line's between them, each line starting past
+  // the one before (most blocks).
+  bool kept = true;
+  std::vector<std::size_t> runs;  // the line of each run of one line's words
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    double start = -kInfinity;
+    for (std::size_t k = 0; k < rows[r].size(); ++k) {
+      textWord* w = rows[r][k];
+      const linePlace* at = places.find(w);
+      words.push_back(at == nullptr ? placed{alone, r, 0, w} : placed{at->line, r, at->at, w});
+      const placed& p = words.back();
+      if (!kept) continue;
+      if (k > 0 && p.line != alone && words[words.size() - 2].line == p.line) {
+        kept = words[words.size() - 2].at < p.at;
+      } else {
+        kept = start < w->Llx;
+        start = w->Llx;
+        if (p.line != alone) runs.push_back(p.line);
+      }
+    }
+  }
+  if (kept) {
+    std::ranges::sort(runs);
+    if (std::ranges::adjacent_find(runs) == runs.end()) return;
+  }
+  auto byLine = [](const placed& p) { return std::tie(p.line, p.row, p.at); };
+  std::ranges::sort(words, {}, byLine);
+  // Each line's run: its largest size, the row holding most words of that
+  // size (the first along the line of those holding as many) and its first
+  // word there, the base the others stand off.
+  for (std::size_t from = 0; from < words.size();) {
+    std::size_t to = from;
+    double largest = 0;
+    for (; to < words.size() && words[to].line == words[from].line; ++to) largest = largerOf(largest, words[to].word->fontsize);
+    if (words[from].line == alone) break;
+    const textWord* base = nullptr;
+    std::size_t home = 0, most = 0, baseAt = 0;
+    for (std::size_t k = from; k < to;) {
+      std::size_t count = 0, end = k;
+      const placed* first = nullptr;
+      for (; end < to && words[end].row == words[k].row; ++end) {
+        if (fontSizeMismatch(words[end].word->fontsize, largest) > kSameFontSize) continue;
+        ++count;
+        if (first == nullptr) first = &words[end];
+      }
+      if (first != nullptr && (count > most || (count == most && first->at < baseAt))) {
+        most = count;
+        home = first->row;
+        base = first->word;
+        baseAt = first->at;
+      }
+      k = end;
+    }
+    for (std::size_t k = from; k < to; ++k) {
+      const textWord& w = *words[k].word;
+      if (markOffRow(std::fabs(w.depth - base->depth), std::min(w.fontsize, base->fontsize))) words[k].row = home;
+    }
+    from = to;
+  }
+  // In a row, the lines by their leftmost start, each in its own order (a
+  // word of no line by its own start).
+  std::ranges::sort(words, {}, [](const placed& p) { return std::tie(p.row, p.line, p.at); });
+  for (std::size_t from = 0; from < words.size();) {
+    std::size_t to = from;
+    double start = kInfinity;
+    for (; to < words.size() && words[to].row == words[from].row && words[to].line == words[from].line; ++to) {
+      start = std::min(start, words[to].word->Llx);
+    }
+    for (std::size_t k = from; k < to; ++k) words[k].start = words[k].line == alone ? words[k].word->Llx : start;
+    from = to;
+  }
+  std::ranges::sort(words, {}, [](const placed& p) { return std::tie(p.row, p.start, p.line, p.at); });
+  for (std::vector<textWord*>& row : rows) row.clear();
+  for (const placed& p : words) rows[p.row].push_back(p.word);
+  std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
+}
+
+// Writes a row into the block, its words left to right: a line ends where
+// a word on the baseline of the word reaching furthest starts further back
+// than a kerned word would (kBackwardOverlap, in the larger size of the
+// two) before that end (a glyph drawn over another; a logo's raised letter
+// or a formula's indices stacked under its exponents go on along the
+// line), and at the end of a
+// wrapped cell's first line, whose next lines follow, each a line (so a
+// hyphen joins); the row goes on in a line after them. A word keeps the
+// space its own line gave it where it follows the same word as there; one
+// that follows another (its line's first, a cell's next to its row) is
+// spaced from it.
+void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> row, const wrappedCells& cells,
+              const linePlaces& places) {
   textLine* line = nullptr;
+  double end = -kInfinity;
+  const textWord* reaching = nullptr;  // the word reaching `end`
   auto close = [&] {
-    if (line == nullptr) return;
-    line->markWordBoundaries();
-    block.lines.push_back(line);
+    if (line != nullptr) block.lines.push_back(line);
     line = nullptr;
+    end = -kInfinity;
+    reaching = nullptr;
   };
   auto append = [&](textWord* w, bool starts) {
-    if (line != nullptr && starts) close();
-    if (line == nullptr) line = arena.newLine(*w);
+    if (starts) close();
+    if (line == nullptr) {
+      line = arena.newLine(*w);
+      w->spaceBefore = false;
+    } else if (!w->spaceBefore && !followsOnItsLine(places, *line->words.back(), *w)) {
+      w->spaceBefore = true;
+    }
     line->appendWord(w);
+    if (w->Urx > end) {
+      end = w->Urx;
+      reaching = w;
+    }
   };
-  for (textWord* w : run) {
-    // A line's first word takes no space; the run's first keeps its own
-    // where no cell wraps.
-    if (line == nullptr && (w != run.front() || !cells.empty())) w->spaceBefore = false;
-    append(w, false);
+  for (textWord* w : row) {
+    append(w, reaching != nullptr && onOneBaseline(*reaching, *w) &&
+                  !(end - kBackwardOverlap * largerOf(w->fontsize, reaching->fontsize) <= w->Llx));
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
     if (next == nullptr) continue;
     close();
     for (std::size_t k = 0; k < next->size(); ++k) {
-      textWord* n = (*next)[k];
-      const bool starts = k > 0 && !onOneBaseline(*(*next)[k - 1], *n);
-      if (k == 0 || starts) n->spaceBefore = false;
-      append(n, starts);
+      const textWord& n = *(*next)[k];
+      append((*next)[k], k > 0 && !onOneRow(*(*next)[k - 1], n, largerOf((*next)[k - 1]->fontsize, n.fontsize),
+                                            kLineDepthTolerance));
     }
     close();
   }
@@ -899,18 +1039,120 @@ class rowColumns {
   std::map<double, double> spans_;  // left end to right end, disjoint
 };
 
-// A row of a table is as tall as its wrapped cells: the baselines (`rows`,
-// top down, with their `spans` of `lines`) that stand over the last line of
-// a cell starting on a baseline above join that baseline's row, their
-// words left to right with the row's, so that a cell set level with the
-// middle of a taller one (an emoji beside its name of two lines, a code
-// point's version beside its sequence of five lines) reads in its place
-// in the row; not where one of their words stands over or under one the
-// row holds, a wrapped cell's next lines apart (lines of a block beside a
-// paragraph drawn whole). n log n in the words.
-void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
-                          std::vector<std::vector<textWord*>>& rows,
-                          std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+// A row all of whose words are set smaller than the largest of the row
+// under it, its baseline a mark's step over that row's (`markOffRow`, in
+// the mark's size), is a mark raised off that row (a note's star, a
+// formula's exponent, a code cell's first line centred beside a larger
+// glyph): it joins that row, and so on where that row is a mark too
+// (sizes rise along the way); but no two marks raised (or lowered) into a
+// row stand over each other (a description's two lines centred on a
+// larger glyph's row are no marks of it). A row a mark's step under
+// another, nearer it than the row it would be raised off, joins it where
+// each of its words starts where one of that row's ends, as a kerned word
+// would (kBackwardOverlap: a formula's indices, the lowered letter of a
+// logo), or where none of its words stands over or under one of that
+// row's (a cell set beside its row a little under it; such a row takes no
+// row under it, so rows beside each other make no chain down the page). A
+// cell's next line set close under its first starts under it at the
+// cell's edge (unimath-concrete.pdf p.119, "m" under "mathematical bold
+// fraktur small") and stays a line. The rows keep their order; n log n in
+// the words.
+void joinMarksToTheirRows(std::vector<std::vector<textWord*>>& rows) {
+  const std::size_t n = rows.size();
+  auto largest = [&](std::size_t r) { return *std::ranges::max_element(rows[r], {}, &textWord::fontsize); };
+  // A row raised off the next one stands a mark's step off the baseline
+  // most of its words stand on (a line over a row with a larger glyph in
+  // it, a line step over the row's text, is no mark of that row).
+  std::vector<double> depths;
+  auto baselineOf = [&](std::size_t r) {
+    depths.clear();
+    for (const textWord* w : rows[r]) depths.push_back(w->depth);
+    std::ranges::sort(depths);
+    double most = depths.front();
+    for (std::size_t i = 0, run = 0, best = 0; i < depths.size(); ++i) {
+      run = i > 0 && depths[i] == depths[i - 1] ? run + 1 : 1;
+      if (run > best) {
+        best = run;
+        most = depths[i];
+      }
+    }
+    return most;
+  };
+  std::vector<std::size_t> into(n, kNone);
+  for (std::size_t r = 0; r + 1 < n; ++r) {
+    const textWord& mark = *largest(r);
+    const textWord& base = *largest(r + 1);
+    if (fontSizeMismatch(mark.fontsize, base.fontsize) > kSameFontSize && mark.fontsize < base.fontsize &&
+        markOffRow(std::fabs(baselineOf(r + 1) - mark.depth), mark.fontsize)) {
+      into[r] = r + 1;
+    }
+  }
+  // A row lowered off the row over it, set beside it: it holds no more
+  // words than that row and stands over or under none of them (a lone
+  // accent between two rows of a table is no mark of the row over it).
+  rowColumns over;
+  auto beside = [&](std::size_t r) {
+    if (rows[r].size() > rows[r - 1].size()) return false;
+    over.clear();
+    for (const textWord* b : rows[r - 1]) over.add(b->Llx, b->Urx);
+    return std::ranges::none_of(rows[r], [&](const textWord* w) { return over.overlaps(w->Llx, w->Urx); });
+  };
+  // Row r lowered off row r - 1: where r - 1 is no mark, or a lowered one.
+  std::vector<double> ends;
+  auto attached = [&](std::size_t r) {
+    ends.clear();
+    for (const textWord* b : rows[r - 1]) ends.push_back(b->Urx);
+    std::ranges::sort(ends);
+    const double size = largest(r - 1)->fontsize;
+    return std::ranges::all_of(rows[r], [&](const textWord* w) {
+      const double reach = kBackwardOverlap * largerOf(w->fontsize, size);
+      const auto it = std::ranges::lower_bound(ends, w->Llx - reach);
+      return it != ends.end() && *it <= w->Llx + reach;
+    });
+  };
+  std::vector<bool> lowered(n, false);
+  for (std::size_t r = 1; r < n; ++r) {
+    if (into[r - 1] != kNone && !lowered[r - 1]) continue;
+    const textWord& mark = *largest(r);
+    const double up = std::fabs(largest(r - 1)->depth - mark.depth);
+    if (into[r] != kNone && !(up < std::fabs(largest(r + 1)->depth - mark.depth))) continue;
+    if (!markOffRow(up, mark.fontsize)) continue;
+    if (attached(r)) {
+      into[r] = r - 1;
+      lowered[r] = true;
+    } else if (beside(r)) {
+      into[r] = r - 1;
+    }
+  }
+  // By the row joined: the columns of the marks raised into it, and of those lowered.
+  std::unordered_map<std::size_t, std::pair<rowColumns, rowColumns>> marks;
+  for (std::size_t r = 0; r < n; ++r) {
+    std::size_t to = r;
+    while (into[to] != kNone) to = into[to];
+    for (std::size_t k = r; into[k] != kNone;) k = std::exchange(into[k], to);
+    if (to == r) continue;
+    rowColumns& taken = lowered[r] ? marks[to].second : marks[to].first;
+    if (std::ranges::any_of(rows[r], [&](const textWord* w) { return taken.overlaps(w->Llx, w->Urx); })) {
+      into[r] = kNone;
+      continue;
+    }
+    for (const textWord* w : rows[r]) taken.add(w->Llx, w->Urx);
+    rows[to].insert(rows[to].end(), rows[r].begin(), rows[r].end());
+    rows[r].clear();
+  }
+  for (const auto& [r, taken] : marks) std::ranges::sort(rows[r], {}, &textWord::Llx);
+  std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
+}
+
+// A row of a table is as tall as its wrapped cells: the rows (top down)
+// that stand over the last line of a cell starting on a row above join
+// that row, their words left to right with the row's, so that a cell set
+// level with the middle of a taller one (an emoji beside its name of two
+// lines, a code point's version beside its sequence of five lines) reads
+// in its place in the row; not where one of their words stands over or
+// under one the row holds, a wrapped cell's next lines apart (lines of a
+// block beside a paragraph drawn whole). n log n in the words.
+void mergeRowsBesideCells(const wrappedCells& cells, std::vector<std::vector<textWord*>>& rows) {
   std::size_t into = 0;
   bool merged = false;
   rowColumns columns;
@@ -929,7 +1171,7 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
     return std::any_of(words.begin(), words.end(),
                        [&](const textWord* w) { return !cells.continues(w) && columns.overlaps(w->Llx, w->Urx); });
   };
-  // A row that took baselines in: its words left to right, those of one
+  // A row that took rows in: its words left to right, those of one
   // place in the order they came.
   auto close = [&] {
     if (merged) std::ranges::stable_sort(rows[into], {}, &textWord::Llx);
@@ -937,11 +1179,8 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
   };
   take(rows.front());
   for (std::size_t b = 1; b < rows.size(); ++b) {
-    const textWord& head = *lines[spans[b].first].front();
-    if (reach != nullptr && standsLower(*reach, head) && !sharesColumn(rows[b])) {
-      for (std::size_t i = spans[b].first; i < spans[b].second; ++i) lines[i].front()->spaceBefore = true;
+    if (reach != nullptr && standsLower(*reach, *rows[b].front()) && !sharesColumn(rows[b])) {
       rows[into].insert(rows[into].end(), rows[b].begin(), rows[b].end());
-      spans[into].second = spans[b].second;
       merged = true;
       take(rows[b]);
       rows[b].clear();
@@ -954,77 +1193,41 @@ void mergeRowsBesideCells(const lineViews& lines, const wrappedCells& cells,
     take(rows[b]);
   }
   close();
-  std::size_t kept = 0;
-  for (std::size_t b = 0; b < rows.size(); ++b) {
-    if (rows[b].empty()) continue;
-    if (kept != b) {
-      rows[kept] = std::move(rows[b]);
-      spans[kept] = spans[b];
-    }
-    ++kept;
-  }
-  rows.resize(kept);
-  spans.resize(kept);
+  std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
 }
 
-// A group holding a text table rebuilt: its lines on one baseline make one
-// line (laid out again, cells of other sizes would part). Where no words of
-// a baseline overlap, its words left to right, a space before each line's
-// first; where some do (a mark drawn over a glyph), the lines by start,
-// each joining the one before where it starts past its end. A wrapped
-// cell's lines read together in its row. n log n in the words; no line
-// of `lines` is empty.
-textPara* baselineRowsOf(layoutArena& arena, lineViews lines, const PdfRectangle& box, const pageDrawing* drawing) {
-  std::ranges::stable_sort(lines, {}, [](std::span<textWord* const> l) { return l.front()->depth; });
-  // The baselines: their lines by their starts, their words left to right.
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
+// The words of a joined block row by row: by the page's rows, each row
+// left to right as the page's is. Where the rows left some word out (a
+// lead-in in a gutter) or were never cut (words laid out alone), the
+// block's words are cut by the same test (`onOneRow`), highest first. A
+// page row is measured from its highest word, which may be no word of the
+// block (a large glyph beside it): where the block's own words in one row
+// stand a line step apart (`markOffRow`), each baseline is a row.
+std::vector<std::vector<textWord*>> pageRowsOf(std::vector<textWord*> words) {
   std::vector<std::vector<textWord*>> rows;
-  std::vector<textWord*> all;
-  for (std::size_t from = 0; from < lines.size();) {
-    std::size_t to = from + 1;
-    while (to < lines.size() && onOneBaseline(*lines[from].front(), *lines[to].front())) ++to;
-    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto last = lines.begin() + static_cast<std::ptrdiff_t>(to);
-    std::ranges::stable_sort(first, last, {}, [](std::span<textWord* const> l) { return l.front()->Llx; });
-    for (auto it = first + 1; it < last; ++it) it->front()->spaceBefore = true;
-    std::vector<textWord*>& words = rows.emplace_back();
-    for (auto it = first; it < last; ++it) words.insert(words.end(), it->begin(), it->end());
-    std::ranges::stable_sort(words, {}, &textWord::Llx);
-    all.insert(all.end(), words.begin(), words.end());
-    spans.emplace_back(from, to);
-    from = to;
-  }
-  const wrappedCells cells(all, drawing);
-  if (!cells.empty()) mergeRowsBesideCells(lines, cells, rows, spans);
-  textPara* block = arena.newPara();
-  static_cast<PdfRectangle&>(*block) = box;
-  std::vector<std::vector<textWord*>> runs;  // the runs of one baseline's
-  for (std::size_t b = 0; b < rows.size(); ++b) {
-    std::vector<textWord*>& words = rows[b];
-    if (!cells.empty()) std::erase_if(words, [&](const textWord* w) { return cells.continues(w); });
-    if (words.empty()) continue;
-    bool overlap = false;
-    for (std::size_t k = 1; k < words.size() && !overlap; ++k) overlap = words[k]->Llx < words[k - 1]->Urx;
-    runs.clear();
-    if (!overlap) {
-      runs.push_back(std::move(words));
-    } else {
-      double end = -kInfinity;
-      for (std::size_t i = spans[b].first; i < spans[b].second; ++i) {
-        std::vector<textWord*> line(lines[i].begin(), lines[i].end());
-        if (!cells.empty()) std::erase_if(line, [&](const textWord* w) { return cells.continues(w); });
-        if (line.empty()) continue;
-        if (runs.empty() || !(end <= line.front()->Llx)) {
-          line.front()->spaceBefore = false;
-          runs.emplace_back();
-        }
-        runs.back().insert(runs.back().end(), line.begin(), line.end());
-        end = runs.back().back()->Urx;
-      }
+  constexpr std::uint32_t unset = std::numeric_limits<std::uint32_t>::max();
+  const bool rowed = std::ranges::none_of(words, [](const textWord* w) { return w->pageRow == unset; });
+  std::ranges::sort(words, [rowed](const textWord* a, const textWord* b) {
+    const std::uint32_t ra = rowed ? a->pageRow : 0, rb = rowed ? b->pageRow : 0;
+    return std::tie(ra, b->Lly, a->Llx) < std::tie(rb, a->Lly, b->Llx);
+  });
+  const textWord* first = nullptr;
+  const textWord* last = nullptr;
+  for (textWord* w : words) {
+    const bool samePageRow = first != nullptr && (rowed ? first->pageRow == w->pageRow : onOneRow(*first, *w));
+    if (!samePageRow || !markOffRow(w->depth - last->depth, largerOf(last->fontsize, w->fontsize))) {
+      if (!samePageRow) first = w;
+      rows.emplace_back();
     }
-    for (const std::vector<textWord*>& run : runs) writeRowRun(arena, *block, run, cells);
+    rows.back().push_back(w);
+    last = w;
   }
-  return block;
+  for (std::vector<textWord*>& r : rows) {
+    std::ranges::sort(r, [](const textWord* a, const textWord* b) {
+      return std::tie(a->Llx, a->Urx) < std::tie(b->Llx, b->Urx);
+    });
+  }
+  return rows;
 }
 
 // The box of the words of some lines.
@@ -1034,6 +1237,53 @@ PdfRectangle boxOfLines(const lineViews& lines) {
     for (const textWord* w : l) box = unionRect(box, w->bbox());
   }
   return box;
+}
+
+// A joined block made into lines: one a page row, left to right; with the
+// `drawing` (none for no wrapped cells), a wrapped cell's lines read
+// together in its row, and a row set level with a taller cell's middle in
+// that cell's row. Where words of a row overlap
+// (a mark drawn over a glyph), a word starting further back than a kerned
+// word would (kBackwardOverlap) before the end of the words before it
+// starts a line of its own. n log n in the words.
+textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const PdfRectangle& box,
+                     const pageDrawing* drawing, const linePlaces& places) {
+  std::vector<std::vector<textWord*>> rows = pageRowsOf(std::move(words));
+  joinMarksToTheirRows(rows);
+  keepLinesWhole(rows, places);
+  std::vector<textWord*> all;
+  for (const std::vector<textWord*>& r : rows) all.insert(all.end(), r.begin(), r.end());
+  const wrappedCells cells(drawing != nullptr ? std::span<textWord* const>(all) : std::span<textWord* const>(), drawing,
+                           true);
+  if (!cells.empty()) mergeRowsBesideCells(cells, rows);
+  textPara* block = arena.newPara();
+  static_cast<PdfRectangle&>(*block) = box;
+  for (std::vector<textWord*>& row : rows) {
+    if (!cells.empty()) std::erase_if(row, [&](const textWord* w) { return cells.continues(w); });
+    writeRow(arena, *block, row, cells, places);
+  }
+  return block;
+}
+
+// A block joined by rows drawn across with no text table among them: in
+// stretches as drawn, each ended where the drawing goes back up beside a
+// cell of several lines (which so reads whole), each stretch its rows; a
+// stretch's box kept left of the page's `gutters` (nullptr for none) as a
+// paragraph's is.
+void stretchesOf(layoutArena& arena, std::vector<textWord*> words, const columnGutters* gutters,
+                 const linePlaces& places, paraList& out) {
+  std::ranges::stable_sort(words, {}, &textWord::drawOrder);
+  std::size_t start = 0;
+  for (std::size_t k = 1; k <= words.size(); ++k) {
+    if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
+    std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
+                                   words.begin() + static_cast<std::ptrdiff_t>(k));
+    start = k;
+    PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (const textWord* w : stretch) box = unionRect(box, w->bbox());
+    if (gutters != nullptr) keepLeftOfGutters(*gutters, box);
+    out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr, places));
+  }
 }
 
 // The parts of a block joined by rows drawn across that read in place: its
@@ -1092,6 +1342,27 @@ std::vector<lineViews> partsInPlace(const paraList& paras, unionFind& sets, std:
   return parts;
 }
 
+// The places of the words of `group`'s paragraphs on their lines, a text
+// table's on its cells' lines.
+void linePlacesIn(std::span<textPara* const> group, linePlaces& places) {
+  places.clear();
+  std::size_t n = 0;
+  auto add = [&](const textLine& l) {
+    for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);
+    ++n;
+  };
+  for (const textPara* p : group) {
+    if (isTextTable(*p)) {
+      for (const auto& [at, cell] : p->table->cells) {
+        for (const textLine* l : cell->lines) add(*l);
+      }
+    } else {
+      for (const textLine* l : p->lines) add(*l);
+    }
+  }
+  places.index();
+}
+
 // Each block in the place of its first paragraph.
 std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::uint64_t steps = 0;
@@ -1100,6 +1371,7 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
   std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
   paraList out;
   out.reserve(paras.size());
+  linePlaces places;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     std::vector<textPara*>& group = members[i];
     if (group.empty()) continue;
@@ -1111,15 +1383,16 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
         if (groups.sets.root(j) == i) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
       }
       std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
+      linePlacesIn(group, places);
       for (lineViews& part : parts) {
-        if (groups.table[i]) {
-          const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
-          out.push_back(baselineRowsOf(arena, std::move(part), box, page->drawing));
-        } else {
-          std::vector<textWord*> words;
-          for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
-          relaidOf(arena, std::move(words), *page, out);
+        std::vector<textWord*> words;
+        for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
+        if (!groups.table[i]) {
+          stretchesOf(arena, std::move(words), page->gutters, places, out);
+          continue;
         }
+        const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
+        out.push_back(rowLinesOf(arena, std::move(words), box, page->drawing, places));
       }
     }
   }

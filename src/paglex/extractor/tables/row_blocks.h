@@ -6,9 +6,13 @@
 // lines. After the tables are found, the evidence (a search for each kind)
 // names the paragraphs of each block, one grouping gathers them, and one
 // rebuild makes each block what the views write:
-//   - lines, one a row: rows drawn across (the words laid out again; with a
-//     text table among the blocks, the lines on one baseline make one
-//     line, a wrapped cell reading whole in its row);
+//   - lines, one a row: rows drawn across, read from the page's rows
+//     (`page_rows`: a mark off a row in it, each line of the blocks whole
+//     in the row holding most of its largest words, the lines by their
+//     starts, each word spaced as its own line spaced it and from another
+//     line's); in stretches where the drawing leaves a cell of several
+//     lines, or, with a text table among the blocks, a wrapped cell
+//     reading whole in its row;
 //   - a text table's row drawn across its cells: one row a baseline.
 // A block joined by rows drawn across parts where a paragraph it does not
 // hold stands between two of its rows within its width (a contents page's
@@ -35,7 +39,7 @@ struct rowEvidence {
 
 struct rowBlockPage {
   rowEvidence evidence;
-  // The page's bag, to lay out rows drawn across again (for drawnRows).
+  // The page's bag, for the record of its drawing (for drawnRows).
   const wordBag* bag = nullptr;
   // Paragraphs on the two sides of a column gutter stay apart; may be null.
   const columnGutters* gutters = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -2140,6 +2141,305 @@ TEST(DrawnRows, ManyBlocksOfRowsDrawnAcrossPartCheaply) {
       EXPECT_EQ(p->lines[0]->text(), "left right");
     }
   }
+}
+
+// Hostile rows drawn across two paragraphs: sizes rising row by row, each
+// row a mark's step over the next and right of it (every row a mark of the
+// row under it, up to the largest every 40 rows), thousands of them. Each
+// row joins the row its chain of marks ends in once: every word reads
+// once, one line a chain.
+TEST(DrawnRows, ChainsOfMarksOffRowsJoinOnce) {
+  constexpr int kRows = 4000, kChain = 40;
+  drawnWords d;
+  std::vector<std::vector<textWord*>> sides(2);
+  double y = 9000;
+  for (int r = 0; r < kRows; ++r) {
+    const double fs = 4 * std::pow(1.1, r % kChain);
+    sides[0].push_back(d.add("l", 100 + 200.0 * (r % kChain), y, fs));
+    sides[1].push_back(d.add("r", 9000 + 200.0 * (r % kChain), y, fs));
+    y -= r % kChain == kChain - 1 ? 3 * fs : 0.5 * 4 * std::pow(1.1, r % kChain);
+  }
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+  const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+  paraList paras = d.paragraphsOf(sides);
+  readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+  std::size_t words = 0, lines = 0;
+  for (const textPara* p : paras) {
+    lines += p->lines.size();
+    for (const textLine* l : p->lines) words += l->words.size();
+  }
+  EXPECT_EQ(words, 2u * kRows);
+  EXPECT_EQ(lines, static_cast<std::size_t>(kRows / kChain));
+}
+
+// Two paragraphs side by side whose rows are drawn across (a left block
+// at x 100, a right one from x 300), read by their rows: the words of
+// each row (`pageRow`, -1 for none; the page's rows, where the page has
+// them) make one line, marks off a row in it. Each case: the words as
+// drawn, row by row, and the lines read, each its words by a space.
+TEST(DrawnRows, ABlocksRowsReadAsTheirBaselinesStand) {
+  struct placed {
+    const char* text;
+    double x, y, fs;
+    int pageRow;  // -1: no page row
+  };
+  struct rowCase {
+    const char* name;
+    std::vector<placed> words;
+    std::vector<std::string> lines;
+  };
+  const std::vector<rowCase> cases = {
+      // A page row measured from a large glyph beside the block holds two
+      // of its lines, a line step apart: each is a row.
+      {"two lines in one page row",
+       {{"alpha", 100, 800, 10, 0}, {"gamma", 300, 800, 10, 0}, {"beta", 100, 786, 10, 0}, {"delta", 300, 786, 10, 0}},
+       {"alpha gamma", "beta delta"}},
+      // A letter set smaller and raised, kerned back into its line further
+      // than its own size allows but not the line's (a logo's raised A).
+      {"a raised letter kerned back into its line",
+       {{"L", 100, 800, 10, -1},
+        {"A", 101, 802, 7, -1},
+        {"TEX", 105.5, 800, 10, -1},
+        {"after", 300, 800, 10, -1},
+        {"next", 100, 786, 10, -1},
+        {"under", 300, 786, 10, -1}},
+       {"L A TEX after", "next under"}},
+      // A letter lowered off its line, a row of the page's own, joins it
+      // (nearer it than the row under it: a logo's lowered E).
+      {"a lowered letter in a row of its own",
+       {{"T", 100, 800, 10, 0},
+        {"E", 105, 797.7, 10, 1},
+        {"X", 110, 800, 10, 0},
+        {"after", 300, 800, 10, 0},
+        {"next", 100, 786, 10, 2},
+        {"under", 300, 786, 10, 2}},
+       {"T E X after", "next under"}},
+      // Indices set smaller under a formula's letters, right after each,
+      // drawn before the row.
+      {"indices under a formula's letters",
+       {{"1", 105, 796.4, 7, 1},
+        {"2", 117, 796.4, 7, 1},
+        {"U", 100, 800, 10, 0},
+        {"P", 112, 800, 10, 0},
+        {"=", 123, 800, 10, 0},
+        {"zero", 300, 800, 10, 0},
+        {"next", 100, 786, 10, 2},
+        {"under", 300, 786, 10, 2}},
+       {"U 1 P 2 = zero", "next under"}},
+      // A cell set beside its row a little under it, nearer it than the row
+      // under: it reads in that row.
+      {"a cell a little under its row",
+       {{"Name", 100, 815, 10, 0},
+        {"Meaning", 300, 815, 10, 0},
+        {"Phi", 100, 800, 10, 1},
+        {"Convergence", 300, 793.5, 10, 2},
+        {"Psi", 100, 781, 10, 3},
+        {"Divergence", 300, 774.5, 10, 4},
+        {"Chi", 100, 760, 10, 5},
+        {"Limit", 300, 760, 10, 5}},
+       {"Name Meaning", "Phi Convergence", "Psi Divergence", "Chi Limit"}},
+      // What must stay apart: a cell's next line set close under its first
+      // starts at the cell's edge, under it, and is a line of its own.
+      {"a cell's next line close under its first",
+       {{"mathematical", 100, 800, 10, 0},
+        {"glyph", 300, 800, 10, 0},
+        {"small", 100, 793, 10, 1},
+        {"next", 100, 780, 10, 2},
+        {"under", 300, 780, 10, 2}},
+       {"mathematical glyph", "small", "next under"}},
+  };
+  for (const rowCase& c : cases) {
+    drawnWords d;
+    std::vector<std::vector<textWord*>> sides(2);
+    for (const placed& w : c.words) {
+      textWord* added = d.add(w.text, w.x, w.y, w.fs);
+      if (w.pageRow >= 0) added->pageRow = static_cast<std::uint32_t>(w.pageRow);
+      sides[w.x < 300 ? 0 : 1].push_back(added);
+    }
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+    const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    paraList paras = d.paragraphsOf(sides);
+    readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+    std::vector<std::string> lines;
+    for (const textPara* p : paras) {
+      for (const textLine* l : p->lines) {
+        std::string text;
+        for (const textWord* w : l->words) text += (text.empty() ? "" : " ") + w->text;
+        lines.push_back(text);
+      }
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+// Two blocks side by side whose rows are drawn across (a left block left
+// of x 300, a right one from it), read by their rows and written as the
+// views write them: each word keeps the space its own line gave it, a
+// cell's line is spaced from the next cell's, and a raised or lowered
+// script reads on its base's line. Each case: the words as drawn (no page
+// rows: the block's own words are cut into rows) and the lines written.
+TEST(DrawnRows, AJoinedBlocksLinesKeepTheirWordsSpacesAndScripts) {
+  struct placed {
+    const char* text;
+    double x, y, fs;
+    int line = -1;  // the line of its block it is written on (-1: its block laid out)
+  };
+  struct spacingCase {
+    const char* name;
+    std::vector<placed> words;
+    std::vector<std::string> lines;
+  };
+  const std::vector<spacingCase> cases = {
+      // A drop capital four times the text's size, a line of its own
+      // beside two lines, its baseline between theirs: the line over it is
+      // no mark of its row, and the two lines read apart, each word spaced
+      // as its line spaced it.
+      {"a drop capital beside two lines",
+       {{"Ut", 125, 800, 10, 0},
+        {"porttitor", 137, 800, 10, 0},
+        {"libero", 185, 800, 10, 0},
+        {"Ut", 325, 800, 10, 0},
+        {"porttitor", 337, 800, 10, 0},
+        {"libero", 385, 800, 10, 0},
+        {"L", 100, 794.6, 40, 1},
+        {"rhoncus", 125, 788, 10, 2},
+        {"dolor", 163, 788, 10, 2},
+        {"vel.", 191, 788, 10, 2},
+        {"rhoncus", 325, 788, 10, 1},
+        {"dolor", 363, 788, 10, 1},
+        {"vel.", 391, 788, 10, 1}},
+       {"Ut porttitor libero Ut porttitor libero", "L rhoncus dolor vel. rhoncus dolor vel."}},
+      // A formula in a table row, a smaller index raised and one lowered
+      // right after its letter, stacked: the cell reads as its line wrote
+      // it, the row's next cell after a space.
+      {"scripts stacked in a table row",
+       {{"csigma", 100, 800, 10},
+        {"S", 300, 800, 10},
+        {"p", 305, 804.8, 7},
+        {"1", 305, 797.3, 7},
+        {"cpi", 100, 786, 10},
+        {"P", 300, 786, 10},
+        {"p", 305, 790.8, 7},
+        {"1", 305, 783.3, 7}},
+       {"csigma Sp1", "cpi Pp1"}},
+      // A lone accent set between two rows of a table, under the end of
+      // the row over it, a mark of that row: the row under it, beside it,
+      // is no mark of the accent, and the two rows stay apart.
+      {"a lone accent between two rows",
+       {{"Pa", 100, 800, 10},
+        {"ta", 300, 800, 10},
+        {"v", 309, 792.5, 10},
+        {"Ub", 100, 787, 10},
+        {"ub", 330, 787, 10}},
+       {"Pa ta v", "Ub ub"}},
+      // What must stay: two cells of prose side by side, no rule between,
+      // each line's last word spaced from the next cell's first.
+      {"two cells of prose side by side",
+       {{"The", 100, 800, 10},
+        {"rows", 118, 800, 10},
+        {"were", 141, 800, 10},
+        {"and", 300, 800, 10},
+        {"the", 318, 800, 10},
+        {"second", 336, 800, 10},
+        {"counted", 100, 788, 10},
+        {"twice.", 138, 788, 10},
+        {"count", 300, 788, 10},
+        {"stays.", 328, 788, 10}},
+       {"The rows were and the second", "counted twice. count stays."}},
+  };
+  for (const spacingCase& c : cases) {
+    drawnWords d;
+    std::vector<std::vector<textWord*>> sides(2);
+    // By side, the lines given, each its words left to right.
+    std::vector<std::vector<std::vector<textWord*>>> given(2);
+    for (const placed& w : c.words) {
+      const std::size_t side = w.x < 300 ? 0 : 1;
+      textWord* added = d.add(w.text, w.x, w.y, w.fs);
+      sides[side].push_back(added);
+      if (w.line < 0) continue;
+      given[side].resize(std::max(given[side].size(), static_cast<std::size_t>(w.line) + 1));
+      given[side][static_cast<std::size_t>(w.line)].push_back(added);
+    }
+    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+    const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+    paraList paras = given[0].empty() ? d.paragraphsOf(sides) : paraList{};
+    for (std::vector<std::vector<textWord*>>& lines : given) {
+      if (lines.empty()) continue;
+      textPara* para = d.arena.newPara();
+      PdfRectangle box{1e9, 1e9, -1e9, -1e9};
+      for (std::vector<textWord*>& words : lines) {
+        std::ranges::sort(words, {}, &textWord::Llx);
+        textLine* line = d.arena.newLine(*words.front());
+        for (textWord* w : words) {
+          line->appendWord(w);
+          box = unionRect(box, w->bbox());
+        }
+        line->markWordBoundaries();
+        para->lines.push_back(line);
+      }
+      static_cast<PdfRectangle&>(*para) = box;
+      paras.push_back(para);
+    }
+    readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+    std::vector<std::string> lines;
+    for (const textPara* p : paras) {
+      for (const textLine* l : p->lines) lines.push_back(l->text());
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+// Two blocks whose rows are drawn across, left of a column gutter, the
+// last word of one row running on into the gutter's white (a contents
+// page's entry beside the next column's): the joined block ends where the
+// gutter begins, as a paragraph's box does, so that the reading order
+// keeps it in the left column.
+TEST(DrawnRows, AJoinedBlockStaysLeftOfAGutter) {
+  drawnWords d;
+  std::vector<std::vector<textWord*>> sides(2);
+  const double rows[] = {800, 786, 772};
+  for (double y : rows) {
+    sides[0].push_back(d.add("entry", 100, y));
+    sides[1].push_back(d.add(y == 786 ? "overfull" : "12", 200, y));
+  }
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+  const columnGutters gutters{columnGutter{225, 300, 700, 820, 10}};
+  wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+  page.gutters = &gutters;
+  paraList paras = d.paragraphsOf(sides);
+  readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+  ASSERT_EQ(paras.size(), 1u);
+  EXPECT_EQ(paras.front()->lines.size(), 3u);
+  EXPECT_EQ(paras.front()->Urx, 225);
+}
+
+// Hostile rows drawn across two paragraphs: thousands of rows, each half
+// a font size under the one before and right of it, beside it (no word
+// over another, none starting where one over it ends). A row joins the
+// row over it only where that row is no such row itself: every word reads
+// once, one line every two rows, and no chain runs down the page.
+TEST(DrawnRows, RowsBesideEachOtherDoNotChain) {
+  constexpr int kRows = 4000;
+  drawnWords d;
+  std::vector<std::vector<textWord*>> sides(2);
+  double y = 9000;
+  for (int r = 0; r < kRows; ++r) {
+    const double x = 30.0 * (r % 100);
+    sides[0].push_back(d.add("l", 100 + x, y));
+    sides[1].push_back(d.add("r", 9000 + x, y));
+    y -= 5;
+  }
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+  const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+  paraList paras = d.paragraphsOf(sides);
+  readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+  std::size_t words = 0, lines = 0;
+  for (const textPara* p : paras) {
+    lines += p->lines.size();
+    for (const textLine* l : p->lines) words += l->words.size();
+  }
+  EXPECT_EQ(words, 2u * kRows);
+  EXPECT_EQ(lines, static_cast<std::size_t>(kRows / 2));
 }
 
 // Rows drawn across, each the first line of a code's paragraph of two

@@ -328,6 +328,18 @@ TEST(TableRowShapes, CellsCentredInTheirRowsReadCellByCell) {
   }
 }
 
+// The same list where only one cell of the page wraps (made by
+// make_centred_cell_rows.py from a manual's page): a code point sequence
+// of two lines centred in its row, the first over the baseline of the
+// row's other cells, the second under it, reads in its order before the
+// version. Beside it, a description of two lines, one over and one under
+// the larger glyph's baseline, is no mark of the glyph's row: each of its
+// lines reads whole.
+TEST(TableRowShapes, ACellCentredOverItsRowsBaselineReadsInItsOrder) {
+  EXPECT_EQ(rowRunFault("centred_code_cell_alone", 0), "");
+  EXPECT_EQ(paragraphRunFault("centred_description_beside_glyph", false), "");
+}
+
 // A comparison table set top-aligned (made by make_centred_cell_rows.py
 // from a font manual's page), drawn cell by cell, each cell whole: a row of
 // one-line cells drawn as one run, the next row's first lines under it as
