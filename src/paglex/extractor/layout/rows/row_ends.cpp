@@ -63,24 +63,44 @@ bool standsAlone(const pageRows& rows, std::size_t k, const rowPiece& end, std::
   return true;
 }
 
-// Is the start of row k prose: going on from the row above, ending in a
-// hyphen, or with the line under it within growth's reach going on
-// mid-sentence?
-bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start) {
-  if (goesOnMidSentence(rows.words[start.begin]->text)) return true;
-  if (isHyphen(lastCodePoint(rows.words[start.end - 1]->text))) return true;
-  if (k + 1 >= rows.rows.size()) return false;
-  const pageRow& under = rows.rows[k + 1];
-  if (!withinReach(start.box.Lly - under.top, largerOf(start.fontsize, under.fontsize))) return false;
-  for (std::size_t i = under.begin; i < under.end && rows.words[i]->Llx < start.box.Urx; ++i) {
-    if (rows.words[i]->Urx > start.box.Llx) return goesOnMidSentence(rows.words[i]->text);
+// Does a word of row j stand over or under the piece's width?
+bool overPiece(const pageRows& rows, std::size_t j, const rowPiece& p, std::size_t& first) {
+  const pageRow& r = rows.rows[j];
+  for (std::size_t i = r.begin; i < r.end && rows.words[i]->Llx < p.box.Urx; ++i) {
+    if (rows.words[i]->Urx > p.box.Llx) {
+      first = i;
+      return true;
+    }
   }
   return false;
 }
 
-// Is the end set apart from the start as a date from its title: in faces
-// none of the start's words is set in (a bold title, its date in the text's
-// face; columns of an index, a list in two columns in one face are none),
+// Is the start of row k prose: going on mid-sentence from the page before
+// (the first row) or from a line over it within growth's reach (a key set
+// lowercase under white, on a line of its own, is none), ending in a hyphen,
+// or with the line under it within growth's reach going on mid-sentence?
+bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start) {
+  std::size_t first = 0;
+  if (goesOnMidSentence(rows.words[start.begin]->text)) {
+    if (k == 0) return true;
+    const pageRow& over = rows.rows[k - 1];
+    if (withinReach(over.bottom - start.box.Ury, largerOf(start.fontsize, over.fontsize)) &&
+        overPiece(rows, k - 1, start, first)) {
+      return true;
+    }
+  }
+  if (isHyphen(lastCodePoint(rows.words[start.end - 1]->text))) return true;
+  if (k + 1 >= rows.rows.size()) return false;
+  const pageRow& under = rows.rows[k + 1];
+  if (!withinReach(start.box.Lly - under.top, largerOf(start.fontsize, under.fontsize))) return false;
+  return overPiece(rows, k + 1, start, first) && goesOnMidSentence(rows.words[first]->text);
+}
+
+// Is the end set apart from the start as a date from its title: led by a
+// word in a face none of the start's words is set in (a bold title, its
+// date in the text's face; a key in type, its default in the text's face
+// with the value in type; columns of an index, a list in two columns in
+// one face are none),
 // no larger and no wider (a heading over a column beside a line of the next,
 // an item beside its bullet are none), not going on past a comma or a
 // hyphen (an index's page numbers wrapping), nor led to by leader dots (a
@@ -99,7 +119,7 @@ bool setApart(const pageRows& rows, const rowPiece& start, const rowPiece& end) 
   std::sort(faces.begin(), faces.end());
   for (std::size_t i = end.begin; i < end.end; ++i) {
     const textWord& w = *rows.words[i];
-    if (!w.marks.empty() && std::binary_search(faces.begin(), faces.end(), w.marks.front()->font)) return false;
+    if (!w.marks.empty()) return !std::binary_search(faces.begin(), faces.end(), w.marks.front()->font);
   }
   return true;
 }
