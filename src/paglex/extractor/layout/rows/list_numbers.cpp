@@ -11,21 +11,37 @@
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
+#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
 
 namespace {
 
+// Does row r end in a page number set apart from the title before it, by
+// leader dots or by white a line does not continue across (a contents
+// entry; a line of code ending in a figure is none)?
+bool endsInPageNumber(const pageRows& rows, const pageRow& r) {
+  const std::size_t last = rows.reachingWord[r.end - 1];
+  if (last <= r.begin + 1 || !isNumber(*rows.words[last])) return false;
+  return isLeaderDots(rows.words[last - 1]->text) || rows.gapBefore(last) > kContinuationGap * r.fontsize;
+}
+
 // A section number the page drew just before `first`, its title's first
 // word, which holds a letter ("64-bit", not a date or a figure of a table's
-// row: a revision table's "1.0" before "2018-04-29").
-bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing& drawing) {
-  return anyLetter(first.text) && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) &&
-         drawing.ranks(first) && first.drawRank == number.drawRank + 1;
+// row: a revision table's "1.0" before "2018-04-29"); a chapter's plain
+// number too where its row is a contents entry (`endsInPageNumber`).
+bool sectionNumberDrawnBefore(const pageRows& rows, const pageRow& r, const textWord& number, const textWord& first,
+                              const pageDrawing& drawing) {
+  if (!anyLetter(first.text) || !drawing.decides() || !drawing.ranks(number) || !drawing.ranks(first) ||
+      first.drawRank != number.drawRank + 1) {
+    return false;
+  }
+  return isSectionNumber(number) || (isNumber(number) && number.text.size() <= 3 && endsInPageNumber(rows, r));
 }
 
 // A number standing before the next word of its row that may start an item.
@@ -141,7 +157,7 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
       const textWord& first = *rows.words[i + 1];
       // A title goes on past its first word: a figure drawn before the one
       // ending its row (a price before its amount) numbers no line.
-      const bool drawnNumber = i + 2 < r.end && sectionNumberDrawnBefore(number, first, drawing);
+      const bool drawnNumber = i + 2 < r.end && sectionNumberDrawnBefore(rows, r, number, first, drawing);
       if (!(isListNumber(number) || drawnNumber)) continue;
       const double fs = std::fmax(number.fontsize, first.fontsize);
       const bool apart =
