@@ -8,7 +8,8 @@
 // stands level with a line of the left one, a sidebar's short lines beside
 // a paragraph, labels beside their values, a note in the margin level with
 // a line of prose, a list set in two columns in one face, a note level with
-// a line that goes on lowercase from the line over it. A manual's key set
+// a line that goes on lowercase from the line over it, a name in type going
+// on in the text's face. A manual's key set
 // lowercase on a line of its own reads with its default set flush right.
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(RowEndDates, ADateReadsWithItsTitleBeforeTheLinesUnderIt) {
   for (const char* name : {"after_lines", "after_some", "after_last", "after_one_line", "after_footer",
                            "before_lines", "first_lines", "drawn_last", "title_place",
                            "two_columns", "sidebar", "form", "margin_note", "list_columns", "key_defaults",
-                           "note_mid_line"}) {
+                           "note_mid_line", "type_in_text"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }

@@ -16,19 +16,17 @@
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/text_props.h"
-#include "paglex/extractor/layout/word_bag.h"
 
 namespace paglex::extractor {
 
 namespace {
 
-// Does row r end in a page number set apart from the title before it, by
-// leader dots or by white a line does not continue across (a contents
-// entry; a line of code ending in a figure is none)?
+// Does row r end in a page number led to by leader dots (a contents entry;
+// a line of code ending in a figure, a glyph table's row ending in its
+// label again across white, are none)?
 bool endsInPageNumber(const pageRows& rows, const pageRow& r) {
   const std::size_t last = rows.reachingWord[r.end - 1];
-  if (last <= r.begin + 1 || !isNumber(*rows.words[last])) return false;
-  return isLeaderDots(rows.words[last - 1]->text) || rows.gapBefore(last) > kContinuationGap * r.fontsize;
+  return last > r.begin + 1 && isNumber(*rows.words[last]) && isLeaderDots(rows.words[last - 1]->text);
 }
 
 // A section number the page drew just before `first`, its title's first
