@@ -35,11 +35,14 @@ bool endsInPageNumber(const pageRows& rows, const pageRow& r) {
 // number too where its row is a contents entry (`endsInPageNumber`).
 bool sectionNumberDrawnBefore(const pageRows& rows, const pageRow& r, const textWord& number, const textWord& first,
                               const pageDrawing& drawing) {
+  // Most rows start with a word: told by the number's text alone.
+  const bool section = isSectionNumber(number);
+  if (!section && !(isNumber(number) && number.text.size() <= 3)) return false;
   if (!anyLetter(first.text) || !drawing.decides() || !drawing.ranks(number) || !drawing.ranks(first) ||
       first.drawRank != number.drawRank + 1) {
     return false;
   }
-  return isSectionNumber(number) || (isNumber(number) && number.text.size() <= 3 && endsInPageNumber(rows, r));
+  return section || endsInPageNumber(rows, r);
 }
 
 // A number standing before the next word of its row that may start an item.
