@@ -35,13 +35,16 @@ bool endsInPageNumber(const pageRows& rows, const pageRow& r) {
 // number too where its row is a contents entry (`endsInPageNumber`).
 bool sectionNumberDrawnBefore(const pageRows& rows, const pageRow& r, const textWord& number, const textWord& first,
                               const pageDrawing& drawing) {
-  // Most rows start with a word: told by the number's text alone.
-  const bool section = isSectionNumber(number);
-  if (!section && !(isNumber(number) && number.text.size() <= 3)) return false;
-  if (!anyLetter(first.text) || !drawing.decides() || !drawing.ranks(number) || !drawing.ranks(first) ||
-      first.drawRank != number.drawRank + 1) {
+  // Most rows start with a word: told by its first letter before the
+  // whole text is read.
+  const std::string& t = number.text;
+  if (!drawing.decides() || t.empty() || !((t[0] >= '0' && t[0] <= '9') || (t[0] >= 'A' && t[0] <= 'Z')) ||
+      !anyLetter(first.text)) {
     return false;
   }
+  const bool section = isSectionNumber(number);
+  if (!section && !(t.size() <= 3 && isNumber(number))) return false;
+  if (!drawing.ranks(number) || !drawing.ranks(first) || first.drawRank != number.drawRank + 1) return false;
   return section || endsInPageNumber(rows, r);
 }
 
