@@ -1905,6 +1905,17 @@ TEST(DrawnRows, AContentsNumberSetSmallerReadsWithItsTitle) {
   }
 }
 
+TEST(DrawnRows, AChaptersNumberHangingLeftOfItsContentsEntryReadsWithIt) {
+  // A contents page whose chapters' plain numbers hang left of their titles,
+  // each entry drawn number, title, leader dots, page number: each number
+  // reads on its entry's line, not as a column of its own. A table whose
+  // rows start with their number and end in a figure reads row by row as
+  // it did.
+  for (const char* name : {"contents_chapter_numbers", "numbered_rows_table"}) {
+    EXPECT_EQ(lineRunFault(fixture(std::string(name) + ".pdf"), fixture(std::string(name) + ".txt")), "") << name;
+  }
+}
+
 TEST(DrawnRows, ThousandsOfNumbersBeforeTitlesAllRead) {
   // Hostile: 3000 rows, each a 9-unit number before a 10-unit title, in
   // runs counting up by one and runs that do not; each number is looked at

@@ -7,7 +7,10 @@
 // their reading: two columns of prose whose right column's first line
 // stands level with a line of the left one, a sidebar's short lines beside
 // a paragraph, labels beside their values, a note in the margin level with
-// a line of prose, a list set in two columns in one face.
+// a line of prose, a list set in two columns in one face, a note level with
+// a line that goes on lowercase from the line over it, a name in type going
+// on in the text's face. A manual's key set
+// lowercase on a line of its own reads with its default set flush right.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +37,8 @@ std::string fixture(const std::string& name) { return std::string(VOSTREL_FIXTUR
 TEST(RowEndDates, ADateReadsWithItsTitleBeforeTheLinesUnderIt) {
   for (const char* name : {"after_lines", "after_some", "after_last", "after_one_line", "after_footer",
                            "before_lines", "first_lines", "drawn_last", "title_place",
-                           "two_columns", "sidebar", "form", "margin_note", "list_columns"}) {
+                           "two_columns", "sidebar", "form", "margin_note", "list_columns", "key_defaults",
+                           "note_mid_line", "type_in_text"}) {
     EXPECT_EQ(firstPageText(fixture(std::string(name) + ".pdf")), readFile(fixture(std::string(name) + ".txt")))
         << name;
   }
@@ -84,6 +88,12 @@ TEST(RowEndDates, TheVoteAndItsLookAlikes) {
        {{"Total(y);", 72, 150, 700, 10}, {"//", 480, 490, 700, 10}, {"sum", 493, 523, 700, 10}, under},
        0},
       {"a line going on from the row above", {{"quay", 72, 110, 700, 10}, {"wall", 113, 150, 700, 10}, date, under}, 0},
+      {"a line going on from the line over it",
+       {{"Harbour", 72, 150, 712, 10}, {"quay", 72, 110, 700, 10}, {"wall", 113, 150, 700, 10}, date, under},
+       0},
+      {"a key set lowercase under white",
+       {{"Options", 72, 150, 740, 10}, {"slit-width", 72, 130, 700, 10}, date, under},
+       1},
       {"a word under the end", {title, date, {"2020", 500, 523, 688, 10}}, 0},
   };
   for (const voteCase& c : cases) EXPECT_EQ(rowEndRegions(c.words), c.regions) << c.name;

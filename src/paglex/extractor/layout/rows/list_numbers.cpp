@@ -11,6 +11,7 @@
 #include "paglex/extractor/layout/column_gutters.h"
 #include "paglex/extractor/layout/drawing/lead_ins.h"
 #include "paglex/extractor/layout/gutter_run.h"
+#include "paglex/extractor/layout/label_column.h"
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
@@ -20,12 +21,31 @@ namespace paglex::extractor {
 
 namespace {
 
+// Does row r end in a page number led to by leader dots (a contents entry;
+// a line of code ending in a figure, a glyph table's row ending in its
+// label again across white, are none)?
+bool endsInPageNumber(const pageRows& rows, const pageRow& r) {
+  const std::size_t last = rows.reachingWord[r.end - 1];
+  return last > r.begin + 1 && isNumber(*rows.words[last]) && isLeaderDots(rows.words[last - 1]->text);
+}
+
 // A section number the page drew just before `first`, its title's first
 // word, which holds a letter ("64-bit", not a date or a figure of a table's
-// row: a revision table's "1.0" before "2018-04-29").
-bool sectionNumberDrawnBefore(const textWord& number, const textWord& first, const pageDrawing& drawing) {
-  return anyLetter(first.text) && drawing.decides() && isSectionNumber(number) && drawing.ranks(number) &&
-         drawing.ranks(first) && first.drawRank == number.drawRank + 1;
+// row: a revision table's "1.0" before "2018-04-29"); a chapter's plain
+// number too where its row is a contents entry (`endsInPageNumber`).
+bool sectionNumberDrawnBefore(const pageRows& rows, const pageRow& r, const textWord& number, const textWord& first,
+                              const pageDrawing& drawing) {
+  // Most rows start with a word: told by its first letter before the
+  // whole text is read.
+  const std::string& t = number.text;
+  if (!drawing.decides() || t.empty() || !((t[0] >= '0' && t[0] <= '9') || (t[0] >= 'A' && t[0] <= 'Z')) ||
+      !anyLetter(first.text)) {
+    return false;
+  }
+  const bool section = isSectionNumber(number);
+  if (!section && !(t.size() <= 3 && isNumber(number))) return false;
+  if (!drawing.ranks(number) || !drawing.ranks(first) || first.drawRank != number.drawRank + 1) return false;
+  return section || endsInPageNumber(rows, r);
 }
 
 // A number standing before the next word of its row that may start an item.
@@ -141,7 +161,7 @@ listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawi
       const textWord& first = *rows.words[i + 1];
       // A title goes on past its first word: a figure drawn before the one
       // ending its row (a price before its amount) numbers no line.
-      const bool drawnNumber = i + 2 < r.end && sectionNumberDrawnBefore(number, first, drawing);
+      const bool drawnNumber = i + 2 < r.end && sectionNumberDrawnBefore(rows, r, number, first, drawing);
       if (!(isListNumber(number) || drawnNumber)) continue;
       const double fs = std::fmax(number.fontsize, first.fontsize);
       const bool apart =

@@ -63,17 +63,42 @@ bool standsAlone(const pageRows& rows, std::size_t k, const rowPiece& end, std::
   return true;
 }
 
-// Is the start of row k prose: going on from the row above, ending in a
-// hyphen, or with the line under it within growth's reach going on
-// mid-sentence?
-bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start) {
-  if (goesOnMidSentence(rows.words[start.begin]->text)) return true;
+// Does a word of row j stand over or under the piece's width?
+bool overPiece(const pageRows& rows, std::size_t j, const rowPiece& p, std::size_t& first) {
+  const pageRow& r = rows.rows[j];
+  for (std::size_t i = r.begin; i < r.end && rows.words[i]->Llx < p.box.Urx; ++i) {
+    if (rows.words[i]->Urx > p.box.Llx) {
+      first = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Is the start of row k prose: going on mid-sentence from the page before
+// (the first row) or from a line over it within growth's reach (a key set
+// lowercase under white, on a line of its own, is none), ending in a hyphen,
+// or with the line under it within growth's reach going on mid-sentence?
+// The line over or under is the first row that way with a word over or
+// under the start (cells centred in their rows, words on a baseline of their
+// own, stand between). `steps` counts the rows looked at.
+bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start, std::size_t& steps) {
+  std::size_t first = 0;
+  if (goesOnMidSentence(rows.words[start.begin]->text)) {
+    if (k == 0) return true;
+    for (std::size_t j = k; j > 0;) {
+      ++steps;
+      const pageRow& over = rows.rows[--j];
+      if (!withinReach(over.bottom - start.box.Ury, largerOf(start.fontsize, over.fontsize))) break;
+      if (overPiece(rows, j, start, first)) return true;
+    }
+  }
   if (isHyphen(lastCodePoint(rows.words[start.end - 1]->text))) return true;
-  if (k + 1 >= rows.rows.size()) return false;
-  const pageRow& under = rows.rows[k + 1];
-  if (!withinReach(start.box.Lly - under.top, largerOf(start.fontsize, under.fontsize))) return false;
-  for (std::size_t i = under.begin; i < under.end && rows.words[i]->Llx < start.box.Urx; ++i) {
-    if (rows.words[i]->Urx > start.box.Llx) return goesOnMidSentence(rows.words[i]->text);
+  for (std::size_t j = k + 1; j < rows.rows.size(); ++j) {
+    ++steps;
+    const pageRow& under = rows.rows[j];
+    if (!withinReach(start.box.Lly - under.top, largerOf(start.fontsize, under.fontsize))) return false;
+    if (overPiece(rows, j, start, first)) return goesOnMidSentence(rows.words[first]->text);
   }
   return false;
 }
@@ -81,6 +106,9 @@ bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start) {
 // Is the end set apart from the start as a date from its title: in faces
 // none of the start's words is set in (a bold title, its date in the text's
 // face; columns of an index, a list in two columns in one face are none),
+// but for the value a label in such a face leads (a key in type, its
+// "Default:" in the text's face, the value in type; a file's name in type
+// going on in the start's face, nbaseprt.pdf p.9's change history, is none),
 // no larger and no wider (a heading over a column beside a line of the next,
 // an item beside its bullet are none), not going on past a comma or a
 // hyphen (an index's page numbers wrapping), nor led to by leader dots (a
@@ -99,7 +127,9 @@ bool setApart(const pageRows& rows, const rowPiece& start, const rowPiece& end) 
   std::sort(faces.begin(), faces.end());
   for (std::size_t i = end.begin; i < end.end; ++i) {
     const textWord& w = *rows.words[i];
-    if (!w.marks.empty() && std::binary_search(faces.begin(), faces.end(), w.marks.front()->font)) return false;
+    if (w.marks.empty()) continue;
+    if (std::binary_search(faces.begin(), faces.end(), w.marks.front()->font)) return false;
+    if (endsInColon(w.text)) return true;
   }
   return true;
 }
@@ -212,7 +242,7 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
       continue;
     }
     rowEnd e{k, k + 1, start, end, {}};
-    if (!setApart(rows, start, end) || !drawnTogether(rows, e) || isProse(rows, k, start)) continue;
+    if (!setApart(rows, start, end) || !drawnTogether(rows, e) || isProse(rows, k, start, walked)) continue;
     const bool alone = standsAlone(rows, k, end, walked);
     spent = walked > common::limits::kMaxRowEndStepsPerWord * rows.words.size();
     if (!alone) continue;
