@@ -34,6 +34,9 @@ struct columnGutter {
   // `columnSearch::kMinBandWhite`), the band's middle: the columns reach no
   // further down, and the page parts there. -inf for none.
   double bandBelow = -kInfinity;
+  // The part under such a band of a gutter it cut in two: the two parts
+  // count as one gutter where the reading order counts them.
+  bool underBand = false;
 
   // Where words of the right column start, with the flush tolerance.
   double rightColumnEdge() const;
