@@ -40,11 +40,13 @@ TEST(BandOrder, EachBandOfBlocksReadsWholeBeforeTheNext) {
 
 TEST(BandOrder, BlocksLaidOutAnewUnderALowWhiteReadBandByBand) {
   // Under a white of little more than a line, the blocks right of the
-  // gutter stand at another place than over it: an invoice from a CSS grid
-  // in Chromium (the sender and the facts far right over the bill-to and
-  // ship-to addresses, the white 18.7 in 9.5 points), hand-placed ones with
-  // a rule across the white, or drawn right block first.
-  expectSourceOrder({"chrome_grid_invoice_bands", "moved_blocks_ruled", "moved_blocks_right_first"});
+  // gutter stand at another place than over it: one invoice (the sender and
+  // the facts far right over the bill-to and ship-to addresses) from a CSS
+  // grid in Chromium (the white 18.7 in 9.5 points), pdfTeX minipages,
+  // a LibreOffice Writer table and a wkhtmltopdf table; hand-placed ones
+  // with a rule across the white, or drawn right block first.
+  expectSourceOrder({"chrome_grid_invoice_bands", "tex_letterhead_bands", "lo_table_invoice_bands",
+                     "wk_table_invoice_bands", "moved_blocks_ruled", "moved_blocks_right_first"});
 }
 
 TEST(BandOrder, AWhiteOfABlankLineKeepsColumnsAndFormsWhole) {
