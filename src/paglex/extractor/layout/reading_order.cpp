@@ -38,8 +38,9 @@ constexpr std::size_t kMaxSweptBandPairs = 64;
 // whose right cell stands further left) weighs none and its left cell's
 // tail reads after the right cell, 1.000 -> 0.907 against mutool.
 bool weighsGutters(const std::vector<columnGutter>* gutters) {
-  return gutters != nullptr && static_cast<std::size_t>(std::ranges::count(*gutters, false, &columnGutter::underBand)) <=
-                                   kMaxGuttersInReadingOrder;
+  if (gutters == nullptr) return false;
+  const auto counted = std::ranges::count(*gutters, false, &columnGutter::underBand);
+  return static_cast<std::size_t>(counted) <= kMaxGuttersInReadingOrder;
 }
 
 // A box whose x extent is an interval (no NaN, Llx <= Urx).
