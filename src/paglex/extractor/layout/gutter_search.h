@@ -272,9 +272,10 @@ class gutterSearch {
   // the rows right above and right below it (a paragraph's break in loose
   // lines is none), and high for the text's size (kMinBandWhite), or, where
   // the blocks right of the gutter start at another place under it than
-  // over it (`blocksMove`: a new row of blocks, laid out anew), room for a
-  // line at least?
-  bool bandAcross(std::size_t above, std::size_t below, double fontsize, bool blocksMove) const;
+  // over it (`blocksMove()`, asked last: a new row of blocks, laid out
+  // anew), room for a line at least?
+  template <class Moves>
+  bool bandAcross(std::size_t above, std::size_t below, double fontsize, const Moves& blocksMove) const;
   // Where row k's first word right of g's white starts; inf for none.
   double rightStart(std::size_t k, const columnGutter& g) const;
   // Do right columns starting at `over` above a band and at `under` below it

@@ -38,7 +38,9 @@ constexpr std::size_t kMaxSweptBandPairs = 64;
 // whose right cell stands further left) weighs none and its left cell's
 // tail reads after the right cell, 1.000 -> 0.907 against mutool.
 bool weighsGutters(const std::vector<columnGutter>* gutters) {
-  if (gutters == nullptr) return false;
+  if (gutters == nullptr || gutters->size() <= kMaxGuttersInReadingOrder) return gutters != nullptr;
+  // Each lower part follows its upper one: more than twice as many are too many.
+  if (gutters->size() > 2 * kMaxGuttersInReadingOrder) return false;
   const auto counted = std::ranges::count(*gutters, false, &columnGutter::underBand);
   return static_cast<std::size_t>(counted) <= kMaxGuttersInReadingOrder;
 }
