@@ -30,6 +30,9 @@ struct columnGutter {
   // The white between blocks of short lines drawn row by row though each
   // reads whole (`rows/stacked_blocks`): the left reads before the right.
   bool betweenBlocks = false;
+  // The part under a band (see `bandBelow`) of a gutter it cut in two: the
+  // two parts count as one gutter where the reading order counts them.
+  bool underBand = false;
   // Where a white band across the page ends the gutter (see
   // `columnSearch::kMinBandWhite`), the band's middle: the columns reach no
   // further down, and the page parts there. -inf for none.

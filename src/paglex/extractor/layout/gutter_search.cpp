@@ -148,9 +148,22 @@ std::pair<std::size_t, std::size_t> gutterSearch::rowsOf(const columnGutter& g) 
 std::vector<std::size_t> gutterSearch::bandsWithin(std::size_t from, std::size_t end, const columnGutter& g,
                                                    double fontsize) const {
   const std::vector<pageRow>& rows = page_.rows;
+  // The right column's leftmost start over the rows above each row and from
+  // it on down, measured once, where a white first asks.
+  const std::size_t n = end - from;
+  std::vector<double> startAbove, startFrom;
+  auto blocksMoveAt = [&](std::size_t k) {
+    if (startAbove.empty()) {
+      startAbove.assign(n + 1, kInfinity);
+      startFrom.assign(n + 1, kInfinity);
+      for (std::size_t j = 0; j < n; ++j) startAbove[j + 1] = std::min(startAbove[j], rightStart(from + j, g));
+      for (std::size_t j = n; j-- > 0;) startFrom[j] = std::min(startFrom[j + 1], rightStart(from + j, g));
+    }
+    return moved(startAbove[k - from], startFrom[k - from], fontsize);
+  };
   std::vector<std::size_t> bands;
   for (std::size_t k = from + 1; k < end; ++k) {
-    if (bandAcross(k - 1, k, fontsize)) bands.push_back(k);
+    if (bandAcross(k - 1, k, fontsize, [&] { return blocksMoveAt(k); })) bands.push_back(k);
   }
   // The widest white inside one column beside lines of the other, between
   // no bands: a band no wider is that column's own break (blank lines of a
@@ -176,6 +189,12 @@ std::vector<std::size_t> gutterSearch::bandsWithin(std::size_t from, std::size_t
   }
   std::erase_if(bands, [&](std::size_t k) { return !(rows[k - 1].bottom - rows[k].top > widest); });
   return bands;
+}
+
+double gutterSearch::rightStart(std::size_t k, const columnGutter& g) const {
+  const pageRow& r = page_.rows[k];
+  const std::size_t i = page_.firstAtOrRightOf(r, g.rightColumnEdge());
+  return i < r.end ? page_.words[i]->Llx : kInfinity;
 }
 
 bool gutterSearch::holdsBothSides(std::size_t k, const columnGutter& g) const {
@@ -225,6 +244,8 @@ void gutterSearch::cutAtBands(columnGutters& gutters) const {
     upper.bandBelow = (rows[k - 1].bottom + rows[k].top) / 2;
     gutters.push_back(upper);
     gutters[n].top = rows[k].top;
+    gutters[n].underBand = true;
+    debugBand(k, upper);
   }
   // A gutter ending over a band with another starting under it: the
   // nearest under it at its place, gutters by top.
@@ -245,10 +266,18 @@ void gutterSearch::cutAtBands(columnGutters& gutters) const {
     if (levelThroughout(g) && levelThroughout(under)) continue;
     // The rows between, none across the white: a band among them parts the two.
     const double left = std::max(g.left, under.left), right = std::min(g.right, under.right);
+    const double fs = std::max(g.fontsize, under.fontsize);
+    auto blocksMove = [&] {
+      double over = kInfinity, beneath = kInfinity;
+      for (std::size_t k = gFrom; k < gEnd; ++k) over = std::min(over, rightStart(k, g));
+      for (std::size_t k = uFrom; k < uEnd; ++k) beneath = std::min(beneath, rightStart(k, under));
+      return moved(over, beneath, fs);
+    };
     for (std::size_t k = gEnd; k <= uFrom && k > 0 && k < rows.size(); ++k) {
-      if (bandAcross(k - 1, k, std::max(g.fontsize, under.fontsize))) {
+      if (bandAcross(k - 1, k, fs, blocksMove)) {
         if (!startsBothColumns(k, under)) break;
         g.bandBelow = (rows[k - 1].bottom + rows[k].top) / 2;
+        debugBand(k, g);
         break;
       }
       if (page_.reachBefore(rows[k], page_.firstAtOrRightOf(rows[k], right)) > left) break;
@@ -256,16 +285,17 @@ void gutterSearch::cutAtBands(columnGutters& gutters) const {
   }
 }
 
-bool gutterSearch::bandAcross(std::size_t above, std::size_t below, double fontsize) const {
+template <class Moves>
+bool gutterSearch::bandAcross(std::size_t above, std::size_t below, double fontsize, const Moves& blocksMove) const {
   const auto white = [&](std::size_t a, std::size_t b) { return page_.rows[a].bottom - page_.rows[b].top; };
   const double band = white(above, below);
   // In the larger text beside it: a run's edge may be set by small marks.
   const double size = std::max({fontsize, page_.rows[above].fontsize, page_.rows[below].fontsize});
-  if (!(band >= kMinBandWhite * size)) return false;
+  if (!(band >= size)) return false;
   double around = 0;
   if (above > 0) around = std::max(around, white(above - 1, above));
   if (below + 1 < page_.rows.size()) around = std::max(around, white(below, below + 1));
-  return band >= kBandOverLineWhite * around;
+  return band >= kBandOverLineWhite * around && (band >= kMinBandWhite * size || blocksMove());
 }
 
 void gutterSearch::measureSides(std::vector<gutterRun>& runs, const searchRules& rules, bool measureDrawing) const {
@@ -382,6 +412,12 @@ void gutterSearch::markPhrases(const columnGutters& gutters) const {
       start = i;
     }
   }
+}
+
+void gutterSearch::debugBand(std::size_t k, const columnGutter& g) const {
+  if (!common::DebugEnabled()) return;
+  debug(formatText("the band over row %zu (white %.1f) ends the gutter x=%.1f y %.1f-%.1f", k,
+                   page_.rows[k - 1].bottom - page_.rows[k].top, g.right, g.bottom, g.top));
 }
 
 void gutterSearch::debugRun(const char* by, const gutterRun& r, const char* verdict) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -32,15 +33,23 @@ inline constexpr double kMaxRowGap = 5;
 // A white band across the page between two rows ends a gutter where it is
 // at least kMinBandWhite font sizes high and kBandOverLineWhite times the
 // white between the rows on either side of it: blocks above it end, blocks
-// below start, and each band of blocks reads on its own. Pinned (fixtures
-// in tests/fixtures/pdf_bands, BandOrder.*): kMinBandWhite at 1.2 parts
-// break_level_in_both, at 3 no longer parts chrome_front_bands,
-// tex_invoice_bands and wk_invoice_bands; kBandOverLineWhite at 2 parts
-// double_spaced_break_level, at 9 no longer parts chrome_front_bands and
-// wk_invoice_bands. The reading order takes kMinBandWhite for the least
-// white that parts a page whose drawing cannot tell (`whiteBands`): below
-// 1.9 a list's rows 19 apart in 10 points part, above 2 rows 20 apart no
-// longer do (DrawnRows.WhereTheDrawingCannotTellATallWhitePartsThePage).
+// below start, and each band of blocks reads on its own. Where the blocks
+// right of the gutter start at another place under the band than over it
+// (a new row of blocks laid out anew: an invoice's sender and facts over
+// its addresses), room for a line is height enough. Pinned (fixtures in
+// tests/fixtures/pdf_bands, BandOrder.*): kMinBandWhite at 3 no longer
+// parts chrome_front_bands, tex_invoice_bands and wk_invoice_bands; on real
+// pages, at 1.75 the pairs of a parallel text (paracol.pdf p.14, 17.9 in 10
+// points) part, 1.000 -> 0.816 against mutool, and at 1 nine pages or more fall
+// (skrapport.pdf p.16, asmejour's wide equation examples p.1 among them).
+// With kMinBandWhite where the blocks move too, chrome_grid_invoice_bands
+// (18.7 in 9.5 points) and moved_blocks_ruled (16.4 in 10) no longer part.
+// kBandOverLineWhite at 2 parts double_spaced_break_level, at 9 no longer
+// parts chrome_front_bands and wk_invoice_bands. The reading order takes
+// kMinBandWhite for the least white that parts a page whose drawing cannot
+// tell (`whiteBands`): below 1.9 a list's rows 19 apart in 10 points part,
+// above 2 rows 20 apart no longer do
+// (DrawnRows.WhereTheDrawingCannotTellATallWhitePartsThePage).
 inline constexpr double kMinBandWhite = 2;
 inline constexpr double kBandOverLineWhite = 3;
 // The rows each band of blocks holds beside its gutter for a band to part
@@ -259,10 +268,21 @@ class gutterSearch {
   }
 
   // Is the white between rows `above` and `below` (next to each other) a
-  // band parting two bands of blocks: high for the text's size and well
-  // higher than the white between the rows right above and right below it
-  // (a paragraph's break in loose lines is none)?
-  bool bandAcross(std::size_t above, std::size_t below, double fontsize) const;
+  // band parting two bands of blocks: well higher than the white between
+  // the rows right above and right below it (a paragraph's break in loose
+  // lines is none), and high for the text's size (kMinBandWhite), or, where
+  // the blocks right of the gutter start at another place under it than
+  // over it (`blocksMove()`, asked last: a new row of blocks, laid out
+  // anew), room for a line at least?
+  template <class Moves>
+  bool bandAcross(std::size_t above, std::size_t below, double fontsize, const Moves& blocksMove) const;
+  // Where row k's first word right of g's white starts; inf for none.
+  double rightStart(std::size_t k, const columnGutter& g) const;
+  // Do right columns starting at `over` above a band and at `under` below it
+  // stand at two places, in text of `fontsize`?
+  static bool moved(double over, double under, double fontsize) {
+    return std::isfinite(over) && std::isfinite(under) && std::abs(over - under) > kFlushTolerance * fontsize;
+  }
   // The rows k in (from, end) with a band (bandAcross) between k - 1 and k
   // wider than any white inside one of g's columns beside the other's lines.
   std::vector<std::size_t> bandsWithin(std::size_t from, std::size_t end, const columnGutter& g,
@@ -325,6 +345,7 @@ class gutterSearch {
   static void debug(const std::string& what) { layoutNote("column gutters: " + what); }
 
   void debugRun(const char* by, const gutterRun& r, const char* verdict) const;
+  void debugBand(std::size_t k, const columnGutter& g) const;
 
   const pageRows& page_;
   std::vector<std::size_t> startRows_;  // the rows of each cluster's starts

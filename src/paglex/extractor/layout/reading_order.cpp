@@ -32,6 +32,19 @@ constexpr double kNoLimit = 1e9;
 // thousands of cells), fewer only cost time on pages of many rows.
 constexpr std::size_t kMaxSweptBandPairs = 64;
 
+// Does the reading order weigh the page's gutters? At most
+// kMaxGuttersInReadingOrder, a gutter a band cut in two counting once:
+// counted twice, grid-system.pdf p.3 (a row of three cells over one of two
+// whose right cell stands further left) weighs none and its left cell's
+// tail reads after the right cell, 1.000 -> 0.907 against mutool.
+bool weighsGutters(const std::vector<columnGutter>* gutters) {
+  if (gutters == nullptr || gutters->size() <= kMaxGuttersInReadingOrder) return gutters != nullptr;
+  // Each lower part follows its upper one: more than twice as many are too many.
+  if (gutters->size() > 2 * kMaxGuttersInReadingOrder) return false;
+  const auto counted = std::ranges::count(*gutters, false, &columnGutter::underBand);
+  return static_cast<std::size_t>(counted) <= kMaxGuttersInReadingOrder;
+}
+
 // A box whose x extent is an interval (no NaN, Llx <= Urx).
 bool properX(const PdfRectangle& r) { return r.Llx <= r.Urx; }
 
@@ -213,7 +226,7 @@ void paraList::sortReadingOrder(const pageDrawing* drawing, const std::vector<co
     return;
   }
   const bool decides = drawing != nullptr && drawing->decides();
-  if (decides && gutters != nullptr && gutters->size() > kMaxGuttersInReadingOrder) {
+  if (decides && gutters != nullptr && !weighsGutters(gutters)) {
     layoutNote("sortReadingOrder: more column gutters than weighed, none weighed");
   }
   computeEBBoxes(decides ? gutters : nullptr);
@@ -256,7 +269,7 @@ void paraList::computeEBBoxes(const std::vector<columnGutter>* gutters) {
   const std::size_t n = size();
   for (textPara* p : *this) p->eBBox = p->bbox();
   std::vector<double> columnsDown;
-  if (gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
+  if (weighsGutters(gutters)) {
     // A pull quote takes the box of the column it stands in the middle of:
     // it neither stretches over the columns beside it nor parts them. A
     // block over a gutter belongs to neither column: it keeps its box.
@@ -374,7 +387,7 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
                                      const rulingList* rulings) const {
   const std::vector<int> ordering = llyOrdering();
   std::vector<std::optional<columnFloat>> floats;
-  if (gutters != nullptr && rulings != nullptr && gutters->size() <= kMaxGuttersInReadingOrder) {
+  if (rulings != nullptr && weighsGutters(gutters)) {
     floats = findColumnFloats(*this, *gutters, *rulings);
   }
   const bool decides = drawing != nullptr && drawing->decides();
@@ -382,8 +395,7 @@ std::vector<int> paraList::topoOrder(const pageDrawing* drawing, const std::vect
   // from the geometry alone.
   std::optional<whiteBands> bands;
   if (drawing != nullptr) bands.emplace(*this, decides ? gutters : nullptr, decides, rulings);
-  const bool weighColumns =
-      decides && gutters != nullptr && gutters->size() <= kMaxGuttersInReadingOrder;
+  const bool weighColumns = decides && weighsGutters(gutters);
   readBeforeIndex before(*this, ordering, bands ? &*bands : nullptr, weighColumns ? gutters : nullptr, &floats);
   const int n = static_cast<int>(size());
   // The paragraphs not yet visited, walked in index order: each index leads

@@ -38,6 +38,25 @@ TEST(BandOrder, EachBandOfBlocksReadsWholeBeforeTheNext) {
                      "bands_drawn_down"});
 }
 
+TEST(BandOrder, BlocksLaidOutAnewUnderALowWhiteReadBandByBand) {
+  // Under a white of little more than a line, the blocks right of the
+  // gutter stand at another place than over it: one invoice (the sender and
+  // the facts far right over the bill-to and ship-to addresses) from a CSS
+  // grid in Chromium (the white 18.7 in 9.5 points), pdfTeX minipages,
+  // a LibreOffice Writer table and a wkhtmltopdf table; hand-placed ones
+  // with a rule across the white, or drawn right block first.
+  expectSourceOrder({"chrome_grid_invoice_bands", "tex_letterhead_bands", "lo_table_invoice_bands",
+                     "wk_table_invoice_bands", "moved_blocks_ruled", "moved_blocks_right_first"});
+}
+
+TEST(BandOrder, AWhiteOfABlankLineKeepsColumnsAndFormsWhole) {
+  // The same white where the blocks stand on: two columns of prose with a
+  // heading level in both, a two-column index whose letters start level,
+  // a form's labels beside their values, rows spaced wide, the values
+  // standing further right after the white.
+  expectSourceOrder({"prose_section_level", "index_letters_level", "form_rows_spaced_wide"});
+}
+
 TEST(BandOrder, WhiteInsideColumnsPartsNoBand) {
   // Two columns whose paragraphs break level with each other, one blank
   // line between, set solid or double spaced; a heading's space in the left column beside the right
