@@ -30,6 +30,7 @@
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/row_region_finder.h"
+#include "paglex/extractor/layout/slanted_words.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -212,8 +213,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
                       const rulingList& rulings, const std::vector<gridTiling>& tilings) {
   if (marks.empty()) return {};
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
-  const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
-  if (words.empty()) return {};
+  std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
+  const paraList slanted = takeSlantedWords(arena, words);
+  if (words.empty()) return slanted;
   timer.emplace(common::DebugStage::drawing);
   pageRecord page;
   pageDrawing& drawing = page.drawing;
@@ -238,6 +240,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   if (drawing.decides()) settleByDrawing(arena, paras, page, gutterWalls);
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls, &rulings);
+  // Words drawn at a slant read after the upright ones, as a turned
+  // orientation's do after them: in the page frame they have no order.
+  paras.insert(paras.end(), slanted.begin(), slanted.end());
   return paras;
 }
 

@@ -190,7 +190,9 @@ glyphOrientation orientationOf(const Matrix& trm) {
   if (!std::isfinite(theta)) theta = 0;
   int orient = static_cast<int>(std::round(theta / 10)) * 10;
   if (orient == 360) orient = 0;
-  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D())};
+  // The angle runs clockwise; the baseline's direction counter-clockwise.
+  const auto slant = static_cast<std::int16_t>(orient % 90 == 0 ? 0 : std::lround((360 - theta) * 10) % 3600);
+  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D()), slant};
 }
 
 bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientation, Point end,
@@ -231,7 +233,8 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
   }
 
   static_cast<model::PdfRectangle&>(mark) = toOrientationFrame(box, orient, mb);
-  mark.orient = orient;
+  mark.orient = static_cast<std::int16_t>(orient);
+  mark.slant = orientation.slant;
   mark.font = font;
   mark.fontsize = height;
   mark.origin = trm.Translation();

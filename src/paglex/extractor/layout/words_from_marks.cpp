@@ -2,6 +2,7 @@
 #include "paglex/extractor/layout/words_from_marks.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "paglex/extractor/layout/drawing/lead_ins.h"
@@ -11,12 +12,6 @@
 
 namespace paglex::extractor {
 namespace {
-
-// A mark joins the word when -0.19 <= gap/fs < 0.12 and its depth is within
-// 0.04 fs of the word's.
-constexpr double kMaxJoinGap = 0.12;
-constexpr double kMinJoinGap = -0.19;
-constexpr double kMaxJoinDepthDiff = 0.04;
 
 // Room a new word keeps for its marks: most hold no more, so adding them
 // reallocates nothing (growing from one mark cost R-intro's layout 8% of
@@ -92,6 +87,20 @@ bool inDiacriticArea(const textMark& m, const textMark& d) {
 
 }  // namespace
 
+bool goesOnSlanted(const textMark& last, const textMark& mark, double fs, double minGap, double maxGap,
+                   double maxOff) {
+  if (last.slant == 0 || mark.slant != last.slant) return false;
+  const double direction = last.slant * std::numbers::pi / 1800;
+  const double ux = std::cos(direction), uy = std::sin(direction);
+  const double dx = mark.origin.X - last.origin.X, dy = mark.origin.Y - last.origin.Y;
+  // The glyph's box runs from its start to its end in x: its advance along
+  // the baseline is that width over the direction's x share (never near 0,
+  // the slant being off the right angles by five degrees at least).
+  const double advance = ((ux > 0 ? last.deviceBBox.Urx : last.deviceBBox.Llx) - last.origin.X) / ux;
+  const double gap = (dx * ux + dy * uy - advance) / fs;
+  return gap >= minGap && gap < maxGap && std::fabs(dx * uy - dy * ux) <= maxOff * fs;
+}
+
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
                                            const PdfRectangle& pageBox) {
   std::vector<textWord*> words;
@@ -140,7 +149,14 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       close();
       continue;
     }
-    if (current != nullptr) {
+    if (current != nullptr && (mark->slant != 0 || current->marks.back()->slant != 0)) {
+      // A slanted glyph goes on only along its word's own baseline.
+      if (goesOnSlanted(*current->marks.back(), *mark, current->fontsize, kMinJoinGap, kMaxJoinGap,
+                        kMaxJoinDepthDiff)) {
+        current->appendMark(mark, pageBox);
+        continue;
+      }
+    } else if (current != nullptr) {
       const double fs = current->fontsize;
       const double gap = readingGapBetween(*mark, *current);
       const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
