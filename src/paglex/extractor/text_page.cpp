@@ -239,10 +239,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   timer.emplace(common::DebugStage::settledByDrawing);
   if (drawing.decides()) settleByDrawing(arena, paras, page, gutterWalls);
   timer.emplace(common::DebugStage::readingOrder);
-  paras.sortReadingOrder(&drawing, gutterWalls, &rulings);
-  // Words drawn at a slant read after the upright ones, as a turned
-  // orientation's do after them: in the page frame they have no order.
+  // Words drawn at a slant read where they stand among the upright ones.
   paras.insert(paras.end(), slanted.begin(), slanted.end());
+  paras.sortReadingOrder(&drawing, gutterWalls, &rulings);
   return paras;
 }
 

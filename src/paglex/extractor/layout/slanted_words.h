@@ -1,7 +1,7 @@
 // Words drawn at an angle that is no right angle (a chart's labels set at
 // 50 degrees): their glyphs join along their own baseline, never an upright
-// word's, and they read apart from the upright words, after them, in the
-// order drawn.
+// word's, and they grow into paragraphs of their own, apart from the
+// upright words, a line for each baseline in the order drawn.
 #pragma once
 
 #include <vector>

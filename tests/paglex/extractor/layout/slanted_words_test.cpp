@@ -19,10 +19,10 @@ TEST(SlantedWords, AChartsTurnedValuesReadWholeBesideAnUprightTable) {
   // Values set at 80 and 50 degrees over bars closer than a value is long:
   // laid out as upright glyphs, each value's glyphs stood level with its
   // neighbours' and were glued into runs of digits no value holds, and the
-  // table beside them read column by column. Each value reads whole, in
-  // the order drawn, a two-word label with its word space, after the
-  // upright table and ticks, which read row by row; the axis title turned
-  // a quarter reads whole, last, as before.
+  // table beside them read column by column. The table reads row by row;
+  // each value reads whole, in the order drawn, a two-word label with its
+  // word space, where the values stand: over the ticks under them; the
+  // axis title turned a quarter reads whole, last, as before.
   EXPECT_EQ(wordsOf(firstPageText(fixture("chart_labels.pdf"))), wordsOf(readFile(fixture("chart_labels.txt"))));
 }
 
