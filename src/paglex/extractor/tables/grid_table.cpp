@@ -175,6 +175,15 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
       if (!hasLines(*c, group)) return std::nullopt;
     }
   }
+  // A cell's running text wraps over its lines: no corridor cuts prose
+  // (boxes of text side by side in a row, each read whole), only the gaps
+  // between a cell's entries.
+  for (const compositeCell* c : cells) {
+    for (const textPara* p : c->paras) {
+      if (!prose(*p)) continue;
+      std::erase_if(corridors, [&](double y) { return p->Lly < y && y < p->Ury; });
+    }
+  }
   return corridors;
 }
 

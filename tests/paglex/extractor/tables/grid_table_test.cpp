@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -208,6 +209,21 @@ TEST(GridTables, RowsCutAtSharedGaps) {
       EXPECT_EQ(cells, x == 0 ? c.column0 : c.column1) << c.name << " column " << x;
     }
     EXPECT_EQ(linesOut(out), linesIn(paras)) << c.name;
+  }
+}
+
+TEST(GridTables, ABoxOfRunningTextReadsWholeInItsRow) {
+  // pdflatex's ruled tables: a row of three boxes of running text, each set
+  // in its own size, a white band running level across all three between
+  // two of their lines, cut every box there, and the first lines of the
+  // three read as one row before the rest of each. Each box reads whole,
+  // left to right; a look-alike row of cells holding short entries on
+  // lines of their own still reads entry by entry across.
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
+  for (const char* name : {"prose_boxes_in_a_row", "stacked_entries"}) {
+    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
+              testing::wordsOf(testing::readFile(dir + name + ".txt")))
+        << name;
   }
 }
 
