@@ -297,6 +297,10 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
     if (!t.paras.empty()) putComposite(table, t.column, t.row, t.paras, *t.tile);
   }
   const textTable reduced = reduceTiling(std::move(table), tiling.xs, tiling.ys, kMinRowSize);
+  // A grid of one column is no table: boxes stacked down the page (a page
+  // framed and cut by a figure's rules, a framed box), whose text reads as
+  // the page's does, a table inside one read by the text table search.
+  if (reduced.w < 2) return result;
   // A dropped thin row leaves its paragraphs on the page.
   std::unordered_set<textPara*> seen;
   result.used = std::move(cut);

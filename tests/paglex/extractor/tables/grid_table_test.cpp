@@ -227,6 +227,21 @@ TEST(GridTables, ABoxOfRunningTextReadsWholeInItsRow) {
   }
 }
 
+TEST(GridTables, AGridOfOneColumnIsNoTable) {
+  // A framed text area whose sides two framed boxes set flush with its
+  // left side cross made a grid of one column: read as a table, its top
+  // box's section title came after the options under it and the boxes'
+  // lines ran on with tabs. Its text reads as the page's; a description
+  // list in a ruled table of one column reads as before, each option with
+  // its name.
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
+  for (const char* name : {"framed_text_area", "options_in_framed_boxes"}) {
+    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
+              testing::wordsOf(testing::readFile(dir + name + ".txt")))
+        << name;
+  }
+}
+
 TEST(GridTables, FirstRowIsNeverCut) {
   // Two paragraphs stacked in each top tile: one cell each, the upper
   // paragraph's lines first.
