@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,6 +161,27 @@ std::size_t firstDrawn(const textPara& p) {
   return first;
 }
 
+// The paragraphs in reading order with each paragraph drawn at a slant
+// right after the one the page drew last before it: the upright text keeps
+// its order, which words at a slant (a chart's values, a turned box) have
+// no place in. n log n in the paragraphs.
+paraList withSlantedAsDrawn(const paraList& upright, const paraList& slanted) {
+  std::vector<std::pair<std::size_t, std::size_t>> drawn;  // (first drawn, place in reading order)
+  for (std::size_t k = 0; k < upright.size(); ++k) drawn.emplace_back(firstDrawn(*upright[k]), k);
+  std::ranges::sort(drawn);
+  std::vector<std::vector<textPara*>> after(upright.size() + 1);  // the last: before all
+  for (textPara* s : slanted) {
+    const auto at = std::ranges::lower_bound(drawn, std::pair(s->drawOrder, std::size_t{0}));
+    after[at == drawn.begin() ? upright.size() : std::prev(at)->second].push_back(s);
+  }
+  paraList out(after.back().begin(), after.back().end());
+  for (std::size_t k = 0; k < upright.size(); ++k) {
+    out.push_back(upright[k]);
+    out.insert(out.end(), after[k].begin(), after[k].end());
+  }
+  return out;
+}
+
 // Settled by the drawing; each paragraph learns where the page drew it.
 void settleByDrawing(layoutArena& arena, paraList& paras, const pageRecord& page, const columnGutters* gutters) {
   const pageDrawing& drawing = page.drawing;
@@ -239,10 +261,8 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   timer.emplace(common::DebugStage::settledByDrawing);
   if (drawing.decides()) settleByDrawing(arena, paras, page, gutterWalls);
   timer.emplace(common::DebugStage::readingOrder);
-  // Words drawn at a slant read where they stand among the upright ones.
-  paras.insert(paras.end(), slanted.begin(), slanted.end());
   paras.sortReadingOrder(&drawing, gutterWalls, &rulings);
-  return paras;
+  return slanted.empty() ? paras : withSlantedAsDrawn(paras, slanted);
 }
 
 }  // namespace paglex::extractor

@@ -175,16 +175,23 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
       if (!hasLines(*c, group)) return std::nullopt;
     }
   }
-  // A cell's running text wraps over its lines: no corridor cuts prose
-  // (boxes of text side by side in a row, each read whole), only the gaps
-  // between a cell's entries.
+  // A corridor that runs through prose in every cell of the row parts no
+  // entries: boxes of running text side by side, each read whole. One that
+  // parts a cell's entries (or its paragraphs) stays.
+  std::vector<std::size_t> through(corridors.size(), 0);
   for (const compositeCell* c : cells) {
+    std::vector<bool> inCell(corridors.size(), false);
     for (const textPara* p : c->paras) {
       if (!prose(*p)) continue;
-      std::erase_if(corridors, [&](double y) { return p->Lly < y && y < p->Ury; });
+      for (std::size_t k = 0; k < corridors.size(); ++k) inCell[k] = inCell[k] || (p->Lly < corridors[k] && corridors[k] < p->Ury);
     }
+    for (std::size_t k = 0; k < corridors.size(); ++k) through[k] += inCell[k] ? 1 : 0;
   }
-  return corridors;
+  std::vector<double> kept;
+  for (std::size_t k = 0; k < corridors.size(); ++k) {
+    if (through[k] < cells.size()) kept.push_back(corridors[k]);
+  }
+  return kept;
 }
 
 // Each row's corridors (cellRowCorridors), by row.
@@ -266,6 +273,31 @@ textTable subdivide(layoutArena& arena, const textTable& t) {
   return out;
 }
 
+// Does the tile hold columns of running text: its paragraphs of prose in
+// two strips or more parted by white, prose on both sides of it level? A
+// frame round a page (a picture of pages side by side), not a cell, whose
+// text only reads column by column. n log n in its paragraphs.
+bool holdsColumnsOfProse(const paraList& paras) {
+  std::vector<const textPara*> prosePars;
+  for (const textPara* p : paras) {
+    if (prose(*p)) prosePars.push_back(p);
+  }
+  std::ranges::sort(prosePars, {}, [](const textPara* p) { return p->Llx; });
+  PdfRectangle strip, before;  // the strip being gathered, the strips left of it
+  bool any = false;
+  for (const textPara* p : prosePars) {
+    if (any && p->Llx > strip.Urx) {
+      before = before.Urx > before.Llx ? unionRect(before, strip) : strip;
+      strip = p->bbox();
+    } else {
+      strip = any ? unionRect(strip, p->bbox()) : p->bbox();
+    }
+    any = true;
+    if (before.Urx > before.Llx && p->Lly < before.Ury && before.Lly < p->Ury) return true;
+  }
+  return false;
+}
+
 // The table of one tiling, if any, and the page paragraphs it took.
 struct gridSearch {
   std::optional<textTable> table;
@@ -293,6 +325,7 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
   std::vector<textPara*> cut;
   cutParagraphsAtRules(arena, index, tiling, tiles, cut);
   if (std::ranges::count_if(tiles, [](const filledTile& t) { return t.paras.empty(); }) > maxEmpty) return result;
+  if (std::ranges::any_of(tiles, [](const filledTile& t) { return holdsColumnsOfProse(t.paras); })) return result;
   for (const filledTile& t : tiles) {
     if (!t.paras.empty()) putComposite(table, t.column, t.row, t.paras, *t.tile);
   }

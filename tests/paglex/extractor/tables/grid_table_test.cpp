@@ -242,6 +242,15 @@ TEST(GridTables, AGridOfOneColumnIsNoTable) {
   }
 }
 
+TEST(GridTables, AGridFramingColumnsOfTextIsNoTable) {
+  // Two pictures of two-column pages side by side in a ruled grid: read as
+  // a table, each page's rows ran across both its columns and the other
+  // page's. Each page reads column by column, the left page first.
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
+  EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + "framed_pages.pdf")),
+            testing::wordsOf(testing::readFile(dir + "framed_pages.txt")));
+}
+
 TEST(GridTables, FirstRowIsNeverCut) {
   // Two paragraphs stacked in each top tile: one cell each, the upper
   // paragraph's lines first.
