@@ -178,14 +178,25 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
   // A corridor that runs through prose in every cell of the row parts no
   // entries: boxes of running text side by side, each read whole. One that
   // parts a cell's entries (or its paragraphs) stays.
+  // The corridors descend: each prose paragraph marks the run of them
+  // inside it, n log n in the paragraphs.
   std::vector<std::size_t> through(corridors.size(), 0);
+  std::vector<int> starts(corridors.size() + 1);
   for (const compositeCell* c : cells) {
-    std::vector<bool> inCell(corridors.size(), false);
+    std::ranges::fill(starts, 0);
     for (const textPara* p : c->paras) {
       if (!prose(*p)) continue;
-      for (std::size_t k = 0; k < corridors.size(); ++k) inCell[k] = inCell[k] || (p->Lly < corridors[k] && corridors[k] < p->Ury);
+      const auto from = std::ranges::upper_bound(corridors, p->Ury, std::greater<>());
+      const auto to = std::ranges::lower_bound(corridors, p->Lly, std::greater<>());
+      if (from >= to) continue;
+      ++starts[static_cast<std::size_t>(from - corridors.begin())];
+      --starts[static_cast<std::size_t>(to - corridors.begin())];
     }
-    for (std::size_t k = 0; k < corridors.size(); ++k) through[k] += inCell[k] ? 1 : 0;
+    int open = 0;
+    for (std::size_t k = 0; k < corridors.size(); ++k) {
+      open += starts[k];
+      through[k] += open > 0 ? 1 : 0;
+    }
   }
   std::vector<double> kept;
   for (std::size_t k = 0; k < corridors.size(); ++k) {
