@@ -24,7 +24,7 @@ paraList takeSlantedWords(layoutArena& arena, std::vector<textWord*>& words) {
       previous = nullptr;
       continue;
     }
-    const bool samePara = previous != nullptr && previous->marks.back()->slant == first.slant;
+    const bool samePara = previous != nullptr;
     if (!samePara && !lines.empty()) close();
     if (samePara && goesOnSlanted(*previous->marks.back(), first, w->fontsize, kMinJoinGap, kMaxLineGap,
                                   kLineDepthTolerance)) {

@@ -14,7 +14,7 @@ namespace paglex::extractor {
 class layoutArena;
 
 // Takes the slanted words out of `words` and returns them as paragraphs:
-// a run of words the page drew one after the other at one slant is one
+// a run of slanted words the page drew one after the other is one
 // paragraph, a line for each baseline it goes along.
 paraList takeSlantedWords(layoutArena& arena, std::vector<textWord*>& words);
 

@@ -89,7 +89,7 @@ bool inDiacriticArea(const textMark& m, const textMark& d) {
 
 bool goesOnSlanted(const textMark& last, const textMark& mark, double fs, double minGap, double maxGap,
                    double maxOff) {
-  if (last.slant == 0 || mark.slant != last.slant) return false;
+  if (last.slant == 0 || mark.slant == 0) return false;
   const double direction = last.slant * std::numbers::pi / 1800;
   const double ux = std::cos(direction), uy = std::sin(direction);
   const double dx = mark.origin.X - last.origin.X, dy = mark.origin.Y - last.origin.Y;
