@@ -89,13 +89,13 @@ bool inDiacriticArea(const textMark& m, const textMark& d) {
 
 bool goesOnSlanted(const textMark& last, const textMark& mark, double fs, double minGap, double maxGap,
                    double maxOff) {
-  if (last.slant == 0 || mark.slant == 0) return false;
+  if (last.slant == 0 && mark.slant == 0) return false;
   const double direction = last.slant * std::numbers::pi / 1800;
   const double ux = std::cos(direction), uy = std::sin(direction);
   const double dx = mark.origin.X - last.origin.X, dy = mark.origin.Y - last.origin.Y;
   // The glyph's box runs from its start to its end in x: its advance along
   // the baseline is that width over the direction's x share (never near 0,
-  // the slant being off the right angles by five degrees at least).
+  // a slanted glyph being off the right angles by five degrees at least).
   const double advance = ((ux > 0 ? last.deviceBBox.Urx : last.deviceBBox.Llx) - last.origin.X) / ux;
   const double gap = (dx * ux + dy * uy - advance) / fs;
   return gap >= minGap && gap < maxGap && std::fabs(dx * uy - dy * ux) <= maxOff * fs;
