@@ -235,8 +235,9 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
                       const rulingList& rulings, const std::vector<gridTiling>& tilings) {
   if (marks.empty()) return {};
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
-  std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
-  const paraList slanted = takeSlantedWords(arena, words);
+  bool anySlanted = false;
+  std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox, &anySlanted);
+  const paraList slanted = anySlanted ? takeSlantedWords(arena, words) : paraList{};
   if (words.empty()) return slanted;
   timer.emplace(common::DebugStage::drawing);
   pageRecord page;

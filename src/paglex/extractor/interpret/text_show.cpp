@@ -205,7 +205,10 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
   // right for text running down the page (90), left for text running up
   // (270).
   model::PdfRectangle box{trm.Tx(), trm.Ty(), end.X, end.Y};
-  switch (orient) {
+  // Upright first: most glyphs are.
+  if (orient == 0) {
+    box.Ury = end.Y + height;
+  } else switch (orient) {
     case 90:
       box.Urx = end.X + height;
       break;
@@ -215,8 +218,9 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
     case 270:
       box.Urx = end.X - height;
       break;
-    default:
+    default:  // a slant, laid out with orientation 0
       box.Ury = end.Y + height;
+      mark.slant = orientation.slant;
       orient = 0;
       break;
   }
@@ -234,7 +238,6 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
 
   static_cast<model::PdfRectangle&>(mark) = toOrientationFrame(box, orient, mb);
   mark.orient = static_cast<std::int16_t>(orient);
-  mark.slant = orientation.slant;
   mark.font = font;
   mark.fontsize = height;
   mark.origin = trm.Translation();

@@ -102,7 +102,7 @@ bool goesOnSlanted(const textMark& last, const textMark& mark, double fs, double
 }
 
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
-                                           const PdfRectangle& pageBox) {
+                                           const PdfRectangle& pageBox, bool* slanted) {
   std::vector<textWord*> words;
   words.reserve(marks.size());  // a mark a word at most
   textWord* current = nullptr;
@@ -119,6 +119,9 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   // the word's last mark, whose accent need not be looked up again.
   const textMark* seen = nullptr;
   std::string_view seenAccent;
+  // Is the current word's last mark slanted? Asked of every mark.
+  bool currentSlanted = false;
+  bool anySlanted = false;
   for (std::size_t at = 0; at < marks.size(); ++at) {
     textMark* mark = marks[at];
     const bool alphanumeric = mark->text.size() == 1 && startsAlphanumeric(mark->text);
@@ -136,6 +139,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       if (!lastAccent.empty() && markAccent.empty() && inDiacriticArea(*mark, *last)) {
         current->marks.pop_back();  // the box, size and depth keep the accent
         current->appendMark(mark, pageBox);
+        currentSlanted = mark->slant != 0;
         current->addDiacritic(lastAccent);
         seen = nullptr;
         continue;
@@ -149,11 +153,12 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       close();
       continue;
     }
-    if (current != nullptr && (mark->slant != 0 || current->marks.back()->slant != 0)) {
+    if (current != nullptr && (mark->slant != 0 || currentSlanted)) {
       // A slanted glyph goes on only along its word's own baseline.
       if (goesOnSlanted(*current->marks.back(), *mark, current->fontsize, kMinJoinGap, kMaxJoinGap,
                         kMaxJoinDepthDiff)) {
         current->appendMark(mark, pageBox);
+        currentSlanted = mark->slant != 0;
         continue;
       }
     } else if (current != nullptr) {
@@ -169,8 +174,11 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     }
     close();
     current = wordFromMark(arena, mark, at, pageBox);
+    currentSlanted = mark->slant != 0;
+    anySlanted = anySlanted || currentSlanted;
   }
   close();
+  if (slanted != nullptr) *slanted = anySlanted;
   return words;
 }
 

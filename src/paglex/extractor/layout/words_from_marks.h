@@ -27,8 +27,9 @@ bool goesOnSlanted(const textMark& last, const textMark& mark, double fs, double
                    double maxOff);
 
 // The words of one orientation's marks (in content order), in the order
-// they were closed.
+// they were closed; `slanted` (if given) learns whether a word starts with
+// a slanted mark.
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
-                                           const PdfRectangle& pageBox);
+                                           const PdfRectangle& pageBox, bool* slanted = nullptr);
 
 }  // namespace paglex::extractor
