@@ -153,15 +153,17 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       close();
       continue;
     }
-    if (current != nullptr && (mark->slant != 0 || currentSlanted)) {
-      // A slanted glyph goes on only along its word's own baseline.
-      if (goesOnSlanted(*current->marks.back(), *mark, current->fontsize, kMinJoinGap, kMaxJoinGap,
-                        kMaxJoinDepthDiff)) {
-        current->appendMark(mark, pageBox);
-        currentSlanted = mark->slant != 0;
-        continue;
-      }
-    } else if (current != nullptr) {
+    const bool slantedMark = mark->slant != 0;
+    if (current != nullptr && (slantedMark || currentSlanted) &&
+        goesOnSlanted(*current->marks.back(), *mark, current->fontsize, kMinJoinGap, kMaxJoinGap,
+                      kMaxJoinDepthDiff)) {
+      current->appendMark(mark, pageBox);
+      currentSlanted = slantedMark;
+      continue;
+    }
+    // A slanted glyph joins an upright one no other way; two slanted ones
+    // also as upright glyphs do (a label's glyphs each turned, set level).
+    if (current != nullptr && slantedMark == currentSlanted) {
       const double fs = current->fontsize;
       const double gap = readingGapBetween(*mark, *current);
       const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
@@ -174,7 +176,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     }
     close();
     current = wordFromMark(arena, mark, at, pageBox);
-    currentSlanted = mark->slant != 0;
+    currentSlanted = slantedMark;
     anySlanted = anySlanted || currentSlanted;
   }
   close();
