@@ -98,7 +98,12 @@ bool goesOnSlanted(const textMark& last, const textMark& mark, double fs, double
   // a slanted glyph being off the right angles by five degrees at least).
   const double advance = ((ux > 0 ? last.deviceBBox.Urx : last.deviceBBox.Llx) - last.origin.X) / ux;
   const double gap = (dx * ux + dy * uy - advance) / fs;
-  return gap >= minGap && gap < maxGap && std::fabs(dx * uy - dy * ux) <= maxOff * fs;
+  if (gap >= minGap && gap < maxGap && std::fabs(dx * uy - dy * ux) <= maxOff * fs) return true;
+  // Two slanted glyphs also go on set level, as upright ones do: a label
+  // whose glyphs are each turned.
+  const double level = readingGapBetween(mark, last) / fs;
+  return last.slant != 0 && mark.slant != 0 && level >= minGap && level < maxGap &&
+         std::fabs(mark.Lly - last.Lly) <= maxOff * fs;
 }
 
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
@@ -154,16 +159,16 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       continue;
     }
     const bool slantedMark = mark->slant != 0;
-    if (current != nullptr && (slantedMark || currentSlanted) &&
-        goesOnSlanted(*current->marks.back(), *mark, current->fontsize, kMinJoinGap, kMaxJoinGap,
-                      kMaxJoinDepthDiff)) {
-      current->appendMark(mark, pageBox);
-      currentSlanted = slantedMark;
-      continue;
-    }
-    // A slanted glyph joins an upright one no other way; two slanted ones
-    // also as upright glyphs do (a label's glyphs each turned, set level).
-    if (current != nullptr && slantedMark == currentSlanted) {
+    if (current != nullptr && (slantedMark || currentSlanted)) {
+      // A slanted glyph goes on only along the slanted baseline (or set
+      // level after another slanted glyph), never an upright glyph's.
+      if (goesOnSlanted(*current->marks.back(), *mark, current->fontsize, kMinJoinGap, kMaxJoinGap,
+                        kMaxJoinDepthDiff)) {
+        current->appendMark(mark, pageBox);
+        currentSlanted = slantedMark;
+        continue;
+      }
+    } else if (current != nullptr) {
       const double fs = current->fontsize;
       const double gap = readingGapBetween(*mark, *current);
       const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);

@@ -20,9 +20,10 @@ inline constexpr double kMaxJoinDepthDiff = 0.04;
 
 // Does `mark` go on along `last`'s slanted baseline, starting within
 // [minGap, maxGap) font sizes (`fs`) past `last`'s end and at most
-// `maxOff` font sizes off its baseline? False unless one of the two is
-// slanted (text set along a curve turns glyph by glyph, upright where the
-// curve runs level).
+// `maxOff` font sizes off its baseline, or, both slanted, set level
+// after it within that gap? False unless one of the two is slanted (text
+// set along a curve turns glyph by glyph, upright where the curve runs
+// level).
 bool goesOnSlanted(const textMark& last, const textMark& mark, double fs, double minGap, double maxGap,
                    double maxOff);
 
