@@ -156,7 +156,12 @@ common::Status textObject::showText(std::string_view bytes) {
           // An empty mark that is not controlsOnly parts words as a space.
           mark.controlsOnly = !(std::fabs(wx + w) >= spaceLike * std::fabs(tfs));
         }
-        if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
+        if (textMark* previous = marks_->size() > 1 ? &(*marks_)[marks_->size() - 2] : nullptr;
+            previous != nullptr && overstrikes(*previous, mark)) {
+          // A turned glyph an upright copy of itself is drawn over (ink
+          // imitated by copies each a little turned) reads as upright, in
+          // the upright word, never as a slanted word of its own.
+          if (mark.slant == 0) previous->slant = 0;
           marks_->pop_back();
         } else if (!page_->chargeMarks(1)) {
           marks_->pop_back();

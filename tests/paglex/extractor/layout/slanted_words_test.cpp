@@ -26,5 +26,14 @@ TEST(SlantedWords, AChartsTurnedValuesReadWholeBesideAnUprightTable) {
   EXPECT_EQ(wordsOf(firstPageText(fixture("chart_labels.pdf"))), wordsOf(readFile(fixture("chart_labels.txt"))));
 }
 
+TEST(SlantedWords, GlyphsDrawnOverTurnedCopiesOfThemselvesReadAsUprightWords) {
+  // Every glyph drawn twice, one copy turned (by 7 degrees, or by 2 or 3,
+  // which rounds to upright) and one upright, in either order: the turned
+  // copies drawn first made slanted words of their own and cut the upright
+  // word ("C", "olophon").
+  EXPECT_EQ(wordsOf(firstPageText(fixture("overprinted_words.pdf"))),
+            wordsOf(readFile(fixture("overprinted_words.txt"))));
+}
+
 }  // namespace
 }  // namespace paglex::extractor
