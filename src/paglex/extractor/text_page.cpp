@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/para_bags.h"
 #include "paglex/extractor/layout/row_region_finder.h"
+#include "paglex/extractor/layout/slanted_words.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
@@ -159,6 +161,27 @@ std::size_t firstDrawn(const textPara& p) {
   return first;
 }
 
+// The paragraphs in reading order with each paragraph drawn at a slant
+// right after the one the page drew last before it: the upright text keeps
+// its order, which words at a slant (a chart's values, a turned box) have
+// no place in. n log n in the paragraphs.
+paraList withSlantedAsDrawn(const paraList& upright, const paraList& slanted) {
+  std::vector<std::pair<std::size_t, std::size_t>> drawn;  // (first drawn, place in reading order)
+  for (std::size_t k = 0; k < upright.size(); ++k) drawn.emplace_back(firstDrawn(*upright[k]), k);
+  std::ranges::sort(drawn);
+  std::vector<std::vector<textPara*>> after(upright.size() + 1);  // the last: before all
+  for (textPara* s : slanted) {
+    const auto at = std::ranges::lower_bound(drawn, std::pair(s->drawOrder, std::size_t{0}));
+    after[at == drawn.begin() ? upright.size() : std::prev(at)->second].push_back(s);
+  }
+  paraList out(after.back().begin(), after.back().end());
+  for (std::size_t k = 0; k < upright.size(); ++k) {
+    out.push_back(upright[k]);
+    out.insert(out.end(), after[k].begin(), after[k].end());
+  }
+  return out;
+}
+
 // Settled by the drawing; each paragraph learns where the page drew it.
 void settleByDrawing(layoutArena& arena, paraList& paras, const pageRecord& page, const columnGutters* gutters) {
   const pageDrawing& drawing = page.drawing;
@@ -212,8 +235,10 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
                       const rulingList& rulings, const std::vector<gridTiling>& tilings) {
   if (marks.empty()) return {};
   std::optional<common::DebugStageTimer> timer(std::in_place, common::DebugStage::words);
-  const std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox);
-  if (words.empty()) return {};
+  bool anySlanted = false;
+  std::vector<textWord*> words = groupMarksIntoWords(arena, marks, pageBox, &anySlanted);
+  const paraList slanted = anySlanted ? takeSlantedWords(arena, words) : paraList{};
+  if (words.empty()) return slanted;
   timer.emplace(common::DebugStage::drawing);
   pageRecord page;
   pageDrawing& drawing = page.drawing;
@@ -238,7 +263,7 @@ paraList makeTextPage(layoutArena& arena, std::span<textMark* const> marks, cons
   if (drawing.decides()) settleByDrawing(arena, paras, page, gutterWalls);
   timer.emplace(common::DebugStage::readingOrder);
   paras.sortReadingOrder(&drawing, gutterWalls, &rulings);
-  return paras;
+  return slanted.empty() ? paras : withSlantedAsDrawn(paras, slanted);
 }
 
 }  // namespace paglex::extractor

@@ -2,6 +2,7 @@
 // unit the layout groups into words.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "paglex/extractor/interpret/color.h"
@@ -24,7 +25,11 @@ struct textMark : model::PdfRectangle {
   model::PdfRectangle deviceBBox;  // device space, clipped to the media box
   Color fillColor;
   Color strokeColor;
-  int orient = 0;                 // 0, 90, 180 or 270 degrees
+  std::int16_t orient = 0;        // 0, 90, 180 or 270 degrees
+  // A glyph drawn at an angle that is no right angle (laid out with
+  // orientation 0): its baseline's direction in device space, tenths of a
+  // degree counter-clockwise from the x axis; 0 for a glyph drawn upright.
+  std::int16_t slant = 0;
   // Shown inside a span with replacement text: the span's first mark holds
   // all of it, an empty text here still stands for part of it.
   bool inSpan = false;

@@ -79,11 +79,13 @@ class stateStack {
   std::size_t uncounted_ = 0;
 };
 
-// A text rendering matrix's orientation rounded to tens of degrees, and
-// the glyph height it gives.
+// A text rendering matrix's orientation rounded to tens of degrees, the
+// glyph height it gives, and its slant where the rounding finds no right
+// angle (`textMark::slant`).
 struct glyphOrientation {
   int orient = 0;
   double height = 0;
+  std::int16_t slant = 0;
 };
 glyphOrientation orientationOf(const internal::transform::Matrix& trm);
 

@@ -156,7 +156,12 @@ common::Status textObject::showText(std::string_view bytes) {
           // An empty mark that is not controlsOnly parts words as a space.
           mark.controlsOnly = !(std::fabs(wx + w) >= spaceLike * std::fabs(tfs));
         }
-        if (marks_->size() > 1 && overstrikes((*marks_)[marks_->size() - 2], mark)) {
+        if (textMark* previous = marks_->size() > 1 ? &(*marks_)[marks_->size() - 2] : nullptr;
+            previous != nullptr && overstrikes(*previous, mark)) {
+          // A turned glyph an upright copy of itself is drawn over (ink
+          // imitated by copies each a little turned) reads as upright, in
+          // the upright word, never as a slanted word of its own.
+          if (mark.slant == 0) previous->slant = 0;
           marks_->pop_back();
         } else if (!page_->chargeMarks(1)) {
           marks_->pop_back();
@@ -190,7 +195,9 @@ glyphOrientation orientationOf(const Matrix& trm) {
   if (!std::isfinite(theta)) theta = 0;
   int orient = static_cast<int>(std::round(theta / 10)) * 10;
   if (orient == 360) orient = 0;
-  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D())};
+  // The angle runs clockwise; the baseline's direction counter-clockwise.
+  const auto slant = static_cast<std::int16_t>(orient % 90 == 0 ? 0 : std::lround((360 - theta) * 10) % 3600);
+  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D()), slant};
 }
 
 bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientation, Point end,
@@ -203,7 +210,10 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
   // right for text running down the page (90), left for text running up
   // (270).
   model::PdfRectangle box{trm.Tx(), trm.Ty(), end.X, end.Y};
-  switch (orient) {
+  // Upright first: most glyphs are.
+  if (orient == 0) {
+    box.Ury = end.Y + height;
+  } else switch (orient) {
     case 90:
       box.Urx = end.X + height;
       break;
@@ -213,8 +223,9 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
     case 270:
       box.Urx = end.X - height;
       break;
-    default:
+    default:  // a slant, laid out with orientation 0
       box.Ury = end.Y + height;
+      mark.slant = orientation.slant;
       orient = 0;
       break;
   }
@@ -231,7 +242,7 @@ bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientat
   }
 
   static_cast<model::PdfRectangle&>(mark) = toOrientationFrame(box, orient, mb);
-  mark.orient = orient;
+  mark.orient = static_cast<std::int16_t>(orient);
   mark.font = font;
   mark.fontsize = height;
   mark.origin = trm.Translation();

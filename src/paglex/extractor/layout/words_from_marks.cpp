@@ -2,6 +2,7 @@
 #include "paglex/extractor/layout/words_from_marks.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "paglex/extractor/layout/drawing/lead_ins.h"
@@ -11,12 +12,6 @@
 
 namespace paglex::extractor {
 namespace {
-
-// A mark joins the word when -0.19 <= gap/fs < 0.12 and its depth is within
-// 0.04 fs of the word's.
-constexpr double kMaxJoinGap = 0.12;
-constexpr double kMinJoinGap = -0.19;
-constexpr double kMaxJoinDepthDiff = 0.04;
 
 // Room a new word keeps for its marks: most hold no more, so adding them
 // reallocates nothing (growing from one mark cost R-intro's layout 8% of
@@ -92,8 +87,27 @@ bool inDiacriticArea(const textMark& m, const textMark& d) {
 
 }  // namespace
 
+bool goesOnSlanted(const textMark& last, const textMark& mark, double fs, double minGap, double maxGap,
+                   double maxOff) {
+  if (last.slant == 0 && mark.slant == 0) return false;
+  const double direction = last.slant * std::numbers::pi / 1800;
+  const double ux = std::cos(direction), uy = std::sin(direction);
+  const double dx = mark.origin.X - last.origin.X, dy = mark.origin.Y - last.origin.Y;
+  // The glyph's box runs from its start to its end in x: its advance along
+  // the baseline is that width over the direction's x share (never near 0,
+  // a slanted glyph being off the right angles by five degrees at least).
+  const double advance = ((ux > 0 ? last.deviceBBox.Urx : last.deviceBBox.Llx) - last.origin.X) / ux;
+  const double gap = (dx * ux + dy * uy - advance) / fs;
+  if (gap >= minGap && gap < maxGap && std::fabs(dx * uy - dy * ux) <= maxOff * fs) return true;
+  // Two slanted glyphs also go on set level, as upright ones do: a label
+  // whose glyphs are each turned.
+  const double level = readingGapBetween(mark, last) / fs;
+  return last.slant != 0 && mark.slant != 0 && level >= minGap && level < maxGap &&
+         std::fabs(mark.Lly - last.Lly) <= maxOff * fs;
+}
+
 std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMark* const> marks,
-                                           const PdfRectangle& pageBox) {
+                                           const PdfRectangle& pageBox, bool* slanted) {
   std::vector<textWord*> words;
   words.reserve(marks.size());  // a mark a word at most
   textWord* current = nullptr;
@@ -110,6 +124,9 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
   // the word's last mark, whose accent need not be looked up again.
   const textMark* seen = nullptr;
   std::string_view seenAccent;
+  // Is the current word's last mark slanted? Asked of every mark.
+  bool currentSlanted = false;
+  bool anySlanted = false;
   for (std::size_t at = 0; at < marks.size(); ++at) {
     textMark* mark = marks[at];
     const bool alphanumeric = mark->text.size() == 1 && startsAlphanumeric(mark->text);
@@ -127,6 +144,7 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       if (!lastAccent.empty() && markAccent.empty() && inDiacriticArea(*mark, *last)) {
         current->marks.pop_back();  // the box, size and depth keep the accent
         current->appendMark(mark, pageBox);
+        currentSlanted = mark->slant != 0;
         current->addDiacritic(lastAccent);
         seen = nullptr;
         continue;
@@ -140,7 +158,17 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
       close();
       continue;
     }
-    if (current != nullptr) {
+    const bool slantedMark = mark->slant != 0;
+    if (current != nullptr && (slantedMark || currentSlanted)) {
+      // A slanted glyph goes on only along the slanted baseline (or set
+      // level after another slanted glyph), never an upright glyph's.
+      if (goesOnSlanted(*current->marks.back(), *mark, current->fontsize, kMinJoinGap, kMaxJoinGap,
+                        kMaxJoinDepthDiff)) {
+        current->appendMark(mark, pageBox);
+        currentSlanted = slantedMark;
+        continue;
+      }
+    } else if (current != nullptr) {
       const double fs = current->fontsize;
       const double gap = readingGapBetween(*mark, *current);
       const double dd = std::fabs((pageBox.Ury - mark->Lly) - current->depth);
@@ -153,8 +181,11 @@ std::vector<textWord*> groupMarksIntoWords(layoutArena& arena, std::span<textMar
     }
     close();
     current = wordFromMark(arena, mark, at, pageBox);
+    currentSlanted = slantedMark;
+    anySlanted = anySlanted || currentSlanted;
   }
   close();
+  if (slanted != nullptr) *slanted = anySlanted;
   return words;
 }
 

@@ -36,22 +36,6 @@ struct rankedLine {
 
 bool startsMidSentence(const textLine& l) { return !l.words.empty() && goesOnMidSentence(l.words.front()->text); }
 
-// Prose: most of its lines run text on to its right edge and the next line
-// goes on mid-sentence, or kMinRegionRows lines of running text end no
-// sentence and the next goes on (items beside running text, whatever its
-// edge). A column of names, codes or glyphs starts every line afresh.
-bool prose(const textPara& p) {
-  const std::size_t n = p.lines.size();
-  if (n < 2) return false;
-  std::size_t runsOn = 0, goesOn = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const textLine& l = *p.lines[i];
-    if (!runningLine(l) || !startsMidSentence(*p.lines[i + 1])) continue;
-    runsOn += p.Urx - l.Urx <= kRunsOnReach * l.fontsize;
-    goesOn += !endsSentence(l.words.back()->text);
-  }
-  return 2 * runsOn >= n - 1 || goesOn >= kMinRegionRows;
-}
 
 // Did the page draw b right on from a along their row: after a's last word,
 // with only words of that row drawn between?
@@ -215,6 +199,19 @@ class columnsByRows {
 };
 
 }  // namespace
+
+bool prose(const textPara& p) {
+  const std::size_t n = p.lines.size();
+  if (n < 2) return false;
+  std::size_t runsOn = 0, goesOn = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const textLine& l = *p.lines[i];
+    if (!runningLine(l) || !startsMidSentence(*p.lines[i + 1])) continue;
+    runsOn += p.Urx - l.Urx <= kRunsOnReach * l.fontsize;
+    goesOn += !endsSentence(l.words.back()->text);
+  }
+  return 2 * runsOn >= n - 1 || goesOn >= kMinRegionRows;
+}
 
 tablesByRows readColumnsDrawnByRows(layoutArena& arena, const paraList& paras, const pageDrawing& drawing,
                                     std::uint64_t& steps) {

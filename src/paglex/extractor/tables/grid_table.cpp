@@ -175,7 +175,34 @@ std::optional<std::vector<double>> cellRowCorridors(const std::vector<const comp
       if (!hasLines(*c, group)) return std::nullopt;
     }
   }
-  return corridors;
+  // A corridor that runs through prose in every cell of the row parts no
+  // entries: boxes of running text side by side, each read whole. One that
+  // parts a cell's entries (or its paragraphs) stays.
+  // The corridors descend: each prose paragraph marks the run of them
+  // inside it, n log n in the paragraphs.
+  std::vector<std::size_t> through(corridors.size(), 0);
+  std::vector<int> starts(corridors.size() + 1);
+  for (const compositeCell* c : cells) {
+    std::ranges::fill(starts, 0);
+    for (const textPara* p : c->paras) {
+      if (!prose(*p)) continue;
+      const auto from = std::ranges::upper_bound(corridors, p->Ury, std::greater<>());
+      const auto to = std::ranges::lower_bound(corridors, p->Lly, std::greater<>());
+      if (from >= to) continue;
+      ++starts[static_cast<std::size_t>(from - corridors.begin())];
+      --starts[static_cast<std::size_t>(to - corridors.begin())];
+    }
+    int open = 0;
+    for (std::size_t k = 0; k < corridors.size(); ++k) {
+      open += starts[k];
+      through[k] += open > 0 ? 1 : 0;
+    }
+  }
+  std::vector<double> kept;
+  for (std::size_t k = 0; k < corridors.size(); ++k) {
+    if (through[k] < cells.size()) kept.push_back(corridors[k]);
+  }
+  return kept;
 }
 
 // Each row's corridors (cellRowCorridors), by row.
@@ -257,6 +284,31 @@ textTable subdivide(layoutArena& arena, const textTable& t) {
   return out;
 }
 
+// Does the tile hold columns of running text: its paragraphs of prose in
+// two strips or more parted by white, prose on both sides of it level? A
+// frame round a page (a picture of pages side by side), not a cell, whose
+// text only reads column by column. n log n in its paragraphs.
+bool holdsColumnsOfProse(const paraList& paras) {
+  std::vector<const textPara*> prosePars;
+  for (const textPara* p : paras) {
+    if (prose(*p)) prosePars.push_back(p);
+  }
+  std::ranges::sort(prosePars, {}, [](const textPara* p) { return p->Llx; });
+  PdfRectangle strip, before;  // the strip being gathered, the strips left of it
+  bool any = false;
+  for (const textPara* p : prosePars) {
+    if (any && p->Llx > strip.Urx) {
+      before = before.Urx > before.Llx ? unionRect(before, strip) : strip;
+      strip = p->bbox();
+    } else {
+      strip = any ? unionRect(strip, p->bbox()) : p->bbox();
+    }
+    any = true;
+    if (before.Urx > before.Llx && p->Lly < before.Ury && before.Lly < p->Ury) return true;
+  }
+  return false;
+}
+
 // The table of one tiling, if any, and the page paragraphs it took.
 struct gridSearch {
   std::optional<textTable> table;
@@ -284,10 +336,15 @@ gridSearch findTableGrid(layoutArena& arena, const tileIndex& index, const gridT
   std::vector<textPara*> cut;
   cutParagraphsAtRules(arena, index, tiling, tiles, cut);
   if (std::ranges::count_if(tiles, [](const filledTile& t) { return t.paras.empty(); }) > maxEmpty) return result;
+  if (std::ranges::any_of(tiles, [](const filledTile& t) { return holdsColumnsOfProse(t.paras); })) return result;
   for (const filledTile& t : tiles) {
     if (!t.paras.empty()) putComposite(table, t.column, t.row, t.paras, *t.tile);
   }
   const textTable reduced = reduceTiling(std::move(table), tiling.xs, tiling.ys, kMinRowSize);
+  // A grid of one column is no table: boxes stacked down the page (a page
+  // framed and cut by a figure's rules, a framed box), whose text reads as
+  // the page's does, a table inside one read by the text table search.
+  if (reduced.w < 2) return result;
   // A dropped thin row leaves its paragraphs on the page.
   std::unordered_set<textPara*> seen;
   result.used = std::move(cut);

@@ -25,6 +25,12 @@ bool freeParagraph(const textPara& p);
 // (a cell holds a code, a name or glyph samples).
 bool runningLine(const textLine& l);
 
+// Prose: most of its lines run text on to its right edge and the next line
+// goes on mid-sentence, or kMinRegionRows lines of running text end no
+// sentence and the next goes on (items beside running text, whatever its
+// edge). A column of names, codes or glyphs starts every line afresh.
+bool prose(const textPara& p);
+
 // Column and row indexes stay below this, so cell keys are unambiguous.
 inline constexpr int kMaxTableIndex = 1 << 24;
 // Tables inside tables looked through for a depth, a last line or text.

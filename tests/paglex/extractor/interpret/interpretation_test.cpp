@@ -277,6 +277,36 @@ TEST(Interpretation, OverstruckGlyphIsDropped) {
   });
 }
 
+// A glyph drawn over a copy of itself turned off the right angles (ink
+// imitated copy by copy) leaves one mark, upright when either copy is.
+TEST(Interpretation, GlyphOverATurnedCopyOfItselfIsUpright) {
+  TestPage page;
+  const std::string turned7 = "0.9925 0.1219 -0.1219 0.9925 100 100 Tm (A) Tj ";
+  const std::string turnedBack = "0.9925 -0.1219 0.1219 0.9925 100 100 Tm (A) Tj ";
+  const std::string upright = "1 0 0 1 100 100.2 Tm (A) Tj ";
+  const std::string uprightB = "1 0 0 1 100 100.2 Tm (B) Tj ";
+  std::string alternating;
+  for (int k = 0; k < 5000; ++k) alternating += turned7 + upright;
+  struct slantRow {
+    const char* name;
+    std::string content;
+    std::vector<bool> slanted;  // of each mark kept
+  } rows[] = {
+      {"turned, then upright", turned7 + upright, {false}},
+      {"upright, then turned", upright + turned7, {false}},
+      {"turned both ways: no upright copy", turned7 + turnedBack, {true}},
+      {"an upright glyph of other text", turned7 + uprightB, {true, false}},
+      {"10,000 copies, turned and upright by turns", alternating, {false}},
+  };
+  for (const slantRow& r : rows) {
+    auto result = page.Run("BT /W 10 Tf " + r.content + "ET");
+    ASSERT_TRUE(result.ok()) << r.name;
+    std::vector<bool> slanted;
+    for (const textMark& m : result->pageText.rawMarks) slanted.push_back(m.slant != 0);
+    EXPECT_EQ(slanted, r.slanted) << r.name;
+  }
+}
+
 TEST(Interpretation, PathsAndTheirColours) {
   TestPage page;
   auto r = page.Run(

@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "paglex/extractor/fixture_page_text.h"
 #include "paglex/extractor/layout_builders.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -209,6 +210,45 @@ TEST(GridTables, RowsCutAtSharedGaps) {
     }
     EXPECT_EQ(linesOut(out), linesIn(paras)) << c.name;
   }
+}
+
+TEST(GridTables, ABoxOfRunningTextReadsWholeInItsRow) {
+  // pdflatex's ruled tables: a row of three boxes of running text, each set
+  // in its own size, a white band running level across all three between
+  // two of their lines, cut every box there, and the first lines of the
+  // three read as one row before the rest of each. Each box reads whole,
+  // left to right; a look-alike row of cells holding short entries on
+  // lines of their own still reads entry by entry across.
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
+  for (const char* name : {"prose_boxes_in_a_row", "stacked_entries"}) {
+    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
+              testing::wordsOf(testing::readFile(dir + name + ".txt")))
+        << name;
+  }
+}
+
+TEST(GridTables, AGridOfOneColumnIsNoTable) {
+  // A framed text area whose sides two framed boxes set flush with its
+  // left side cross made a grid of one column: read as a table, its top
+  // box's section title came after the options under it and the boxes'
+  // lines ran on with tabs. Its text reads as the page's; a description
+  // list in a ruled table of one column reads as before, each option with
+  // its name.
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
+  for (const char* name : {"framed_text_area", "options_in_framed_boxes"}) {
+    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
+              testing::wordsOf(testing::readFile(dir + name + ".txt")))
+        << name;
+  }
+}
+
+TEST(GridTables, AGridFramingColumnsOfTextIsNoTable) {
+  // Two pictures of two-column pages side by side in a ruled grid: read as
+  // a table, each page's rows ran across both its columns and the other
+  // page's. Each page reads column by column, the left page first.
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
+  EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + "framed_pages.pdf")),
+            testing::wordsOf(testing::readFile(dir + "framed_pages.txt")));
 }
 
 TEST(GridTables, FirstRowIsNeverCut) {
