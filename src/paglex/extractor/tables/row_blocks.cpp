@@ -26,9 +26,11 @@
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/union_find.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout/word_spellings.h"
 #include "paglex/extractor/tables/row_evidence.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -46,8 +48,15 @@ struct linePlace {
 // The places of a block's words, by word; log n a question.
 class linePlaces {
  public:
-  void clear() { places_.clear(); }
-  void add(const textWord* w, std::size_t line, std::size_t at) { places_.push_back({w, line, at}); }
+  void clear() {
+    places_.clear();
+    sizes_.clear();
+  }
+  void add(const textWord* w, std::size_t line, std::size_t at) {
+    places_.push_back({w, line, at});
+    if (sizes_.size() <= line) sizes_.resize(line + 1, 0);
+    sizes_[line] = std::max(sizes_[line], at + 1);
+  }
   // Once all are added; the first place of a word held twice stands.
   void index() { std::ranges::stable_sort(places_, {}, &linePlace::word); }
   // The word's place; nullptr for a word of no line.
@@ -55,9 +64,12 @@ class linePlaces {
     const auto it = std::ranges::lower_bound(places_, w, {}, &linePlace::word);
     return it != places_.end() && it->word == w ? &*it : nullptr;
   }
+  // Does the word at `p` end its line?
+  bool endsLine(const linePlace& p) const { return p.at + 1 == sizes_[p.line]; }
 
  private:
   std::vector<linePlace> places_;
+  std::vector<std::size_t> sizes_;  // the words of each line
 };
 
 // The list's places grouped into blocks, each named by its root (its
@@ -960,6 +972,41 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
   std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
 }
 
+// A word its line's hyphen breaks at the line's end reads whole only where
+// the next line follows it. Where its row goes on past it (a contents
+// entry's page number, the next column's line) and the next row starts
+// there with that next line, the row parts after the hyphen: the next
+// row's words left of the rest of the row (the next line and what stands
+// beside it, such as its page number) read right after it, then the rest
+// of the row. Linear in the words.
+void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
+  std::vector<std::vector<textWord*>> out;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::vector<textWord*> part;
+    std::size_t next = 0;  // the next row's words read so far
+    for (std::size_t k = 0; k < rows[r].size(); ++k) {
+      const textWord* w = rows[r][k];
+      part.push_back(rows[r][k]);
+      if (k + 1 == rows[r].size() || r + 1 == rows.size() || next == rows[r + 1].size()) continue;
+      const linePlace* p = places.find(w);
+      const linePlace* under = places.find(rows[r + 1][next]);
+      if (p == nullptr || under == nullptr || !places.endsLine(*p) || under->line != p->line + 1 ||
+          under->at != 0 || !(rows[r + 1][next]->Llx < rows[r][k + 1]->Llx) || !isHyphen(lastCodePoint(w->text)) || !isLetterOrDigit(codePointBeforeLast(w->text))) {
+        continue;
+      }
+      out.push_back(std::exchange(part, {}));
+      out.emplace_back();
+      for (const double rest = rows[r][k + 1]->Llx; next < rows[r + 1].size() && rows[r + 1][next]->Llx < rest; ++next) {
+        out.back().push_back(rows[r + 1][next]);
+      }
+    }
+    out.push_back(std::move(part));
+    if (next > 0) rows[r + 1].erase(rows[r + 1].begin(), rows[r + 1].begin() + static_cast<std::ptrdiff_t>(next));
+  }
+  rows = std::move(out);
+  std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
+}
+
 // Writes a row into the block, its words left to right: a line ends where
 // a word on the baseline of the word reaching furthest starts further back
 // than a kerned word would (kBackwardOverlap, in the larger size of the
@@ -997,7 +1044,11 @@ void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> ro
     }
   };
   for (textWord* w : row) {
-    append(w, reaching != nullptr && onOneBaseline(*reaching, *w) &&
+    // A word a line step off the line's first (a lower row's word its
+    // mark joined to this row) ends the line as one on the baseline would.
+    append(w, reaching != nullptr &&
+                  (onOneBaseline(*reaching, *w) ||
+                   !markOffRow(std::fabs(w->depth - line->words.front()->depth), largerOf(w->fontsize, line->fontsize))) &&
                   !(end - kBackwardOverlap * largerOf(w->fontsize, reaching->fontsize) <= w->Llx));
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
     if (next == nullptr) continue;
@@ -1251,6 +1302,7 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
   std::vector<std::vector<textWord*>> rows = pageRowsOf(std::move(words));
   joinMarksToTheirRows(rows);
   keepLinesWhole(rows, places);
+  keepHyphenatedLinesNext(rows, places);
   std::vector<textWord*> all;
   for (const std::vector<textWord*>& r : rows) all.insert(all.end(), r.begin(), r.end());
   const wrappedCells cells(drawing != nullptr ? std::span<textWord* const>(all) : std::span<textWord* const>(), drawing,
