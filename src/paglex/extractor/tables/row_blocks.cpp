@@ -1044,12 +1044,13 @@ void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> ro
     }
   };
   for (textWord* w : row) {
-    // A word a line step off the line's first (a lower row's word its
-    // mark joined to this row) ends the line as one on the baseline would.
+    // A word a line step off the line's first, in its size or the reaching
+    // word's (a lower row's word a mark of it brought into this row), ends
+    // the line as one on the reaching word's baseline does.
+    const double size = reaching == nullptr ? 0 : largerOf(w->fontsize, reaching->fontsize);
     append(w, reaching != nullptr &&
-                  (onOneBaseline(*reaching, *w) ||
-                   !markOffRow(std::fabs(w->depth - line->words.front()->depth), largerOf(w->fontsize, line->fontsize))) &&
-                  !(end - kBackwardOverlap * largerOf(w->fontsize, reaching->fontsize) <= w->Llx));
+                  (onOneBaseline(*reaching, *w) || !markOffRow(std::fabs(w->depth - line->words.front()->depth), size)) &&
+                  !(end - kBackwardOverlap * size <= w->Llx));
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
     if (next == nullptr) continue;
     close();
