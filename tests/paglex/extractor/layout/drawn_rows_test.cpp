@@ -2515,6 +2515,33 @@ TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
   }
 }
 
+// Hostile: thousands of rows, each left line ending in a hyphen with a
+// word beside it on the right, each next row starting with the next line.
+// Each row's left line reads before the rest of its row at most once:
+// every word reads once, the hyphens stay at their lines' ends, and no
+// line is taken twice (each next line read after a hyphen is taken from
+// its row, so its own hyphen parts nothing).
+TEST(DrawnRows, ManyHyphenatedLinesBesideAColumnReadOnce) {
+  constexpr int kRows = 3000;
+  std::vector<placed> drawn;
+  for (int r = 0; r < kRows; ++r) {
+    const double y = 40000 - 12.0 * r;
+    drawn.push_back({"cd", 100, y, 10, r});
+    drawn.push_back({"ab-", 115, y, 10, r});
+    drawn.push_back({"x", 310, y, 10, r});
+  }
+  const std::vector<std::string> lines = joinedBlockLines(drawn);
+  std::size_t words = 0;
+  for (const std::string& l : lines) {
+    EXPECT_TRUE(l == "cd ab-" || l == "x") << l;
+    words += l == "x" ? 1 : 2;
+  }
+  EXPECT_EQ(words, 3u * kRows);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            (std::vector<std::string>{"cd ab-", "cd ab-", "x", "x"}));
+}
+
 // Hostile rows drawn across two paragraphs: thousands of rows, each half
 // a font size under the one before and right of it, beside it (no word
 // over another, none starting where one over it ends). A row joins the
