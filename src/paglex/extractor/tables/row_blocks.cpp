@@ -975,28 +975,47 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
 // A word its line's hyphen breaks at the line's end reads whole only where
 // the next line follows it. Where its row goes on past it (a contents
 // entry's page number, the next column's line) and the next row starts
-// there with that next line, the row parts after the hyphen: the next
-// row's words left of the rest of the row (the next line and what stands
-// beside it, such as its page number) read right after it, then the rest
-// of the row. Linear in the words.
+// with that next line, the row parts after the hyphen: the next row's
+// words left of the rest of the row, up to a line going on from one of the
+// row's others (the next column's next line, however indented), read
+// right after it (the next line and what stands beside it, such as its
+// page number), then the rest of the row. Not where the row's last line
+// breaks at a hyphen too (texts side by side, each read on as its row
+// does). n log n in the words.
 void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
+  auto broken = [&](const textWord* w) -> const linePlace* {
+    const linePlace* p = places.find(w);
+    const bool hyphen = isHyphen(lastCodePoint(w->text)) && isLetterOrDigit(codePointBeforeLast(w->text));
+    return hyphen && p != nullptr && places.endsLine(*p) ? p : nullptr;
+  };
   std::vector<std::vector<textWord*>> out;
+  std::vector<std::size_t> goOn;  // the lines going on from the row's
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::vector<textWord*> part;
     std::size_t next = 0;  // the next row's words read so far
+    goOn.clear();
+    const bool endsBroken = !rows[r].empty() && broken(rows[r].back()) != nullptr;
     for (std::size_t k = 0; k < rows[r].size(); ++k) {
-      const textWord* w = rows[r][k];
       part.push_back(rows[r][k]);
-      if (k + 1 == rows[r].size() || r + 1 == rows.size() || next == rows[r + 1].size()) continue;
-      const linePlace* p = places.find(w);
+      if (endsBroken || k + 1 == rows[r].size() || r + 1 == rows.size() || next == rows[r + 1].size()) continue;
+      const linePlace* p = broken(rows[r][k]);
       const linePlace* under = places.find(rows[r + 1][next]);
-      if (p == nullptr || under == nullptr || !places.endsLine(*p) || under->line != p->line + 1 ||
-          under->at != 0 || !(rows[r + 1][next]->Llx < rows[r][k + 1]->Llx) || !isHyphen(lastCodePoint(w->text)) || !isLetterOrDigit(codePointBeforeLast(w->text))) {
+      const double rest = rows[r][k + 1]->Llx;
+      if (p == nullptr || under == nullptr || under->line != p->line + 1 || under->at != 0 ||
+          !(rows[r + 1][next]->Llx < rest)) {
         continue;
+      }
+      if (goOn.empty()) {
+        for (const textWord* v : rows[r]) {
+          if (const linePlace* q = places.find(v)) goOn.push_back(q->line + 1);
+        }
+        std::ranges::sort(goOn);
       }
       out.push_back(std::exchange(part, {}));
       out.emplace_back();
-      for (const double rest = rows[r][k + 1]->Llx; next < rows[r + 1].size() && rows[r + 1][next]->Llx < rest; ++next) {
+      for (; next < rows[r + 1].size() && rows[r + 1][next]->Llx < rest; ++next) {
+        const linePlace* q = places.find(rows[r + 1][next]);
+        if (q != nullptr && q->line != p->line + 1 && std::ranges::binary_search(goOn, q->line)) break;
         out.back().push_back(rows[r + 1][next]);
       }
     }
