@@ -85,21 +85,6 @@ struct blockGroups {
   std::vector<std::vector<std::vector<textWord*>>> built;
 };
 
-// The members of each group by its root, in list order.
-std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& sets) {
-  std::vector<std::vector<textPara*>> members(paras.size());
-  for (std::size_t i = 0; i < paras.size(); ++i) members[sets.root(i)].push_back(paras[i]);
-  return members;
-}
-
-// Does some set hold two members or more? None does on most pages.
-bool anyJoined(unionFind& sets) {
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (sets.root(i) != i) return true;
-  }
-  return false;
-}
-
 // Rows join two paragraphs when they run through at least this share of
 // the lines of each. Pinned from below: 0.24 fails
 // TableRowShapes.ContentsSectionNumbersDrawnBeforeTheirTitles (0.1 also
@@ -873,12 +858,6 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   return whites.steps();
 }
 
-// Does `w` follow `before` on the line both stood on?
-bool followsOnItsLine(const linePlaces& places, const textWord& before, const textWord& w) {
-  const linePlace *a = places.find(&before), *b = places.find(&w);
-  return a != nullptr && b != nullptr && a->line == b->line && a->at + 1 == b->at;
-}
-
 // A line of the block stays whole in the row holding most of its largest
 // words (a logo's lowered letter, a formula's scripts stand on a page row
 // of their own), but for words a line step off it in their own size (a
@@ -1053,8 +1032,10 @@ void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> ro
     if (line == nullptr) {
       line = arena.newLine(*w);
       w->spaceBefore = false;
-    } else if (!w->spaceBefore && !followsOnItsLine(places, *line->words.back(), *w)) {
-      w->spaceBefore = true;
+    } else if (!w->spaceBefore) {
+      // Spaced from a word it did not follow on its own line.
+      const linePlace *a = places.find(line->words.back()), *b = places.find(w);
+      w->spaceBefore = a == nullptr || b == nullptr || a->line != b->line || a->at + 1 != b->at;
     }
     line->appendWord(w);
     if (w->Urx > end) {
@@ -1324,9 +1305,10 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
   keepLinesWhole(rows, places);
   keepHyphenatedLinesNext(rows, places);
   std::vector<textWord*> all;
-  for (const std::vector<textWord*>& r : rows) all.insert(all.end(), r.begin(), r.end());
-  const wrappedCells cells(drawing != nullptr ? std::span<textWord* const>(all) : std::span<textWord* const>(), drawing,
-                           true);
+  for (const std::vector<textWord*>& r : rows) {
+    if (drawing != nullptr) all.insert(all.end(), r.begin(), r.end());
+  }
+  const wrappedCells cells(all, drawing, true);
   if (!cells.empty()) mergeRowsBesideCells(cells, rows);
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = box;
@@ -1351,8 +1333,7 @@ void stretchesOf(layoutArena& arena, std::vector<textWord*> words, const columnG
     std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
                                    words.begin() + static_cast<std::ptrdiff_t>(k));
     start = k;
-    PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
-    for (const textWord* w : stretch) box = unionRect(box, w->bbox());
+    PdfRectangle box = boxOfLines({stretch});
     if (gutters != nullptr) keepLeftOfGutters(*gutters, box);
     out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr, places));
   }
@@ -1414,33 +1395,15 @@ std::vector<lineViews> partsInPlace(const paraList& paras, unionFind& sets, std:
   return parts;
 }
 
-// The places of the words of `group`'s paragraphs on their lines, a text
-// table's on its cells' lines.
-void linePlacesIn(std::span<textPara* const> group, linePlaces& places) {
-  places.clear();
-  std::size_t n = 0;
-  auto add = [&](const textLine& l) {
-    for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);
-    ++n;
-  };
-  for (const textPara* p : group) {
-    if (isTextTable(*p)) {
-      for (const auto& [at, cell] : p->table->cells) {
-        for (const textLine* l : cell->lines) add(*l);
-      }
-    } else {
-      for (const textLine* l : p->lines) add(*l);
-    }
-  }
-  places.index();
-}
-
 // Each block in the place of its first paragraph.
 std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::uint64_t steps = 0;
   const std::uint64_t budget = common::limits::kMaxInPlaceStepsPerPara * paras.size();
-  if (!anyJoined(groups.sets)) return steps;
-  std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
+  auto alone = [&](std::size_t i) { return groups.sets.root(i) == i; };
+  if (std::ranges::all_of(std::views::iota(std::size_t{0}, paras.size()), alone)) return steps;
+  // The members of each group by its root, in list order.
+  std::vector<std::vector<textPara*>> members(paras.size());
+  for (std::size_t i = 0; i < paras.size(); ++i) members[groups.sets.root(i)].push_back(paras[i]);
   paraList out;
   out.reserve(paras.size());
   linePlaces places;
@@ -1455,7 +1418,24 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
         if (groups.sets.root(j) == i) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
       }
       std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
-      linePlacesIn(group, places);
+      // The places of the group's words on their lines, a text table's on
+      // its cells' lines.
+      places.clear();
+      std::size_t n = 0;
+      auto add = [&](const textLine& l) {
+        for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);
+        ++n;
+      };
+      for (const textPara* p : group) {
+        if (!isTextTable(*p)) {
+          for (const textLine* l : p->lines) add(*l);
+          continue;
+        }
+        for (const auto& [at, cell] : p->table->cells) {
+          for (const textLine* l : cell->lines) add(*l);
+        }
+      }
+      places.index();
       for (lineViews& part : parts) {
         std::vector<textWord*> words;
         for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
