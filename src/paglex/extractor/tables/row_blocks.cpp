@@ -955,12 +955,12 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
 // the next line follows it. Where its row goes on past it (a contents
 // entry's page number, the next column's line) and the next row starts
 // with that next line, the row parts after the hyphen: the next row's
-// words left of the rest of the row, up to a line going on from one of the
-// row's others (the next column's next line, however indented), read
-// right after it (the next line and what stands beside it, such as its
-// page number), then the rest of the row. Not where the row's last line
-// breaks at a hyphen too (texts side by side, each read on as its row
-// does). n log n in the words.
+// words left of the rest of the row read right after it (the next line
+// and what stands beside it, such as its page number), then the rest of
+// the row. Not where one of those words goes on from another of the row's
+// lines, nor where the row's last line or the next line breaks at a
+// hyphen too (texts side by side, each read on as its row does). n log n
+// in the words.
 void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
   auto broken = [&](const textWord* w) -> const linePlace* {
     const linePlace* p = places.find(w);
@@ -990,13 +990,21 @@ void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const li
         }
         std::ranges::sort(goOn);
       }
-      out.push_back(std::exchange(part, {}));
-      out.emplace_back();
-      for (; next < rows[r + 1].size() && rows[r + 1][next]->Llx < rest; ++next) {
-        const linePlace* q = places.find(rows[r + 1][next]);
-        if (q != nullptr && q->line != p->line + 1 && std::ranges::binary_search(goOn, q->line)) break;
-        out.back().push_back(rows[r + 1][next]);
+      // None of the words taken goes on from another of the row's lines
+      // (the next column's next line, however indented), and the next line
+      // is broken at no hyphen itself (a column of broken words).
+      std::size_t end = next;
+      bool clean = true;
+      for (; end < rows[r + 1].size() && rows[r + 1][end]->Llx < rest && clean; ++end) {
+        const linePlace* q = places.find(rows[r + 1][end]);
+        clean = q == nullptr || (q->line == p->line + 1 ? broken(rows[r + 1][end]) == nullptr
+                                                         : !std::ranges::binary_search(goOn, q->line));
       }
+      if (!clean) continue;
+      out.push_back(std::exchange(part, {}));
+      out.emplace_back(rows[r + 1].begin() + static_cast<std::ptrdiff_t>(next),
+                       rows[r + 1].begin() + static_cast<std::ptrdiff_t>(end));
+      next = end;
     }
     out.push_back(std::move(part));
     if (next > 0) rows[r + 1].erase(rows[r + 1].begin(), rows[r + 1].begin() + static_cast<std::ptrdiff_t>(next));

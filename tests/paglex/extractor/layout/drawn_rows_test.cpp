@@ -2485,8 +2485,9 @@ TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
         {"25", 300, 785.5, 10, 0},
         {"25", 300, 771, 10, 1}},
        {"9.3 Torseur 24", "9.4 Torseur Y 25", "25", "25"}},
-      // The next column's next line, indented less than its first, stays
-      // after that first line.
+      // The next column's next line, indented less than its first, would
+      // be taken with the broken line's: texts side by side, the rows read
+      // on.
       {"a next column indented less on its next line",
        {{"Plotting", 100, 800, 10, 0},
         {"cu-", 145, 800, 10, 0},
@@ -2496,7 +2497,7 @@ TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
         {"roots", 120, 788, 10, 1},
         {"dolor", 316, 788, 10, 1},
         {"sit", 345, 788, 10, 1}},
-       {"Plotting cu-", "bic roots", "Lorem ipsum", "dolor sit"}},
+       {"Plotting cu- Lorem ipsum", "bic roots dolor sit"}},
       // Texts side by side, each breaking a word at the row's end: each
       // reads on as its row does.
       {"two texts side by side each broken at a hyphen",
@@ -2511,6 +2512,13 @@ TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
         {"sec", 316, 788, 10, 1},
         {"tetur", 341, 788, 10, 1}},
        {"1 Lorem con- Lorem con-", "2 sec tetur sec tetur"}},
+      // A column of words each broken at a hyphen: none is taken up.
+      {"a column of broken words",
+       {{"ZCU-", 100, 800, 10, 0},
+        {"q0", 310, 800, 10, 0},
+        {"ZCU-", 100, 788, 10, 1},
+        {"q1", 310, 788, 10, 1}},
+       {"ZCU- q0", "ZCU- q1"}},
       {"a hyphen within a line",
        {{"the", 100, 800, 10, 0},
         {"pre-", 120, 800, 10, 0},
@@ -2541,31 +2549,26 @@ TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
   }
 }
 
-// Hostile: thousands of rows, each left line ending in a hyphen with a
-// word beside it on the right, each next row starting with the next line.
-// Each row's left line reads before the rest of its row at most once:
-// every word reads once, the hyphens stay at their lines' ends, and no
-// line is taken twice (each next line read after a hyphen is taken from
-// its row, so its own hyphen parts nothing).
+// Hostile: thousands of rows, every other left line ending in a hyphen
+// with a word beside it on the right, each next row starting with the next
+// line. Each broken line reads before the rest of its row once: every word
+// reads once, the hyphens stay at their lines' ends, and no line is taken
+// twice.
 TEST(DrawnRows, ManyHyphenatedLinesBesideAColumnReadOnce) {
   constexpr int kRows = 3000;
   std::vector<placed> drawn;
   for (int r = 0; r < kRows; ++r) {
     const double y = 40000 - 12.0 * r;
-    drawn.push_back({"cd", 100, y, 10, r});
-    drawn.push_back({"ab-", 115, y, 10, r});
+    drawn.push_back({r % 2 == 0 ? "cd" : "ef", 100, y, 10, r});
+    drawn.push_back({r % 2 == 0 ? "ab-" : "gh", 115, y, 10, r});
     drawn.push_back({"x", 310, y, 10, r});
   }
   const std::vector<std::string> lines = joinedBlockLines(drawn);
-  std::size_t words = 0;
-  for (const std::string& l : lines) {
-    EXPECT_TRUE(l == "cd ab-" || l == "x") << l;
-    words += l == "x" ? 1 : 2;
+  ASSERT_EQ(lines.size(), 2u * kRows);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const char* const want[] = {"cd ab-", "ef gh", "x", "x"};
+    EXPECT_EQ(lines[k], want[k % 4]) << k;
   }
-  EXPECT_EQ(words, 3u * kRows);
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-            (std::vector<std::string>{"cd ab-", "cd ab-", "x", "x"}));
 }
 
 // Hostile rows drawn across two paragraphs: thousands of rows, each half
