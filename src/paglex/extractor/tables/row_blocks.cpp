@@ -963,10 +963,17 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
 // in the words.
 void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
   auto broken = [&](const textWord* w) -> const linePlace* {
+    if (!isHyphen(lastCodePoint(w->text)) || !isLetterOrDigit(codePointBeforeLast(w->text))) return nullptr;
     const linePlace* p = places.find(w);
-    const bool hyphen = isHyphen(lastCodePoint(w->text)) && isLetterOrDigit(codePointBeforeLast(w->text));
-    return hyphen && p != nullptr && places.endsLine(*p) ? p : nullptr;
+    return p != nullptr && places.endsLine(*p) ? p : nullptr;
   };
+  // Most blocks hold no such word before their rows' ends.
+  if (std::ranges::none_of(rows, [&](const std::vector<textWord*>& row) {
+        return std::any_of(row.begin(), row.empty() ? row.end() : row.end() - 1,
+                           [&](const textWord* w) { return broken(w) != nullptr; });
+      })) {
+    return;
+  }
   std::vector<std::vector<textWord*>> out;
   std::vector<std::size_t> goOn;  // the lines going on from the row's
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -1056,9 +1063,8 @@ void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> ro
     // word's (a lower row's word a mark of it brought into this row), ends
     // the line as one on the reaching word's baseline does.
     const double size = reaching == nullptr ? 0 : largerOf(w->fontsize, reaching->fontsize);
-    append(w, reaching != nullptr &&
-                  (onOneBaseline(*reaching, *w) || !markOffRow(std::fabs(w->depth - line->words.front()->depth), size)) &&
-                  !(end - kBackwardOverlap * size <= w->Llx));
+    append(w, reaching != nullptr && !(end - kBackwardOverlap * size <= w->Llx) &&
+                  (onOneBaseline(*reaching, *w) || !markOffRow(std::fabs(w->depth - line->words.front()->depth), size)));
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
     if (next == nullptr) continue;
     close();
