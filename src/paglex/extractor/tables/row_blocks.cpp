@@ -975,11 +975,14 @@ void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const li
     return;
   }
   std::vector<std::vector<textWord*>> out;
-  std::vector<std::size_t> goOn;  // the lines going on from the row's
+  // The lines going on from the row's, each with where its line above
+  // starts in the row.
+  std::vector<std::pair<std::size_t, double>> goOn;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::vector<textWord*> part;
     std::size_t next = 0;  // the next row's words read so far
     goOn.clear();
+    bool sideBySide = false;
     const bool endsBroken = !rows[r].empty() && broken(rows[r].back()) != nullptr;
     for (std::size_t k = 0; k < rows[r].size(); ++k) {
       part.push_back(rows[r][k]);
@@ -991,12 +994,26 @@ void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const li
           !(rows[r + 1][next]->Llx < rest)) {
         continue;
       }
+      auto goesOn = [&](std::size_t line) {
+        const auto it = std::ranges::lower_bound(goOn, line, {}, &std::pair<std::size_t, double>::first);
+        return it != goOn.end() && it->first == line ? &*it : nullptr;
+      };
       if (goOn.empty()) {
         for (const textWord* v : rows[r]) {
-          if (const linePlace* q = places.find(v)) goOn.push_back(q->line + 1);
+          if (const linePlace* q = places.find(v)) goOn.emplace_back(q->line + 1, v->Llx);
         }
         std::ranges::sort(goOn);
+        // Texts side by side: another line of the row goes on in the next
+        // row no further right than it starts (a column of text beside,
+        // not a contents column's indented entry); the rows read on.
+        for (const textWord* v : rows[r + 1]) {
+          const linePlace* q = places.find(v);
+          if (q == nullptr || q->at != 0 || q->line == p->line + 1) continue;
+          const auto* above = goesOn(q->line);
+          if (above != nullptr && v->Llx <= above->second + kFlushTolerance * v->fontsize) sideBySide = true;
+        }
       }
+      if (sideBySide) continue;
       // None of the words taken goes on from another of the row's lines
       // (the next column's next line, however indented), and the next line
       // is broken at no hyphen itself (a column of broken words).
@@ -1004,8 +1021,8 @@ void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const li
       bool clean = true;
       for (; end < rows[r + 1].size() && rows[r + 1][end]->Llx < rest && clean; ++end) {
         const linePlace* q = places.find(rows[r + 1][end]);
-        clean = q == nullptr || (q->line == p->line + 1 ? broken(rows[r + 1][end]) == nullptr
-                                                         : !std::ranges::binary_search(goOn, q->line));
+        clean = q == nullptr ||
+                (q->line == p->line + 1 ? broken(rows[r + 1][end]) == nullptr : goesOn(q->line) == nullptr);
       }
       if (!clean) continue;
       out.push_back(std::exchange(part, {}));

@@ -2457,19 +2457,19 @@ TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
         {"cu-", 165, 800, 10, 0},
         {"A", 310, 800, 10, 0},
         {"Calculating", 320, 800, 10, 0},
-        {"13", 390, 800, 10, 0},
+        {"13", 420, 800, 10, 0},
         {"bic", 120, 788, 10, 1},
         {"roots", 140, 788, 10, 1},
         {"5", 280, 788, 10, 1},
-        {"A.1", 310, 788, 10, 1},
-        {"Polynomials", 330, 788, 10, 1},
-        {"13", 390, 788, 10, 1},
+        {"A.1", 325, 788, 10, 1},
+        {"Polynomials", 345, 788, 10, 1},
+        {"13", 420, 788, 10, 1},
         {"2.3", 100, 776, 10, 2},
         {"Dealing", 120, 776, 10, 2},
         {"6", 280, 776, 10, 2},
-        {"A.2", 310, 776, 10, 2},
-        {"Square", 330, 776, 10, 2},
-        {"14", 390, 776, 10, 2}},
+        {"A.2", 325, 776, 10, 2},
+        {"Square", 345, 776, 10, 2},
+        {"14", 420, 776, 10, 2}},
        {"2.2 Plotting cu-", "bic roots 5", "A Calculating 13", "A.1 Polynomials 13", "2.3 Dealing 6 A.2 Square 14"}},
       // Page numbers grown into one line beside a large letter whose row
       // takes the next entry's number: that number, drawn over the one
@@ -2512,6 +2512,16 @@ TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
         {"sec", 316, 788, 10, 1},
         {"tetur", 341, 788, 10, 1}},
        {"1 Lorem con- Lorem con-", "2 sec tetur sec tetur"}},
+      // Prose broken at a hyphen beside a column of code whose next line
+      // stands flush under its first: texts side by side, the rows read on.
+      {"prose beside a flush column of code",
+       {{"piecewise,", 100, 800, 10, 0},
+        {"remov-", 155, 800, 10, 0},
+        {"fi", 310, 800, 10, 0},
+        {"ing", 100, 788, 10, 1},
+        {"the", 120, 788, 10, 1},
+        {"let", 310, 788, 10, 1}},
+       {"piecewise, remov- fi", "ing the let"}},
       // A column of words each broken at a hyphen: none is taken up.
       {"a column of broken words",
        {{"ZCU-", 100, 800, 10, 0},
@@ -2550,8 +2560,8 @@ TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
 }
 
 // Hostile: thousands of rows, every other left line ending in a hyphen
-// with a word beside it on the right, each next row starting with the next
-// line. Each broken line reads before the rest of its row once: every word
+// with a word beside it on the right (each next one indented, as a
+// contents column's entries), each next row starting with the next line. Each broken line reads before the rest of its row once: every word
 // reads once, the hyphens stay at their lines' ends, and no line is taken
 // twice.
 TEST(DrawnRows, ManyHyphenatedLinesBesideAColumnReadOnce) {
@@ -2561,12 +2571,12 @@ TEST(DrawnRows, ManyHyphenatedLinesBesideAColumnReadOnce) {
     const double y = 40000 - 12.0 * r;
     drawn.push_back({r % 2 == 0 ? "cd" : "ef", 100, y, 10, r});
     drawn.push_back({r % 2 == 0 ? "ab-" : "gh", 115, y, 10, r});
-    drawn.push_back({"x", 310, y, 10, r});
+    drawn.push_back({r % 2 == 0 ? "x" : "y", r % 2 == 0 ? 310.0 : 325.0, y, 10, r});
   }
   const std::vector<std::string> lines = joinedBlockLines(drawn);
   ASSERT_EQ(lines.size(), 2u * kRows);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const char* const want[] = {"cd ab-", "ef gh", "x", "x"};
+    const char* const want[] = {"cd ab-", "ef gh", "x", "y"};
     EXPECT_EQ(lines[k], want[k % 4]) << k;
   }
 }
