@@ -963,7 +963,12 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
 // in the words.
 void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
   auto broken = [&](const textWord* w) -> const linePlace* {
-    if (!isHyphen(lastCodePoint(w->text)) || !isLetterOrDigit(codePointBeforeLast(w->text))) return nullptr;
+    // An ASCII end other than '-' is no hyphen, told without decoding.
+    const unsigned char end = w->text.empty() ? ' ' : static_cast<unsigned char>(w->text.back());
+    if ((end < 0x80 && end != '-') || !isHyphen(lastCodePoint(w->text)) ||
+        !isLetterOrDigit(codePointBeforeLast(w->text))) {
+      return nullptr;
+    }
     const linePlace* p = places.find(w);
     return p != nullptr && places.endsLine(*p) ? p : nullptr;
   };
