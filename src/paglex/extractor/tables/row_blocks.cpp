@@ -26,9 +26,11 @@
 #include "paglex/extractor/layout/layout_notes.h"
 #include "paglex/extractor/layout/page_rows.h"
 #include "paglex/extractor/layout/text_line.h"
+#include "paglex/extractor/layout/text_props.h"
 #include "paglex/extractor/layout/union_find.h"
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
+#include "paglex/extractor/layout/word_spellings.h"
 #include "paglex/extractor/tables/row_evidence.h"
 #include "paglex/extractor/tables/text_table.h"
 
@@ -46,8 +48,15 @@ struct linePlace {
 // The places of a block's words, by word; log n a question.
 class linePlaces {
  public:
-  void clear() { places_.clear(); }
-  void add(const textWord* w, std::size_t line, std::size_t at) { places_.push_back({w, line, at}); }
+  void clear() {
+    places_.clear();
+    sizes_.clear();
+  }
+  void add(const textWord* w, std::size_t line, std::size_t at) {
+    places_.push_back({w, line, at});
+    if (sizes_.size() <= line) sizes_.resize(line + 1, 0);
+    sizes_[line] = std::max(sizes_[line], at + 1);
+  }
   // Once all are added; the first place of a word held twice stands.
   void index() { std::ranges::stable_sort(places_, {}, &linePlace::word); }
   // The word's place; nullptr for a word of no line.
@@ -55,9 +64,12 @@ class linePlaces {
     const auto it = std::ranges::lower_bound(places_, w, {}, &linePlace::word);
     return it != places_.end() && it->word == w ? &*it : nullptr;
   }
+  // Does the word at `p` end its line?
+  bool endsLine(const linePlace& p) const { return p.at + 1 == sizes_[p.line]; }
 
  private:
   std::vector<linePlace> places_;
+  std::vector<std::size_t> sizes_;  // the words of each line
 };
 
 // The list's places grouped into blocks, each named by its root (its
@@ -72,21 +84,6 @@ struct blockGroups {
   std::vector<lineViews> lines;
   std::vector<std::vector<std::vector<textWord*>>> built;
 };
-
-// The members of each group by its root, in list order.
-std::vector<std::vector<textPara*>> membersOf(const paraList& paras, unionFind& sets) {
-  std::vector<std::vector<textPara*>> members(paras.size());
-  for (std::size_t i = 0; i < paras.size(); ++i) members[sets.root(i)].push_back(paras[i]);
-  return members;
-}
-
-// Does some set hold two members or more? None does on most pages.
-bool anyJoined(unionFind& sets) {
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (sets.root(i) != i) return true;
-  }
-  return false;
-}
 
 // Rows join two paragraphs when they run through at least this share of
 // the lines of each. Pinned from below: 0.24 fails
@@ -861,12 +858,6 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
   return whites.steps();
 }
 
-// Does `w` follow `before` on the line both stood on?
-bool followsOnItsLine(const linePlaces& places, const textWord& before, const textWord& w) {
-  const linePlace *a = places.find(&before), *b = places.find(&w);
-  return a != nullptr && b != nullptr && a->line == b->line && a->at + 1 == b->at;
-}
-
 // A line of the block stays whole in the row holding most of its largest
 // words (a logo's lowered letter, a formula's scripts stand on a page row
 // of their own), but for words a line step off it in their own size (a
@@ -960,6 +951,97 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
   std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
 }
 
+// A word its line's hyphen breaks at the line's end reads whole only where
+// the next line follows it. Where its row goes on past it (a contents
+// entry's page number, the next column's line) and the next row starts
+// with that next line, the row parts after the hyphen: the next row's
+// words left of the rest of the row read right after it (the next line
+// and what stands beside it, such as its page number), then the rest of
+// the row. Not where one of those words goes on from another of the row's
+// lines, nor where the row's last line or the next line breaks at a
+// hyphen too (texts side by side, each read on as its row does). n log n
+// in the words.
+void keepHyphenatedLinesNext(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
+  auto broken = [&](const textWord* w) -> const linePlace* {
+    // An ASCII end other than '-' is no hyphen, told without decoding.
+    const unsigned char end = w->text.empty() ? ' ' : static_cast<unsigned char>(w->text.back());
+    if ((end < 0x80 && end != '-') || !isHyphen(lastCodePoint(w->text)) ||
+        !isLetterOrDigit(codePointBeforeLast(w->text))) {
+      return nullptr;
+    }
+    const linePlace* p = places.find(w);
+    return p != nullptr && places.endsLine(*p) ? p : nullptr;
+  };
+  // Most blocks hold no such word before their rows' ends.
+  if (std::ranges::none_of(rows, [&](const std::vector<textWord*>& row) {
+        return std::any_of(row.begin(), row.empty() ? row.end() : row.end() - 1,
+                           [&](const textWord* w) { return broken(w) != nullptr; });
+      })) {
+    return;
+  }
+  std::vector<std::vector<textWord*>> out;
+  // The lines going on from the row's, each with where its line above
+  // starts in the row.
+  std::vector<std::pair<std::size_t, double>> goOn;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::vector<textWord*> part;
+    std::size_t next = 0;  // the next row's words read so far
+    goOn.clear();
+    bool sideBySide = false;
+    const bool endsBroken = !rows[r].empty() && broken(rows[r].back()) != nullptr;
+    for (std::size_t k = 0; k < rows[r].size(); ++k) {
+      part.push_back(rows[r][k]);
+      if (endsBroken || k + 1 == rows[r].size() || r + 1 == rows.size() || next == rows[r + 1].size()) continue;
+      const linePlace* p = broken(rows[r][k]);
+      const linePlace* under = places.find(rows[r + 1][next]);
+      const double rest = rows[r][k + 1]->Llx;
+      if (p == nullptr || under == nullptr || under->line != p->line + 1 || under->at != 0 ||
+          !(rows[r + 1][next]->Llx < rest)) {
+        continue;
+      }
+      auto goesOn = [&](std::size_t line) {
+        const auto it = std::ranges::lower_bound(goOn, line, {}, &std::pair<std::size_t, double>::first);
+        return it != goOn.end() && it->first == line ? &*it : nullptr;
+      };
+      if (goOn.empty()) {
+        for (const textWord* v : rows[r]) {
+          if (const linePlace* q = places.find(v)) goOn.emplace_back(q->line + 1, v->Llx);
+        }
+        std::ranges::sort(goOn);
+        // Texts side by side: another line of the row goes on in the next
+        // row no further right than it starts (a column of text beside,
+        // not a contents column's indented entry); the rows read on.
+        for (const textWord* v : rows[r + 1]) {
+          const linePlace* q = places.find(v);
+          if (q == nullptr || q->at != 0 || q->line == p->line + 1) continue;
+          const auto* above = goesOn(q->line);
+          if (above != nullptr && v->Llx <= above->second + kFlushTolerance * v->fontsize) sideBySide = true;
+        }
+      }
+      if (sideBySide) continue;
+      // None of the words taken goes on from another of the row's lines
+      // (the next column's next line, however indented), and the next line
+      // is broken at no hyphen itself (a column of broken words).
+      std::size_t end = next;
+      bool clean = true;
+      for (; end < rows[r + 1].size() && rows[r + 1][end]->Llx < rest && clean; ++end) {
+        const linePlace* q = places.find(rows[r + 1][end]);
+        clean = q == nullptr ||
+                (q->line == p->line + 1 ? broken(rows[r + 1][end]) == nullptr : goesOn(q->line) == nullptr);
+      }
+      if (!clean) continue;
+      out.push_back(std::exchange(part, {}));
+      out.emplace_back(rows[r + 1].begin() + static_cast<std::ptrdiff_t>(next),
+                       rows[r + 1].begin() + static_cast<std::ptrdiff_t>(end));
+      next = end;
+    }
+    out.push_back(std::move(part));
+    if (next > 0) rows[r + 1].erase(rows[r + 1].begin(), rows[r + 1].begin() + static_cast<std::ptrdiff_t>(next));
+  }
+  rows = std::move(out);
+  std::erase_if(rows, [](const std::vector<textWord*>& r) { return r.empty(); });
+}
+
 // Writes a row into the block, its words left to right: a line ends where
 // a word on the baseline of the word reaching furthest starts further back
 // than a kerned word would (kBackwardOverlap, in the larger size of the
@@ -987,8 +1069,10 @@ void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> ro
     if (line == nullptr) {
       line = arena.newLine(*w);
       w->spaceBefore = false;
-    } else if (!w->spaceBefore && !followsOnItsLine(places, *line->words.back(), *w)) {
-      w->spaceBefore = true;
+    } else if (!w->spaceBefore) {
+      // Spaced from a word it did not follow on its own line.
+      const linePlace *a = places.find(line->words.back()), *b = places.find(w);
+      w->spaceBefore = a == nullptr || b == nullptr || a->line != b->line || a->at + 1 != b->at;
     }
     line->appendWord(w);
     if (w->Urx > end) {
@@ -997,8 +1081,12 @@ void writeRow(layoutArena& arena, textPara& block, std::span<textWord* const> ro
     }
   };
   for (textWord* w : row) {
-    append(w, reaching != nullptr && onOneBaseline(*reaching, *w) &&
-                  !(end - kBackwardOverlap * largerOf(w->fontsize, reaching->fontsize) <= w->Llx));
+    // A word a line step off the line's first, in its size or the reaching
+    // word's (a lower row's word a mark of it brought into this row), ends
+    // the line as one on the reaching word's baseline does.
+    const double size = reaching == nullptr ? 0 : largerOf(w->fontsize, reaching->fontsize);
+    append(w, reaching != nullptr && !(end - kBackwardOverlap * size <= w->Llx) &&
+                  (onOneBaseline(*reaching, *w) || !markOffRow(std::fabs(w->depth - line->words.front()->depth), size)));
     const std::vector<textWord*>* next = cells.nextLinesAfter(w);
     if (next == nullptr) continue;
     close();
@@ -1251,10 +1339,12 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
   std::vector<std::vector<textWord*>> rows = pageRowsOf(std::move(words));
   joinMarksToTheirRows(rows);
   keepLinesWhole(rows, places);
+  keepHyphenatedLinesNext(rows, places);
   std::vector<textWord*> all;
-  for (const std::vector<textWord*>& r : rows) all.insert(all.end(), r.begin(), r.end());
-  const wrappedCells cells(drawing != nullptr ? std::span<textWord* const>(all) : std::span<textWord* const>(), drawing,
-                           true);
+  for (const std::vector<textWord*>& r : rows) {
+    if (drawing != nullptr) all.insert(all.end(), r.begin(), r.end());
+  }
+  const wrappedCells cells(all, drawing, true);
   if (!cells.empty()) mergeRowsBesideCells(cells, rows);
   textPara* block = arena.newPara();
   static_cast<PdfRectangle&>(*block) = box;
@@ -1279,8 +1369,7 @@ void stretchesOf(layoutArena& arena, std::vector<textWord*> words, const columnG
     std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
                                    words.begin() + static_cast<std::ptrdiff_t>(k));
     start = k;
-    PdfRectangle box{kInfinity, kInfinity, -kInfinity, -kInfinity};
-    for (const textWord* w : stretch) box = unionRect(box, w->bbox());
+    PdfRectangle box = boxOfLines({stretch});
     if (gutters != nullptr) keepLeftOfGutters(*gutters, box);
     out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr, places));
   }
@@ -1342,33 +1431,15 @@ std::vector<lineViews> partsInPlace(const paraList& paras, unionFind& sets, std:
   return parts;
 }
 
-// The places of the words of `group`'s paragraphs on their lines, a text
-// table's on its cells' lines.
-void linePlacesIn(std::span<textPara* const> group, linePlaces& places) {
-  places.clear();
-  std::size_t n = 0;
-  auto add = [&](const textLine& l) {
-    for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);
-    ++n;
-  };
-  for (const textPara* p : group) {
-    if (isTextTable(*p)) {
-      for (const auto& [at, cell] : p->table->cells) {
-        for (const textLine* l : cell->lines) add(*l);
-      }
-    } else {
-      for (const textLine* l : p->lines) add(*l);
-    }
-  }
-  places.index();
-}
-
 // Each block in the place of its first paragraph.
 std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::uint64_t steps = 0;
   const std::uint64_t budget = common::limits::kMaxInPlaceStepsPerPara * paras.size();
-  if (!anyJoined(groups.sets)) return steps;
-  std::vector<std::vector<textPara*>> members = membersOf(paras, groups.sets);
+  auto alone = [&](std::size_t i) { return groups.sets.root(i) == i; };
+  if (std::ranges::all_of(std::views::iota(std::size_t{0}, paras.size()), alone)) return steps;
+  // The members of each group by its root, in list order.
+  std::vector<std::vector<textPara*>> members(paras.size());
+  for (std::size_t i = 0; i < paras.size(); ++i) members[groups.sets.root(i)].push_back(paras[i]);
   paraList out;
   out.reserve(paras.size());
   linePlaces places;
@@ -1383,7 +1454,24 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
         if (groups.sets.root(j) == i) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
       }
       std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
-      linePlacesIn(group, places);
+      // The places of the group's words on their lines, a text table's on
+      // its cells' lines.
+      places.clear();
+      std::size_t n = 0;
+      auto add = [&](const textLine& l) {
+        for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);
+        ++n;
+      };
+      for (const textPara* p : group) {
+        if (!isTextTable(*p)) {
+          for (const textLine* l : p->lines) add(*l);
+          continue;
+        }
+        for (const auto& [at, cell] : p->table->cells) {
+          for (const textLine* l : cell->lines) add(*l);
+        }
+      }
+      places.index();
       for (lineViews& part : parts) {
         std::vector<textWord*> words;
         for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());

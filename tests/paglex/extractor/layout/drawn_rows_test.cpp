@@ -2283,6 +2283,57 @@ TEST(DrawnRows, ABlocksRowsReadAsTheirBaselinesStand) {
   }
 }
 
+// A word of one of two blocks side by side (left of x 300, and from it).
+struct placed {
+  const char* text;
+  double x, y, fs;
+  int line = -1;  // the line of its block it is written on (-1: its block laid out)
+};
+
+// The lines of the blocks of `words`, drawn in the order given, whose rows
+// are drawn across, as read by their rows and written as the views write
+// them.
+std::vector<std::string> joinedBlockLines(const std::vector<placed>& drawn) {
+  drawnWords d;
+  std::vector<std::vector<textWord*>> sides(2);
+  // By side, the lines given, each its words left to right.
+  std::vector<std::vector<std::vector<textWord*>>> given(2);
+  for (const placed& w : drawn) {
+    const std::size_t side = w.x < 300 ? 0 : 1;
+    textWord* added = d.add(w.text, w.x, w.y, w.fs);
+    sides[side].push_back(added);
+    if (w.line < 0) continue;
+    given[side].resize(std::max(given[side].size(), static_cast<std::size_t>(w.line) + 1));
+    given[side][static_cast<std::size_t>(w.line)].push_back(added);
+  }
+  linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
+  const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
+  paraList paras = given[0].empty() ? d.paragraphsOf(sides) : paraList{};
+  for (std::vector<std::vector<textWord*>>& lines : given) {
+    if (lines.empty()) continue;
+    textPara* para = d.arena.newPara();
+    PdfRectangle box{1e9, 1e9, -1e9, -1e9};
+    for (std::vector<textWord*>& words : lines) {
+      std::ranges::sort(words, {}, &textWord::Llx);
+      textLine* line = d.arena.newLine(*words.front());
+      for (textWord* w : words) {
+        line->appendWord(w);
+        box = unionRect(box, w->bbox());
+      }
+      line->markWordBoundaries();
+      para->lines.push_back(line);
+    }
+    static_cast<PdfRectangle&>(*para) = box;
+    paras.push_back(para);
+  }
+  readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
+  std::vector<std::string> lines;
+  for (const textPara* p : paras) {
+    for (const textLine* l : p->lines) lines.push_back(l->text());
+  }
+  return lines;
+}
+
 // Two blocks side by side whose rows are drawn across (a left block left
 // of x 300, a right one from it), read by their rows and written as the
 // views write them: each word keeps the space its own line gave it, a
@@ -2290,11 +2341,6 @@ TEST(DrawnRows, ABlocksRowsReadAsTheirBaselinesStand) {
 // script reads on its base's line. Each case: the words as drawn (no page
 // rows: the block's own words are cut into rows) and the lines written.
 TEST(DrawnRows, AJoinedBlocksLinesKeepTheirWordsSpacesAndScripts) {
-  struct placed {
-    const char* text;
-    double x, y, fs;
-    int line = -1;  // the line of its block it is written on (-1: its block laid out)
-  };
   struct spacingCase {
     const char* name;
     std::vector<placed> words;
@@ -2359,44 +2405,7 @@ TEST(DrawnRows, AJoinedBlocksLinesKeepTheirWordsSpacesAndScripts) {
        {"The rows were and the second", "counted twice. count stays."}},
   };
   for (const spacingCase& c : cases) {
-    drawnWords d;
-    std::vector<std::vector<textWord*>> sides(2);
-    // By side, the lines given, each its words left to right.
-    std::vector<std::vector<std::vector<textWord*>>> given(2);
-    for (const placed& w : c.words) {
-      const std::size_t side = w.x < 300 ? 0 : 1;
-      textWord* added = d.add(w.text, w.x, w.y, w.fs);
-      sides[side].push_back(added);
-      if (w.line < 0) continue;
-      given[side].resize(std::max(given[side].size(), static_cast<std::size_t>(w.line) + 1));
-      given[side][static_cast<std::size_t>(w.line)].push_back(added);
-    }
-    linkDrawnRows(d.words, linkDrawnRuns(d.words, nullptr));
-    const wordBag page = buildWordBag({}, kPage.Ury, nullptr, nullptr);
-    paraList paras = given[0].empty() ? d.paragraphsOf(sides) : paraList{};
-    for (std::vector<std::vector<textWord*>>& lines : given) {
-      if (lines.empty()) continue;
-      textPara* para = d.arena.newPara();
-      PdfRectangle box{1e9, 1e9, -1e9, -1e9};
-      for (std::vector<textWord*>& words : lines) {
-        std::ranges::sort(words, {}, &textWord::Llx);
-        textLine* line = d.arena.newLine(*words.front());
-        for (textWord* w : words) {
-          line->appendWord(w);
-          box = unionRect(box, w->bbox());
-        }
-        line->markWordBoundaries();
-        para->lines.push_back(line);
-      }
-      static_cast<PdfRectangle&>(*para) = box;
-      paras.push_back(para);
-    }
-    readRowBlocks(d.arena, paras, rowBlockPage{{.drawnRows = true}, &page, page.gutters});
-    std::vector<std::string> lines;
-    for (const textPara* p : paras) {
-      for (const textLine* l : p->lines) lines.push_back(l->text());
-    }
-    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(joinedBlockLines(c.words), c.lines) << c.name;
   }
 }
 
@@ -2422,6 +2431,165 @@ TEST(DrawnRows, AJoinedBlockStaysLeftOfAGutter) {
   ASSERT_EQ(paras.size(), 1u);
   EXPECT_EQ(paras.front()->lines.size(), 3u);
   EXPECT_EQ(paras.front()->Urx, 225);
+}
+
+// A line of a joined block ending in a word its hyphen breaks reads right
+// before its next line, where the next row starts with it and the row goes
+// on past the hyphen (a contents entry's page number, the next column's
+// entry): the next row's words left of the rest of the row follow the
+// hyphen, then the rest. A word of a lower row a mark joined to a row,
+// drawn back over the end of the line's word above it, starts a line, not
+// glued to that word. What must stay: a hyphen within a line, a dash
+// alone in a cell, words overlapping a little on their baseline, scripts
+// stacked over each other. Each case: the words as drawn (with the line of
+// its block each is written on) and the lines written.
+TEST(DrawnRows, AJoinedBlocksHyphenatedLineReadsBeforeTheRestOfItsRow) {
+  struct rowCase {
+    const char* name;
+    std::vector<placed> words;
+    std::vector<std::string> lines;
+  };
+  const std::vector<rowCase> cases = {
+      {"a contents entry broken at a hyphen, its page number on its first line",
+       {{"42.2", 100, 800, 10, 0},
+        {"The", 125, 800, 10, 0},
+        {"commands", 145, 800, 10, 0},
+        {"\\etocmulti-", 190, 800, 10, 0},
+        {"68", 391, 800, 10, 0},
+        {"colstyle,", 125, 788, 10, 1},
+        {"and", 175, 788, 10, 1},
+        {"42.3", 100, 776, 10, 2},
+        {"Other", 125, 776, 10, 2},
+        {"69", 391, 776, 10, 1}},
+       {"42.2 The commands \\etocmulti-", "colstyle, and", "68", "42.3 Other 69"}},
+      {"two columns of contents, the left entry broken at a hyphen",
+       {{"2.2", 100, 800, 10, 0},
+        {"Plotting", 120, 800, 10, 0},
+        {"cu-", 165, 800, 10, 0},
+        {"A", 310, 800, 10, 0},
+        {"Calculating", 320, 800, 10, 0},
+        {"13", 420, 800, 10, 0},
+        {"bic", 120, 788, 10, 1},
+        {"roots", 140, 788, 10, 1},
+        {"5", 280, 788, 10, 1},
+        {"A.1", 325, 788, 10, 1},
+        {"Polynomials", 345, 788, 10, 1},
+        {"13", 420, 788, 10, 1},
+        {"2.3", 100, 776, 10, 2},
+        {"Dealing", 120, 776, 10, 2},
+        {"6", 280, 776, 10, 2},
+        {"A.2", 325, 776, 10, 2},
+        {"Square", 345, 776, 10, 2},
+        {"14", 420, 776, 10, 2}},
+       {"2.2 Plotting cu-", "bic roots 5", "A Calculating 13", "A.1 Polynomials 13", "2.3 Dealing 6 A.2 Square 14"}},
+      // Page numbers grown into one line beside a large letter whose row
+      // takes the next entry's number: that number, drawn over the one
+      // above it, reads on a line of its own.
+      {"a lower row's page number joined to a row over the same number",
+       {{"9.3", 100, 814.5, 10, 0},
+        {"Torseur", 125, 814.5, 10, 0},
+        {"24", 300, 814.5, 10, 0},
+        {"9.4", 100, 800, 10, 1},
+        {"Torseur", 125, 800, 10, 1},
+        {"25", 300, 800, 10, 0},
+        {"Y", 150, 794.3, 40, 2},
+        {"25", 300, 785.5, 10, 0},
+        {"25", 300, 771, 10, 1}},
+       {"9.3 Torseur 24", "9.4 Torseur Y 25", "25", "25"}},
+      // The next column's next line, indented less than its first, would
+      // be taken with the broken line's: texts side by side, the rows read
+      // on.
+      {"a next column indented less on its next line",
+       {{"Plotting", 100, 800, 10, 0},
+        {"cu-", 145, 800, 10, 0},
+        {"Lorem", 331, 800, 10, 0},
+        {"ipsum", 362, 800, 10, 0},
+        {"bic", 100, 788, 10, 1},
+        {"roots", 120, 788, 10, 1},
+        {"dolor", 316, 788, 10, 1},
+        {"sit", 345, 788, 10, 1}},
+       {"Plotting cu- Lorem ipsum", "bic roots dolor sit"}},
+      // Texts side by side, each breaking a word at the row's end: each
+      // reads on as its row does.
+      {"two texts side by side each broken at a hyphen",
+       {{"1", 80, 800, 10, 0},
+        {"Lorem", 100, 800, 10, 1},
+        {"con-", 135, 800, 10, 1},
+        {"Lorem", 331, 800, 10, 0},
+        {"con-", 366, 800, 10, 0},
+        {"2", 80, 788, 10, 2},
+        {"sec", 100, 788, 10, 3},
+        {"tetur", 125, 788, 10, 3},
+        {"sec", 316, 788, 10, 1},
+        {"tetur", 341, 788, 10, 1}},
+       {"1 Lorem con- Lorem con-", "2 sec tetur sec tetur"}},
+      // Prose broken at a hyphen beside a column of code whose next line
+      // stands flush under its first: texts side by side, the rows read on.
+      {"prose beside a flush column of code",
+       {{"piecewise,", 100, 800, 10, 0},
+        {"remov-", 155, 800, 10, 0},
+        {"fi", 310, 800, 10, 0},
+        {"ing", 100, 788, 10, 1},
+        {"the", 120, 788, 10, 1},
+        {"let", 310, 788, 10, 1}},
+       {"piecewise, remov- fi", "ing the let"}},
+      // A column of words each broken at a hyphen: none is taken up.
+      {"a column of broken words",
+       {{"ZCU-", 100, 800, 10, 0},
+        {"q0", 310, 800, 10, 0},
+        {"ZCU-", 100, 788, 10, 1},
+        {"q1", 310, 788, 10, 1}},
+       {"ZCU- q0", "ZCU- q1"}},
+      {"a hyphen within a line",
+       {{"the", 100, 800, 10, 0},
+        {"pre-", 120, 800, 10, 0},
+        {"and", 145, 800, 10, 0},
+        {"x1", 310, 800, 10, 0},
+        {"post-war", 100, 788, 10, 1},
+        {"rows", 145, 788, 10, 1},
+        {"x2", 310, 788, 10, 1}},
+       {"the pre- and x1", "post-war rows x2"}},
+      {"a dash alone in a cell",
+       {{"Total", 100, 800, 10, 0},
+        {"-", 160, 800, 10, 0},
+        {"12", 310, 800, 10, 0},
+        {"Sum", 100, 788, 10, 1},
+        {"7", 160, 788, 10, 1},
+        {"13", 310, 788, 10, 1}},
+       {"Total - 12", "Sum 7 13"}},
+      {"words overlapping a little on their baseline",
+       {{"Wa", 100, 800, 10, 0},
+        {"ter", 109, 800, 10, 0},
+        {"x1", 310, 800, 10, 0},
+        {"Fire", 100, 788, 10, 1},
+        {"x2", 310, 788, 10, 1}},
+       {"Water x1", "Fire x2"}},
+  };
+  for (const rowCase& c : cases) {
+    EXPECT_EQ(joinedBlockLines(c.words), c.lines) << c.name;
+  }
+}
+
+// Hostile: thousands of rows, every other left line ending in a hyphen
+// with a word beside it on the right (each next one indented, as a
+// contents column's entries), each next row starting with the next line. Each broken line reads before the rest of its row once: every word
+// reads once, the hyphens stay at their lines' ends, and no line is taken
+// twice.
+TEST(DrawnRows, ManyHyphenatedLinesBesideAColumnReadOnce) {
+  constexpr int kRows = 3000;
+  std::vector<placed> drawn;
+  for (int r = 0; r < kRows; ++r) {
+    const double y = 40000 - 12.0 * r;
+    drawn.push_back({r % 2 == 0 ? "cd" : "ef", 100, y, 10, r});
+    drawn.push_back({r % 2 == 0 ? "ab-" : "gh", 115, y, 10, r});
+    drawn.push_back({r % 2 == 0 ? "x" : "y", r % 2 == 0 ? 310.0 : 325.0, y, 10, r});
+  }
+  const std::vector<std::string> lines = joinedBlockLines(drawn);
+  ASSERT_EQ(lines.size(), 2u * kRows);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const char* const want[] = {"cd ab-", "ef gh", "x", "y"};
+    EXPECT_EQ(lines[k], want[k % 4]) << k;
+  }
 }
 
 // Hostile rows drawn across two paragraphs: thousands of rows, each half
