@@ -131,10 +131,6 @@ bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double ga
   return word.Llx < para.Urx + gap && word.Urx > para.Llx - gap;
 }
 
-bool startsJustRightOf(const wordBag& para, const textWord& word, double width) {
-  return para.Urx <= word.Llx && word.Llx < para.Urx + width;
-}
-
 // What the scans of one paragraph's growth learnt of the page's bins.
 struct growthMemos {
   scanMemo vertical, horizontal, continuation, leadIn, lineEnd;
@@ -186,9 +182,9 @@ bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* mem
   const int lineEnd =
       para.drawingDecides() ? page.scanBand(para, beside(endsDrawnLine, std::nullopt, &growthMemos::lineEnd)) : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
-  wordBag::bandScan continuation =
-      beside([fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); },
-             kContinuationGap * fs, &growthMemos::continuation);
+  wordBag::bandScan continuation = beside(
+      [fs](const wordBag& p, const textWord& w) { return p.Urx <= w.Llx && w.Llx < p.Urx + kContinuationGap * fs; },
+      kContinuationGap * fs, &growthMemos::continuation);
   continuation.fontTol = kContinuationFontTol;
   continuation.detectOnly = true;
   const int n = page.scanBand(para, continuation);

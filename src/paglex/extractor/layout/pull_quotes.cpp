@@ -109,13 +109,10 @@ bool runsOnAcross(const textLine& above, const textLine& under, const frame& f) 
 }
 
 // Marks the paragraphs inside `f`, set in the column beside `g`, when the
-// column runs on above and under it at its full width, its text going on
-// across it: the lines near it each side start flush with its left side,
-// none near it stands past its sides (ragged lines may end short of its
-// right side), the sentence of the line right above it goes on in the line
-// right under it (a box floated into a paragraph), and the column across
-// `g` holds a line as wide as the box's widest (a column, no margin notes
-// beside a page's text). Linear in the lines.
+// column runs on above and under it at its full width (`findColumnFloats`):
+// lines near it flush with its left side, none past its sides, the sentence
+// going on across it, and a line across `g` as wide as the box's widest.
+// Linear in the lines.
 void markIfFloat(const paraList& paras, const frame& f, const columnGutter& g,
                  std::vector<std::optional<columnFloat>>& floats) {
   const double tol = kRulingTolerance;

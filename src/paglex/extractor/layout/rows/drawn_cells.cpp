@@ -188,17 +188,11 @@ class cellRowSearch {
     std::vector<std::size_t> level;  // cells whose first lines stand beside its first line
   };
 
-  // A sheet's cells stand in its columns: a column (cells whose extents
-  // across overlap one after another) holds cells of kMinDrawnRegionRows
-  // rows at least, rows on one baseline counting once. Where some column
-  // does, a cell in a column of one row is none of the row's, and a top in
-  // such a column starts no row where a top in a column stands on its
-  // baseline: a text box beside a slide's table, its list's first item
-  // level with a row, taken in would leave every table of the sheet's own
-  // columns short of a row's cells. Where none does, the tops' columns
-  // tell nothing (a header of one baseline, a table whose first cells
-  // stand in other columns row by row) and all stay. n log n in the rows'
-  // cells, which the search's steps bound.
+  // A sheet's cells stand in its columns, each holding cells of
+  // kMinDrawnRegionRows rows. Where some column does, a cell in a column of
+  // fewer rows is none of the row's, and a top there starts no row where a
+  // top in a column stands on its baseline (a text box beside a slide's
+  // table); where none does, all stay. n log n in the rows' cells.
   void keepCellsInColumns() {
     // Fewer tops are no sheet whatever their columns.
     if (tops_.size() < kMinDrawnRegionRows) return;

@@ -39,14 +39,12 @@ struct listNumbersMarked {
 
 // Marks the numbers of lists as lead-ins of their items' first words: a
 // list's number first of its row or across a gutter (`gutters`, null for
-// none), kMinRegionRows items at least, one a row, flush at one left edge,
-// the numbers flush at one edge, no item going on with the sentence above;
-// where the drawing decides, section numbers drawn just before their titles
-// too (a chapter's plain number where its row ends in a page number); then a listing's line numbers (`markListingNumbers`). Each test is
-// said where it is made. Words already leading in or led into are left as
-// they are. Linear in the words but for sorts, at most
-// kMaxLabelRowStepsPerPara steps a word (past them no more lists are
-// marked).
+// none), kMinRegionRows items at least, flush at one left edge, the numbers
+// flush at one edge, no item going on with the sentence above; section
+// numbers drawn just before their titles too; then a listing's line
+// numbers. Each test is said where it is made. Words already leading in or
+// led into are left as they are. Linear in the words but for sorts, at most
+// kMaxLabelRowStepsPerPara steps a word.
 listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing,
                                   const columnGutters* gutters = nullptr);
 

@@ -261,17 +261,17 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
     region.bottom = r.under.empty() ? r.end.box.Lly : r.under.back().box.Lly;
     region.mode = regionMode::acrossRows;
     region.votes = {regionVote::rowEnd};
-    for (const rowPiece* p : {&r.start, &r.end}) {
-      region.addToCell(0, p->box.Llx, p->box.Lly, p->box.Urx, p->box.Ury);
-      for (std::size_t i = p->begin; i < p->end; ++i) region.words.push_back(rows.words[i]);
-    }
+    auto take = [&](std::size_t row, const rowPiece& p) {
+      region.addToCell(row, p.box.Llx, p.box.Lly, p.box.Urx, p.box.Ury);
+      for (std::size_t i = p.begin; i < p.end; ++i) region.words.push_back(rows.words[i]);
+    };
+    take(0, r.start);
+    take(0, r.end);
     marksOffRow(rows, r, region.words, steps);
     region.fontsize = largerOf(r.start.fontsize, r.end.fontsize);
     for (std::size_t u = 0; u < r.under.size(); ++u) {
-      const rowPiece& p = r.under[u];
-      region.addToCell(u + 1, p.box.Llx, p.box.Lly, p.box.Urx, p.box.Ury);
-      for (std::size_t i = p.begin; i < p.end; ++i) region.words.push_back(rows.words[i]);
-      region.fontsize = largerOf(region.fontsize, p.fontsize);
+      take(u + 1, r.under[u]);
+      region.fontsize = largerOf(region.fontsize, r.under[u].fontsize);
     }
     region.stripsFromCells();
     regions.push_back(std::move(region));

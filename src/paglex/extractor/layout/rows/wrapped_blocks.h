@@ -25,13 +25,10 @@ struct wrappedBlocksWork {
 
 // Sets `wrappedBlock` of the words of each block of `drawn_lines` that a
 // paragraph wraps round, and of the blocks standing whole in the same
-// white (the other cells of a table set into the paragraph), one number a
-// white. A block B is wrapped round when it is drawn apart (the words
-// drawn right before and after it stand level with none of its lines) and
-// the nearest line level with one of its lines, on its left (or right),
-// belongs to another block F, more than a word space clear of B; F's lines
-// from there up and down stay that clear of B, two at least, until a line
-// of F under B runs across B's middle. The words come in drawing order,
+// white, one number a white. A block B is wrapped round when it is drawn
+// apart and the lines of another block F beside it stay a word space clear
+// of it, two at least, until a line of F under B runs across B's middle.
+// The words come in drawing order,
 // after `linkDrawnRows`; the caller checks that the page is drawn
 // coherently. Past a budget of steps linear in the words the search stops
 // (with a layout note). `drawn`: `findDrawnLines` of the same words.
