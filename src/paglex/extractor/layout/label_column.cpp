@@ -546,11 +546,8 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
     };
     // Each row from the labels' left edge on, what starts inside the
-    // block's box (words growth would take into a column, such as a
-    // comment's words past a wider space than it bridges), but past a
-    // gutter.
-    // Lead-ins drawn right before a row's first piece (line numbers) read
-    // with it, as growth takes them.
+    // block's box, up to a gutter; lead-ins drawn right before a row's
+    // first piece (line numbers) read with it, as growth takes them.
     const double left = cols.extent(candidates[from].root).Llx;
     for (std::size_t b = 0; b < blockRows.size(); ++b) {
       const std::size_t k = blockRows[b].row;

@@ -1,10 +1,8 @@
 // Blocks standing over columns whose lines stop short of them (pull quotes,
-// sidebar boxes, captions): they part no columns into sections above and
-// below. One over the middle of three columns, reaching into those each
-// side, reads with its middle column; one over a gutter belongs to neither
-// column and is placed as the page drew it among the columns' paragraphs.
-// A framed box set in one column, the column's text running on above and
-// under it at the frame's full width (a sidebar), reads after the column's
+// sidebar boxes, captions) part no columns into sections above and below:
+// one over the middle of three columns reads with it, one over a gutter is
+// placed as the page drew it. A framed box set in one column, the column's
+// text running on round it (a sidebar), reads after the column's
 // paragraphs under it.
 #pragma once
 

@@ -462,13 +462,10 @@ class cellRowSearch {
   std::size_t budget_;
 };
 
-// The left edges of a sheet's wrapped columns as walls down its rows: a
-// column some of whose rows wrap starts at the same edge where it holds one
-// line, where the cell before it (a count set right, close to it) would
-// otherwise read as one line with it in some rows. An edge counts where the
-// wrapped cells of kMinDrawnRegionRows rows start; each wall runs from the
-// first row's top to the last row's bottom, through no word of `words` nor
-// touching its end.
+// The left edges of a sheet's wrapped columns as walls down its rows (a
+// count set right, close to the next cell, would otherwise read with it):
+// an edge where the wrapped cells of kMinDrawnRegionRows rows start, from
+// the first row's top to the last row's bottom, through no word of `words`.
 std::vector<cellColumnWall> cellColumnWalls(const std::vector<cellRowWall>& rows, std::span<textWord* const> words) {
   std::vector<cellColumnWall> out;
   if (rows.empty()) return out;

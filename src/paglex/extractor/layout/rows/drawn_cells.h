@@ -1,10 +1,7 @@
-// Rows of cells a page draws one cell at a time. A spreadsheet printed
-// without grid lines draws each cell whole, top down (LibreOffice Calc
-// draws every one-line cell row by row, then every wrapped cell). A wrapped
-// cell's lines stand closer than its last line and the next row's top, and
-// the row's other cells stand level with its first line. Paragraph growth
-// would join a wrapped cell with the cell under it; walls over each row and
-// under each wrapped cell keep them apart.
+// Rows of cells a page draws one cell at a time: a spreadsheet printed
+// without grid lines draws each cell whole, top down. Growth would join a
+// wrapped cell with the cell under it; walls over each row and under each
+// wrapped cell keep them apart.
 #pragma once
 
 #include <cstddef>

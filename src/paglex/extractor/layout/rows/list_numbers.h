@@ -1,10 +1,7 @@
-// A list's number reads with its item however the page drew it: the white
-// between a number drawn apart from its item is no break of the drawing
-// (`markDrawnBreaks`), and the column of a list's numbers standing apart
-// from their items is found in the page's rows before paragraphs grow
-// (`markListNumbers`): each number leads into its item's first word, so
-// growth takes the items as they stand without it, puts it in its item's
-// paragraph (`para_bags`) and the line builder on its item's line.
+// A list's number reads with its item however the page drew it: the column
+// of a list's numbers standing apart from their items is found in the
+// page's rows before paragraphs grow, each number leading into its item's
+// first word, so growth puts it in its item's paragraph and line.
 #pragma once
 
 #include <cstddef>

@@ -40,11 +40,9 @@ std::uint32_t markWrappedBlocks(std::span<textWord* const> wordsInDrawingOrder, 
 
 // Drops the gutters whose one side, over the gutter's height, holds only
 // words of the whites `closedUnder` (a table beside a paragraph's last
-// lines): that white is no column's edge, and a gutter there would part
-// the paragraph's lines above the table from those beside it. Whites
-// closed by the paragraph's own lines keep their gutters (code beside two
-// tables, xcolor.pdf p.36, read the code after the tables without them).
-// Linear in the words a gutter.
+// lines), which is no column's edge. Whites closed by the paragraph's own
+// lines keep their gutters (without them xcolor.pdf p.36 read its code
+// after the tables beside it). Linear in the words a gutter.
 void dropGuttersBesideWrappedBlocks(const pageRows& rows, std::span<const std::uint32_t> closedUnder,
                                     columnGutters& gutters);
 
