@@ -191,12 +191,9 @@ valueLine asValue(const pageRows& rows, const rowPiece& p) {
   return v;
 }
 
-// The page's rows cut into pieces, and the pieces gathered into the
-// columns paragraph growth would make of them: a piece joins the column
-// over it where its row lies within growth's reach under the column's
-// last row and the two overlap across (a piece over two columns joins
-// them); a column that no piece of the next row meets ends. Linear in
-// the pieces and the joins.
+// The page's rows cut into pieces, gathered into the columns growth would
+// make of them: a piece joins each column over it within growth's reach
+// that it overlaps across. Linear in the pieces and the joins.
 class pieceColumns {
  public:
   struct column {
@@ -487,11 +484,9 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     first = end;
     if (end - from < 2) continue;
     // Pieces right of the block on every one of its rows, of columns in
-    // no block of their own (not a second block beside it), make the rows
-    // a table's, which its columns read (labels and their values end
-    // their rows): with no gutter between, or past one, each of a column
-    // that runs on no further than the block's rows and a header's over
-    // them (a table's other half, not the next column of a page's text).
+    // no block, make the rows a table's, which its columns read: with no
+    // gutter between, or past one, each of a column that runs on no further
+    // than the block's rows and a header's (a table's other half).
     const pieceColumns::column& last = cols.extent(candidates[end - 1].root);
     const std::vector<columnLine>& blockRows = candidates[end - 1].rows;
     bool table = true;
