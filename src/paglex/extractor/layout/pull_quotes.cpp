@@ -88,14 +88,11 @@ const columnGutter* gutterBeside(const frame& f, const columnGutters& gutters) {
   return nullptr;
 }
 
-// Does the text run on across the frame from `above` to `under` (lines
-// right above and under it, of some words each): in one font, the
-// sentence going on past `above`, does the word starting `under` not fit
-// in the room `above` leaves before the frame's right side, or does
-// `above` end in a hyphen? A box set between paragraphs (an example, a
-// listing in the flow) has a paragraph's last line over it, or a sentence's
-// end, or code under it; boxes among boxes (a circuit's gates) have no
-// sentences beside them.
+// Does the text run on across the frame from `above` to `under`, in one
+// font, the sentence going on: `above` ends in a hyphen, or the word
+// starting `under` would not fit in the room `above` leaves before the
+// frame's right side? A box set between paragraphs has a sentence's end
+// over it or code under it.
 bool runsOnAcross(const textLine& above, const textLine& under, const frame& f) {
   if (above.words.size() < 2 || under.words.size() < 2) return false;
   const textWord& last = *above.words.back();

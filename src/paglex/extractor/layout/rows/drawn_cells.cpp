@@ -257,13 +257,10 @@ class cellRowSearch {
     tops_ = std::move(kept);
   }
 
-  // Does cell c hold text in two sizes (more than one font apart), its
-  // lines flush left (kFlushTolerance), a word of text over a run of words
-  // (kMinFirstLineWords) no larger: an item's name over its details in a
-  // smaller face, a paragraph with a line set small? A glyph over its code,
-  // a sign over its limits or an element's letters over its name hold one
-  // word of text under the first line, if any (signs, rules); a chart's
-  // column head stands over a larger glyph.
+  // Does cell c hold text in two sizes, its lines flush left, a word of
+  // text over a run of words (kMinFirstLineWords) no larger: an item's name
+  // over its details? A glyph over its code holds one word of text under
+  // it; a chart's column head stands over a larger glyph.
   bool textInTwoSizes(std::size_t c) const {
     if (cells_[c].end - cells_[c].first < 2) return false;
     const drawnLine& first = lines_[cells_[c].first];

@@ -142,12 +142,11 @@ class wrapSearch {
     return kNone;
   }
 
-  // How the drawing runs on along the block's lines: the word drawn right
-  // before it level with its first line, or the one drawn right after it
-  // level with its last line (a formula between the parts of a line), goes
-  // through the block; the word after the last line drawn on away from the
-  // lines beside it goes on from the block (a table's header row drawn on
-  // from its first cell under the caption).
+  // How the drawing runs on along the block's lines: through the block where
+  // the word drawn right before it stands level with its first line, or the
+  // one right after level with its last (a formula inside a line); away from
+  // it where the word after goes on away from the lines beside it (a table's
+  // header row drawn on from its first cell under the caption).
   enum class runOn { none, through, away };
   runOn drawnAlongALine(const drawnBlock& block, bool left) const {
     const drawnLine& top = lines_[block.first];
