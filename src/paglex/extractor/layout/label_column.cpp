@@ -60,10 +60,6 @@ bool goesOnASentence(std::span<const labelLine> lines) {
          });
 }
 
-bool colonLabels(std::span<const labelLine> lines) {
-  return std::ranges::all_of(lines, [](const labelLine& l) { return l.colon; }) && !goesOnASentence(lines);
-}
-
 // Between kMinRegionRows and kMaxLabelRows lines, flush left or right, and
 // each ending in a colon, or flush at one edge only and of few words or
 // ragged (running text fills its column, its lines ending near one edge).
@@ -85,7 +81,7 @@ bool readsAsLabels(std::span<const labelLine> lines) {
   const bool flushRight = std::ranges::all_of(lines, [&](const labelLine& l) { return maxEnd - l.end <= tol; });
   if (!flushLeft && !flushRight) return false;
   // A form's labels each end in a colon, whatever their lengths.
-  if (colonLabels(lines)) return true;
+  if (std::ranges::all_of(lines, [](const labelLine& l) { return l.colon; }) && !goesOnASentence(lines)) return true;
   // Lines flush at both edges are a block of their own, as much a column
   // as a table's (ColumnGutters.SearchFollowsTheDrawing, "labels beside
   // lines"; TextPage.ParagraphGrowth).
@@ -195,12 +191,9 @@ valueLine asValue(const pageRows& rows, const rowPiece& p) {
   return v;
 }
 
-// The page's rows cut into pieces, and the pieces gathered into the
-// columns paragraph growth would make of them: a piece joins the column
-// over it where its row lies within growth's reach under the column's
-// last row and the two overlap across (a piece over two columns joins
-// them); a column that no piece of the next row meets ends. Linear in
-// the pieces and the joins.
+// The page's rows cut into pieces, gathered into the columns growth would
+// make of them: a piece joins each column over it within growth's reach
+// that it overlaps across. Linear in the pieces and the joins.
 class pieceColumns {
  public:
   struct column {
@@ -251,15 +244,6 @@ class pieceColumns {
   }
 
  private:
-  // Would growth take row `below` into a paragraph of row `above`: its
-  // bottom within `kVerticalReach` font sizes and half of one (the scan's
-  // band is widened so) under the other's?
-  bool growsDown(std::size_t above, std::size_t below) const {
-    const pageRow& a = rows_.rows[above];
-    const pageRow& b = rows_.rows[below];
-    return a.bottom - b.bottom <= (kVerticalReach + 0.5) * a.fontsize;
-  }
-
   static column joined(const column& a, const column& b) {
     return column{std::fmin(a.Llx, b.Llx), std::fmax(a.Urx, b.Urx), std::min(a.first, b.first),
                   std::max(a.last, b.last), a.first <= b.first ? a.fontsize : b.fontsize};
@@ -271,7 +255,13 @@ class pieceColumns {
   void gather() {
     std::vector<std::size_t> open, next;
     for (std::size_t k = 0; k < rows_.rows.size(); ++k) {
-      std::erase_if(open, [&](std::size_t o) { return !growsDown(column_[o].last, k); });
+      // Growth takes a row into a paragraph of a row above whose bottom lies
+      // within `kVerticalReach` font sizes and half of one (the scan's band
+      // is widened so) over its own.
+      std::erase_if(open, [&](std::size_t o) {
+        const pageRow& a = rows_.rows[column_[o].last];
+        return !(a.bottom - rows_.rows[k].bottom <= (kVerticalReach + 0.5) * a.fontsize);
+      });
       next.clear();
       std::size_t j = 0;
       for (std::size_t i = rowStart_[k]; i < rowStart_[k + 1]; ++i) {
@@ -443,6 +433,10 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
   auto box = [&](const pieceColumns::column& e) {
     return PdfRectangle{e.Llx, rows.rows[e.last].bottom, e.Urx, rows.rows[e.first].top};
   };
+  auto pieceBox = [](const rowPiece& p) { return PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}; };
+  auto apart = [&](const PdfRectangle& a, const PdfRectangle& b) {
+    return gutters != nullptr && separatedByGutter(*gutters, a, b);
+  };
   // Nothing may stand in the white between two columns that join, on
   // any of their rows.
   auto clearBetween = [&](const columnLines& lines, const pieceColumns::column& l, const pieceColumns::column& r) {
@@ -475,7 +469,7 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
         !(linesAsLabels(rows, cols, candidates[a - 1], labels) && labelsOfValues(labels, values))) {
       continue;
     }
-    if (gutters != nullptr && separatedByGutter(*gutters, box(l), box(r))) continue;
+    if (apart(box(l), box(r))) continue;
     if (!clearBetween(candidates[a], l, r)) continue;
     blockOf[a] = blockOf[a - 1];
   }
@@ -490,11 +484,9 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     first = end;
     if (end - from < 2) continue;
     // Pieces right of the block on every one of its rows, of columns in
-    // no block of their own (not a second block beside it), make the rows
-    // a table's, which its columns read (labels and their values end
-    // their rows): with no gutter between, or past one, each of a column
-    // that runs on no further than the block's rows and a header's over
-    // them (a table's other half, not the next column of a page's text).
+    // no block, make the rows a table's, which its columns read: with no
+    // gutter between, or past one, each of a column that runs on no further
+    // than the block's rows and a header's (a table's other half).
     const pieceColumns::column& last = cols.extent(candidates[end - 1].root);
     const std::vector<columnLine>& blockRows = candidates[end - 1].rows;
     bool table = true;
@@ -502,19 +494,13 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       const std::size_t k = blockRows[b].row;
       ++steps;
       const std::size_t i = cols.firstAtOrRightOf(k, last.Urx);
-      if (i == cols.rowEnd(k)) {
+      if (i == cols.rowEnd(k) || inBlock[cols.columnOf(i)]) {
         table = false;
         continue;
       }
-      const rowPiece& p = cols.piece(i);
-      const std::size_t besideRoot = cols.columnOf(i);
-      const pieceColumns::column& beside = cols.extent(besideRoot);
-      if (inBlock[besideRoot]) {
-        table = false;
-        continue;
-      }
-      table = gutters == nullptr || !separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}) ||
-              (beside.first + 1 >= last.first && beside.last <= last.last);
+      const pieceColumns::column& beside = cols.extent(cols.columnOf(i));
+      table =
+          !apart(box(last), pieceBox(cols.piece(i))) || (beside.first + 1 >= last.first && beside.last <= last.last);
     }
     // So does a column left of the block on each of its rows, no gutter
     // between, of words other than figures (a table's first column, not
@@ -534,14 +520,13 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       const bool figures = std::all_of(rows.words.begin() + static_cast<std::ptrdiff_t>(p.begin),
                                        rows.words.begin() + static_cast<std::ptrdiff_t>(p.end),
                                        [](const textWord* w) { return isFigure(w->text); });
-      leftColumn = !figures && !leadIn(rows, p) &&
-                   (gutters == nullptr || !separatedByGutter(*gutters, box(head), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury}));
+      leftColumn = !figures && !leadIn(rows, p) && !apart(box(head), pieceBox(p));
     }
     table = table || leftColumn;
     // Columns on the same rows stand next to each other in the order.
     for (const std::size_t c : {from > 0 ? from - 1 : kNone, end < candidates.size() ? end : kNone}) {
       if (table || c == kNone || candidates[c].rows != blockRows || !inBlock[candidates[c].root]) continue;
-      table = gutters == nullptr || !separatedByGutter(*gutters, box(last), box(cols.extent(candidates[c].root)));
+      table = !apart(box(last), box(cols.extent(candidates[c].root)));
     }
     if (table) continue;
     rowRegion region;
@@ -551,12 +536,13 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
     region.bottom = rows.rows[last.last].bottom;
     region.mode = regionMode::acrossRows;
     region.votes = {regionVote::labelsBesideValues};
+    auto take = [&](std::size_t b, const rowPiece& p) {
+      region.addToCell(b, p.Llx, p.Lly, p.Urx, p.Ury);
+      for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
+    };
     // Each row from the labels' left edge on, what starts inside the
-    // block's box (words growth would take into a column, such as a
-    // comment's words past a wider space than it bridges), but past a
-    // gutter.
-    // Lead-ins drawn right before a row's first piece (line numbers) read
-    // with it, as growth takes them.
+    // block's box, up to a gutter; lead-ins drawn right before a row's
+    // first piece (line numbers) read with it, as growth takes them.
     const double left = cols.extent(candidates[from].root).Llx;
     for (std::size_t b = 0; b < blockRows.size(); ++b) {
       const std::size_t k = blockRows[b].row;
@@ -564,11 +550,8 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       while (start > cols.rowPieces(k).first && leadIn(rows, cols.piece(start - 1))) --start;
       for (std::size_t i = start; i < cols.rowEnd(k) && cols.piece(i).Llx < last.Urx; ++i) {
         const rowPiece& p = cols.piece(i);
-        if (gutters != nullptr && separatedByGutter(*gutters, box(last), PdfRectangle{p.Llx, p.Lly, p.Urx, p.Ury})) {
-          break;
-        }
-        region.addToCell(b, p.Llx, p.Lly, p.Urx, p.Ury);
-        for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
+        if (apart(box(last), pieceBox(p))) break;
+        take(b, p);
       }
     }
     // A mark raised or lowered off one of the block's rows (the A of a
@@ -588,9 +571,7 @@ std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const column
       const std::size_t near = b < blockRows.size() && (b == 0 || !offRow(b - 1)) ? b : b - 1;
       if (near >= blockRows.size() || !offRow(near)) continue;
       for (std::size_t i = cols.firstAtOrRightOf(k, left); i < cols.rowEnd(k) && cols.piece(i).Llx < last.Urx; ++i) {
-        const rowPiece& p = cols.piece(i);
-        region.addToCell(near, p.Llx, p.Lly, p.Urx, p.Ury);
-        for (std::size_t w = p.begin; w < p.end; ++w) region.words.push_back(rows.words[w]);
+        take(near, cols.piece(i));
       }
     }
     region.stripsFromCells();

@@ -55,28 +55,18 @@ bool isFigure(const std::string& text);
 bool endsInHyphen(const std::string& text);   // a word broken at a line's end
 bool startsComment(const std::string& text);  // "#", "//", "/*", "--", "%", ";"
 
-// Do the labels (read as such: between kMinRegionRows and kMaxLabelRows,
-// flush at one edge, each ending in a colon or short or ragged; colons mark
-// no labels whose lines of several words go on a sentence) mark a block
-// of labels and values: each ends in a colon or leader dots, or every value
-// is figures (not every label), or every value a comment? Values that are
-// running text (flush left, justified but the last or hyphenated) are a
-// paragraph beside names in its margin. `values` pair with `labels`.
+// Do the labels (flush at one edge, each ending in a colon or short or
+// ragged) mark a block of labels and values (a colon or leader dots ending
+// each, figures beside words, or comments)? Values that are running text
+// are a paragraph beside names in its margin. `values` pair with `labels`.
 bool labelsOfValues(std::span<const labelLine> labels, std::span<const valueLine> values);
 
 // The regions of labels beside their values, from the page's rows before
-// paragraphs grow: a stretch of kMinRegionRows to kMaxLabelRows rows, each
-// under the one above within growth's reach, each cut by white wider than
-// growth bridges (`kContinuationGap`, or `kHorizontalGap` where the
-// drawing breaks the row) or after leader dots into pieces, the
-// pieces of each place making a column that growth would take down whole
-// (each overlapping the column above it, the rows over and under the
-// stretch standing clear of its columns). Its first column, labels, and
-// the second, their values (`labelsOfValues`), make a block, and each
-// column after holds only figures or reads as values of the one before; no
-// column gutter parts two of them. Such a stretch is a region read across
-// its rows, whose words grow into one paragraph, one line a row. Linear
-// in the words: `work` (if not null) counts the words and pieces looked at.
+// paragraphs grow: rows cut into pieces where growth would not bridge the
+// white, the pieces gathered into the columns growth would make; a column
+// of labels beside one of their values (`labelsOfValues`), columns of
+// figures after them, no gutter between, is a region read across its rows.
+// Linear in the words: `work` (if not null) counts the words and pieces looked at.
 std::vector<rowRegion> voteLabelsBesideValues(const pageRows& rows, const columnGutters* gutters,
                                               std::size_t* work = nullptr);
 

@@ -41,7 +41,7 @@ class pairSearch {
         if (rows_.words[i]->Llx - rows_.reach[i - 1] <= gap) continue;
         double white[2] = {rows_.reach[i - 1], rows_.words[i]->Llx};
         std::size_t k = b + 1;
-        for (; k < n && withinStep(k - 1, k) && narrow(k, white); ++k) {
+        for (; k < n && withinLineStep(rows_, k - 1, k) && narrow(k, white); ++k) {
         }
         e = std::max(e, k);
         // Each side's blocks start on kMinRegionRows rows, one going on
@@ -81,9 +81,8 @@ class pairSearch {
     for (int s = 0; s < 2; ++s) {
       lines_[s].clear();
       for (std::size_t k = b; k < e; ++k) lines_[s].push_back(sideOf(k, edge, s == 1));
+      edges_[s] = flushEdge(s);
     }
-    edges_[0] = flushEdge(0);
-    edges_[1] = flushEdge(1);
     std::vector<std::size_t> starts;  // the band's rows where both sides start a block
     bool oneSideAlone = false;
     for (std::size_t k = 0; k < e - b; ++k, ++steps_) {
@@ -99,11 +98,6 @@ class pairSearch {
     }
     if (starts.size() < kMinRegionRows || !oneSideAlone || !runsOn(0, starts) || !runsOn(1, starts)) return;
     addRegion(b, starts, out);
-  }
-
-  bool withinStep(std::size_t j, std::size_t k) const {
-    const pageRow &a = rows_.rows[j], &c = rows_.rows[k];
-    return std::abs(a.bottom - c.bottom) <= kMaxLineStep * std::max(a.fontsize, c.fontsize);
   }
 
   sideLine sideOf(std::size_t k, double edge, bool right) const {
@@ -194,9 +188,7 @@ class pairSearch {
 
 std::vector<rowRegion> votePairedBlocks(const pageRows& rows, std::size_t* steps) {
   std::size_t work = 0;
-  std::vector<rowRegion> out;
-  pairSearch search(rows, work);
-  out = search.run();
+  std::vector<rowRegion> out = pairSearch(rows, work).run();
   if (steps != nullptr) *steps = work;
   return out;
 }

@@ -12,21 +12,16 @@
 
 namespace paglex::extractor {
 
-// The regions of paired blocks. A band starts at a row with white wider
-// than a cell gap between its words and runs down the rows, each within a
-// line step of the one over it, that leave some of that white free; each
-// band is weighed once (the white it starts from at most). On each side a line starts a
-// block where it stands in from that side's flush edge (small numbers
-// before it, line numbers, left out); a region needs every such start on
-// one side level with one on the other, at least kMinRegionRows of them,
-// each side's lines of a pair running on with no empty row between them,
-// no side a number alone on a row (line numbers beside code), some row
-// holding one side alone (copies of one text side by side run
-// level row for row all down), and on each side a next line going on
-// mid-sentence and half the blocks at least wrapped (prose, not code
-// indented alike, nor names or marks beside paragraphs). Its rows are the pairs,
-// walls over each and under the last. `steps` counts the words and rows
-// looked at, at most kMaxPairedBlockStepsPerWord a word of the page.
+// The regions of paired blocks. A band runs down the rows, each within a
+// line step of the one over it, that leave free some of the white wider
+// than a cell gap of its first row. On each side a line stands in from the
+// side's flush edge to start a block; a region needs kMinRegionRows such
+// starts level on both sides, no side a number alone on a row (line
+// numbers beside code), some row holding one side alone (copies of one
+// text run level all down), and prose on each side (a line going on
+// mid-sentence, half the blocks wrapped). Its rows are the pairs. `steps`
+// counts the words and rows looked at, at most kMaxPairedBlockStepsPerWord
+// a word of the page.
 std::vector<rowRegion> votePairedBlocks(const pageRows& rows, std::size_t* steps = nullptr);
 
 }  // namespace paglex::extractor

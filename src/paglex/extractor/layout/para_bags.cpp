@@ -72,9 +72,7 @@ bool crossesRuling(const wordBag& para, const textWord& leadIn, const textWord& 
 // Does a column gutter part the bag, across its width at the lead-in's
 // height, from the lead-in? Only the gutters beside the lead-in's own rows
 // weigh: a listing's wider numbers start left of the middle of the white
-// beside lines indented deeper further up the bag, and still read with
-// their lines (those a gutter parts from their lines are set aside before
-// growth).
+// beside lines indented deeper further up, and still read with their lines.
 bool gutterBeside(const wordBag& para, const textWord& leadIn) {
   if (para.gutters == nullptr) return false;
   PdfRectangle level = para;
@@ -131,10 +129,6 @@ bool overlapsReadingWithGap(const wordBag& para, const textWord& word, double ga
   return word.Llx < para.Urx + gap && word.Urx > para.Llx - gap;
 }
 
-bool startsJustRightOf(const wordBag& para, const textWord& word, double width) {
-  return para.Urx <= word.Llx && word.Llx < para.Urx + width;
-}
-
 // What the scans of one paragraph's growth learnt of the page's bins.
 struct growthMemos {
   scanMemo vertical, horizontal, continuation, leadIn, lineEnd;
@@ -186,9 +180,9 @@ bool growPass(wordBag& page, wordBag& para, double leadInShare, growthMemos* mem
   const int lineEnd =
       para.drawingDecides() ? page.scanBand(para, beside(endsDrawnLine, std::nullopt, &growthMemos::lineEnd)) : 0;
   if (vertical > 0 || horizontal > 0 || leadIn > 0 || lineEnd > 0) return true;
-  wordBag::bandScan continuation =
-      beside([fs](const wordBag& p, const textWord& w) { return startsJustRightOf(p, w, kContinuationGap * fs); },
-             kContinuationGap * fs, &growthMemos::continuation);
+  wordBag::bandScan continuation = beside(
+      [fs](const wordBag& p, const textWord& w) { return p.Urx <= w.Llx && w.Llx < p.Urx + kContinuationGap * fs; },
+      kContinuationGap * fs, &growthMemos::continuation);
   continuation.fontTol = kContinuationFontTol;
   continuation.detectOnly = true;
   const int n = page.scanBand(para, continuation);
@@ -234,14 +228,11 @@ std::vector<textWord*> takeOutWhere(wordBag& bag, Take take) {
   return taken;
 }
 
-// Lead-ins a column gutter parts from the line they lead into: a right
-// column's line numbers standing in the gutter before it. They take part in
-// no growth (the left column would take them in as its lines' ends); each
-// joins the bag of its line afterwards. Taken out of the page bag.
-// So are the numbers standing right of their lines' ends: a line's end
-// lies anywhere left of them, so no reach of growth finds them all; and a
-// list's or a section's number before its line (`numbersItsLine`): its
-// items grow as they would without it, and the number stays with its own.
+// Lead-ins taken out of the page bag, to join their lines' bags after
+// growth: those a column gutter parts from their lines (the left column
+// would take them in as its lines' ends), numbers right of their lines'
+// ends (no reach of growth finds them all), and a list's or a section's
+// number before its line (`numbersItsLine`).
 std::vector<textWord*> setAsideLeadInsApart(wordBag& pageBag, bool afterLines, bool numbers) {
   if (!pageBag.readsLeadIns() || (pageBag.gutters == nullptr && !afterLines && !numbers)) return {};
   return takeOutWhere(pageBag, [&pageBag](const textWord& w) {
@@ -277,18 +268,12 @@ void returnLeadIns(std::vector<wordBag>& bags, const std::vector<textWord*>& asi
   }
 }
 
-// The bags of a list's items take in the bags right under them, starting
-// flush with their left edge (a sub-item indented past it stays apart)
-// and ending within their right one (an item grown only part of the way
-// across its lines takes in none), that hold no item of their own and lie
-// beside none:
-// an item's lines are one paragraph however its growth stopped (a sign of
-// a formula in a larger font raises the bag's size past what its next
-// line matches, and the item's last line grew alone, parting a word
-// broken across them). A section's title stays as grown: its body starts
-// right under it. Each bag is looked up by its top among those under an
-// item's bottom, each item beside it by its top; the steps are counted in
-// `steps`, at most kMaxLabelRowStepsPerPara a bag.
+// The bags of a list's items take in the bags right under them, flush with
+// their left edge and ending within their right one, that hold no item and
+// lie beside none: an item's lines are one paragraph however its growth
+// stopped (a formula's larger sign left its last line growing alone). A
+// section's title stays as grown. The steps are counted in `steps`, at
+// most kMaxLabelRowStepsPerPara a bag.
 void joinItemsLines(std::vector<wordBag>& bags, const std::vector<textWord*>& aside, std::size_t& steps) {
   // Past this many steps (a few a bag) the items stay as grown.
   const std::size_t budget = steps + (bags.size() + 1) * common::limits::kMaxLabelRowStepsPerPara;

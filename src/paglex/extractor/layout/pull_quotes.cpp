@@ -88,14 +88,11 @@ const columnGutter* gutterBeside(const frame& f, const columnGutters& gutters) {
   return nullptr;
 }
 
-// Does the text run on across the frame from `above` to `under` (lines
-// right above and under it, of some words each): in one font, the
-// sentence going on past `above`, does the word starting `under` not fit
-// in the room `above` leaves before the frame's right side, or does
-// `above` end in a hyphen? A box set between paragraphs (an example, a
-// listing in the flow) has a paragraph's last line over it, or a sentence's
-// end, or code under it; boxes among boxes (a circuit's gates) have no
-// sentences beside them.
+// Does the text run on across the frame from `above` to `under`, in one
+// font, the sentence going on: `above` ends in a hyphen, or the word
+// starting `under` would not fit in the room `above` leaves before the
+// frame's right side? A box set between paragraphs has a sentence's end
+// over it or code under it.
 bool runsOnAcross(const textLine& above, const textLine& under, const frame& f) {
   if (above.words.size() < 2 || under.words.size() < 2) return false;
   const textWord& last = *above.words.back();
@@ -109,13 +106,10 @@ bool runsOnAcross(const textLine& above, const textLine& under, const frame& f) 
 }
 
 // Marks the paragraphs inside `f`, set in the column beside `g`, when the
-// column runs on above and under it at its full width, its text going on
-// across it: the lines near it each side start flush with its left side,
-// none near it stands past its sides (ragged lines may end short of its
-// right side), the sentence of the line right above it goes on in the line
-// right under it (a box floated into a paragraph), and the column across
-// `g` holds a line as wide as the box's widest (a column, no margin notes
-// beside a page's text). Linear in the lines.
+// column runs on above and under it at its full width (`findColumnFloats`):
+// lines near it flush with its left side, none past its sides, the sentence
+// going on across it, and a line across `g` as wide as the box's widest.
+// Linear in the lines.
 void markIfFloat(const paraList& paras, const frame& f, const columnGutter& g,
                  std::vector<std::optional<columnFloat>>& floats) {
   const double tol = kRulingTolerance;

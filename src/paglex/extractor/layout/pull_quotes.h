@@ -1,10 +1,8 @@
 // Blocks standing over columns whose lines stop short of them (pull quotes,
-// sidebar boxes, captions): they part no columns into sections above and
-// below. One over the middle of three columns, reaching into those each
-// side, reads with its middle column; one over a gutter belongs to neither
-// column and is placed as the page drew it among the columns' paragraphs.
-// A framed box set in one column, the column's text running on above and
-// under it at the frame's full width (a sidebar), reads after the column's
+// sidebar boxes, captions) part no columns into sections above and below:
+// one over the middle of three columns reads with it, one over a gutter is
+// placed as the page drew it. A framed box set in one column, the column's
+// text running on round it (a sidebar), reads after the column's
 // paragraphs under it.
 #pragma once
 
@@ -35,21 +33,16 @@ namespace paglex::extractor {
 // from 1.000); no corpus page changes at 4.
 inline constexpr double kColumnWidthNear = 4;
 
-// The x extent of the column `p` is a pull quote in: between a gutter each
-// side that `p` reaches over, each running on above and below `p`, the
-// columns beside holding lines level with `p` that stop short of it. Each
-// such pair of gutters takes one of `budget` (kMaxPullQuoteCandidates a
-// page) before the columns are looked at; with none left, none is one.
+// The x extent of the column `p` is a pull quote in: between two gutters
+// `p` reaches over, running on above and below it, the columns beside
+// stopping short of it. Each pair weighed takes one of `budget`.
 std::optional<std::pair<double, double>> pullQuoteColumn(const textPara& p, const paraList& paras,
                                                          const columnGutters& gutters, std::size_t& budget);
 
-// The heights of the columns `p` stands over a gutter of (from the lowest
-// bottom to the highest top of the gutter's pieces above and below it),
-// or none: `p` reaches over the gutter's white, the gutter runs on at its
-// place above and below it, and each column holds lines level with `p`
-// that stop short of it and, within kColumnWidthNear of it, lines that
-// reach past its edge (the column's lines shortened beside it). Each
-// gutter weighed takes one of `budget`, shared with `pullQuoteColumn`.
+// The heights of the columns `p` stands over a gutter of, or none: the
+// gutter runs on above and below `p`, and each column's lines stop short
+// of `p` beside it but reach past its edge within kColumnWidthNear of it.
+// Each gutter weighed takes one of `budget`, shared with `pullQuoteColumn`.
 std::optional<std::pair<double, double>> overGutterColumns(const textPara& p, const paraList& paras,
                                                            const columnGutters& gutters, std::size_t& budget);
 
@@ -61,18 +54,11 @@ struct columnFloat {
 };
 
 // The frame each paragraph stands inside, for those inside a frame (two
-// drawn vertical rules of one height side by side, a drawn rectangle's
-// sides) set in the column beside a gutter (a side in its white), the
-// column across the gutter holding a line as wide as the box's widest,
-// whose column holds, within kColumnWidthNear of the frame above and under
-// it, lines as wide as the frame (flush with its left side, none wider),
-// the text running on across it (the word under it, in the font of the
-// line above, would not fit on that line; that line ends no sentence): a
-// sidebar floated into a paragraph, no margin note beside a page's text,
-// no equation or listing in the flow. Empty where there is none. Each
-// frame weighed takes one of kMaxPullQuoteCandidates a page and costs a
-// pass over the lines; frames beside no gutter cost a look at the gutters
-// only. n log n in the rules.
+// vertical rules of one height side by side) set in the column beside a
+// gutter, the column's text running on across it at its full width: a
+// sidebar floated into a paragraph, no margin note, equation or listing.
+// Empty where there is none. Each frame weighed takes one of
+// kMaxPullQuoteCandidates a page and a pass over the lines.
 std::vector<std::optional<columnFloat>> findColumnFloats(const paraList& paras, const columnGutters& gutters,
                                                          const rulingList& rulings);
 

@@ -266,18 +266,16 @@ class sharedRowSearch {
       return lineAlone::sectionRow;
     }
     const span upper = spanIn(k - 1, c);
-    if (upper.first == nullptr) return lineAlone::ownLine;
-    if (roomFor(upper, p, c)) return lineAlone::ownLine;
+    if (upper.first == nullptr || roomFor(upper, p, c)) return lineAlone::ownLine;
     // A cell of one character (a code letter in a column as narrow as its
     // codes) wraps nowhere: a line under it is a line of its own (a dot
     // standing for the codes left out), but for a number, which goes on with
-    // it as a listing's next line number does.
-    if (upper.first == upper.last && codePointCount(upper.first->text) == 1 && !isNumber(*p.first)) {
+    // it as a listing's next line number does. Numbers under a full line of
+    // numbers are a grid's next row (a month's last days), not a cell going on.
+    if ((upper.first == upper.last && codePointCount(upper.first->text) == 1 && !isNumber(*p.first)) ||
+        numbersUnderNumbers(k, upper)) {
       return lineAlone::ownLine;
     }
-    // Numbers under a full line of numbers are a grid's next row (a month's
-    // last days), not a cell going on.
-    if (numbersUnderNumbers(k, upper)) return lineAlone::ownLine;
     wraps_[c] = true;
     return lineAlone::wrapped;
   }

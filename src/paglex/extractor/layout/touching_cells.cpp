@@ -86,16 +86,10 @@ class touchingCellSearch {
     return w.Lly - rows_.rows[k].bottom <= kMaxLineStep * w.fontsize;
   }
 
-  // Do rows j and k stand within a line step (kMaxLineStep) of each other?
-  bool withinStep(std::size_t j, std::size_t k) const {
-    const pageRow &a = rows_.rows[j], &b = rows_.rows[k];
-    return std::abs(a.bottom - b.bottom) <= kMaxLineStep * std::max(a.fontsize, b.fontsize);
-  }
-
   // Does row k stand within a line step of row j and a piece of it across
   // the band's columns?
   bool meetsColumns(std::size_t j, std::size_t k) {
-    if (!withinStep(j, k)) return false;
+    if (!withinLineStep(rows_, j, k)) return false;
     for (std::size_t n = 0; n < piecesOf(k); ++n, ++steps_) {
       if (pieceOf(k, n).Llx <= strips_[2].Urx && strips_[0].Llx <= pieceOf(k, n).Urx) return true;
     }
@@ -119,8 +113,8 @@ class touchingCellSearch {
     band_.clear();
     starts_.clear();
     std::size_t e = b;
-    for (std::optional<bandRow> row; e < rows_.rows.size() && (e == b || withinStep(e - 1, e)) && (row = rowOfBand(e));
-         ++e) {
+    for (std::optional<bandRow> row;
+         e < rows_.rows.size() && (e == b || withinLineStep(rows_, e - 1, e)) && (row = rowOfBand(e)); ++e) {
       if (row->term) starts_.push_back(e);
       band_.push_back(*row);
     }

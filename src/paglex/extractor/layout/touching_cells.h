@@ -20,14 +20,11 @@ struct touchingCellsWork {
 };
 
 // The regions of terms beside touching cells. A band of rows, each within a
-// line step of the one over it, holds three columns: a row whose words fall
-// into a term, a description's line and a remark's (pieces parted by more
-// than a cell gap; those of a line spaced wide joined) starts a table row,
-// and rows of the description's next lines, with or without a remark's, go
-// on with it. A band is a table when at least kMinRegionRows rows start in
-// it, from its first row, each row's description touching the next's, and
-// nothing says otherwise (`weighBand`, `cellsOfATable`). Its walls stand
-// over each row and under the last. Linear in the words.
+// line step of the one over it, holds three columns: a row of a term, a
+// description's line and a remark's starts a table row, the description's
+// next lines go on with it. A band is a table when kMinRegionRows rows
+// start in it, from its first row, each row's description touching the
+// next's (`weighBand`, `cellsOfATable`). Linear in the words.
 std::vector<rowRegion> voteTouchingCells(const pageRows& rows, touchingCellsWork* work = nullptr);
 
 }  // namespace paglex::extractor

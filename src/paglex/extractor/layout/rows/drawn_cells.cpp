@@ -188,17 +188,11 @@ class cellRowSearch {
     std::vector<std::size_t> level;  // cells whose first lines stand beside its first line
   };
 
-  // A sheet's cells stand in its columns: a column (cells whose extents
-  // across overlap one after another) holds cells of kMinDrawnRegionRows
-  // rows at least, rows on one baseline counting once. Where some column
-  // does, a cell in a column of one row is none of the row's, and a top in
-  // such a column starts no row where a top in a column stands on its
-  // baseline: a text box beside a slide's table, its list's first item
-  // level with a row, taken in would leave every table of the sheet's own
-  // columns short of a row's cells. Where none does, the tops' columns
-  // tell nothing (a header of one baseline, a table whose first cells
-  // stand in other columns row by row) and all stay. n log n in the rows'
-  // cells, which the search's steps bound.
+  // A sheet's cells stand in its columns, each holding cells of
+  // kMinDrawnRegionRows rows. Where some column does, a cell in a column of
+  // fewer rows is none of the row's, and a top there starts no row where a
+  // top in a column stands on its baseline (a text box beside a slide's
+  // table); where none does, all stay. n log n in the rows' cells.
   void keepCellsInColumns() {
     // Fewer tops are no sheet whatever their columns.
     if (tops_.size() < kMinDrawnRegionRows) return;
@@ -263,13 +257,10 @@ class cellRowSearch {
     tops_ = std::move(kept);
   }
 
-  // Does cell c hold text in two sizes (more than one font apart), its
-  // lines flush left (kFlushTolerance), a word of text over a run of words
-  // (kMinFirstLineWords) no larger: an item's name over its details in a
-  // smaller face, a paragraph with a line set small? A glyph over its code,
-  // a sign over its limits or an element's letters over its name hold one
-  // word of text under the first line, if any (signs, rules); a chart's
-  // column head stands over a larger glyph.
+  // Does cell c hold text in two sizes, its lines flush left, a word of
+  // text over a run of words (kMinFirstLineWords) no larger: an item's name
+  // over its details? A glyph over its code holds one word of text under
+  // it; a chart's column head stands over a larger glyph.
   bool textInTwoSizes(std::size_t c) const {
     if (cells_[c].end - cells_[c].first < 2) return false;
     const drawnLine& first = lines_[cells_[c].first];
@@ -468,13 +459,10 @@ class cellRowSearch {
   std::size_t budget_;
 };
 
-// The left edges of a sheet's wrapped columns as walls down its rows: a
-// column some of whose rows wrap starts at the same edge where it holds one
-// line, where the cell before it (a count set right, close to it) would
-// otherwise read as one line with it in some rows. An edge counts where the
-// wrapped cells of kMinDrawnRegionRows rows start; each wall runs from the
-// first row's top to the last row's bottom, through no word of `words` nor
-// touching its end.
+// The left edges of a sheet's wrapped columns as walls down its rows (a
+// count set right, close to the next cell, would otherwise read with it):
+// an edge where the wrapped cells of kMinDrawnRegionRows rows start, from
+// the first row's top to the last row's bottom, through no word of `words`.
 std::vector<cellColumnWall> cellColumnWalls(const std::vector<cellRowWall>& rows, std::span<textWord* const> words) {
   std::vector<cellColumnWall> out;
   if (rows.empty()) return out;

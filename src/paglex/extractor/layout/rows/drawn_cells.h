@@ -1,10 +1,7 @@
-// Rows of cells a page draws one cell at a time. A spreadsheet printed
-// without grid lines draws each cell whole, top down (LibreOffice Calc
-// draws every one-line cell row by row, then every wrapped cell). A wrapped
-// cell's lines stand closer than its last line and the next row's top, and
-// the row's other cells stand level with its first line. Paragraph growth
-// would join a wrapped cell with the cell under it; walls over each row and
-// under each wrapped cell keep them apart.
+// Rows of cells a page draws one cell at a time: a spreadsheet printed
+// without grid lines draws each cell whole, top down. Growth would join a
+// wrapped cell with the cell under it; walls over each row and under each
+// wrapped cell keep them apart.
 #pragma once
 
 #include <cstddef>
@@ -25,25 +22,18 @@ struct cellRowsWork {
 
 // The region of the rows of cells the page draws one at a time. A cell is
 // a block of `drawn_lines` cut where the pitch grows past the pitch beside
-// it, or where a step off the pitch leads to a line level with two cells
-// of one line standing alone in their columns. A wrapped cell starts a row
-// when its column holds no line within its pitch over or under it (but the
-// edge of another row's cell), a line a row's step away, and two cells'
-// first lines stand level with its first line, clear of it by more than a
-// word space, each in a column of the sheet (where one holds two rows, no
-// cell of a column of one row counts: a text box beside a slide's table).
-// Only a page where kMinDrawnRegionRows wrapped cells start rows
-// is a sheet's: one region (none else), whose rows are those wrapped cells'
-// rows, with walls over each row's cells and under each wrapped cell, and
-// down the left edges of its wrapped columns where kMinDrawnRegionRows
-// rows' wrapped cells start flush (a count set right stays apart from the
-// remarks after it); a cell of text in two sizes (an item's name over its
-// details, not a glyph over its code) is handed to growth whole
-// (`rowRegion::cellWords`). Its page rows are left for the finder to set.
-// The words come in drawing order, after `linkDrawnRows`; the caller checks
-// that the page is drawn coherently. Past a budget of steps linear in the
-// words the search stops (with a layout note), finding no row. `drawn`:
-// `findDrawnLines` of the same words.
+// it, or where a step off the pitch leads to a line level with cells of
+// one line. A wrapped cell starts a row when it stands apart in its column
+// and two cells' first lines stand level with its first line, each in a
+// column of the sheet. Only a page where kMinDrawnRegionRows wrapped cells
+// start rows is a sheet's: one region, walls over each row's cells, under
+// each wrapped cell and down the left edges of its wrapped columns; a cell
+// of text in two sizes is handed to growth whole (`rowRegion::cellWords`).
+// Its page rows are left for the finder to set. The words come in drawing
+// order, after `linkDrawnRows`; the caller checks that the page is drawn
+// coherently. Past a budget of steps linear in the words the search stops
+// (with a layout note), finding no row. `drawn`: `findDrawnLines` of the
+// same words.
 std::vector<rowRegion> voteDrawnCells(std::span<textWord* const> wordsInDrawingOrder, const drawnLines& drawn,
                                       cellRowsWork* work = nullptr);
 

@@ -72,19 +72,13 @@ bool drawnApart(const textWord& number, const textWord& first, const pageDrawing
   return drawing.ranks(number) && drawing.ranks(first) && first.drawRank != number.drawRank + 1;
 }
 
-// Leads the line numbers of listings into their lines: plain numbers
-// first of kMinRegionRows rows one after another at least,
-// counting up by one from each row to the next, flush at one edge, left or
-// right (a poem's numbers every fifth line, a table's figures, a contents
-// page's numbers ending their rows count up no such way), in the size of
-// their lines (a smaller number is a lead-in of the drawing's, or none:
-// numbers drawn after their lines in a margin may be notes), each drawn
-// apart from its line (`drawnApart`), whose first word is no figure (a
-// triangle of figures counts up its second column too). A line may start
-// anywhere within kNumberLeadInGap of its number, and the lines of a run
-// start at two edges at least (code is indented); a
-// number alone stands for a blank line and keeps the count going. Linear
-// in the rows; at most `budget` steps in all.
+// Leads the line numbers of listings into their lines: plain numbers first
+// of kMinRegionRows rows at least, counting up by one row by row, flush at
+// one edge (a poem's numbers every fifth line, a table's figures count up
+// no such way), in the size of their lines, each drawn apart from its line
+// (`drawnApart`), whose first word is no figure. The lines of a run start
+// at two edges at least (code is indented); a number alone stands for a
+// blank line. Linear in the rows; at most `budget` steps in all.
 void markListingNumbers(const pageRows& rows, const pageDrawing& drawing, listNumbersMarked& out,
                         std::uint64_t budget) {
   // Each row's number, if any.

@@ -1,10 +1,7 @@
-// A list's number reads with its item however the page drew it: the white
-// between a number drawn apart from its item is no break of the drawing
-// (`markDrawnBreaks`), and the column of a list's numbers standing apart
-// from their items is found in the page's rows before paragraphs grow
-// (`markListNumbers`): each number leads into its item's first word, so
-// growth takes the items as they stand without it, puts it in its item's
-// paragraph (`para_bags`) and the line builder on its item's line.
+// A list's number reads with its item however the page drew it: the column
+// of a list's numbers standing apart from their items is found in the
+// page's rows before paragraphs grow, each number leading into its item's
+// first word, so growth puts it in its item's paragraph and line.
 #pragma once
 
 #include <cstddef>
@@ -39,14 +36,12 @@ struct listNumbersMarked {
 
 // Marks the numbers of lists as lead-ins of their items' first words: a
 // list's number first of its row or across a gutter (`gutters`, null for
-// none), kMinRegionRows items at least, one a row, flush at one left edge,
-// the numbers flush at one edge, no item going on with the sentence above;
-// where the drawing decides, section numbers drawn just before their titles
-// too (a chapter's plain number where its row ends in a page number); then a listing's line numbers (`markListingNumbers`). Each test is
-// said where it is made. Words already leading in or led into are left as
-// they are. Linear in the words but for sorts, at most
-// kMaxLabelRowStepsPerPara steps a word (past them no more lists are
-// marked).
+// none), kMinRegionRows items at least, flush at one left edge, the numbers
+// flush at one edge, no item going on with the sentence above; section
+// numbers drawn just before their titles too; then a listing's line
+// numbers. Each test is said where it is made. Words already leading in or
+// led into are left as they are. Linear in the words but for sorts, at most
+// kMaxLabelRowStepsPerPara steps a word.
 listNumbersMarked markListNumbers(const pageRows& rows, const pageDrawing& drawing,
                                   const columnGutters* gutters = nullptr);
 

@@ -76,12 +76,10 @@ bool overPiece(const pageRows& rows, std::size_t j, const rowPiece& p, std::size
 }
 
 // Is the start of row k prose: going on mid-sentence from the page before
-// (the first row) or from a line over it within growth's reach (a key set
-// lowercase under white, on a line of its own, is none), ending in a hyphen,
-// or with the line under it within growth's reach going on mid-sentence?
-// The line over or under is the first row that way with a word over or
-// under the start (cells centred in their rows, words on a baseline of their
-// own, stand between). `steps` counts the rows looked at.
+// or from a line over it within growth's reach, ending in a hyphen, or with
+// the line under it within reach going on mid-sentence? The line over or
+// under is the first row that way with a word over or under the start.
+// `steps` counts the rows looked at.
 bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start, std::size_t& steps) {
   std::size_t first = 0;
   if (goesOnMidSentence(rows.words[start.begin]->text)) {
@@ -104,16 +102,11 @@ bool isProse(const pageRows& rows, std::size_t k, const rowPiece& start, std::si
 }
 
 // Is the end set apart from the start as a date from its title: in faces
-// none of the start's words is set in (a bold title, its date in the text's
-// face; columns of an index, a list in two columns in one face are none),
-// but for the value a label in such a face leads (a key in type, its
-// "Default:" in the text's face, the value in type; a file's name in type
-// going on in the start's face, nbaseprt.pdf p.9's change history, is none),
-// no larger and no wider (a heading over a column beside a line of the next,
-// an item beside its bullet are none), not going on past a comma or a
-// hyphen (an index's page numbers wrapping), nor led to by leader dots (a
-// label's value), nor a comment (code's)? Words of no marks tell no face.
-// n log n in the row's words.
+// none of the start's words is set in (columns of an index in one face are
+// none), up to a label in such a face leading a value ("Default:"; a file's
+// name going on in the start's face, nbaseprt.pdf p.9, is none), no larger
+// and no wider, not going on past a comma or a hyphen, nor led to by leader
+// dots, nor a comment? Words of no marks tell no face. n log n in the words.
 bool setApart(const pageRows& rows, const rowPiece& start, const rowPiece& end) {
   if (end.fontsize > start.fontsize * (1 + kVerticalFontTol)) return false;
   if (end.box.Urx - end.box.Llx > start.box.Urx - start.box.Llx) return false;
@@ -148,12 +141,9 @@ bool parted(const columnGutters* gutters, const rowPiece& a, const rowPiece& b) 
 }
 
 // The rows under e's row that growth would take with its start, each one
-// piece flush with the start (kFlushTolerance), in its size (the place under
-// a title, kVerticalFontTol), within growth's reach of the one above and
-// ending before the end starts; pieces a gutter parts from the start (a
-// sidebar's) aside. Lines indented under it, or in another size, grow
-// apart, as they would have.
-// `walked` counts the words looked at.
+// piece flush with the start in its size (the place under a title), within
+// growth's reach of the one above and ending before the end starts; pieces
+// a gutter parts from the start aside. `walked` counts the words looked at.
 void rowsGoingOn(const pageRows& rows, const columnGutters* gutters, rowEnd& e, std::vector<rowPiece>& pieces,
                  std::size_t& walked) {
   const rowPiece& start = e.start;
@@ -261,17 +251,17 @@ std::vector<rowRegion> voteRowEnds(const pageRows& rows, const columnGutters* gu
     region.bottom = r.under.empty() ? r.end.box.Lly : r.under.back().box.Lly;
     region.mode = regionMode::acrossRows;
     region.votes = {regionVote::rowEnd};
-    for (const rowPiece* p : {&r.start, &r.end}) {
-      region.addToCell(0, p->box.Llx, p->box.Lly, p->box.Urx, p->box.Ury);
-      for (std::size_t i = p->begin; i < p->end; ++i) region.words.push_back(rows.words[i]);
-    }
+    auto take = [&](std::size_t row, const rowPiece& p) {
+      region.addToCell(row, p.box.Llx, p.box.Lly, p.box.Urx, p.box.Ury);
+      for (std::size_t i = p.begin; i < p.end; ++i) region.words.push_back(rows.words[i]);
+    };
+    take(0, r.start);
+    take(0, r.end);
     marksOffRow(rows, r, region.words, steps);
     region.fontsize = largerOf(r.start.fontsize, r.end.fontsize);
     for (std::size_t u = 0; u < r.under.size(); ++u) {
-      const rowPiece& p = r.under[u];
-      region.addToCell(u + 1, p.box.Llx, p.box.Lly, p.box.Urx, p.box.Ury);
-      for (std::size_t i = p.begin; i < p.end; ++i) region.words.push_back(rows.words[i]);
-      region.fontsize = largerOf(region.fontsize, p.fontsize);
+      take(u + 1, r.under[u]);
+      region.fontsize = largerOf(region.fontsize, r.under[u].fontsize);
     }
     region.stripsFromCells();
     regions.push_back(std::move(region));

@@ -1,14 +1,9 @@
 // Blocks of short lines side by side that the page draws row by row, though
-// each reads whole: author blocks under a title (a name, a department, a
-// town, a mail address). The rows jump across the white between the blocks
-// as a table's rows do; the blocks' faces tell them apart. A table's cells
-// of one kind stand in one row, while blocks are stacks from a common top,
-// of unequal length, each closed by a line in a face it uses nowhere else
-// (the mail address in a typewriter face). Blocks the page draws whole, one
-// after the other from a common row, read whole by the drawing's own
-// account, and may be of one length where a larger line heads each (a name
-// over its affiliation): a table's header row is in the cells' size. A page
-// holds one row of such blocks; rows of them are a grid of cells.
+// each reads whole: author blocks under a title. A table's cells of one kind
+// stand in one row, while blocks are stacks from a common top, of unequal
+// length, each closed by a line in a face it uses nowhere else (the mail
+// address in a typewriter face). Blocks the page draws whole from a common
+// row read whole, and may be of one length where a larger line heads each.
 #pragma once
 
 #include <cstddef>

@@ -142,12 +142,11 @@ class wrapSearch {
     return kNone;
   }
 
-  // How the drawing runs on along the block's lines: the word drawn right
-  // before it level with its first line, or the one drawn right after it
-  // level with its last line (a formula between the parts of a line), goes
-  // through the block; the word after the last line drawn on away from the
-  // lines beside it goes on from the block (a table's header row drawn on
-  // from its first cell under the caption).
+  // How the drawing runs on along the block's lines: through the block where
+  // the word drawn right before it stands level with its first line, or the
+  // one right after level with its last (a formula inside a line); away from
+  // it where the word after goes on away from the lines beside it (a table's
+  // header row drawn on from its first cell under the caption).
   enum class runOn { none, through, away };
   runOn drawnAlongALine(const drawnBlock& block, bool left) const {
     const drawnLine& top = lines_[block.first];
@@ -202,20 +201,14 @@ class wrapSearch {
     // the paragraph across both columns (0.985 to 0.969 against mutool).
     across = false;
     // The other block may end beside the block (a paragraph's last lines
-    // beside a table that reaches lower): the walk goes on into the blocks
-    // the page draws next, each starting under the line before, past short
-    // lines (a heading under the table), and the first line under the block
-    // that runs across both blocks from their left edge to their right one
-    // ends the white (a page number or a footnote under two columns does
-    // not). Only where the page draws the block, right of the other one,
-    // before it, and the other starts a line above it and runs on as low
-    // (pdfTeX draws a wrapped table before the paragraph it wraps from its
-    // second line on): columns side by side start level, and a table's cell
-    // ending beside the next cell's middle stops higher. A block left of
-    // the lines is drawn first in the columns' order anyway, so the drawing
-    // tells no wrapped table there from a column beside a taller one (a
-    // change history's columns over a paragraph, scripture.pdf p.65, and
-    // five pages more fell by 0.013 to 0.061 against mutool).
+    // beside a taller table): the walk goes on into the blocks drawn next,
+    // each starting under the line before, and the first line under the
+    // block running across both from edge to edge ends the white. Only where
+    // the page draws the block, right of the other, before it, the other
+    // starting a line above it and running on as low (pdfTeX draws a wrapped
+    // table before the paragraph): a block left of the lines tells no wrapped
+    // table from a column beside a taller one (scripture.pdf p.65 and five
+    // pages more fell by 0.013 to 0.061 against mutool).
     const std::size_t last = block.end - 1;
     const drawnLine& otherTop = lines_[other.first];
     const bool startsAbove = left && b < lines_[n].block && otherTop.depth < lines_[block.first].depth &&
@@ -314,8 +307,7 @@ void dropGuttersBesideWrappedBlocks(const pageRows& rows, std::span<const std::u
     bool left = false, leftOther = false, right = false, rightOther = false;
     for (const textWord* w : rows.words) {
       if (!(w->Lly <= g.top && w->Ury >= g.bottom)) continue;
-      const bool wrapped =
-          std::find(closedUnder.begin(), closedUnder.end(), w->wrappedBlock) != closedUnder.end();
+      const bool wrapped = std::find(closedUnder.begin(), closedUnder.end(), w->wrappedBlock) != closedUnder.end();
       if (w->Llx >= g.rightColumnEdge()) {
         (wrapped ? right : rightOther) = true;
       } else if (w->Urx <= g.right) {

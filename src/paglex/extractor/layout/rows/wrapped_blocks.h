@@ -25,13 +25,10 @@ struct wrappedBlocksWork {
 
 // Sets `wrappedBlock` of the words of each block of `drawn_lines` that a
 // paragraph wraps round, and of the blocks standing whole in the same
-// white (the other cells of a table set into the paragraph), one number a
-// white. A block B is wrapped round when it is drawn apart (the words
-// drawn right before and after it stand level with none of its lines) and
-// the nearest line level with one of its lines, on its left (or right),
-// belongs to another block F, more than a word space clear of B; F's lines
-// from there up and down stay that clear of B, two at least, until a line
-// of F under B runs across B's middle. The words come in drawing order,
+// white, one number a white. A block B is wrapped round when it is drawn
+// apart and the lines of another block F beside it stay a word space clear
+// of it, two at least, until a line of F under B runs across B's middle.
+// The words come in drawing order,
 // after `linkDrawnRows`; the caller checks that the page is drawn
 // coherently. Past a budget of steps linear in the words the search stops
 // (with a layout note). `drawn`: `findDrawnLines` of the same words.
@@ -43,11 +40,9 @@ std::uint32_t markWrappedBlocks(std::span<textWord* const> wordsInDrawingOrder, 
 
 // Drops the gutters whose one side, over the gutter's height, holds only
 // words of the whites `closedUnder` (a table beside a paragraph's last
-// lines): that white is no column's edge, and a gutter there would part
-// the paragraph's lines above the table from those beside it. Whites
-// closed by the paragraph's own lines keep their gutters (code beside two
-// tables, xcolor.pdf p.36, read the code after the tables without them).
-// Linear in the words a gutter.
+// lines), which is no column's edge. Whites closed by the paragraph's own
+// lines keep their gutters (without them xcolor.pdf p.36 read its code
+// after the tables beside it). Linear in the words a gutter.
 void dropGuttersBesideWrappedBlocks(const pageRows& rows, std::span<const std::uint32_t> closedUnder,
                                     columnGutters& gutters);
 
