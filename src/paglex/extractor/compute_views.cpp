@@ -28,6 +28,17 @@ PdfRectangle rulingBox(const ruling& r) {
   return PdfRectangle{r.secMin, r.primary, r.secMax, r.primary};
 }
 
+// A grid that runs off the page (past it by more than a tile's slack) is
+// no grid: the page shows a part of it, a picture cut by its frame or a
+// table set half on the facing page, and its tiles are no cells a reader
+// sees whole.
+void dropGridsOffThePage(std::vector<gridTiling>& tilings, const PdfRectangle& page) {
+  std::erase_if(tilings, [&](const gridTiling& t) {
+    return t.Llx < page.Llx - kTileSlack || t.Lly < page.Lly - kTileSlack || t.Urx > page.Urx + kTileSlack ||
+           t.Ury > page.Ury + kTileSlack;
+  });
+}
+
 }  // namespace
 
 rulingList rotateRulings(const rulingList& rulings, int orient, const PdfRectangle& pageBox) {
@@ -80,6 +91,7 @@ paraList layOut(PageText& page, layoutArena& arena) {
     // they are).
     rulingList rotated = rotateRulings(rulings, orient, page.pageBox);
     auto [tidied, tilings] = toTilings(rotated);
+    dropGridsOffThePage(tilings, toOrientationFrame(page.pageBox, orient, page.pageBox));
     const paraList orientParas = makeTextPage(arena, marks, page.pageBox, tidied, tilings);
     paras.insert(paras.end(), orientParas.begin(), orientParas.end());
     remaining -= marks.size();

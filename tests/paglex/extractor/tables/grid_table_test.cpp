@@ -251,6 +251,21 @@ TEST(GridTables, AGridFramingColumnsOfTextIsNoTable) {
             testing::wordsOf(testing::readFile(dir + "framed_pages.txt")));
 }
 
+TEST(GridTables, AGridRunningOffThePageIsNoTable) {
+  // A table set across facing pages, its rules drawn from far left of the
+  // page, and a picture's lines past the page's top and bottom: with a
+  // page frame or a title bar they made grids, read as tables, a caption
+  // beside the table's header row and a slide's title cut in two. Each
+  // reads as the page shows it. A ruled sheet whose outer rules lie a
+  // point past the page's edges stays a table, each cell whole.
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
+  for (const char* name : {"table_off_the_page", "picture_past_the_page", "sheet_to_the_edges"}) {
+    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
+              testing::wordsOf(testing::readFile(dir + name + ".txt")))
+        << name;
+  }
+}
+
 TEST(GridTables, FirstRowIsNeverCut) {
   // Two paragraphs stacked in each top tile: one cell each, the upper
   // paragraph's lines first.
