@@ -42,13 +42,6 @@ void insertFirst(std::vector<T>& to, std::size_t at, Vec&& from, std::size_t n) 
             first + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
 }
 
-formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
-                    const model::PdfPageResources* resources, double fillAlpha) {
-  const std::array<double, 6> entries{m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
-  return formKey{stream, std::bit_cast<std::array<std::uint64_t, 6>>(entries), resources,
-                 std::bit_cast<std::uint64_t>(fillAlpha)};
-}
-
 std::uint64_t records(const PageText& text) {
   return text.rawMarks.size() + text.strokedPaths.size() + text.filledPaths.size();
 }
@@ -112,7 +105,10 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
 
   model::PdfPageResources* formResources = form->form->Resources ? form->form->Resources.get() : resources;
   const internal::transform::Matrix formParent = parent_.Mult(gs.CTM.Mult(form->matrix));
-  const formKey key = makeFormKey(stream, formParent, formResources, gs.FillAlpha);
+  const std::array<double, 6> entries{formParent.A(), formParent.B(),  formParent.C(),
+                                      formParent.D(), formParent.Tx(), formParent.Ty()};
+  const formKey key{stream, std::bit_cast<std::array<std::uint64_t, 6>>(entries), formResources,
+                    std::bit_cast<std::uint64_t>(gs.FillAlpha)};
 
   const std::size_t hash = formKeyHash()(key);
   if (auto found = page_->mayHoldForm(hash) ? page_->formResults.find(key) : page_->formResults.end();

@@ -69,6 +69,65 @@ double spaceLikeAdvance(const model::PdfFont& font, double glyphScale) {
   return own > kNarrowestSpace && own < kSpaceLikeAdvance ? own : kSpaceLikeAdvance;
 }
 
+glyphOrientation orientationOf(const Matrix& trm) {
+  double theta = trm.Angle();
+  if (!std::isfinite(theta)) theta = 0;
+  int orient = static_cast<int>(std::round(theta / 10)) * 10;
+  if (orient == 360) orient = 0;
+  // The angle runs clockwise; the baseline's direction counter-clockwise.
+  const auto slant = static_cast<std::int16_t>(orient % 90 == 0 ? 0 : std::lround((360 - theta) * 10) % 3600);
+  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D()), slant};
+}
+
+// The box of one glyph's mark in the page frame of trm's orientation, and
+// its place; false when it misses the media box `mb`.
+bool placeMark(const Matrix& trm, const glyphOrientation& orientation, Point end, const model::PdfRectangle& mb,
+               textMark& mark) {
+  int orient = orientation.orient;
+  const double height = orientation.height;
+
+  // The box grows from the baseline the way the glyph's up vector points:
+  // right for text running down the page (90), left for text running up
+  // (270).
+  model::PdfRectangle box{trm.Tx(), trm.Ty(), end.X, end.Y};
+  // Upright first: most glyphs are.
+  if (orient == 0) {
+    box.Ury = end.Y + height;
+  } else switch (orient) {
+    case 90:
+      box.Urx = end.X + height;
+      break;
+    case 180:
+      box.Ury = end.Y - height;
+      break;
+    case 270:
+      box.Urx = end.X - height;
+      break;
+    default:  // a slant, laid out with orientation 0
+      box.Ury = end.Y + height;
+      mark.slant = orientation.slant;
+      orient = 0;
+      break;
+  }
+  if (box.Llx > box.Urx) std::swap(box.Llx, box.Urx);
+  if (box.Lly > box.Ury) std::swap(box.Lly, box.Ury);
+
+  bool onPage = true;
+  if (std::fabs(mb.Urx - mb.Llx) > 0) {
+    onPage = mb.Llx <= box.Urx && box.Llx <= mb.Urx && box.Lly <= mb.Ury && mb.Lly <= box.Ury;
+    box = onPage ? model::PdfRectangle{std::fmax(box.Llx, mb.Llx), std::fmax(box.Lly, mb.Lly),
+                                       std::fmin(box.Urx, mb.Urx), std::fmin(box.Ury, mb.Ury)}
+                 : model::PdfRectangle{};
+  }
+
+  static_cast<model::PdfRectangle&>(mark) = toOrientationFrame(box, orient, mb);
+  mark.orient = static_cast<std::int16_t>(orient);
+  mark.fontsize = height;
+  mark.origin = trm.Translation();
+  mark.deviceBBox = box;
+  return onPage;
+}
+
 }  // namespace
 
 std::size_t shownTextBytes(const contentstream::ContentStreamOperations& operations, std::size_t cap) {
@@ -96,11 +155,8 @@ common::Status textObject::showText(std::string_view bytes) {
   const model::PdfFont& font = state_->font != nullptr ? *state_->font : page_->cache->defaultFont();
   font.BytesToCharcodes(bytes, codes_, &codeLengths_);
   font.CharcodesToStrings(codes_, texts_);
-  const std::vector<std::uint32_t>& codes = codes_;
-  const std::vector<std::uint8_t>& codeLengths = codeLengths_;  // the bytes each code took
-  const model::CharcodeTexts& texts = texts_;
-  state_->numChars += static_cast<std::int64_t>(texts.Count());
-  state_->numMisses += static_cast<std::int64_t>(texts.misses);
+  state_->numChars += static_cast<std::int64_t>(texts_.Count());
+  state_->numMisses += static_cast<std::int64_t>(texts_.misses);
 
   const double tfs = state_->fontSize;
   const double th = state_->horizScaling;
@@ -114,15 +170,15 @@ common::Status textObject::showText(std::string_view bytes) {
   const model::TextEncoderPtr encoder = font.Encoder();
   double spaceLike = -1;  // spaceLikeAdvance, worked out at the first dropped glyph
 
-  for (std::size_t i = 0; i < texts.Count() && i < codes.size(); ++i) {
-    const std::uint32_t code = codes[i];
-    const std::string_view text = texts.At(i);
+  for (std::size_t i = 0; i < texts_.Count() && i < codes_.size(); ++i) {
+    const std::uint32_t code = codes_[i];
+    const std::string_view text = texts_.At(i);
     // A glyph whose text is U+0000 makes no mark but still takes its
     // width, so the glyphs around it stay apart.
     const bool nulGlyph = text == std::string_view("\0", 1);
     // Word spacing widens the one-byte code 32 only, whatever its glyph:
     // a two-byte code whose text is a space is not widened.
-    const double w = code == 32 && i < codeLengths.size() && codeLengths[i] == 1 ? state_->wordSpacing : 0;
+    const double w = code == 32 && i < codeLengths_.size() && codeLengths_[i] == 1 ? state_->wordSpacing : 0;
 
     // A glyph without metrics advances by 0, the default MissingWidth.
     model::MetricsResult metrics = font.GetCharMetrics(code);
@@ -145,9 +201,12 @@ common::Status textObject::showText(std::string_view bytes) {
       const Point end = ctm_.Mult(tm_.Translate(tx0, 0)).Translation();
       // Made in place; taken back when off the page, a repeat or over budget.
       textMark& mark = marks_->emplace_back();
-      if (!newTextMark(trm, orientation_, end, &font, fillColor, strokeColor, mark)) {
+      if (!placeMark(trm, orientation_, end, page_->mediaBox, mark)) {
         marks_->pop_back();
       } else {
+        mark.font = &font;
+        mark.fillColor = fillColor;
+        mark.strokeColor = strokeColor;
         // A span's text replaces its glyphs' when the span closes.
         mark.spanOpen = marked_->inSpan();
         setGlyphText(text, mark.text);
@@ -188,68 +247,6 @@ common::Status textObject::showTextAdjusted(const core::PdfObjectArray& array) {
     // Anything else in the array is passed over.
   }
   return common::Ok();
-}
-
-glyphOrientation orientationOf(const Matrix& trm) {
-  double theta = trm.Angle();
-  if (!std::isfinite(theta)) theta = 0;
-  int orient = static_cast<int>(std::round(theta / 10)) * 10;
-  if (orient == 360) orient = 0;
-  // The angle runs clockwise; the baseline's direction counter-clockwise.
-  const auto slant = static_cast<std::int16_t>(orient % 90 == 0 ? 0 : std::lround((360 - theta) * 10) % 3600);
-  return {orient, orient % 180 == 90 ? std::hypot(trm.A(), trm.B()) : std::hypot(trm.C(), trm.D()), slant};
-}
-
-bool textObject::newTextMark(const Matrix& trm, const glyphOrientation& orientation, Point end,
-                             const model::PdfFont* font, const Color& fillColor, const Color& strokeColor,
-                             textMark& mark) const {
-  int orient = orientation.orient;
-  const double height = orientation.height;
-
-  // The box grows from the baseline the way the glyph's up vector points:
-  // right for text running down the page (90), left for text running up
-  // (270).
-  model::PdfRectangle box{trm.Tx(), trm.Ty(), end.X, end.Y};
-  // Upright first: most glyphs are.
-  if (orient == 0) {
-    box.Ury = end.Y + height;
-  } else switch (orient) {
-    case 90:
-      box.Urx = end.X + height;
-      break;
-    case 180:
-      box.Ury = end.Y - height;
-      break;
-    case 270:
-      box.Urx = end.X - height;
-      break;
-    default:  // a slant, laid out with orientation 0
-      box.Ury = end.Y + height;
-      mark.slant = orientation.slant;
-      orient = 0;
-      break;
-  }
-  if (box.Llx > box.Urx) std::swap(box.Llx, box.Urx);
-  if (box.Lly > box.Ury) std::swap(box.Lly, box.Ury);
-
-  const model::PdfRectangle& mb = page_->mediaBox;
-  bool onPage = true;
-  if (std::fabs(mb.Urx - mb.Llx) > 0) {
-    onPage = mb.Llx <= box.Urx && box.Llx <= mb.Urx && box.Lly <= mb.Ury && mb.Lly <= box.Ury;
-    box = onPage ? model::PdfRectangle{std::fmax(box.Llx, mb.Llx), std::fmax(box.Lly, mb.Lly),
-                                       std::fmin(box.Urx, mb.Urx), std::fmin(box.Ury, mb.Ury)}
-                 : model::PdfRectangle{};
-  }
-
-  static_cast<model::PdfRectangle&>(mark) = toOrientationFrame(box, orient, mb);
-  mark.orient = static_cast<std::int16_t>(orient);
-  mark.font = font;
-  mark.fontsize = height;
-  mark.origin = trm.Translation();
-  mark.deviceBBox = box;
-  mark.fillColor = fillColor;
-  mark.strokeColor = strokeColor;
-  return onPage;
 }
 
 }  // namespace paglex::extractor
