@@ -11,7 +11,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "common/debug.h"
 #include "common/error.h"
 #include "common/limits.h"
 #include "paglex/core/access.h"
