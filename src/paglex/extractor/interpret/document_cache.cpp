@@ -7,7 +7,6 @@
 #include "common/limits.h"
 #include "paglex/core/access.h"
 #include "paglex/core/object.h"
-#include "paglex/extractor/interpret/glyph_text.h"
 #include "paglex/extractor/interpret/marked_content.h"
 #include "paglex/model/resources.h"
 
@@ -101,13 +100,7 @@ std::shared_ptr<const parsedForm> DocumentCache::form(core::PdfObjectStream* str
   }
   ++formsParsed_;
   parsed->bytes = parsed->operations.MemoryBytes() + sizeof(parsedForm) + sizeof(model::XObjectForm);
-  std::shared_ptr<const parsedForm> result = std::move(parsed);
-  keepForm(stream, result);
-  return result;
-}
-
-void DocumentCache::keepForm(const core::PdfObjectStream* stream, std::shared_ptr<const parsedForm> parsed) {
-  if (parsed->bytes > formBudget_) return;
+  if (parsed->bytes > formBudget_) return parsed;
   while (formBytes_ + parsed->bytes > formBudget_ && !formOrder_.empty()) {
     auto oldest = forms_.find(formOrder_.front());
     formBytes_ -= oldest->second->bytes;
@@ -116,15 +109,13 @@ void DocumentCache::keepForm(const core::PdfObjectStream* stream, std::shared_pt
   }
   formBytes_ += parsed->bytes;
   formOrder_.push_back(stream);
-  forms_.emplace(stream, std::move(parsed));
+  forms_.emplace(stream, parsed);
+  return parsed;
 }
 
 const std::string& DocumentCache::actualText(const core::PdfObjectString* text) {
   auto [it, added] = actualTexts_.try_emplace(text);
-  if (added) {
-    it->second = DecodeTextString(text->Str());
-    dropControlCharacters(it->second);
-  }
+  if (added) it->second = DecodeTextString(text->Str());
   return it->second;
 }
 

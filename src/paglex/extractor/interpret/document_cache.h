@@ -96,8 +96,7 @@ class DocumentCache {
   std::uint64_t marksSpent() const { return marksSpent_; }
   std::uint64_t contentSpent() const { return contentSpent_; }
 
-  // An /ActualText string object of the document, decoded once (control
-  // characters but tab and line feed dropped).
+  // An /ActualText string object of the document, decoded once.
   const std::string& actualText(const core::PdfObjectString* text);
   // Replacement text all pages may give (common::limits::kMaxDocumentSpanText
   // by default): what is left, and the counting of what a page gave.
@@ -112,8 +111,6 @@ class DocumentCache {
   void recycleMarkBuffer(std::vector<textMark>&& marks);
 
  private:
-  void keepForm(const core::PdfObjectStream* stream, std::shared_ptr<const parsedForm> parsed);
-
   std::unordered_map<const core::PdfObject*, fontEntry> fonts_;
   std::optional<model::PdfFont> defaultFont_;
   // Unreadable forms held as nullptr, never in formOrder_ nor evicted.

@@ -11,7 +11,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "common/debug.h"
 #include "common/error.h"
 #include "common/limits.h"
 #include "paglex/core/access.h"
@@ -40,13 +39,6 @@ void insertFirst(std::vector<T>& to, std::size_t at, Vec&& from, std::size_t n) 
   }();
   to.insert(to.begin() + static_cast<std::ptrdiff_t>(at), first,
             first + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
-}
-
-formKey makeFormKey(const core::PdfObjectStream* stream, const internal::transform::Matrix& m,
-                    const model::PdfPageResources* resources, double fillAlpha) {
-  const std::array<double, 6> entries{m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()};
-  return formKey{stream, std::bit_cast<std::array<std::uint64_t, 6>>(entries), resources,
-                 std::bit_cast<std::uint64_t>(fillAlpha)};
 }
 
 std::uint64_t records(const PageText& text) {
@@ -112,7 +104,10 @@ common::Status streamInterpreter::handleDo(const ContentStreamOperation& op, con
 
   model::PdfPageResources* formResources = form->form->Resources ? form->form->Resources.get() : resources;
   const internal::transform::Matrix formParent = parent_.Mult(gs.CTM.Mult(form->matrix));
-  const formKey key = makeFormKey(stream, formParent, formResources, gs.FillAlpha);
+  const std::array<double, 6> entries{formParent.A(), formParent.B(),  formParent.C(),
+                                      formParent.D(), formParent.Tx(), formParent.Ty()};
+  const formKey key{stream, std::bit_cast<std::array<std::uint64_t, 6>>(entries), formResources,
+                    std::bit_cast<std::uint64_t>(gs.FillAlpha)};
 
   const std::size_t hash = formKeyHash()(key);
   if (auto found = page_->mayHoldForm(hash) ? page_->formResults.find(key) : page_->formResults.end();

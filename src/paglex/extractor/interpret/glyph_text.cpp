@@ -20,6 +20,19 @@ bool c1At(const std::string& text, std::size_t i) {
          static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
+// The text of a glyph past printable ASCII (a ligature, a control), out of
+// the common path's way.
+[[gnu::noinline]] void setOtherGlyphText(std::string_view text, std::string& out) {
+  if (std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; })) {
+    out.assign(text);  // no ligature: copied into out's own buffer
+  } else {
+    std::vector<te::Rune> runes;
+    for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
+    out = te::ExpandLigatures(runes);
+  }
+  dropControlCharacters(out);
+}
+
 }  // namespace
 
 void dropControlCharacters(std::string& text) {
@@ -38,23 +51,6 @@ void dropControlCharacters(std::string& text) {
   }
   text.resize(kept);
 }
-
-namespace {
-
-// The text of a glyph past printable ASCII (a ligature, a control), out of
-// the common path's way.
-[[gnu::noinline]] void setOtherGlyphText(std::string_view text, std::string& out) {
-  if (std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; })) {
-    out.assign(text);  // no ligature: copied into out's own buffer
-  } else {
-    std::vector<te::Rune> runes;
-    for (std::size_t pos = 0; pos < text.size();) runes.push_back(static_cast<te::Rune>(common::NextUtf8(text, pos)));
-    out = te::ExpandLigatures(runes);
-  }
-  dropControlCharacters(out);
-}
-
-}  // namespace
 
 void setGlyphText(std::string_view text, std::string& out) {
   // Most glyphs' texts are printable ASCII, which holds no ligature and no

@@ -16,13 +16,17 @@ namespace paglex::extractor {
 namespace te = internal::textencoding;
 
 std::string DecodeTextString(std::string_view bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') return common::Utf16BEToUtf8(bytes.substr(2));
-  static const te::SimpleEncoderPtr pdfDoc = te::NewPdfDocEncoder();
   std::string out;
-  for (unsigned char b : bytes) {
-    te::RuneResult r = pdfDoc->CharcodeToRune(b);
-    if (r.found) common::AppendUtf8(out, static_cast<char32_t>(r.rune));
+  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+    out = common::Utf16BEToUtf8(bytes.substr(2));
+  } else {
+    static const te::SimpleEncoderPtr pdfDoc = te::NewPdfDocEncoder();
+    for (unsigned char b : bytes) {
+      te::RuneResult r = pdfDoc->CharcodeToRune(b);
+      if (r.found) common::AppendUtf8(out, static_cast<char32_t>(r.rune));
+    }
   }
+  dropControlCharacters(out);
   return out;
 }
 
@@ -66,9 +70,8 @@ void markedContent::begin(const contentstream::ContentStreamOperation& op, const
     spanInStream_ = false;
   } else {
     ownText_ = DecodeTextString(text->Str());
-    dropControlCharacters(ownText_);
     spanText_ = ownText_;
-    spanInStream_ = !named && ownText_.size() <= common::limits::kPageSpanTextPerContentByte * text->Str().size();
+    spanInStream_ = ownText_.size() <= common::limits::kPageSpanTextPerContentByte * text->Str().size();
   }
 }
 

@@ -21,7 +21,8 @@ namespace paglex::extractor {
 struct pageInterpretation;
 
 // The bytes of a PDF text string as UTF-8: UTF-16BE after a byte-order
-// mark FE FF, else PDFDocEncoding (bytes it leaves undefined are dropped).
+// mark FE FF, else PDFDocEncoding (bytes it leaves undefined are dropped);
+// control characters but tab and line feed dropped.
 std::string DecodeTextString(std::string_view bytes);
 
 // The marked-content sequences open in one content stream, and the

@@ -92,6 +92,7 @@ constexpr std::uint32_t kMultiplier = [] {
   }
   return 0u;
 }();
+// A name listed twice takes one slot under every multiplier, so fails here too.
 static_assert(kMultiplier != 0, "no multiplier parts the operator names");
 
 // Each slot's name key (one no name has where the slot is empty) and, in a
@@ -108,16 +109,6 @@ constexpr auto kSlotEntries = [] {
   for (const namedOperator& entry : kOperators) entries[slotOf(key(entry.name), kMultiplier)] = &entry.info;
   return entries;
 }();
-
-constexpr bool eachNameOnce() {
-  for (std::size_t i = 0; i < std::size(kOperators); ++i) {
-    for (std::size_t j = i + 1; j < std::size(kOperators); ++j) {
-      if (kOperators[i].name == kOperators[j].name) return false;
-    }
-  }
-  return true;
-}
-static_assert(eachNameOnce(), "one entry a name");
 
 constexpr operatorInfo kOther{};
 

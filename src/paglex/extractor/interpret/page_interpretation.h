@@ -137,8 +137,6 @@ struct pageInterpretation {
   void countContent(std::uint64_t bytes) {
     contentBytes = bytes > UINT64_MAX - contentBytes ? UINT64_MAX : contentBytes + bytes;
   }
-  // The replacement text the content run pays for: a multiple, with a floor.
-  std::uint64_t spanTextBudget() const;
   // The part of a span's text there is room for, counted; cut at a
   // character's start, with a debug line, when over. A text its own bytes in
   // the stream pay for is given whole, taking nothing from the others; every

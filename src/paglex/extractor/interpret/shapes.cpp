@@ -58,28 +58,22 @@ Point shapesState::devicePoint(double x, double y) const {
 
 bool shapesState::roomForPoints(std::size_t n) const { return pointsTaken_ + n <= common::limits::kMaxPathPoints; }
 
-subpath* shapesState::establishSubpath() {
-  // A new subpath starts at the cursor, or at the end of a closed one.
+void shapesState::lineTo(double x, double y) {
+  if (!roomForPoints(2)) return;  // a new subpath's start and the point
+  const Point p = devicePoint(x, y);
+  // A new subpath starts at the cursor, or at the end of a closed one;
+  // without either the line only moves the cursor.
   if (startAtCursor_ || (!subpaths_.empty() && subpaths_.back()->closed)) {
     const Point start = startAtCursor_ ? cursor_ : subpaths_.back()->last();
     subpaths_.push_back(newSubpath(start));
     ++pointsTaken_;
-  }
-  if (subpaths_.empty()) return nullptr;
-  startAtCursor_ = false;
-  return subpaths_.back().get();
-}
-
-void shapesState::lineTo(double x, double y) {
-  if (!roomForPoints(2)) return;  // a new subpath's start and the point
-  subpath* sp = establishSubpath();
-  Point p = devicePoint(x, y);
-  if (sp == nullptr) {
+  } else if (subpaths_.empty()) {
     cursor_ = p;
     startAtCursor_ = true;
     return;
   }
-  sp->add(p);
+  startAtCursor_ = false;
+  subpaths_.back()->add(p);
   ++pointsTaken_;
 }
 

@@ -128,7 +128,6 @@ class shapesState {
   const subpathList& subpaths() const { return subpaths_; }
 
  private:
-  subpath* establishSubpath();
   // False once the stream has drawn the most points a path state keeps
   // (common::limits::kMaxPathPoints); later points are dropped.
   bool roomForPoints(std::size_t n) const;

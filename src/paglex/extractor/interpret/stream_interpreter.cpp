@@ -24,15 +24,16 @@ bool pageInterpretation::exhaust(const char* what) {
   return false;
 }
 
-std::uint64_t pageInterpretation::spanTextBudget() const {
-  constexpr std::uint64_t perByte = common::limits::kPageSpanTextPerContentByte;
-  constexpr std::uint64_t floor = common::limits::kMinPageSpanText;
-  return contentBytes > (UINT64_MAX - floor) / perByte ? UINT64_MAX : floor + contentBytes * perByte;
-}
-
 std::string_view pageInterpretation::chargeSpanText(std::string_view text, bool paidByOwnBytes) {
   std::uint64_t room = spanTextDocumentRoom - std::min(spanTextDocumentRoom, spanText + ownSpanText);
-  if (!paidByOwnBytes) room = std::min(room, spanTextBudget() - std::min(spanText, spanTextBudget()));
+  if (!paidByOwnBytes) {
+    // What the content run pays for: a multiple of its bytes, with a floor.
+    constexpr std::uint64_t perByte = common::limits::kPageSpanTextPerContentByte;
+    constexpr std::uint64_t floor = common::limits::kMinPageSpanText;
+    const std::uint64_t budget =
+        contentBytes > (UINT64_MAX - floor) / perByte ? UINT64_MAX : floor + contentBytes * perByte;
+    room = std::min(room, budget - std::min(spanText, budget));
+  }
   if (text.size() > room) {
     std::size_t cut = static_cast<std::size_t>(room);
     // Not inside a character: back over its continuation bytes.

@@ -87,7 +87,6 @@ struct glyphOrientation {
   double height = 0;
   std::int16_t slant = 0;
 };
-glyphOrientation orientationOf(const internal::transform::Matrix& trm);
 
 // The bytes the stream's own text-showing operators show, at most `cap`:
 // a mark buffer reserved to it never moves while the stream's text fills it.
@@ -142,12 +141,6 @@ class textObject {
   // The colours text and paths are drawn in.
   paintColor fill;
   paintColor stroke;
-
-  // The mark of one glyph in the page frame of trm's orientation (its text
-  // and original left as they were); false when it misses the media box.
-  bool newTextMark(const internal::transform::Matrix& trm, const glyphOrientation& orientation,
-                   internal::transform::Point end, const model::PdfFont* font, const Color& fillColor,
-                   const Color& strokeColor, textMark& mark) const;
 
  private:
   pageInterpretation* page_;

@@ -20,16 +20,14 @@ namespace {
 // first: 15 changes as read, one as drawn).
 constexpr std::size_t kSortedFontChangeRatio = 8;
 
-bool sameFont(const textWord& a, const textWord& b) {
-  return wordFont(a) == wordFont(b) && a.fontsize == b.fontsize;
-}
-
-// How often the font changes from one word to the next, counted up to
-// `enough` (more are not told apart).
+// How often the font or its size changes from one word to the next,
+// counted up to `enough` (more are not told apart).
 std::size_t fontChanges(std::span<textWord* const> words, std::size_t enough) {
   std::size_t changes = 0;
   for (std::size_t i = 1; i < words.size() && changes < enough; ++i) {
-    if (!sameFont(*words[i - 1], *words[i])) ++changes;
+    const textWord& a = *words[i - 1];
+    const textWord& b = *words[i];
+    if (wordFont(a) != wordFont(b) || a.fontsize != b.fontsize) ++changes;
   }
   return changes;
 }
@@ -38,19 +36,14 @@ std::size_t fontChanges(std::span<textWord* const> words, std::size_t enough) {
 
 std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::size_t markCount) {
   std::vector<textWord*> slots(markCount, nullptr);
-  bool placed = true;
   for (textWord* w : words) {
     if (w->drawOrder >= markCount || slots[w->drawOrder] != nullptr) {
-      placed = false;
-      break;
+      // Draw orders not from one page's marks (built by hand): sort them.
+      std::vector<textWord*> sorted(words.begin(), words.end());
+      std::ranges::stable_sort(sorted, {}, [](const textWord* v) { return v->drawOrder; });
+      return sorted;
     }
     slots[w->drawOrder] = w;
-  }
-  if (!placed) {
-    // Draw orders not from one page's marks (built by hand): sort them.
-    std::vector<textWord*> sorted(words.begin(), words.end());
-    std::ranges::stable_sort(sorted, {}, [](const textWord* w) { return w->drawOrder; });
-    return sorted;
   }
   std::erase(slots, nullptr);
   return slots;
@@ -59,10 +52,10 @@ std::vector<textWord*> inDrawingOrder(std::span<textWord* const> words, std::siz
 bool drawnAsNeighbours(const textWord& a, const textWord& b) {
   const double fs = largerOf(a.fontsize, b.fontsize);
   if (!(fs > 0)) return false;
-  const double down = b.depth - a.depth;
   if (onOneLine(a, b)) return b.Llx >= a.Urx - kBackwardOverlap * fs;
   // A following line: at most two line steps under a (a paragraph break or
   // a heading lies within them, a jump to another block does not).
+  const double down = b.depth - a.depth;
   return down > 0 && down <= 2 * kMaxLineStep * fs && b.Llx < a.Urx;
 }
 

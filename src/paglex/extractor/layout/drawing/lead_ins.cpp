@@ -211,17 +211,15 @@ textWord* labelOfMark(const std::vector<textWord*>& drawn, const wordBag& page, 
   return label;
 }
 
-// Does `w` start with a capital (A to Z)? A contents title does; code and
-// a table's words mostly do not.
-bool startsWithCapital(const textWord& w) { return !w.text.empty() && w.text[0] >= 'A' && w.text[0] <= 'Z'; }
-
 // A number drawn just before a title, set a size smaller (more than
 // kSameFontSize off, yet above kLeadInFontShare) and starting it: a
 // contents entry's, whose numbers count up by one, or nearly the size of a
-// listing's code beside it (a block of its own).
+// listing's code beside it (a block of its own). A contents title starts
+// with a capital (A to Z); code and a table's words mostly do not.
 bool nearSizeNumberOfTitle(const textWord& small, const textWord& line) {
+  const bool capital = !line.text.empty() && line.text[0] >= 'A' && line.text[0] <= 'Z';
   return small.fontsize < line.fontsize && isNumber(small) &&
-         fontSizeMismatch(small.fontsize, line.fontsize) > kSameFontSize && startsWithCapital(line) &&
+         fontSizeMismatch(small.fontsize, line.fontsize) > kSameFontSize && capital &&
          line.Llx >= small.Urx - kBackwardOverlap * line.fontsize && small.text.size() <= 9;
 }
 
