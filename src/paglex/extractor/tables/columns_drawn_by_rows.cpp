@@ -34,9 +34,6 @@ struct rankedLine {
   std::size_t firstRank, lastRank;     // of its words as drawn
 };
 
-bool startsMidSentence(const textLine& l) { return !l.words.empty() && goesOnMidSentence(l.words.front()->text); }
-
-
 // Did the page draw b right on from a along their row: after a's last word,
 // with only words of that row drawn between?
 bool drawnOnAlongRow(const rankedLine& a, const rankedLine& b, const pageDrawing& drawing, std::uint64_t& steps) {
@@ -205,8 +202,8 @@ bool prose(const textPara& p) {
   if (n < 2) return false;
   std::size_t runsOn = 0, goesOn = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    const textLine& l = *p.lines[i];
-    if (!runningLine(l) || !startsMidSentence(*p.lines[i + 1])) continue;
+    const textLine &l = *p.lines[i], &next = *p.lines[i + 1];
+    if (!runningLine(l) || next.words.empty() || !goesOnMidSentence(next.words.front()->text)) continue;
     runsOn += p.Urx - l.Urx <= kRunsOnReach * l.fontsize;
     goesOn += !endsSentence(l.words.back()->text);
   }
