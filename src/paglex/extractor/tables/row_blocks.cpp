@@ -391,11 +391,8 @@ class wrappedCells {
       for (textWord* w : words) {
         if (w->drawRank != kNone) ranked_.push_back(w);
       }
-      std::sort(ranked_.begin(), ranked_.end(),
-                [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
-      ranked_.erase(std::unique(ranked_.begin(), ranked_.end(),
-                                [](const textWord* a, const textWord* b) { return a->drawRank == b->drawRank; }),
-                    ranked_.end());
+      std::ranges::sort(ranked_, {}, &textWord::drawRank);
+      ranked_.erase(std::ranges::unique(ranked_, {}, &textWord::drawRank).begin(), ranked_.end());
     }
     const std::size_t n = ranked_.size();
     // Where the page began drawing each word's run along its baseline.
@@ -564,8 +561,7 @@ class wrappedCells {
 
   // The place in `ranked_` of the word of that rank; kNone for none.
   std::size_t placeOfRank(std::size_t rank) const {
-    auto it = std::lower_bound(ranked_.begin(), ranked_.end(), rank,
-                               [](const textWord* w, std::size_t r) { return w->drawRank < r; });
+    auto it = std::ranges::lower_bound(ranked_, rank, {}, &textWord::drawRank);
     return it == ranked_.end() || (*it)->drawRank != rank ? kNone : static_cast<std::size_t>(it - ranked_.begin());
   }
   // The place of w in `ranked_`, looked for first at `hint`; kNone for none.
@@ -598,11 +594,10 @@ class blocksInWhite {
  public:
   blocksInWhite(std::vector<PdfRectangle> boxes, std::uint64_t budget) : boxes_(std::move(boxes)), budget_(budget) {
     std::erase_if(boxes_, [](const PdfRectangle& b) { return !(b.Llx <= b.Urx && b.Lly <= b.Ury); });
-    std::sort(boxes_.begin(), boxes_.end(), [](const PdfRectangle& a, const PdfRectangle& b) { return a.Llx < b.Llx; });
+    std::ranges::sort(boxes_, {}, &PdfRectangle::Llx);
   }
   bool between(double from, double to, const PdfRectangle& p, const PdfRectangle& q) {
-    auto it = std::lower_bound(boxes_.begin(), boxes_.end(), from,
-                               [](const PdfRectangle& b, double x) { return b.Llx < x; });
+    auto it = std::ranges::lower_bound(boxes_, from, {}, &PdfRectangle::Llx);
     for (; it != boxes_.end() && it->Llx < to; ++it) {
       if (++steps_ > budget_) {
         if (steps_ == budget_ + 1) {

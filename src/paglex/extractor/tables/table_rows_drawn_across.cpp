@@ -132,27 +132,20 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
 }  // namespace
 
 void readTableRowsDrawnAcross(layoutArena& arena, textTable& t) {
-  std::vector<std::optional<std::vector<baselineRow>>> split(static_cast<std::size_t>(t.h));
-  bool any = false;
-  for (int y = 0; y < t.h; ++y) {
-    split[static_cast<std::size_t>(y)] = tableRowDrawnAcross(t, y);
-    any = any || split[static_cast<std::size_t>(y)].has_value();
-  }
-  if (!any) return;
   textTable out;
   out.w = t.w;
-  out.composites = t.composites;
   static_cast<PdfRectangle&>(out) = t.bbox();
-  int row = 0;
+  bool any = false;
   for (int y = 0; y < t.h; ++y) {
-    const auto& rows = split[static_cast<std::size_t>(y)];
+    const std::optional<std::vector<baselineRow>> rows = tableRowDrawnAcross(t, y);
     if (!rows) {
       for (int x = 0; x < t.w; ++x) {
-        if (textPara* cell = t.get(x, y)) out.put(x, row, cell);
+        if (textPara* cell = t.get(x, y)) out.put(x, out.h, cell);
       }
-      ++row;
+      ++out.h;
       continue;
     }
+    any = true;
     for (const baselineRow& r : *rows) {
       std::vector<std::vector<textLine*>> byColumn(static_cast<std::size_t>(t.w));
       for (const cellLine& l : r) byColumn[static_cast<std::size_t>(l.column)].push_back(l.line);
@@ -163,12 +156,13 @@ void readTableRowsDrawnAcross(layoutArena& arena, textTable& t) {
         std::ranges::stable_sort(lines, {}, &textLine::depth);
         textPara* cell = arena.newPara(lines);
         cell->isCell = true;
-        out.put(x, row, cell);
+        out.put(x, out.h, cell);
       }
-      ++row;
+      ++out.h;
     }
   }
-  out.h = row;
+  if (!any) return;
+  out.composites = std::move(t.composites);
   t = std::move(out);
 }
 
