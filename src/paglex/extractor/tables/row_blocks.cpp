@@ -30,7 +30,6 @@
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout/word_spellings.h"
-#include "paglex/extractor/tables/row_evidence.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -430,8 +429,8 @@ class wrappedCells {
   // The word the page draws w right on from past a wrapped cell: the end
   // of the cell's first line, on w's baseline left of it; nullptr for none.
   const textWord* drawnOnFrom(const textWord& w) const {
-    if (empty() || w.drawRank == kNone || w.drawRank == 0) return nullptr;
-    const std::size_t before = placeOfRank(w.drawRank - 1);
+    // Rank 0 or none has no rank before it in `ranked_`.
+    const std::size_t before = empty() ? kNone : placeOfRank(w.drawRank - 1);
     if (before == kNone || cellOf_[before] == kNone) return nullptr;
     const textWord* end = ranked_[cellOf_[before]];
     return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
@@ -441,7 +440,7 @@ class wrappedCells {
   // lines)?
   bool startsFlush(const textWord& w) const {
     const std::vector<textWord*>* next = nextLinesAfter(&w);
-    if (next == nullptr || w.drawRank == kNone) return false;
+    if (next == nullptr) return false;
     const textWord& head = *next->front();
     const double tol = kFlushTolerance * largerOf(head.fontsize, w.fontsize);
     auto flush = [&](const textWord& n) { return std::fabs(n.Llx - head.Llx) <= tol; };
@@ -455,7 +454,6 @@ class wrappedCells {
     for (const textWord* f = &w;;) {
       if (flush(*f)) return true;
       if (f->Llx < head.Llx - tol) return false;
-      if (f->drawRank == 0) return false;
       const textWord* b = wordAt(f->drawRank - 1);
       if (b == nullptr || !onOneBaseline(*b, *f) || !(b->Urx <= f->Llx)) return false;
       f = b;

@@ -13,7 +13,7 @@
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
-#include "paglex/extractor/tables/row_evidence.h"
+#include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
