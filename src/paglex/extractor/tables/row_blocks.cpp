@@ -46,10 +46,6 @@ struct linePlace {
 // The places of a block's words, by word; log n a question.
 class linePlaces {
  public:
-  void clear() {
-    places_.clear();
-    sizes_.clear();
-  }
   void add(const textWord* w, std::size_t line, std::size_t at) {
     places_.push_back({w, line, at});
     if (sizes_.size() <= line) sizes_.resize(line + 1, 0);
@@ -815,21 +811,19 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     if (rowLines[i].first == kNone) unlinked.push_back(box(i));
   }
   blocksInWhite whites(std::move(unlinked), common::limits::kMaxWhiteScanStepsPerBlock * (blocks.size() + links.size()));
-  // The only row drawn across a block of several rows, past a block between.
+  // The only row drawn across a block of several rows.
   auto alone = [&](std::size_t i) { return rowLines[i].first == rowLines[i].second && rows[i] >= 2; };
-  auto alonePastBlock = [&](const link& l, std::size_t p, std::size_t q) {
-    return (alone(p) || alone(q)) && whites.between(l.from->Urx, l.to->Llx, box(p), box(q));
-  };
-  for (const link& l : links) {
-    const auto& [from, to, pastCell, intoLevelCell] = l;
+  for (const auto& [from, to, pastCell, intoLevelCell] : links) {
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
     // A cell set level with its row's middle makes the blocks a table's.
-    const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
-                       tableRows(p) || tableRows(q) || intoLevelCell;
-    if (pastCell && !table) continue;
-    if (!table && alonePastBlock(l, p, q)) continue;
+    const bool table = tableBlock(p) || tableBlock(q) || intoLevelCell;
+    // Else neither a row drawn on past a wrapped cell nor the only row
+    // drawn across a block of several rows past a block between joins.
+    if (!table && (pastCell || ((alone(p) || alone(q)) && whites.between(from->Urx, to->Llx, box(p), box(q))))) {
+      continue;
+    }
     if (!groups.sets.join(p, q)) continue;
     groups.table[groups.sets.root(p)] = table;
   }
@@ -1393,7 +1387,6 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
   }
   paraList out;
   out.reserve(paras.size());
-  linePlaces places;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const std::vector<textPara*>& group = members[i];
     if (group.size() == 1) out.push_back(group.front());
@@ -1401,7 +1394,7 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
     std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(groups.lines[i]), steps);
     // The places of the group's words on their lines, a text table's on
     // its cells' lines.
-    places.clear();
+    linePlaces places;
     std::size_t n = 0;
     auto add = [&](const textLine& l) {
       for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);

@@ -650,10 +650,6 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   const bool drawnAcross =
       drawing != nullptr && drawing->verdict == drawingVerdict::drawnAcross && gutters != nullptr;
   std::vector<textTable*> tables;
-  auto accept = [&](textTable&& table) {
-    for (const auto& [key, cell] : table.cells) cell->isCell = true;
-    tables.push_back(arena.newTable(std::move(table)));
-  };
   for (textPara* p : paras) {
     if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
     std::optional<textTable> table = textTable::isAtom(p, gutters);
@@ -687,7 +683,8 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
       if (drawnColumns != nullptr && spansBlocksGutter(part, *drawnColumns)) continue;
       if (drawingDecides && blocksDrawnWhole(part)) continue;
       if (drawingDecides && leavesRowCellsOut(part, drawing->cellRowWalls)) continue;
-      accept(std::move(part));
+      for (const auto& [key, cell] : part.cells) cell->isCell = true;
+      tables.push_back(arena.newTable(std::move(part)));
     }
   }
   return tables;
