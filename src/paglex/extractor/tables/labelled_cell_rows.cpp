@@ -228,8 +228,7 @@ std::vector<labelledRow> rowsOf(const std::vector<textPara*>& labels, const para
   // The last row reaches down as far as the tallest above it.
   rows.back().bottom = rows.back().top + pitch;
   auto rowAt = [&](double depth) -> std::size_t {
-    auto it = std::upper_bound(rows.begin(), rows.end(), depth,
-                               [](double d, const labelledRow& r) { return d < r.top; });
+    auto it = std::ranges::upper_bound(rows, depth, {}, &labelledRow::top);
     if (it == rows.begin()) return kNone;
     const std::size_t k = static_cast<std::size_t>(it - rows.begin()) - 1;
     return depth < rows[k].bottom ? k : kNone;

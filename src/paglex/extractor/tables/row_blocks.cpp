@@ -10,7 +10,6 @@
 #include <limits>
 #include <map>
 #include <numeric>
-#include <ranges>
 #include <span>
 #include <tuple>
 #include <unordered_map>
@@ -31,7 +30,6 @@
 #include "paglex/extractor/layout/word.h"
 #include "paglex/extractor/layout/word_bag.h"
 #include "paglex/extractor/layout/word_spellings.h"
-#include "paglex/extractor/tables/row_evidence.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -48,10 +46,6 @@ struct linePlace {
 // The places of a block's words, by word; log n a question.
 class linePlaces {
  public:
-  void clear() {
-    places_.clear();
-    sizes_.clear();
-  }
   void add(const textWord* w, std::size_t line, std::size_t at) {
     places_.push_back({w, line, at});
     if (sizes_.size() <= line) sizes_.resize(line + 1, 0);
@@ -151,27 +145,6 @@ bool isTextTable(const textPara& p) {
   return p.table != nullptr && p.table->composites.empty() && !p.table->cellsReadAsParagraphs;
 }
 
-// Where a table's row goes on: the word the page draws right after the
-// row's last word, the row drawn as one run up to it (no need to jump the
-// same white as a line). Only where, from the row's first word drawn to its
-// last, the page drew nothing but the table's words and words on the row's
-// baseline (`drawnInRow(from, to, row)`): a row it went back up to after a
-// line of a text outside the table is the first lines of two texts side by
-// side that the table took in (glyph samples over a text and its
-// translation).
-template <class DrawnInRow>
-const textWord* tableRowContinuation(std::span<textWord* const> words, const DrawnInRow& drawnInRow) {
-  const std::size_t n = words.size();
-  if (n == 0) return nullptr;
-  const textWord* last = words[n - 1];
-  if (n >= 2 && words[n - 2]->drawnNext != last) return nullptr;
-  if (last->drawnNext == nullptr) return nullptr;
-  std::size_t from = last->drawRank;
-  for (const textWord* w : words) from = std::min(from, w->drawRank);
-  if (!drawnInRow(from, last->drawRank, *last)) return nullptr;
-  return last->drawnNext;
-}
-
 // A wrapped cell's next line lies at most this many font sizes under the
 // line above: a glyph table's names, 4.2 points on lines 6 apart (1.43,
 // TechnicalReportFiraSans.pdf pp.25-35). Pinned from below: 1.2 fails
@@ -190,7 +163,7 @@ constexpr double kCellLineMin = 0.8;
 // whose line above ends in `above`: `least` to kCellLinePitch font sizes
 // under it, in its size, starting under that line (from `lineStart`, where
 // the page began drawing it, or its phrase, to the end of `above`)?
-bool linesUnder(const textWord& w, const textWord& above, double lineStart, double least) {
+bool wrapsUnder(const textWord& w, const textWord& above, double lineStart, double least = kCellLineMin) {
   const double fs = largerOf(w.fontsize, above.fontsize);
   const double down = w.depth - above.depth;
   if (!(least * fs <= down && down <= kCellLinePitch * fs) ||
@@ -200,15 +173,12 @@ bool linesUnder(const textWord& w, const textWord& above, double lineStart, doub
   const double start = std::isnan(above.phraseLlx) ? lineStart : std::min(lineStart, above.phraseLlx);
   return w.Llx < above.Urx && start < w.Urx;
 }
-bool wrapsUnder(const textWord& w, const textWord& above, double lineStart) {
-  return linesUnder(w, above, lineStart, kCellLineMin);
-}
 
 // The next line of a cell set level with its row's middle: as
 // `wrapsUnder`, but as close as two baselines can stand (a name's two
 // lines 0.77 font sizes apart, qag-info.pdf and qpl-info.pdf pp.18-19).
 bool levelCellLineUnder(const textWord& w, const textWord& above, double lineStart) {
-  return !onOneBaseline(w, above) && linesUnder(w, above, lineStart, 0);
+  return !onOneBaseline(w, above) && wrapsUnder(w, above, lineStart, 0);
 }
 
 // A mark built over its glyph from a piece of its own stands less than
@@ -416,11 +386,8 @@ class wrappedCells {
       for (textWord* w : words) {
         if (w->drawRank != kNone) ranked_.push_back(w);
       }
-      std::sort(ranked_.begin(), ranked_.end(),
-                [](const textWord* a, const textWord* b) { return a->drawRank < b->drawRank; });
-      ranked_.erase(std::unique(ranked_.begin(), ranked_.end(),
-                                [](const textWord* a, const textWord* b) { return a->drawRank == b->drawRank; }),
-                    ranked_.end());
+      std::ranges::sort(ranked_, {}, &textWord::drawRank);
+      ranked_.erase(std::ranges::unique(ranked_, {}, &textWord::drawRank).begin(), ranked_.end());
     }
     const std::size_t n = ranked_.size();
     // Where the page began drawing each word's run along its baseline.
@@ -458,8 +425,8 @@ class wrappedCells {
   // The word the page draws w right on from past a wrapped cell: the end
   // of the cell's first line, on w's baseline left of it; nullptr for none.
   const textWord* drawnOnFrom(const textWord& w) const {
-    if (empty() || w.drawRank == kNone || w.drawRank == 0) return nullptr;
-    const std::size_t before = placeOfRank(w.drawRank - 1);
+    // Rank 0 or none has no rank before it in `ranked_`.
+    const std::size_t before = empty() ? kNone : placeOfRank(w.drawRank - 1);
     if (before == kNone || cellOf_[before] == kNone) return nullptr;
     const textWord* end = ranked_[cellOf_[before]];
     return onOneBaseline(*end, w) && end->Urx <= w.Llx ? end : nullptr;
@@ -469,7 +436,7 @@ class wrappedCells {
   // lines)?
   bool startsFlush(const textWord& w) const {
     const std::vector<textWord*>* next = nextLinesAfter(&w);
-    if (next == nullptr || w.drawRank == kNone) return false;
+    if (next == nullptr) return false;
     const textWord& head = *next->front();
     const double tol = kFlushTolerance * largerOf(head.fontsize, w.fontsize);
     auto flush = [&](const textWord& n) { return std::fabs(n.Llx - head.Llx) <= tol; };
@@ -483,7 +450,6 @@ class wrappedCells {
     for (const textWord* f = &w;;) {
       if (flush(*f)) return true;
       if (f->Llx < head.Llx - tol) return false;
-      if (f->drawRank == 0) return false;
       const textWord* b = wordAt(f->drawRank - 1);
       if (b == nullptr || !onOneBaseline(*b, *f) || !(b->Urx <= f->Llx)) return false;
       f = b;
@@ -589,8 +555,7 @@ class wrappedCells {
 
   // The place in `ranked_` of the word of that rank; kNone for none.
   std::size_t placeOfRank(std::size_t rank) const {
-    auto it = std::lower_bound(ranked_.begin(), ranked_.end(), rank,
-                               [](const textWord* w, std::size_t r) { return w->drawRank < r; });
+    auto it = std::ranges::lower_bound(ranked_, rank, {}, &textWord::drawRank);
     return it == ranked_.end() || (*it)->drawRank != rank ? kNone : static_cast<std::size_t>(it - ranked_.begin());
   }
   // The place of w in `ranked_`, looked for first at `hint`; kNone for none.
@@ -623,11 +588,10 @@ class blocksInWhite {
  public:
   blocksInWhite(std::vector<PdfRectangle> boxes, std::uint64_t budget) : boxes_(std::move(boxes)), budget_(budget) {
     std::erase_if(boxes_, [](const PdfRectangle& b) { return !(b.Llx <= b.Urx && b.Lly <= b.Ury); });
-    std::sort(boxes_.begin(), boxes_.end(), [](const PdfRectangle& a, const PdfRectangle& b) { return a.Llx < b.Llx; });
+    std::ranges::sort(boxes_, {}, &PdfRectangle::Llx);
   }
   bool between(double from, double to, const PdfRectangle& p, const PdfRectangle& q) {
-    auto it = std::lower_bound(boxes_.begin(), boxes_.end(), from,
-                               [](const PdfRectangle& b, double x) { return b.Llx < x; });
+    auto it = std::ranges::lower_bound(boxes_, from, {}, &PdfRectangle::Llx);
     for (; it != boxes_.end() && it->Llx < to; ++it) {
       if (++steps_ > budget_) {
         if (steps_ == budget_ + 1) {
@@ -693,11 +657,10 @@ void joinBlocksDrawnOnFromTables(const paraList& paras, const columnGutters* gut
 // for one in a row's white.
 std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gutters, const pageDrawing* drawing,
                          blockGroups& groups) {
-  // The blocks by their roots, and their lines.
+  // The blocks, each a paragraph (none joined yet), and their lines.
   std::vector<std::size_t> blocks;
   std::vector<lineViews>& lines = groups.lines;
   for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (groups.sets.root(i) != i) continue;
     blocks.push_back(i);
     if (isTextTable(*paras[i])) {
       groups.built[i] = tableLinesOf(*paras[i]->table);
@@ -728,22 +691,34 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
       tableRunEnd[r] = tableAt[r] != kNone && tableAt[r] == tableAt[r + 1] ? tableRunEnd[r + 1] : r + 1;
     }
   }
-  auto continuation = [&](std::size_t i, std::span<textWord* const> words) {
-    if (!tableRows(i)) return static_cast<const textWord*>(rowContinuation(words));
-    return tableRowContinuation(words, [&](std::size_t from, std::size_t to, const textWord& row) {
-      // Unranked words tell nothing against the row.
-      if (to >= tableAt.size()) return true;
-      for (std::size_t r = from; r <= to;) {
-        if (tableAt[r] == i) {
-          r = tableRunEnd[r];
-        } else if (onOneBaseline(*drawing->words[r], row)) {
-          ++r;
-        } else {
-          return false;
-        }
+  // Where a table's row goes on: the word the page draws right after the
+  // row's last word, the row drawn as one run up to it (no need to jump the
+  // same white as a line). Only where, from the row's first word drawn to
+  // its last, the page drew nothing but the table's words and words on the
+  // row's baseline: a row it went back up to after a line of a text outside
+  // the table is the first lines of two texts side by side that the table
+  // took in (glyph samples over a text and its translation).
+  auto continuation = [&](std::size_t i, std::span<textWord* const> words) -> const textWord* {
+    if (!tableRows(i)) return rowContinuation(words);
+    const std::size_t n = words.size();
+    if (n == 0 || (n >= 2 && words[n - 2]->drawnNext != words[n - 1]) || words[n - 1]->drawnNext == nullptr) {
+      return nullptr;
+    }
+    const textWord& last = *words[n - 1];
+    // Unranked words tell nothing against the row.
+    if (last.drawRank >= tableAt.size()) return last.drawnNext;
+    std::size_t r = last.drawRank;
+    for (const textWord* w : words) r = std::min(r, w->drawRank);
+    while (r <= last.drawRank) {
+      if (tableAt[r] == i) {
+        r = tableRunEnd[r];
+      } else if (onOneBaseline(*drawing->words[r], last)) {
+        ++r;
+      } else {
+        return nullptr;
       }
-      return true;
-    });
+    }
+    return last.drawnNext;
   };
   // With no text table and no line drawn on past its end (most pages), no
   // rows join and the cells need not be found.
@@ -836,21 +811,19 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
     if (rowLines[i].first == kNone) unlinked.push_back(box(i));
   }
   blocksInWhite whites(std::move(unlinked), common::limits::kMaxWhiteScanStepsPerBlock * (blocks.size() + links.size()));
-  // The only row drawn across a block of several rows, past a block between.
+  // The only row drawn across a block of several rows.
   auto alone = [&](std::size_t i) { return rowLines[i].first == rowLines[i].second && rows[i] >= 2; };
-  auto alonePastBlock = [&](const link& l, std::size_t p, std::size_t q) {
-    return (alone(p) || alone(q)) && whites.between(l.from->Urx, l.to->Llx, box(p), box(q));
-  };
-  for (const link& l : links) {
-    const auto& [from, to, pastCell, intoLevelCell] = l;
+  for (const auto& [from, to, pastCell, intoLevelCell] : links) {
     const std::size_t p = at.at(from).block, q = at.at(to).block;
     if (p == kNone || q == kNone || p == q || !runThrough(p) || !runThrough(q)) continue;
     if (gutters != nullptr && separatedByGutter(*gutters, box(p), box(q))) continue;
     // A cell set level with its row's middle makes the blocks a table's.
-    const bool table = groups.table[groups.sets.root(p)] || groups.table[groups.sets.root(q)] ||
-                       tableRows(p) || tableRows(q) || intoLevelCell;
-    if (pastCell && !table) continue;
-    if (!table && alonePastBlock(l, p, q)) continue;
+    const bool table = tableBlock(p) || tableBlock(q) || intoLevelCell;
+    // Else neither a row drawn on past a wrapped cell nor the only row
+    // drawn across a block of several rows past a block between joins.
+    if (!table && (pastCell || ((alone(p) || alone(q)) && whites.between(from->Urx, to->Llx, box(p), box(q))))) {
+      continue;
+    }
     if (!groups.sets.join(p, q)) continue;
     groups.table[groups.sets.root(p)] = table;
   }
@@ -866,9 +839,8 @@ std::uint64_t readRowsDrawnAcross(const paraList& paras, const columnGutters* gu
 // their leftmost word, each in its own order (scripts stacked over each
 // other read as their line wrote them). n log n in the words.
 void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces& places) {
-  constexpr std::size_t alone = std::numeric_limits<std::size_t>::max();
   struct placed {
-    std::size_t line, row, at;
+    std::size_t line, row, at;  // line kNone: a word of no line
     textWord* word;
     double start = 0;  // its line's leftmost start in its row
   };
@@ -883,15 +855,15 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
     for (std::size_t k = 0; k < rows[r].size(); ++k) {
       textWord* w = rows[r][k];
       const linePlace* at = places.find(w);
-      words.push_back(at == nullptr ? placed{alone, r, 0, w} : placed{at->line, r, at->at, w});
+      words.push_back(at == nullptr ? placed{kNone, r, 0, w} : placed{at->line, r, at->at, w});
       const placed& p = words.back();
       if (!kept) continue;
-      if (k > 0 && p.line != alone && words[words.size() - 2].line == p.line) {
+      if (k > 0 && p.line != kNone && words[words.size() - 2].line == p.line) {
         kept = words[words.size() - 2].at < p.at;
       } else {
         kept = start < w->Llx;
         start = w->Llx;
-        if (p.line != alone) runs.push_back(p.line);
+        if (p.line != kNone) runs.push_back(p.line);
       }
     }
   }
@@ -908,7 +880,7 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
     std::size_t to = from;
     double largest = 0;
     for (; to < words.size() && words[to].line == words[from].line; ++to) largest = largerOf(largest, words[to].word->fontsize);
-    if (words[from].line == alone) break;
+    if (words[from].line == kNone) break;
     const textWord* base = nullptr;
     std::size_t home = 0, most = 0, baseAt = 0;
     for (std::size_t k = from; k < to;) {
@@ -942,7 +914,7 @@ void keepLinesWhole(std::vector<std::vector<textWord*>>& rows, const linePlaces&
     for (; to < words.size() && words[to].row == words[from].row && words[to].line == words[from].line; ++to) {
       start = std::min(start, words[to].word->Llx);
     }
-    for (std::size_t k = from; k < to; ++k) words[k].start = words[k].line == alone ? words[k].word->Llx : start;
+    for (std::size_t k = from; k < to; ++k) words[k].start = words[k].line == kNone ? words[k].word->Llx : start;
     from = to;
   }
   std::ranges::sort(words, {}, [](const placed& p) { return std::tie(p.row, p.start, p.line, p.at); });
@@ -1355,132 +1327,110 @@ textPara* rowLinesOf(layoutArena& arena, std::vector<textWord*> words, const Pdf
   return block;
 }
 
-// A block joined by rows drawn across with no text table among them: in
-// stretches as drawn, each ended where the drawing goes back up beside a
-// cell of several lines (which so reads whole), each stretch its rows; a
-// stretch's box kept left of the page's `gutters` (nullptr for none) as a
-// paragraph's is.
-void stretchesOf(layoutArena& arena, std::vector<textWord*> words, const columnGutters* gutters,
-                 const linePlaces& places, paraList& out) {
-  std::ranges::stable_sort(words, {}, &textWord::drawOrder);
-  std::size_t start = 0;
-  for (std::size_t k = 1; k <= words.size(); ++k) {
-    if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
-    std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
-                                   words.begin() + static_cast<std::ptrdiff_t>(k));
-    start = k;
-    PdfRectangle box = boxOfLines({stretch});
-    if (gutters != nullptr) keepLeftOfGutters(*gutters, box);
-    out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr, places));
-  }
-}
-
 // The parts of a block joined by rows drawn across that read in place: its
 // lines cut between two rows where a paragraph it does not hold stands
 // between them within its width (a contents page's chapter rows with the
 // sections between). Each page paragraph is a step for each block of two
-// rows or more, within `budget`; past it the block stays whole.
+// rows or more, within kMaxInPlaceStepsPerPara a paragraph; past it the
+// block stays whole.
 std::vector<lineViews> partsInPlace(const paraList& paras, unionFind& sets, std::size_t root, lineViews lines,
-                                    std::uint64_t& steps, std::uint64_t budget) {
-  std::vector<lineViews> parts;
+                                    std::uint64_t& steps) {
   std::erase_if(lines, [](std::span<textWord* const> l) { return l.empty(); });
   auto middle = [](std::span<textWord* const> l) { return 0.5 * (l.front()->Lly + l.front()->Ury); };
   // The middles of the rows, top down, and the block's width.
   std::vector<double> rows;
   for (std::span<textWord* const> l : lines) rows.push_back(middle(l));
   const PdfRectangle box = boxOfLines(lines);
-  const double left = box.Llx, right = box.Urx;
   std::sort(rows.begin(), rows.end(), std::greater<>());
-  if (rows.size() < 2 || steps + paras.size() > budget) {
-    if (rows.size() >= 2) layoutNote("readRowBlocks: in-place budget reached, block left whole");
-    parts.push_back(std::move(lines));
-    return parts;
+  if (rows.size() < 2) return {std::move(lines)};
+  if (steps + paras.size() > common::limits::kMaxInPlaceStepsPerPara * paras.size()) {
+    layoutNote("readRowBlocks: in-place budget reached, block left whole");
+    return {std::move(lines)};
   }
   steps += paras.size();
   // cut[k]: a paragraph stands between rows k and k + 1.
   std::vector<bool> cut(rows.size(), false);
-  bool any = false;
   for (std::size_t q = 0; q < paras.size(); ++q) {
     const textPara& p = *paras[q];
-    if (sets.root(q) == root || !(p.Llx < right && left < p.Urx)) continue;
+    if (sets.root(q) == root || !(p.Llx < box.Urx && box.Llx < p.Urx)) continue;
     // The first row whose middle lies below the paragraph's top.
     auto below = std::upper_bound(rows.begin(), rows.end(), p.Ury, std::greater<>());
     if (below == rows.begin() || below == rows.end() || !(*below < p.Lly)) continue;
     const std::size_t k = static_cast<std::size_t>(below - rows.begin()) - 1;
-    if (rows[k] == rows[k + 1]) continue;
-    cut[k] = true;
-    any = true;
-  }
-  if (!any) {
-    parts.push_back(std::move(lines));
-    return parts;
+    if (rows[k] != rows[k + 1]) cut[k] = true;
   }
   // The depth under which each part starts: midway between the rows cut.
   std::vector<double> bounds;
   for (std::size_t k = 0; k + 1 < rows.size(); ++k) {
     if (cut[k]) bounds.push_back(0.5 * (rows[k] + rows[k + 1]));
   }
-  parts.resize(bounds.size() + 1);
+  std::vector<lineViews> parts(bounds.size() + 1);
   for (std::span<textWord* const> l : lines) {
     const double m = middle(l);
-    const std::size_t part = static_cast<std::size_t>(
-        std::count_if(bounds.begin(), bounds.end(), [&](double b) { return m < b; }));
-    parts[part].push_back(l);
+    parts[static_cast<std::size_t>(std::count_if(bounds.begin(), bounds.end(), [&](double b) { return m < b; }))]
+        .push_back(l);
   }
   std::erase_if(parts, [](const auto& part) { return part.empty(); });
   return parts;
 }
 
-// Each block in the place of its first paragraph.
+// Each block of several paragraphs in the place of its first paragraph.
 std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& groups, const wordBag* page) {
   std::uint64_t steps = 0;
-  const std::uint64_t budget = common::limits::kMaxInPlaceStepsPerPara * paras.size();
-  auto alone = [&](std::size_t i) { return groups.sets.root(i) == i; };
-  if (std::ranges::all_of(std::views::iota(std::size_t{0}, paras.size()), alone)) return steps;
-  // The members of each group by its root, in list order.
+  // The members of each group by its root, and its lines, in list order.
   std::vector<std::vector<textPara*>> members(paras.size());
-  for (std::size_t i = 0; i < paras.size(); ++i) members[groups.sets.root(i)].push_back(paras[i]);
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const std::size_t root = groups.sets.root(i);
+    members[root].push_back(paras[i]);
+    lineViews& lines = groups.lines[root];
+    if (root != i) lines.insert(lines.end(), groups.lines[i].begin(), groups.lines[i].end());
+  }
   paraList out;
   out.reserve(paras.size());
-  linePlaces places;
   for (std::size_t i = 0; i < paras.size(); ++i) {
-    std::vector<textPara*>& group = members[i];
-    if (group.empty()) continue;
-    if (group.size() == 1) {
-      out.push_back(group.front());
-    } else {
-      lineViews lines;
-      for (std::size_t j = i; j < paras.size(); ++j) {
-        if (groups.sets.root(j) == i) lines.insert(lines.end(), groups.lines[j].begin(), groups.lines[j].end());
+    const std::vector<textPara*>& group = members[i];
+    if (group.size() == 1) out.push_back(group.front());
+    if (group.size() < 2) continue;
+    std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(groups.lines[i]), steps);
+    // The places of the group's words on their lines, a text table's on
+    // its cells' lines.
+    linePlaces places;
+    std::size_t n = 0;
+    auto add = [&](const textLine& l) {
+      for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);
+      ++n;
+    };
+    for (const textPara* p : group) {
+      if (!isTextTable(*p)) {
+        for (const textLine* l : p->lines) add(*l);
+        continue;
       }
-      std::vector<lineViews> parts = partsInPlace(paras, groups.sets, i, std::move(lines), steps, budget);
-      // The places of the group's words on their lines, a text table's on
-      // its cells' lines.
-      places.clear();
-      std::size_t n = 0;
-      auto add = [&](const textLine& l) {
-        for (std::size_t k = 0; k < l.words.size(); ++k) places.add(l.words[k], n, k);
-        ++n;
-      };
-      for (const textPara* p : group) {
-        if (!isTextTable(*p)) {
-          for (const textLine* l : p->lines) add(*l);
-          continue;
-        }
-        for (const auto& [at, cell] : p->table->cells) {
-          for (const textLine* l : cell->lines) add(*l);
-        }
+      for (const auto& [at, cell] : p->table->cells) {
+        for (const textLine* l : cell->lines) add(*l);
       }
-      places.index();
-      for (lineViews& part : parts) {
-        std::vector<textWord*> words;
-        for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
-        if (!groups.table[i]) {
-          stretchesOf(arena, std::move(words), page->gutters, places, out);
-          continue;
-        }
+    }
+    places.index();
+    for (lineViews& part : parts) {
+      std::vector<textWord*> words;
+      for (std::span<textWord* const> l : part) words.insert(words.end(), l.begin(), l.end());
+      if (groups.table[i]) {
         const PdfRectangle box = parts.size() == 1 ? boxOf(group) : boxOfLines(part);
         out.push_back(rowLinesOf(arena, std::move(words), box, page->drawing, places));
+        continue;
+      }
+      // No text table among the blocks: in stretches as drawn, each ended
+      // where the drawing goes back up beside a cell of several lines (which
+      // so reads whole), each stretch its rows; a stretch's box kept left of
+      // the page's gutters as a paragraph's is.
+      std::ranges::stable_sort(words, {}, &textWord::drawOrder);
+      for (std::size_t start = 0, k = 1; k <= words.size(); ++k) {
+        if (k < words.size() && !leavesCellOfSeveralLines(std::span<textWord* const>(words).subspan(start), k - start)) continue;
+        std::vector<textWord*> stretch(words.begin() + static_cast<std::ptrdiff_t>(start),
+                                       words.begin() + static_cast<std::ptrdiff_t>(k));
+        start = k;
+        PdfRectangle box = boxOfLines({stretch});
+        if (page->gutters != nullptr) keepLeftOfGutters(*page->gutters, box);
+        out.push_back(rowLinesOf(arena, std::move(stretch), box, nullptr, places));
       }
     }
   }
@@ -1493,19 +1443,14 @@ std::uint64_t rebuildBlocks(layoutArena& arena, paraList& paras, blockGroups& gr
 rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockPage& page, rowBlockVotes* votes) {
   rowBlockSteps steps;
   rowBlockVotes counted;
-  // Paragraphs joined to another's block so far.
-  auto joined = [](blockGroups& groups) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < groups.sets.size(); ++i) n += groups.sets.root(i) != i;
-    return n;
-  };
   blockGroups groups(paras.size());
   if (page.evidence.drawnRows && page.bag != nullptr) {
     steps.whites = readRowsDrawnAcross(paras, page.gutters, page.bag->drawing, groups);
   }
-  if (votes != nullptr) counted.drawnRows = joined(groups);
+  // Paragraphs joined to another's block.
+  for (std::size_t i = 0; i < paras.size(); ++i) counted.drawnRows += groups.sets.root(i) != i;
   const std::size_t blocks = paras.size();
-  steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
+  if (counted.drawnRows > 0) steps.inPlace = rebuildBlocks(arena, paras, groups, page.bag);
   counted.rebuilt = blocks - paras.size();
   if (page.evidence.drawnTableRows) {
     for (textPara* p : paras) {

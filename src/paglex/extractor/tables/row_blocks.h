@@ -28,6 +28,7 @@
 namespace paglex::extractor {
 
 class layoutArena;
+struct textTable;
 struct wordBag;
 
 // The evidence weighed: the geometry's always, the drawing's where it
@@ -68,5 +69,9 @@ struct rowBlockVotes {
 // tables' lines.
 rowBlockSteps readRowBlocks(layoutArena& arena, paraList& paras, const rowBlockPage& page,
                             rowBlockVotes* votes = nullptr);
+
+// A table row drawn across its cells (`table_rows_drawn_across.cpp`), in t.
+// Linear in the lines, n log n per baseline.
+void readTableRowsDrawnAcross(layoutArena& arena, textTable& t);
 
 }  // namespace paglex::extractor

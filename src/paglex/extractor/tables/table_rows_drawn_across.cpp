@@ -13,7 +13,7 @@
 #include "paglex/extractor/layout/region_rows.h"
 #include "paglex/extractor/layout/text_line.h"
 #include "paglex/extractor/layout/word.h"
-#include "paglex/extractor/tables/row_evidence.h"
+#include "paglex/extractor/tables/row_blocks.h"
 #include "paglex/extractor/tables/text_table.h"
 
 namespace paglex::extractor {
@@ -26,7 +26,6 @@ struct cellLine {
 };
 // The lines of one table row on one baseline, left to right.
 using baselineRow = std::vector<cellLine>;
-
 
 // The ranks of the first and last words drawn of a line (with words) or a
 // row (of lines).
@@ -43,9 +42,14 @@ std::size_t lastDrawn(const baselineRow& row) {
   return last;
 }
 
-// The lines of row y of t, each with its column; none when a cell is a
-// table or holds a line without words, or no cell holds several lines.
-std::optional<std::vector<cellLine>> linesOfRow(const textTable& t, int y) {
+// The rows by baseline that row y of t holds, or none when it is no set of
+// rows drawn across its cells: at least kMinDrawnRegionRows baselines, each
+// of lines of two cells or more, each drawn right after the one on its
+// left; a line alone on its baseline goes on from the row above or is a
+// row of its own (below). None where a cell is a table or holds a line
+// without words, or no cell holds several lines. Linear in the lines,
+// n log n per baseline.
+std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, int y) {
   std::vector<cellLine> lines;
   bool severalLines = false;
   for (int x = 0; x < t.w; ++x) {
@@ -59,25 +63,14 @@ std::optional<std::vector<cellLine>> linesOfRow(const textTable& t, int y) {
     }
   }
   if (!severalLines) return std::nullopt;
-  return lines;
-}
-
-// The rows by baseline that row y of t holds, or none when it is no set of
-// rows drawn across its cells: at least kMinDrawnRegionRows baselines, each
-// of lines of two cells or more, each drawn right after the one on its
-// left; a line alone on its baseline goes on from the row above or is a
-// row of its own (below). Linear in the lines, n log n per baseline.
-std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, int y) {
-  std::optional<std::vector<cellLine>> lines = linesOfRow(t, y);
-  if (!lines) return std::nullopt;
-  std::ranges::stable_sort(*lines, {}, [](const cellLine& l) { return l.line->depth; });
+  std::ranges::stable_sort(lines, {}, [](const cellLine& l) { return l.line->depth; });
   std::vector<baselineRow> rows;
   std::vector<std::size_t> lone;  // rows of one line not wrapped from the row above
-  for (std::size_t i = 0; i < lines->size();) {
-    const textLine& head = *(*lines)[i].line;
+  for (std::size_t i = 0; i < lines.size();) {
+    const textLine& head = *lines[i].line;
     std::size_t j = i + 1;
-    while (j < lines->size() && onOneRow(head, *(*lines)[j].line, head.fontsize)) ++j;
-    baselineRow row(lines->begin() + static_cast<std::ptrdiff_t>(i), lines->begin() + static_cast<std::ptrdiff_t>(j));
+    while (j < lines.size() && onOneRow(head, *lines[j].line, head.fontsize)) ++j;
+    baselineRow row(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(j));
     std::ranges::sort(row, [](const cellLine& a, const cellLine& b) {
       return a.column != b.column ? a.column < b.column : a.line->Llx < b.line->Llx;
     });
@@ -117,21 +110,15 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
       continue;
     }
     // Each cell drawn right after the cell on its left.
-    std::size_t cellFirst = 0, cellLast = 0;  // ranks of the cell's lines
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      if (k > 0 && sameCell(row[k - 1], row[k])) {
-        cellFirst = std::min(cellFirst, firstRank(*row[k].line));
-        cellLast = std::max(cellLast, lastRank(*row[k].line));
-        continue;
-      }
-      std::size_t first = firstRank(*row[k].line), last = lastRank(*row[k].line);
-      for (std::size_t m = k + 1; m < row.size() && sameCell(row[k], row[m]); ++m) {
+    for (std::size_t k = 0, cellLast = 0; k < row.size();) {
+      std::size_t first = kNone, last = 0, m = k;  // ranks of the cell's lines
+      for (; m < row.size() && sameCell(row[k], row[m]); ++m) {
         first = std::min(first, firstRank(*row[m].line));
         last = std::max(last, lastRank(*row[m].line));
       }
       if (k > 0 && cellLast + 1 != first) return std::nullopt;
-      cellFirst = first;
       cellLast = last;
+      k = m;
     }
     rows.push_back(std::move(row));
   }
@@ -142,49 +129,40 @@ std::optional<std::vector<baselineRow>> tableRowDrawnAcross(const textTable& t, 
   return rows;
 }
 
-// A cell of a row a baseline: a paragraph of its lines there.
-textPara* cellOf(layoutArena& arena, std::vector<textLine*> lines) {
-  std::ranges::stable_sort(lines, {}, &textLine::depth);
-  textPara* p = arena.newPara(lines);
-  p->isCell = true;
-  return p;
-}
-
 }  // namespace
 
 void readTableRowsDrawnAcross(layoutArena& arena, textTable& t) {
-  std::vector<std::optional<std::vector<baselineRow>>> split(static_cast<std::size_t>(t.h));
-  bool any = false;
-  for (int y = 0; y < t.h; ++y) {
-    split[static_cast<std::size_t>(y)] = tableRowDrawnAcross(t, y);
-    any = any || split[static_cast<std::size_t>(y)].has_value();
-  }
-  if (!any) return;
   textTable out;
   out.w = t.w;
-  out.composites = t.composites;
   static_cast<PdfRectangle&>(out) = t.bbox();
-  int row = 0;
+  bool any = false;
   for (int y = 0; y < t.h; ++y) {
-    const auto& rows = split[static_cast<std::size_t>(y)];
+    const std::optional<std::vector<baselineRow>> rows = tableRowDrawnAcross(t, y);
     if (!rows) {
       for (int x = 0; x < t.w; ++x) {
-        if (textPara* cell = t.get(x, y)) out.put(x, row, cell);
+        if (textPara* cell = t.get(x, y)) out.put(x, out.h, cell);
       }
-      ++row;
+      ++out.h;
       continue;
     }
+    any = true;
     for (const baselineRow& r : *rows) {
       std::vector<std::vector<textLine*>> byColumn(static_cast<std::size_t>(t.w));
       for (const cellLine& l : r) byColumn[static_cast<std::size_t>(l.column)].push_back(l.line);
+      // A cell of a row a baseline: a paragraph of its lines there.
       for (int x = 0; x < t.w; ++x) {
         std::vector<textLine*>& lines = byColumn[static_cast<std::size_t>(x)];
-        if (!lines.empty()) out.put(x, row, cellOf(arena, std::move(lines)));
+        if (lines.empty()) continue;
+        std::ranges::stable_sort(lines, {}, &textLine::depth);
+        textPara* cell = arena.newPara(lines);
+        cell->isCell = true;
+        out.put(x, out.h, cell);
       }
-      ++row;
+      ++out.h;
     }
   }
-  out.h = row;
+  if (!any) return;
+  out.composites = std::move(t.composites);
   t = std::move(out);
 }
 

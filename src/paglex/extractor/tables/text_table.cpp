@@ -272,11 +272,6 @@ std::pair<std::size_t, std::size_t> drawnSpan(const textPara& p) {
   return {first, last};
 }
 
-// Two lines or more, or one line of several words.
-bool runningTextCell(const textPara& cell) {
-  return cell.lines.size() >= 2 || (cell.lines.size() == 1 && runningLine(*cell.lines.front()));
-}
-
 // Does the box reach across the gutter?
 bool spans(const PdfRectangle& box, const columnGutter& g) {
   return box.Llx < g.left && g.right < box.Urx && g.bottom < box.Ury && box.Lly < g.top;
@@ -364,15 +359,18 @@ bool paragraphsOverGutter(const textTable& t, const columnGutters& gutters) {
   });
 }
 
-// Blocks of running text: most lines in cells of running text. Across a
-// gutter drawn one side after the other they are two columns that happen
-// to stand level, not one table.
+// Blocks of running text: most lines in cells of running text (two lines
+// or more, or one line of several words). Across a gutter drawn one side
+// after the other they are two columns that happen to stand level, not one
+// table.
 bool mostlyRunningText(const textTable& t) {
   std::size_t lines = 0, blockLines = 0;
   for (const auto& [key, cell] : t.cells) {
     if (cell == nullptr) continue;
     lines += cell->lines.size();
-    if (runningTextCell(*cell)) blockLines += cell->lines.size();
+    if (cell->lines.size() >= 2 || (cell->lines.size() == 1 && runningLine(*cell->lines.front()))) {
+      blockLines += cell->lines.size();
+    }
   }
   // No test or real page moves at a quarter of the lines or three quarters.
   return 2 * blockLines >= lines;
@@ -477,16 +475,6 @@ bool columnsRepeatOneEntry(const textTable& t) {
   return false;
 }
 
-// Does the page draw the cell's first line right on from a word before
-// it: a later field of an entry drawn whole (a glyph's name after its code)?
-bool drawnOnFromBefore(const textPara& cell) {
-  const std::vector<textWord*>& words = cell.lines.front()->words;
-  const auto first = std::min_element(words.begin(), words.end(), [](const textWord* a, const textWord* b) {
-    return a->drawOrder < b->drawOrder;
-  });
-  return first != words.end() && (*first)->drawnPrev != nullptr;
-}
-
 // Did the page draw t one column at a time: each column's cells (header
 // left out) all before or all after the next column's, none drawn on from
 // a word before it? A list in columns draws each entry's fields together.
@@ -506,7 +494,10 @@ bool drawnOneColumnAtATime(const textTable& t) {
     c.first = std::min(c.first, first);
     c.last = std::max(c.last, last);
     ++c.cells;
-    if (drawnOnFromBefore(*cell)) ++c.drawnOn;
+    // The cell's first line drawn right on from a word before it: a later
+    // field of an entry drawn whole (a glyph's name after its code).
+    const std::vector<textWord*>& words = cell->lines.front()->words;
+    if (!words.empty() && std::ranges::min(words, {}, &textWord::drawOrder)->drawnPrev != nullptr) ++c.drawnOn;
   }
   for (std::size_t x = 0; x < columns.size(); ++x) {
     const columnDrawn& c = columns[x];
@@ -636,19 +627,15 @@ bool leavesRowCellsOut(const textTable& t, const std::vector<cellRowWall>& walls
   return false;
 }
 
-// Does some cell of the top row stand over the cell below without a link?
-bool headerUnlinked(const textTable& t) {
-  for (int x = 0; x < t.w; ++x) {
-    const textPara* head = t.get(x, 0);
-    if (head != nullptr && head->below != t.get(x, 1)) return true;
-  }
-  return false;
-}
-
-// A header joined without links counts for no cells (a running head over
-// two blocks of an index makes no table).
+// A header joined without links (a cell of the top row over the cell below
+// it not linked to it) counts for no cells: a running head over two blocks
+// of an index makes no table.
 bool enoughCells(const textTable& t) {
-  const std::int64_t rows = t.h - (headerUnlinked(t) ? 1 : 0);
+  std::int64_t rows = t.h;
+  for (int x = 0; x < t.w && rows == t.h; ++x) {
+    const textPara* head = t.get(x, 0);
+    if (head != nullptr && head->below != t.get(x, 1)) --rows;
+  }
   return static_cast<std::int64_t>(t.w) * rows >= static_cast<std::int64_t>(kMinTextTableCells);
 }
 
@@ -663,10 +650,6 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
   const bool drawnAcross =
       drawing != nullptr && drawing->verdict == drawingVerdict::drawnAcross && gutters != nullptr;
   std::vector<textTable*> tables;
-  auto accept = [&](textTable&& table) {
-    for (const auto& [key, cell] : table.cells) cell->isCell = true;
-    tables.push_back(arena.newTable(std::move(table)));
-  };
   for (textPara* p : paras) {
     if (p->isCell || std::fabs(p->Urx - p->Llx) == 0) continue;
     std::optional<textTable> table = textTable::isAtom(p, gutters);
@@ -700,7 +683,8 @@ std::vector<textTable*> findTextTables(layoutArena& arena, const paraList& paras
       if (drawnColumns != nullptr && spansBlocksGutter(part, *drawnColumns)) continue;
       if (drawingDecides && blocksDrawnWhole(part)) continue;
       if (drawingDecides && leavesRowCellsOut(part, drawing->cellRowWalls)) continue;
-      accept(std::move(part));
+      for (const auto& [key, cell] : part.cells) cell->isCell = true;
+      tables.push_back(arena.newTable(std::move(part)));
     }
   }
   return tables;
