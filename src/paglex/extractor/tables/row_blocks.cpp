@@ -72,8 +72,9 @@ struct blockGroups {
   explicit blockGroups(std::size_t n) : sets(n), table(n, false), lines(n), built(n) {}
   unionFind sets;
   std::vector<bool> table;  // a text table is one of its blocks
-  // By root, before rows drawn across join blocks: each block's words line
-  // by line (a block of labels row by row). A paragraph's lines are viewed
+  // By place, each block's words line by line (a block of labels row by
+  // row); once rows drawn across join blocks, a group's lines gather at its
+  // root. A paragraph's lines are viewed
   // in place; a block of labels' or a table's rows are kept in `built`.
   std::vector<lineViews> lines;
   std::vector<std::vector<std::vector<textWord*>>> built;
