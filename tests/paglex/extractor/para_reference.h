@@ -214,7 +214,16 @@ inline bool readBefore(const paraList& paras, const std::vector<int>& ordering, 
           kSameBaseline * std::max(A.lines[0]->fontsize, B.lines[0]->fontsize)) {
     return A.Urx < B.Llx;
   }
-  if (B.eBBox.Llx <= A.eBBox.Urx && A.eBBox.Llx <= B.eBBox.Urx && A.Lly > B.Lly) return true;
+  // Boxes one over the other: a line whose height holds the other in its
+  // middle, clear of its top and bottom by the other's height, its size
+  // spanning the three, stands by its top.
+  auto holds = [](const textPara& line, const textPara& q) {
+    return line.lines.size() == 1 && line.fontsize() >= 3 * (q.Ury - q.Lly) && line.Ury - q.Ury >= q.Ury - q.Lly &&
+           q.Lly - line.Lly >= q.Ury - q.Lly;
+  };
+  const bool overOther = !(A.Urx < B.Llx || B.Urx < A.Llx);
+  const bool higher = overOther && holds(A, B) != holds(B, A) ? holds(A, B) : A.Lly > B.Lly;
+  if (B.eBBox.Llx <= A.eBBox.Urx && A.eBBox.Llx <= B.eBBox.Urx && higher) return true;
   if (!(A.eBBox.Urx < B.eBBox.Llx)) return false;
   const double lo = std::min(A.Lly, B.Lly), hi = std::max(A.Lly, B.Lly);
   const double x0 = std::max(A.eBBox.Llx, B.eBBox.Llx), x1 = std::min(A.eBBox.Urx, B.eBBox.Urx);

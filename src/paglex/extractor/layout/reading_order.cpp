@@ -692,7 +692,9 @@ bool readBeforeIndex::weigh(int a, int b) {
   // Of two lines on one baseline whose extended boxes meet (one ends the
   // other's row, see `endsRowOnItsLeft`), the left one reads first.
   if (overlapX && (A.Urx < B.Llx || B.Urx < A.Llx) && lineLevelWith(A, B)) return A.Urx < B.Llx;
-  if (overlapX && A.Lly > B.Lly) return true;
+  // Boxes one over the other (see `byBoxes`); extended boxes overlapping
+  // alone go by the bottoms.
+  if (overlapX && (A.Urx < B.Llx || B.Urx < A.Llx ? A.Lly > B.Lly : readsHigher(A, oneLineSize(A), B))) return true;
   if (!(ea.Urx < eb.Llx)) return false;
   // A line across a gutter under its columns (a footer, the pieces of a
   // slide's footline) reads after the right column though it starts left.

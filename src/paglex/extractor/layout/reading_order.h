@@ -81,10 +81,12 @@ class readBeforeIndex {
     int a;
     PdfRectangle box, extended;
     bool plain;  // no band cut, no block over a gutter or beside blocks, not the page's foot
+    double lineSize;  // its font size when it is one line, else 0
   };
   asker askerFor(int a) const {
     const textPara& A = *paras_[static_cast<std::size_t>(a)];
-    return asker{a, A.bbox(), A.eBBox, bandOf_.empty() && !A.overGutter && !blocksSideBySide_ && a != pageFoot_};
+    return asker{a, A.bbox(), A.eBBox, bandOf_.empty() && !A.overGutter && !blocksSideBySide_ && a != pageFoot_,
+                 oneLineSize(A)};
   }
   // The same on a page with framed boxes set in its columns
   // (`findColumnFloats`, one a paragraph): a box reads after the column's
@@ -132,8 +134,28 @@ class readBeforeIndex {
     const PdfRectangle& eb = B.eBBox;
     const bool overlapX = eb.Llx <= ea.Urx && ea.Llx <= eb.Urx;
     if (!overlapX && !(ea.Urx < eb.Llx)) return 0;
-    if (overlapX && !(q.box.Urx < B.Llx || B.Urx < q.box.Llx)) return q.box.Lly > B.Lly ? 1 : 0;
+    if (overlapX && !(q.box.Urx < B.Llx || B.Urx < q.box.Llx)) return readsHigher(q.box, q.lineSize, B) ? 1 : 0;
     return -1;
+  }
+  // Of two paragraphs whose boxes stand one over the other, the one whose
+  // bottom is higher reads first; but a line whose height holds the other
+  // paragraph in its middle, clear of its top and bottom by that
+  // paragraph's height each (a chapter's numeral set hundreds of points
+  // high behind its title, hu-berlin-bundle.pdf p.7), stands by its top:
+  // it reads first. Not a glyph sample whose box's foot holds its label
+  // (TechnicalReportFiraSans.pdf's tables), nor a line of text at its
+  // size whose box some tall mark stretches (pst-geo-doc.pdf p.37,
+  // randbild.pdf p.1): the line's own size spans the three heights.
+  static double oneLineSize(const textPara& p) { return p.lines.size() == 1 ? p.fontsize() : 0; }
+  static bool readsHigher(const PdfRectangle& a, double aLineSize, const textPara& b) {
+    auto holds = [](const PdfRectangle& line, double lineSize, const PdfRectangle& q) {
+      const double h = q.Ury - q.Lly;
+      return lineSize >= 3 * h && line.Ury - q.Ury >= h && q.Lly - line.Lly >= h;
+    };
+    const bool aHolds = holds(a, aLineSize, b);
+    const bool bHolds = holds(b, oneLineSize(b), a);
+    if (aHolds != bHolds) return aHolds;
+    return a.Lly > b.Lly;
   }
   // Is one a block over a gutter and the other a paragraph of the columns
   // it stands over? The page's drawing places the block among them.

@@ -8,7 +8,8 @@
 // it shortened, reads as drawn and parts neither column; a framed box set
 // in a column reads after the column's text under it, however drawn;
 // sections stacked down the page read top down whichever the page drew
-// first.
+// first; a line whose height holds the text behind it (a chapter's numeral
+// set hundreds of points high) reads first.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -153,6 +154,19 @@ TEST(BlockOrder, StackedSectionsReadTopDown) {
   // or last, headings short or a full line, two or three sections.
   expectPages({"sections_lower_first", "sections_upper_first", "sections_wide_lower_first",
                "sections3_lower_first"});
+}
+
+TEST(BlockOrder, ALineWhoseHeightHoldsTheTextBehindItReadsByItsTop) {
+  // A chapter's numeral hundreds of points high behind its title (and a
+  // paragraph under the title) reads first; a large page number in a
+  // corner, a section number beside its title and a drop capital beside
+  // its paragraph's first lines read where they did.
+  for (const char* name : {"numeral_behind_title", "numeral_over_title_and_text", "page_number_corner",
+                           "numeral_beside_title", "drop_capital"}) {
+    EXPECT_EQ(wordsOf(firstPageText(fixture(std::string(name) + ".pdf"))),
+              wordsOf(readFile(fixture(std::string(name) + ".txt"))))
+        << name;
+  }
 }
 
 }  // namespace
