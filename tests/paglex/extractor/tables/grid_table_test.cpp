@@ -2,6 +2,7 @@
 // along the gaps their row shares; no line lost or repeated.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <random>
 
@@ -11,6 +12,16 @@
 
 namespace paglex::extractor {
 namespace {
+
+// Each fixture page of pdf_grid_cells reads the words of its source, in order.
+void expectFixturesRead(std::initializer_list<const char*> names) {
+  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
+  for (const char* name : names) {
+    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
+              testing::wordsOf(testing::readFile(dir + name + ".txt")))
+        << name;
+  }
+}
 
 using testing::kPage;
 using testing::makePara;
@@ -219,12 +230,7 @@ TEST(GridTables, ABoxOfRunningTextReadsWholeInItsRow) {
   // three read as one row before the rest of each. Each box reads whole,
   // left to right; a look-alike row of cells holding short entries on
   // lines of their own still reads entry by entry across.
-  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
-  for (const char* name : {"prose_boxes_in_a_row", "stacked_entries"}) {
-    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
-              testing::wordsOf(testing::readFile(dir + name + ".txt")))
-        << name;
-  }
+  expectFixturesRead({"prose_boxes_in_a_row", "stacked_entries"});
 }
 
 TEST(GridTables, AGridOfOneColumnIsNoTable) {
@@ -234,21 +240,14 @@ TEST(GridTables, AGridOfOneColumnIsNoTable) {
   // lines ran on with tabs. Its text reads as the page's; a description
   // list in a ruled table of one column reads as before, each option with
   // its name.
-  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
-  for (const char* name : {"framed_text_area", "options_in_framed_boxes"}) {
-    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
-              testing::wordsOf(testing::readFile(dir + name + ".txt")))
-        << name;
-  }
+  expectFixturesRead({"framed_text_area", "options_in_framed_boxes"});
 }
 
 TEST(GridTables, AGridFramingColumnsOfTextIsNoTable) {
   // Two pictures of two-column pages side by side in a ruled grid: read as
   // a table, each page's rows ran across both its columns and the other
   // page's. Each page reads column by column, the left page first.
-  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
-  EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + "framed_pages.pdf")),
-            testing::wordsOf(testing::readFile(dir + "framed_pages.txt")));
+  expectFixturesRead({"framed_pages"});
 }
 
 TEST(GridTables, AGridRunningOffThePageIsNoTable) {
@@ -258,12 +257,7 @@ TEST(GridTables, AGridRunningOffThePageIsNoTable) {
   // beside the table's header row and a slide's title cut in two. Each
   // reads as the page shows it. A ruled sheet whose outer rules lie a
   // point past the page's edges stays a table, each cell whole.
-  const std::string dir = std::string(VOSTREL_FIXTURES) + "/pdf_grid_cells/";
-  for (const char* name : {"table_off_the_page", "picture_past_the_page", "sheet_to_the_edges"}) {
-    EXPECT_EQ(testing::wordsOf(testing::firstPageText(dir + name + ".pdf")),
-              testing::wordsOf(testing::readFile(dir + name + ".txt")))
-        << name;
-  }
+  expectFixturesRead({"table_off_the_page", "picture_past_the_page", "sheet_to_the_edges"});
 }
 
 TEST(GridTables, FirstRowIsNeverCut) {
