@@ -144,8 +144,10 @@ class readBeforeIndex {
   // high behind its title, hu-berlin-bundle.pdf p.7), stands by its top:
   // it reads first. Not a glyph sample whose box's foot holds its label
   // (TechnicalReportFiraSans.pdf's tables), nor a line of text at its
-  // size whose box some tall mark stretches (pst-geo-doc.pdf p.37,
-  // randbild.pdf p.1): the line's own size spans the three heights.
+  // size whose box some tall mark stretches (pst-geo-doc.pdf p.37): the
+  // line's own size spans the three heights
+  // (one height lets pst-geo-doc.pdf p.37 fall from 0.91 to 0.88 against
+  // mutool; twenty fails BlockOrder's numeral behind its title).
   static double oneLineSize(const textPara& p) { return p.lines.size() == 1 ? p.fontsize() : 0; }
   static bool readsHigher(const PdfRectangle& a, double aLineSize, const textPara& b) {
     auto holds = [](const PdfRectangle& line, double lineSize, const PdfRectangle& q) {
